@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+// A moment with microsecond precision and a local/UTC mark, as stored and sent
+// in ISO-8601 texts. QDateTime keeps only milliseconds, so this is the value the
+// program passes around; QDateTime is used only for calendar arithmetic.
+struct DateTimeValue {
+    qint64 microsSinceEpoch = 0;
+    bool isUtc = false;
+
+    static DateTimeValue fromMicros(qint64 micros, bool utc = false) { return {micros, utc}; }
+    static DateTimeValue fromMillis(qint64 millis, bool utc = false) { return {millis * 1000, utc}; }
+    static DateTimeValue fromQDateTime(const QDateTime& dt);
+    // The current local time (replaceable in tests through setClockForTests).
+    static DateTimeValue now();
+    static void setClockForTests(std::function<qint64()> microsNow);
+
+    qint64 millisSinceEpoch() const;
+    QDateTime toQDateTime() const; // loses the microseconds below a millisecond
+    DateTimeValue toLocal() const { return {microsSinceEpoch, false}; }
+    DateTimeValue toUtc() const { return {microsSinceEpoch, true}; }
+
+    bool operator==(const DateTimeValue&) const = default;
+};
+Q_DECLARE_METATYPE(DateTimeValue)
+
+// A date text that does not match the accepted ISO-8601 form.
+class DateFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one writer of stored and wire date texts: "2024-03-05T14:07:09.120",
+// "…120456" when the microseconds are not zero, a final "Z" only for UTC.
+std::optional<QString> dateTimeToJson(const std::optional<DateTimeValue>& value);
+QString dateTimeToText(const DateTimeValue& value);
+
+// The one reader: null gives nothing; an integer is milliseconds since the epoch
+// (a local date); a text is read as ISO-8601 (a zone makes it UTC). Any other kind
+// of value throws std::invalid_argument("Invalid dateTime format"); a text that
+// does not match throws DateFormatError.
+std::optional<DateTimeValue> dateTimeFromJson(const QVariant& value);
+DateTimeValue parseDateTimeText(const QString& text);
+// Parses or returns nothing instead of throwing.
+std::optional<DateTimeValue> tryParseDateTimeText(const QString& text);
+
+inline constexpr const char* kInvalidDateTimeFormat = "Invalid dateTime format";

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/sqlite/sql_row.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A failure reported by SQLite, with its result code and the file it concerns.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, int code) : std::runtime_error(message.toStdString()), m_code(code) {}
+    int code() const { return m_code; }
+    bool isConstraint() const;
+
+private:
+    int m_code;
+};
+
+// The one SQLite connection. It is used only on the database worker thread (see
+// Database::run); every value goes in as a bound parameter.
+class Connection {
+public:
+    // Opens (and creates, when missing) the file; throws DbError.
+    static std::unique_ptr<Connection> open(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // Runs one or more statements without parameters (schema, pragmas).
+    void exec(const QString& sql);
+    // Runs one statement and returns every row.
+    SqlRows query(const QString& sql, const QVariantList& args = {});
+    // Runs one statement that returns no rows; gives the number of rows changed.
+    qint64 execute(const QString& sql, const QVariantList& args = {});
+    // INSERT of the row's columns into the table; table and column names must be
+    // our own constants. conflict is an optional "OR IGNORE"/"OR REPLACE" clause.
+    qint64 insert(const QString& table, const SqlRow& row, const QString& conflict = {});
+    qint64 lastInsertId() const;
+
+    int userVersion();
+    void setUserVersion(int version);
+    bool tableExists(const QString& table);
+    QStringList columnNames(const QString& table);
+
+    // Runs fn inside BEGIN [EXCLUSIVE] … COMMIT; any exception rolls back and is rethrown.
+    template <typename F>
+    auto transaction(F&& fn, bool exclusive = false)
+    {
+        exec(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN"));
+        try {
+            if constexpr (std::is_void_v<decltype(fn(*this))>) {
+                fn(*this);
+                exec(QStringLiteral("COMMIT"));
+            } else {
+                auto result = fn(*this);
+                exec(QStringLiteral("COMMIT"));
+                return result;
+            }
+        } catch (...) {
+            rollbackQuietly();
+            throw;
+        }
+    }
+
+private:
+    explicit Connection(sqlite3* handle, QString path);
+    sqlite3_stmt* prepare(const QString& sql);
+    void bindAll(sqlite3_stmt* stmt, const QVariantList& args, const QString& sql);
+    [[noreturn]] void fail(const QString& what, int code);
+    void rollbackQuietly();
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QHash<QString, sqlite3_stmt*> m_statements;
+};

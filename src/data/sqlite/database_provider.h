@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/sqlite/database.h"
+
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// A failed file step while finding or seeding the database (missing seed, a
+// failed write); the message names the file.
+class DatabaseFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DatabasePaths {
+    QString documentsDir; // where "tarvik_app.db" lives
+    QString seedPath;     // the seed copied in on first start
+    QString formerPath;   // where the former mobile build kept the file
+};
+
+// Owns the one open database: finds the file, moves a file left at the former
+// mobile location, seeds a missing file from the installed copy, and opens it at
+// the current schema version, running the upgrade callback for older files.
+class DatabaseProvider : public QObject {
+    Q_OBJECT
+public:
+    using UpgradeCallback = std::function<void(Connection&, int oldVersion, int newVersion)>;
+
+    static inline const QString kFileName = QStringLiteral("tarvik_app.db");
+
+    explicit DatabaseProvider(DatabasePaths paths = defaultPaths(), QObject* parent = nullptr);
+    ~DatabaseProvider() override;
+
+    // The process-wide provider (made on first use with the default paths).
+    static DatabaseProvider& dbProvider();
+    // Points the process-wide provider elsewhere (tests, a different documents folder).
+    static void setDbProviderForTests(DatabaseProvider* provider);
+    static DatabasePaths defaultPaths();
+
+    // The open database; the first call opens it and callers that arrive meanwhile
+    // share that one open. A failed open leaves no handle, so the next call tries again.
+    QCoro::Task<std::shared_ptr<Database>> database();
+    // File steps and the open, without touching the held handle.
+    QCoro::Task<std::shared_ptr<Database>> createDatabase();
+    // Closes the held database (after its pending jobs); the next database() reopens.
+    QCoro::Task<> close();
+
+    QString targetPath() const;
+    const DatabasePaths& paths() const { return m_paths; }
+    bool isOpen() const { return static_cast<bool>(m_database); }
+
+    static void onCreate(Connection& connection, int version);
+    // Brings an older file to the current version; replaceable so that the steps of
+    // each older version can be plugged in.
+    void setUpgradeCallback(UpgradeCallback callback) { m_onUpgrade = std::move(callback); }
+    static void defaultUpgrade(Connection& connection, int oldVersion, int newVersion);
+
+    // Opens an already opened connection at the given version (the versioned-open rule).
+    static void openWithVersion(Connection& connection, int version, const UpgradeCallback& onUpgrade);
+
+Q_SIGNALS:
+    void openSettled();
+
+private:
+    void prepareFile() const;
+
+    DatabasePaths m_paths;
+    std::shared_ptr<Database> m_database;
+    bool m_opening = false;
+    std::exception_ptr m_lastOpenError;
+    UpgradeCallback m_onUpgrade = &DatabaseProvider::defaultUpgrade;
+};

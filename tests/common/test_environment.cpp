@@ -1,0 +1,48 @@
+#include "test_environment.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+std::vector<std::unique_ptr<QTemporaryDir>>& folders()
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> all;
+    return all;
+}
+} // namespace
+
+void TestEnvironment::prepareProcess()
+{
+    setTimeZone("UTC");
+}
+
+void TestEnvironment::prepareFolders()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString home = freshFolder();
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toUtf8());
+}
+
+void TestEnvironment::setTimeZone(const char* zone)
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+QString TestEnvironment::freshFolder()
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString path = dir->path();
+    folders().push_back(std::move(dir));
+    return path;
+}

@@ -1,0 +1,209 @@
+#include "await_task.h"
+#include "data/mappers/mapper.h"
+#include "data/models/record_description.h"
+#include "data/models/uuid_class.h"
+#include "data/repository/delete_repository.h"
+#include "data/sqlite/database_provider.h"
+#include "domain/entities/de_mapper.h"
+#include "test_environment.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SampleModel : UuidClass {
+    IntValue count;
+    RealValue price;
+    TextValue title;
+    DateValue dateUpdate;
+};
+
+const RecordDescription<SampleModel>& sampleDescription()
+{
+    static const RecordDescription<SampleModel> description(
+        QStringLiteral("Sample"),
+        {{QStringLiteral("uuid"), &SampleModel::uuid, QString()},
+         {QStringLiteral("count"), &SampleModel::count, 0},
+         {QStringLiteral("price"), &SampleModel::price, 0.0},
+         {QStringLiteral("title"), &SampleModel::title},
+         {QStringLiteral("dateUpdate"), &SampleModel::dateUpdate, {}, true}});
+    return description;
+}
+
+TEST(RecordDescription, WritesEveryColumnAndReadsBack)
+{
+    SampleModel m;
+    m.uuid = QString();
+    m.count = 3;
+    m.title = QStringLiteral("Шпаклёвка \"Б\"");
+    m.dateUpdate = DateTimeValue{1700000000123456, false};
+    const SqlRow row = sampleDescription().toRow(m);
+    EXPECT_EQ(row.size(), 5);
+    EXPECT_FALSE(row.value(QStringLiteral("price")).isValid()); // absent written as NULL
+    EXPECT_EQ(row.value(QStringLiteral("uuid")).toString(), QString()); // "" stays "", never made up
+    const SampleModel back = sampleDescription().fromRow(row);
+    EXPECT_EQ(back.uuid, QString());
+    EXPECT_EQ(back.count, 3);
+    EXPECT_EQ(back.price, std::nullopt);
+    EXPECT_EQ(back.title, m.title);
+    EXPECT_EQ(back.dateUpdate, m.dateUpdate);
+}
+
+TEST(RecordDescription, ReadingFollowsColumnKinds)
+{
+    SqlRow row{{QStringLiteral("count"), 2.9}, {QStringLiteral("price"), QVariant::fromValue<qint64>(4)},
+               {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)}};
+    const SampleModel m = sampleDescription().fromRow(row);
+    EXPECT_EQ(m.count, 2); // a number read into an integer truncates
+    EXPECT_EQ(m.price, 4.0);
+    EXPECT_EQ(m.dateUpdate->microsSinceEpoch, 0);
+
+    for (const auto& [column, value] : std::vector<std::pair<QString, QVariant>>{
+             {QStringLiteral("count"), QStringLiteral("3")},
+             {QStringLiteral("price"), QStringLiteral("x")},
+             {QStringLiteral("title"), 5},
+             {QStringLiteral("dateUpdate"), 1.5}}) {
+        SqlRow bad{{column, value}};
+        try {
+            sampleDescription().fromRow(bad);
+            ADD_FAILURE() << "accepted " << column.toStdString();
+        } catch (const RecordReadError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Sample.") + column)) << e.what();
+        }
+    }
+}
+
+TEST(RecordDescription, DefaultsFillOnlyAbsentValues)
+{
+    DateTimeValue::setClockForTests([] { return qint64(42); });
+    SampleModel m;
+    m.count = 7;
+    const SampleModel filled = sampleDescription().withDefaults(m);
+    DateTimeValue::setClockForTests(nullptr);
+    EXPECT_EQ(filled.count, 7);
+    EXPECT_EQ(filled.price, 0.0);
+    EXPECT_EQ(filled.uuid, QString());
+    EXPECT_EQ(filled.title, std::nullopt);
+    EXPECT_EQ(filled.dateUpdate, (DateTimeValue{42, false}));
+}
+
+struct SampleEntity {
+    std::optional<QString> uuid;
+    std::optional<DateTimeValue> dateUpdate;
+    int count = 0;
+};
+
+class SampleMapper : public Mapper<SampleModel, SampleEntity> {
+public:
+    std::optional<SampleEntity> map(const std::optional<SampleModel>& m) const override
+    {
+        if (!m || m->count == -1)
+            return std::nullopt;
+        return SampleEntity{m->uuid, m->dateUpdate, static_cast<int>(m->count.value_or(0))};
+    }
+};
+
+TEST(Mapper, MapListKeepsOrderAndDropsAbsent)
+{
+    SampleMapper mapper;
+    EXPECT_TRUE(mapper.mapList(std::nullopt).isEmpty());
+    EXPECT_TRUE(mapper.mapList(QList<SampleModel>{}).isEmpty());
+    QList<SampleModel> records(4);
+    records[0].count = 1;
+    records[1].count = 2;
+    records[2].count = -1;
+    records[3].count = 3;
+    const auto entities = mapper.mapList(records);
+    ASSERT_EQ(entities.size(), 3);
+    EXPECT_EQ(entities[0].count, 1);
+    EXPECT_EQ(entities[2].count, 3);
+}
+
+class SampleDeMapper : public DeMapper<SampleEntity, SampleModel> {
+public:
+    SampleModel deMap(const SampleEntity& e) const override
+    {
+        SampleModel m;
+        m.uuid = e.uuid;
+        return m;
+    }
+    void save(SampleEntity& e) const { applyCommonSave(e.uuid, e.dateUpdate); }
+};
+
+TEST(DeMapper, SaveFillsUuidOnceAndStampsTheTime)
+{
+    SampleDeMapper deMapper;
+    SampleEntity e;
+    e.uuid = QString();
+    deMapper.save(e);
+    ASSERT_TRUE(e.uuid);
+    static const QRegularExpression v4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    EXPECT_TRUE(v4.match(*e.uuid).hasMatch()) << e.uuid->toStdString();
+    const QString first = *e.uuid;
+    DateTimeValue::setClockForTests([] { return qint64(99); });
+    deMapper.save(e);
+    DateTimeValue::setClockForTests(nullptr);
+    EXPECT_EQ(*e.uuid, first);
+    EXPECT_EQ(e.dateUpdate, (DateTimeValue{99, false}));
+}
+
+class DeleteRepositoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString docs = TestEnvironment::freshFolder();
+        provider = std::make_unique<DatabaseProvider>(
+            DatabasePaths{docs, QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
+        repository = DeleteRepository(provider.get());
+    }
+    std::unique_ptr<DatabaseProvider> provider;
+    DeleteRepository repository;
+};
+
+TEST_F(DeleteRepositoryTest, QueueInsertListAndRemoveByUuid)
+{
+    EXPECT_TRUE(TestAwait::await(repository.getDeletes()).isEmpty());
+    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeProjects, QStringLiteral("u1")}));
+    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeWorks, QStringLiteral("u1")}));
+    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeSteps, QStringLiteral("u2")}));
+    auto all = TestAwait::await(repository.getDeletes());
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_TRUE(all[0].id.has_value());
+    TestAwait::await(repository.deleteDelete(QStringLiteral("u1")));
+    all = TestAwait::await(repository.getDeletes());
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].uuid, QStringLiteral("u2"));
+    EXPECT_EQ(all[0].type, DeleteEntity::kTypeSteps);
+}
+
+TEST_F(DeleteRepositoryTest, ExplicitIdIsWrittenAndDuplicateIdFails)
+{
+    TestAwait::await(repository.insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("m")}));
+    EXPECT_EQ(TestAwait::await(repository.getDeletes()).front().id, 77);
+    try {
+        TestAwait::await(repository.insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("n")}));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConstraint());
+    }
+}
+
+TEST_F(DeleteRepositoryTest, WrongKindInTheQueueFailsTheWholeRead)
+{
+    auto db = TestAwait::await(provider->database());
+    TestAwait::await(db->run([](Connection& c) {
+        c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QStringLiteral("works"), QStringLiteral("ok")});
+        c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {5, QStringLiteral("bad")});
+    }));
+    EXPECT_THROW(TestAwait::await(repository.getDeletes()), RecordReadError);
+    const SqlRow map = DeleteEntity{1, QStringLiteral("works"), std::nullopt}.toMap();
+    ASSERT_EQ(map.size(), 3);
+    EXPECT_EQ(map.values()[0].first, QStringLiteral("id"));
+    EXPECT_EQ(map.values()[2].first, QStringLiteral("uuid"));
+    EXPECT_FALSE(map.value(QStringLiteral("uuid")).isValid());
+}
+
+} // namespace
