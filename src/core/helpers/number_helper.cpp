@@ -51,14 +51,14 @@ std::unique_ptr<Formats> buildFormats()
     });
 }
 
-// A copy of the current formats (cheap: the locales are shared).
-Formats formats()
+// A copy of one of the current formats (cheap: the locale data is shared).
+NumberFormat current(NumberFormat Formats::*member)
 {
     QMutexLocker lock(&formatsMutex());
     std::unique_ptr<Formats>& slot = formatsSlot();
     if (!slot)
         slot = buildFormats();
-    return *slot;
+    return (*slot).*member;
 }
 
 } // namespace
@@ -134,27 +134,27 @@ QString NumberFormat::format(double value) const
 
 NumberFormat NumberHelper::formatterDecimal()
 {
-    return formats().decimal;
+    return current(&Formats::decimal);
 }
 
 NumberFormat NumberHelper::formatter()
 {
-    return formats().plain;
+    return current(&Formats::plain);
 }
 
 NumberFormat NumberHelper::formatterCurrency()
 {
-    return formats().currency;
+    return current(&Formats::currency);
 }
 
 NumberFormat NumberHelper::formatterSquare()
 {
-    return formats().square;
+    return current(&Formats::square);
 }
 
 NumberFormat NumberHelper::formatterPerimeter()
 {
-    return formats().perimeter;
+    return current(&Formats::perimeter);
 }
 
 void NumberHelper::updateFormat()
