@@ -196,7 +196,7 @@ TEST_F(DeleteRepositoryTest, WrongKindInTheQueueFailsTheWholeRead)
     auto db = TestAwait::await(provider->database());
     TestAwait::await(db->run([](Connection& c) {
         c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QStringLiteral("works"), QStringLiteral("ok")});
-        c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {5, QStringLiteral("bad")});
+        c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QByteArray("\x01\x02"), QStringLiteral("bad")}); // a blob: TEXT affinity would turn a number into text
     }));
     EXPECT_THROW(TestAwait::await(repository.getDeletes()), RecordReadError);
     const SqlRow map = DeleteEntity{1, QStringLiteral("works"), std::nullopt}.toMap();

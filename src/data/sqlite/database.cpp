@@ -38,7 +38,7 @@ QCoro::Task<std::shared_ptr<Database>> Database::open(QString path)
             return std::current_exception();
         }
     });
-    auto result = co_await qCoro(future).result();
+    auto result = co_await future;
     if (result.index() == 1)
         std::rethrow_exception(std::get<1>(result));
     co_return std::shared_ptr<Database>(new Database(path, std::move(worker), std::get<0>(std::move(result))));
@@ -48,5 +48,5 @@ QCoro::Task<> Database::close()
 {
     auto connection = std::move(m_connection);
     auto future = QtConcurrent::run(m_worker.get(), [connection = std::move(connection)]() mutable { connection.reset(); });
-    co_await qCoro(future).waitForFinished();
+    co_await future;
 }

@@ -37,7 +37,7 @@ public:
         auto future = QtConcurrent::run(m_worker.get(), [conn = m_connection, fn = std::move(fn)]() mutable {
             return Outcome<R>::capture([&]() -> decltype(auto) { return fn(*conn); });
         });
-        Outcome<R> outcome = co_await qCoro(future).result();
+        Outcome<R> outcome = co_await future;
         co_return outcome.take();
     }
 

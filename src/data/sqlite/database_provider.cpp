@@ -11,7 +11,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <QCoroSignal>
 
 namespace {
 
@@ -146,7 +145,7 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::createDatabase()
             return std::current_exception();
         }
     });
-    if (std::exception_ptr error = co_await qCoro(fileSteps).result())
+    if (std::exception_ptr error = co_await fileSteps)
         std::rethrow_exception(error);
 
     std::shared_ptr<Database> db = co_await Database::open(targetPath());
@@ -163,18 +162,26 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::createDatabase()
     co_return db;
 }
 
+void DatabaseProvider::wakeWaiters()
+{
+    // Resumed from the event loop, not from inside the opener's own frame.
+    for (std::coroutine_handle<> waiter : std::exchange(m_waiters, {}))
+        QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    Q_EMIT openSettled();
+}
+
 QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
 {
     if (m_database)
-        co_return m_database;
+        co_return std::shared_ptr<Database>(m_database); // a copy: g++ 12 moves from a plain co_return of a member
     if (m_opening) {
         // Share the open under way instead of starting a second copy or open.
         QPointer<DatabaseProvider> self(this);
-        co_await qCoro(this, &DatabaseProvider::openSettled);
+        co_await OpenSettled{this};
         if (!self)
             throw DbError(QStringLiteral("The database provider was destroyed"), 1);
         if (m_database)
-            co_return m_database;
+            co_return std::shared_ptr<Database>(m_database); // a copy: g++ 12 moves from a plain co_return of a member
         std::rethrow_exception(m_lastOpenError);
     }
     m_opening = true;
@@ -192,11 +199,11 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
         } catch (const std::exception& e) {
             devLog(QStringLiteral("DatabaseProvider"), QStringLiteral("open failed: %1").arg(QString::fromUtf8(e.what())));
         }
-        Q_EMIT openSettled();
+        wakeWaiters();
         std::rethrow_exception(m_lastOpenError);
     }
     m_database = db;
-    Q_EMIT openSettled();
+    wakeWaiters();
     co_return db;
 }
 

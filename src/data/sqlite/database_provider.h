@@ -7,7 +7,9 @@
 
 #include <QCoroTask>
 
+#include <coroutine>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 
@@ -68,11 +70,21 @@ Q_SIGNALS:
     void openSettled();
 
 private:
+    // Awaited by callers that arrive while the first open is under way.
+    struct OpenSettled {
+        DatabaseProvider* provider;
+        bool await_ready() const noexcept { return !provider->m_opening; }
+        void await_suspend(std::coroutine_handle<> waiter) { provider->m_waiters.push_back(waiter); }
+        void await_resume() const noexcept {}
+    };
+
     void prepareFile() const;
+    void wakeWaiters();
 
     DatabasePaths m_paths;
     std::shared_ptr<Database> m_database;
     bool m_opening = false;
     std::exception_ptr m_lastOpenError;
+    std::vector<std::coroutine_handle<>> m_waiters;
     UpgradeCallback m_onUpgrade = &DatabaseProvider::defaultUpgrade;
 };

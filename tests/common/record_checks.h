@@ -1,0 +1,39 @@
+#pragma once
+
+// Checks that every table's record description agrees with the schema and survives
+// a write and read through a real database. Use it with a table of descriptions:
+//   checkRecordDescription(ProjectModel::description(), sampleProjectModel());
+#include "await_task.h"
+#include "data/models/record_description.h"
+#include "data/sqlite/connection.h"
+#include "data/sqlite/schema.h"
+#include "test_environment.h"
+
+#include <gtest/gtest.h>
+
+template <typename M>
+void checkRecordDescription(const RecordDescription<M>& description, const M& sampleWithEveryValue)
+{
+    SCOPED_TRACE(description.table().toStdString());
+    const SchemaTable* table = Schema::table(description.table());
+    ASSERT_NE(table, nullptr) << "no such table";
+    for (const QString& column : description.columns())
+        EXPECT_TRUE(table->hasColumn(column)) << "column " << column.toStdString() << " is not in the schema";
+
+    // Every value set: what is written reads back the same.
+    const SqlRow written = description.toRow(sampleWithEveryValue);
+    for (const auto& [column, value] : written.values())
+        EXPECT_TRUE(value.isValid()) << "the sample leaves " << column.toStdString() << " absent";
+    auto connection = Connection::open(TestEnvironment::freshFolder() + QStringLiteral("/records.db"));
+    Schema::create(*connection);
+    connection->insert(description.table(), written);
+    const SqlRows rows = connection->query(QStringLiteral("SELECT * FROM \"%1\"").arg(description.table()));
+    ASSERT_EQ(rows.size(), 1u);
+    const M back = description.fromRow(rows.front());
+    EXPECT_EQ(description.toRow(back), written);
+
+    // Nothing set: every column is written as NULL and reads back absent.
+    const SqlRow empty = description.toRow(M{});
+    for (const auto& [column, value] : empty.values())
+        EXPECT_FALSE(value.isValid()) << column.toStdString();
+}
