@@ -1,0 +1,83 @@
+#include "core/helpers/currency_words_helper.h"
+
+#include "constants/constants.h"
+#include "core/helpers/number_helper.h"
+#include "core/helpers/numbers_to_words_russian.h"
+#include "core/helpers/rounding.h"
+#include "l10n/app_localizations.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// First letter upper-case, the rest lower-case, by the rules of the document's
+// language where they differ (Azerbaijani "İki" becomes "iki", not "i̇ki").
+QString capitalizeIn(const QString& text, const QString& languageCode) {
+    if (text.isEmpty()) return text;
+    const QLocale locale(languageCode);
+    const bool known = locale.language() != QLocale::C && QLocale::languageToCode(locale.language()) == languageCode;
+    const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    if (!known) return text.left(first).toUpper() + text.mid(first).toLower();
+    return locale.toUpper(text.left(first)) + locale.toLower(text.mid(first));
+}
+
+}  // namespace
+
+QString CurrencyWordsHelper::normalizeLangCode(const std::optional<QString>& code) {
+    if (!code) return QString();
+    QString text = code->trimmed().toLower();
+    const auto cut = text.indexOf(QRegularExpression(QStringLiteral("[_-]")));
+    if (cut >= 0) text.truncate(cut);
+    return text;
+}
+
+bool CurrencyWordsHelper::isSupported(const QString& code) {
+    return !code.isEmpty() && supportedLanguageCodes().contains(code);
+}
+
+QString CurrencyWordsHelper::resolveDocumentLangCode(const std::optional<QString>& settingsLanguage) {
+    return resolveDocumentLangCode(settingsLanguage, languageShortening());
+}
+
+QString CurrencyWordsHelper::resolveDocumentLangCode(const std::optional<QString>& settingsLanguage,
+                                                     const QString& interfaceLanguage) {
+    const QString app = normalizeLangCode(interfaceLanguage);
+    if (isSupported(app)) return app;
+    const QString settings = normalizeLangCode(settingsLanguage);
+    if (isSupported(settings)) return settings;
+    return QStringLiteral("ru");
+}
+
+QString CurrencyWordsHelper::normalizeCurrencyCode(const QString& code) {
+    const QString upper = code.toUpper();
+    if (upper == QLatin1String("RUB")) return QStringLiteral("RUR");
+    if (upper == QLatin1String("MDL")) return QStringLiteral("LEU");
+    return upper;
+}
+
+QString CurrencyWordsHelper::currencyMain(const AppLocalizations& l10n) {
+    const QString word = l10n.currency_main(normalizeCurrencyCode(currencyShortening()));
+    return word.isEmpty() ? currencyToEstimateMain() : word;
+}
+
+QString CurrencyWordsHelper::currencyFraction(const AppLocalizations& l10n) {
+    const QString word = l10n.currency_fraction(normalizeCurrencyCode(currencyShortening()));
+    return word.isEmpty() ? currencyToEstimateComponent() : word;
+}
+
+QString CurrencyWordsHelper::formatAmountInWords(const AppLocalizations& l10n, double amount) {
+    double whole = Rounding::ceilWhole(amount);
+    if (!std::isfinite(whole)) whole = 0;
+    // Totals fit easily; the clamp only keeps an absurd value from overflowing.
+    const double limit = 999999999999999.0;
+    whole = std::clamp(whole, -limit, limit);
+    const auto n = static_cast<qint64>(whole);
+    return NumberHelper::formatter().format(static_cast<double>(n)) + QStringLiteral(" (") +
+           capitalizeIn(NumbersToWordsRussian::convert(n, l10n), l10n.localeName()) + QStringLiteral(") ") +
+           currencyMain(l10n) + QStringLiteral(" 00 ") + currencyFraction(l10n);
+}

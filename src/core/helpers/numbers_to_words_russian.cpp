@@ -1,0 +1,119 @@
+#include "core/helpers/numbers_to_words_russian.h"
+
+#include "core/helpers/dev_log.h"
+#include "l10n/app_localizations.h"
+
+#include <QStringList>
+
+#include <limits>
+
+namespace {
+
+const QString kTag = QStringLiteral("NumbersToWordsRussian");
+
+// Position i of a catalogue list ("|"-separated, untrimmed); the empty text for a
+// position the list does not have.
+QString item(const QString& joined, qint64 i) {
+    const QStringList parts = joined.split(QLatin1Char('|'));
+    return i >= 0 && i < parts.size() ? parts.at(i) : QString();
+}
+
+struct Lists {
+    QString ones, onesThousand, tens, hundreds, thousandForms;
+    explicit Lists(const AppLocalizations& l10n)
+        : ones(l10n.numbersOnesJoined()),
+          onesThousand(l10n.numbersOnesThousandsJoined()),
+          tens(l10n.numbersTensJoined()),
+          hundreds(l10n.numbersHundredsJoined()),
+          thousandForms(l10n.numbersThousandFormsJoined()) {}
+};
+
+// Words of 0..999 with the given ones list.
+QString lessThanOneThousand(qint64 x, const QString& ones, const Lists& lists) {
+    QString words;
+    const qint64 rest = x % 100;
+    if (rest < 20)
+        words = item(ones, rest);
+    else
+        words = item(lists.tens, (x / 10) % 10) + item(ones, x % 10);
+    if (x / 100 > 0) words = item(lists.hundreds, x / 100) + words;
+    return words;
+}
+
+bool teen(qint64 group) { return group % 100 >= 11 && group % 100 <= 19; }
+
+// Reduces the white space: none at the start, one space for every inner run; a
+// run at the end stays as it is.
+QString tidy(const QString& text) {
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace()) ++start;
+    qsizetype end = text.size();
+    while (end > start && text.at(end - 1).isSpace()) --end;
+    QString result;
+    result.reserve(text.size());
+    bool inSpace = false;
+    for (qsizetype i = start; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            if (!inSpace) {
+                // A single white-space character keeps itself, a run becomes one space.
+                const bool run = i + 1 < end && text.at(i + 1).isSpace();
+                result += run ? QChar(u' ') : c;
+            }
+            inSpace = true;
+        } else {
+            result += c;
+            inSpace = false;
+        }
+    }
+    result += text.mid(end);
+    return result;
+}
+
+}  // namespace
+
+QString NumbersToWordsRussian::convert(qint64 number, const AppLocalizations& l10n) {
+    if (number == 0) return l10n.numbersZero();
+    if (number < 0) {
+        // No catalogue words exist for negative amounts; the sign stays a sign.
+        const qint64 magnitude = number == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -number;
+        return QStringLiteral("-") + convert(magnitude, l10n);
+    }
+    const Lists lists(l10n);
+    const qint64 billions = number / 1000000000;
+    const qint64 millions = (number / 1000000) % 1000;
+    const qint64 thousands = (number / 1000) % 1000;
+    const qint64 units = number % 1000;
+
+    QString words;
+    if (billions > 0) {
+        devLog(kTag, QStringLiteral("billions group %1").arg(billions));
+        const QString count = billions < 1000 ? lessThanOneThousand(billions, lists.ones, lists)
+                                              : QLatin1Char(' ') + convert(billions, l10n);
+        words += count + QLatin1Char(' ') + l10n.numbersBillion() + QLatin1Char(' ');
+    }
+    if (millions > 0) {
+        devLog(kTag, QStringLiteral("millions group %1").arg(millions));
+        QString form;
+        if (teen(millions))
+            form = l10n.numbersMilliones();
+        else if (millions % 10 == 1)
+            form = l10n.numbersMillion();
+        else if (millions % 10 >= 2 && millions % 10 <= 4)
+            form = l10n.numbersMillioned();
+        else
+            form = l10n.numbersMilliones();
+        words += lessThanOneThousand(millions, lists.ones, lists) + QLatin1Char(' ') + form + QLatin1Char(' ');
+    }
+    if (thousands > 0) {
+        devLog(kTag, QStringLiteral("thousands group %1").arg(thousands));
+        const qint64 k = teen(thousands) ? 0 : thousands % 10;
+        words += lessThanOneThousand(thousands, lists.onesThousand, lists) + QLatin1Char(' ') +
+                 item(lists.thousandForms, k) + QLatin1Char(' ');
+    }
+    if (units > 0) {
+        devLog(kTag, QStringLiteral("units group %1").arg(units));
+        words += lessThanOneThousand(units, lists.ones, lists);
+    }
+    return tidy(words);
+}
