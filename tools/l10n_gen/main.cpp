@@ -350,6 +350,8 @@ std::string header(const std::vector<Message>& messages) {
 
 #include <QString>
 
+#include <initializer_list>
+
 #include "l10n/app_localizations_delegate.h"
 
 // The message catalogue: one accessor per message. A plain message is a getter,
