@@ -23,10 +23,14 @@ void BM_WorkerRoundTrip(benchmark::State& state)
 {
     QTemporaryDir dir;
     auto db = openBenchDatabase(dir.path());
-    for (auto _ : state) {
-        const int version = TestAwait::await(db->run([](Connection& c) { return c.userVersion(); }));
-        benchmark::DoNotOptimize(version);
-    }
+    // One coroutine awaits job after job, as a screen's handler would.
+    auto loop = [&]() -> QCoro::Task<> {
+        for (auto _ : state) {
+            const int version = co_await db->run([](Connection& c) { return c.userVersion(); });
+            benchmark::DoNotOptimize(version);
+        }
+    };
+    TestAwait::await(loop(), 600000);
 }
 BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -1,52 +1,72 @@
 #include "data/sqlite/database.h"
 
-namespace {
-
-std::unique_ptr<QThreadPool> makeWorker()
-{
-    auto pool = std::make_unique<QThreadPool>();
-    pool->setMaxThreadCount(1);
-    pool->setExpiryTimeout(-1); // the one worker thread lives as long as the database
-    pool->setObjectName(QStringLiteral("database-worker"));
-    return pool;
-}
-
-} // namespace
-
-Database::Database(QString path, std::unique_ptr<QThreadPool> worker, std::shared_ptr<Connection> connection)
-    : m_path(std::move(path)), m_worker(std::move(worker)), m_connection(std::move(connection))
+Database::Database(QString path, std::unique_ptr<DatabaseWorker> worker, std::shared_ptr<Connection> connection)
+    : m_path(std::move(path)), m_resumeOn(std::make_unique<QObject>()), m_worker(std::move(worker)),
+      m_connection(std::move(connection))
 {
 }
 
 Database::~Database()
 {
-    if (m_worker) {
-        m_worker->waitForDone();
-        // The connection must be closed on the thread that used it last; after
-        // waitForDone nothing else touches it.
-        m_connection.reset();
-    }
+    // Let the worker finish what was posted; the connection is released on the
+    // worker's last job so that SQLite is only ever touched from that thread.
+    if (m_worker && m_connection)
+        m_worker->post([connection = std::move(m_connection)]() mutable { connection.reset(); });
+    m_worker.reset();
 }
+
+namespace {
+
+struct OpenAwaiter {
+    DatabaseWorker* worker;
+    QObject* resumeOn;
+    QString path;
+    std::shared_ptr<Connection> connection;
+    std::exception_ptr error;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> caller)
+    {
+        worker->post([this, caller] {
+            try {
+                connection = Connection::open(path);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            QMetaObject::invokeMethod(resumeOn, [caller] { caller.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    std::shared_ptr<Connection> await_resume()
+    {
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(connection);
+    }
+};
+
+// Built outside the coroutine body (see Database::makeAwaiter).
+OpenAwaiter makeOpenAwaiter(DatabaseWorker* worker, QObject* resumeOn, const QString& path)
+{
+    return OpenAwaiter{worker, resumeOn, path, nullptr, nullptr};
+}
+
+} // namespace
 
 QCoro::Task<std::shared_ptr<Database>> Database::open(QString path)
 {
-    auto worker = makeWorker();
-    auto future = QtConcurrent::run(worker.get(), [path]() -> std::variant<std::shared_ptr<Connection>, std::exception_ptr> {
-        try {
-            return std::shared_ptr<Connection>(Connection::open(path));
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-    auto result = co_await future;
-    if (result.index() == 1)
-        std::rethrow_exception(std::get<1>(result));
-    co_return std::shared_ptr<Database>(new Database(path, std::move(worker), std::get<0>(std::move(result))));
+    auto worker = std::make_unique<DatabaseWorker>();
+    auto resumeOn = std::make_unique<QObject>();
+    std::shared_ptr<Connection> connection = co_await makeOpenAwaiter(worker.get(), resumeOn.get(), path);
+    std::shared_ptr<Database> db(new Database(path, std::move(worker), std::move(connection)));
+    co_return db;
 }
 
 QCoro::Task<> Database::close()
 {
-    auto connection = std::move(m_connection);
-    auto future = QtConcurrent::run(m_worker.get(), [connection = std::move(connection)]() mutable { connection.reset(); });
-    co_await future;
+    if (!m_connection)
+        co_return;
+    co_await run([](Connection&) {});
+    // Jobs are run in order: once this empty job is back, nothing else uses the
+    // connection, and the last reference is dropped on the worker.
+    m_worker->post([connection = std::move(m_connection)]() mutable { connection.reset(); });
 }
