@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+// The common part of every state holder (cubits and blocs): the closed flag, the
+// count of running handlers and the change signal.
+//
+// A holder is closed before it goes away. A closed holder ignores new events and
+// emits nothing; it is deleted only once its running handlers have ended, so a
+// coroutine that resumes after the close still finds a live object.
+class StateHolder : public QObject {
+    Q_OBJECT
+public:
+    explicit StateHolder(QObject* parent = nullptr);
+    ~StateHolder() override;
+
+    bool isClosed() const { return m_closed; }
+    // Marks the holder closed; new events are ignored and states are no longer emitted.
+    void close();
+    // Closes the holder and deletes it as soon as no handler runs (at once when none
+    // runs). The holder is detached from its parent so that nothing else deletes it.
+    void dispose();
+
+    int runningHandlers() const { return m_running; }
+
+Q_SIGNALS:
+    // A new state was emitted.
+    void changed();
+    // The holder was closed.
+    void closed();
+
+protected:
+    // Handlers count themselves while they run (see Bloc).
+    void handlerStarted() { ++m_running; }
+    void handlerFinished();
+    // Called once, when the holder is closed (release timers and the like here).
+    virtual void onClose() {}
+
+private:
+    bool m_closed = false;
+    bool m_disposeRequested = false;
+    int m_running = 0;
+};
+
+// Deleter for holders handed out by shared pointers: the last owner disposes of the
+// holder instead of deleting it outright.
+struct StateHolderDisposer {
+    void operator()(StateHolder* holder) const
+    {
+        if (holder)
+            holder->dispose();
+    }
+};
+
+// A new holder owned by a shared pointer that closes and then deletes it.
+template <typename T, typename... Args>
+std::shared_ptr<T> makeStateHolder(Args&&... args)
+{
+    return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T* holder) { StateHolderDisposer{}(holder); });
+}

@@ -1,0 +1,149 @@
+#include "core/services/preference_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+std::shared_ptr<PreferenceStore>& slot()
+{
+    static std::shared_ptr<PreferenceStore> store;
+    return store;
+}
+} // namespace
+
+PreferenceStore::PreferenceStore(const QString& filePath)
+{
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
+
+PreferenceStore::~PreferenceStore()
+{
+    if (m_settings)
+        m_settings->sync();
+}
+
+std::shared_ptr<PreferenceStore> PreferenceStore::instance()
+{
+    if (!slot())
+        slot() = std::make_shared<PreferenceStore>(defaultFilePath());
+    return slot();
+}
+
+QCoro::Task<std::shared_ptr<PreferenceStore>> PreferenceStore::getInstance()
+{
+    co_return instance();
+}
+
+void PreferenceStore::setInstance(std::shared_ptr<PreferenceStore> store)
+{
+    slot() = std::move(store);
+}
+
+QString PreferenceStore::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
+}
+
+QString PreferenceStore::filePath() const
+{
+    return m_settings->fileName();
+}
+
+bool PreferenceStore::containsKey(const QString& key) const
+{
+    return m_settings->contains(key);
+}
+
+QStringList PreferenceStore::keys() const
+{
+    return m_settings->allKeys();
+}
+
+std::optional<QString> PreferenceStore::getString(const QString& key) const
+{
+    if (!m_settings->contains(key))
+        return std::nullopt;
+    const QVariant value = m_settings->value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+std::optional<bool> PreferenceStore::getBool(const QString& key) const
+{
+    if (!m_settings->contains(key))
+        return std::nullopt;
+    const QVariant value = m_settings->value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<double> PreferenceStore::getDouble(const QString& key) const
+{
+    if (!m_settings->contains(key))
+        return std::nullopt;
+    bool ok = false;
+    const double value = m_settings->value(key).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool PreferenceStore::flush()
+{
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+bool PreferenceStore::writeString(const QString& key, const QString& value)
+{
+    m_settings->setValue(key, value);
+    return flush();
+}
+
+bool PreferenceStore::writeBool(const QString& key, bool value)
+{
+    m_settings->setValue(key, value);
+    return flush();
+}
+
+bool PreferenceStore::writeDouble(const QString& key, double value)
+{
+    m_settings->setValue(key, value);
+    return flush();
+}
+
+bool PreferenceStore::removeKey(const QString& key)
+{
+    m_settings->remove(key);
+    return flush();
+}
+
+QCoro::Task<bool> PreferenceStore::setString(QString key, QString value)
+{
+    co_return writeString(key, value);
+}
+
+QCoro::Task<bool> PreferenceStore::setBool(QString key, bool value)
+{
+    co_return writeBool(key, value);
+}
+
+QCoro::Task<bool> PreferenceStore::setDouble(QString key, double value)
+{
+    co_return writeDouble(key, value);
+}
+
+QCoro::Task<bool> PreferenceStore::remove(QString key)
+{
+    co_return removeKey(key);
+}

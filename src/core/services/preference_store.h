@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// The key-value preference store of the operating-system user: typed values (text,
+// boolean, real) by key, kept in an INI file in the user's configuration folder.
+// Every PreferenceStorageImpl and the screens share the one process-wide handle.
+class PreferenceStore {
+public:
+    explicit PreferenceStore(const QString& filePath);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // The process-wide handle, opened on first use at defaultFilePath().
+    static std::shared_ptr<PreferenceStore> instance();
+    static QCoro::Task<std::shared_ptr<PreferenceStore>> getInstance();
+    // Replaces the process-wide handle (tests: a store on a private file); null
+    // returns to the default on the next use.
+    static void setInstance(std::shared_ptr<PreferenceStore> store);
+    static QString defaultFilePath();
+
+    QString filePath() const;
+    bool containsKey(const QString& key) const;
+    QStringList keys() const;
+
+    std::optional<QString> getString(const QString& key) const;
+    // "true"/"false" texts count as booleans; any other value gives no value.
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<double> getDouble(const QString& key) const;
+
+    // Each write is flushed to the file before the task completes; the result tells
+    // whether the file was written.
+    QCoro::Task<bool> setString(QString key, QString value);
+    QCoro::Task<bool> setBool(QString key, bool value);
+    QCoro::Task<bool> setDouble(QString key, double value);
+    QCoro::Task<bool> remove(QString key);
+
+    // The same writes without waiting (fire and forget).
+    bool writeString(const QString& key, const QString& value);
+    bool writeBool(const QString& key, bool value);
+    bool writeDouble(const QString& key, double value);
+    bool removeKey(const QString& key);
+
+private:
+    bool flush();
+
+    std::unique_ptr<QSettings> m_settings;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// The platform's save-file dialog. The real one is installed by the program's
+// window; tests install one that answers at once.
+class SaveDialog {
+public:
+    virtual ~SaveDialog() = default;
+    // The path the user chose, or nothing when the dialog was cancelled. The dialog
+    // only asks: it neither creates nor empties the chosen file.
+    virtual QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName) = 0;
+
+    static std::shared_ptr<SaveDialog> instance();
+    static void setInstance(std::shared_ptr<SaveDialog> dialog);
+};

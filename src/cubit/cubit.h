@@ -1,0 +1,31 @@
+#pragma once
+
+#include "bloc/state_holder.h"
+
+#include <utility>
+
+// A state holder whose methods are called directly. `emitState` stands for the
+// emit of the usual state-holder vocabulary ("emit" itself is a Qt keyword macro).
+template <typename State>
+class Cubit : public StateHolder {
+public:
+    explicit Cubit(State initial, QObject* parent = nullptr)
+        : StateHolder(parent)
+        , m_state(std::move(initial))
+    {
+    }
+
+    const State& state() const { return m_state; }
+
+    // Replaces the state and announces it; a closed holder emits nothing.
+    void emitState(State next)
+    {
+        if (isClosed())
+            return;
+        m_state = std::move(next);
+        Q_EMIT changed();
+    }
+
+private:
+    State m_state;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/helpers/async_mutex.h"
+#include "domain/entities/settings_entity.h"
+
+#include <QObject>
+
+#include <QCoroTask>
+
+#include <memory>
+
+class PreferenceStorage;
+
+// The company details as entered on the company screen.
+struct CompanyValues {
+    QString about;
+    QString address;
+    QString email;
+    QString format;
+    QString instagram;
+    QString logo;
+    QString phone;
+    QString responsiblePerson;
+    QString telegram;
+    QString title;
+    QString vkontakte;
+    QString whatsapp;
+    QString years;
+};
+
+// The requisites as entered on the company details screen.
+struct DetailsValues {
+    QString bank;
+    QString bik;
+    QString corr;
+    QString estimateSubTitle;
+    QString estimateTitle;
+    QString inn;
+    QString kpp;
+    QString ogrn;
+    QString payment;
+};
+
+// The root change notifier through which the company screens read and store the
+// company record ("settings"). It keeps no copy: every call reads the store afresh.
+//
+// Saves are serialised: a save reads, changes and writes the record while holding
+// the provider's lock, so two overlapping saves both land (the company fields of
+// one and the requisites of the other), rather than the later write dropping the
+// fields of the earlier one.
+class MainDataProvider : public QObject {
+    Q_OBJECT
+public:
+    // Null takes a PreferenceStorageImpl over the process-wide store.
+    explicit MainDataProvider(std::shared_ptr<PreferenceStorage> storage = nullptr, QObject* parent = nullptr);
+    ~MainDataProvider() override;
+
+    QCoro::Task<SettingsEntity> getSettings();
+    // Notifies the listeners, then stores the record; completes when the store has it.
+    QCoro::Task<> saveSettings(SettingsEntity settings);
+    // Replaces the thirteen company fields of the stored record; the rest stay.
+    QCoro::Task<> saveCompany(CompanyValues values);
+    // Replaces the nine requisite fields of the stored record; the rest stay.
+    QCoro::Task<> saveDetails(DetailsValues values);
+
+Q_SIGNALS:
+    // The listeners' notification: a record is about to be stored.
+    void changed();
+
+private:
+    QCoro::Task<> store(SettingsEntity settings);
+
+    std::shared_ptr<PreferenceStorage> m_storage;
+    AsyncMutex m_saveLock;
+};

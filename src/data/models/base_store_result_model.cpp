@@ -1,0 +1,30 @@
+#include "data/models/base_store_result_model.h"
+
+#include "data/models/stored_json.h"
+
+BaseStoreResultModel BaseStoreResultModel::fromJson(const nlohmann::ordered_json& json)
+{
+    constexpr char kRecord[] = "BaseStoreResultModel";
+    StoredJson::requireObject(json, kRecord);
+    BaseStoreResultModel model;
+    auto city = json.find("clientCity");
+    if (city != json.end() && !city->is_null())
+        model.clientCity = CityModel::fromJson(*city);
+    auto point = json.find("clientPoint");
+    if (point != json.end() && !point->is_null())
+        model.clientPoint = PointModel::fromJson(*point);
+    const std::optional<bool> zone = StoredJson::readBool(json, "inDeliveryZone", kRecord);
+    if (!zone)
+        throw StoredRecordError("BaseStoreResultModel.inDeliveryZone: a value is required");
+    model.inDeliveryZone = *zone;
+    return model;
+}
+
+nlohmann::ordered_json BaseStoreResultModel::toJson() const
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["clientCity"] = clientCity ? clientCity->toJson() : nlohmann::ordered_json(nullptr);
+    json["clientPoint"] = clientPoint ? clientPoint->toJson() : nlohmann::ordered_json(nullptr);
+    json["inDeliveryZone"] = inDeliveryZone;
+    return json;
+}

@@ -1,0 +1,21 @@
+#include "domain/entities/coords.h"
+
+#include "data/models/stored_json.h"
+
+Coords Coords::fromJson(const nlohmann::ordered_json& json)
+{
+    StoredJson::requireObject(json, "Coords");
+    const auto lat = StoredJson::readReal(json, "lat", "Coords");
+    const auto lon = StoredJson::readReal(json, "lon", "Coords");
+    if (!lat || !lon)
+        throw StoredRecordError("Coords: \"lat\" and \"lon\" are required");
+    return {*lat, *lon};
+}
+
+nlohmann::ordered_json Coords::toJson() const
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["lat"] = lat;
+    json["lon"] = lon;
+    return json;
+}

@@ -1,0 +1,8 @@
+#include "domain/entities/http_entities/sync_settings_entity.h"
+
+SyncSettingsEntity SyncSettingsEntity::fromJson(const nlohmann::ordered_json& json)
+{
+    SyncSettingsEntity entity;
+    static_cast<SettingsFields&>(entity) = fieldsFromJson(json, "SyncSettingsEntity");
+    return entity;
+}

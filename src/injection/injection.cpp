@@ -1,0 +1,24 @@
+#include "injection/injection.h"
+
+#include "injection/injection_config.h"
+
+void registerAllDependencies(ServiceLocator& container)
+{
+    registerStorageDependencies(container);
+    registerAccountDependencies(container);
+    registerSyncDependencies(container);
+    registerCatalogueDependencies(container);
+    registerProjectDependencies(container);
+    registerRoomDependencies(container);
+    registerEstimateDependencies(container);
+    registerDocumentDependencies(container);
+    registerFinanceDependencies(container);
+    registerAiDependencies(container);
+    registerShellDependencies(container);
+}
+
+QCoro::Task<> configureDependencies()
+{
+    registerAllDependencies(locator);
+    co_return;
+}

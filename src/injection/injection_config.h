@@ -1,0 +1,19 @@
+#pragma once
+
+class ServiceLocator;
+
+// One registration function per subsystem; each lives in its own file beside this
+// one (register_<subsystem>.cpp) and registers the subsystem's repositories, server
+// clients, mappers and state holders. Every registration is a factory except
+// UserBloc, the container's only lazy singleton.
+void registerStorageDependencies(ServiceLocator& locator);
+void registerCatalogueDependencies(ServiceLocator& locator);
+void registerProjectDependencies(ServiceLocator& locator);
+void registerRoomDependencies(ServiceLocator& locator);
+void registerEstimateDependencies(ServiceLocator& locator);
+void registerDocumentDependencies(ServiceLocator& locator);
+void registerFinanceDependencies(ServiceLocator& locator);
+void registerAccountDependencies(ServiceLocator& locator);
+void registerSyncDependencies(ServiceLocator& locator);
+void registerAiDependencies(ServiceLocator& locator);
+void registerShellDependencies(ServiceLocator& locator);

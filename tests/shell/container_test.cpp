@@ -1,0 +1,76 @@
+#include "bloc/state_holder.h"
+#include "data/repository/delete_repository.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/injection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Repo {
+    int serial;
+};
+struct Account : StateHolder {
+    explicit Account(std::shared_ptr<Repo> r) : repo(std::move(r)) {}
+    std::shared_ptr<Repo> repo;
+};
+struct Engine : StateHolder {
+    Engine(std::shared_ptr<Repo> r, std::shared_ptr<Account> a) : repo(std::move(r)), account(std::move(a)) {}
+    std::shared_ptr<Repo> repo;
+    std::shared_ptr<Account> account;
+};
+
+ServiceLocator makeContainer(int* serial)
+{
+    ServiceLocator c;
+    c.registerFactory<Repo>([serial](ServiceLocator&) { return std::make_shared<Repo>(Repo{++*serial}); });
+    c.registerLazySingleton<Account>([](ServiceLocator& l) { return makeStateHolder<Account>(l.get<Repo>()); });
+    c.registerFactory<Engine>([](ServiceLocator& l) { return makeStateHolder<Engine>(l.get<Repo>(), l.get<Account>()); });
+    return c;
+}
+
+} // namespace
+
+TEST(ContainerTest, FactoryGivesNewInstancesSingletonGivesOne)
+{
+    int serial = 0;
+    ServiceLocator c = makeContainer(&serial);
+    auto r1 = c.get<Repo>();
+    auto r2 = c.get<Repo>();
+    EXPECT_NE(r1, r2);
+
+    auto a1 = c.get<Account>();
+    auto a2 = c.get<Account>();
+    EXPECT_EQ(a1, a2);
+    EXPECT_TRUE(c.isLazySingleton<Account>());
+    EXPECT_FALSE(c.isLazySingleton<Engine>());
+}
+
+TEST(ContainerTest, EachEngineGetsItsOwnDependenciesButSharesTheSingleton)
+{
+    int serial = 0;
+    ServiceLocator c = makeContainer(&serial);
+    auto e1 = c.get<Engine>();
+    auto e2 = c.get<Engine>();
+    EXPECT_NE(e1, e2);
+    EXPECT_NE(e1->repo, e2->repo) << "a factory dependency is new for every object built";
+    EXPECT_EQ(e1->account, e2->account);
+    EXPECT_EQ(e1->account, c.get<Account>());
+}
+
+TEST(ContainerTest, UnregisteredLookupThrows)
+{
+    ServiceLocator c;
+    EXPECT_THROW(c.get<Repo>(), ServiceNotRegistered);
+}
+
+TEST(ContainerTest, StartupRegistrationsAreFactories)
+{
+    ServiceLocator c;
+    registerAllDependencies(c);
+    ASSERT_TRUE(c.isRegistered<PreferenceStorage>());
+    EXPECT_NE(c.get<PreferenceStorage>(), c.get<PreferenceStorage>());
+    EXPECT_FALSE(c.isLazySingleton<PreferenceStorage>());
+    ASSERT_TRUE(c.isRegistered<DeleteRepository>());
+    EXPECT_NE(c.get<DeleteRepository>(), c.get<DeleteRepository>());
+}

@@ -1,0 +1,214 @@
+#include "shell_fixtures.h"
+
+#include "await_task.h"
+#include "constants/stored_settings.h"
+#include "data/models/stored_json.h"
+#include "domain/entities/http_entities/sync_settings_entity.h"
+
+#include <gtest/gtest.h>
+
+using TestAwait::await;
+
+TEST(PreferenceStorageTest, FreshStoreGivesDefaults)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    const SettingsEntity settings = await(storage->getSettings());
+    int emptyTexts = 0;
+    for (const auto& [key, member] : SettingsFields::fields())
+        if (settings.*member && (settings.*member)->isEmpty())
+            ++emptyTexts;
+    EXPECT_EQ(emptyTexts, 24);
+    EXPECT_FALSE(settings.city.has_value());
+    EXPECT_FALSE(settings.specialization.has_value());
+    EXPECT_EQ(await(storage->getNightTheme()), NightThemeEntity::defaults());
+    EXPECT_FALSE(await(storage->getLanguage()).has_value());
+    EXPECT_FALSE(await(storage->getCurrency()).has_value());
+    EXPECT_FALSE(await(storage->getWelcome()).has_value());
+    EXPECT_FALSE(await(storage->getWizardShown()).has_value());
+    EXPECT_FALSE(await(storage->getSurveyorMode()).has_value());
+    EXPECT_FALSE(await(storage->getTutorialDrawerShown()).has_value());
+    EXPECT_FALSE(await(storage->getTutorialRoomsShown()).has_value());
+    EXPECT_FALSE(await(storage->getUser()).has_value());
+    EXPECT_FALSE(await(storage->getCity()).has_value());
+    EXPECT_FALSE(await(storage->getBaseStore()).has_value());
+    EXPECT_FALSE(await(storage->getScale()).has_value());
+}
+
+TEST(PreferenceStorageTest, CompanyCityFollowsTheChosenCity)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    SettingsEntity saved = await(storage->getSettings());
+    saved.title = QStringLiteral("Ремонт+");
+    saved.city = QStringLiteral("Moscow");
+    await(storage->setSettings(saved));
+    EXPECT_EQ(await(storage->getSettings()).city, QString());
+
+    await(storage->setCity(CityEntity{QStringLiteral("g1"), QStringLiteral("Kazan"), QStringLiteral("Tatarstan"), {55.8, 49.1}}));
+    const SettingsEntity read = await(storage->getSettings());
+    EXPECT_EQ(read.city, QStringLiteral("Kazan"));
+    EXPECT_EQ(read.title, QStringLiteral("Ремонт+"));
+}
+
+TEST(PreferenceStorageTest, StoredSpecialisationWinsOnlyWhenNotEmpty)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    SettingsEntity saved = await(storage->getSettings());
+    saved.specialization = QStringLiteral("Плиточник");
+    await(storage->setSettings(saved));
+    await(storage->setSpecialization(QString()));
+    EXPECT_EQ(await(storage->getSettings()).specialization, QStringLiteral("Плиточник"));
+    await(storage->setSpecialization(QStringLiteral("Электрик")));
+    EXPECT_EQ(await(storage->getSettings()).specialization, QStringLiteral("Электрик"));
+}
+
+TEST(PreferenceStorageTest, SettingsRecordKeepsAll26KeysAndReadsNullAsEmpty)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    SettingsEntity saved = await(storage->getSettings());
+    saved.telegram.reset();
+    await(storage->setSettings(saved));
+    const QString text = *prefs.store->getString(QStringLiteral("settings"));
+    const auto json = StoredJson::parse(text, "test");
+    ASSERT_EQ(json.size(), 26u);
+    EXPECT_EQ(json.begin().key(), "logo");
+    EXPECT_TRUE(json["telegram"].is_null());
+    EXPECT_EQ(await(storage->getSettings()).telegram, QString());
+}
+
+TEST(PreferenceStorageTest, NightThemeRecordRoundTripAndPartialRecord)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    await(storage->setNightTheme(NightThemeEntity{false, true, 22, 6}));
+    EXPECT_EQ(*prefs.store->getString(QStringLiteral("nightThemeKey")),
+              QStringLiteral("{\"isNight\":false,\"isAutoNight\":true,\"from\":22,\"to\":6}"));
+    EXPECT_EQ(await(storage->getNightTheme()), (NightThemeEntity{false, true, 22, 6}));
+
+    prefs.store->writeString(QStringLiteral("nightThemeKey"), QStringLiteral("{\"isNight\":true}"));
+    const NightThemeEntity partial = await(storage->getNightTheme());
+    EXPECT_EQ(partial.isNight, true);
+    EXPECT_FALSE(partial.isAutoNight.has_value());
+    EXPECT_FALSE(partial.from.has_value());
+    EXPECT_FALSE(partial.to.has_value());
+    EXPECT_EQ(nightThemeEntityToJson(partial), partial.toJson());
+
+    prefs.store->writeString(QStringLiteral("nightThemeKey"), QStringLiteral("   "));
+    EXPECT_EQ(await(storage->getNightTheme()), NightThemeEntity::defaults());
+}
+
+TEST(PreferenceStorageTest, ListsAreEncodedTwice)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    await(storage->setLanguage({QStringLiteral("en"), QStringLiteral("English")}));
+    EXPECT_EQ(*prefs.store->getString(QStringLiteral("languageList")), QStringLiteral("\"[\\\"en\\\",\\\"English\\\"]\""));
+    EXPECT_EQ(await(storage->getLanguage()), (QStringList{QStringLiteral("en"), QStringLiteral("English")}));
+
+    prefs.store->writeString(QStringLiteral("currencyList"), QStringLiteral("not json"));
+    EXPECT_THROW(await(storage->getCurrency()), StoredRecordError);
+}
+
+TEST(PreferenceStorageTest, UserTokenLivesInTheCredentialStore)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    UserEntity user;
+    user.id = 42;
+    user.name = QStringLiteral("Иван");
+    user.phone = QStringLiteral("+79990000000");
+    user.api_token = QStringLiteral("secret-token");
+    user.created_at = DateTimeValue::fromMillis(1700000000000);
+    await(storage->setUser(user));
+
+    const QString stored = *prefs.store->getString(QStringLiteral("user"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("secret-token")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("api_token")));
+    EXPECT_EQ(prefs.credentials->entries().value(PreferenceStorageImpl::kUserTokenEntry), QStringLiteral("secret-token"));
+    EXPECT_EQ(await(storage->getUser()), user);
+
+    await(storage->setUser(std::nullopt));
+    EXPECT_FALSE(prefs.store->containsKey(QStringLiteral("user")));
+    EXPECT_TRUE(prefs.credentials->entries().isEmpty());
+    EXPECT_FALSE(await(storage->getUser()).has_value());
+}
+
+TEST(PreferenceStorageTest, OlderUserRecordWithTokenIsReadWithIt)
+{
+    FreshPreferences prefs;
+    prefs.store->writeString(QStringLiteral("user"),
+                             QStringLiteral("{\"id\":5,\"name\":\"A\",\"api_token\":\"old\",\"type\":1,\"created_at\":\"2024-01-02T03:04:05.000\"}"));
+    const auto user = await(prefs.storage()->getUser());
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->api_token, QStringLiteral("old"));
+    EXPECT_EQ(user->auth_type, QStringLiteral("api"));
+    EXPECT_EQ(user->id, 5);
+}
+
+TEST(PreferenceStorageTest, CityAndStoreNullHandling)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    await(storage->setBaseStore(std::nullopt));
+    EXPECT_EQ(*prefs.store->getString(QStringLiteral("point")), QStringLiteral("null"));
+    EXPECT_FALSE(await(storage->getBaseStore()).has_value());
+
+    await(storage->setCity(std::nullopt));
+    EXPECT_FALSE(await(storage->getCity()).has_value());
+
+    BaseStoreResultEntity store{CityEntity{QStringLiteral("c"), QStringLiteral("Kazan"), QString(), {1.5, 2.5}},
+                                PointEntity{QStringLiteral("b1"), QStringLiteral("Store"), QStringLiteral("pk"), QStringLiteral("slug"), {3, 4}},
+                                true};
+    await(storage->setBaseStore(store));
+    EXPECT_EQ(await(storage->getBaseStore()), store);
+
+    prefs.store->writeString(QStringLiteral("point"), QStringLiteral("{\"clientCity\":null}"));
+    EXPECT_FALSE(await(storage->getBaseStore()).has_value()) << "an unreadable record gives no store";
+}
+
+TEST(PreferenceStorageTest, FlagsAndScale)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    await(storage->setWelcome());
+    await(storage->setTutorialAccountShown());
+    await(storage->setSurveyorMode(false));
+    await(storage->setScale(1.75));
+    EXPECT_EQ(await(storage->getWelcome()), true);
+    EXPECT_EQ(await(storage->getTutorialAccountShown()), true);
+    EXPECT_EQ(await(storage->getSurveyorMode()), false);
+    EXPECT_EQ(await(storage->getScale()), 1.75);
+    // Another instance over the same store sees the same values.
+    EXPECT_EQ(await(prefs.storage()->getWelcome()), true);
+}
+
+TEST(SettingsEntityTest, LogoPathAndSyncCopy)
+{
+    SettingsEntity e;
+    e.logo = QString();
+    EXPECT_EQ(e.getLogoPath(QStringLiteral("/docs")), QString());
+    e.logo = QStringLiteral("logo.png");
+    EXPECT_EQ(e.getLogoPath(QStringLiteral("/docs")), QStringLiteral("/docs/logo.png"));
+    e.logo = QStringLiteral("/old/place/logo2.png");
+    EXPECT_EQ(e.getLogoPath(QStringLiteral("/docs")), QStringLiteral("/docs/logo2.png"));
+    e.logo.reset();
+    EXPECT_EQ(e.getLogoShortName(), QString());
+
+    SettingsEntity local;
+    local.logo = QStringLiteral("mine.png");
+    local.specialization = QStringLiteral("Плиточник");
+    local.title = QStringLiteral("Old");
+    SyncSettingsEntity sync;
+    sync.logo = QStringLiteral("remote.png");
+    sync.specialization = QString();
+    sync.title.reset();
+    sync.inn = QStringLiteral("7700");
+    local.updateFromSync(sync);
+    EXPECT_EQ(local.logo, QStringLiteral("mine.png"));
+    EXPECT_EQ(local.specialization, QStringLiteral("Плиточник"));
+    EXPECT_FALSE(local.title.has_value());
+    EXPECT_EQ(local.inn, QStringLiteral("7700"));
+}

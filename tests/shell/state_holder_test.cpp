@@ -1,0 +1,170 @@
+#include "bloc/bloc.h"
+#include "cubit/cubit.h"
+
+#include "await_task.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Loaded { int value; };
+struct Idle {};
+using CounterState = std::variant<Idle, Loaded>;
+
+class CounterCubit : public Cubit<CounterState> {
+public:
+    CounterCubit() : Cubit(Idle{}) {}
+    void load(int v) { emitState(Loaded{v}); }
+};
+
+struct SlowEvent { int value; };
+struct FastEvent { int value; };
+struct RefreshEvent {};
+struct QueueEvent { int value; };
+using TestEvent = std::variant<SlowEvent, FastEvent, RefreshEvent, QueueEvent>;
+
+QCoro::Task<> sleepMs(int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+}
+
+class TestBloc : public Bloc<TestEvent, CounterState> {
+public:
+    TestBloc(std::vector<int>* log, bool* destroyed) : Bloc(Idle{}), m_log(log), m_destroyed(destroyed) {}
+    ~TestBloc() override { *m_destroyed = true; }
+
+    QCoro::Task<> onEvent(TestEvent event) override { return dispatchEvent(this, std::move(event)); }
+    EventMode eventMode(const TestEvent& event) const override
+    {
+        if (std::holds_alternative<RefreshEvent>(event))
+            return EventMode::Droppable;
+        if (std::holds_alternative<QueueEvent>(event))
+            return EventMode::Sequential;
+        return EventMode::Concurrent;
+    }
+
+    QCoro::Task<> on(SlowEvent e)
+    {
+        co_await sleepMs(60);
+        m_log->push_back(e.value);   // touches the object after the wait
+        emitState(Loaded{e.value});
+    }
+    QCoro::Task<> on(FastEvent e)
+    {
+        m_log->push_back(e.value);
+        emitState(Loaded{e.value});
+        co_return;
+    }
+    QCoro::Task<> on(RefreshEvent)
+    {
+        ++refreshes;
+        co_await sleepMs(40);
+    }
+    QCoro::Task<> on(QueueEvent e)
+    {
+        co_await sleepMs(10);
+        m_log->push_back(e.value);
+    }
+
+    int refreshes = 0;
+
+private:
+    std::vector<int>* m_log;
+    bool* m_destroyed;
+};
+
+void spin(int ms)
+{
+    TestAwait::await(sleepMs(ms));
+}
+
+} // namespace
+
+TEST(CubitTest, EmitsAndAnnouncesUntilClosed)
+{
+    CounterCubit cubit;
+    QSignalSpy spy(&cubit, &StateHolder::changed);
+    cubit.load(3);
+    ASSERT_EQ(spy.count(), 1);
+    ASSERT_TRUE(std::holds_alternative<Loaded>(cubit.state()));
+    EXPECT_EQ(std::get<Loaded>(cubit.state()).value, 3);
+
+    cubit.close();
+    cubit.load(4);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(std::get<Loaded>(cubit.state()).value, 3);
+}
+
+TEST(BlocTest, HandlersOfDifferentEventsInterleave)
+{
+    std::vector<int> log;
+    bool destroyed = false;
+    TestBloc bloc(&log, &destroyed);
+    bloc.add(SlowEvent{1});
+    bloc.add(FastEvent{2});
+    spin(120);
+    EXPECT_EQ(log, (std::vector<int>{2, 1}));
+}
+
+TEST(BlocTest, DisposeWaitsForRunningHandlersBeforeDeleting)
+{
+    std::vector<int> log;
+    bool destroyed = false;
+    auto* bloc = new TestBloc(&log, &destroyed);
+    QPointer<TestBloc> alive(bloc);
+    bloc->add(SlowEvent{7});
+    bloc->dispose();
+    spin(10);
+    EXPECT_FALSE(destroyed) << "deleted while a handler still runs";
+    EXPECT_TRUE(alive->isClosed());
+    alive->add(FastEvent{8}); // closed: ignored
+    spin(120);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(log, (std::vector<int>{7})) << "the resumed handler ran, the late event did not";
+}
+
+TEST(BlocTest, IdleHolderIsDeletedSoonAfterDispose)
+{
+    std::vector<int> log;
+    bool destroyed = false;
+    auto holder = makeStateHolder<TestBloc>(&log, &destroyed);
+    holder.reset();
+    spin(10);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(BlocTest, DroppableEventsArrivingWhileOneRunsAreDropped)
+{
+    std::vector<int> log;
+    bool destroyed = false;
+    TestBloc bloc(&log, &destroyed);
+    bloc.add(RefreshEvent{});
+    bloc.add(RefreshEvent{});
+    bloc.add(RefreshEvent{});
+    spin(80);
+    EXPECT_EQ(bloc.refreshes, 1);
+    bloc.add(RefreshEvent{});
+    spin(80);
+    EXPECT_EQ(bloc.refreshes, 2);
+}
+
+TEST(BlocTest, SequentialEventsRunOneAfterAnotherInOrder)
+{
+    std::vector<int> log;
+    bool destroyed = false;
+    TestBloc bloc(&log, &destroyed);
+    for (int i = 1; i <= 4; ++i)
+        bloc.add(QueueEvent{i});
+    EXPECT_EQ(bloc.runningHandlers(), 1);
+    spin(150);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(bloc.runningHandlers(), 0);
+}
