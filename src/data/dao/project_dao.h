@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data/dao/record_dao.h"
+#include "data/mappers/project_mapper.h"
+#include "domain/entities/project_entity.h"
+
+#include <QList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// Every statement on table "Project".
+class ProjectDao : private RecordDao<ProjectModel, ProjectEntity, ProjectMapper> {
+public:
+    static constexpr qint64 kArchivedStatus = 7;
+
+    explicit ProjectDao(DatabaseProvider* provider = nullptr);
+
+    // Projects matching the search text in title or street and the status, newest
+    // first. An absent or negative status means every status but archived.
+    QCoro::Task<QList<ProjectEntity>> getList(std::optional<QString> query, std::optional<qint64> status);
+    QCoro::Task<std::optional<ProjectEntity>> getItem(qint64 id);
+    // Case-insensitive on the uuid's letters; "%" and "_" match only themselves.
+    QCoro::Task<std::optional<ProjectEntity>> getByUUID(QString uuid);
+    QCoro::Task<QList<ProjectEntity>> getEditedProjects();
+    QCoro::Task<QList<ProjectEntity>> getAllForRestore();
+    QCoro::Task<qint64> getCount();
+    // Inserts every column (an absent id lets the database pick one); the new row id.
+    QCoro::Task<qint64> create(ProjectEntity entity);
+    // Overwrites every column of the row with the entity's id; rows changed.
+    QCoro::Task<qint64> update(ProjectEntity entity);
+    // Removes the row; rows deleted.
+    QCoro::Task<qint64> deleteItem(qint64 id);
+
+    // The WHERE clause and its arguments of getList.
+    struct Filter {
+        QString where;
+        QVariantList args;
+    };
+    static Filter listFilter(const std::optional<QString>& query, const std::optional<qint64>& status);
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "data/dao/record_statements.h"
+#include "data/sqlite/database_provider.h"
+
+#include <QList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The statements every table shares, driven by the record's description: rows are
+// read on the database worker into records, then mapped to entities there.
+// M: the storage record (with description(), fromRow, toRow); E: the entity (with
+// deMap and an optional id); MapperT: the table's mapper (with mapOne).
+template <typename M, typename E, typename MapperT>
+class RecordDao {
+protected:
+    explicit RecordDao(DatabaseProvider* provider) : m_provider(provider) {}
+
+    DatabaseProvider& provider() const { return m_provider ? *m_provider : DatabaseProvider::dbProvider(); }
+
+    // "SELECT <every column> FROM <table>"
+    static const QString& selectSql()
+    {
+        static const QString sql = RecordStatements::select(M::description());
+        return sql;
+    }
+
+    static QList<E> readList(const SqlRows& rows, const MapperT& mapper)
+    {
+        QList<E> entities;
+        entities.reserve(static_cast<qsizetype>(rows.size()));
+        for (const SqlRow& row : rows)
+            entities.push_back(mapper.mapOne(M::fromRow(row)));
+        return entities;
+    }
+
+    // Runs one job on the database worker. Callers build the job outside any
+    // coroutine (g++ 12 mishandles copies captured inside a coroutine body).
+    template <typename F>
+    QCoro::Task<std::invoke_result_t<F, Connection&>> runJob(F job)
+    {
+        auto db = co_await provider().database();
+        co_return co_await db->run(std::move(job));
+    }
+
+    // Every row of selectSql() + tail, mapped in row order.
+    QCoro::Task<QList<E>> queryList(const QString& tail, QVariantList args)
+    {
+        return runJob([sql = selectSql() + tail, args = std::move(args), mapper = m_mapper](Connection& c) {
+            return readList(c.query(sql, args), mapper);
+        });
+    }
+
+    // The first row of selectSql() + tail, or nothing.
+    QCoro::Task<std::optional<E>> queryFirst(const QString& tail, QVariantList args)
+    {
+        return runJob([sql = selectSql() + tail, args = std::move(args), mapper = m_mapper](Connection& c) -> std::optional<E> {
+            const SqlRows rows = c.query(sql, args);
+            if (rows.empty())
+                return std::nullopt;
+            return mapper.mapOne(M::fromRow(rows.front()));
+        });
+    }
+
+    // Inserts every column of the entity's record (an absent id lets the database
+    // pick the next one); the new row id.
+    QCoro::Task<qint64> insertEntity(const E& entity)
+    {
+        return runJob([row = entity.deMap(entity).toRow()](Connection& c) { return c.insert(M::description().table(), row); });
+    }
+
+    // Overwrites every column of the row whose id is the entity's; rows changed
+    // (0 when the entity has no id).
+    QCoro::Task<qint64> updateEntity(const E& entity)
+    {
+        static const QString sql = RecordStatements::updateById(M::description());
+        QVariantList args = RecordStatements::values(entity.deMap(entity).toRow());
+        args << (entity.id ? QVariant::fromValue<qint64>(*entity.id) : QVariant());
+        return runJob([args = std::move(args)](Connection& c) { return c.execute(sql, args); });
+    }
+
+    QCoro::Task<qint64> deleteRow(qint64 id)
+    {
+        static const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(M::description().table());
+        return runJob([id](Connection& c) { return c.execute(sql, {QVariant::fromValue<qint64>(id)}); });
+    }
+
+    MapperT m_mapper;
+
+private:
+    DatabaseProvider* m_provider;
+};

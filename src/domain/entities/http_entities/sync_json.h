@@ -1,0 +1,93 @@
+#pragma once
+
+#include "domain/entities/http_entities/wire_json.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+// A server record that cannot be read: not an object, a value of the wrong kind,
+// or a key that must be present is missing. The message names record and key.
+using SyncReadError = WireReadError;
+
+// The reading rules of WireJson, under the names the record descriptions use.
+namespace SyncJson {
+
+using Json = WireJson::Json;
+using WireJson::readInt;
+using WireJson::readReal;
+using WireJson::readText;
+using WireJson::requireObject;
+using WireJson::write;
+
+} // namespace SyncJson
+
+// One key of a server record. Optional members may be missing or null; plain
+// members must be present.
+template <typename T>
+struct SyncField {
+    using Member = std::variant<std::optional<qint64> T::*, std::optional<double> T::*, std::optional<QString> T::*,
+                                qint64 T::*, double T::*, QString T::*>;
+    const char* key;
+    Member member;
+};
+
+// The one description of a server record: drives reading it from JSON and writing
+// it back with the same keys in the same order (absent values as null).
+template <typename T>
+class SyncRecordDescription {
+public:
+    SyncRecordDescription(const char* record, std::vector<SyncField<T>> fields)
+        : m_record(record), m_fields(std::move(fields))
+    {
+    }
+
+    const char* record() const { return m_record; }
+    const std::vector<SyncField<T>>& fields() const { return m_fields; }
+
+    T fromJson(const SyncJson::Json& json) const
+    {
+        SyncJson::requireObject(json, m_record);
+        T value{};
+        for (const auto& f : m_fields)
+            std::visit([&](auto member) { read(value.*member, json, f.key); }, f.member);
+        return value;
+    }
+
+    SyncJson::Json toJson(const T& value) const
+    {
+        SyncJson::Json json = SyncJson::Json::object();
+        for (const auto& f : m_fields)
+            std::visit([&](auto member) { json[f.key] = writeValue(value.*member); }, f.member);
+        return json;
+    }
+
+private:
+    void read(std::optional<qint64>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readInt(j, key, m_record); }
+    void read(std::optional<double>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readReal(j, key, m_record); }
+    void read(std::optional<QString>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readText(j, key, m_record); }
+    void read(qint64& out, const SyncJson::Json& j, const char* key) const { out = required(SyncJson::readInt(j, key, m_record), key); }
+    void read(double& out, const SyncJson::Json& j, const char* key) const { out = required(SyncJson::readReal(j, key, m_record), key); }
+    void read(QString& out, const SyncJson::Json& j, const char* key) const { out = required(SyncJson::readText(j, key, m_record), key); }
+
+    template <typename V>
+    V required(std::optional<V> value, const char* key) const
+    {
+        if (!value)
+            throw SyncReadError(std::string(m_record) + "." + key + ": a value is required");
+        return std::move(*value);
+    }
+
+    template <typename V>
+    static SyncJson::Json writeValue(const std::optional<V>& v) { return SyncJson::write(v); }
+    template <typename V>
+    static SyncJson::Json writeValue(const V& v) { return SyncJson::write(std::optional<V>(v)); }
+
+    const char* m_record;
+    std::vector<SyncField<T>> m_fields;
+};

@@ -1,0 +1,138 @@
+#include "domain/entities/project_entity.h"
+
+#include "core/helpers/photo_file.h"
+#include "core/helpers/uuid_generator.h"
+#include "data/mappers/project_mapper.h"
+#include "domain/entities/http_entities/sync_project_entity.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+std::optional<DateTimeValue> readSyncDate(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return dateTimeFromJson(QVariant(*text));
+}
+
+// Every field both copies take from the server record.
+void copySynchronised(ProjectEntity& p, const SyncProjectEntity& s)
+{
+    p.title = s.title;
+    p.street = s.street;
+    p.house = s.house;
+    p.housing = s.housing;
+    p.flat = s.flat;
+    p.entrance = s.entrance;
+    p.floor = s.floor;
+    p.lift = s.lift;
+    p.clientInn = s.clientInn;
+    p.clientKpp = s.clientKpp;
+    p.clientOgrn = s.clientOgrn;
+    p.clientAddress = s.clientAddress;
+    p.clientBank = s.clientBank;
+    p.clientPayment = s.clientPayment;
+    p.clientCorr = s.clientCorr;
+    p.clientBik = s.clientBik;
+    p.clientResponsiblePerson = s.clientResponsiblePerson;
+    p.clientName = s.clientName;
+    p.clientPhone = s.clientPhone;
+    p.clientEmail = s.clientEmail;
+    p.percent = s.percent;
+    p.percentExec = s.percentExec;
+    p.percentMaterial = s.percentMaterial;
+    p.boostCoefficient = s.boostCoefficient;
+    p.contractNum = s.contractNum;
+    p.contractDate = s.contractDate;
+    p.contractTerm = s.contractTerm;
+    p.contractDayType = s.contractDayType;
+    p.contractPrepayment1 = s.contractPrepayment1;
+    p.contractPrepayment2 = s.contractPrepayment2;
+    p.contractPrepayment3 = s.contractPrepayment3;
+    p.contractTerminationDate = s.contractTerminationDate;
+    p.contractAdditionalInfo = s.contractAdditionalInfo;
+    p.workCount = s.workCount;
+    p.materialCount = s.materialCount;
+    p.workSum = s.workSum;
+    p.materialSum = s.materialSum;
+    p.projectSquare = s.projectSquare;
+    p.projectSum = s.projectSum;
+    p.status = s.status;
+    p.uuid = s.uuid;
+    p.version = s.version;
+}
+
+} // namespace
+
+void ProjectEntity::save()
+{
+    version = version + 1;
+    isEdited = 1;
+    if (uuid.isEmpty())
+        uuid = UuidGenerator::v4();
+    dateUpdate = DateTimeValue::now();
+}
+
+ProjectModel ProjectEntity::deMap(const ProjectEntity& entity) const
+{
+    return ProjectMapper::links().toRecord(entity);
+}
+
+ProjectEntity ProjectEntity::createFromSync(const SyncProjectEntity& sync)
+{
+    const std::optional<DateTimeValue> created = readSyncDate(sync.dateCreate);
+    const std::optional<DateTimeValue> updated = readSyncDate(sync.dateUpdate);
+    ProjectEntity p;
+    copySynchronised(p, sync);
+    p.isDemo = 0;
+    p.hasContract = 0;
+    p.passportSeries = QString();
+    p.passportNumber = QString();
+    p.passportIssued = QString();
+    p.passportDate = QString();
+    p.passportCode = QString();
+    p.dateCreate = created;
+    p.photo = QString();
+    p.dateUpdate = updated;
+    p.isEdited = 0;
+    return p;
+}
+
+void ProjectEntity::updateFromSync(const SyncProjectEntity& sync)
+{
+    const std::optional<DateTimeValue> updated = readSyncDate(sync.dateUpdate);
+    copySynchronised(*this, sync);
+    dateUpdate = updated;
+    isEdited = 0;
+}
+
+QString ProjectEntity::getPhotoShortName() const
+{
+    return PhotoFile::shortName(photo);
+}
+
+QCoro::Task<QString> ProjectEntity::getPhotoPath() const
+{
+    return PhotoFile::existingPath(photo);
+}
+
+QCoro::Task<QString> ProjectEntity::getPhotoNewPath() const
+{
+    return PhotoFile::newPath(photo);
+}
+
+QString ProjectEntity::getClientResponsiblePersonShortName() const
+{
+    if (!clientResponsiblePerson || clientResponsiblePerson->isEmpty())
+        return {};
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    const QStringList words = clientResponsiblePerson->trimmed().split(whitespace, Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    if (words.size() == 1)
+        return words[0];
+    if (words.size() == 2)
+        return words[0] + QLatin1Char(' ') + words[1].left(1) + QLatin1Char('.');
+    return words[0] + QLatin1Char(' ') + words[1].left(1) + QStringLiteral(". ") + words[2].left(1) + QLatin1Char('.');
+}

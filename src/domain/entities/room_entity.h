@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/helpers/date_time_value.h"
+#include "data/models/room_model.h"
+#include "domain/entities/de_mapper.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+struct SyncRoomEntity;
+
+// One room of a project: a short-lived copy of a row of table "Room". Lengths in
+// metres, areas in square metres.
+class RoomEntity : public DeMapper<RoomEntity, RoomModel> {
+public:
+    std::optional<qint64> id;
+    std::optional<qint64> project;
+    std::optional<QString> projectUUID;
+    std::optional<QString> title;
+    std::optional<qint64> type;
+    std::optional<double> length;
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<double> squareFloor;
+    std::optional<double> squareWall;
+    std::optional<double> squareCeiling;
+    std::optional<double> perimeterFloor;
+    std::optional<double> perimeterWall;
+    std::optional<double> perimeterCeiling;
+    std::optional<double> squareHole;
+    std::optional<double> squareFloorHole;
+    std::optional<double> squareWallHole;
+    std::optional<double> squareCeilingHole;
+    std::optional<double> perimeterFloorHole;
+    std::optional<double> perimeterCeilingHole;
+    std::optional<double> wallThickness;
+    std::optional<double> ceilingThickness;
+    std::optional<double> floorThickness;
+    std::optional<double> workCount;
+    std::optional<double> workSum;
+    double materialCount = 0.0;
+    double materialSum = 0.0;
+    std::optional<double> holeDoorJambs;
+    std::optional<double> holeWindowJambs;
+    std::optional<double> holeDoorJambsPerimeter;
+    std::optional<double> holeWindowJambsPerimeter;
+    std::optional<double> holeSill;
+    std::optional<qint64> doorCount;
+    std::optional<qint64> windowCount;
+    std::optional<double> sum;
+    QString photo;
+    std::optional<QString> uuid;
+    std::optional<DateTimeValue> dateUpdate;
+
+    // A uuid when it has none, and updated now.
+    void save();
+    RoomModel deMap(const RoomEntity& entity) const override;
+
+    // A room built from the server's record; throws when its date text cannot be read.
+    static RoomEntity createFromSync(const SyncRoomEntity& sync);
+    // Overwrites the synchronised fields (not the thicknesses, photo or date).
+    void updateFromSync(const SyncRoomEntity& sync);
+
+    QString getPhotoShortName() const;
+    QCoro::Task<QString> getPhotoPath() const;
+    QCoro::Task<QString> getPhotoNewPath() const;
+};

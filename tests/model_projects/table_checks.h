@@ -1,0 +1,88 @@
+#pragma once
+
+// Checks that run over every table of this folder from its one description.
+#include "data/mappers/record_links.h"
+#include "data/models/record_description.h"
+#include "data/sqlite/database_provider.h"
+#include "test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace TableChecks {
+
+// A record with a distinct value in every column: integers 1, 2, …, reals n + 0.25,
+// texts "value n" and dates a fixed microsecond-precise local moment plus n seconds.
+template <typename M>
+M sampleWithEveryValue(const RecordDescription<M>& description)
+{
+    M record{};
+    int n = 0;
+    for (const auto& field : description.fields()) {
+        ++n;
+        std::visit(
+            [&](auto member) {
+                using V = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<V, IntValue>)
+                    record.*member = n;
+                else if constexpr (std::is_same_v<V, RealValue>)
+                    record.*member = n + 0.25;
+                else if constexpr (std::is_same_v<V, TextValue>)
+                    record.*member = QStringLiteral("value %1").arg(n);
+                else
+                    record.*member = DateTimeValue{1700000000123456 + n * 1000000LL, false};
+            },
+            field.member);
+    }
+    return record;
+}
+
+// The mapper turns a record into an entity and deMap turns it back without losing
+// or moving a value: every column is linked exactly once.
+template <typename M, typename E, typename MapperT>
+void checkLinks(const RecordDescription<M>& description, const RecordLinks<M, E>& links, const MapperT& mapper)
+{
+    SCOPED_TRACE(description.table().toStdString());
+    EXPECT_EQ(links.size(), static_cast<int>(description.fields().size()));
+    const M sample = sampleWithEveryValue(description);
+    const E entity = mapper.mapOne(sample);
+    EXPECT_EQ(description.toRow(entity.deMap(entity)), description.toRow(sample));
+}
+
+// A record with nothing set maps to the description's defaults; columns without a
+// default stay absent and dates that default to now take the (pinned) clock.
+template <typename M, typename E, typename MapperT>
+void checkMapperDefaults(const RecordDescription<M>& description, const MapperT& mapper)
+{
+    SCOPED_TRACE(description.table().toStdString());
+    const qint64 pinned = 1710000000000000;
+    DateTimeValue::setClockForTests([pinned] { return pinned; });
+    const E fromEmpty = mapper.mapOne(M{});
+    const E fromNothing = mapper.mapOne(std::nullopt);
+    DateTimeValue::setClockForTests(nullptr);
+    const SqlRow row = description.toRow(fromEmpty.deMap(fromEmpty));
+    EXPECT_EQ(description.toRow(fromNothing.deMap(fromNothing)), row);
+    for (const auto& field : description.fields()) {
+        const QVariant value = row.value(field.column);
+        SCOPED_TRACE(field.column.toStdString());
+        if (field.defaultsToNow) {
+            EXPECT_EQ(value, QVariant(dateTimeToText(DateTimeValue{pinned, false})));
+        } else if (field.defaultValue.isValid()) {
+            ASSERT_TRUE(value.isValid());
+            EXPECT_EQ(value.toString(), field.defaultValue.toString());
+            EXPECT_EQ(value.typeId() == QMetaType::QString, field.defaultValue.typeId() == QMetaType::QString);
+        } else {
+            EXPECT_FALSE(value.isValid());
+        }
+    }
+}
+
+// A provider over a fresh documents folder, seeded from the built seed database.
+inline std::unique_ptr<DatabaseProvider> freshProvider()
+{
+    return std::make_unique<DatabaseProvider>(
+        DatabasePaths{TestEnvironment::freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
+}
+
+} // namespace TableChecks
