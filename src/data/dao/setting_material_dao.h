@@ -1,0 +1,33 @@
+#pragma once
+
+#include "data/dao/record_dao.h"
+#include "data/mappers/setting_material_mapper.h"
+#include "domain/entities/setting_rubric_entity.h"
+
+// The SQL of table "SettingMaterial" (catalogue materials).
+class SettingMaterialDao : public RecordDao<SettingMaterialModel, SettingMaterialEntity, SettingMaterialMapper> {
+public:
+    explicit SettingMaterialDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+
+    QCoro::Task<QList<SettingMaterialEntity>> getAll();
+    // Without text: the materials filed under the rubric (no rubric or the root: key 0).
+    // With a text, even empty: the title match in every rubric.
+    QCoro::Task<QList<SettingMaterialEntity>> getList(std::optional<SettingRubricEntity> rubric,
+                                                      std::optional<QString> text);
+    // Absent or empty text: any 10 materials; otherwise up to 100 title matches.
+    QCoro::Task<QList<SettingMaterialEntity>> getSearch(std::optional<QString> text);
+    QCoro::Task<std::optional<SettingMaterialEntity>> getById(qint64 id);
+    // Case-insensitive for ASCII letters; "%" and "_" match only themselves.
+    QCoro::Task<std::optional<SettingMaterialEntity>> getByUUID(QString uuid);
+    QCoro::Task<qint64> create(SettingMaterialEntity material) { return insertEntity(std::move(material)); }
+    QCoro::Task<qint64> update(SettingMaterialEntity material) { return updateEntity(std::move(material)); }
+    QCoro::Task<qint64> deleteById(qint64 id) { return deleteRow(id); }
+    // Removes every material that no catalogue work's material norm names.
+    QCoro::Task<> deleteAllUnusedSettingsMaterials();
+
+    // The rubric key of the list without text: the rubric's id, 0 for none and for the root (1).
+    static qint64 rubricKey(const std::optional<SettingRubricEntity>& rubric);
+    // " WHERE title LIKE ? OR …" with the four patterns: the text as typed, lower
+    // case, upper case and capitalised, each inside "%…%".
+    static QVariantList titlePatterns(const QString& text);
+};

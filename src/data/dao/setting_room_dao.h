@@ -1,0 +1,17 @@
+#pragma once
+
+#include "data/dao/record_dao.h"
+#include "data/mappers/setting_room_mapper.h"
+
+// The SQL of table "SettingRoom" (room-name presets).
+class SettingRoomDao : public RecordDao<SettingRoomModel, SettingRoomEntity, SettingRoomMapper> {
+public:
+    explicit SettingRoomDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+
+    // No query: every preset; an empty query: none (nothing is read); otherwise the
+    // presets whose title starts with the query.
+    QCoro::Task<QList<SettingRoomEntity>> getList(std::optional<QString> query);
+    QCoro::Task<qint64> create(SettingRoomEntity preset) { return insertEntity(std::move(preset)); }
+    QCoro::Task<qint64> update(SettingRoomEntity preset) { return updateEntity(std::move(preset)); }
+    QCoro::Task<qint64> deleteById(qint64 id) { return deleteRow(id); }
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "data/dao/record_dao.h"
+#include "data/mappers/setting_rubric_mapper.h"
+
+// The SQL of table "SettingRubric" (read only).
+class SettingRubricDao : public RecordDao<SettingRubricModel, SettingRubricEntity, SettingRubricMapper> {
+public:
+    explicit SettingRubricDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+
+    // The children of the rubric (of the root, 1, when none is given), by title.
+    QCoro::Task<QList<SettingRubricEntity>> getList(std::optional<SettingRubricEntity> rubric);
+    QCoro::Task<std::optional<SettingRubricEntity>> getRubricByUri(QString uri);
+    QCoro::Task<std::optional<SettingRubricEntity>> getRubricById(qint64 id);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "data/dao/record_dao.h"
+#include "data/mappers/setting_step_mapper.h"
+
+// The SQL of table "Steps" (stages).
+class SettingStepDao : public RecordDao<SettingStepModel, SettingStepEntity, SettingStepMapper> {
+public:
+    explicit SettingStepDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+
+    // Ordered by sort.
+    QCoro::Task<QList<SettingStepEntity>> getList();
+    QCoro::Task<std::optional<SettingStepEntity>> getByUUID(QString uuid);
+    QCoro::Task<qint64> create(SettingStepEntity step) { return insertEntity(std::move(step)); }
+    QCoro::Task<qint64> update(SettingStepEntity step) { return updateEntity(std::move(step)); }
+    QCoro::Task<qint64> deleteById(qint64 id) { return deleteRow(id); }
+    QCoro::Task<qint64> deleteByUUID(QString uuid);
+    // Adds 1 to the sort of every stage with a <= sort < b.
+    QCoro::Task<> sortUp(qint64 a, qint64 b);
+    // Subtracts 1 from the sort of every stage with a < sort <= b.
+    QCoro::Task<> sortDown(qint64 a, qint64 b);
+};

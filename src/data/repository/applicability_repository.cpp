@@ -1,0 +1,12 @@
+#include "data/repository/applicability_repository.h"
+
+#include "core/helpers/uuid_generator.h"
+
+// Not a coroutine: the uuid is given before anything is awaited, and the insert
+// task holds its own copy of the heading.
+QCoro::Task<qint64> ApplicabilityRepository::insertApplicability(ApplicabilityEntity& heading)
+{
+    if (!heading.uuid || heading.uuid->isEmpty())
+        heading.uuid = UuidGenerator::v4();
+    return m_dao.create(heading);
+}

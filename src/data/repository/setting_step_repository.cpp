@@ -1,0 +1,20 @@
+#include "data/repository/setting_step_repository.h"
+
+QCoro::Task<QList<SettingStepEntity>> SettingStepRepository::moveSettingStep(QList<SettingStepEntity> steps, int from,
+                                                                             int to)
+{
+    if (from < 0 || to < 0 || from >= steps.size() || to >= steps.size())
+        co_return co_await m_dao.getList();
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        steps[i].sort = i;
+        co_await m_dao.update(steps[i]);
+    }
+    if (from < to)
+        co_await m_dao.sortDown(from, to);
+    else
+        co_await m_dao.sortUp(to, from);
+    SettingStepEntity moved = steps[from];
+    moved.sort = to;
+    co_await m_dao.update(moved);
+    co_return co_await m_dao.getList();
+}

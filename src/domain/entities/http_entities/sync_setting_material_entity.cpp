@@ -1,0 +1,21 @@
+#include "domain/entities/http_entities/sync_setting_material_entity.h"
+
+const SyncRecordDescription<SyncSettingMaterialEntity>& SyncSettingMaterialEntity::description()
+{
+    using S = SyncSettingMaterialEntity;
+    static const SyncRecordDescription<S> d("SyncSettingMaterialEntity",
+        {{"rubricId", &S::rubricId},
+         {"title", &S::title},
+         {"uri", &S::uri},
+         {"code", &S::code},
+         {"stock", &S::stock},
+         {"unit", &S::unit},
+         {"brand", &S::brand},
+         {"breadcrumbs", &S::breadcrumbs},
+         {"measurement", &S::measurement},
+         {"count", &S::count},
+         {"price", &S::price},
+         {"uuid", &S::uuid},
+         {"dateUpdate", &S::dateUpdate}});
+    return d;
+}

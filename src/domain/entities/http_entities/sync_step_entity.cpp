@@ -1,0 +1,13 @@
+#include "domain/entities/http_entities/sync_step_entity.h"
+
+const SyncRecordDescription<SyncStepEntity>& SyncStepEntity::description()
+{
+    using S = SyncStepEntity;
+    static const SyncRecordDescription<S> d("SyncStepEntity",
+        {{"title", &S::title},
+         {"uuid", &S::uuid},
+         {"dateUpdate", &S::dateUpdate},
+         {"sort", &S::sort},
+         {"workSum", &S::workSum}});
+    return d;
+}

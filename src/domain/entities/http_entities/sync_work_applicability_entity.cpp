@@ -1,0 +1,17 @@
+#include "domain/entities/http_entities/sync_work_applicability_entity.h"
+
+const SyncRecordDescription<SyncWorkApplicabilityEntity>& SyncWorkApplicabilityEntity::description()
+{
+    using S = SyncWorkApplicabilityEntity;
+    static const SyncRecordDescription<S> d("SyncWorkApplicabilityEntity",
+        {{"title", &S::title},
+         {"applicability", &S::applicability},
+         {"applicability_uuid", &S::applicability_uuid},
+         {"count", &S::count},
+         {"sum", &S::sum},
+         {"comment", &S::comment},
+         {"uuid", &S::uuid},
+         {"roomUUID", &S::roomUUID},
+         {"dateUpdate", &S::dateUpdate}});
+    return d;
+}

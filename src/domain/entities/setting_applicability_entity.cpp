@@ -1,0 +1,52 @@
+#include "domain/entities/setting_applicability_entity.h"
+
+#include "core/helpers/uuid_generator.h"
+
+SettingApplicabilityEntity::SettingApplicabilityEntity(std::optional<QString> title_,
+                                                       std::optional<DateTimeValue> dateUpdate_,
+                                                       std::optional<qint64> sort_, std::optional<QString> uuid_,
+                                                       std::optional<QString> calc_, std::optional<qint64> count_)
+    : title(std::move(title_)),
+      uuid(std::move(uuid_)),
+      dateUpdate(dateUpdate_ ? dateUpdate_ : std::optional<DateTimeValue>(DateTimeValue::now())),
+      sort(sort_),
+      calc(std::move(calc_)),
+      count(count_)
+{
+}
+
+void SettingApplicabilityEntity::save()
+{
+    if (!uuid || uuid->isEmpty())
+        uuid = UuidGenerator::v4();
+    if (!dateUpdate)
+        dateUpdate = DateTimeValue::now();
+}
+
+ApplicabilityEntity SettingApplicabilityEntity::getApplicabilityEntity() const
+{
+    ApplicabilityEntity heading;
+    heading.title = title.value_or(QString());
+    heading.applicability_uuid = uuid ? *uuid : UuidGenerator::v4();
+    heading.uuid = UuidGenerator::v4();
+    heading.dateUpdate = dateUpdate ? *dateUpdate : DateTimeValue::now();
+    heading.roomUUID = QString();
+    heading.comment = QString();
+    heading.applicability = 0;
+    heading.count = 0;
+    heading.sum = 0.0;
+    return heading;
+}
+
+namespace {
+const QString kNull = QStringLiteral("null");
+QString show(const std::optional<QString>& v) { return v ? *v : kNull; }
+QString show(const std::optional<qint64>& v) { return v ? QString::number(*v) : kNull; }
+QString show(const std::optional<DateTimeValue>& v) { return v ? dateTimeToText(*v) : kNull; }
+} // namespace
+
+QString SettingApplicabilityEntity::toString() const
+{
+    return QStringLiteral("SettingApplicabilityEntity{title: %1, uuid: %2, dateUpdate: %3, sort: %4, calc: %5, count: %6}")
+        .arg(show(title), show(uuid), show(dateUpdate), show(sort), show(calc), show(count));
+}
