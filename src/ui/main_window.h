@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class Navigator;
+
+// The program's one window: its whole content is the navigator's stack of pages.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    Navigator* navigator() const { return m_navigator; }
+
+    // Opens the first route ("welcome" or "/") as the only page.
+    void start(const QString& initialRoute);
+
+private:
+    Navigator* m_navigator = nullptr;
+};

@@ -1,0 +1,229 @@
+#include "ui/router/navigator.h"
+
+#include "core/helpers/dev_log.h"
+#include "ui/router/router.h"
+#include "ui/widgets/page.h"
+
+#include <QStackedLayout>
+
+#include <QCoroSignal>
+
+void RouteCompletion::complete(const QVariant& result)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_result = result;
+    Q_EMIT completed();
+}
+
+Navigator::Navigator(QWidget* parent)
+    : QWidget(parent)
+    , m_layout(new QStackedLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator()
+{
+    // The pages go first, while the stack can still be looked at. Routes still waited
+    // for are left unfinished: their awaiting callers go with the pages.
+    const QList<Entry> entries = m_entries;
+    m_entries.clear();
+    for (const Entry& entry : entries) {
+        if (entry.page) {
+            disconnect(entry.page, nullptr, this, nullptr);
+            delete entry.page;
+        }
+    }
+}
+
+Navigator* Navigator::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<Navigator*>(const_cast<QWidget*>(w)))
+            return navigator;
+    }
+    return nullptr;
+}
+
+Navigator::RoutePredicate Navigator::removeAll()
+{
+    return [](const Page*) { return false; };
+}
+
+Navigator::RoutePredicate Navigator::withName(const QString& routeName)
+{
+    return [routeName](const Page* page) { return page && page->routeName() == routeName; };
+}
+
+Navigator::Entry& Navigator::pushEntry(Page* page)
+{
+    Q_ASSERT(page);
+    page->ensureTranslated();
+    m_layout->addWidget(page);
+    m_entries.append(Entry{page, std::make_shared<RouteCompletion>()});
+    // Drop the entry if someone deletes the page behind our back.
+    connect(page, &QObject::destroyed, this, [this](QObject* object) {
+        for (int i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].page.isNull() || m_entries[i].page == object) {
+                auto completion = m_entries[i].completion;
+                m_entries.removeAt(i);
+                completion->complete({});
+                showTop();
+                Q_EMIT stackChanged();
+                return;
+            }
+        }
+    });
+    showTop();
+    Q_EMIT stackChanged();
+    return m_entries.last();
+}
+
+void Navigator::removeEntry(int index, const QVariant& result)
+{
+    Entry entry = m_entries.takeAt(index);
+    if (entry.page) {
+        disconnect(entry.page, &QObject::destroyed, this, nullptr);
+        m_layout->removeWidget(entry.page);
+        entry.page->hide();
+        entry.page->deleteLater();
+    }
+    entry.completion->complete(result);
+}
+
+void Navigator::showTop()
+{
+    if (Page* top = currentPage()) {
+        m_layout->setCurrentWidget(top);
+        top->show();
+    }
+}
+
+QCoro::Task<QVariant> Navigator::awaitCompletion(std::shared_ptr<RouteCompletion> completion)
+{
+    if (!completion->isDone())
+        co_await qCoro(completion.get(), &RouteCompletion::completed);
+    co_return QVariant(completion->result());
+}
+
+Page* Navigator::pushNamed(const QString& name, const QVariant& arguments)
+{
+    return push(RouteGenerator::generateRoute(RouteSettings{name, arguments}));
+}
+
+QCoro::Task<QVariant> Navigator::pushNamedForResult(QString name, QVariant arguments)
+{
+    Page* page = RouteGenerator::generateRoute(RouteSettings{name, arguments});
+    auto completion = pushEntry(page).completion;
+    return awaitCompletion(std::move(completion));
+}
+
+Page* Navigator::push(Page* page)
+{
+    return pushEntry(page).page;
+}
+
+QCoro::Task<QVariant> Navigator::pushForResult(Page* page)
+{
+    auto completion = pushEntry(page).completion;
+    return awaitCompletion(std::move(completion));
+}
+
+Page* Navigator::pushReplacementNamed(const QString& name, const QVariant& arguments, const QVariant& result)
+{
+    return pushReplacement(RouteGenerator::generateRoute(RouteSettings{name, arguments}), result);
+}
+
+Page* Navigator::pushReplacement(Page* page, const QVariant& result)
+{
+    const int oldTop = m_entries.size() - 1;
+    Page* shown = pushEntry(page).page;
+    if (oldTop >= 0) {
+        removeEntry(oldTop, result);
+        Q_EMIT stackChanged();
+    }
+    return shown;
+}
+
+Page* Navigator::pushNamedAndRemoveUntil(const QString& name, const RoutePredicate& keep, const QVariant& arguments)
+{
+    return pushAndRemoveUntil(RouteGenerator::generateRoute(RouteSettings{name, arguments}), keep);
+}
+
+Page* Navigator::pushAndRemoveUntil(Page* page, const RoutePredicate& keep)
+{
+    Page* shown = pushEntry(page).page;
+    bool removed = false;
+    for (int i = m_entries.size() - 2; i >= 0; --i) {
+        if (keep && keep(m_entries[i].page))
+            break;
+        removeEntry(i, {});
+        removed = true;
+    }
+    if (removed)
+        Q_EMIT stackChanged();
+    return shown;
+}
+
+bool Navigator::pop(const QVariant& result)
+{
+    if (!canPop()) {
+        devLog(QStringLiteral("Navigator"), QStringLiteral("pop refused: the last page stays"));
+        return false;
+    }
+    removeEntry(m_entries.size() - 1, result);
+    showTop();
+    Q_EMIT stackChanged();
+    return true;
+}
+
+QCoro::Task<bool> Navigator::maybePop(QVariant result)
+{
+    QPointer<Navigator> self(this);
+    QPointer<Page> top = currentPage();
+    if (!top || !canPop())
+        co_return false;
+    const bool allowed = co_await top->willPop();
+    // The stack may have changed while the page was asked.
+    if (!allowed || !self || !top || self->currentPage() != top)
+        co_return false;
+    co_return self->pop(result);
+}
+
+void Navigator::popUntil(const RoutePredicate& keep)
+{
+    bool removed = false;
+    while (canPop() && !(keep && keep(currentPage()))) {
+        removeEntry(m_entries.size() - 1, {});
+        removed = true;
+    }
+    if (removed) {
+        showTop();
+        Q_EMIT stackChanged();
+    }
+}
+
+bool Navigator::canPop() const
+{
+    return m_entries.size() > 1;
+}
+
+int Navigator::depth() const
+{
+    return int(m_entries.size());
+}
+
+Page* Navigator::currentPage() const
+{
+    return m_entries.isEmpty() ? nullptr : m_entries.last().page.data();
+}
+
+QList<Page*> Navigator::pages() const
+{
+    QList<Page*> result;
+    for (const auto& entry : m_entries)
+        result.append(entry.page.data());
+    return result;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Page;
+class QStackedLayout;
+
+// Completes once when its route leaves the stack: with the value given to pop, or
+// with no value when the route was removed or replaced.
+class RouteCompletion : public QObject {
+    Q_OBJECT
+public:
+    bool isDone() const { return m_done; }
+    QVariant result() const { return m_result; }
+    void complete(const QVariant& result);
+
+Q_SIGNALS:
+    void completed();
+
+private:
+    bool m_done = false;
+    QVariant m_result;
+};
+
+// The stack of pages of the main window. Only the top page is shown; the pages
+// below keep their state. Named routes are resolved by RouteGenerator; a page made
+// elsewhere (a screen opened directly with its arguments) is pushed with push().
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    // Tests whether a page on the stack may stay during pushNamedAndRemoveUntil/popUntil.
+    using RoutePredicate = std::function<bool(const Page*)>;
+
+    explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    // The navigator that holds `widget` (the widget itself or one of its parents).
+    static Navigator* of(const QWidget* widget);
+
+    // Predicates: keep nothing; keep the pages opened by the given route name.
+    static RoutePredicate removeAll();
+    static RoutePredicate withName(const QString& routeName);
+
+    // Opens the page of a route on top. Returns the page shown (the error page for an
+    // unknown name or a wrong argument).
+    Page* pushNamed(const QString& name, const QVariant& arguments = {});
+    // The same, completing with the value the page is popped with (no value when it
+    // is removed without one).
+    QCoro::Task<QVariant> pushNamedForResult(QString name, QVariant arguments = {});
+    // The same with a typed result: nullopt when the page closed without a value of T.
+    template <typename T>
+    QCoro::Task<std::optional<T>> pushNamedForResult(QString name, QVariant arguments = {})
+    {
+        const QVariant value = co_await pushNamedForResult(std::move(name), std::move(arguments));
+        co_return resultAs<T>(value);
+    }
+
+    // Pushes a page made by the caller; the navigator takes ownership.
+    Page* push(Page* page);
+    QCoro::Task<QVariant> pushForResult(Page* page);
+    template <typename T>
+    QCoro::Task<std::optional<T>> pushForResult(Page* page)
+    {
+        const QVariant value = co_await pushForResult(page);
+        co_return resultAs<T>(value);
+    }
+
+    // Replaces the top page by the route's page; the old page completes with `result`.
+    Page* pushReplacementNamed(const QString& name, const QVariant& arguments = {}, const QVariant& result = {});
+    Page* pushReplacement(Page* page, const QVariant& result = {});
+    // Pushes the route's page, then removes every page below it, from the top down,
+    // until `keep` answers true for one (removeAll() removes them all).
+    Page* pushNamedAndRemoveUntil(const QString& name, const RoutePredicate& keep, const QVariant& arguments = {});
+    Page* pushAndRemoveUntil(Page* page, const RoutePredicate& keep);
+
+    // Closes the top page with `result`; refused (false) when it is the only page.
+    // The page's willPop() is not asked.
+    bool pop(const QVariant& result = {});
+    // Closes the top page unless it is the only one or its willPop() vetoes.
+    QCoro::Task<bool> maybePop(QVariant result = {});
+    // Pops pages until `keep` answers true for the top page (or one page is left).
+    void popUntil(const RoutePredicate& keep);
+
+    bool canPop() const;
+    int depth() const;
+    Page* currentPage() const;
+    // The pages from the bottom to the top.
+    QList<Page*> pages() const;
+
+    template <typename T>
+    static std::optional<T> resultAs(const QVariant& value)
+    {
+        if (!value.isValid() || value.metaType() != QMetaType::fromType<T>())
+            return std::nullopt;
+        return value.value<T>();
+    }
+
+Q_SIGNALS:
+    // The stack changed (push, pop, replace, remove).
+    void stackChanged();
+
+private:
+    struct Entry {
+        QPointer<Page> page;
+        std::shared_ptr<RouteCompletion> completion;
+    };
+
+    Entry& pushEntry(Page* page);
+    void removeEntry(int index, const QVariant& result);
+    void showTop();
+    static QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<RouteCompletion> completion);
+
+    QStackedLayout* m_layout = nullptr;
+    QList<Entry> m_entries;
+};

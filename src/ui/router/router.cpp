@@ -1,0 +1,245 @@
+#include "ui/router/router.h"
+
+#include "core/helpers/dev_log.h"
+#include "ui/router/error_page.h"
+#include "ui/router/placeholder_page.h"
+
+#include <QHash>
+
+namespace {
+
+using namespace RouteArgs;
+
+constexpr int kFinanceGroupCount = 3;      // works, materials, other
+constexpr int kIncomeSourceTypeCount = 7;  // estimate, prepayment, interim, finalPayment, extraWork, materialsSale, other
+constexpr int kIncomeStatusCount = 4;      // expected, invoiced, partial, paid
+
+RouteDefinition none(const char* name, const char* screen, QVariantMap fixed = {})
+{
+    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::None, {}, std::move(fixed)};
+}
+
+RouteDefinition object(const char* name, const char* screen, RouteArgument argument)
+{
+    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Object, {argument}, {}};
+}
+
+RouteDefinition map(const char* name, const char* screen, QList<RouteArgument> arguments)
+{
+    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Map, std::move(arguments), {}};
+}
+
+QList<RouteArgument> viewerTax()
+{
+    return {boolOr(QStringLiteral("includeTax"), false), realOr(QStringLiteral("taxPercent"), 0.0),
+            boolOr(QStringLiteral("taxIncludedInPrice"), false)};
+}
+
+QList<RouteDefinition> buildTable()
+{
+    const QString projectId = QStringLiteral("projectId");
+    const QString rubricType = QStringLiteral("SettingRubricEntity");
+    const QString applicabilityType = QStringLiteral("SettingApplicabilityEntity");
+    const QString sketchType = QStringLiteral("V2Sketch");
+
+    QList<RouteDefinition> table;
+    // Start, account and shell screens.
+    table << none(Routes::welcome, "WelcomeScreen")
+          << none(Routes::splash, "MainScreen")
+          << none(Routes::about, "AboutScreen")
+          << none(Routes::support, "SupportScreen")
+          << none(Routes::exchange, "ExchangeScreen")
+          << none(Routes::settings, "SettingsScreen")
+          << none(Routes::settingsCompany, "SettingsCompanyScreen")
+          << none(Routes::settingsDetails, "SettingsDetailsScreen")
+          << none(Routes::deleteAccount, "AccountPage")
+          << none(Routes::userLogin, "UserLogin")
+          << none(Routes::userRegister, "UserRegister")
+          << none(Routes::userPassword, "UserPassword")
+          << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage")
+          << none(Routes::pushList, "PushListScreen")
+          << object(Routes::syncData, "SyncDataScreen", objectRequired(QStringLiteral("event"), QStringLiteral("SyncEvent")))
+          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
+          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
+
+    // Work and material catalogues.
+    table << object(Routes::settingsMaterials, "SettingsMaterialsScreen", objectOrNone(QStringLiteral("rubric"), rubricType))
+          << map(Routes::settingsMaterialsEdit, "SettingsMaterialsEditScreen",
+                 {objectOrNone(QStringLiteral("rubric"), rubricType),
+                  objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))})
+          << object(Routes::settingsApplicabilitiesEdit, "SettingApplicabilityEditScreen",
+                    objectOrNone(QStringLiteral("applicability"), applicabilityType))
+          << none(Routes::settingsWorksApplicabilities, "SettingsWorksApplicabilitiesScreen")
+          << map(Routes::settingsWorksEdit, "SettingsWorkEditScreen",
+                 {objectRequired(QStringLiteral("applicability"), applicabilityType),
+                  objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
+          << map(Routes::settingsWorksGroup, "SettingsWorkGroupScreen",
+                 {objectRequired(QStringLiteral("applicability"), applicabilityType),
+                  objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
+          << none(Routes::settingsRooms, "SettingsRoomsScreen")
+          << object(Routes::settingsRoomsEdit, "SettingsRoomsEditScreen",
+                    objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")))
+          << none(Routes::settingsSteps, "SettingsStepsScreen")
+          << object(Routes::settingsStepsEdit, "SettingsStepsEditScreen",
+                    objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")));
+
+    // Projects, rooms and outlines.
+    table << none(Routes::projects, "ProjectsScreen")
+          << object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId))
+          << map(Routes::projectsEdit, "ProjectEditScreen", {intOrNone(QStringLiteral("id")), intOr(QStringLiteral("copy"), 0)})
+          << map(Routes::room, "ProjectRoomDetailScreen", {intRequired(projectId), intRequired(QStringLiteral("roomId"))})
+          << map(Routes::roomEdit, "ProjectRoomEditScreen",
+                 {intOrNone(projectId), intOrNone(QStringLiteral("roomId")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
+          << map(Routes::roomEditHole, "RoomDataHolesEditWidget",
+                 {objectRequired(QStringLiteral("hole"), QStringLiteral("HoleEntity")), intOrNone(QStringLiteral("index"))})
+          << map(Routes::roomEditComplex, "RoomDataComplexEditWidget", {intOrNone(QStringLiteral("index"))})
+          << map(Routes::roomEditComplex2, "RoomDataComplex2EditWidget",
+                 {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
+          << object(Routes::roomRecognizeDrawing, "PlanPhotoImportScreen", bytesOrNone(QStringLiteral("photo")));
+
+    // Estimate, documents and finances.
+    table << map(Routes::refreshPrices, "RefreshPricesScreen",
+                 {objectOrNone(QStringLiteral("refreshEvent"), QStringLiteral("SettingMaterialEvent")),
+                  objectOrNone(QStringLiteral("estimateRefreshEvent"), QStringLiteral("EstimateEvent")),
+                  notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))})
+          << map(Routes::estimate, "ProjectEstimateScreen",
+                 {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("autoOpenSend")),
+                  intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))})
+          << map(Routes::estimateExec, "ProjectEstimateExecScreen", {intRequired(projectId), intOrNone(QStringLiteral("type"))})
+          << map(Routes::estimateViewer, "EstimateViewer",
+                 QList<RouteArgument>{boolRequired(QStringLiteral("withMaterials")), boolRequired(QStringLiteral("splitMaterials")),
+                                      boolRequired(QStringLiteral("isExec")), boolRequired(QStringLiteral("isStep"))}
+                     + viewerTax())
+          << map(Routes::reports, "ProjectReportsScreen",
+                 {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
+          << map(Routes::reportsExec, "ProjectReportsExecScreen",
+                 {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
+          << map(Routes::reportsDetail, "ProjectReportsDetailScreen",
+                 {intOrNone(QStringLiteral("reportId")), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
+          << map(Routes::reportsViewer, "ReportViewer", viewerTax())
+          << map(Routes::reworks, "ProjectReworksScreen", {intRequired(projectId)})
+          << map(Routes::reworksDetail, "ProjectReworksDetailScreen", {intOrNone(QStringLiteral("reworkId")), intOrNone(projectId)})
+          << map(Routes::reworksViewer, "ReworkViewer", viewerTax() + QList<RouteArgument>{textOrNone(QStringLiteral("deadline"))})
+          << map(Routes::accounts, "ProjectAccountsScreen", {intRequired(projectId)})
+          << map(Routes::accountsDetail, "ProjectAccountsDetailScreen", {intRequired(QStringLiteral("accountId"))})
+          << none(Routes::accountsViewer, "AccountViewer")
+          << object(Routes::contract, "ContractFormScreen", objectRequired(QStringLiteral("project"), QStringLiteral("ProjectEntity")))
+          << map(Routes::finances, "ProjectFinancesScreen", {intRequired(projectId)})
+          << map(Routes::financesIncome, "ProjectIncomeListScreen", {intRequired(projectId)})
+          << map(Routes::financesIncomeEdit, "ProjectIncomeEditScreen",
+                 {notPassedOn(intRequired(projectId)), intOrNone(QStringLiteral("incomeId")),
+                  textOrNone(QStringLiteral("reportUUID")), textOrNone(QStringLiteral("accountUUID")),
+                  realOrNone(QStringLiteral("initialSum")),
+                  positionOrNone(QStringLiteral("initialGroup"), kFinanceGroupCount),
+                  positionOrNone(QStringLiteral("initialSourceType"), kIncomeSourceTypeCount),
+                  positionOrNone(QStringLiteral("initialStatus"), kIncomeStatusCount),
+                  textOrNone(QStringLiteral("initialComment"))})
+          << map(Routes::financesExpense, "ProjectExpenseListScreen", {intRequired(projectId)})
+          << map(Routes::financesExpenseEdit, "ProjectExpenseEditScreen",
+                 {notPassedOn(intRequired(projectId)), intOrNone(QStringLiteral("expenseId")),
+                  objectOrNone(QStringLiteral("initialCategory"), QStringLiteral("ExpenseCategory")),
+                  objectOrNone(QStringLiteral("initialGroup"), QStringLiteral("FinanceGroup"))})
+          << map(Routes::financesDocuments, "ProjectFinanceDocumentsScreen", {intRequired(projectId)});
+    return table;
+}
+
+const RouteDefinition& rubricRule()
+{
+    static const RouteDefinition rule =
+        object(Routes::settingsMaterialsRubric, "SettingsMaterialsScreen",
+               objectOrNone(QStringLiteral("rubric"), QStringLiteral("SettingRubricEntity")));
+    return rule;
+}
+
+QHash<QString, ScreenFactory>& factories()
+{
+    static QHash<QString, ScreenFactory> registry;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        registerAppScreens();
+    }
+    return registry;
+}
+
+RouteResolution resolveWith(const RouteDefinition& route, const RouteSettings& settings)
+{
+    RouteResolution resolution;
+    resolution.screen = route.screen;
+    const RouteArgumentReading reading = readRouteArguments(route.form, route.arguments, settings.arguments);
+    if (!reading.ok) {
+        resolution.outcome = RouteResolution::Outcome::WrongArgument;
+        resolution.error = reading.error;
+        return resolution;
+    }
+    resolution.outcome = RouteResolution::Outcome::Screen;
+    resolution.arguments = reading.values;
+    for (auto it = route.fixedArguments.begin(); it != route.fixedArguments.end(); ++it)
+        resolution.arguments.insert(it.key(), it.value());
+    return resolution;
+}
+
+} // namespace
+
+const QList<RouteDefinition>& RouteGenerator::routes()
+{
+    static const QList<RouteDefinition> table = buildTable();
+    return table;
+}
+
+RouteResolution RouteGenerator::resolve(const RouteSettings& settings)
+{
+    for (const RouteDefinition& route : routes()) {
+        if (route.name == settings.name)
+            return resolveWith(route, settings);
+    }
+    if (settings.name.contains(QLatin1String(Routes::settingsMaterialsRubric)))
+        return resolveWith(rubricRule(), settings);
+    RouteResolution unknown;
+    unknown.outcome = RouteResolution::Outcome::UnknownName;
+    unknown.error = QStringLiteral("no route named \"%1\"").arg(settings.name);
+    return unknown;
+}
+
+Page* RouteGenerator::generateRoute(const RouteSettings& settings)
+{
+    const RouteResolution resolution = resolve(settings);
+    Page* page = nullptr;
+    switch (resolution.outcome) {
+    case RouteResolution::Outcome::UnknownName:
+        devLog(QStringLiteral("RouteGenerator"), resolution.error);
+        page = new ErrorPage(resolution.error);
+        break;
+    case RouteResolution::Outcome::WrongArgument:
+        devLog(QStringLiteral("RouteGenerator"),
+               QStringLiteral("route \"%1\" (%2): %3").arg(settings.name, resolution.screen, resolution.error));
+        page = new ErrorPage(resolution.error);
+        break;
+    case RouteResolution::Outcome::Screen: {
+        const auto& registry = factories();
+        const auto factory = registry.constFind(resolution.screen);
+        if (factory != registry.constEnd() && *factory)
+            page = (*factory)(resolution.arguments);
+        if (!page)
+            page = new PlaceholderPage(resolution.screen, settings.name, resolution.arguments);
+        break;
+    }
+    }
+    page->setRouteName(settings.name);
+    return page;
+}
+
+void RouteGenerator::registerScreen(const QString& screen, ScreenFactory factory)
+{
+    factories().insert(screen, std::move(factory));
+}
+
+void RouteGenerator::unregisterScreen(const QString& screen)
+{
+    factories().remove(screen);
+}
+
+bool RouteGenerator::hasScreen(const QString& screen)
+{
+    return factories().contains(screen);
+}

@@ -1,0 +1,82 @@
+#include "ui/widgets/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <deque>
+
+namespace {
+
+struct TestHooks {
+    bool testMode = false;
+    std::deque<MessageBox::Answer> answers;
+    QStringList asked;
+};
+
+TestHooks& hooks()
+{
+    static TestHooks instance;
+    return instance;
+}
+
+// In test mode: the pre-set answer, or Dismiss.
+MessageBox::Answer preAnswered()
+{
+    auto& h = hooks();
+    if (h.answers.empty())
+        return MessageBox::Answer::Dismiss;
+    const MessageBox::Answer answer = h.answers.front();
+    h.answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+MessageBox::Answer MessageBox::question(QWidget* parent, const QString& question, const QString& confirmText,
+                                        const QString& dismissText, const QString& text)
+{
+    hooks().asked << question;
+    if (hooks().testMode || !hooks().answers.empty())
+        return preAnswered();
+
+    QMessageBox box(parent);
+    box.setWindowTitle(question);
+    box.setText(text.isEmpty() ? question : text);
+    auto* confirm = box.addButton(confirmText, QMessageBox::AcceptRole);
+    box.addButton(dismissText, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == confirm ? Answer::Confirm : Answer::Dismiss;
+}
+
+void MessageBox::information(QWidget* parent, const QString& title, const QString& text, const QString& closeText)
+{
+    hooks().asked << title;
+    if (hooks().testMode || !hooks().answers.empty()) {
+        preAnswered();
+        return;
+    }
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.addButton(closeText, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void MessageBox::setTestMode(bool on)
+{
+    hooks().testMode = on;
+    if (!on)
+        hooks().answers.clear();
+}
+
+void MessageBox::setNextAnswer(Answer answer)
+{
+    hooks().answers.push_back(answer);
+}
+
+QStringList MessageBox::takeAskedTitles()
+{
+    QStringList asked;
+    asked.swap(hooks().asked);
+    return asked;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every modal question and notice of the program goes through here, so that tests
+// can answer in advance instead of clicking a real dialog: in test mode a dialog is
+// never shown; it takes the next pre-set answer, or Dismiss when none is set.
+class MessageBox {
+public:
+    enum class Answer { Confirm, Dismiss };
+
+    // A confirmation: the question as the title, an optional text, a confirming
+    // button (`yes`, `delete`, ...) and a dismissing one (`cancel`).
+    static Answer question(QWidget* parent, const QString& question, const QString& confirmText,
+                           const QString& dismissText, const QString& text = {});
+    // A notice with one closing button.
+    static void information(QWidget* parent, const QString& title, const QString& text, const QString& closeText);
+
+    // Tests.
+    static void setTestMode(bool on);
+    static void setNextAnswer(Answer answer);
+    // The titles of the dialogs asked for since the last call, oldest first.
+    static QStringList takeAskedTitles();
+};

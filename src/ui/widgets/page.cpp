@@ -1,0 +1,97 @@
+#include "ui/widgets/page.h"
+
+#include "constants/constants.h"
+#include "core/helpers/dev_log.h"
+#include "l10n/app_localizations.h"
+#include "ui/router/navigator.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+std::function<std::shared_ptr<AppLocalizations>(const QWidget*)>& installedSource()
+{
+    static std::function<std::shared_ptr<AppLocalizations>(const QWidget*)> source;
+    return source;
+}
+
+// The catalogue of the process-wide language, kept until the language changes.
+std::shared_ptr<AppLocalizations> processLanguageCatalogue()
+{
+    static std::shared_ptr<AppLocalizations> cached;
+    const QString code = languageShortening();
+    if (cached && cached->localeName() == code)
+        return cached;
+    try {
+        cached = loadAppLocalizations(code);
+    } catch (const AppLocalizationsError& e) {
+        devLog(QStringLiteral("Page"), e.message());
+        cached = std::make_shared<AppLocalizationsEn>();
+    }
+    return cached;
+}
+
+} // namespace
+
+std::shared_ptr<AppLocalizations> currentAppLocalizations(const QWidget* widget)
+{
+    if (const auto& source = installedSource()) {
+        if (auto catalogue = source(widget))
+            return catalogue;
+    }
+    return processLanguageCatalogue();
+}
+
+void setAppLocalizationsSource(std::function<std::shared_ptr<AppLocalizations>(const QWidget*)> source)
+{
+    installedSource() = std::move(source);
+}
+
+void announceLanguageChange()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &change);
+    }
+}
+
+Page::Page(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+QCoro::Task<bool> Page::willPop()
+{
+    co_return true;
+}
+
+void Page::ensureTranslated()
+{
+    if (m_translated)
+        return;
+    m_translated = true;
+    retranslate();
+}
+
+Navigator* Page::navigator() const
+{
+    return Navigator::of(this);
+}
+
+bool Page::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish)
+        ensureTranslated();
+    return QWidget::event(event);
+}
+
+void Page::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_translated = true;
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class AppLocalizations;
+class Navigator;
+
+// The catalogue of the current interface language as the widgets below `widget` see
+// it. The root scope installs its own source at start-up; without one (tests, tools)
+// it is the catalogue of the process-wide language code, loaded again when that code
+// changes.
+std::shared_ptr<AppLocalizations> currentAppLocalizations(const QWidget* widget);
+void setAppLocalizationsSource(std::function<std::shared_ptr<AppLocalizations>(const QWidget*)> source);
+
+// Tells every window that the interface language changed: each page and shared
+// widget sets its texts again at once. (Installing a QTranslator has the same effect.)
+void announceLanguageChange();
+
+// One screen on the navigator's stack.
+//
+// Every text a page shows is set in retranslate(), which runs once before the page is
+// first shown (or when the navigator takes the page) and again on every language
+// change. A subclass builds its widgets in its constructor and sets no texts there.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    explicit Page(QWidget* parent = nullptr);
+
+    // Sets every text of the page from the current catalogue.
+    virtual void retranslate() {}
+
+    // Asked before a back action (the app bar's back button, Navigator::maybePop)
+    // leaves the page; false keeps the page. A direct Navigator::pop is not asked.
+    virtual QCoro::Task<bool> willPop();
+
+    // The class name of the screen, e.g. "ProjectsScreen".
+    virtual QString screenName() const { return QString::fromUtf8(metaObject()->className()); }
+
+    // Runs retranslate() if it has not run yet.
+    void ensureTranslated();
+
+    // The route name the page was opened by; empty for pages pushed directly.
+    QString routeName() const { return m_routeName; }
+    void setRouteName(const QString& name) { m_routeName = name; }
+
+    // The navigator that holds the page, or null.
+    Navigator* navigator() const;
+    // The catalogue of the current language.
+    std::shared_ptr<AppLocalizations> l10n() const { return currentAppLocalizations(this); }
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString m_routeName;
+    bool m_translated = false;
+};

@@ -1,0 +1,206 @@
+// The navigator's stack: push, replace, remove-until, pop with a veto and a result.
+#include "await_task.h"
+
+#include "ui/main_window.h"
+#include "ui/router/error_page.h"
+#include "ui/router/navigator.h"
+#include "ui/router/placeholder_page.h"
+#include "ui/router/router.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/page.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace nav_test {
+struct Sketch {
+    int corners = 0;
+};
+} // namespace nav_test
+using nav_test::Sketch;
+
+namespace {
+
+// A page whose back action can be vetoed.
+class GuardedPage : public Page {
+public:
+    bool allowLeave = true;
+    int asked = 0;
+    QCoro::Task<bool> willPop() override
+    {
+        ++asked;
+        co_return bool(allowLeave);
+    }
+};
+
+class NavigatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<MainWindow>();
+        window->resize(400, 600);
+        window->show();
+        nav = window->navigator();
+    }
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (Page* page : nav->pages())
+            list << page->routeName();
+        return list;
+    }
+
+    std::unique_ptr<MainWindow> window;
+    Navigator* nav = nullptr;
+};
+
+} // namespace
+
+TEST_F(NavigatorTest, StartShowsTheInitialRouteAlone)
+{
+    window->start(QStringLiteral("welcome"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("welcome")});
+    EXPECT_FALSE(nav->canPop());
+    EXPECT_EQ(nav->currentPage()->screenName(), QStringLiteral("WelcomeScreen"));
+    EXPECT_TRUE(nav->currentPage()->isVisible());
+}
+
+TEST_F(NavigatorTest, PushShowsTheTopAndKeepsTheOthers)
+{
+    window->start(QStringLiteral("projects"));
+    Page* first = nav->currentPage();
+    Page* second = nav->pushNamed(QStringLiteral("projects/detail"), 3);
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->currentPage(), second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(nav->pop());
+    EXPECT_EQ(nav->currentPage(), first);
+    EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(NavigatorTest, ThePageOfAnUnknownNameIsTheErrorPage)
+{
+    window->start(QStringLiteral("projects"));
+    Page* page = nav->pushNamed(QStringLiteral("projects/detail/estimate/viewer"));
+    EXPECT_NE(qobject_cast<ErrorPage*>(page), nullptr);
+    EXPECT_EQ(nav->depth(), 2);
+}
+
+TEST_F(NavigatorTest, TheLastPageIsNeverPopped)
+{
+    window->start(QStringLiteral("projects"));
+    EXPECT_FALSE(nav->pop());
+    EXPECT_FALSE(TestAwait::await(nav->maybePop()));
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(NavigatorTest, ReplacementCompletesTheOldPageWithItsResult)
+{
+    window->start(QStringLiteral("projects"));
+    auto pending = nav->pushNamedForResult(QStringLiteral("settings"));
+    QPointer<Page> settings = nav->currentPage();
+    nav->pushReplacementNamed(QStringLiteral("about"), {}, QVariant(QStringLiteral("replaced")));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("projects"), QStringLiteral("about")}));
+    EXPECT_EQ(TestAwait::await(std::move(pending)), QVariant(QStringLiteral("replaced")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(settings.isNull());
+}
+
+TEST_F(NavigatorTest, PushAndRemoveUntilKeepsWhatThePredicateKeeps)
+{
+    window->start(QStringLiteral("projects"));
+    nav->pushNamed(QStringLiteral("projects/detail"), 1);
+    nav->pushNamed(QStringLiteral("settings"));
+    nav->pushNamedAndRemoveUntil(QStringLiteral("about"), Navigator::withName(QStringLiteral("projects")));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("projects"), QStringLiteral("about")}));
+    nav->pushNamedAndRemoveUntil(QStringLiteral("user_login"), Navigator::removeAll());
+    EXPECT_EQ(names(), QStringList{QStringLiteral("user_login")});
+}
+
+TEST_F(NavigatorTest, PopUntilStopsAtTheKeptPage)
+{
+    window->start(QStringLiteral("projects"));
+    nav->pushNamed(QStringLiteral("settings"));
+    nav->pushNamed(QStringLiteral("settings/company"));
+    nav->pushNamed(QStringLiteral("about"));
+    nav->popUntil(Navigator::withName(QStringLiteral("settings")));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("projects"), QStringLiteral("settings")}));
+    nav->popUntil(Navigator::removeAll());
+    EXPECT_EQ(names(), QStringList{QStringLiteral("projects")});
+}
+
+TEST_F(NavigatorTest, TypedResultOfAPoppedPage)
+{
+    window->start(QStringLiteral("projects"));
+    auto pending = nav->pushNamedForResult<Sketch>(QStringLiteral("projects/detail/room/recognize-drawing"));
+    EXPECT_EQ(nav->currentPage()->screenName(), QStringLiteral("PlanPhotoImportScreen"));
+    EXPECT_TRUE(nav->pop(QVariant::fromValue(Sketch{5})));
+    const std::optional<Sketch> sketch = TestAwait::await(std::move(pending));
+    ASSERT_TRUE(sketch.has_value());
+    EXPECT_EQ(sketch->corners, 5);
+}
+
+TEST_F(NavigatorTest, TypedResultOfAnotherTypeOrNoneIsNothing)
+{
+    window->start(QStringLiteral("projects"));
+    auto wrong = nav->pushNamedForResult<Sketch>(QStringLiteral("projects/detail/room/recognize-drawing"));
+    nav->pop(QVariant(3));
+    EXPECT_FALSE(TestAwait::await(std::move(wrong)).has_value());
+    auto closed = nav->pushNamedForResult<Sketch>(QStringLiteral("projects/detail/room/recognize-drawing"));
+    nav->popUntil(Navigator::removeAll());
+    EXPECT_FALSE(TestAwait::await(std::move(closed)).has_value());
+}
+
+TEST_F(NavigatorTest, BackIsAskedAndCanBeVetoed)
+{
+    window->start(QStringLiteral("projects"));
+    auto* guarded = new GuardedPage;
+    guarded->allowLeave = false;
+    nav->push(guarded);
+    EXPECT_FALSE(TestAwait::await(nav->maybePop()));
+    EXPECT_EQ(guarded->asked, 1);
+    EXPECT_EQ(nav->currentPage(), guarded);
+    guarded->allowLeave = true;
+    EXPECT_TRUE(TestAwait::await(nav->maybePop(QVariant(1))));
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(NavigatorTest, DirectPopIsNotAsked)
+{
+    window->start(QStringLiteral("projects"));
+    auto* guarded = new GuardedPage;
+    guarded->allowLeave = false;
+    nav->push(guarded);
+    EXPECT_TRUE(nav->pop());
+    EXPECT_EQ(guarded->asked, 0);
+}
+
+TEST_F(NavigatorTest, AppBarBackButtonShowsOnlyAboveTheFirstPageAndPops)
+{
+    window->start(QStringLiteral("projects"));
+    auto* first = qobject_cast<PlaceholderPage*>(nav->currentPage());
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->appBar()->backButton()->isVisible());
+
+    auto* second = qobject_cast<PlaceholderPage*>(nav->pushNamed(QStringLiteral("about")));
+    ASSERT_NE(second, nullptr);
+    QToolButton* back = second->appBar()->backButton();
+    EXPECT_TRUE(back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(nav->currentPage(), first);
+}
+
+TEST_F(NavigatorTest, APageDeletedElsewhereLeavesTheStack)
+{
+    window->start(QStringLiteral("projects"));
+    auto pending = nav->pushNamedForResult(QStringLiteral("about"));
+    delete nav->currentPage();
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_FALSE(TestAwait::await(std::move(pending)).isValid());
+}
