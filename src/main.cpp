@@ -1,57 +1,93 @@
-// Start-up of the program.
+// Start-up of the program, in order: the database, the toolkit, the container,
+// haptics, analytics and the update check, the stored preferences, the web view,
+// and then the interface rooted at MyApp.
 #include "core/helpers/dev_log.h"
+#include "core/services/app_config.h"
+#include "core/services/app_startup.h"
+#include "core/services/update_checker.h"
 #include "data/sqlite/database_provider.h"
+#include "ui/my_app.h"
+#include "ui/services/web_view_environment.h"
+#include "ui/themes/theme_notifier.h"
+#include "ui/widgets/message_box.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <QCoroTask>
 
+#include <memory>
+
 namespace {
 
-QCoro::Task<> openDatabase(QPointer<QLabel> status)
+const QString kTag = QStringLiteral("Main");
+
+// Opens the main database in the background; a failure is logged and the next
+// database user tries again.
+QCoro::Task<> openDatabase()
 {
-    QString text;
     try {
         auto db = co_await DatabaseProvider::dbProvider().database();
-        text = QObject::tr("Database: %1").arg(db->path());
+        devLog(kTag, QStringLiteral("database: ") + db->path());
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("Main"), QString::fromUtf8(e.what()));
-        text = QObject::tr("The database could not be opened: %1").arg(QString::fromUtf8(e.what()));
+        devLog(kTag, QStringLiteral("the database could not be opened: ") + QString::fromUtf8(e.what()));
     }
-    if (status)
-        status->setText(text);
+}
+
+struct Program {
+    std::unique_ptr<UpdateChecker> updateChecker;
+    std::unique_ptr<ThemeNotifier> themeNotifier;
+    std::unique_ptr<MyApp> app;
+};
+
+QCoro::Task<> startUp(Program* program)
+{
+    // Database engine.
+    openDatabase();
+
+    // Container, haptics, analytics, updates, preferences and the stored values.
+    program->updateChecker = std::make_unique<UpdateChecker>(AppConfig::version());
+    AppStartup::Options options;
+    options.updateChecker = program->updateChecker.get();
+    options.updateFeedUrl = AppConfig::updateFeedUrl();
+    options.updateIntervalSeconds = 3600;
+    options.analyticsKey = AppConfig::analyticsKey();
+    StartupResult startup;
+    try {
+        startup = co_await AppStartup::run(options);
+    } catch (const std::exception& e) {
+        devLog(kTag, QStringLiteral("start-up failed: ") + QString::fromUtf8(e.what()));
+        MessageBox::information(nullptr, QStringLiteral("TARVIK"), QString::fromUtf8(e.what()), QStringLiteral("OK"));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+
+    // Web view: one environment with its data in the user's private folder.
+    WebViewEnvironment::profile();
+
+    // The interface.
+    program->themeNotifier = std::make_unique<ThemeNotifier>();
+    program->app = std::make_unique<MyApp>(std::move(startup), program->themeNotifier.get(), program->updateChecker.get());
+    program->app->start();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvik"));
+    QCoreApplication::setApplicationVersion(AppConfig::version());
 
-    QMainWindow window;
-    auto* page = new QWidget(&window);
-    auto* layout = new QVBoxLayout(page);
-    auto* title = new QLabel(QStringLiteral("Tarvik"), page);
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold;"));
-    auto* status = new QLabel(page);
-    status->setWordWrap(true);
-    layout->addWidget(title);
-    layout->addWidget(status);
-    layout->addStretch();
-    window.setCentralWidget(page);
-    window.resize(1024, 720);
-    window.show();
-
-    openDatabase(status);
+    Program program;
+    startUp(&program);
 
     // For smoke runs: quit on its own after the given number of milliseconds.
     if (qEnvironmentVariableIsSet("TARVIK_QUIT_AFTER_MS"))
-        QTimer::singleShot(qEnvironmentVariableIntValue("TARVIK_QUIT_AFTER_MS"), &app, &QApplication::quit);
-    return app.exec();
+        QTimer::singleShot(qEnvironmentVariableIntValue("TARVIK_QUIT_AFTER_MS"), &application, &QApplication::quit);
+    const int code = application.exec();
+    program.app.reset();
+    return code;
 }

@@ -1,0 +1,102 @@
+#include "ui/my_app.h"
+
+#include "core/helpers/dev_log.h"
+#include "core/services/save_dialog.h"
+#include "core/services/update_checker.h"
+#include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
+#include "ui/main_window.h"
+#include "ui/router/navigator.h"
+#include "ui/services/qt_save_dialog.h"
+#include "ui/themes/theme_notifier.h"
+#include "ui/widgets/haptic_tap_listener.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/page.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+
+namespace {
+QPointer<MyApp>& rootApp()
+{
+    static QPointer<MyApp> app;
+    return app;
+}
+} // namespace
+
+MyApp::MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker* updateChecker, QObject* parent)
+    : QObject(parent)
+    , m_startup(std::move(startup))
+    , m_themeNotifier(themeNotifier)
+{
+    rootApp() = this;
+    m_scope = new AppScope(m_startup.preferences, themeNotifier, this);
+    setAppLocalizationsSource([](const QWidget* widget) -> std::shared_ptr<AppLocalizations> {
+        AppScope* scope = AppScope::of(widget);
+        return scope ? scope->localizations() : nullptr;
+    });
+    if (m_themeNotifier)
+        connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
+    if (updateChecker)
+        connect(updateChecker, &UpdateChecker::updateAvailable, this, &MyApp::showUpdateNotice);
+}
+
+MyApp::~MyApp()
+{
+    setAppLocalizationsSource({});
+    delete m_window.data();
+}
+
+MyApp* MyApp::of(const QWidget*)
+{
+    return rootApp();
+}
+
+void MyApp::start()
+{
+    m_window = new MainWindow();
+    m_scope->attachTo(m_window);
+    // Every page sits inside the tap wrapper.
+    QWidget* navigator = m_window->takeCentralWidget();
+    m_window->setCentralWidget(new HapticTapListener(navigator));
+    m_window->setWindowTitle(QStringLiteral("TARVIK"));
+    SaveDialog::setInstance(std::make_shared<QtSaveDialog>(m_window));
+    applyTheme();
+    m_window->start(initialRoute());
+    m_window->show();
+}
+
+void MyApp::setLocale(const QString& languageCode)
+{
+    m_scope->setLocale(languageCode);
+}
+
+void MyApp::applyTheme()
+{
+    if (!m_themeNotifier)
+        return;
+    const Theme& theme = m_themeNotifier->effectiveTheme();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        app->setPalette(theme.palette());
+        app->setStyleSheet(theme.styleSheet());
+    }
+}
+
+void MyApp::showUpdateNotice(const UpdateInfo& info)
+{
+    if (!m_window)
+        return;
+    const auto l10n = m_scope->localizations();
+    const QString question = (l10n ? l10n->version() : QStringLiteral("Version")) + QLatin1Char(' ') + info.version;
+    const QString text = info.downloadPage.isValid() ? info.downloadPage.toString() : QString();
+    if (!info.downloadPage.isValid()) {
+        MessageBox::information(m_window, question, info.title, QCoreApplication::translate("QPlatformTheme", "OK"));
+        return;
+    }
+    const auto answer = MessageBox::question(m_window, question, QCoreApplication::translate("QPlatformTheme", "Open"),
+                                             QCoreApplication::translate("QPlatformTheme", "Close"), text);
+    // Only the page is opened in the browser; nothing is downloaded or run here.
+    if (answer == MessageBox::Answer::Confirm)
+        QDesktopServices::openUrl(info.downloadPage);
+}

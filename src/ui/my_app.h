@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/services/app_startup.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class AppScope;
+#include "ui/main_window.h"
+#include "ui/themes/theme_notifier.h"
+class UpdateChecker;
+struct UpdateInfo;
+
+// The root of the interface: owns the root scope (feature holders, theme notifier,
+// company-details provider, catalogue of the current locale) and the main window
+// whose navigator opens "welcome" when no user was stored and "/" otherwise. The
+// window follows the theme notifier, the locale follows setLocale.
+class MyApp : public QObject {
+    Q_OBJECT
+public:
+    MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker* updateChecker = nullptr,
+          QObject* parent = nullptr);
+    ~MyApp() override;
+
+    // The root nearest to the widget (there is one per process).
+    static MyApp* of(const QWidget* widget);
+
+    // Builds the window, applies the theme, opens the first route and shows it.
+    void start();
+
+    // Switches the interface language at once.
+    void setLocale(const QString& languageCode);
+
+    AppScope* scope() const { return m_scope; }
+    MainWindow* window() const { return m_window.data(); }
+    QString initialRoute() const { return m_startup.initialRoute(); }
+    const StartupResult& startup() const { return m_startup; }
+
+private:
+    void applyTheme();
+    void showUpdateNotice(const UpdateInfo& info);
+
+    StartupResult m_startup;
+    QPointer<ThemeNotifier> m_themeNotifier;
+    AppScope* m_scope = nullptr;
+    QPointer<MainWindow> m_window;
+};

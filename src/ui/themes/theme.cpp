@@ -1,0 +1,105 @@
+#include "ui/themes/theme.h"
+
+namespace {
+QString css(const QColor& c)
+{
+    return c.alpha() == 255 ? c.name(QColor::HexRgb)
+                            : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+} // namespace
+
+Theme Theme::makeLight()
+{
+    Theme t;
+    t.dark = false;
+    t.primary = QColor(0xDB, 0x44, 0x32);
+    t.background = QColor(0xE5, 0xE5, 0xE5);
+    t.divider = QColor(0, 0, 0, 115); // black at 45 %
+    t.splash = QColor(0, 0, 0, 0x7F);
+    t.card = Qt::white;
+    t.inputFill = Qt::white;
+    t.titleText = Qt::black;
+    t.bodyText = Qt::black;
+    t.secondaryText = QColor(0x83, 0x83, 0x87);
+    t.raisedButton = QColor(0x39, 0x39, 0x39);
+    t.raisedButtonText = Qt::white;
+    t.outlinedButton = t.primary;
+    t.snackBar = t.primary;
+    t.snackBarText = Qt::white;
+    t.selectedControl = QColor(); // the toolkit's default
+    return t;
+}
+
+Theme Theme::makeDark()
+{
+    Theme t = makeLight();
+    t.dark = true;
+    t.background = Qt::black;
+    t.divider = QColor(0x83, 0x83, 0x87);
+    t.card = QColor(0x1C, 0x1C, 0x1D);
+    t.inputFill = QColor(0x1C, 0x1C, 0x1D);
+    t.titleText = Qt::white;
+    t.bodyText = Qt::white;
+    t.selectedControl = t.primary;
+    return t;
+}
+
+QPalette Theme::palette() const
+{
+    QPalette p;
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, bodyText);
+    p.setColor(QPalette::Base, inputFill);
+    p.setColor(QPalette::AlternateBase, card);
+    p.setColor(QPalette::Text, bodyText);
+    p.setColor(QPalette::PlaceholderText, secondaryText);
+    p.setColor(QPalette::Button, raisedButton);
+    p.setColor(QPalette::ButtonText, raisedButtonText);
+    p.setColor(QPalette::Highlight, primary);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, primary);
+    p.setColor(QPalette::ToolTipBase, card);
+    p.setColor(QPalette::ToolTipText, bodyText);
+    p.setColor(QPalette::Mid, divider);
+    p.setColor(QPalette::Disabled, QPalette::Text, secondaryText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, secondaryText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, secondaryText);
+    return p;
+}
+
+QString Theme::styleSheet() const
+{
+    QString s;
+    s += QStringLiteral("QWidget { font-family: \"%1\"; }\n").arg(fontFamily);
+    s += QStringLiteral("QMainWindow, QStackedWidget, QScrollArea, QScrollArea > QWidget > QWidget { background: %1; color: %2; }\n")
+             .arg(css(background), css(bodyText));
+    s += QStringLiteral("QLabel { color: %1; }\n").arg(css(bodyText));
+    s += QStringLiteral("QLabel[textRole=\"title\"] { color: %1; font-size: %2px; font-weight: bold; }\n")
+             .arg(css(titleText))
+             .arg(titleSize);
+    s += QStringLiteral("QLabel[textRole=\"secondary\"] { color: %1; }\n").arg(css(secondaryText));
+    s += QStringLiteral("QLabel[textRole=\"inputLabel\"] { color: %1; font-size: %2px; }\n")
+             .arg(css(secondaryText))
+             .arg(inputLabelSize + 2);
+    s += QStringLiteral("QFrame[card=\"true\"] { background: %1; border-radius: 4px; }\n").arg(css(card));
+    s += QStringLiteral("QFrame[divider=\"true\"] { background: %1; max-height: 1px; min-height: 1px; }\n").arg(css(divider));
+    s += QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: %1; color: %2; "
+                        "border: none; border-bottom: 1px solid %3; padding: 6px; }\n")
+             .arg(css(inputFill), css(bodyText), css(divider));
+    s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-bottom: 2px solid %1; }\n").arg(css(primary));
+    s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px; padding: 8px 16px; }\n")
+             .arg(css(raisedButton), css(raisedButtonText));
+    s += QStringLiteral("QPushButton:pressed { background: %1; }\n").arg(css(raisedButton.darker(130)));
+    s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n").arg(css(raisedButton.lighter(180)), css(secondaryText));
+    s += QStringLiteral("QPushButton[buttonStyle=\"outlined\"] { background: transparent; color: %1; border: 1px solid %1; }\n")
+             .arg(css(outlinedButton));
+    s += QStringLiteral("QPushButton[buttonStyle=\"text\"] { background: transparent; color: %1; border: none; }\n").arg(css(primary));
+    s += QStringLiteral("QLabel[snackBar=\"true\"], QFrame[snackBar=\"true\"] { background: %1; color: %2; padding: 10px; }\n")
+             .arg(css(snackBar), css(snackBarText));
+    if (selectedControl.isValid()) {
+        s += QStringLiteral("QCheckBox::indicator:checked:enabled, QRadioButton::indicator:checked:enabled { background: %1; "
+                            "border: 1px solid %1; }\n")
+                 .arg(css(selectedControl));
+    }
+    return s;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+// One look of the program: the colours every screen takes (never literals) and the
+// palette and style sheet made from them.
+struct Theme {
+    bool dark = false;
+    QString fontFamily = QStringLiteral("Roboto");
+
+    QColor primary;           // accent colour, #FFDB4432 in both themes
+    QColor background;        // page background
+    QColor divider;
+    QColor splash;            // pressed-state overlay
+    QColor card;
+    QColor inputFill;         // filled input fields
+    QColor titleText;         // large titles (size 18, bold)
+    QColor bodyText;
+    QColor secondaryText;
+    QColor raisedButton;      // raised buttons: white text on this colour
+    QColor raisedButtonText;
+    QColor outlinedButton;    // outlined buttons: text and 1-pixel border
+    QColor snackBar;          // snack bars: white text on this colour
+    QColor snackBarText;
+    QColor selectedControl;   // check boxes, radio buttons, switches when on (dark theme only)
+
+    int titleSize = 18;
+    int inputLabelSize = 10;
+
+    static Theme makeLight();
+    static Theme makeDark();
+
+    QPalette palette() const;
+    QString styleSheet() const;
+
+    bool operator==(const Theme& other) const
+    {
+        return dark == other.dark && primary == other.primary && background == other.background;
+    }
+};

@@ -1,0 +1,229 @@
+#include "../shell/shell_fixtures.h"
+
+#include "await_task.h"
+#include "constants/constants.h"
+#include "cubit/preferences/preferences_cubit.h"
+#include "data/main_data_provider.h"
+#include "injection/injection.h"
+#include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
+#include "ui/main_window.h"
+#include "ui/my_app.h"
+#include "ui/router/navigator.h"
+#include "ui/themes/theme_notifier.h"
+#include "ui/toolkit_translations.h"
+#include "ui/widgets/haptic_tap_listener.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/page.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+using TestAwait::await;
+
+namespace {
+
+struct Holder : StateHolder {};
+
+// A preference storage whose writes never complete on their own (to see what the
+// listeners saw before the write).
+struct SlowWriteStorage : PreferenceStorageImpl {
+    using PreferenceStorageImpl::PreferenceStorageImpl;
+    QCoro::Task<> setNightTheme(NightThemeEntity entity) override
+    {
+        written = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(30);
+        co_await timer;
+        co_await PreferenceStorageImpl::setNightTheme(entity);
+        written = true;
+    }
+    bool written = false;
+};
+
+class ShellRootTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageBox::setTestMode(true);
+        PreferenceStore::setInstance(prefs.store);
+        CredentialStore::setInstance(prefs.credentials);
+        locator.reset();
+        registerAllDependencies(locator);
+        resetProcessSettings();
+        setLanguageShortening(QStringLiteral("ru"));
+    }
+    void TearDown() override
+    {
+        locator.reset();
+        resetProcessSettings();
+        PreferenceStore::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+    }
+
+    FreshPreferences prefs;
+};
+
+} // namespace
+
+TEST_F(ShellRootTest, NightWindowTable)
+{
+    struct Case { int hour, from, to; bool inside; };
+    for (const Case& c : {Case{0, 0, 23, true}, Case{23, 0, 23, true}, Case{12, 0, 23, true}, Case{21, 22, 6, false},
+                          Case{23, 22, 6, true}, Case{3, 22, 6, true}, Case{6, 22, 6, true}, Case{7, 22, 6, false},
+                          Case{5, 5, 5, true}, Case{6, 5, 5, false}, Case{12, 8, 20, true}, Case{21, 8, 20, false}}) {
+        EXPECT_EQ(ThemeNotifier::isWithinNightWindow(c.hour, c.from, c.to), c.inside)
+            << c.hour << " in " << c.from << ".." << c.to;
+    }
+}
+
+TEST_F(ShellRootTest, ThemeFollowsTheRecord)
+{
+    // First start: light.
+    ThemeNotifier first(prefs.storage(), [] { return 12; });
+    await(first.ready());
+    ASSERT_TRUE(first.currentTheme().has_value());
+    EXPECT_FALSE(first.isDark());
+
+    // By hand: dark whatever the window says.
+    first.saveSettings(NightThemeEntity{true, false, 5, 6});
+    EXPECT_TRUE(first.isDark());
+
+    // Automatic with the default window: dark at every hour.
+    for (int hour : {0, 7, 12, 23}) {
+        ThemeNotifier n(prefs.storage(), [hour] { return hour; });
+        n.saveSettings(NightThemeEntity{false, true, 0, 23});
+        EXPECT_TRUE(n.isDark()) << hour;
+    }
+    ThemeNotifier day(prefs.storage(), [] { return 12; });
+    day.saveSettings(NightThemeEntity{false, true, 22, 6});
+    EXPECT_FALSE(day.isDark());
+
+    // The saved record is read back by the next start.
+    ThemeNotifier next(prefs.storage(), [] { return 23; });
+    await(next.ready());
+    EXPECT_TRUE(next.isDark());
+    EXPECT_EQ(next.record(), (NightThemeEntity{false, true, 22, 6}));
+    EXPECT_EQ(*prefs.store->getString(QStringLiteral("nightThemeKey")),
+              QStringLiteral("{\"isNight\":false,\"isAutoNight\":true,\"from\":22,\"to\":6}"));
+}
+
+TEST_F(ShellRootTest, ListenersSeeTheNewThemeBeforeTheStoreHasIt)
+{
+    auto storage = std::make_shared<SlowWriteStorage>(prefs.store, prefs.credentials);
+    ThemeNotifier notifier(storage, [] { return 12; });
+    await(notifier.ready());
+    bool darkWhenNotified = false;
+    bool writtenWhenNotified = true;
+    QObject::connect(&notifier, &ThemeNotifier::changed, [&] {
+        darkWhenNotified = notifier.isDark();
+        writtenWhenNotified = storage->written;
+    });
+    notifier.saveSettings(NightThemeEntity{true, false, 0, 23});
+    EXPECT_TRUE(darkWhenNotified);
+    EXPECT_FALSE(writtenWhenNotified);
+    QTest::qWait(80);
+    EXPECT_TRUE(storage->written);
+}
+
+TEST_F(ShellRootTest, ToolkitTextsFallBackToRussian)
+{
+    const QString folder = ToolkitTranslations::defaultTranslationsFolder();
+    EXPECT_EQ(ToolkitTranslations::translationLanguageFor(QStringLiteral("ky"), folder), QStringLiteral("ru"));
+    EXPECT_EQ(ToolkitTranslations::translationLanguageFor(QStringLiteral("uk"), folder), QStringLiteral("uk"));
+    EXPECT_EQ(ToolkitTranslations::translationLanguageFor(QStringLiteral("az"), folder), QStringLiteral("ru"));
+
+    ToolkitTranslations translations;
+    ASSERT_TRUE(translations.install(QStringLiteral("ky")));
+    EXPECT_EQ(translations.installedLanguage(), QStringLiteral("ru"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    ASSERT_TRUE(translations.install(QStringLiteral("uk")));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Скасувати"));
+}
+
+TEST_F(ShellRootTest, FirstRouteFollowsTheStoredUser)
+{
+    struct Case {
+        bool withUser;
+        QString route;
+    };
+    for (const Case& c : {Case{false, QStringLiteral("welcome")}, Case{true, QStringLiteral("/")}}) {
+        StartupResult startup;
+        startup.preferences = prefs.store;
+        if (c.withUser)
+            startup.user = UserEntity{};
+        ThemeNotifier theme(prefs.storage(), [] { return 12; });
+        MyApp app(startup, &theme);
+        app.start();
+        ASSERT_NE(app.window(), nullptr);
+        Page* top = app.window()->navigator()->currentPage();
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->routeName(), c.route);
+        EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("TARVIK"));
+        EXPECT_NE(qobject_cast<HapticTapListener*>(app.window()->centralWidget()), nullptr);
+        EXPECT_EQ(AppScope::of(top), app.scope());
+    }
+}
+
+TEST_F(ShellRootTest, ScopeSharesHoldersAndKeepsThemAcrossThemeChanges)
+{
+    StartupResult startup;
+    startup.preferences = prefs.store;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    MyApp app(startup, &theme);
+    app.start();
+    AppScope* scope = app.scope();
+
+    locator.registerFactory<Holder>([](ServiceLocator&) { return makeStateHolder<Holder>(); });
+    auto a = scope->holder<Holder>();
+    auto b = scope->holder<Holder>();
+    EXPECT_EQ(a, b);
+    EXPECT_NE(locator.get<Holder>(), a) << "the container itself makes a new one per lookup";
+
+    auto cubit = scope->preferencesCubit();
+    EXPECT_EQ(cubit->state(), prefs.store);
+    EXPECT_TRUE(prefs.store->containsKey(QStringLiteral("Unit")));
+    MainDataProvider* provider = scope->mainDataProvider();
+
+    theme.saveSettings(NightThemeEntity{true, false, 0, 23});
+    EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(scope->holder<Holder>(), a);
+    EXPECT_EQ(scope->preferencesCubit(), cubit);
+    EXPECT_EQ(scope->mainDataProvider(), provider);
+    theme.saveSettings(NightThemeEntity{false, false, 0, 23});
+    EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(0xE5, 0xE5, 0xE5));
+}
+
+TEST_F(ShellRootTest, LanguageSwitchTakesEffectAtOnce)
+{
+    StartupResult startup;
+    startup.preferences = prefs.store;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    MyApp app(startup, &theme);
+    app.start();
+    Page* top = app.window()->navigator()->currentPage();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->l10n()->localeName(), QStringLiteral("ru"));
+
+    QSignalSpy spy(app.scope(), &AppScope::localeChanged);
+    app.setLocale(QStringLiteral("en"));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(top->l10n()->localeName(), QStringLiteral("en"));
+    EXPECT_EQ(app.scope()->localizations()->cancel(), QStringLiteral("Cancel"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+
+    app.setLocale(QStringLiteral("ky"));
+    EXPECT_EQ(top->l10n()->localeName(), QStringLiteral("ky"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
