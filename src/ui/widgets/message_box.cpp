@@ -1,6 +1,7 @@
 #include "ui/widgets/message_box.h"
 
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QPushButton>
 
 #include <deque>
@@ -17,6 +18,13 @@ TestHooks& hooks()
 {
     static TestHooks instance;
     return instance;
+}
+
+// Test mode is on when a test asked for it or when the process runs on the private
+// test folders, so that a test that forgot to pre-answer never blocks on a dialog.
+bool inTestMode()
+{
+    return hooks().testMode || QStandardPaths::isTestModeEnabled();
 }
 
 // In test mode: the pre-set answer, or Dismiss.
@@ -36,7 +44,7 @@ MessageBox::Answer MessageBox::question(QWidget* parent, const QString& question
                                         const QString& dismissText, const QString& text)
 {
     hooks().asked << question;
-    if (hooks().testMode || !hooks().answers.empty())
+    if (inTestMode() || !hooks().answers.empty())
         return preAnswered();
 
     QMessageBox box(parent);
@@ -51,7 +59,7 @@ MessageBox::Answer MessageBox::question(QWidget* parent, const QString& question
 void MessageBox::information(QWidget* parent, const QString& title, const QString& text, const QString& closeText)
 {
     hooks().asked << title;
-    if (hooks().testMode || !hooks().answers.empty()) {
+    if (inTestMode() || !hooks().answers.empty()) {
         preAnswered();
         return;
     }

@@ -6,8 +6,9 @@
 class QWidget;
 
 // Every modal question and notice of the program goes through here, so that tests
-// can answer in advance instead of clicking a real dialog: in test mode a dialog is
-// never shown; it takes the next pre-set answer, or Dismiss when none is set.
+// can answer in advance instead of clicking a real dialog: in test mode (set here, or
+// QStandardPaths' test mode, which every test turns on) a dialog is never shown; it
+// takes the next pre-set answer, or Dismiss when none is set.
 class MessageBox {
 public:
     enum class Answer { Confirm, Dismiss };
