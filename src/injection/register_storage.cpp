@@ -1,12 +1,42 @@
 // Local storage: the preference store and the repositories over the main database.
+// Each repository lookup makes a new repository with its own data-access object;
+// all of them share the process-wide database provider.
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
+#include "data/repository/applicability_repository.h"
 #include "data/repository/delete_repository.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
+#include "data/repository/project_repository.h"
+#include "data/repository/room_repository.h"
+#include "data/repository/setting_applicability_repository.h"
+#include "data/repository/setting_material_repository.h"
+#include "data/repository/setting_room_repository.h"
+#include "data/repository/setting_rubric_repository.h"
+#include "data/repository/setting_step_repository.h"
+#include "data/sqlite/database_provider.h"
+
+namespace {
+template <typename Repository>
+void registerRepository(ServiceLocator& locator)
+{
+    locator.registerFactory<Repository>([](ServiceLocator&) {
+        return std::make_shared<Repository>(&DatabaseProvider::dbProvider());
+    });
+}
+} // namespace
 
 void registerStorageDependencies(ServiceLocator& locator)
 {
     locator.registerFactory<PreferenceStorage>([](ServiceLocator&) { return std::make_shared<PreferenceStorageImpl>(); });
     locator.registerFactory<DeleteRepository>([](ServiceLocator&) { return std::make_shared<DeleteRepository>(); });
+
+    registerRepository<ProjectRepository>(locator);
+    registerRepository<RoomRepository>(locator);
+    registerRepository<ApplicabilityRepository>(locator);
+    registerRepository<SettingApplicabilityRepository>(locator);
+    registerRepository<SettingMaterialRepository>(locator);
+    registerRepository<SettingRoomRepository>(locator);
+    registerRepository<SettingRubricRepository>(locator);
+    registerRepository<SettingStepRepository>(locator);
 }

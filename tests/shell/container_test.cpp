@@ -1,5 +1,7 @@
 #include "bloc/state_holder.h"
 #include "data/repository/delete_repository.h"
+#include "data/repository/project_repository.h"
+#include "data/repository/setting_step_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/injection.h"
 
@@ -73,4 +75,6 @@ TEST(ContainerTest, StartupRegistrationsAreFactories)
     EXPECT_FALSE(c.isLazySingleton<PreferenceStorage>());
     ASSERT_TRUE(c.isRegistered<DeleteRepository>());
     EXPECT_NE(c.get<DeleteRepository>(), c.get<DeleteRepository>());
+    EXPECT_NE(c.get<ProjectRepository>(), c.get<ProjectRepository>());
+    EXPECT_NE(c.get<SettingStepRepository>(), c.get<SettingStepRepository>());
 }
