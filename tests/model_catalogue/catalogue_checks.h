@@ -1,5 +1,9 @@
 #pragma once
 
+// Entities are built with designated initialisers naming only the fields a test
+// cares about; the others are meant to stay absent.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "await_task.h"
 #include "data/models/record_description.h"
 #include "data/sqlite/database_provider.h"
