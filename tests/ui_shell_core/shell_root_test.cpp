@@ -6,6 +6,7 @@
 #include "data/main_data_provider.h"
 #include "injection/injection.h"
 #include "l10n/app_localizations.h"
+#include "core/services/update_checker.h"
 #include "ui/app_scope.h"
 #include "ui/main_window.h"
 #include "ui/my_app.h"
@@ -226,4 +227,21 @@ TEST_F(ShellRootTest, LanguageSwitchTakesEffectAtOnce)
     app.setLocale(QStringLiteral("ky"));
     EXPECT_EQ(top->l10n()->localeName(), QStringLiteral("ky"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+TEST_F(ShellRootTest, NewerVersionIsOnlyAnnounced)
+{
+    StartupResult startup;
+    startup.preferences = prefs.store;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    UpdateChecker checker(QStringLiteral("1.0.0"));
+    MyApp app(startup, &theme, &checker);
+    app.start();
+    MessageBox::takeAskedTitles();
+    MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+    Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Version 1.3.2"),
+                                              QUrl(QStringLiteral("https://tarvik.app/download"))});
+    const QStringList asked = MessageBox::takeAskedTitles();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.3.2"));
 }
