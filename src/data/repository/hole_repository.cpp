@@ -1,0 +1,10 @@
+#include "data/repository/hole_repository.h"
+
+#include "core/helpers/uuid_generator.h"
+
+QCoro::Task<qint64> HoleRepository::insertHole(HoleEntity& entity)
+{
+    if (!entity.uuid || entity.uuid->isEmpty())
+        entity.uuid = UuidGenerator::v4();
+    return m_dao.create(entity);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/models/complex_model.h"
+#include "domain/entities/de_mapper.h"
+
+#include <QString>
+
+#include <optional>
+
+struct SyncComplexEntity;
+
+// The values of a drawn outline, in their stored order; every one may be absent.
+// The measures are in metres and square metres; the geometry inside `data` is in
+// centimetres.
+struct ComplexFields {
+    std::optional<qint64> id;
+    std::optional<qint64> room;
+    std::optional<QString> data; // the outline as JSON text
+    std::optional<double> mScaleFactor;
+    std::optional<double> aX;
+    std::optional<double> aY;
+    std::optional<double> rotation;
+    std::optional<double> height;
+    std::optional<double> squareFloor;
+    std::optional<double> squareWall;
+    std::optional<double> squareCeiling;
+    std::optional<double> perimeterFloor;
+    std::optional<double> perimeterWall;
+    std::optional<double> perimeterCeiling;
+    std::optional<QString> uuid;
+    std::optional<DateTimeValue> dateUpdate;
+
+    bool operator==(const ComplexFields&) const = default;
+};
+
+// What copyWith may replace; an absent value keeps the old one.
+struct ComplexChanges {
+    std::optional<qint64> room;
+    std::optional<double> mScaleFactor;
+    std::optional<QString> uuid;
+};
+
+// One free-form outline of a room as drawn in a shape editor, with its stored
+// measures.
+class ComplexEntity : public ComplexFields, public DeMapper<ComplexEntity, ComplexModel> {
+public:
+    explicit ComplexEntity(ComplexFields fields = {}) : ComplexFields(std::move(fields)) {}
+
+    // Fresh uuid when missing, dateUpdate = now.
+    void save();
+    ComplexModel deMap(const ComplexEntity& entity) const override;
+
+    // A new outline from the server's record, stamped with the current time.
+    static ComplexEntity createFromSync(const SyncComplexEntity& sync);
+    // Copies the server's values, keeping the row ids, the local rotation and
+    // dateUpdate.
+    void updateFromSync(const SyncComplexEntity& sync);
+
+    // A new outline with the given values replaced; id and dateUpdate always stay.
+    ComplexEntity copyWith(const ComplexChanges& changes = {}) const;
+
+    bool operator==(const ComplexEntity& other) const
+    {
+        return static_cast<const ComplexFields&>(*this) == static_cast<const ComplexFields&>(other);
+    }
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/models/hole_model.h"
+#include "domain/entities/de_mapper.h"
+
+#include <QString>
+
+#include <optional>
+
+struct SyncHoleEntity;
+
+// The values of an opening, in their stored order; every one may be absent.
+// Sizes in metres.
+struct HoleFields {
+    std::optional<qint64> id;
+    std::optional<qint64> room;
+    std::optional<qint64> type;     // 0..9: window, door, window-door block, … round column
+    std::optional<qint64> doorType; // 0 one side, 1 two sides
+    std::optional<double> length;   // depth
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<double> doorWidth;
+    std::optional<double> doorHeight;
+    std::optional<qint64> sill; // 1 with a sill, 0 without
+    std::optional<QString> uuid;
+    std::optional<DateTimeValue> dateUpdate;
+
+    bool operator==(const HoleFields&) const = default;
+};
+
+// What copyWith may replace; an absent value keeps the old one.
+struct HoleChanges {
+    std::optional<qint64> room;
+    std::optional<qint64> type;
+    std::optional<qint64> doorType;
+    std::optional<double> length;
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<double> doorWidth;
+    std::optional<double> doorHeight;
+    std::optional<qint64> sill;
+    std::optional<QString> uuid;
+};
+
+// One opening of a room: a window, a door, another opening or a column.
+class HoleEntity : public HoleFields, public DeMapper<HoleEntity, HoleModel> {
+public:
+    explicit HoleEntity(HoleFields fields = {}) : HoleFields(std::move(fields)) {}
+
+    // Fresh uuid when missing, dateUpdate = now.
+    void save();
+    HoleModel deMap(const HoleEntity& entity) const override;
+
+    // A new opening from the server's record, stamped with the current time.
+    static HoleEntity createFromSync(const SyncHoleEntity& sync);
+    // Copies the server's values, keeping the row ids and dateUpdate.
+    void updateFromSync(const SyncHoleEntity& sync);
+
+    // A new opening with the given values replaced; id and dateUpdate always stay.
+    HoleEntity copyWith(const HoleChanges& changes = {}) const;
+
+    bool operator==(const HoleEntity& other) const
+    {
+        return static_cast<const HoleFields&>(*this) == static_cast<const HoleFields&>(other);
+    }
+};

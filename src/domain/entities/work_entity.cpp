@@ -1,0 +1,114 @@
+#include "domain/entities/work_entity.h"
+
+#include "core/helpers/dev_log.h"
+#include "domain/entities/http_entities/sync_work_entity.h"
+
+namespace {
+
+std::optional<DateTimeValue> readWireDate(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return dateTimeFromJson(QVariant(*text));
+}
+
+} // namespace
+
+const QStringList& WorkEntity::builtInSectionUuids()
+{
+    static const QStringList uuids{
+        QStringLiteral("cfc01ef0-9c95-4c56-8e33-597514b702a3"), // ceiling
+        QStringLiteral("b48ceecb-8e2c-41d5-addc-c998aab56601"), // walls
+        QStringLiteral("e38f0a03-2956-4e72-81b6-c6fbca3d7b1c"), // floor
+        QStringLiteral("ccb13e30-e580-4f0c-be2d-24f316fffc94"), // doors
+        QStringLiteral("a4060e75-04b7-40b1-87c3-5353b186a26c"), // windows
+        QStringLiteral("6ff34c75-5029-4977-aea7-b537a8c72ac1"), // plumbing
+        QStringLiteral("4f78fc83-12fa-46f9-a7ef-be955ed5701e"), // electrics
+        QStringLiteral("47d4f28a-9477-433d-bb3e-a47e15e94ae2"), // ventilation
+        QStringLiteral("115e6d20-5ea2-4c98-b7eb-c96aff240b14"), // other works
+    };
+    return uuids;
+}
+
+WorkEntity::WorkEntity(WorkFields fields) : WorkFields(std::move(fields))
+{
+    if (applicability_uuid && !applicability_uuid->isEmpty())
+        return;
+    const QStringList& uuids = builtInSectionUuids();
+    if (applicability && *applicability >= 0 && *applicability < uuids.size())
+        applicability_uuid = uuids.at(static_cast<int>(*applicability));
+}
+
+void WorkEntity::save()
+{
+    applyCommonSave(uuid, dateUpdate);
+}
+
+WorkModel WorkEntity::deMap(const WorkEntity& e) const
+{
+    WorkModel m;
+    m.id = e.id;
+    m.room = e.room;
+    m.report = e.report;
+    m.reportExec = e.reportExec;
+    m.reportUUID = e.reportUUID;
+    m.reportUUIDExec = e.reportUUIDExec;
+    m.step = e.step;
+    m.settingWork = e.settingWork;
+    m.title = e.title;
+    m.type = e.type;
+    m.applicability = e.applicability;
+    m.applicability_uuid = e.applicability_uuid;
+    m.measurement = e.measurement;
+    m.count = e.count;
+    m.price = e.price;
+    m.priceExec = e.priceExec;
+    m.uuid = e.uuid;
+    m.roomUUID = e.roomUUID;
+    m.projectUUID = e.projectUUID;
+    m.dateUpdate = e.dateUpdate;
+    return m;
+}
+
+WorkEntity WorkEntity::createFromSync(const SyncWorkEntity& s)
+{
+    WorkFields f;
+    f.title = s.title;
+    f.report = s.report;
+    f.reportExec = s.reportExec;
+    f.reportUUID = s.reportUUID;
+    f.reportUUIDExec = s.reportUUIDExec;
+    f.step = s.step;
+    f.type = s.type;
+    f.applicability = s.applicability;
+    f.applicability_uuid = s.applicability_uuid;
+    f.measurement = s.measurement;
+    f.count = s.count;
+    f.price = s.price;
+    f.priceExec = s.priceExec;
+    f.uuid = s.uuid;
+    f.roomUUID = s.roomUUID;
+    f.projectUUID = s.projectUUID;
+    f.dateUpdate = readWireDate(s.dateUpdate);
+    return WorkEntity(std::move(f));
+}
+
+QCoro::Task<> WorkEntity::updateFromSync(SyncWorkEntity s)
+{
+    devLog(QStringLiteral("WorkEntity"), QString::fromStdString(s.toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)), QStringLiteral("SYNC"));
+    reportUUID = s.reportUUID;
+    reportUUIDExec = s.reportUUIDExec;
+    step = s.step;
+    title = s.title;
+    type = s.type;
+    applicability = s.applicability;
+    applicability_uuid = s.applicability_uuid;
+    measurement = s.measurement;
+    count = s.count;
+    price = s.price;
+    uuid = s.uuid;
+    roomUUID = s.roomUUID;
+    projectUUID = s.projectUUID;
+    dateUpdate = readWireDate(s.dateUpdate);
+    co_return;
+}
