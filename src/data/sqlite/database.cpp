@@ -44,7 +44,7 @@ struct OpenAwaiter {
     }
 };
 
-// Built outside the coroutine body (see Database::makeAwaiter).
+// Built outside the coroutine body (see Database::awaitJob).
 OpenAwaiter makeOpenAwaiter(DatabaseWorker* worker, QObject* resumeOn, const QString& path)
 {
     return OpenAwaiter{worker, resumeOn, path, nullptr, nullptr};

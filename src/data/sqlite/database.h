@@ -43,6 +43,10 @@ class Database {
     // thread that owns `resumeOn` (the UI thread) through its event loop.
     template <typename R, typename F>
     struct JobAwaiter {
+        JobAwaiter(DatabaseWorker* w, std::shared_ptr<Connection> c, QObject* r, F f)
+            : worker(w), connection(std::move(c)), resumeOn(r), fn(std::move(f))
+        {
+        }
         DatabaseWorker* worker;
         std::shared_ptr<Connection> connection;
         QPointer<QObject> resumeOn;
@@ -60,6 +64,22 @@ class Database {
         R await_resume() { return outcome.take(); }
     };
 
+    // The coroutine half of run(): it receives the job already packed on the heap,
+    // so no caller temporaries become coroutine parameters (g++ 12 destroys such
+    // temporaries twice when they are built inside a co_await expression).
+    template <typename R, typename Awaiter>
+    static QCoro::Task<R> awaitJob(std::unique_ptr<Awaiter> awaiter, QString path)
+    {
+        if (!awaiter->connection)
+            throw DbError(QStringLiteral("The database %1 is closed").arg(path), 21);
+        if constexpr (std::is_void_v<R>) {
+            co_await *awaiter;
+        } else {
+            R result = co_await *awaiter;
+            co_return result;
+        }
+    }
+
 public:
     // Opens the file on a fresh worker; throws DbError when it cannot be opened.
     static QCoro::Task<std::shared_ptr<Database>> open(QString path);
@@ -67,13 +87,12 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // Not a coroutine itself: it packs the job and hands it to awaitJob.
     template <typename F>
     auto run(F fn) -> QCoro::Task<std::invoke_result_t<F, Connection&>>
     {
         using R = std::invoke_result_t<F, Connection&>;
         using Stored = std::conditional_t<std::is_void_v<R>, std::monostate, R>;
-        if (!m_connection)
-            throw DbError(QStringLiteral("The database %1 is closed").arg(m_path), 21);
         auto job = [fn = std::move(fn)](Connection& c) mutable -> Stored {
             if constexpr (std::is_void_v<R>) {
                 fn(c);
@@ -82,10 +101,9 @@ public:
                 return fn(c);
             }
         };
-        if constexpr (std::is_void_v<R>)
-            co_await makeAwaiter<Stored>(std::move(job));
-        else
-            co_return co_await makeAwaiter<Stored>(std::move(job));
+        using Awaiter = JobAwaiter<Stored, decltype(job)>;
+        auto awaiter = std::make_unique<Awaiter>(m_worker.get(), m_connection, m_resumeOn.get(), std::move(job));
+        return awaitJob<R>(std::move(awaiter), m_path);
     }
 
     // Closes the connection after the jobs already issued; the handle must not be
@@ -93,14 +111,6 @@ public:
     QCoro::Task<> close();
 
 private:
-    // Built outside the coroutine body: g++ 12 moves from members named inside a
-    // coroutine's aggregate initialisers, which would steal the connection.
-    template <typename Stored, typename Job>
-    JobAwaiter<Stored, Job> makeAwaiter(Job job)
-    {
-        return JobAwaiter<Stored, Job>{m_worker.get(), m_connection, m_resumeOn.get(), std::move(job), {}};
-    }
-
     Database(QString path, std::unique_ptr<DatabaseWorker> worker, std::shared_ptr<Connection> connection);
 
     QString m_path;

@@ -151,7 +151,9 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::createDatabase()
     if (std::exception_ptr error = co_await fileSteps)
         std::rethrow_exception(error);
 
-    std::shared_ptr<Database> db = co_await Database::open(targetPath());
+    // Named first: see Database::awaitJob on temporaries inside co_await.
+    auto opening = Database::open(targetPath());
+    std::shared_ptr<Database> db = co_await std::move(opening);
     std::exception_ptr openError;
     try {
         co_await db->run([onUpgrade = m_onUpgrade](Connection& c) { openWithVersion(c, Schema::kVersion, onUpgrade); });
