@@ -1,4 +1,9 @@
 // Work and material lines, openings and outlines: construction, save, copies.
+
+// Entities are built with designated initialisers naming only the fields a test
+// cares about; the others stay absent.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "core/helpers/date_time_value.h"
 #include "domain/entities/complex_entity.h"
 #include "domain/entities/hole_entity.h"

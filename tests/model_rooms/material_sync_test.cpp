@@ -1,4 +1,9 @@
 // Material lines from the server and the lookup of their catalogue material.
+
+// Entities are built with designated initialisers naming only the fields a test
+// cares about; the others stay absent.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "await_task.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/http_entities/sync_material_entity.h"

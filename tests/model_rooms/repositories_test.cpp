@@ -1,4 +1,9 @@
 // Work, material, opening and outline repositories over a real database.
+
+// Entities are built with designated initialisers naming only the fields a test
+// cares about; the others stay absent.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "await_task.h"
 #include "data/repository/complex_repository.h"
 #include "data/repository/hole_repository.h"

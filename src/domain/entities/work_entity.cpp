@@ -95,7 +95,8 @@ WorkEntity WorkEntity::createFromSync(const SyncWorkEntity& s)
 
 QCoro::Task<> WorkEntity::updateFromSync(SyncWorkEntity s)
 {
-    devLog(QStringLiteral("WorkEntity"), QString::fromStdString(s.toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)), QStringLiteral("SYNC"));
+    const std::string map = s.toJson().dump(-1, ' ', false, SyncJson::Json::error_handler_t::replace);
+    devLog(QStringLiteral("WorkEntity"), QString::fromStdString(map), QStringLiteral("SYNC"));
     reportUUID = s.reportUUID;
     reportUUIDExec = s.reportUUIDExec;
     step = s.step;
