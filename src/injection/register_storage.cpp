@@ -5,7 +5,10 @@
 #include "injection/service_locator.h"
 
 #include "data/repository/applicability_repository.h"
+#include "data/repository/complex_repository.h"
 #include "data/repository/delete_repository.h"
+#include "data/repository/hole_repository.h"
+#include "data/repository/material_repository.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
@@ -14,6 +17,7 @@
 #include "data/repository/setting_room_repository.h"
 #include "data/repository/setting_rubric_repository.h"
 #include "data/repository/setting_step_repository.h"
+#include "data/repository/work_repository.h"
 #include "data/sqlite/database_provider.h"
 
 namespace {
@@ -33,6 +37,10 @@ void registerStorageDependencies(ServiceLocator& locator)
 
     registerRepository<ProjectRepository>(locator);
     registerRepository<RoomRepository>(locator);
+    registerRepository<WorkRepository>(locator);
+    registerRepository<MaterialRepository>(locator);
+    registerRepository<HoleRepository>(locator);
+    registerRepository<ComplexRepository>(locator);
     registerRepository<ApplicabilityRepository>(locator);
     registerRepository<SettingApplicabilityRepository>(locator);
     registerRepository<SettingMaterialRepository>(locator);
