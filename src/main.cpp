@@ -16,6 +16,10 @@
 
 #include <QCoroTask>
 
+#include <ctime>
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 #include <memory>
 
 namespace {
@@ -75,6 +79,18 @@ QCoro::Task<> startUp(Program* program)
 
 int main(int argc, char** argv)
 {
+#ifdef Q_OS_LINUX
+    // Without TZ glibc re-reads /etc/localtime on every local-time conversion, which
+    // makes reading stored dates (a list of projects, a room's lines) many times slower.
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+    // Chromium refuses to start its sandbox for the root user; the embedded web
+    // view (push-message videos) would take the whole program down with it.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvik"));
