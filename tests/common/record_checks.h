@@ -11,6 +11,32 @@
 
 #include <gtest/gtest.h>
 
+// A record with a distinct value in every column: integers 1, 2, …, reals n + 0.25,
+// texts "value n" and dates a fixed microsecond-precise local moment plus n seconds.
+template <typename M>
+M sampleWithEveryValue(const RecordDescription<M>& description)
+{
+    M record{};
+    int n = 0;
+    for (const auto& field : description.fields()) {
+        ++n;
+        std::visit(
+            [&](auto member) {
+                using V = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<V, IntValue>)
+                    record.*member = n;
+                else if constexpr (std::is_same_v<V, RealValue>)
+                    record.*member = n + 0.25;
+                else if constexpr (std::is_same_v<V, TextValue>)
+                    record.*member = QStringLiteral("value %1").arg(n);
+                else
+                    record.*member = DateTimeValue{1700000000123456 + n * 1000000LL, false};
+            },
+            field.member);
+    }
+    return record;
+}
+
 template <typename M>
 void checkRecordDescription(const RecordDescription<M>& description, const M& sampleWithEveryValue)
 {

@@ -6,6 +6,7 @@
 
 #include "await_task.h"
 #include "data/models/record_description.h"
+#include "record_checks.h"
 #include "data/sqlite/database_provider.h"
 #include "test_environment.h"
 
@@ -15,31 +16,7 @@
 
 namespace CatalogueChecks {
 
-// A record with a distinct value in every column: integers n, reals n + 0.25, texts
-// "value n", dates a microsecond-precise local moment plus n seconds.
-template <typename M>
-M sampleWithEveryValue(const RecordDescription<M>& description)
-{
-    M record{};
-    int n = 0;
-    for (const auto& field : description.fields()) {
-        ++n;
-        std::visit(
-            [&](auto member) {
-                using V = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<V, IntValue>)
-                    record.*member = n;
-                else if constexpr (std::is_same_v<V, RealValue>)
-                    record.*member = n + 0.25;
-                else if constexpr (std::is_same_v<V, TextValue>)
-                    record.*member = QStringLiteral("value %1").arg(n);
-                else
-                    record.*member = DateTimeValue{1700000000123456 + n * 1000000LL, false};
-            },
-            field.member);
-    }
-    return record;
-}
+using ::sampleWithEveryValue;
 
 // Pins DateTimeValue::now() for the life of the object.
 class PinnedClock {
