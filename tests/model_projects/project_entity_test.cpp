@@ -1,3 +1,4 @@
+#include "record_checks.h"
 #include "await_task.h"
 #include "data/mappers/project_mapper.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
@@ -28,25 +29,7 @@ SqlRow rowOf(const ProjectEntity& p)
 // A project with a value in every field, as read from the table.
 ProjectEntity fullProject()
 {
-    ProjectModel model;
-    int n = 0;
-    for (const auto& field : ProjectModel::description().fields()) {
-        ++n;
-        std::visit(
-            [&](auto member) {
-                using V = std::remove_cvref_t<decltype(model.*member)>;
-                if constexpr (std::is_same_v<V, IntValue>)
-                    model.*member = n;
-                else if constexpr (std::is_same_v<V, RealValue>)
-                    model.*member = n + 0.5;
-                else if constexpr (std::is_same_v<V, TextValue>)
-                    model.*member = QStringLiteral("local %1").arg(n);
-                else
-                    model.*member = DateTimeValue{1600000000000000 + n, false};
-            },
-            field.member);
-    }
-    return ProjectMapper().mapOne(model);
+    return ProjectMapper().mapOne(sampleWithEveryValue(ProjectModel::description()));
 }
 
 SyncJson::Json fullSyncJson()

@@ -1,3 +1,4 @@
+#include "record_checks.h"
 #include "await_task.h"
 #include "data/mappers/room_mapper.h"
 #include "domain/entities/http_entities/sync_room_entity.h"
@@ -17,25 +18,7 @@ SqlRow rowOf(const RoomEntity& r)
 
 RoomEntity fullRoom()
 {
-    RoomModel model;
-    int n = 0;
-    for (const auto& field : RoomModel::description().fields()) {
-        ++n;
-        std::visit(
-            [&](auto member) {
-                using V = std::remove_cvref_t<decltype(model.*member)>;
-                if constexpr (std::is_same_v<V, IntValue>)
-                    model.*member = n;
-                else if constexpr (std::is_same_v<V, RealValue>)
-                    model.*member = n + 0.5;
-                else if constexpr (std::is_same_v<V, TextValue>)
-                    model.*member = QStringLiteral("local %1").arg(n);
-                else
-                    model.*member = DateTimeValue{1600000000000000 + n, false};
-            },
-            field.member);
-    }
-    return RoomMapper().mapOne(model);
+    return RoomMapper().mapOne(sampleWithEveryValue(RoomModel::description()));
 }
 
 SyncJson::Json fullSyncJson()
