@@ -136,8 +136,10 @@ QCoro::Task<> SettingsApplicabilityDao::update(SettingApplicabilityEntity sectio
     static const QString sql = QStringLiteral(
         "UPDATE SettingApplicability SET \"title\" = ?,\"uuid\" = ?,\"dateUpdate\" = ?,\"sort\" = ?,\"calc\" = ?,"
         "\"count\" = ? WHERE uuid = ?");
+    // The row must outlive the loop: values() refers into it.
+    const SqlRow row = toMap(section);
     QVariantList args;
-    for (const auto& entry : toMap(section).values())
+    for (const auto& entry : row.values())
         args << entry.second;
     args << text(section.uuid);
     return runOn(&provider(), [args](Connection& c) { c.execute(sql, args); });
