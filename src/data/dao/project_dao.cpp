@@ -1,15 +1,6 @@
 #include "data/dao/project_dao.h"
 
-namespace {
-
-QString capitalised(const QString& text)
-{
-    if (text.isEmpty())
-        return text;
-    return text.left(1).toUpper() + text.mid(1).toLower();
-}
-
-} // namespace
+#include "core/helpers/string_extension.h"
 
 ProjectDao::ProjectDao(DatabaseProvider* provider) : RecordDao(provider) {}
 
@@ -21,7 +12,7 @@ ProjectDao::Filter ProjectDao::listFilter(const std::optional<QString>& query, c
     const qint64 statusArg = allButArchived ? kArchivedStatus : *status;
     Filter filter;
     if (query && !query->isEmpty()) {
-        const QStringList forms{*query, query->toLower(), query->toUpper(), capitalised(*query)};
+        const QStringList forms{*query, query->toLower(), query->toUpper(), capitalize(*query)};
         filter.where = QStringLiteral("(title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ? OR "
                                       "street LIKE ? OR street LIKE ? OR street LIKE ? OR street LIKE ?) AND ")
             + statusClause;

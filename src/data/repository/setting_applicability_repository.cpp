@@ -2,7 +2,9 @@
 
 QCoro::Task<> SettingApplicabilityRepository::updateCounts()
 {
-    const QList<SettingApplicabilityEntity> sections = co_await m_dao.getList();
+    // The repository may be gone before this ends (callers need not keep it): work on a copy.
+    SettingsApplicabilityDao dao = m_dao;
+    const QList<SettingApplicabilityEntity> sections = co_await dao.getList();
     for (const SettingApplicabilityEntity& section : sections)
-        co_await m_dao.updateCount(section);
+        co_await dao.updateCount(section);
 }

@@ -13,17 +13,19 @@ QtSaveDialog::QtSaveDialog(QWidget* window)
 QCoro::Task<std::optional<QString>> QtSaveDialog::chooseSavePath(QString title, QString suggestedName)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Not WA_DeleteOnClose: the awaited `finished` arrives as a call queued to the
+    // dialog, and a dialog deleted on close would drop it and never resume us.
     auto* dialog = new QFileDialog(m_window, title, folder + QLatin1Char('/') + suggestedName);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(suggestedName);
     QPointer<QFileDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (result != QDialog::Accepted || !guard)
+    if (!guard)
         co_return std::nullopt;
-    const QStringList files = guard->selectedFiles();
+    const QStringList files = result == QDialog::Accepted ? guard->selectedFiles() : QStringList();
+    guard->deleteLater();
     if (files.isEmpty())
         co_return std::nullopt;
     co_return files.front();

@@ -1,0 +1,55 @@
+// The toolkit's save dialog hands back the chosen path or none, and always resumes
+// its caller, however the dialog is closed.
+#include "ui/services/qt_save_dialog.h"
+
+#include "await_task.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Answers the next file dialog that opens, as a user would.
+void answerNextDialog(std::function<void(QFileDialog*)> answer)
+{
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                answer(dialog);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no file dialog was open";
+    });
+}
+
+TEST(QtSaveDialogTest, GivesTheChosenPathOrNoneAndAlwaysResumes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QWidget window;
+    QtSaveDialog saveDialog(&window);
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("estimate.pdf"));
+
+    answerNextDialog([&](QFileDialog* dialog) {
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(target);
+        static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+    });
+    const auto chosen = TestAwait::await(saveDialog.chooseSavePath(QStringLiteral("Save"), QStringLiteral("estimate.pdf")), 5000);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(QFileInfo(*chosen).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(target)); // only a path: the writer creates the file
+
+    answerNextDialog([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(TestAwait::await(saveDialog.chooseSavePath(QStringLiteral("Save"), QStringLiteral("act.pdf")), 5000));
+}
+
+} // namespace
