@@ -213,6 +213,34 @@ TEST(DatabaseProvider, ConcurrentCallersShareOneOpen)
     EXPECT_EQ(a.get(), c.get());
 }
 
+// A caller that was waiting on a failed open, while the next open has already begun,
+// shares that next open instead of failing with no error at all.
+TEST(DatabaseProvider, WaiterOfAFailedOpenSharesTheRetry)
+{
+    Folders f; // no seed yet: the first open fails
+    DatabaseProvider provider(f.paths());
+    std::shared_ptr<Database> waited, retried;
+    bool firstFailed = false;
+    auto run = [&]() -> QCoro::Task<> {
+        auto opener = provider.database();
+        auto waiter = provider.database();
+        try {
+            co_await std::move(opener);
+        } catch (const DatabaseFileError&) {
+            firstFailed = true;
+        }
+        makeDatabase(f.seed, 71, QStringLiteral("seed"));
+        auto retry = provider.database();
+        waited = co_await std::move(waiter);
+        retried = co_await std::move(retry);
+    };
+    TestAwait::await(run());
+    EXPECT_TRUE(firstFailed);
+    ASSERT_TRUE(waited);
+    EXPECT_EQ(waited.get(), retried.get());
+    EXPECT_EQ(markerOf(*waited), QStringLiteral("seed"));
+}
+
 TEST(DatabaseProvider, CloseAndReopen)
 {
     Folders f;

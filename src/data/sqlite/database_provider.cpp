@@ -182,12 +182,18 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
     if (m_opening) {
         // Share the open under way instead of starting a second copy or open.
         QPointer<DatabaseProvider> self(this);
-        co_await OpenSettled{this};
-        if (!self)
-            throw DbError(QStringLiteral("The database provider was destroyed"), 1);
+        do {
+            co_await OpenSettled{this};
+            if (!self)
+                throw DbError(QStringLiteral("The database provider was destroyed"), 1);
+            // The wake-up is queued: another caller may have started the next open
+            // since this one settled. Share that one too.
+        } while (m_opening);
         if (m_database)
             co_return std::shared_ptr<Database>(m_database); // a copy: g++ 12 moves from a plain co_return of a member
-        std::rethrow_exception(m_lastOpenError);
+        if (m_lastOpenError)
+            std::rethrow_exception(m_lastOpenError);
+        throw DbError(QStringLiteral("The database was closed while it was being opened"), 1);
     }
     m_opening = true;
     m_lastOpenError = nullptr;
