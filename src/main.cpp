@@ -56,23 +56,23 @@ QCoro::Task<> startUp(Program* program)
     options.updateFeedUrl = AppConfig::updateFeedUrl();
     options.updateIntervalSeconds = 3600;
     options.analyticsKey = AppConfig::analyticsKey();
-    StartupResult startup;
     try {
-        startup = co_await AppStartup::run(options);
+        StartupResult startup = co_await AppStartup::run(options);
+
+        // Web view: one environment with its data in the user's private folder.
+        WebViewEnvironment::profile();
+
+        // The interface.
+        program->themeNotifier = std::make_unique<ThemeNotifier>();
+        program->app =
+            std::make_unique<MyApp>(std::move(startup), program->themeNotifier.get(), program->updateChecker.get());
+        program->app->start();
     } catch (const std::exception& e) {
         devLog(kTag, QStringLiteral("start-up failed: ") + QString::fromUtf8(e.what()));
         MessageBox::information(nullptr, QStringLiteral("TARVIK"), QString::fromUtf8(e.what()), QStringLiteral("OK"));
-        QCoreApplication::exit(1);
-        co_return;
+        // Queued: a step may fail before the event loop runs, when exit() would do nothing.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
     }
-
-    // Web view: one environment with its data in the user's private folder.
-    WebViewEnvironment::profile();
-
-    // The interface.
-    program->themeNotifier = std::make_unique<ThemeNotifier>();
-    program->app = std::make_unique<MyApp>(std::move(startup), program->themeNotifier.get(), program->updateChecker.get());
-    program->app->start();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QTimer>
 
 namespace {
 QPointer<MyApp>& rootApp()
@@ -38,6 +39,7 @@ MyApp::MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker*
     });
     if (m_themeNotifier)
         connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
+    m_updateChecker = updateChecker;
     if (updateChecker)
         connect(updateChecker, &UpdateChecker::updateAvailable, this, &MyApp::showUpdateNotice);
 }
@@ -65,6 +67,11 @@ void MyApp::start()
     applyTheme();
     m_window->start(initialRoute());
     m_window->show();
+    // The first check runs during start-up, before there was a window to tell.
+    if (m_updateChecker) {
+        if (const std::optional<UpdateInfo> update = m_updateChecker->lastAnnounced())
+            QTimer::singleShot(0, this, [this, info = *update] { showUpdateNotice(info); });
+    }
 }
 
 void MyApp::setLocale(const QString& languageCode)

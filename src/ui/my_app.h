@@ -27,7 +27,8 @@ public:
     // The root nearest to the widget (there is one per process).
     static MyApp* of(const QWidget* widget);
 
-    // Builds the window, applies the theme, opens the first route and shows it.
+    // Builds the window, applies the theme, opens the first route and shows it; a
+    // newer version found before the window existed is announced then.
     void start();
 
     // Switches the interface language at once.
@@ -46,4 +47,5 @@ private:
     QPointer<ThemeNotifier> m_themeNotifier;
     AppScope* m_scope = nullptr;
     QPointer<MainWindow> m_window;
+    QPointer<UpdateChecker> m_updateChecker;
 };

@@ -245,3 +245,24 @@ TEST_F(ShellRootTest, NewerVersionIsOnlyAnnounced)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.3.2"));
 }
+
+TEST_F(ShellRootTest, NewerVersionFoundBeforeTheWindowIsAnnouncedOnceItOpens)
+{
+    StartupResult startup;
+    startup.preferences = prefs.store;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    UpdateChecker checker(QStringLiteral("1.0.0"));
+    MessageBox::takeAskedTitles();
+    MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+    checker.announce(UpdateInfo{QStringLiteral("1.4.0"), QStringLiteral("Version 1.4.0"),
+                                QUrl(QStringLiteral("https://tarvik.app/download"))});
+    MyApp app(startup, &theme, &checker);
+    app.start();
+    QStringList asked;
+    for (int i = 0; i < 100 && asked.isEmpty(); ++i) {
+        QTest::qWait(10);
+        asked = MessageBox::takeAskedTitles();
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.4.0"));
+}

@@ -88,12 +88,16 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateChecker::checkNow()
     std::optional<UpdateInfo> newest = newestFromAppcast(body, m_currentVersion);
     if (!newest)
         co_return std::nullopt;
-    if (newest->version != m_announcedVersion) {
-        m_announcedVersion = newest->version;
-        devLog(kTag, QStringLiteral("a newer version is available: ") + newest->version);
-        Q_EMIT updateAvailable(*newest);
-    }
+    if (!m_lastAnnounced || m_lastAnnounced->version != newest->version)
+        announce(*newest);
     co_return newest;
+}
+
+void UpdateChecker::announce(const UpdateInfo& info)
+{
+    m_lastAnnounced = info;
+    devLog(kTag, QStringLiteral("a newer version is available: ") + info.version);
+    Q_EMIT updateAvailable(info);
 }
 
 int UpdateChecker::compareVersions(const QString& a, const QString& b)

@@ -41,6 +41,11 @@ public:
     // the first time a given version is found.
     QCoro::Task<std::optional<UpdateInfo>> checkNow();
 
+    // Records a newer version and emits updateAvailable. The record stays, so a window
+    // that opens after the check can still tell the user (lastAnnounced()).
+    void announce(const UpdateInfo& info);
+    std::optional<UpdateInfo> lastAnnounced() const { return m_lastAnnounced; }
+
     QUrl feedUrl() const { return m_feedUrl; }
     int scheduledIntervalSeconds() const { return m_intervalSeconds; }
 
@@ -55,7 +60,7 @@ Q_SIGNALS:
 private:
     QString m_currentVersion;
     QUrl m_feedUrl;
-    QString m_announcedVersion;
+    std::optional<UpdateInfo> m_lastAnnounced;
     int m_intervalSeconds = 0;
     bool m_checking = false;
     QTimer m_timer;

@@ -57,12 +57,14 @@ Navigator::RoutePredicate Navigator::withName(const QString& routeName)
     return [routeName](const Page* page) { return page && page->routeName() == routeName; };
 }
 
-Navigator::Entry& Navigator::pushEntry(Page* page)
+Navigator::Entry Navigator::pushEntry(Page* page)
 {
     Q_ASSERT(page);
     page->ensureTranslated();
     m_layout->addWidget(page);
-    m_entries.append(Entry{page, std::make_shared<RouteCompletion>()});
+    // A copy is returned: a slot of stackChanged may push or pop before the caller reads it.
+    const Entry entry{page, std::make_shared<RouteCompletion>()};
+    m_entries.append(entry);
     // Drop the entry if someone deletes the page behind our back.
     connect(page, &QObject::destroyed, this, [this](QObject* object) {
         for (int i = 0; i < m_entries.size(); ++i) {
@@ -78,7 +80,7 @@ Navigator::Entry& Navigator::pushEntry(Page* page)
     });
     showTop();
     Q_EMIT stackChanged();
-    return m_entries.last();
+    return entry;
 }
 
 void Navigator::removeEntry(int index, const QVariant& result)

@@ -115,7 +115,7 @@ private:
         std::shared_ptr<RouteCompletion> completion;
     };
 
-    Entry& pushEntry(Page* page);
+    Entry pushEntry(Page* page);
     void removeEntry(int index, const QVariant& result);
     void showTop();
     static QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<RouteCompletion> completion);
