@@ -63,12 +63,12 @@ Navigator::Entry Navigator::pushEntry(Page* page)
     page->ensureTranslated();
     m_layout->addWidget(page);
     // A copy is returned: a slot of stackChanged may push or pop before the caller reads it.
-    const Entry entry{page, std::make_shared<RouteCompletion>()};
+    const Entry entry{page, std::make_shared<RouteCompletion>(), page};
     m_entries.append(entry);
     // Drop the entry if someone deletes the page behind our back.
     connect(page, &QObject::destroyed, this, [this](QObject* object) {
         for (int i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].page.isNull() || m_entries[i].page == object) {
+            if (m_entries[i].key == object || m_entries[i].page.isNull()) {
                 auto completion = m_entries[i].completion;
                 m_entries.removeAt(i);
                 completion->complete({});

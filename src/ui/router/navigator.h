@@ -113,6 +113,9 @@ private:
     struct Entry {
         QPointer<Page> page;
         std::shared_ptr<RouteCompletion> completion;
+        // The page as a plain object, compared when it is being destroyed (it is no
+        // longer a Page then, so the typed pointer must not be used).
+        const QObject* key = nullptr;
     };
 
     Entry pushEntry(Page* page);
