@@ -194,6 +194,10 @@ TEST(SettingsEntityTest, LogoPathAndSyncCopy)
     EXPECT_EQ(e.getLogoPath(QStringLiteral("/docs")), QStringLiteral("/docs/logo.png"));
     e.logo = QStringLiteral("/old/place/logo2.png");
     EXPECT_EQ(e.getLogoPath(QStringLiteral("/docs")), QStringLiteral("/docs/logo2.png"));
+    for (const char* outside : {"..", "x/..", "..\\secret.png", "C:evil.png"}) {
+        e.logo = QString::fromLatin1(outside);
+        EXPECT_EQ(e.getLogoPath(QStringLiteral("/docs")), QString()) << outside;
+    }
     e.logo.reset();
     EXPECT_EQ(e.getLogoShortName(), QString());
 

@@ -172,7 +172,6 @@ void DatabaseProvider::wakeWaiters()
     // Resumed from the event loop, not from inside the opener's own frame.
     for (std::coroutine_handle<> waiter : std::exchange(m_waiters, {}))
         QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-    Q_EMIT openSettled();
 }
 
 QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
@@ -209,6 +208,8 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
             std::rethrow_exception(m_lastOpenError);
         } catch (const std::exception& e) {
             devLog(QStringLiteral("DatabaseProvider"), QStringLiteral("open failed: %1").arg(QString::fromUtf8(e.what())));
+        } catch (...) {
+            devLog(QStringLiteral("DatabaseProvider"), QStringLiteral("open failed"));
         }
         wakeWaiters();
         std::rethrow_exception(m_lastOpenError);

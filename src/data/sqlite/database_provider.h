@@ -66,9 +66,6 @@ public:
     // Opens an already opened connection at the given version (the versioned-open rule).
     static void openWithVersion(Connection& connection, int version, const UpgradeCallback& onUpgrade);
 
-Q_SIGNALS:
-    void openSettled();
-
 private:
     // Awaited by callers that arrive while the first open is under way.
     struct OpenSettled {

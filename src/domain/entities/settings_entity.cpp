@@ -1,5 +1,6 @@
 #include "domain/entities/settings_entity.h"
 
+#include "core/helpers/photo_file.h"
 #include "data/models/settings_model.h"
 #include "domain/entities/http_entities/sync_settings_entity.h"
 
@@ -27,15 +28,14 @@ void SettingsEntity::updateFromSync(const SyncSettingsEntity& sync)
 
 QString SettingsEntity::getLogoShortName() const
 {
-    if (!logo)
-        return {};
-    const int slash = logo->lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? *logo : logo->mid(slash + 1);
+    return logo ? PhotoFile::shortName(*logo) : QString();
 }
 
 QString SettingsEntity::getLogoPath(const QString& folder) const
 {
-    const QString shortName = getLogoShortName();
+    // The logo name arrives with the synced company details: it must stay a plain
+    // file name inside the folder.
+    const QString shortName = logo ? PhotoFile::safeShortName(*logo) : QString();
     if (shortName.isEmpty())
         return {};
     return folder + QLatin1Char('/') + shortName;

@@ -62,7 +62,6 @@ Navigator::Entry Navigator::pushEntry(Page* page)
     Q_ASSERT(page);
     page->ensureTranslated();
     m_layout->addWidget(page);
-    // A copy is returned: a slot of stackChanged may push or pop before the caller reads it.
     const Entry entry{page, std::make_shared<RouteCompletion>(), page};
     m_entries.append(entry);
     // Drop the entry if someone deletes the page behind our back.
@@ -72,15 +71,18 @@ Navigator::Entry Navigator::pushEntry(Page* page)
                 auto completion = m_entries[i].completion;
                 m_entries.removeAt(i);
                 completion->complete({});
-                showTop();
-                Q_EMIT stackChanged();
+                settle();
                 return;
             }
         }
     });
+    return entry;
+}
+
+void Navigator::settle()
+{
     showTop();
     Q_EMIT stackChanged();
-    return entry;
 }
 
 void Navigator::removeEntry(int index, const QVariant& result)
@@ -117,19 +119,20 @@ Page* Navigator::pushNamed(const QString& name, const QVariant& arguments)
 
 QCoro::Task<QVariant> Navigator::pushNamedForResult(QString name, QVariant arguments)
 {
-    Page* page = RouteGenerator::generateRoute(RouteSettings{name, arguments});
-    auto completion = pushEntry(page).completion;
-    return awaitCompletion(std::move(completion));
+    return pushForResult(RouteGenerator::generateRoute(RouteSettings{name, arguments}));
 }
 
 Page* Navigator::push(Page* page)
 {
-    return pushEntry(page).page;
+    pushEntry(page);
+    settle();
+    return page;
 }
 
 QCoro::Task<QVariant> Navigator::pushForResult(Page* page)
 {
     auto completion = pushEntry(page).completion;
+    settle();
     return awaitCompletion(std::move(completion));
 }
 
@@ -141,12 +144,11 @@ Page* Navigator::pushReplacementNamed(const QString& name, const QVariant& argum
 Page* Navigator::pushReplacement(Page* page, const QVariant& result)
 {
     const int oldTop = m_entries.size() - 1;
-    Page* shown = pushEntry(page).page;
-    if (oldTop >= 0) {
+    pushEntry(page);
+    if (oldTop >= 0)
         removeEntry(oldTop, result);
-        Q_EMIT stackChanged();
-    }
-    return shown;
+    settle();
+    return page;
 }
 
 Page* Navigator::pushNamedAndRemoveUntil(const QString& name, const RoutePredicate& keep, const QVariant& arguments)
@@ -156,17 +158,14 @@ Page* Navigator::pushNamedAndRemoveUntil(const QString& name, const RoutePredica
 
 Page* Navigator::pushAndRemoveUntil(Page* page, const RoutePredicate& keep)
 {
-    Page* shown = pushEntry(page).page;
-    bool removed = false;
+    pushEntry(page);
     for (int i = m_entries.size() - 2; i >= 0; --i) {
         if (keep && keep(m_entries[i].page))
             break;
         removeEntry(i, {});
-        removed = true;
     }
-    if (removed)
-        Q_EMIT stackChanged();
-    return shown;
+    settle();
+    return page;
 }
 
 bool Navigator::pop(const QVariant& result)
@@ -176,8 +175,7 @@ bool Navigator::pop(const QVariant& result)
         return false;
     }
     removeEntry(m_entries.size() - 1, result);
-    showTop();
-    Q_EMIT stackChanged();
+    settle();
     return true;
 }
 
@@ -201,10 +199,8 @@ void Navigator::popUntil(const RoutePredicate& keep)
         removeEntry(m_entries.size() - 1, {});
         removed = true;
     }
-    if (removed) {
-        showTop();
-        Q_EMIT stackChanged();
-    }
+    if (removed)
+        settle();
 }
 
 bool Navigator::canPop() const

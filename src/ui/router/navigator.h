@@ -118,7 +118,11 @@ private:
         const QObject* key = nullptr;
     };
 
+    // Adds the page on top; the public operation then calls settle() once, when the
+    // whole change is done, so a slot of stackChanged always sees a finished stack.
     Entry pushEntry(Page* page);
+    // Shows the top page and announces the change.
+    void settle();
     void removeEntry(int index, const QVariant& result);
     void showTop();
     static QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<RouteCompletion> completion);

@@ -19,13 +19,11 @@ QCoro::Task<std::optional<QString>> QtSaveDialog::chooseSavePath(QString title, 
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(suggestedName);
-    QPointer<QFileDialog> guard(dialog);
     dialog->open();
+    // Resumed only while the dialog lives: the signal is delivered in its context.
     const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard)
-        co_return std::nullopt;
-    const QStringList files = result == QDialog::Accepted ? guard->selectedFiles() : QStringList();
-    guard->deleteLater();
+    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    dialog->deleteLater();
     if (files.isEmpty())
         co_return std::nullopt;
     co_return files.front();
