@@ -115,8 +115,9 @@ TEST(DatabaseProvider, UpgradeCallbackGetsStoredVersionAndNewerFilesKeepTheirs)
         auto db = TestAwait::await(provider.database());
         EXPECT_EQ(versionOf(*db), c.expectedVersion);
         EXPECT_EQ(calledWith >= 0, c.upgradeCalled);
-        if (c.upgradeCalled)
+        if (c.upgradeCalled) {
             EXPECT_EQ(calledWith, c.stored);
+        }
         EXPECT_EQ(markerOf(*db), QStringLiteral("user"));
     }
 }

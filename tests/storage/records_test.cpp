@@ -28,7 +28,7 @@ const RecordDescription<SampleModel>& sampleDescription()
         {{QStringLiteral("uuid"), &SampleModel::uuid, QString()},
          {QStringLiteral("count"), &SampleModel::count, 0},
          {QStringLiteral("price"), &SampleModel::price, 0.0},
-         {QStringLiteral("title"), &SampleModel::title},
+         {QStringLiteral("title"), &SampleModel::title, {}},
          {QStringLiteral("dateUpdate"), &SampleModel::dateUpdate, {}, true}});
     return description;
 }

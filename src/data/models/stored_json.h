@@ -23,7 +23,7 @@ using Json = nlohmann::ordered_json;
 
 void requireObject(const Json& json, const char* record);
 std::optional<QString> readText(const Json& object, const char* key, const char* record);
-// Accepts an integer, or a real that is truncated toward zero.
+// Accepts an integer, or a real that is truncated toward zero; it must fit.
 std::optional<qint64> readInt(const Json& object, const char* key, const char* record);
 std::optional<double> readReal(const Json& object, const char* key, const char* record);
 std::optional<bool> readBool(const Json& object, const char* key, const char* record);

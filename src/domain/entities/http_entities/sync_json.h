@@ -22,7 +22,10 @@ using Json = WireJson::Json;
 using WireJson::readInt;
 using WireJson::readReal;
 using WireJson::readText;
+using WireJson::requireInt;
 using WireJson::requireObject;
+using WireJson::requireReal;
+using WireJson::requireText;
 using WireJson::write;
 
 } // namespace SyncJson
@@ -71,17 +74,9 @@ private:
     void read(std::optional<qint64>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readInt(j, key, m_record); }
     void read(std::optional<double>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readReal(j, key, m_record); }
     void read(std::optional<QString>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readText(j, key, m_record); }
-    void read(qint64& out, const SyncJson::Json& j, const char* key) const { out = required(SyncJson::readInt(j, key, m_record), key); }
-    void read(double& out, const SyncJson::Json& j, const char* key) const { out = required(SyncJson::readReal(j, key, m_record), key); }
-    void read(QString& out, const SyncJson::Json& j, const char* key) const { out = required(SyncJson::readText(j, key, m_record), key); }
-
-    template <typename V>
-    V required(std::optional<V> value, const char* key) const
-    {
-        if (!value)
-            throw SyncReadError(std::string(m_record) + "." + key + ": a value is required");
-        return std::move(*value);
-    }
+    void read(qint64& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::requireInt(j, key, m_record); }
+    void read(double& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::requireReal(j, key, m_record); }
+    void read(QString& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::requireText(j, key, m_record); }
 
     template <typename V>
     static SyncJson::Json writeValue(const std::optional<V>& v) { return SyncJson::write(v); }

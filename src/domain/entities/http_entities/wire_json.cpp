@@ -1,76 +1,38 @@
 #include "domain/entities/http_entities/wire_json.h"
 
-#include <cmath>
-#include <limits>
+#include "core/helpers/json_keys.h"
+
 #include <string>
 
 namespace WireJson {
 
 namespace {
 
-[[noreturn]] void fail(const char* record, const char* key, const char* expected, const Json& value)
+void fail(const std::string& message)
 {
-    throw WireReadError(std::string(record) + "." + key + ": expected " + expected + ", got " + value.type_name());
-}
-
-const Json* find(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    throw WireReadError(message);
 }
 
 } // namespace
 
 void requireObject(const Json& json, const char* record)
 {
-    if (!json.is_object())
-        throw WireReadError(std::string(record) + ": expected an object, got " + json.type_name());
+    JsonKeys::requireObject(json, record, &fail);
 }
 
 std::optional<qint64> readInt(const Json& object, const char* key, const char* record)
 {
-    const Json* value = find(object, key);
-    if (!value)
-        return std::nullopt;
-    if (value->is_number_unsigned()) {
-        const auto u = value->get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
-            fail(record, key, "an integer in range", *value);
-        return static_cast<qint64>(u);
-    }
-    if (value->is_number_integer())
-        return value->get<std::int64_t>();
-    if (value->is_number_float()) {
-        const double d = std::trunc(value->get<double>());
-        if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18)
-            fail(record, key, "an integer in range", *value);
-        return static_cast<qint64>(d);
-    }
-    fail(record, key, "a number", *value);
+    return JsonKeys::readInt(object, key, record, &fail);
 }
 
 std::optional<double> readReal(const Json& object, const char* key, const char* record)
 {
-    const Json* value = find(object, key);
-    if (!value)
-        return std::nullopt;
-    if (value->is_number())
-        return value->get<double>();
-    fail(record, key, "a number", *value);
+    return JsonKeys::readReal(object, key, record, &fail);
 }
 
 std::optional<QString> readText(const Json& object, const char* key, const char* record)
 {
-    const Json* value = find(object, key);
-    if (!value)
-        return std::nullopt;
-    if (value->is_string())
-        return QString::fromStdString(value->get_ref<const std::string&>());
-    fail(record, key, "a text", *value);
+    return JsonKeys::readText(object, key, record, &fail);
 }
 
 qint64 requireInt(const Json& object, const char* key, const char* record)
@@ -111,7 +73,7 @@ Json write(const std::optional<double>& value)
 
 Json write(const std::optional<QString>& value)
 {
-    return value ? Json(value->toStdString()) : Json(nullptr);
+    return JsonKeys::write(value);
 }
 
 } // namespace WireJson
