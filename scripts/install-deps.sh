@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-webengine-dev qt6-httpserver-dev
-  qt6-translations-l10n qt6-l10n-tools libqt6sql6-sqlite
+  qt6-translations-l10n qt6-l10n-tools
   qcoro-qt6-dev
   libsqlite3-dev sqlite3
   nlohmann-json3-dev

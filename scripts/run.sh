@@ -3,5 +3,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+TARVIK_BUILD_TARGET=tarvik "$root/scripts/build.sh"
 exec "${TARVIK_BUILD_DIR:-$root/build}/bin/tarvik" "$@"

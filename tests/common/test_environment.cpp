@@ -1,5 +1,8 @@
 #include "test_environment.h"
 
+#include "core/services/analytics_service.h"
+#include "core/services/credential_store.h"
+
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
@@ -31,6 +34,12 @@ void TestEnvironment::prepareFolders()
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toUtf8());
+}
+
+void TestEnvironment::installLocalServices()
+{
+    CredentialStore::setInstance(std::make_shared<InMemoryCredentialStore>());
+    AnalyticsService::instance().setSink(std::make_shared<HttpAnalyticsSink>(QString()));
 }
 
 void TestEnvironment::setTimeZone(const char* zone)

@@ -7,6 +7,11 @@
 namespace TestEnvironment {
 void prepareProcess();
 void prepareFolders();
+// Process-wide services that would reach outside the test: the credential store
+// (the real one talks to the user's keyring) and the analytics sink (the real one
+// posts to the configured address). Installs an in-memory store and a sink without
+// an address; tests that replace either put these back with it.
+void installLocalServices();
 // Switches the process time zone (an IANA name such as "Europe/Moscow").
 void setTimeZone(const char* zone);
 // A fresh empty folder that lives until the process ends.

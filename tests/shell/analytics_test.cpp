@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "test_environment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +19,7 @@ struct RecordingSink : AnalyticsSink {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override { AnalyticsService::instance().setSink(sink); }
-    void TearDown() override { AnalyticsService::instance().setSink(nullptr); }
+    void TearDown() override { TestEnvironment::installLocalServices(); }
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
 };
 } // namespace

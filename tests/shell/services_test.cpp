@@ -1,6 +1,7 @@
 #include "shell_fixtures.h"
 
 #include "await_task.h"
+#include "core/helpers/dev_log.h"
 #include "core/helpers/file_save_helper.h"
 #include "core/services/app_config.h"
 #include "core/services/haptic_service.h"
@@ -119,6 +120,14 @@ TEST(WebViewDataFolderTest, PrivateFolderOutsideTemp)
     EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
     const auto perms = QFileInfo(folder).permissions();
     EXPECT_FALSE(perms & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther));
+}
+
+TEST(DevLogTest, SecretsAreMaskedSoThatLittleOfThemShows)
+{
+    EXPECT_EQ(maskSecret(QString()), QString());
+    EXPECT_EQ(maskSecret(QStringLiteral("123456789")), QStringLiteral("***"));
+    EXPECT_EQ(maskSecret(QStringLiteral("abcdefghijklmno")), QStringLiteral("***"));
+    EXPECT_EQ(maskSecret(QStringLiteral("abcd0123456789wxyz")), QStringLiteral("abcd…wxyz"));
 }
 
 TEST(CredentialStoreTest, FileStoreIsOwnerOnlyAndRoundTrips)

@@ -1,6 +1,7 @@
 #include "shell_fixtures.h"
 
 #include "await_task.h"
+#include "test_environment.h"
 #include "constants/constants.h"
 #include "constants/stored_settings.h"
 #include "core/services/app_startup.h"
@@ -27,7 +28,7 @@ protected:
         locator.reset();
         resetProcessSettings();
         PreferenceStore::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
+        TestEnvironment::installLocalServices();
         HapticService::resetForTests();
     }
     StartupResult start() { return await(AppStartup::run(AppStartup::Options{})); }

@@ -6,9 +6,12 @@
 #include <QCoroTimer>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -86,6 +89,12 @@ void spin(int ms)
     TestAwait::await(sleepMs(ms));
 }
 
+// Runs the event loop until the condition holds (generous limit for a loaded machine).
+bool waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
 } // namespace
 
 TEST(CubitTest, EmitsAndAnnouncesUntilClosed)
@@ -110,7 +119,7 @@ TEST(BlocTest, HandlersOfDifferentEventsInterleave)
     TestBloc bloc(&log, &destroyed);
     bloc.add(SlowEvent{1});
     bloc.add(FastEvent{2});
-    spin(120);
+    ASSERT_TRUE(waitFor([&] { return log.size() == 2; }));
     EXPECT_EQ(log, (std::vector<int>{2, 1}));
 }
 
@@ -126,8 +135,7 @@ TEST(BlocTest, DisposeWaitsForRunningHandlersBeforeDeleting)
     EXPECT_FALSE(destroyed) << "deleted while a handler still runs";
     EXPECT_TRUE(alive->isClosed());
     alive->add(FastEvent{8}); // closed: ignored
-    spin(120);
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(waitFor([&] { return destroyed; }));
     EXPECT_EQ(log, (std::vector<int>{7})) << "the resumed handler ran, the late event did not";
 }
 
@@ -137,8 +145,7 @@ TEST(BlocTest, IdleHolderIsDeletedSoonAfterDispose)
     bool destroyed = false;
     auto holder = makeStateHolder<TestBloc>(&log, &destroyed);
     holder.reset();
-    spin(10);
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(waitFor([&] { return destroyed; }));
 }
 
 TEST(BlocTest, DroppableEventsArrivingWhileOneRunsAreDropped)
@@ -148,12 +155,12 @@ TEST(BlocTest, DroppableEventsArrivingWhileOneRunsAreDropped)
     TestBloc bloc(&log, &destroyed);
     bloc.add(RefreshEvent{});
     bloc.add(RefreshEvent{});
-    bloc.add(RefreshEvent{});
-    spin(80);
+    EXPECT_EQ(bloc.refreshes, 1);
+    ASSERT_TRUE(waitFor([&] { return bloc.runningHandlers() == 0; }));
     EXPECT_EQ(bloc.refreshes, 1);
     bloc.add(RefreshEvent{});
-    spin(80);
     EXPECT_EQ(bloc.refreshes, 2);
+    ASSERT_TRUE(waitFor([&] { return bloc.runningHandlers() == 0; }));
 }
 
 TEST(BlocTest, SequentialEventsRunOneAfterAnotherInOrder)
@@ -164,7 +171,7 @@ TEST(BlocTest, SequentialEventsRunOneAfterAnotherInOrder)
     for (int i = 1; i <= 4; ++i)
         bloc.add(QueueEvent{i});
     EXPECT_EQ(bloc.runningHandlers(), 1);
-    spin(150);
+    ASSERT_TRUE(waitFor([&] { return log.size() == 4; }));
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(bloc.runningHandlers(), 0);
 }

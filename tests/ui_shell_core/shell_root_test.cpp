@@ -1,6 +1,7 @@
 #include "../shell/shell_fixtures.h"
 
 #include "await_task.h"
+#include "test_environment.h"
 #include "constants/constants.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
@@ -70,7 +71,7 @@ protected:
         locator.reset();
         resetProcessSettings();
         PreferenceStore::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
+        TestEnvironment::installLocalServices();
     }
 
     FreshPreferences prefs;
@@ -134,8 +135,7 @@ TEST_F(ShellRootTest, ListenersSeeTheNewThemeBeforeTheStoreHasIt)
     notifier.saveSettings(NightThemeEntity{true, false, 0, 23});
     EXPECT_TRUE(darkWhenNotified);
     EXPECT_FALSE(writtenWhenNotified);
-    QTest::qWait(80);
-    EXPECT_TRUE(storage->written);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storage->written; }, 5000));
 }
 
 TEST_F(ShellRootTest, ToolkitTextsFallBackToRussian)
@@ -259,10 +259,7 @@ TEST_F(ShellRootTest, NewerVersionFoundBeforeTheWindowIsAnnouncedOnceItOpens)
     MyApp app(startup, &theme, &checker);
     app.start();
     QStringList asked;
-    for (int i = 0; i < 100 && asked.isEmpty(); ++i) {
-        QTest::qWait(10);
-        asked = MessageBox::takeAskedTitles();
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(asked = MessageBox::takeAskedTitles()).isEmpty(); }, 5000));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.4.0"));
 }

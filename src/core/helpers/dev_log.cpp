@@ -37,7 +37,8 @@ QString maskSecret(const QString& secret)
 {
     if (secret.isEmpty())
         return {};
-    if (secret.size() <= 8)
+    // Showing eight characters of a short secret would give most of it away.
+    if (secret.size() < 16)
         return QStringLiteral("***");
     return secret.left(4) + QStringLiteral("…") + secret.right(4);
 }

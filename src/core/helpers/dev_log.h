@@ -7,5 +7,6 @@
 // Never pass a token or password here unmasked: use maskSecret().
 void devLog(const QString& tag, const QString& text, const QString& logName = {});
 
-// "abcd…wxyz"-style mask for secrets that a log line would otherwise show.
+// "abcd…wxyz"-style mask for secrets that a log line would otherwise show; a secret
+// shorter than 16 characters is shown as "***" only.
 QString maskSecret(const QString& secret);
