@@ -4,6 +4,7 @@
 #include "core/helpers/number_helper.h"
 #include "core/helpers/numbers_to_words_russian.h"
 #include "core/helpers/rounding.h"
+#include "core/helpers/string_extension.h"
 #include "l10n/app_localizations.h"
 
 #include <QLocale>
@@ -15,15 +16,10 @@
 
 namespace {
 
-// First letter upper-case, the rest lower-case, by the rules of the document's
-// language where they differ (Azerbaijani "İki" becomes "iki", not "i̇ki").
+// Capitalised by the rules of the document's language where Qt knows them.
 QString capitalizeIn(const QString& text, const QString& languageCode) {
-    if (text.isEmpty()) return text;
     const QLocale locale(languageCode);
-    const bool known = locale.language() != QLocale::C && QLocale::languageToCode(locale.language()) == languageCode;
-    const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
-    if (!known) return text.left(first).toUpper() + text.mid(first).toLower();
-    return locale.toUpper(text.left(first)) + locale.toLower(text.mid(first));
+    return isKnownLanguage(locale, languageCode) ? capitalize(text, locale) : capitalize(text);
 }
 
 }  // namespace

@@ -152,6 +152,13 @@ DateTimeValue parseDateTimeText(const QString& text)
     throw DateFormatError(("Invalid date format: " + text).toStdString());
 }
 
+std::optional<DateTimeValue> dateTimeFromText(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return parseDateTimeText(*text);
+}
+
 std::optional<DateTimeValue> dateTimeFromJson(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

@@ -49,6 +49,8 @@ QString dateTimeToText(const DateTimeValue& value);
 // does not match throws DateFormatError.
 std::optional<DateTimeValue> dateTimeFromJson(const QVariant& value);
 DateTimeValue parseDateTimeText(const QString& text);
+// A date text of a record that may be absent: nothing for nothing, else parsed.
+std::optional<DateTimeValue> dateTimeFromText(const std::optional<QString>& text);
 // Parses or returns nothing instead of throwing.
 std::optional<DateTimeValue> tryParseDateTimeText(const QString& text);
 

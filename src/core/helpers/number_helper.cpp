@@ -1,5 +1,7 @@
 #include "core/helpers/number_helper.h"
 
+#include "core/helpers/string_extension.h"
+
 #include "constants/constants.h"
 #include "constants/system_locale.h"
 
@@ -182,7 +184,7 @@ QLocale NumberHelper::localeFor(const QString& localeName)
     const QString language = localeName.left(dash).toLower();
     const QString country = dash >= 0 ? localeName.mid(dash + 1) : QString();
     const QLocale locale(localeName);
-    if (locale.language() != QLocale::C && QLocale::languageToCode(locale.language()) == language)
+    if (isKnownLanguage(locale, language))
         return locale;
     // Unknown language: Russian keeps the grouping and decimal comma common to the
     // region the interface languages come from.

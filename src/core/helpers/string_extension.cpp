@@ -1,11 +1,33 @@
 #include "core/helpers/string_extension.h"
 
+#include <QLocale>
+
+namespace {
+// The first character is a whole code point, so a letter outside the basic plane
+// is not split.
+qsizetype firstLength(const QString& text)
+{
+    return text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+}
+} // namespace
+
 QString capitalize(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    // The first character is a whole code point, so a letter outside the basic plane
-    // is not split.
-    const qsizetype firstLength = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
-    return text.left(firstLength).toUpper() + text.mid(firstLength).toLower();
+    const qsizetype first = firstLength(text);
+    return text.left(first).toUpper() + text.mid(first).toLower();
+}
+
+QString capitalize(const QString& text, const QLocale& locale)
+{
+    if (text.isEmpty())
+        return text;
+    const qsizetype first = firstLength(text);
+    return locale.toUpper(text.left(first)) + locale.toLower(text.mid(first));
+}
+
+bool isKnownLanguage(const QLocale& locale, const QString& languageCode)
+{
+    return locale.language() != QLocale::C && QLocale::languageToCode(locale.language()) == languageCode;
 }

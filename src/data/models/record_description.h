@@ -43,7 +43,7 @@ struct RecordField {
     using Member = std::variant<IntValue M::*, RealValue M::*, TextValue M::*, DateValue M::*>;
     QString column;
     Member member;
-    QVariant defaultValue;    // invalid: no default (stays absent)
+    QVariant defaultValue = {}; // invalid: no default (stays absent)
     bool defaultsToNow = false; // dates: absent means the time of reading
 };
 

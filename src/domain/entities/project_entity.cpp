@@ -9,13 +9,6 @@
 
 namespace {
 
-std::optional<DateTimeValue> readSyncDate(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return dateTimeFromJson(QVariant(*text));
-}
-
 // Every field both copies take from the server record.
 void copySynchronised(ProjectEntity& p, const SyncProjectEntity& s)
 {
@@ -81,8 +74,8 @@ ProjectModel ProjectEntity::deMap(const ProjectEntity& entity) const
 
 ProjectEntity ProjectEntity::createFromSync(const SyncProjectEntity& sync)
 {
-    const std::optional<DateTimeValue> created = readSyncDate(sync.dateCreate);
-    const std::optional<DateTimeValue> updated = readSyncDate(sync.dateUpdate);
+    const std::optional<DateTimeValue> created = dateTimeFromText(sync.dateCreate);
+    const std::optional<DateTimeValue> updated = dateTimeFromText(sync.dateUpdate);
     ProjectEntity p;
     copySynchronised(p, sync);
     p.isDemo = 0;
@@ -101,7 +94,7 @@ ProjectEntity ProjectEntity::createFromSync(const SyncProjectEntity& sync)
 
 void ProjectEntity::updateFromSync(const SyncProjectEntity& sync)
 {
-    const std::optional<DateTimeValue> updated = readSyncDate(sync.dateUpdate);
+    const std::optional<DateTimeValue> updated = dateTimeFromText(sync.dateUpdate);
     copySynchronised(*this, sync);
     dateUpdate = updated;
     isEdited = 0;

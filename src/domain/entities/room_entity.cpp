@@ -56,8 +56,7 @@ RoomModel RoomEntity::deMap(const RoomEntity& entity) const
 
 RoomEntity RoomEntity::createFromSync(const SyncRoomEntity& sync)
 {
-    const std::optional<DateTimeValue> updated
-        = sync.dateUpdate ? dateTimeFromJson(QVariant(*sync.dateUpdate)) : std::optional<DateTimeValue>();
+    const std::optional<DateTimeValue> updated = dateTimeFromText(sync.dateUpdate);
     RoomEntity r;
     copySynchronised(r, sync);
     r.project = 0;

@@ -37,7 +37,7 @@ SettingMaterialEntity SettingMaterialEntity::createFromSync(const SyncSettingMat
     SettingMaterialEntity material;
     material.updateFromSync(sync);
     if (sync.dateUpdate)
-        material.dateUpdate = dateTimeFromJson(QVariant(*sync.dateUpdate));
+        material.dateUpdate = parseDateTimeText(*sync.dateUpdate);
     return material;
 }
 

@@ -22,7 +22,7 @@ SettingStepEntity SettingStepEntity::createFromSync(const SyncStepEntity& sync)
     step.workSum = sync.workSum;
     step.uuid = sync.uuid;
     if (sync.dateUpdate)
-        step.dateUpdate = dateTimeFromJson(QVariant(*sync.dateUpdate));
+        step.dateUpdate = parseDateTimeText(*sync.dateUpdate);
     return step;
 }
 

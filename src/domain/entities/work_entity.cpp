@@ -3,17 +3,6 @@
 #include "core/helpers/dev_log.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
 
-namespace {
-
-std::optional<DateTimeValue> readWireDate(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return dateTimeFromJson(QVariant(*text));
-}
-
-} // namespace
-
 const QStringList& WorkEntity::builtInSectionUuids()
 {
     static const QStringList uuids{
@@ -89,7 +78,7 @@ WorkEntity WorkEntity::createFromSync(const SyncWorkEntity& s)
     f.uuid = s.uuid;
     f.roomUUID = s.roomUUID;
     f.projectUUID = s.projectUUID;
-    f.dateUpdate = readWireDate(s.dateUpdate);
+    f.dateUpdate = dateTimeFromText(s.dateUpdate);
     return WorkEntity(std::move(f));
 }
 
@@ -110,6 +99,6 @@ QCoro::Task<> WorkEntity::updateFromSync(SyncWorkEntity s)
     uuid = s.uuid;
     roomUUID = s.roomUUID;
     projectUUID = s.projectUUID;
-    dateUpdate = readWireDate(s.dateUpdate);
+    dateUpdate = dateTimeFromText(s.dateUpdate);
     co_return;
 }

@@ -13,11 +13,6 @@ QString key(const char* name)
 {
     return QString::fromLatin1(name);
 }
-
-bool isBlank(const QString& text)
-{
-    return text.trimmed().isEmpty();
-}
 } // namespace
 
 PreferenceStorageImpl::PreferenceStorageImpl(std::shared_ptr<PreferenceStore> store,
@@ -35,7 +30,7 @@ PreferenceStore& PreferenceStorageImpl::store() const
 std::optional<QString> PreferenceStorageImpl::nonBlankText(const char* name) const
 {
     std::optional<QString> text = m_store->getString(key(name));
-    if (!text || isBlank(*text))
+    if (!text || text->trimmed().isEmpty())
         return std::nullopt;
     return text;
 }
@@ -194,11 +189,11 @@ QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getVibrationEnabled()
 namespace {
 std::optional<QStringList> readList(const std::optional<QString>& text, const char* name)
 {
-    if (!text || isBlank(*text))
+    if (!text)
         return std::nullopt;
     QString error;
     std::optional<QStringList> list = decodeStoredList(*text, &error);
-    if (!list)
+    if (!list && !error.isEmpty()) // blank text: no list, no error
         throw StoredRecordError(std::string(name) + ": " + error.toStdString());
     return list;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constants/stored_settings.h"
 #include "domain/entities/base_store_result_entity.h"
 #include "domain/entities/city_entity.h"
 #include "domain/entities/night_theme_entity.h"
@@ -23,8 +24,8 @@ inline constexpr char specialization[] = "specialization";
 inline constexpr char userPhone[] = "userPhone";
 inline constexpr char deviceToken[] = "deviceToken";
 inline constexpr char vibrationEnabled[] = "vibrationEnabled";
-inline constexpr char languageList[] = "languageList";
-inline constexpr char currencyList[] = "currencyList";
+inline constexpr const char* languageList = kLanguageListKey;
+inline constexpr const char* currencyList = kCurrencyListKey;
 inline constexpr char nightThemeKey[] = "nightThemeKey";
 inline constexpr char complexScale[] = "complexScale";
 inline constexpr char wizardShown[] = "wizardShown";
