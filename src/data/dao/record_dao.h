@@ -55,13 +55,11 @@ protected:
         return entities;
     }
 
-    // Runs one job on the database worker. Callers build the job outside any
-    // coroutine (g++ 12 mishandles copies captured inside a coroutine body).
+    // Runs one job on the database worker (see DatabaseProvider::run).
     template <typename F>
     QCoro::Task<std::invoke_result_t<F, Connection&>> runJob(F job)
     {
-        auto db = co_await provider().database();
-        co_return co_await db->run(std::move(job));
+        return provider().run(std::move(job));
     }
 
     // Every row of selectSql() + tail, mapped in row order.

@@ -1,5 +1,6 @@
 #include "data/dao/settings_applicability_dao.h"
 
+#include "data/dao/record_statements.h"
 #include "data/models/record_description.h"
 #include "data/sqlite/database_provider.h"
 
@@ -63,15 +64,6 @@ std::optional<DateTimeValue> readDate(const SqlRow& row, const QString& column)
     }
 }
 
-// Runs one job on the database worker. The job is built by the (plain) caller:
-// g++ 12 destroys twice a capturing temporary handed over inside a co_await.
-template <typename F>
-QCoro::Task<std::invoke_result_t<F, Connection&>> runOn(DatabaseProvider* provider, F job)
-{
-    auto db = co_await provider->database();
-    co_return co_await db->run(std::move(job));
-}
-
 qint64 firstCount(const SqlRows& rows)
 {
     return rows.empty() ? 0 : rows.front().value(QStringLiteral("count")).toLongLong();
@@ -104,13 +96,13 @@ SettingApplicabilityEntity SettingsApplicabilityDao::fromMap(const SqlRow& row)
 QCoro::Task<QList<SettingApplicabilityEntity>> SettingsApplicabilityDao::getList()
 {
     static const QString sql = kSelect + QStringLiteral(" ORDER BY sort ASC");
-    return runOn(&provider(), [](Connection& c) { return readSections(c.query(sql)); });
+    return provider().run([](Connection& c) { return readSections(c.query(sql)); });
 }
 
 QCoro::Task<std::optional<SettingApplicabilityEntity>> SettingsApplicabilityDao::getByUUID(QString uuid)
 {
     static const QString sql = kSelect + QStringLiteral(" WHERE uuid = ? LIMIT 1");
-    return runOn(&provider(), [uuid](Connection& c) -> std::optional<SettingApplicabilityEntity> {
+    return provider().run([uuid](Connection& c) -> std::optional<SettingApplicabilityEntity> {
         const SqlRows rows = c.query(sql, {uuid});
         if (rows.empty())
             return std::nullopt;
@@ -123,12 +115,12 @@ QCoro::Task<QList<SettingApplicabilityEntity>> SettingsApplicabilityDao::getSear
     static const QString sql =
         kSelect + QStringLiteral(" WHERE uuid IN (SELECT applicability_uuid FROM SettingWork WHERE title LIKE ?)");
     const QString pattern = QLatin1Char('%') + searchText + QLatin1Char('%');
-    return runOn(&provider(), [pattern](Connection& c) { return readSections(c.query(sql, {pattern})); });
+    return provider().run([pattern](Connection& c) { return readSections(c.query(sql, {pattern})); });
 }
 
 QCoro::Task<qint64> SettingsApplicabilityDao::create(SettingApplicabilityEntity section)
 {
-    return runOn(&provider(), [row = toMap(section)](Connection& c) { return c.insert(kTable, row); });
+    return provider().run([row = toMap(section)](Connection& c) { return c.insert(kTable, row); });
 }
 
 QCoro::Task<> SettingsApplicabilityDao::update(SettingApplicabilityEntity section)
@@ -136,25 +128,21 @@ QCoro::Task<> SettingsApplicabilityDao::update(SettingApplicabilityEntity sectio
     static const QString sql = QStringLiteral(
         "UPDATE SettingApplicability SET \"title\" = ?,\"uuid\" = ?,\"dateUpdate\" = ?,\"sort\" = ?,\"calc\" = ?,"
         "\"count\" = ? WHERE uuid = ?");
-    // The row must outlive the loop: values() refers into it.
-    const SqlRow row = toMap(section);
-    QVariantList args;
-    for (const auto& entry : row.values())
-        args << entry.second;
+    QVariantList args = RecordStatements::values(toMap(section));
     args << text(section.uuid);
-    return runOn(&provider(), [args](Connection& c) { c.execute(sql, args); });
+    return provider().run([args](Connection& c) { c.execute(sql, args); });
 }
 
 QCoro::Task<> SettingsApplicabilityDao::deleteByUUID(QString uuid)
 {
-    return runOn(&provider(), [uuid](Connection& c) {
+    return provider().run([uuid](Connection& c) {
         c.execute(QStringLiteral("DELETE FROM SettingApplicability WHERE uuid = ?"), {uuid});
     });
 }
 
 QCoro::Task<> SettingsApplicabilityDao::updateCount(SettingApplicabilityEntity section)
 {
-    return runOn(&provider(), [uuid = text(section.uuid)](Connection& c) {
+    return provider().run([uuid = text(section.uuid)](Connection& c) {
         const qint64 count = firstCount(
             c.query(QStringLiteral("SELECT COUNT(*) as count FROM SettingWork WHERE applicability_uuid = ?"), {uuid}));
         c.execute(QStringLiteral("UPDATE SettingApplicability SET \"count\" = ? WHERE uuid = ?"),
@@ -164,14 +152,14 @@ QCoro::Task<> SettingsApplicabilityDao::updateCount(SettingApplicabilityEntity s
 
 QCoro::Task<qint64> SettingsApplicabilityDao::countProjectWorksByApplicability(QString uuid)
 {
-    return runOn(&provider(), [uuid](Connection& c) {
+    return provider().run([uuid](Connection& c) {
         return firstCount(c.query(QStringLiteral("SELECT COUNT(*) as count FROM Work WHERE applicability_uuid = ?"), {uuid}));
     });
 }
 
 QCoro::Task<qint64> SettingsApplicabilityDao::countSettingWorksByApplicability(QString uuid)
 {
-    return runOn(&provider(), [uuid](Connection& c) {
+    return provider().run([uuid](Connection& c) {
         return firstCount(
             c.query(QStringLiteral("SELECT COUNT(*) as count FROM SettingWork WHERE applicability_uuid = ?"), {uuid}));
     });
@@ -186,7 +174,7 @@ SettingsApplicabilityDao::getProjectsWithWorksForApplicability(QString uuid)
         "INNER JOIN Work w ON w.room = r.id "
         "WHERE w.applicability_uuid = ? "
         "ORDER BY p.title COLLATE NOCASE");
-    return runOn(&provider(), [uuid](Connection& c) {
+    return provider().run([uuid](Connection& c) {
         QList<ApplicabilityBlockingProject> projects;
         for (const SqlRow& row : c.query(sql, {uuid})) {
             const QVariant pid = row.value(QStringLiteral("pid"));
@@ -200,22 +188,15 @@ SettingsApplicabilityDao::getProjectsWithWorksForApplicability(QString uuid)
 
 QCoro::Task<> SettingsApplicabilityDao::deleteProjectDataForApplicabilityUuid(QString uuid)
 {
-    return runOn(&provider(), [uuid](Connection& c) {
-        c.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            c.execute(QStringLiteral("DELETE FROM ReworkWork WHERE workUUID IN "
-                                     "(SELECT uuid FROM Work WHERE applicability_uuid = ?)"),
-                      {uuid});
-            c.execute(QStringLiteral("DELETE FROM Work WHERE applicability_uuid = ?"), {uuid});
-            c.execute(QStringLiteral("DELETE FROM WorkApplicability WHERE applicability_uuid = ?"), {uuid});
-            c.exec(QStringLiteral("COMMIT"));
-        } catch (...) {
-            try {
-                c.exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-                // The engine already rolled back; the original failure is what counts.
-            }
-            throw;
-        }
+    return provider().run([uuid](Connection& connection) {
+        connection.transaction(
+            [&uuid](Connection& c) {
+                c.execute(QStringLiteral("DELETE FROM ReworkWork WHERE workUUID IN "
+                                         "(SELECT uuid FROM Work WHERE applicability_uuid = ?)"),
+                          {uuid});
+                c.execute(QStringLiteral("DELETE FROM Work WHERE applicability_uuid = ?"), {uuid});
+                c.execute(QStringLiteral("DELETE FROM WorkApplicability WHERE applicability_uuid = ?"), {uuid});
+            },
+            Connection::Lock::Immediate);
     });
 }

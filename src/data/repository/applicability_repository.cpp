@@ -6,7 +6,6 @@
 // task holds its own copy of the heading.
 QCoro::Task<qint64> ApplicabilityRepository::insertApplicability(ApplicabilityEntity& heading)
 {
-    if (!heading.uuid || heading.uuid->isEmpty())
-        heading.uuid = UuidGenerator::v4();
+    UuidGenerator::ensure(heading.uuid);
     return m_dao.create(heading);
 }

@@ -4,7 +4,6 @@
 
 QCoro::Task<qint64> ComplexRepository::insertComplex(ComplexEntity& entity)
 {
-    if (!entity.uuid || entity.uuid->isEmpty())
-        entity.uuid = UuidGenerator::v4();
+    UuidGenerator::ensure(entity.uuid);
     return m_dao.create(entity);
 }

@@ -51,11 +51,18 @@ public:
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);
 
-    // Runs fn inside BEGIN [EXCLUSIVE] … COMMIT; any exception rolls back and is rethrown.
+    // How a transaction takes its locks: at the first write, at once for writing, or
+    // at once for everything.
+    enum class Lock { Deferred, Immediate, Exclusive };
+
+    // Runs fn inside BEGIN [IMMEDIATE|EXCLUSIVE] … COMMIT; any exception rolls back
+    // and is rethrown.
     template <typename F>
-    auto transaction(F&& fn, bool exclusive = false)
+    auto transaction(F&& fn, Lock lock = Lock::Deferred)
     {
-        exec(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN"));
+        exec(lock == Lock::Exclusive   ? QStringLiteral("BEGIN EXCLUSIVE")
+             : lock == Lock::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
+                                       : QStringLiteral("BEGIN"));
         try {
             if constexpr (std::is_void_v<decltype(fn(*this))>) {
                 fn(*this);

@@ -135,7 +135,7 @@ void DatabaseProvider::openWithVersion(Connection& connection, int version, cons
             if (stored <= version)
                 c.setUserVersion(version);
         },
-        /*exclusive=*/true);
+        Connection::Lock::Exclusive);
 }
 
 QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::createDatabase()

@@ -48,6 +48,16 @@ public:
     // The open database; the first call opens it and callers that arrive meanwhile
     // share that one open. A failed open leaves no handle, so the next call tries again.
     QCoro::Task<std::shared_ptr<Database>> database();
+
+    // Opens the database (or shares the open under way) and runs one job on its
+    // worker. Callers build the job outside any coroutine (g++ 12 mishandles copies
+    // captured inside a coroutine body).
+    template <typename F>
+    QCoro::Task<std::invoke_result_t<F, Connection&>> run(F job)
+    {
+        auto db = co_await database();
+        co_return co_await db->run(std::move(job));
+    }
     // File steps and the open, without touching the held handle.
     QCoro::Task<std::shared_ptr<Database>> createDatabase();
     // Closes the held database (after its pending jobs); the next database() reopens.

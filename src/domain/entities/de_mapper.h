@@ -20,8 +20,7 @@ public:
 protected:
     static void applyCommonSave(std::optional<QString>& uuid, std::optional<DateTimeValue>& dateUpdate)
     {
-        if (!uuid || uuid->isEmpty())
-            uuid = UuidGenerator::v4();
+        UuidGenerator::ensure(uuid);
         dateUpdate = DateTimeValue::now();
     }
 };

@@ -62,8 +62,7 @@ void ProjectEntity::save()
 {
     version = version + 1;
     isEdited = 1;
-    if (uuid.isEmpty())
-        uuid = UuidGenerator::v4();
+    UuidGenerator::ensure(uuid);
     dateUpdate = DateTimeValue::now();
 }
 

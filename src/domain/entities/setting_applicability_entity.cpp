@@ -17,8 +17,7 @@ SettingApplicabilityEntity::SettingApplicabilityEntity(std::optional<QString> ti
 
 void SettingApplicabilityEntity::save()
 {
-    if (!uuid || uuid->isEmpty())
-        uuid = UuidGenerator::v4();
+    UuidGenerator::ensure(uuid);
     if (!dateUpdate)
         dateUpdate = DateTimeValue::now();
 }

@@ -5,10 +5,8 @@
 
 void SettingMaterialEntity::save()
 {
-    if (!uuid || uuid->isEmpty()) {
+    if (UuidGenerator::ensure(uuid))
         isNew = true;
-        uuid = UuidGenerator::v4();
-    }
     dateUpdate = DateTimeValue::now();
 }
 
