@@ -59,12 +59,6 @@ public:
         m_providers[std::type_index(typeid(T))] = [make = std::move(make)]() -> std::shared_ptr<void> { return make(); };
     }
 
-    template <typename T>
-    bool hasInstance() const
-    {
-        return m_instances.count(std::type_index(typeid(T))) > 0;
-    }
-
     std::shared_ptr<PreferencesCubit> preferencesCubit();
     ThemeNotifier* themeNotifier() const { return m_themeNotifier; }
     // Made on its first lookup; lives as long as the scope.

@@ -37,7 +37,6 @@ public:
     AppScope* scope() const { return m_scope; }
     MainWindow* window() const { return m_window.data(); }
     QString initialRoute() const { return m_startup.initialRoute(); }
-    const StartupResult& startup() const { return m_startup; }
 
 private:
     void applyTheme();

@@ -40,7 +40,6 @@ public:
     };
 
     LockAwaiter lock() { return LockAwaiter{this}; }
-    bool isLocked() const { return m_locked; }
 
 private:
     void unlock()

@@ -16,7 +16,6 @@ struct DateTimeValue {
     qint64 microsSinceEpoch = 0;
     bool isUtc = false;
 
-    static DateTimeValue fromMicros(qint64 micros, bool utc = false) { return {micros, utc}; }
     static DateTimeValue fromMillis(qint64 millis, bool utc = false) { return {millis * 1000, utc}; }
     static DateTimeValue fromQDateTime(const QDateTime& dt);
     // The current local time (replaceable in tests through setClockForTests).
@@ -25,7 +24,6 @@ struct DateTimeValue {
 
     qint64 millisSinceEpoch() const;
     QDateTime toQDateTime() const; // loses the microseconds below a millisecond
-    DateTimeValue toLocal() const { return {microsSinceEpoch, false}; }
     DateTimeValue toUtc() const { return {microsSinceEpoch, true}; }
 
     bool operator==(const DateTimeValue&) const = default;

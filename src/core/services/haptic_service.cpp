@@ -6,7 +6,6 @@ namespace {
 struct HapticState {
     bool enabled = true;
     int played = 0;
-    std::shared_ptr<PreferenceStorage> storage;
 };
 
 HapticState& state()
@@ -18,7 +17,6 @@ HapticState& state()
 
 QCoro::Task<> HapticService::init(std::shared_ptr<PreferenceStorage> storage)
 {
-    state().storage = storage;
     bool enabled = true;
     try {
         if (storage) {

@@ -207,11 +207,6 @@ void Connection::setUserVersion(int version)
     exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-bool Connection::tableExists(const QString& table)
-{
-    return !query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).empty();
-}
-
 QStringList Connection::columnNames(const QString& table)
 {
     QStringList names;

@@ -48,7 +48,6 @@ public:
 
     int userVersion();
     void setUserVersion(int version);
-    bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);
 
     // How a transaction takes its locks: at the first write, at once for writing, or

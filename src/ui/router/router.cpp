@@ -239,7 +239,3 @@ void RouteGenerator::unregisterScreen(const QString& screen)
     factories().remove(screen);
 }
 
-bool RouteGenerator::hasScreen(const QString& screen)
-{
-    return factories().contains(screen);
-}

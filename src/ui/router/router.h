@@ -124,7 +124,6 @@ public:
     // open a placeholder page that names them.
     static void registerScreen(const QString& screen, ScreenFactory factory);
     static void unregisterScreen(const QString& screen);
-    static bool hasScreen(const QString& screen);
 };
 
 // Installs the factories of every screen that exists; called once by the generator.

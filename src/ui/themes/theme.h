@@ -34,9 +34,4 @@ struct Theme {
 
     QPalette palette() const;
     QString styleSheet() const;
-
-    bool operator==(const Theme& other) const
-    {
-        return dark == other.dark && primary == other.primary && background == other.background;
-    }
 };
