@@ -6,7 +6,6 @@
 #include "core/services/haptic_service.h"
 #include "core/services/preference_store.h"
 #include "core/services/update_checker.h"
-#include "data/repository/preference_storage/preference_storage_impl.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/injection.h"
 
@@ -26,8 +25,11 @@ QCoro::Task<StartupResult> AppStartup::run(Options options)
     if (options.configureContainer)
         co_await configureDependencies();
 
+    // One handle on the stored preferences for every step below.
+    const std::shared_ptr<PreferenceStorage> storage = locator.get<PreferenceStorage>();
+
     // Haptics: "vibrationEnabled", on unless stored as false.
-    co_await HapticService::init(locator.get<PreferenceStorage>());
+    co_await HapticService::init(storage);
 
     // Analytics (not awaited) and the update check.
     AnalyticsService::instance().activate(options.analyticsKey);
@@ -39,11 +41,11 @@ QCoro::Task<StartupResult> AppStartup::run(Options options)
 
     // Preferences.
     StartupResult result;
-    result.preferences = co_await PreferenceStore::getInstance();
+    result.preferences = PreferenceStore::instance();
 
     // The stored user; a record that cannot be read counts as no user.
     try {
-        result.user = co_await PreferenceStorageImpl(result.preferences).getUser();
+        result.user = co_await storage->getUser();
     } catch (const std::exception& e) {
         devLog(QStringLiteral("Main"), QStringLiteral("stored user unreadable: ") + QString::fromUtf8(e.what()));
         result.user.reset();
@@ -56,7 +58,7 @@ QCoro::Task<StartupResult> AppStartup::run(Options options)
     applyStoredPreferences(currency, language);
 
     // Push token.
-    const std::optional<QString> token = co_await locator.get<PreferenceStorage>()->getToken();
+    const std::optional<QString> token = co_await storage->getToken();
     if (!token || token->isEmpty())
         devLog(QStringLiteral("FCM"), kNoTokenLine);
 

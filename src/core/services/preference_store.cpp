@@ -32,11 +32,6 @@ std::shared_ptr<PreferenceStore> PreferenceStore::instance()
     return slot();
 }
 
-QCoro::Task<std::shared_ptr<PreferenceStore>> PreferenceStore::getInstance()
-{
-    co_return instance();
-}
-
 void PreferenceStore::setInstance(std::shared_ptr<PreferenceStore> store)
 {
     slot() = std::move(store);

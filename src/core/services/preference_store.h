@@ -22,7 +22,6 @@ public:
 
     // The process-wide handle, opened on first use at defaultFilePath().
     static std::shared_ptr<PreferenceStore> instance();
-    static QCoro::Task<std::shared_ptr<PreferenceStore>> getInstance();
     // Replaces the process-wide handle (tests: a store on a private file); null
     // returns to the default on the next use.
     static void setInstance(std::shared_ptr<PreferenceStore> store);
@@ -44,7 +43,8 @@ public:
     QCoro::Task<bool> setDouble(QString key, double value);
     QCoro::Task<bool> remove(QString key);
 
-    // The same writes without waiting (fire and forget).
+    // The same writes as plain calls (also flushed; the result tells whether the
+    // file was written), for callers outside a coroutine.
     bool writeString(const QString& key, const QString& value);
     bool writeBool(const QString& key, bool value);
     bool writeDouble(const QString& key, double value);
