@@ -9,7 +9,6 @@
 #include "ui/router/navigator.h"
 #include "ui/services/qt_save_dialog.h"
 #include "ui/themes/theme_notifier.h"
-#include "ui/widgets/haptic_tap_listener.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
 
@@ -59,10 +58,6 @@ void MyApp::start()
 {
     m_window = new MainWindow();
     m_scope->attachTo(m_window);
-    // Every page sits inside the tap wrapper.
-    QWidget* navigator = m_window->takeCentralWidget();
-    m_window->setCentralWidget(new HapticTapListener(navigator));
-    m_window->setWindowTitle(QStringLiteral("TARVIK"));
     SaveDialog::setInstance(std::make_shared<QtSaveDialog>(m_window));
     applyTheme();
     m_window->start(initialRoute());
