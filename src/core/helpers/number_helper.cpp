@@ -1,9 +1,8 @@
 #include "core/helpers/number_helper.h"
 
-#include "core/helpers/string_extension.h"
-
 #include "constants/constants.h"
 #include "constants/system_locale.h"
+#include "core/helpers/string_extension.h"
 
 #include <QMutex>
 #include <QRegularExpression>

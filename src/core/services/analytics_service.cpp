@@ -1,6 +1,7 @@
 #include "core/services/analytics_service.h"
 
 #include "core/helpers/dev_log.h"
+#include "core/helpers/web_url.h"
 #include "core/services/app_config.h"
 
 #include <QNetworkAccessManager>
@@ -34,7 +35,7 @@ void HttpAnalyticsSink::reportEvent(const QString& eventText)
     if (m_endpoint.isEmpty())
         return;
     const QUrl url(m_endpoint);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    if (!isWebUrl(url))
         return;
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();

@@ -1,6 +1,7 @@
 #include "core/services/update_checker.h"
 
 #include "core/helpers/dev_log.h"
+#include "core/helpers/web_url.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -18,9 +19,7 @@ constexpr qint64 kMaxFeedBytes = 2 * 1024 * 1024;
 QUrl webPage(const QString& text)
 {
     const QUrl url(text.trimmed());
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return {};
-    return url;
+    return isWebUrl(url) ? url : QUrl();
 }
 
 bool forThisPlatform(const QString& os)
@@ -64,9 +63,7 @@ QCoro::Task<> UpdateChecker::setScheduledCheckInterval(int seconds)
 QCoro::Task<std::optional<UpdateInfo>> UpdateChecker::checkNow()
 {
     const QUrl url = m_feedUrl;
-    if (m_checking || !url.isValid() || url.isEmpty())
-        co_return std::nullopt;
-    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+    if (m_checking || !isWebUrl(url))
         co_return std::nullopt;
     m_checking = true;
     QPointer<UpdateChecker> self(this);
