@@ -97,8 +97,8 @@ TEST(MessageFallback, UntranslatedMessagesReturnTheEnglishText) {
 }
 
 TEST(MessageNames, AKeywordKeyHasATrailingUnderscore) {
-    EXPECT_FALSE(AppLocalizationsEn().delete_().isEmpty());
-    EXPECT_FALSE(AppLocalizationsRu().delete_().isEmpty());
+    EXPECT_EQ(AppLocalizationsEn().delete_(), "Delete");
+    EXPECT_EQ(AppLocalizationsRu().delete_(), "Удалить");
 }
 
 TEST(CurrencyMessages, SelectAWordByCode) {

@@ -1,12 +1,16 @@
 #include "core/services/analytics_service.h"
 
-#include <QStringList>
-
-#include <functional>
-
 #include "test_environment.h"
 
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QStringList>
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 struct RecordingSink : AnalyticsSink {
@@ -79,4 +83,35 @@ TEST_F(AnalyticsTest, EventsBeforeActivationReachTheSink)
     a.logProjectView(2);
     EXPECT_EQ(sink->events, (QStringList{QStringLiteral("project_view: 1"), QStringLiteral("project_view: 2")}));
     EXPECT_EQ(sink->key, QStringLiteral("key"));
+}
+
+// The real sink posts {"event": text} with the key in a header to a web address,
+// and only logs when the address is missing or not http(s).
+TEST(HttpAnalyticsSinkTest, PostsTheEventWithTheKeyOnlyToAWebAddress)
+{
+    QHttpServer server;
+    QList<QPair<QByteArray, QByteArray>> received; // body, key header
+    server.route(QStringLiteral("/events"), [&received](const QHttpServerRequest& request) {
+        received.append({request.body(), request.value("X-Api-Key")});
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
+    });
+    const quint16 port = server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    ASSERT_NE(port, 0);
+
+    HttpAnalyticsSink sink(QStringLiteral("http://127.0.0.1:%1/events").arg(port));
+    sink.activate(QStringLiteral("key-1"));
+    sink.reportEvent(QStringLiteral("project_view: 12"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received.front().first, QByteArray(R"({"event":"project_view: 12"})"));
+    EXPECT_EQ(received.front().second, QByteArray("key-1"));
+
+    for (const QString& endpoint : {QString(), QStringLiteral("file:///tmp/events"),
+                                    QStringLiteral("ftp://127.0.0.1:%1/events").arg(port)}) {
+        HttpAnalyticsSink quiet(endpoint);
+        quiet.reportEvent(QStringLiteral("project_view: 13")); // logged only: nothing to wait for
+    }
+    sink.reportEvent(QStringLiteral("project_view: 14")); // a marker that arrives after them
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= 2; }, 5000));
+    EXPECT_EQ(received.size(), 2);
+    EXPECT_EQ(received.back().first, QByteArray(R"({"event":"project_view: 14"})"));
 }

@@ -35,6 +35,45 @@ TEST(PreferenceStorageTest, FreshStoreGivesDefaults)
     EXPECT_FALSE(await(storage->getScale()).has_value());
 }
 
+// Each "shown once" flag is stored as true under its own key, and reads back.
+TEST(PreferenceStorageTest, ShownFlagsUseTheirOwnKeys)
+{
+    using Getter = QCoro::Task<std::optional<bool>> (PreferenceStorageImpl::*)();
+    using Setter = QCoro::Task<> (PreferenceStorageImpl::*)();
+    struct Flag {
+        const char* key;
+        Getter get;
+        Setter set;
+    };
+    const Flag flags[] = {
+        {"wizardShown", &PreferenceStorageImpl::getWizardShown, &PreferenceStorageImpl::setWizardShown},
+        {"welcome", &PreferenceStorageImpl::getWelcome, &PreferenceStorageImpl::setWelcome},
+        {"tutorialDrawerShown", &PreferenceStorageImpl::getTutorialDrawerShown, &PreferenceStorageImpl::setTutorialDrawerShown},
+        {"tutorialProjectsShown", &PreferenceStorageImpl::getTutorialProjectsShown,
+         &PreferenceStorageImpl::setTutorialProjectsShown},
+        {"tutorialMaterialsShown", &PreferenceStorageImpl::getTutorialMaterialsShown,
+         &PreferenceStorageImpl::setTutorialMaterialsShown},
+        {"tutorialApplicabilitiesShown", &PreferenceStorageImpl::getTutorialApplicabilitiesShown,
+         &PreferenceStorageImpl::setTutorialApplicabilitiesShown},
+        {"tutorialStepsShown", &PreferenceStorageImpl::getTutorialStepsShown, &PreferenceStorageImpl::setTutorialStepsShown},
+        {"tutorialWorksShown", &PreferenceStorageImpl::getTutorialWorksShown, &PreferenceStorageImpl::setTutorialWorksShown},
+        {"tutorialSettingsShown", &PreferenceStorageImpl::getTutorialSettingsShown,
+         &PreferenceStorageImpl::setTutorialSettingsShown},
+        {"tutorialAccountShown", &PreferenceStorageImpl::getTutorialAccountShown,
+         &PreferenceStorageImpl::setTutorialAccountShown},
+        {"tutorialRoomsShown", &PreferenceStorageImpl::getTutorialRoomsShown, &PreferenceStorageImpl::setTutorialRoomsShown},
+    };
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    for (const Flag& flag : flags) {
+        const QString key = QString::fromLatin1(flag.key);
+        EXPECT_FALSE(prefs.store->getBool(key).has_value()) << flag.key << " set by an earlier flag";
+        await(((*storage).*flag.set)());
+        EXPECT_EQ(prefs.store->getBool(key), true) << flag.key;
+        EXPECT_EQ(await(((*storage).*flag.get)()), true) << flag.key;
+    }
+}
+
 TEST(PreferenceStorageTest, CompanyCityFollowsTheChosenCity)
 {
     FreshPreferences prefs;
