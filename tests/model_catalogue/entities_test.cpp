@@ -10,8 +10,6 @@
 #include "domain/entities/setting_rubric_entity.h"
 #include "domain/entities/setting_step_entity.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,12 +17,6 @@ namespace {
 using CatalogueChecks::PinnedClock;
 using Json = nlohmann::ordered_json;
 
-bool isV4(const std::optional<QString>& uuid)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-    return uuid && form.match(*uuid).hasMatch();
-}
 
 const DateTimeValue kEarlier{1600000000000000, false};
 
@@ -36,7 +28,7 @@ TEST(SettingApplicabilityEntity, ConstructorAndSaveKeepAGivenDate)
 
     SettingApplicabilityEntity dated(QStringLiteral("Пол"), kEarlier, 3, QString());
     dated.save();
-    EXPECT_TRUE(isV4(dated.uuid));
+    EXPECT_TRUE(isUuidV4(dated.uuid));
     EXPECT_EQ(dated.dateUpdate, kEarlier); // saving does not move the update time
     const QString first = *dated.uuid;
     dated.save();
@@ -55,7 +47,7 @@ TEST(SettingApplicabilityEntity, HeadingsForARoom)
     const ApplicabilityEntity b = section.getApplicabilityEntity();
     EXPECT_EQ(a.title, QString());
     EXPECT_EQ(a.applicability_uuid, QStringLiteral("U"));
-    EXPECT_TRUE(isV4(a.uuid));
+    EXPECT_TRUE(isUuidV4(a.uuid));
     EXPECT_NE(a.uuid, b.uuid);
     EXPECT_EQ(a.count, 0);
     EXPECT_EQ(a.sum, 0.0);
@@ -69,7 +61,7 @@ TEST(SettingApplicabilityEntity, HeadingsForARoom)
     SettingApplicabilityEntity noUuid(QStringLiteral("Окна"), std::nullopt, 1);
     const ApplicabilityEntity c = noUuid.getApplicabilityEntity();
     const ApplicabilityEntity d = noUuid.getApplicabilityEntity();
-    EXPECT_TRUE(isV4(c.applicability_uuid));
+    EXPECT_TRUE(isUuidV4(c.applicability_uuid));
     EXPECT_NE(c.applicability_uuid, d.applicability_uuid);
     EXPECT_FALSE(noUuid.uuid); // not stored back
     EXPECT_EQ(c.title, QStringLiteral("Окна"));
@@ -115,7 +107,7 @@ TEST(ApplicabilityEntity, SaveAndServerCopies)
     EXPECT_EQ(local.dateUpdate, clock.now());
     ApplicabilityEntity blank({.uuid = QString()});
     blank.save();
-    EXPECT_TRUE(isV4(blank.uuid));
+    EXPECT_TRUE(isUuidV4(blank.uuid));
 }
 
 TEST(SettingMaterialEntity, SaveMarksANewMaterialOnce)
@@ -125,7 +117,7 @@ TEST(SettingMaterialEntity, SaveMarksANewMaterialOnce)
     EXPECT_FALSE(material.isNew);
     material.save();
     EXPECT_TRUE(material.isNew);
-    EXPECT_TRUE(isV4(material.uuid));
+    EXPECT_TRUE(isUuidV4(material.uuid));
     EXPECT_EQ(material.dateUpdate, clock.now());
     const QString uuid = *material.uuid;
     material.save();
@@ -197,7 +189,7 @@ TEST(SettingRoomEntity, CommonSave)
     PinnedClock clock;
     SettingRoomEntity preset({.title = "Кухня"});
     preset.save();
-    EXPECT_TRUE(isV4(preset.uuid));
+    EXPECT_TRUE(isUuidV4(preset.uuid));
     EXPECT_EQ(preset.dateUpdate, clock.now());
     const SettingRoomModel record = preset.deMap(preset);
     EXPECT_EQ(record.title, QStringLiteral("Кухня"));

@@ -1,25 +1,18 @@
-#include "record_checks.h"
 #include "await_task.h"
+#include "record_checks.h"
+#include "storage_fixtures.h"
 #include "data/mappers/project_mapper.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
 #include "domain/entities/project_entity.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QRegularExpression kUuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-
-class PinnedClock {
-public:
-    explicit PinnedClock(qint64 micros) { DateTimeValue::setClockForTests([micros] { return micros; }); }
-    ~PinnedClock() { DateTimeValue::setClockForTests(nullptr); }
-};
 
 SqlRow rowOf(const ProjectEntity& p)
 {
@@ -59,7 +52,7 @@ TEST(ProjectEntity, SaveMarksTheChange)
         PinnedClock clock(1000);
         p.save();
     }
-    EXPECT_TRUE(kUuidV4.match(p.uuid).hasMatch()) << p.uuid.toStdString();
+    EXPECT_TRUE(isUuidV4(p.uuid)) << p.uuid.toStdString();
     EXPECT_EQ(p.version, 5);
     EXPECT_EQ(p.isEdited, 1);
     EXPECT_EQ(p.dateUpdate, (DateTimeValue{1000, false}));

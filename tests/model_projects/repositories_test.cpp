@@ -180,9 +180,8 @@ TEST_F(ProjectTreeRepositories, EditedRestoreAndAbsentColumns)
 
     // NULL version reads as 1, NULL uuid as empty text, NULL dateUpdate as the time of reading.
     exec(QStringLiteral("UPDATE Project SET version = NULL, uuid = NULL, dateUpdate = NULL, isDemo = NULL WHERE id = ?"), {first});
-    DateTimeValue::setClockForTests([] { return qint64(777); });
+    PinnedClock clock(777);
     const auto read = await(projects->getProject(first));
-    DateTimeValue::setClockForTests(nullptr);
     EXPECT_EQ(read->version, 1);
     EXPECT_EQ(read->uuid, QString());
     EXPECT_EQ(read->isDemo, 0);
@@ -232,9 +231,8 @@ TEST_F(ProjectTreeRepositories, RoomsByProjectAndDeletion)
 
     // Absent columns read as zeros and the time of reading.
     exec(QStringLiteral("UPDATE Room SET wallThickness = NULL, doorCount = NULL, dateUpdate = NULL WHERE id = ?"), {ids[1]});
-    DateTimeValue::setClockForTests([] { return qint64(31); });
+    PinnedClock clock(31);
     const auto read = await(rooms->getRoom(ids[1]));
-    DateTimeValue::setClockForTests(nullptr);
     EXPECT_EQ(read->wallThickness, 0.0);
     EXPECT_EQ(read->doorCount, 0);
     EXPECT_EQ(read->dateUpdate, (DateTimeValue{31, false}));

@@ -1,6 +1,7 @@
 #include "record_checks.h"
 #include "await_task.h"
 #include "data/mappers/room_mapper.h"
+#include "storage_fixtures.h"
 #include "domain/entities/http_entities/sync_room_entity.h"
 #include "domain/entities/room_entity.h"
 
@@ -44,9 +45,8 @@ TEST(RoomEntity, SaveFillsUuidAndStampsOnlyTheDate)
         RoomEntity room = fullRoom();
         room.uuid = start;
         SqlRow before = rowOf(room);
-        DateTimeValue::setClockForTests([] { return qint64(5000); });
+        PinnedClock clock(5000);
         room.save();
-        DateTimeValue::setClockForTests(nullptr);
         ASSERT_TRUE(room.uuid);
         EXPECT_EQ(room.uuid->size(), 36);
         EXPECT_EQ(room.dateUpdate, (DateTimeValue{5000, false}));

@@ -4,6 +4,7 @@
 #include "data/mappers/record_links.h"
 #include "data/models/record_description.h"
 #include "record_checks.h"
+#include "storage_fixtures.h"
 #include "data/sqlite/database_provider.h"
 #include "test_environment.h"
 
@@ -34,10 +35,9 @@ void checkMapperDefaults(const RecordDescription<M>& description, const MapperT&
 {
     SCOPED_TRACE(description.table().toStdString());
     const qint64 pinned = 1710000000000000;
-    DateTimeValue::setClockForTests([pinned] { return pinned; });
+    const PinnedClock clock(pinned);
     const E fromEmpty = mapper.mapOne(M{});
     const E fromNothing = mapper.mapOne(std::nullopt);
-    DateTimeValue::setClockForTests(nullptr);
     const SqlRow row = description.toRow(fromEmpty.deMap(fromEmpty));
     EXPECT_EQ(description.toRow(fromNothing.deMap(fromNothing)), row);
     for (const auto& field : description.fields()) {
@@ -55,11 +55,6 @@ void checkMapperDefaults(const RecordDescription<M>& description, const MapperT&
     }
 }
 
-// A provider over a fresh documents folder, seeded from the built seed database.
-inline std::unique_ptr<DatabaseProvider> freshProvider()
-{
-    return std::make_unique<DatabaseProvider>(
-        DatabasePaths{TestEnvironment::freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
-}
+using TestDatabase::freshProvider;
 
 } // namespace TableChecks

@@ -13,8 +13,7 @@
 #include "domain/entities/material_entity.h"
 #include "domain/entities/work_entity.h"
 #include "await_task.h"
-
-#include <QRegularExpression>
+#include "storage_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +21,6 @@ namespace {
 
 const QString kWindows = QStringLiteral("a4060e75-04b7-40b1-87c3-5353b186a26c");
 
-// Pins the clock for one test.
-class PinnedClock {
-public:
-    explicit PinnedClock(qint64 micros) { DateTimeValue::setClockForTests([micros] { return micros; }); }
-    ~PinnedClock() { DateTimeValue::setClockForTests(nullptr); }
-};
-
-bool isV4(const std::optional<QString>& uuid)
-{
-    static const QRegularExpression v4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-    return uuid && v4.match(*uuid).hasMatch();
-}
 
 TEST(WorkEntity, SectionUuidComesFromTheIndexOnlyWhenMissing)
 {
@@ -66,7 +53,7 @@ TEST(Entities, SaveFillsAMissingUuidAndStampsTheTime)
     auto check = [](auto entity) {
         entity.uuid = QString();
         entity.save();
-        EXPECT_TRUE(isV4(entity.uuid));
+        EXPECT_TRUE(isUuidV4(entity.uuid));
         EXPECT_EQ(entity.dateUpdate, (DateTimeValue{777, false}));
         const QString kept = QStringLiteral("keep-me");
         entity.uuid = kept;

@@ -7,6 +7,7 @@
 #include "await_task.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/http_entities/sync_material_entity.h"
+#include "storage_fixtures.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/setting_material_entity.h"
 #include "test_environment.h"
@@ -26,7 +27,7 @@ SyncMaterialEntity wireMaterial()
 
 TEST(MaterialEntity, CopiesFromTheServerKeepLocalIdsAndStampOnlyNewLines)
 {
-    DateTimeValue::setClockForTests([] { return qint64(31337); });
+    PinnedClock clock(31337);
     const SyncMaterialEntity wire = wireMaterial();
     ASSERT_TRUE(wire.settingMaterial);
     EXPECT_EQ(wire.settingMaterial->uuid, QStringLiteral("sm-1"));
@@ -46,7 +47,6 @@ TEST(MaterialEntity, CopiesFromTheServerKeepLocalIdsAndStampOnlyNewLines)
     MaterialEntity local({.id = 1, .room = 2, .project = 3, .title = QStringLiteral("old"), .settingMaterial = 4,
                           .dateUpdate = DateTimeValue{5, false}});
     local.updateFromSync(wire);
-    DateTimeValue::setClockForTests(nullptr);
     EXPECT_EQ(local.id, 1);
     EXPECT_EQ(local.room, 2);
     EXPECT_EQ(local.project, 3);
@@ -62,7 +62,8 @@ TEST(MaterialEntity, CopiesFromTheServerKeepLocalIdsAndStampOnlyNewLines)
 
 TEST(MaterialEntity, FindsItsCatalogueMaterialThroughTheProcessDatabase)
 {
-    DatabaseProvider provider(DatabasePaths{TestEnvironment::freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
+    const auto owned = TestDatabase::freshProvider();
+    DatabaseProvider& provider = *owned;
     DatabaseProvider::setDbProviderForTests(&provider);
     auto db = TestAwait::await(provider.database());
     TestAwait::await(db->run([](Connection& c) {

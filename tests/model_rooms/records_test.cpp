@@ -6,6 +6,7 @@
 #include "data/mappers/material_mapper.h"
 #include "data/mappers/work_mapper.h"
 #include "record_checks.h"
+#include "storage_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ void checkMapper()
     EXPECT_EQ(M::description().toRow(entity->deMap(*entity)), M::description().toRow(sample));
 
     // Nothing stored (and no record at all): the described defaults, now for dates.
-    DateTimeValue::setClockForTests([] { return qint64(5'000'000); });
+    PinnedClock clock(5'000'000);
     const M defaults = M::description().withDefaults(M{});
     for (const auto& record : {std::optional<M>(M{}), std::optional<M>()}) {
         const auto blank = mapper.map(record);
@@ -61,7 +62,6 @@ void checkMapper()
         EXPECT_EQ(M::description().toRow(blank->deMap(*blank)), expected);
         EXPECT_EQ(blank->dateUpdate, (DateTimeValue{5'000'000, false}));
     }
-    DateTimeValue::setClockForTests(nullptr);
 }
 
 TEST(RoomLineRecords, EveryTableAgreesWithTheSchemaAndReadsBack)

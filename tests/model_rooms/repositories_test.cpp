@@ -5,6 +5,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "await_task.h"
+#include "storage_fixtures.h"
 #include "data/repository/complex_repository.h"
 #include "data/repository/hole_repository.h"
 #include "data/repository/material_repository.h"
@@ -21,27 +22,18 @@ class RoomLinesRepositoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        provider = std::make_unique<DatabaseProvider>(
-            DatabasePaths{TestEnvironment::freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
+        provider = TestDatabase::freshProvider();
         works = std::make_unique<WorkRepository>(provider.get());
         materials = std::make_unique<MaterialRepository>(provider.get());
         holes = std::make_unique<HoleRepository>(provider.get());
         complexes = std::make_unique<ComplexRepository>(provider.get());
     }
-    void TearDown() override { DateTimeValue::setClockForTests(nullptr); }
 
-    void sql(const QString& statement, const QVariantList& args = {})
-    {
-        auto db = await(provider->database());
-        await(db->run([statement, args](Connection& c) { c.execute(statement, args); }));
-    }
+    void sql(const QString& statement, const QVariantList& args = {}) { TestDatabase::exec(*provider, statement, args); }
     QVariant value(const QString& statement, const QVariantList& args = {})
     {
-        auto db = await(provider->database());
-        return await(db->run([statement, args](Connection& c) {
-            const SqlRows rows = c.query(statement, args);
-            return rows.empty() ? QVariant() : rows.front().values().front().second;
-        }));
+        const SqlRows rows = TestDatabase::query(*provider, statement, args);
+        return rows.empty() ? QVariant() : rows.front().values().front().second;
     }
     void room(qint64 id, qint64 project)
     {
@@ -141,7 +133,7 @@ TEST_F(RoomLinesRepositoryTest, NullColumnsReadAsTheDefaults)
     sql(QStringLiteral("INSERT INTO Work (id, room, applicability) VALUES (1, 5, NULL)"));
     sql(QStringLiteral("INSERT INTO Hole (id, room) VALUES (1, 5)"));
     sql(QStringLiteral("INSERT INTO Complex (id, room) VALUES (1, 5)"));
-    DateTimeValue::setClockForTests([] { return qint64(123456); });
+    PinnedClock clock(123456);
     const auto work = await(works->getById(1));
     ASSERT_TRUE(work);
     EXPECT_EQ(work->count, 0.0);

@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "data/mappers/mapper.h"
 #include "data/models/record_description.h"
+#include "storage_fixtures.h"
 #include "data/models/uuid_class.h"
 #include "data/repository/delete_repository.h"
 #include "data/sqlite/database_provider.h"
@@ -8,7 +9,6 @@
 #include "test_environment.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -78,11 +78,10 @@ TEST(RecordDescription, ReadingFollowsColumnKinds)
 
 TEST(RecordDescription, DefaultsFillOnlyAbsentValues)
 {
-    DateTimeValue::setClockForTests([] { return qint64(42); });
+    PinnedClock clock(42);
     SampleModel m;
     m.count = 7;
     const SampleModel filled = sampleDescription().withDefaults(m);
-    DateTimeValue::setClockForTests(nullptr);
     EXPECT_EQ(filled.count, 7);
     EXPECT_EQ(filled.price, 0.0);
     EXPECT_EQ(filled.uuid, QString());
@@ -140,12 +139,10 @@ TEST(DeMapper, SaveFillsUuidOnceAndStampsTheTime)
     e.uuid = QString();
     deMapper.save(e);
     ASSERT_TRUE(e.uuid);
-    static const QRegularExpression v4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-    EXPECT_TRUE(v4.match(*e.uuid).hasMatch()) << e.uuid->toStdString();
+    EXPECT_TRUE(isUuidV4(e.uuid)) << e.uuid->toStdString();
     const QString first = *e.uuid;
-    DateTimeValue::setClockForTests([] { return qint64(99); });
+    PinnedClock clock(99);
     deMapper.save(e);
-    DateTimeValue::setClockForTests(nullptr);
     EXPECT_EQ(*e.uuid, first);
     EXPECT_EQ(e.dateUpdate, (DateTimeValue{99, false}));
 }
@@ -154,9 +151,7 @@ class DeleteRepositoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString docs = TestEnvironment::freshFolder();
-        provider = std::make_unique<DatabaseProvider>(
-            DatabasePaths{docs, QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
+        provider = TestDatabase::freshProvider();
         repository = DeleteRepository(provider.get());
     }
     std::unique_ptr<DatabaseProvider> provider;
