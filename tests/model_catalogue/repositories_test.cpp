@@ -337,6 +337,20 @@ TEST_F(CatalogueRepositories, StageMovesAndLookups)
     EXPECT_EQ(titles(list), QStringList({"s4", "s0", "s1", "s2", "s3"}));
     EXPECT_EQ(titles(await(steps.moveSettingStep(list, 0, 9))), titles(list)); // outside the list: unchanged
 
+    // A move that fails part-way leaves every stage where it was.
+    const auto sorts = [&] {
+        QStringList out;
+        for (const auto& s : await(steps.getAllSettingSteps()))
+            out << QStringLiteral("%1=%2").arg(*s.title).arg(*s.sort);
+        return out;
+    };
+    const QStringList before = sorts();
+    exec(QStringLiteral("CREATE TRIGGER refuse_place BEFORE UPDATE ON Steps WHEN NEW.uuid = 'u4' AND NEW.sort = 2 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_ANY_THROW(await(steps.moveSettingStep(list, 0, 2)));
+    exec(QStringLiteral("DROP TRIGGER refuse_place"));
+    EXPECT_EQ(sorts(), before);
+
     EXPECT_EQ(await(steps.getByUUID(QStringLiteral("u2")))->title, QStringLiteral("s2"));
     EXPECT_FALSE(await(steps.getByUUID(QStringLiteral("U2")))); // compared with "="
     exec(QStringLiteral("UPDATE Steps SET workCount = 7"));

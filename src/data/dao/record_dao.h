@@ -92,10 +92,20 @@ protected:
     // (0 when the entity has no id).
     QCoro::Task<qint64> updateEntity(const E& entity)
     {
+        return runJob([args = updateArgs(entity)](Connection& c) { return c.execute(updateSql(), args); });
+    }
+
+    // The statement and arguments of updateEntity, for jobs that update several rows.
+    static const QString& updateSql()
+    {
         static const QString sql = RecordStatements::updateById(M::description());
+        return sql;
+    }
+    static QVariantList updateArgs(const E& entity)
+    {
         QVariantList args = RecordStatements::values(entity.deMap(entity).toRow());
         args << (entity.id ? QVariant::fromValue<qint64>(*entity.id) : QVariant());
-        return runJob([args = std::move(args)](Connection& c) { return c.execute(sql, args); });
+        return args;
     }
 
     QCoro::Task<qint64> deleteRow(qint64 id)

@@ -2,6 +2,9 @@
 
 namespace {
 QVariant number(qint64 value) { return QVariant::fromValue<qint64>(value); }
+
+const QString kSortUp = QStringLiteral("UPDATE Steps SET sort = sort + 1 WHERE sort >= ? AND sort < ?");
+const QString kSortDown = QStringLiteral("UPDATE Steps SET sort = sort - 1 WHERE sort > ? AND sort <= ?");
 } // namespace
 
 QCoro::Task<QList<SettingStepEntity>> SettingStepDao::getList()
@@ -23,13 +26,36 @@ QCoro::Task<qint64> SettingStepDao::deleteByUUID(QString uuid)
 QCoro::Task<> SettingStepDao::sortUp(qint64 a, qint64 b)
 {
     return runJob([a, b](Connection& c) {
-        c.execute(QStringLiteral("UPDATE Steps SET sort = sort + 1 WHERE sort >= ? AND sort < ?"), {number(a), number(b)});
+        c.execute(kSortUp, {number(a), number(b)});
     });
 }
 
 QCoro::Task<> SettingStepDao::sortDown(qint64 a, qint64 b)
 {
     return runJob([a, b](Connection& c) {
-        c.execute(QStringLiteral("UPDATE Steps SET sort = sort - 1 WHERE sort > ? AND sort <= ?"), {number(a), number(b)});
+        c.execute(kSortDown, {number(a), number(b)});
+    });
+}
+
+QCoro::Task<> SettingStepDao::moveStep(QList<SettingStepEntity> steps, int from, int to)
+{
+    QList<QVariantList> renumbered;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        steps[i].sort = i;
+        renumbered << updateArgs(steps[i]);
+    }
+    SettingStepEntity moved = steps[from];
+    moved.sort = to;
+    const QVariantList placed = updateArgs(moved);
+    return runJob([renumbered, placed, from, to](Connection& connection) {
+        connection.transaction([&](Connection& c) {
+            for (const QVariantList& args : renumbered)
+                c.execute(updateSql(), args);
+            if (from < to)
+                c.execute(kSortDown, {number(from), number(to)});
+            else
+                c.execute(kSortUp, {number(to), number(from)});
+            c.execute(updateSql(), placed);
+        });
     });
 }

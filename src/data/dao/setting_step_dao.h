@@ -19,4 +19,8 @@ public:
     QCoro::Task<> sortUp(qint64 a, qint64 b);
     // Subtracts 1 from the sort of every stage with a < sort <= b.
     QCoro::Task<> sortDown(qint64 a, qint64 b);
+    // Moves the stage at position `from` of the list to position `to` in one
+    // transaction: renumbers the list 0, 1, 2, …, shifts the stages between (sortDown
+    // or sortUp) and places the moved one. Positions must lie inside the list.
+    QCoro::Task<> moveStep(QList<SettingStepEntity> steps, int from, int to);
 };
