@@ -27,31 +27,12 @@ protected:
         return sql;
     }
 
-    // A row of selectSql() holds the description's columns in its order, so they
-    // are read by position; any other row is read by column name.
-    static M readRecord(const SqlRow& row)
-    {
-        const RecordDescription<M>& description = M::description();
-        const auto& fields = description.fields();
-        const auto& values = row.values();
-        if (values.size() != fields.size())
-            return description.fromRow(row);
-        M record{};
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (values[i].first != fields[i].column)
-                return description.fromRow(row);
-            std::visit([&](auto member) { readInto(record.*member, values[i].second, description.table(), fields[i].column); },
-                       fields[i].member);
-        }
-        return record;
-    }
-
     static QList<E> readList(const SqlRows& rows, const MapperT& mapper)
     {
         QList<E> entities;
         entities.reserve(static_cast<qsizetype>(rows.size()));
         for (const SqlRow& row : rows)
-            entities.push_back(mapper.mapOne(readRecord(row)));
+            entities.push_back(mapper.mapOne(M::description().fromRow(row)));
         return entities;
     }
 
@@ -77,7 +58,7 @@ protected:
             const SqlRows rows = c.query(sql, args);
             if (rows.empty())
                 return std::nullopt;
-            return mapper.mapOne(readRecord(rows.front()));
+            return mapper.mapOne(M::description().fromRow(rows.front()));
         });
     }
 
@@ -117,10 +98,5 @@ protected:
     MapperT m_mapper;
 
 private:
-    static void readInto(IntValue& out, const QVariant& v, const QString& t, const QString& c) { out = RecordValues::readInt(v, t, c); }
-    static void readInto(RealValue& out, const QVariant& v, const QString& t, const QString& c) { out = RecordValues::readReal(v, t, c); }
-    static void readInto(TextValue& out, const QVariant& v, const QString& t, const QString& c) { out = RecordValues::readText(v, t, c); }
-    static void readInto(DateValue& out, const QVariant& v, const QString& t, const QString& c) { out = RecordValues::readDate(v, t, c); }
-
     DatabaseProvider* m_provider;
 };

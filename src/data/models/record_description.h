@@ -69,12 +69,18 @@ public:
         return row;
     }
 
-    // Builds a record from a row; columns the row lacks stay absent.
+    // Builds a record from a row; columns the row lacks stay absent. A row of our own
+    // SELECT holds the columns in the description's order, so each is first looked
+    // for at its own position and only then by name.
     M fromRow(const SqlRow& row) const
     {
         M record{};
-        for (const auto& f : m_fields) {
-            const QVariant v = row.value(f.column);
+        const auto& values = row.values();
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const RecordField<M>& f = m_fields[i];
+            QVariant byName;
+            const QVariant& v = i < values.size() && values[i].first == f.column ? values[i].second
+                                                                                 : (byName = row.value(f.column));
             std::visit([&](auto member) { record.*member = readAs(record.*member, v, f.column); }, f.member);
         }
         return record;
