@@ -105,5 +105,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(qEnvironmentVariableIntValue("TARVIK_QUIT_AFTER_MS"), &application, &QApplication::quit);
     const int code = application.exec();
     program.app.reset();
+    // The state holders closed with the root are deleted through deferred deletes,
+    // which no event loop runs any more.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;
 }
