@@ -5,9 +5,13 @@
 
 #include <QString>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <map>
 #include <optional>
 
 struct SyncComplexEntity;
+class PlanePath;
 
 // The values of a drawn outline, in their stored order; every one may be absent.
 // The measures are in metres and square metres; the geometry inside `data` is in
@@ -63,4 +67,24 @@ public:
     {
         return static_cast<const ComplexFields&>(*this) == static_cast<const ComplexFields&>(other);
     }
+
+    // Reading the outline in `data` and measuring it; in complex_entity_outline.cpp.
+    // Unreadable data throws OutlineDataError (core/helpers/outline_data.h) naming the fault.
+    using WallsSettings = std::map<qint64, nlohmann::ordered_json>;
+    // The decoded `data` object, keys in their stored order.
+    nlohmann::ordered_json getData() const;
+    void setData(const nlohmann::ordered_json& map);
+    // Wall number → its "walls" entry; a later entry with the same "wallId" wins.
+    WallsSettings getWallsSettings() const;
+    // The entry for the wall, or its defaults (no locks, radius 0).
+    static nlohmann::ordered_json getWallSettings(const WallsSettings& walls, qint64 wall);
+    // The corners as a closed polygon; none without corners.
+    std::optional<PlanePath> getSimplePath() const;
+    // The outline with its bowed walls; empty without corners.
+    PlanePath getPath() const;
+    // The six measures from the path (height absent counts as 0); on unreadable
+    // data throws and leaves them as they were.
+    void updateMeasures();
+    // Plan area of the columns in "v2", square centimetres; 0 when unreadable.
+    double columnsAreaCm2() const;
 };

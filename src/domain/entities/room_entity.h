@@ -67,4 +67,10 @@ public:
     QString getPhotoShortName() const;
     QCoro::Task<QString> getPhotoPath() const;
     QCoro::Task<QString> getPhotoNewPath() const;
+
+    // Layer volumes: net surface area times the layer's thickness (absent values
+    // count as 0). In room_entity_layers.cpp.
+    double getThicknessWall() const;
+    double getThicknessFloor() const;
+    double getThicknessCeiling() const;
 };

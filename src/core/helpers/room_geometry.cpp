@@ -1,0 +1,208 @@
+#include "core/helpers/room_geometry.h"
+
+#include "domain/entities/hole_entity.h"
+#include "domain/entities/room_entity.h"
+#include "domain/entities/setting_applicability_entity.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+double value(const std::optional<double>& v)
+{
+    return v.value_or(0.0);
+}
+
+} // namespace
+
+void RoomGeometry::applySimpleDimensions(RoomEntity& room)
+{
+    const double l = value(room.length);
+    const double w = value(room.width);
+    const double h = value(room.height);
+    room.squareFloor = l * w;
+    room.squareCeiling = l * w;
+    room.squareWall = h * (l + w) * 2.0;
+    room.perimeterFloor = 2.0 * (l + w);
+    room.perimeterCeiling = 2.0 * (l + w);
+    // Along both the floor and the ceiling edge.
+    room.perimeterWall = (l + w) * 4.0;
+}
+
+void RoomGeometry::applyHoles(RoomEntity& room, const QList<HoleEntity>& holes)
+{
+    const double roomHeight = value(room.height);
+    qint64 doorCount = 0;
+    qint64 windowCount = 0;
+    double squareHole = 0.0;
+    double perimeterFloorHole = 0.0;
+    double perimeterCeilingHole = 0.0;
+    double holeSill = 0.0;
+    double holeWindowJambs = 0.0;
+    double holeWindowJambsPerimeter = 0.0;
+    double holeDoorJambs = 0.0;
+    double holeDoorJambsPerimeter = 0.0;
+    double squareFloorHole = 0.0;
+    double squareWallHole = 0.0;
+    double squareCeilingHole = 0.0;
+
+    for (const HoleEntity& hole : holes) {
+        const double w = value(hole.width);
+        const double h = value(hole.height);
+        const double d = value(hole.length);
+        const double dw = value(hole.doorWidth);
+        const double dh = value(hole.doorHeight);
+        const double area = w * h;
+
+        squareHole += area;
+        if (hole.sill.value_or(0) > 0)
+            holeSill += w;
+
+        switch (hole.type.value_or(-1)) {
+        case 0: // window
+            windowCount += 1;
+            squareWallHole += area;
+            holeWindowJambsPerimeter += w + 2.0 * h;
+            holeWindowJambs += d * (w + 2.0 * h);
+            break;
+        case 1: // door
+            doorCount += 1;
+            squareWallHole += area;
+            perimeterFloorHole += w;
+            holeDoorJambsPerimeter += w + 2.0 * h;
+            holeDoorJambs += d * (w + 2.0 * h);
+            break;
+        case 2: { // window-door block: its reveals count as the window's
+            double perimeter = 0.0;
+            if (hole.doorType.value_or(0) == 1) {
+                squareWallHole += 2.0 * area + dw * dh;
+                perimeter = (w + h) + (dw + 2.0 * (dh - h));
+            } else {
+                squareWallHole += area + dw * dh;
+                perimeter = (w + h) + (dw + dh + (dh - h));
+            }
+            perimeterFloorHole += dw;
+            holeWindowJambsPerimeter += perimeter;
+            holeWindowJambs += d * perimeter;
+            break;
+        }
+        case 3: // adjacent to the ceiling
+            squareWallHole += area;
+            perimeterCeilingHole += w;
+            break;
+        case 4: // adjacent to the floor
+            squareWallHole += area;
+            perimeterFloorHole += w;
+            break;
+        case 5: // through
+            squareWallHole += area;
+            perimeterFloorHole += w;
+            perimeterCeilingHole += w;
+            break;
+        case 6: // in the floor
+            squareFloorHole += area;
+            break;
+        case 7: // in the ceiling
+            squareCeilingHole += area;
+            break;
+        case 8: { // square column: its faces add to the wall
+            const double faces = 2.0 * roomHeight * (w + h);
+            squareWallHole -= faces;
+            squareFloorHole += area;
+            squareCeilingHole += area;
+            squareHole -= faces + area;
+            break;
+        }
+        case 9: { // round column of diameter w
+            const double faces = std::numbers::pi * w * roomHeight;
+            const double plan = std::numbers::pi * w * w / 4.0;
+            squareWallHole -= faces;
+            squareFloorHole += plan;
+            squareCeilingHole += plan;
+            squareHole -= area + faces;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    room.doorCount = doorCount;
+    room.windowCount = windowCount;
+    room.squareHole = squareHole;
+    room.perimeterFloorHole = perimeterFloorHole;
+    room.perimeterCeilingHole = perimeterCeilingHole;
+    room.holeSill = holeSill;
+    room.holeWindowJambs = holeWindowJambs;
+    room.holeWindowJambsPerimeter = holeWindowJambsPerimeter;
+    room.holeDoorJambs = holeDoorJambs;
+    room.holeDoorJambsPerimeter = holeDoorJambsPerimeter;
+    room.squareFloorHole = squareFloorHole;
+    room.squareWallHole = squareWallHole;
+    room.squareCeilingHole = squareCeilingHole;
+}
+
+std::optional<QString> RoomGeometry::calcKey(const SettingApplicabilityEntity* applicability,
+                                             std::optional<qint64> measurement)
+{
+    if (!applicability || !applicability->calc || applicability->calc->isEmpty())
+        return std::nullopt;
+    try {
+        const auto calc = nlohmann::ordered_json::parse(applicability->calc->toStdString(), nullptr, false);
+        if (!calc.is_object())
+            return std::nullopt;
+        const std::string key = measurement ? std::to_string(*measurement) : std::string();
+        const auto it = calc.find(key);
+        if (it == calc.end() || it->is_null())
+            return std::nullopt;
+        if (it->is_string())
+            return QString::fromStdString(it->get<std::string>());
+        return QString::fromStdString(it->dump());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> RoomGeometry::autoCount(const std::optional<QString>& key, const RoomEntity& room,
+                                              std::optional<qint64> sill)
+{
+    if (!key)
+        return std::nullopt;
+    const QString& k = *key;
+    using namespace QuantityKind;
+    if (k == QLatin1String(ceilPerimeter))
+        return value(room.perimeterCeiling) - value(room.perimeterCeilingHole);
+    if (k == QLatin1String(floorPerimeter))
+        return value(room.perimeterFloor) - value(room.perimeterFloorHole);
+    if (k == QLatin1String(wallPerimeter))
+        return value(room.perimeterWall);
+    if (k == QLatin1String(ceilArea))
+        return value(room.squareCeiling) - value(room.squareCeilingHole);
+    if (k == QLatin1String(floorArea))
+        return value(room.squareFloor) - value(room.squareFloorHole);
+    if (k == QLatin1String(wallArea))
+        return value(room.squareWall) - value(room.squareWallHole);
+    if (k == QLatin1String(ceilThickness))
+        return room.getThicknessCeiling();
+    if (k == QLatin1String(floorThickness))
+        return room.getThicknessFloor();
+    if (k == QLatin1String(wallThickness))
+        return room.getThicknessWall();
+    if (k == QLatin1String(windowPerimeter))
+        return sill == 1 ? value(room.holeSill) : value(room.holeWindowJambsPerimeter);
+    if (k == QLatin1String(windowArea))
+        return value(room.holeWindowJambs);
+    if (k == QLatin1String(windowCount))
+        return static_cast<double>(room.windowCount.value_or(0));
+    if (k == QLatin1String(holeDoorPerimeter))
+        return value(room.holeDoorJambsPerimeter);
+    if (k == QLatin1String(holeDoorArea))
+        return value(room.holeDoorJambs);
+    if (k == QLatin1String(doorCount))
+        return static_cast<double>(room.doorCount.value_or(0));
+    return std::nullopt; // "count" keeps the work's own quantity
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class RoomEntity;
+class HoleEntity;
+class SettingApplicabilityEntity;
+
+// The sixteen quantity kinds a section's `calc` map may name.
+namespace QuantityKind {
+inline constexpr const char* ceilPerimeter = "ceil_perimeter";
+inline constexpr const char* floorPerimeter = "floor_perimeter";
+inline constexpr const char* wallPerimeter = "wall_perimeter";
+inline constexpr const char* ceilArea = "ceil_area";
+inline constexpr const char* floorArea = "floor_area";
+inline constexpr const char* wallArea = "wall_area";
+inline constexpr const char* ceilThickness = "ceil_thickness";
+inline constexpr const char* floorThickness = "floor_thickness";
+inline constexpr const char* wallThickness = "wall_thickness";
+inline constexpr const char* windowPerimeter = "window_perimeter";
+inline constexpr const char* windowArea = "window_area";
+inline constexpr const char* windowCount = "window_count";
+inline constexpr const char* holeDoorPerimeter = "hole_door_perimeter";
+inline constexpr const char* holeDoorArea = "hole_door_area";
+inline constexpr const char* doorCount = "door_count";
+inline constexpr const char* count = "count";
+} // namespace QuantityKind
+
+// The one home of a room's quantities: gross measures of a rectangle room, the
+// sums its openings contribute, and the quantity of each kind. Absent values count
+// as 0 throughout; nothing is saved here.
+struct RoomGeometry {
+    // Floor, ceiling and wall area and perimeters from length, width and height.
+    static void applySimpleDimensions(RoomEntity& room);
+    // Rewrites all thirteen opening sums from zero, also for an empty list.
+    static void applyHoles(RoomEntity& room, const QList<HoleEntity>& holes);
+    // The kind the section's `calc` object names for the measurement index (the
+    // empty key when the index is absent); none on any failure.
+    static std::optional<QString> calcKey(const SettingApplicabilityEntity* applicability,
+                                          std::optional<qint64> measurement);
+    // The room's quantity for the kind, unclamped; none for "count", an unknown key
+    // or none. Keys compare exactly, case included.
+    static std::optional<double> autoCount(const std::optional<QString>& key, const RoomEntity& room,
+                                           std::optional<qint64> sill);
+};
