@@ -87,8 +87,9 @@ public:
     // Moves wall a parallel to itself through q; returns the wall's possibly new id.
     qint64 moveWallToPoint(qint64 a, PlanePoint q);
     void dragActiveWall(std::optional<PlanePoint> update, std::optional<PlanePoint> start);
-    // Gives the active wall the length and locks it. A line error leaves the
-    // outline as it was and is rethrown (LineError) for the screen to show.
+    // Gives the active wall the length and locks it. A line error (also walls
+    // merged into one point by a move) leaves the outline as it was and is
+    // thrown as LineError for the screen to show.
     void setWallLength(double lengthCm);
 
     // --- corner drags ---

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -95,8 +96,9 @@ void ComplexWorker::dragActiveWall(std::optional<PlanePoint> update, std::option
         const auto lines = std::make_tuple(activeLine, prevLine, nextLine);
         try {
             moveWallToPoint(activeWall, q);
-        } catch (const LineError&) {
-            // This step cannot be drawn; the drag goes on from the last good outline.
+        } catch (const std::exception&) {
+            // A line error, or walls merged away under the move: this step cannot be
+            // drawn, and the drag goes on from the last good outline.
             restore(*this, std::move(before));
             std::tie(activeLine, prevLine, nextLine) = lines;
         }
@@ -114,6 +116,11 @@ void ComplexWorker::setWallLength(double lengthCm)
     } catch (const LineError&) {
         restore(*this, std::move(before));
         throw;
+    } catch (const std::out_of_range&) {
+        // A move merged corners (the selection drops repeats), so a wall the case
+        // still refers to has gone: its two corners became one point.
+        restore(*this, std::move(before));
+        throw LineError(LineMessages::pointsEqual);
     }
     // The typed wall, even when a move renumbered the selection.
     activeWall = wall;
