@@ -110,7 +110,6 @@ TEST(OutlineWorker, UndoRedoOfWholeSnapshots)
     EXPECT_EQ(w.history.size(), 1u);
 
     w.setWallLengthLock(1, true);  // edit 1
-    w.setWallRadius(0.0);          // no wall active: stored on wall 0 only
     w.setWallPositionLock(2, true); // edit 2
     w.backHistory();
     EXPECT_TRUE(w.isWallLengthLock(1));

@@ -186,6 +186,8 @@ void ComplexWorker::setWallInside(qint64 id, bool value)
 
 void ComplexWorker::setWallRadius(double radiusCm)
 {
+    if (activeWall < 1)
+        return; // there is no wall 0 to bow
     Json settings = getWallSettings(activeWall);
     settings["radius"] = radiusCm;
     wallsSettings[activeWall] = settings;
