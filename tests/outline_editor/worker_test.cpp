@@ -221,7 +221,8 @@ TEST(OutlineWorker, UnreadableOutlineFailsTheLoadAndKeepsWhatWasHeld)
 {
     Editor editor(Json{{"points", corners({{0, 0}, {100, 0}, {100, 100}})}});
     const auto before = editor.worker.pointOffsets();
-    for (const char* text : {"[]", "not json", R"({"points":[{"x":1}]})", R"({"points":[],"walls":[{"radius":3}]})",
+    for (const char* text : {"[]", "not json", R"({"points":[{"x":1}]})", R"({"points":[],"walls":[{"radius":3}]})", R"({"points":[],"walls":[{"wallId":1,"radius":"3"}]})",
+                             R"({"points":[],"walls":[{"wallId":1,"radius":3,"inside":1}]})",
                              R"({"points":[],"diagonals":[{"id":"a","startIndex":0,"endIndex":"1","length":3}]})"}) {
         ComplexEntity entity;
         entity.data = QString::fromLatin1(text);

@@ -41,6 +41,10 @@ void ComplexWorker::setComplex(const ComplexEntity& entity)
         OutlineData::readPoints(data); // validates every corner
         newPoints = std::vector<Json>(pointsIt->begin(), pointsIt->end());
         newWalls = OutlineData::readWalls(data);
+        for (const auto& [id, settings] : newWalls) {
+            OutlineData::wallRadius(settings, id); // each throws on a value of the wrong kind
+            OutlineData::wallInside(settings, id);
+        }
     }
     const qint64 count = newPoints ? static_cast<qint64>(newPoints->size()) : pointCount();
     std::vector<ComplexDiagonal> newDiagonals;
@@ -83,9 +87,12 @@ void ComplexWorker::saveToHistory()
     for (const ComplexDiagonal& diagonal : diagonals)
         list.push_back(diagonal.toJson());
     data["diagonals"] = list;
-    complex->setData(data);
-    complex->updateMeasures();
-    history.push_back(*complex);
+    // Measured on a copy, so that a failure leaves the outline as it was.
+    ComplexEntity saved = *complex;
+    saved.setData(data);
+    saved.updateMeasures();
+    complex = saved;
+    history.push_back(std::move(saved));
     // A redo after a new edit would bring back an outline from before it.
     redoHistory.clear();
 }

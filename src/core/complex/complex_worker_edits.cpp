@@ -383,7 +383,7 @@ void ComplexWorker::calculatePencil()
     for (const PlanePoint& p : pencil.getAnglesF())
         drawn.push_back(corner(p));
     // Read before changing anything: unreadable stored walls keep the outline as it was.
-    OutlineData::WallsSettings walls = complex ? complex->getWallsSettings() : OutlineData::WallsSettings{};
+    OutlineData::WallsSettings walls = complex && complex->data ? complex->getWallsSettings() : OutlineData::WallsSettings{};
     points = std::move(drawn);
     wallsSettings = std::move(walls);
     saveToHistory();
