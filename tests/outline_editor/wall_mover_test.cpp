@@ -29,7 +29,7 @@ TEST(WallMover, EachLockCaseKeepsLockedWalls)
         std::map<qint64, Locks> locks;
         double length;
         bool reached;                  // wall 1 ends at the typed length
-        std::vector<PlanePoint> expected; // empty: only the lock rules are checked
+        std::vector<PlanePoint> expected;
     };
     const Locks len{true, false};
     const Locks pos{false, true};
@@ -39,19 +39,25 @@ TEST(WallMover, EachLockCaseKeepsLockedWalls)
         {"free, free; PP and NN length-locked", {{3, len}}, 500, true, {{-50, 0}, {450, 0}, {400, 300}, {0, 300}}},
         {"free, locked", {{2, both}}, 500, true, {{-100, 0}, {400, 0}, {400, 300}, {-100, 300}}},
         {"locked, free", {{4, len}}, 500, true, {{0, 0}, {500, 0}, {500, 300}, {0, 300}}},
-        {"blocked, length", {{4, both}, {2, len}, {3, len}}, 500, true, {}},
+        {"blocked, length", {{4, both}, {2, len}, {3, len}}, 500, true,
+         {{0, 0}, {499.709056, 17.054592}, {400, 300}, {0, 300}}},
         {"blocked, length; NN free", {{4, both}, {2, len}}, 500, true, {{0, 0}, {500, 0}, {500, 300}, {0, 300}}},
-        {"blocked, position", {{4, both}, {2, pos}}, 450, true, {}},
-        {"length, blocked", {{4, len}, {2, both}, {3, len}}, 500, true, {}},
+        {"blocked, position", {{4, both}, {2, pos}}, 450, true, {{0, 0}, {400, 206.155281}, {400, 300}, {0, 300}}},
+        {"length, blocked", {{4, len}, {2, both}, {3, len}}, 500, true,
+         {{-99.709056, 17.054592}, {400, 0}, {400, 300}, {0, 300}}},
         {"length, blocked; PP free", {{4, len}, {2, both}}, 500, true, {{-100, 0}, {400, 0}, {400, 300}, {-100, 300}}},
-        {"position, blocked", {{4, pos}, {2, both}}, 450, true, {}},
-        {"length, length", {{4, len}, {2, len}, {3, len}}, 500, true, {}},
+        {"position, blocked", {{4, pos}, {2, both}}, 450, true, {{0, 206.155281}, {400, 0}, {400, 300}, {0, 300}}},
+        {"length, length", {{4, len}, {2, len}, {3, len}}, 500, true,
+         {{-49.964884, 4.190077}, {450.035116, 4.201949}, {400, 300}, {0, 300}}},
         {"length, length; beyond free", {{4, len}, {2, len}}, 500, true, {{-50, 0}, {450, 0}, {450, 300}, {-50, 300}}},
-        {"length, position", {{4, len}, {2, pos}, {3, len}}, 450, true, {}},
-        {"position, length", {{4, pos}, {2, len}, {3, len}}, 450, true, {}},
+        {"length, position", {{4, len}, {2, pos}, {3, len}}, 450, true,
+         {{-49.980468, 4.192710}, {400, 0}, {400, 300}, {0, 300}}},
+        {"position, length", {{4, pos}, {2, len}, {3, len}}, 450, true,
+         {{0, 0}, {449.980468, 4.192710}, {400, 300}, {0, 300}}},
         {"position, position: out of reach", {{4, pos}, {2, pos}}, 300, false,
          {{0, 0}, {400, 0}, {400, 300}, {0, 300}}},
-        {"position, position", {{4, pos}, {2, pos}}, 900, true, {}},
+        {"position, position", {{4, pos}, {2, pos}}, 900, true,
+         {{0, 206.155281}, {400, -600.070494}, {400, 300}, {0, 300}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,9 +90,10 @@ TEST(WallMover, EachLockCaseKeepsLockedWalls)
                 EXPECT_NEAR(lineDistance(a, b, nb), 0.0, 1e-6) << "wall " << id;
             }
         }
+        ASSERT_EQ(c.expected.size(), 4u);
         for (size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_NEAR(editor.corner(i).x, c.expected[i].x, 1e-9) << "corner " << i;
-            EXPECT_NEAR(editor.corner(i).y, c.expected[i].y, 1e-9) << "corner " << i;
+            EXPECT_NEAR(editor.corner(i).x, c.expected[i].x, 1e-6) << "corner " << i;
+            EXPECT_NEAR(editor.corner(i).y, c.expected[i].y, 1e-6) << "corner " << i;
         }
     }
 }
