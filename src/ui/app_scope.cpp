@@ -6,6 +6,7 @@
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
 #include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/toolkit_translations.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/page.h"
@@ -25,17 +26,19 @@ struct AppScope::Translations {
     ToolkitTranslations toolkit;
 };
 
-AppScope::AppScope(std::shared_ptr<PreferenceStore> preferences, ThemeNotifier* themeNotifier, QObject* parent)
+AppScope::AppScope(std::shared_ptr<PreferenceStore> preferences, ThemeNotifier* themeNotifier,
+                   InterfaceLanguage& language, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences ? std::move(preferences) : PreferenceStore::instance())
     , m_themeNotifier(themeNotifier)
+    , m_language(language)
     , m_translations(std::make_unique<Translations>())
 {
     if (!rootSlot())
         rootSlot() = this;
     provide<PreferencesCubit>([this] { return makeStateHolder<PreferencesCubit>(m_preferences); });
-    loadCatalogue(languageShortening());
-    m_translations->toolkit.install(m_localeCode);
+    m_translations->toolkit.install(m_language.code());
+    connect(&m_language, &InterfaceLanguage::changed, this, &AppScope::languageChanged);
 }
 
 AppScope::~AppScope()
@@ -78,22 +81,24 @@ MainDataProvider* AppScope::mainDataProvider()
     return m_mainDataProvider;
 }
 
-void AppScope::loadCatalogue(const QString& languageCode)
+std::shared_ptr<AppLocalizations> AppScope::localizations() const
 {
-    try {
-        m_localizations = loadAppLocalizations(languageCode);
-        m_localeCode = languageCode;
-    } catch (const AppLocalizationsError& e) {
-        devLog(QStringLiteral("Main"), e.message());
-        m_localizations = loadAppLocalizations(QStringLiteral("en"));
-        m_localeCode = QStringLiteral("en");
-    }
+    return m_language.localizations();
+}
+
+QString AppScope::localeCode() const
+{
+    return m_language.code();
 }
 
 void AppScope::setLocale(const QString& languageCode)
 {
-    loadCatalogue(languageCode);
-    m_translations->toolkit.install(m_localeCode);
+    m_language.setLanguage(languageCode);
+}
+
+void AppScope::languageChanged(const QString& languageCode)
+{
+    m_translations->toolkit.install(languageCode);
     announceLanguageChange();
-    Q_EMIT localeChanged(m_localeCode);
+    Q_EMIT localeChanged(languageCode);
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 class AppLocalizations;
+class InterfaceLanguage;
 class MainDataProvider;
 class PreferenceStore;
 class PreferencesCubit;
@@ -23,7 +24,8 @@ class ThemeNotifier;
 class AppScope : public QObject {
     Q_OBJECT
 public:
-    AppScope(std::shared_ptr<PreferenceStore> preferences, ThemeNotifier* themeNotifier, QObject* parent = nullptr);
+    AppScope(std::shared_ptr<PreferenceStore> preferences, ThemeNotifier* themeNotifier, InterfaceLanguage& language,
+             QObject* parent = nullptr);
     ~AppScope() override;
 
     // The scope attached to the widget's window (or one of its parents), else the
@@ -65,11 +67,12 @@ public:
     MainDataProvider* mainDataProvider();
     std::shared_ptr<PreferenceStore> preferences() const { return m_preferences; }
 
-    // The catalogue of the current locale.
-    std::shared_ptr<AppLocalizations> localizations() const { return m_localizations; }
-    QString localeCode() const { return m_localeCode; }
-    // Switches the locale: the catalogue and the toolkit's own texts change at once
-    // and every page sets its texts again.
+    // The catalogue of the current locale (the interface language's).
+    std::shared_ptr<AppLocalizations> localizations() const;
+    QString localeCode() const;
+    InterfaceLanguage& language() const { return m_language; }
+    // Switches the interface language: the catalogue, the number formats and the
+    // toolkit's own texts change at once and every page sets its texts again.
     void setLocale(const QString& languageCode);
 
 Q_SIGNALS:
@@ -79,13 +82,12 @@ private:
     template <typename T>
     static std::shared_ptr<T> lookUp();
 
-    void loadCatalogue(const QString& languageCode);
+    void languageChanged(const QString& languageCode);
 
     std::shared_ptr<PreferenceStore> m_preferences;
     QPointer<ThemeNotifier> m_themeNotifier;
     MainDataProvider* m_mainDataProvider = nullptr;
-    std::shared_ptr<AppLocalizations> m_localizations;
-    QString m_localeCode;
+    InterfaceLanguage& m_language;
     std::unordered_map<std::type_index, std::function<std::shared_ptr<void>()>> m_providers;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_instances;
     struct Translations;

@@ -4,6 +4,7 @@
 #include "core/services/save_dialog.h"
 #include "core/services/update_checker.h"
 #include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/app_scope.h"
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
@@ -31,7 +32,8 @@ MyApp::MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker*
     , m_themeNotifier(themeNotifier)
 {
     rootApp() = this;
-    m_scope = new AppScope(m_startup.preferences, themeNotifier, this);
+    m_language = new InterfaceLanguage(this);
+    m_scope = new AppScope(m_startup.preferences, themeNotifier, *m_language, this);
     setAppLocalizationsSource([](const QWidget* widget) -> std::shared_ptr<AppLocalizations> {
         AppScope* scope = AppScope::of(widget);
         return scope ? scope->localizations() : nullptr;
@@ -47,6 +49,8 @@ MyApp::~MyApp()
 {
     setAppLocalizationsSource({});
     delete m_window.data();
+    // The scope reads the language; it ends first.
+    delete m_scope;
 }
 
 MyApp* MyApp::of(const QWidget*)

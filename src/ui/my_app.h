@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppScope;
+class InterfaceLanguage;
 #include "ui/main_window.h"
 #include "ui/themes/theme_notifier.h"
 class UpdateChecker;
@@ -44,6 +45,7 @@ private:
 
     StartupResult m_startup;
     QPointer<ThemeNotifier> m_themeNotifier;
+    InterfaceLanguage* m_language = nullptr;
     AppScope* m_scope = nullptr;
     QPointer<MainWindow> m_window;
     QPointer<UpdateChecker> m_updateChecker;

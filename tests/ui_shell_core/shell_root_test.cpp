@@ -3,6 +3,8 @@
 #include "await_task.h"
 #include "test_environment.h"
 #include "constants/constants.h"
+#include "core/helpers/currency_words_helper.h"
+#include "core/helpers/number_helper.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
 #include "injection/injection.h"
@@ -36,6 +38,12 @@ using TestAwait::await;
 namespace {
 
 struct Holder : StateHolder {};
+
+// A page whose one text comes from the catalogue.
+struct CancelPage : Page {
+    QLabel* label = new QLabel(this);
+    void retranslate() override { label->setText(l10n()->cancel()); }
+};
 
 // A preference storage whose writes never complete on their own (to see what the
 // listeners saw before the write).
@@ -262,4 +270,33 @@ TEST_F(ShellRootTest, NewerVersionFoundBeforeTheWindowIsAnnouncedOnceItOpens)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(asked = MessageBox::takeAskedTitles()).isEmpty(); }, 5000));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.4.0"));
+}
+
+TEST_F(ShellRootTest, LanguageSwitchReachesPagesNumbersAndAmountsInWords)
+{
+    StartupResult startup;
+    startup.preferences = prefs.store;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    MyApp app(startup, &theme);
+    app.start();
+    auto* page = new CancelPage;
+    app.window()->navigator()->push(page);
+    page->ensureTranslated();
+
+    struct Case {
+        QString language, cancel, sum, words;
+    };
+    const QString nbsp(QChar(0x00A0));
+    const Case russian{QStringLiteral("ru"), QStringLiteral("Отмена"), QStringLiteral("1") + nbsp + QStringLiteral("500,50"),
+                       QStringLiteral("1") + nbsp + QStringLiteral("501,00 (Одна тысяча пятьсот один)")};
+    const Case english{QStringLiteral("en"), QStringLiteral("Cancel"), QStringLiteral("1,500.50"),
+                       QStringLiteral("1,501.00 (One thousand five hundred one)")};
+    for (const Case& c : {russian, english, russian}) {
+        app.setLocale(c.language);
+        EXPECT_EQ(languageShortening(), c.language);
+        EXPECT_EQ(page->label->text(), c.cancel) << c.language.toStdString();
+        EXPECT_EQ(NumberHelper::formatter().format(1500.5), c.sum) << c.language.toStdString();
+        const QString words = CurrencyWordsHelper::formatAmountInWords(*app.scope()->localizations(), 1500.5);
+        EXPECT_TRUE(words.startsWith(c.words)) << words.toStdString();
+    }
 }

@@ -16,20 +16,15 @@ std::function<std::shared_ptr<AppLocalizations>(const QWidget*)>& installedSourc
     return source;
 }
 
-// The catalogue of the process-wide language, kept until the language changes.
+// The catalogue of the process-wide language (pages outside a root scope: tests, tools).
 std::shared_ptr<AppLocalizations> processLanguageCatalogue()
 {
-    static std::shared_ptr<AppLocalizations> cached;
-    const QString code = languageShortening();
-    if (cached && cached->localeName() == code)
-        return cached;
     try {
-        cached = loadAppLocalizations(code);
+        return loadAppLocalizations(languageShortening());
     } catch (const AppLocalizationsError& e) {
         devLog(QStringLiteral("Page"), e.message());
-        cached = std::make_shared<AppLocalizationsEn>();
+        return std::make_shared<AppLocalizationsEn>();
     }
-    return cached;
 }
 
 } // namespace
