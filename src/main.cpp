@@ -3,9 +3,12 @@
 // and then the interface rooted at MyApp.
 #include "core/helpers/dev_log.h"
 #include "core/services/app_config.h"
+#include "constants/constants.h"
 #include "core/services/app_startup.h"
+#include "core/services/database_check.h"
 #include "core/services/update_checker.h"
 #include "data/sqlite/database_provider.h"
+#include "l10n/app_localizations.h"
 #include "ui/my_app.h"
 #include "ui/services/web_view_environment.h"
 #include "ui/themes/theme_notifier.h"
@@ -26,15 +29,14 @@ namespace {
 
 const QString kTag = QStringLiteral("Main");
 
-// Opens the main database in the background; a failure is logged and the next
-// database user tries again.
-QCoro::Task<> openDatabase()
+// The catalogue of the language start-up applied, for the messages shown before
+// the interface exists.
+std::shared_ptr<AppLocalizations> startupCatalogue()
 {
     try {
-        auto db = co_await DatabaseProvider::dbProvider().database();
-        devLog(kTag, QStringLiteral("database: ") + db->path());
-    } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("the database could not be opened: ") + QString::fromUtf8(e.what()));
+        return loadAppLocalizations(languageShortening());
+    } catch (const AppLocalizationsError&) {
+        return loadAppLocalizations(QStringLiteral("en"));
     }
 }
 
@@ -46,8 +48,8 @@ struct Program {
 
 QCoro::Task<> startUp(Program* program)
 {
-    // Database engine.
-    openDatabase();
+    // Database engine: opened beside the steps below; nothing goes on without it.
+    auto opening = openMainDatabase(DatabaseProvider::dbProvider());
 
     // Container, haptics, analytics, updates, preferences and the stored values.
     program->updateChecker = std::make_unique<UpdateChecker>(AppConfig::version());
@@ -58,6 +60,14 @@ QCoro::Task<> startUp(Program* program)
     options.analyticsKey = AppConfig::analyticsKey();
     try {
         StartupResult startup = co_await AppStartup::run(options);
+        if (const std::optional<DatabaseProblem> problem = co_await std::move(opening)) {
+            // The user learns which file and why; the program does not go on without it.
+            const auto l10n = startupCatalogue();
+            MessageBox::information(nullptr, l10n->database_open_failed_title(), databaseProblemText(*problem, *l10n),
+                                    l10n->ok());
+            QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+            co_return;
+        }
 
         // Web view: one environment with its data in the user's private folder.
         WebViewEnvironment::profile();

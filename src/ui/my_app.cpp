@@ -93,15 +93,16 @@ void MyApp::showUpdateNotice(const UpdateInfo& info)
 {
     if (!m_window)
         return;
+    // Every text in the interface language, the toolkit's buttons included.
     const auto l10n = m_scope->localizations();
-    const QString question = (l10n ? l10n->version() : QStringLiteral("Version")) + QLatin1Char(' ') + info.version;
-    const QString text = info.downloadPage.isValid() ? info.downloadPage.toString() : QString();
+    const QString title = l10n->version() + QLatin1Char(' ') + info.version;
+    QString body = l10n->update_available(info.version, info.title);
     if (!info.downloadPage.isValid()) {
-        MessageBox::information(m_window, question, info.title, QCoreApplication::translate("QPlatformTheme", "OK"));
+        MessageBox::information(m_window, title, body, l10n->ok());
         return;
     }
-    const auto answer = MessageBox::question(m_window, question, QCoreApplication::translate("QPlatformTheme", "Open"),
-                                             QCoreApplication::translate("QPlatformTheme", "Close"), text);
+    body += QLatin1Char('\n') + info.downloadPage.toString();
+    const auto answer = MessageBox::question(m_window, title, l10n->open_page(), l10n->close(), body);
     // Only the page is opened in the browser; nothing is downloaded or run here.
     if (answer == MessageBox::Answer::Confirm)
         QDesktopServices::openUrl(info.downloadPage);

@@ -247,11 +247,38 @@ TEST_F(ShellRootTest, NewerVersionIsOnlyAnnounced)
     app.start();
     MessageBox::takeAskedTitles();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
-    Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Version 1.3.2"),
+    Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Spring release"),
                                               QUrl(QStringLiteral("https://tarvik.app/download"))});
     const QStringList asked = MessageBox::takeAskedTitles();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.3.2"));
+}
+
+TEST_F(ShellRootTest, UpdateNoticeShowsVersionAndTitleInTheInterfaceLanguage)
+{
+    StartupResult startup;
+    startup.preferences = prefs.store;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    UpdateChecker checker(QStringLiteral("1.0.0"));
+    MyApp app(startup, &theme, &checker);
+    app.start();
+    MessageBox::takeAsked();
+    struct Case {
+        QUrl page;
+        QString text;
+        QStringList buttons;
+    };
+    for (const Case& c : {Case{QUrl(QStringLiteral("https://tarvik.app/download")),
+                               QStringLiteral("Доступна новая версия: 1.3.2\nSpring release\nhttps://tarvik.app/download"),
+                               {QStringLiteral("Открыть"), QStringLiteral("Закрыть")}},
+                          Case{QUrl(), QStringLiteral("Доступна новая версия: 1.3.2\nSpring release"), {QStringLiteral("OK")}}}) {
+        Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Spring release"), c.page});
+        const auto asked = MessageBox::takeAsked();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.front().title, QStringLiteral("Версия 1.3.2"));
+        EXPECT_EQ(asked.front().text, c.text);
+        EXPECT_EQ(asked.front().buttons, c.buttons);
+    }
 }
 
 TEST_F(ShellRootTest, NewerVersionFoundBeforeTheWindowIsAnnouncedOnceItOpens)
