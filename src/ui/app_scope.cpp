@@ -1,14 +1,14 @@
 #include "ui/app_scope.h"
 
-#include "constants/constants.h"
 #include "core/helpers/dev_log.h"
-#include "core/services/preference_store.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
-#include "ui/toolkit_translations.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/toolkit_translations.h"
 #include "ui/widgets/page.h"
 
 #include <QWidget>
@@ -26,26 +26,24 @@ struct AppScope::Translations {
     ToolkitTranslations toolkit;
 };
 
-AppScope::AppScope(std::shared_ptr<PreferenceStore> preferences, ThemeNotifier* themeNotifier,
-                   InterfaceLanguage& language, QObject* parent)
+AppScope::AppScope(AppContainer& container, ThemeNotifier& themeNotifier, QObject* parent)
     : QObject(parent)
-    , m_preferences(preferences ? std::move(preferences) : PreferenceStore::instance())
-    , m_themeNotifier(themeNotifier)
-    , m_language(language)
+    , m_container(container)
+    , m_themeNotifier(&themeNotifier)
+    , m_lifetime(container.locator())
     , m_translations(std::make_unique<Translations>())
 {
     if (!rootSlot())
         rootSlot() = this;
-    provide<PreferencesCubit>([this] { return makeStateHolder<PreferencesCubit>(m_preferences); });
-    m_translations->toolkit.install(m_language.code());
-    connect(&m_language, &InterfaceLanguage::changed, this, &AppScope::languageChanged);
+    m_translations->toolkit.install(language().code());
+    connect(&language(), &InterfaceLanguage::changed, this, &AppScope::languageChanged);
 }
 
 AppScope::~AppScope()
 {
-    // Dropping the last reference closes each holder and deletes it once its
-    // running handlers have ended.
-    m_instances.clear();
+    // Ending the lifetime closes each holder and deletes it once its running
+    // handlers have ended.
+    m_lifetime.clear();
 }
 
 AppScope* AppScope::root()
@@ -77,23 +75,33 @@ std::shared_ptr<PreferencesCubit> AppScope::preferencesCubit()
 MainDataProvider* AppScope::mainDataProvider()
 {
     if (!m_mainDataProvider)
-        m_mainDataProvider = new MainDataProvider(nullptr, this);
+        m_mainDataProvider = new MainDataProvider(m_container.get<PreferenceStorage>(), this);
     return m_mainDataProvider;
+}
+
+PreferenceStore& AppScope::preferences() const
+{
+    return m_container.preferences();
+}
+
+InterfaceLanguage& AppScope::language() const
+{
+    return m_container.language();
 }
 
 std::shared_ptr<AppLocalizations> AppScope::localizations() const
 {
-    return m_language.localizations();
+    return language().localizations();
 }
 
 QString AppScope::localeCode() const
 {
-    return m_language.code();
+    return language().code();
 }
 
 void AppScope::setLocale(const QString& languageCode)
 {
-    m_language.setLanguage(languageCode);
+    language().setLanguage(languageCode);
 }
 
 void AppScope::languageChanged(const QString& languageCode)

@@ -1,14 +1,11 @@
 #include "ui/my_app.h"
 
 #include "core/helpers/dev_log.h"
-#include "core/services/save_dialog.h"
 #include "core/services/update_checker.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/app_scope.h"
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
-#include "ui/services/qt_save_dialog.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
@@ -26,20 +23,16 @@ QPointer<MyApp>& rootApp()
 }
 } // namespace
 
-MyApp::MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker* updateChecker, QObject* parent)
+MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier,
+             UpdateChecker* updateChecker, QObject* parent)
     : QObject(parent)
+    , m_container(container)
     , m_startup(std::move(startup))
-    , m_themeNotifier(themeNotifier)
+    , m_themeNotifier(&themeNotifier)
 {
     rootApp() = this;
-    m_language = new InterfaceLanguage(this);
-    m_scope = new AppScope(m_startup.preferences, themeNotifier, *m_language, this);
-    setAppLocalizationsSource([](const QWidget* widget) -> std::shared_ptr<AppLocalizations> {
-        AppScope* scope = AppScope::of(widget);
-        return scope ? scope->localizations() : nullptr;
-    });
-    if (m_themeNotifier)
-        connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
+    m_scope = new AppScope(container, themeNotifier, this);
+    connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
     m_updateChecker = updateChecker;
     if (updateChecker)
         connect(updateChecker, &UpdateChecker::updateAvailable, this, &MyApp::showUpdateNotice);
@@ -47,9 +40,8 @@ MyApp::MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker*
 
 MyApp::~MyApp()
 {
-    setAppLocalizationsSource({});
     delete m_window.data();
-    // The scope reads the language; it ends first.
+    // The scope's holders end before the container they came from.
     delete m_scope;
 }
 
@@ -62,7 +54,6 @@ void MyApp::start()
 {
     m_window = new MainWindow();
     m_scope->attachTo(m_window);
-    SaveDialog::setInstance(std::make_shared<QtSaveDialog>(m_window));
     applyTheme();
     m_window->start(initialRoute());
     m_window->show();
@@ -83,7 +74,7 @@ void MyApp::applyTheme()
     if (!m_themeNotifier)
         return;
     const Theme& theme = m_themeNotifier->effectiveTheme();
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (auto* app = qobject_cast<QApplication*>(qApp)) {
         app->setPalette(theme.palette());
         app->setStyleSheet(theme.styleSheet());
     }

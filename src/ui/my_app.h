@@ -7,8 +7,8 @@
 
 #include <memory>
 
+class AppContainer;
 class AppScope;
-class InterfaceLanguage;
 #include "ui/main_window.h"
 #include "ui/themes/theme_notifier.h"
 class UpdateChecker;
@@ -21,8 +21,8 @@ struct UpdateInfo;
 class MyApp : public QObject {
     Q_OBJECT
 public:
-    MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker* updateChecker = nullptr,
-          QObject* parent = nullptr);
+    MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier,
+          UpdateChecker* updateChecker = nullptr, QObject* parent = nullptr);
     ~MyApp() override;
 
     // The root nearest to the widget (there is one per process).
@@ -43,9 +43,9 @@ private:
     void applyTheme();
     void showUpdateNotice(const UpdateInfo& info);
 
+    AppContainer& m_container;
     StartupResult m_startup;
     QPointer<ThemeNotifier> m_themeNotifier;
-    InterfaceLanguage* m_language = nullptr;
     AppScope* m_scope = nullptr;
     QPointer<MainWindow> m_window;
     QPointer<UpdateChecker> m_updateChecker;

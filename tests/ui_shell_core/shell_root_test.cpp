@@ -7,7 +7,7 @@
 #include "core/helpers/number_helper.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
-#include "injection/injection.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "core/services/update_checker.h"
 #include "ui/app_scope.h"
@@ -67,22 +67,18 @@ protected:
     void SetUp() override
     {
         MessageBox::setTestMode(true);
-        PreferenceStore::setInstance(prefs.store);
-        CredentialStore::setInstance(prefs.credentials);
-        locator.reset();
-        registerAllDependencies(locator);
         resetProcessSettings();
         setLanguageShortening(QStringLiteral("ru"));
+        container = std::make_unique<AppContainer>(prefs.services());
     }
     void TearDown() override
     {
-        locator.reset();
+        container.reset();
         resetProcessSettings();
-        PreferenceStore::setInstance(nullptr);
-        TestEnvironment::installLocalServices();
     }
 
     FreshPreferences prefs;
+    std::unique_ptr<AppContainer> container;
 };
 
 } // namespace
@@ -131,7 +127,7 @@ TEST_F(ShellRootTest, ThemeFollowsTheRecord)
 
 TEST_F(ShellRootTest, ListenersSeeTheNewThemeBeforeTheStoreHasIt)
 {
-    auto storage = std::make_shared<SlowWriteStorage>(prefs.store, prefs.credentials);
+    auto storage = std::make_shared<SlowWriteStorage>(*prefs.store, *prefs.credentials);
     ThemeNotifier notifier(storage, [] { return 12; });
     await(notifier.ready());
     bool darkWhenNotified = false;
@@ -169,11 +165,10 @@ TEST_F(ShellRootTest, FirstRouteFollowsTheStoredUser)
     };
     for (const Case& c : {Case{false, QStringLiteral("welcome")}, Case{true, QStringLiteral("/")}}) {
         StartupResult startup;
-        startup.preferences = prefs.store;
-        if (c.withUser)
+            if (c.withUser)
             startup.user = UserEntity{};
         ThemeNotifier theme(prefs.storage(), [] { return 12; });
-        MyApp app(startup, &theme);
+        MyApp app(*container, startup, theme);
         app.start();
         ASSERT_NE(app.window(), nullptr);
         Page* top = app.window()->navigator()->currentPage();
@@ -188,20 +183,19 @@ TEST_F(ShellRootTest, FirstRouteFollowsTheStoredUser)
 TEST_F(ShellRootTest, ScopeSharesHoldersAndKeepsThemAcrossThemeChanges)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
-    MyApp app(startup, &theme);
+    MyApp app(*container, startup, theme);
     app.start();
     AppScope* scope = app.scope();
 
-    locator.registerFactory<Holder>([](ServiceLocator&) { return makeStateHolder<Holder>(); });
+    container->locator().registerFactory<Holder>([](ServiceLocator&) { return makeStateHolder<Holder>(); });
     auto a = scope->holder<Holder>();
     auto b = scope->holder<Holder>();
     EXPECT_EQ(a, b);
-    EXPECT_NE(locator.get<Holder>(), a) << "the container itself makes a new one per lookup";
+    EXPECT_NE(container->get<Holder>(), a) << "the container itself makes a new one per lookup";
 
     auto cubit = scope->preferencesCubit();
-    EXPECT_EQ(cubit->state(), prefs.store);
+    EXPECT_EQ(cubit->state(), prefs.store.get());
     EXPECT_TRUE(prefs.store->containsKey(QStringLiteral("Unit")));
     MainDataProvider* provider = scope->mainDataProvider();
 
@@ -217,9 +211,8 @@ TEST_F(ShellRootTest, ScopeSharesHoldersAndKeepsThemAcrossThemeChanges)
 TEST_F(ShellRootTest, LanguageSwitchTakesEffectAtOnce)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
-    MyApp app(startup, &theme);
+    MyApp app(*container, startup, theme);
     app.start();
     Page* top = app.window()->navigator()->currentPage();
     ASSERT_NE(top, nullptr);
@@ -240,10 +233,9 @@ TEST_F(ShellRootTest, LanguageSwitchTakesEffectAtOnce)
 TEST_F(ShellRootTest, NewerVersionIsOnlyAnnounced)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
     UpdateChecker checker(QStringLiteral("1.0.0"));
-    MyApp app(startup, &theme, &checker);
+    MyApp app(*container, startup, theme, &checker);
     app.start();
     MessageBox::takeAskedTitles();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
@@ -257,10 +249,9 @@ TEST_F(ShellRootTest, NewerVersionIsOnlyAnnounced)
 TEST_F(ShellRootTest, UpdateNoticeShowsVersionAndTitleInTheInterfaceLanguage)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
     UpdateChecker checker(QStringLiteral("1.0.0"));
-    MyApp app(startup, &theme, &checker);
+    MyApp app(*container, startup, theme, &checker);
     app.start();
     MessageBox::takeAsked();
     struct Case {
@@ -284,14 +275,13 @@ TEST_F(ShellRootTest, UpdateNoticeShowsVersionAndTitleInTheInterfaceLanguage)
 TEST_F(ShellRootTest, NewerVersionFoundBeforeTheWindowIsAnnouncedOnceItOpens)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
     UpdateChecker checker(QStringLiteral("1.0.0"));
     MessageBox::takeAskedTitles();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     checker.announce(UpdateInfo{QStringLiteral("1.4.0"), QStringLiteral("Version 1.4.0"),
                                 QUrl(QStringLiteral("https://tarvik.app/download"))});
-    MyApp app(startup, &theme, &checker);
+    MyApp app(*container, startup, theme, &checker);
     app.start();
     QStringList asked;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(asked = MessageBox::takeAskedTitles()).isEmpty(); }, 5000));
@@ -302,9 +292,8 @@ TEST_F(ShellRootTest, NewerVersionFoundBeforeTheWindowIsAnnouncedOnceItOpens)
 TEST_F(ShellRootTest, LanguageSwitchReachesPagesNumbersAndAmountsInWords)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
-    MyApp app(startup, &theme);
+    MyApp app(*container, startup, theme);
     app.start();
     auto* page = new CancelPage;
     app.window()->navigator()->push(page);

@@ -3,8 +3,8 @@
 #include "constants/stored_settings.h"
 #include "core/services/preference_store.h"
 
-PreferencesCubit::PreferencesCubit(std::shared_ptr<PreferenceStore> store, QObject* parent)
-    : Cubit(store ? std::move(store) : PreferenceStore::instance(), parent)
+PreferencesCubit::PreferencesCubit(PreferenceStore& store, QObject* parent)
+    : Cubit(&store, parent)
 {
     const QString unitKey = QString::fromLatin1(kUnitKey);
     if (!state()->containsKey(unitKey))

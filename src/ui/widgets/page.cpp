@@ -3,18 +3,13 @@
 #include "constants/constants.h"
 #include "core/helpers/dev_log.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 
 #include <QApplication>
 #include <QEvent>
 
 namespace {
-
-std::function<std::shared_ptr<AppLocalizations>(const QWidget*)>& installedSource()
-{
-    static std::function<std::shared_ptr<AppLocalizations>(const QWidget*)> source;
-    return source;
-}
 
 // The catalogue of the process-wide language (pages outside a root scope: tests, tools).
 std::shared_ptr<AppLocalizations> processLanguageCatalogue()
@@ -31,16 +26,9 @@ std::shared_ptr<AppLocalizations> processLanguageCatalogue()
 
 std::shared_ptr<AppLocalizations> currentAppLocalizations(const QWidget* widget)
 {
-    if (const auto& source = installedSource()) {
-        if (auto catalogue = source(widget))
-            return catalogue;
-    }
+    if (AppScope* scope = AppScope::of(widget))
+        return scope->localizations();
     return processLanguageCatalogue();
-}
-
-void setAppLocalizationsSource(std::function<std::shared_ptr<AppLocalizations>(const QWidget*)> source)
-{
-    installedSource() = std::move(source);
 }
 
 void announceLanguageChange()

@@ -15,10 +15,9 @@ QString key(const char* name)
 }
 } // namespace
 
-PreferenceStorageImpl::PreferenceStorageImpl(std::shared_ptr<PreferenceStore> store,
-                                             std::shared_ptr<CredentialStore> credentials)
-    : m_store(store ? std::move(store) : PreferenceStore::instance())
-    , m_credentials(credentials ? std::move(credentials) : CredentialStore::instance())
+PreferenceStorageImpl::PreferenceStorageImpl(PreferenceStore& store, CredentialStore& credentials)
+    : m_store(&store)
+    , m_credentials(&credentials)
 {
 }
 

@@ -11,13 +11,12 @@
 class CredentialStore;
 class PreferenceStore;
 
-// The preference store over the process-wide key-value store; instances are cheap
-// and interchangeable, since all of them read and write the same store.
+// The preference storage over the container's key-value store and credential
+// store; instances are cheap and interchangeable, since all of them read and write
+// the same stores, which outlive them.
 class PreferenceStorageImpl : public PreferenceStorage {
 public:
-    // Null arguments take the process-wide store and credential store.
-    explicit PreferenceStorageImpl(std::shared_ptr<PreferenceStore> store = nullptr,
-                                   std::shared_ptr<CredentialStore> credentials = nullptr);
+    PreferenceStorageImpl(PreferenceStore& store, CredentialStore& credentials);
 
     // The credential entry that holds the signed-in user's access token.
     static inline const QString kUserTokenEntry = QStringLiteral("user.api_token");
@@ -76,8 +75,8 @@ private:
     QCoro::Task<std::optional<bool>> flag(const char* key);
     QCoro::Task<> setFlag(const char* key);
 
-    std::shared_ptr<PreferenceStore> m_store;
-    std::shared_ptr<CredentialStore> m_credentials;
+    PreferenceStore* m_store;
+    CredentialStore* m_credentials;
     SettingsMapper m_settingsMapper;
     UserMapper m_userMapper;
     CityMapper m_cityMapper;
