@@ -50,8 +50,8 @@ QCoro::Task<StartupResult> AppStartup::run(AppContainer& container, Options opti
 
     // Currency, then language: applied only when long enough; a text of the wrong
     // shape is logged and treated as missing.
-    const QString currency = preferences.getString(QString::fromLatin1(PreferenceKeys::currencyList)).value_or(QString());
-    const QString language = preferences.getString(QString::fromLatin1(PreferenceKeys::languageList)).value_or(QString());
+    const QString currency = preferences.getString(PreferenceKeys::currencyList.storedName()).value_or(QString());
+    const QString language = preferences.getString(PreferenceKeys::languageList.storedName()).value_or(QString());
     applyStoredPreferences(currency, language);
     // The interface language takes what was applied (catalogue and number formats).
     container.language().setLanguage(languageShortening());
