@@ -1,6 +1,6 @@
 // Start-up of the program, in order: the database, the toolkit, the container,
-// haptics, analytics and the update check, the stored preferences, the web view,
-// and then the interface rooted at MyApp.
+// haptics, analytics and the update check, the stored preferences, and then the
+// interface rooted at MyApp (the web view is prepared when a screen first needs it).
 #include "core/helpers/dev_log.h"
 #include "core/services/app_config.h"
 #include "core/services/app_startup.h"
@@ -14,7 +14,6 @@
 #include "l10n/app_localizations.h"
 #include "ui/my_app.h"
 #include "ui/services/qt_save_dialog.h"
-#include "ui/services/web_view_environment.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/message_box.h"
 
@@ -23,6 +22,7 @@
 
 #include <QCoroTask>
 
+#include <cstdio>
 #include <ctime>
 #ifdef Q_OS_LINUX
 #include <unistd.h>
@@ -69,9 +69,6 @@ QCoro::Task<> startUp(Program* program)
             co_return;
         }
 
-        // Web view: one environment with its data in the user's private folder.
-        WebViewEnvironment::profile();
-
         // The interface.
         Clock& clock = container.clock();
         program->themeNotifier = std::make_unique<ThemeNotifier>(container.get<PreferenceStorage>(),
@@ -80,6 +77,13 @@ QCoro::Task<> startUp(Program* program)
                                                program->updateChecker.get());
         program->app->start();
         program->saveDialog->setWindow(program->app->window());
+        // For the start-up bench: one line once the first window has been shown.
+        if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW")) {
+            QTimer::singleShot(0, [] {
+                std::fputs("first window shown\n", stdout);
+                std::fflush(stdout);
+            });
+        }
     } catch (const std::exception& e) {
         devLog(kTag, QStringLiteral("start-up failed: ") + QString::fromUtf8(e.what()));
         MessageBox::information(nullptr, QStringLiteral("TARVIK"), QString::fromUtf8(e.what()), QStringLiteral("OK"));

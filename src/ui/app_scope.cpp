@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/services/web_view_environment.h"
 #include "ui/toolkit_translations.h"
 #include "ui/widgets/page.h"
 
@@ -32,6 +33,7 @@ AppScope::AppScope(AppContainer& container, ThemeNotifier& themeNotifier, QObjec
     , m_themeNotifier(&themeNotifier)
     , m_lifetime(container.locator())
     , m_translations(std::make_unique<Translations>())
+    , m_webView(std::make_unique<WebViewEnvironment>(this))
 {
     if (!rootSlot())
         rootSlot() = this;

@@ -14,6 +14,7 @@ class InterfaceLanguage;
 class MainDataProvider;
 class PreferenceStore;
 class PreferencesCubit;
+class WebViewEnvironment;
 class QWidget;
 #include "ui/themes/theme_notifier.h"
 
@@ -48,6 +49,8 @@ public:
     // Made on its first lookup; lives as long as the scope.
     MainDataProvider* mainDataProvider();
     PreferenceStore& preferences() const;
+    // The web-view environment, prepared on its first use.
+    WebViewEnvironment& webView() const { return *m_webView; }
 
     // The catalogue of the current locale (the interface language's).
     std::shared_ptr<AppLocalizations> localizations() const;
@@ -69,4 +72,5 @@ private:
     ServiceLocator::Scope m_lifetime;
     struct Translations;
     std::unique_ptr<Translations> m_translations;
+    std::unique_ptr<WebViewEnvironment> m_webView;
 };

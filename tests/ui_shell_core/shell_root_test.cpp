@@ -15,6 +15,7 @@
 #include "ui/my_app.h"
 #include "ui/router/navigator.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/services/web_view_environment.h"
 #include "ui/toolkit_translations.h"
 #include "ui/widgets/haptic_tap_listener.h"
 #include "ui/widgets/message_box.h"
@@ -177,6 +178,7 @@ TEST_F(ShellRootTest, FirstRouteFollowsTheStoredUser)
         EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("TARVIK"));
         EXPECT_NE(qobject_cast<HapticTapListener*>(app.window()->centralWidget()), nullptr);
         EXPECT_EQ(AppScope::of(top), app.scope());
+        EXPECT_FALSE(app.scope()->webView().isPrepared()) << "the web view is prepared when a screen needs it";
     }
 }
 
