@@ -16,11 +16,6 @@
 
 namespace {
 constexpr char kScopeProperty[] = "tarvikAppScope";
-QPointer<AppScope>& rootSlot()
-{
-    static QPointer<AppScope> scope;
-    return scope;
-}
 } // namespace
 
 struct AppScope::Translations {
@@ -35,8 +30,6 @@ AppScope::AppScope(AppContainer& container, ThemeNotifier& themeNotifier, QObjec
     , m_translations(std::make_unique<Translations>())
     , m_webView(std::make_unique<WebViewEnvironment>(this))
 {
-    if (!rootSlot())
-        rootSlot() = this;
     m_translations->toolkit.install(language().code());
     connect(&language(), &InterfaceLanguage::changed, this, &AppScope::languageChanged);
 }
@@ -48,11 +41,6 @@ AppScope::~AppScope()
     m_lifetime.clear();
 }
 
-AppScope* AppScope::root()
-{
-    return rootSlot();
-}
-
 AppScope* AppScope::of(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -61,7 +49,7 @@ AppScope* AppScope::of(const QWidget* widget)
             if (auto* scope = qobject_cast<AppScope*>(value.value<QObject*>()))
                 return scope;
     }
-    return root();
+    return nullptr;
 }
 
 void AppScope::attachTo(QWidget* window)

@@ -28,10 +28,9 @@ public:
     AppScope(AppContainer& container, ThemeNotifier& themeNotifier, QObject* parent = nullptr);
     ~AppScope() override;
 
-    // The scope attached to the widget's window (or one of its parents), else the
-    // root scope of the program.
+    // The scope attached to the widget's window (or one of its parents); null for a
+    // widget outside every window the scope was attached to.
     static AppScope* of(const QWidget* widget);
-    static AppScope* root();
     // Attaches the scope to a window so that of() finds it from every child.
     void attachTo(QWidget* window);
 

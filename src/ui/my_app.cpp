@@ -15,13 +15,6 @@
 #include <QDesktopServices>
 #include <QTimer>
 
-namespace {
-QPointer<MyApp>& rootApp()
-{
-    static QPointer<MyApp> app;
-    return app;
-}
-} // namespace
 
 MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier,
              UpdateChecker* updateChecker, QObject* parent)
@@ -30,7 +23,6 @@ MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& them
     , m_startup(std::move(startup))
     , m_themeNotifier(&themeNotifier)
 {
-    rootApp() = this;
     m_scope = new AppScope(container, themeNotifier, this);
     connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
     m_updateChecker = updateChecker;
@@ -43,11 +35,6 @@ MyApp::~MyApp()
     delete m_window.data();
     // The scope's holders end before the container they came from.
     delete m_scope;
-}
-
-MyApp* MyApp::of(const QWidget*)
-{
-    return rootApp();
 }
 
 void MyApp::start()

@@ -25,9 +25,6 @@ public:
           UpdateChecker* updateChecker = nullptr, QObject* parent = nullptr);
     ~MyApp() override;
 
-    // The root nearest to the widget (there is one per process).
-    static MyApp* of(const QWidget* widget);
-
     // Builds the window, applies the theme, opens the first route and shows it; a
     // newer version found before the window existed is announced then.
     void start();
