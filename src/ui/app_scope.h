@@ -1,6 +1,7 @@
 #pragma once
 
 #include "injection/service_locator.h"
+#include "ui/themes/theme_notifier.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,6 @@ class PreferenceStore;
 class PreferencesCubit;
 class WebViewEnvironment;
 class QWidget;
-#include "ui/themes/theme_notifier.h"
 
 // The root scope that every screen reaches with AppScope::of(this): a lifetime of
 // the container in which each feature state holder is made on its first lookup and

@@ -15,11 +15,9 @@
 #include <QDesktopServices>
 #include <QTimer>
 
-
 MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier,
              UpdateChecker* updateChecker, QObject* parent)
     : QObject(parent)
-    , m_container(container)
     , m_startup(std::move(startup))
     , m_themeNotifier(&themeNotifier)
 {

@@ -40,7 +40,6 @@ private:
     void applyTheme();
     void showUpdateNotice(const UpdateInfo& info);
 
-    AppContainer& m_container;
     StartupResult m_startup;
     QPointer<ThemeNotifier> m_themeNotifier;
     AppScope* m_scope = nullptr;
