@@ -1,9 +1,12 @@
-# Message catalogue: the texts live as JSON under src/l10n/data/<area>/; the host
-# program l10n_gen checks them and writes the accessor class AppLocalizations and
-# its 21 language classes into ${CMAKE_BINARY_DIR}/generated/l10n/ at build time.
+# Message catalogue: the texts live as JSON under src/l10n/data/<area>/ and the
+# languages in src/l10n/languages.txt; the host program l10n_gen checks them and
+# writes the accessor class AppLocalizations, its language classes and the table of
+# languages into ${CMAKE_BINARY_DIR}/generated/l10n/ at build time.
 # Callers include "l10n/app_localizations.h".
 
-add_executable(l10n_gen ${CMAKE_CURRENT_LIST_DIR}/../tools/l10n_gen/main.cpp)
+set(_tarvik_l10n_gen_dir ${CMAKE_CURRENT_LIST_DIR}/../tools/l10n_gen)
+add_executable(l10n_gen ${_tarvik_l10n_gen_dir}/main.cpp ${_tarvik_l10n_gen_dir}/catalogue.cpp
+  ${_tarvik_l10n_gen_dir}/read.cpp ${_tarvik_l10n_gen_dir}/check.cpp ${_tarvik_l10n_gen_dir}/write.cpp)
 set_target_properties(l10n_gen PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 target_link_libraries(l10n_gen PRIVATE nlohmann_json::nlohmann_json)
 target_compile_options(l10n_gen PRIVATE -Wall -Wextra)
@@ -12,7 +15,16 @@ set(TARVIK_L10N_DATA_DIR ${CMAKE_SOURCE_DIR}/src/l10n/data)
 set(TARVIK_L10N_OUT_DIR ${CMAKE_BINARY_DIR}/generated/l10n)
 file(GLOB_RECURSE TARVIK_L10N_DATA_FILES CONFIGURE_DEPENDS ${TARVIK_L10N_DATA_DIR}/*.json)
 
-set(TARVIK_L10N_LANGUAGES az be bg cs en et hu hy ka kk ky lt lv pl ro ru sk sr tg uk uz)
+# The language codes: the first word of every line of the languages file that is
+# not a comment.
+set(TARVIK_L10N_LANGUAGES_FILE ${CMAKE_SOURCE_DIR}/src/l10n/languages.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARVIK_L10N_LANGUAGES_FILE})
+file(STRINGS ${TARVIK_L10N_LANGUAGES_FILE} _tarvik_l10n_lines REGEX "^[a-z]")
+set(TARVIK_L10N_LANGUAGES "")
+foreach(_line IN LISTS _tarvik_l10n_lines)
+  string(REGEX MATCH "^[a-z]+" _lang "${_line}")
+  list(APPEND TARVIK_L10N_LANGUAGES ${_lang})
+endforeach()
 set(_tarvik_l10n_files ${TARVIK_L10N_OUT_DIR}/app_localizations.h ${TARVIK_L10N_OUT_DIR}/app_localizations.cpp)
 foreach(_lang IN LISTS TARVIK_L10N_LANGUAGES)
   list(APPEND _tarvik_l10n_files ${TARVIK_L10N_OUT_DIR}/app_localizations_${_lang}.cpp)
@@ -23,9 +35,9 @@ endforeach()
 add_custom_command(
   OUTPUT ${TARVIK_L10N_OUT_DIR}/l10n_gen.stamp
   BYPRODUCTS ${_tarvik_l10n_files}
-  COMMAND l10n_gen ${TARVIK_L10N_DATA_DIR} ${TARVIK_L10N_OUT_DIR}
+  COMMAND l10n_gen ${TARVIK_L10N_DATA_DIR} ${TARVIK_L10N_OUT_DIR} ${TARVIK_L10N_LANGUAGES_FILE}
   COMMAND ${CMAKE_COMMAND} -E touch ${TARVIK_L10N_OUT_DIR}/l10n_gen.stamp
-  DEPENDS l10n_gen ${TARVIK_L10N_DATA_FILES}
+  DEPENDS l10n_gen ${TARVIK_L10N_DATA_FILES} ${TARVIK_L10N_LANGUAGES_FILE}
   COMMENT "Generating the message catalogue"
   VERBATIM)
 
@@ -40,4 +52,4 @@ set_source_files_properties(${_tarvik_l10n_files} PROPERTIES
 
 # Where the generator is, for the tests of its checks.
 file(GENERATE OUTPUT ${TARVIK_L10N_OUT_DIR}/l10n_gen_path.h
-  CONTENT "#pragma once\n#define TARVIK_L10N_GEN_PATH \"$<TARGET_FILE:l10n_gen>\"\n")
+  CONTENT "#pragma once\n#define TARVIK_L10N_GEN_PATH \"$<TARGET_FILE:l10n_gen>\"\n#define TARVIK_L10N_LANGUAGES_FILE \"${TARVIK_L10N_LANGUAGES_FILE}\"\n")

@@ -1,13 +1,19 @@
 // Start-up of the program, in order: the database, the toolkit, the container,
-// haptics, analytics and the update check, the stored preferences, the web view,
-// and then the interface rooted at MyApp.
+// haptics, analytics and the update check, the stored preferences, and then the
+// interface rooted at MyApp (the web view is prepared when a screen first needs it).
 #include "core/helpers/dev_log.h"
 #include "core/services/app_config.h"
 #include "core/services/app_startup.h"
+#include "core/services/clock.h"
+#include "core/services/database_check.h"
 #include "core/services/update_checker.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
+#include "l10n/interface_language.h"
+#include "l10n/app_localizations.h"
 #include "ui/my_app.h"
-#include "ui/services/web_view_environment.h"
+#include "ui/services/qt_save_dialog.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/message_box.h"
 
@@ -16,6 +22,7 @@
 
 #include <QCoroTask>
 
+#include <cstdio>
 #include <ctime>
 #ifdef Q_OS_LINUX
 #include <unistd.h>
@@ -26,19 +33,11 @@ namespace {
 
 const QString kTag = QStringLiteral("Main");
 
-// Opens the main database in the background; a failure is logged and the next
-// database user tries again.
-QCoro::Task<> openDatabase()
-{
-    try {
-        auto db = co_await DatabaseProvider::dbProvider().database();
-        devLog(kTag, QStringLiteral("database: ") + db->path());
-    } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("the database could not be opened: ") + QString::fromUtf8(e.what()));
-    }
-}
-
+// Everything the program keeps, destroyed in reverse order: the interface first,
+// the container last.
 struct Program {
+    std::shared_ptr<QtSaveDialog> saveDialog;
+    std::unique_ptr<AppContainer> container;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::unique_ptr<ThemeNotifier> themeNotifier;
     std::unique_ptr<MyApp> app;
@@ -46,27 +45,45 @@ struct Program {
 
 QCoro::Task<> startUp(Program* program)
 {
-    // Database engine.
-    openDatabase();
+    // Database engine: opened beside the steps below; nothing goes on without it.
+    auto opening = openMainDatabase(DatabaseProvider::dbProvider());
 
-    // Container, haptics, analytics, updates, preferences and the stored values.
-    program->updateChecker = std::make_unique<UpdateChecker>(AppConfig::version());
-    AppStartup::Options options;
-    options.updateChecker = program->updateChecker.get();
-    options.updateFeedUrl = AppConfig::updateFeedUrl();
-    options.updateIntervalSeconds = 3600;
-    options.analyticsKey = AppConfig::analyticsKey();
     try {
-        StartupResult startup = co_await AppStartup::run(options);
-
-        // Web view: one environment with its data in the user's private folder.
-        WebViewEnvironment::profile();
+        // Container, haptics, analytics, updates, preferences and the stored values.
+        program->saveDialog = std::make_shared<QtSaveDialog>();
+        program->container = std::make_unique<AppContainer>(systemServices(program->saveDialog));
+        AppContainer& container = *program->container;
+        program->updateChecker = std::make_unique<UpdateChecker>(AppConfig::version());
+        AppStartup::Options options;
+        options.updateChecker = program->updateChecker.get();
+        options.updateFeedUrl = AppConfig::updateFeedUrl();
+        options.updateIntervalSeconds = 3600;
+        options.analyticsKey = AppConfig::analyticsKey();
+        StartupResult startup = co_await AppStartup::run(container, options);
+        if (const std::optional<DatabaseProblem> problem = co_await std::move(opening)) {
+            // The user learns which file and why; the program does not go on without it.
+            const auto l10n = container.language().localizations();
+            MessageBox::information(nullptr, l10n->database_open_failed_title(), databaseProblemText(*problem, *l10n),
+                                    l10n->ok());
+            QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+            co_return;
+        }
 
         // The interface.
-        program->themeNotifier = std::make_unique<ThemeNotifier>();
-        program->app =
-            std::make_unique<MyApp>(std::move(startup), program->themeNotifier.get(), program->updateChecker.get());
+        Clock& clock = container.clock();
+        program->themeNotifier = std::make_unique<ThemeNotifier>(container.get<PreferenceStorage>(),
+                                                                 [&clock] { return clock.currentHour(); });
+        program->app = std::make_unique<MyApp>(container, std::move(startup), *program->themeNotifier,
+                                               program->updateChecker.get());
         program->app->start();
+        program->saveDialog->setWindow(program->app->window());
+        // For the start-up bench: one line once the first window has been shown.
+        if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW")) {
+            QTimer::singleShot(0, [] {
+                std::fputs("first window shown\n", stdout);
+                std::fflush(stdout);
+            });
+        }
     } catch (const std::exception& e) {
         devLog(kTag, QStringLiteral("start-up failed: ") + QString::fromUtf8(e.what()));
         MessageBox::information(nullptr, QStringLiteral("TARVIK"), QString::fromUtf8(e.what()), QStringLiteral("OK"));
@@ -105,6 +122,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(qEnvironmentVariableIntValue("TARVIK_QUIT_AFTER_MS"), &application, &QApplication::quit);
     const int code = application.exec();
     program.app.reset();
+    program.themeNotifier.reset();
     // The state holders closed with the root are deleted through deferred deletes,
     // which no event loop runs any more.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,6 +10,10 @@
 // A holder is closed before it goes away. A closed holder ignores new events and
 // emits nothing; it is deleted only once its running handlers have ended, so a
 // coroutine that resumes after the close still finds a live object.
+//
+// Holders are made only by makeStateHolder (a holder class stays abstract until
+// makeStateHolder completes it), so every holder ends through the close-then-delete
+// path above and never by a plain delete or the end of a stack frame.
 class StateHolder : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +41,8 @@ protected:
     void handlerFinished();
     // Called once, when the holder is closed (release timers and the like here).
     virtual void onClose() {}
+    // Implemented by makeStateHolder alone.
+    virtual void madeByMakeStateHolder() = 0;
 
 private:
     bool m_closed = false;
@@ -54,9 +60,26 @@ struct StateHolderDisposer {
     }
 };
 
+namespace StateHolderDetail {
+// The holder class completed: the one concrete form a holder takes.
+template <typename T>
+class Made final : public T {
+public:
+    template <typename... Args>
+    explicit Made(Args&&... args)
+        : T(std::forward<Args>(args)...)
+    {
+    }
+
+protected:
+    void madeByMakeStateHolder() override {}
+};
+} // namespace StateHolderDetail
+
 // A new holder owned by a shared pointer that closes and then deletes it.
 template <typename T, typename... Args>
 std::shared_ptr<T> makeStateHolder(Args&&... args)
 {
-    return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T* holder) { StateHolderDisposer{}(holder); });
+    return std::shared_ptr<T>(new StateHolderDetail::Made<T>(std::forward<Args>(args)...),
+                              [](T* holder) { StateHolderDisposer{}(holder); });
 }

@@ -1,6 +1,7 @@
 #include "constants/constants.h"
 
 #include "constants/system_locale.h"
+#include "l10n/app_localizations.h"
 
 #include <QMutex>
 
@@ -146,14 +147,12 @@ void resetProcessSettings()
 
 const QStringList& supportedLanguageCodes()
 {
-    static const QStringList codes{
-        QStringLiteral("az"), QStringLiteral("hy"), QStringLiteral("be"), QStringLiteral("ka"),
-        QStringLiteral("en"), QStringLiteral("kk"), QStringLiteral("ky"), QStringLiteral("ru"),
-        QStringLiteral("tg"), QStringLiteral("uk"), QStringLiteral("uz"), QStringLiteral("lt"),
-        QStringLiteral("lv"), QStringLiteral("et"), QStringLiteral("pl"), QStringLiteral("cs"),
-        QStringLiteral("sk"), QStringLiteral("hu"), QStringLiteral("ro"), QStringLiteral("sr"),
-        QStringLiteral("bg"),
-    };
+    static const QStringList codes = [] {
+        QStringList list;
+        for (const AppLanguage& language : appLanguages())
+            list << language.code;
+        return list;
+    }();
     return codes;
 }
 

@@ -46,7 +46,7 @@ void resetProcessSettings();
 // ---- Interface languages ---------------------------------------------------------
 
 // The 21 interface language codes in their fixed order: az, hy, be, ka, en, kk, ky,
-// ru, tg, uk, uz, lt, lv, et, pl, cs, sk, hu, ro, sr, bg.
+// ru, tg, uk, uz, lt, lv, et, pl, cs, sk, hu, ro, sr, bg (src/l10n/languages.txt).
 const QStringList& supportedLanguageCodes();
 
 // The default interface language for the given preferred locales (best first): the

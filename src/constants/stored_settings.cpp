@@ -1,5 +1,7 @@
 #include "constants/stored_settings.h"
 
+#include "domain/repositories/preference_storage/preference_keys.h"
+
 #include "constants/constants.h"
 #include "core/helpers/dev_log.h"
 
@@ -82,8 +84,8 @@ void applyStoredPreferences(const QString& storedCurrencyList, const QString& st
                        .arg(QLatin1String(key), error));
         return list;
     };
-    const std::optional<QStringList> currency = read(storedCurrencyList, kCurrencyListKey);
-    const std::optional<QStringList> language = read(storedLanguageList, kLanguageListKey);
+    const std::optional<QStringList> currency = read(storedCurrencyList, PreferenceKeys::currencyList.name);
+    const std::optional<QStringList> language = read(storedLanguageList, PreferenceKeys::languageList.name);
     applyCurrencyPreferences(currency);
     applyLanguagePreferences(language);
 }

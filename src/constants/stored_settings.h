@@ -8,10 +8,7 @@
 // The stored texts of the language, currency and length-unit settings and their
 // conversion to and from the process-wide settings.
 
-// Preference keys.
-inline constexpr char kLanguageListKey[] = "languageList";
-inline constexpr char kCurrencyListKey[] = "currencyList";
-inline constexpr char kUnitKey[] = "Unit";
+// (Their keys are rows of the preference table, PreferenceKeys.)
 
 // A list of texts encoded twice: the list as compact JSON text, that text once more
 // as a JSON string. ["ru","Русский"] is stored as "[\"ru\",\"Русский\"]" (quotes

@@ -1,9 +1,10 @@
 #include "constants/system_locale.h"
 
+#include "l10n/app_locale.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
-#include <QRegularExpression>
 
 namespace {
 
@@ -17,32 +18,6 @@ std::optional<QStringList>& overrideLocales()
 {
     static std::optional<QStringList> locales;
     return locales;
-}
-
-// Subtags of a locale name: "en_US.UTF-8@euro" -> {"en", "US"}.
-QStringList subtags(const QString& localeName)
-{
-    QString name = localeName.trimmed();
-    const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
-    if (cut >= 0)
-        name.truncate(cut);
-    return name.split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts);
-}
-
-bool isAlpha(const QString& s)
-{
-    for (QChar c : s)
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    return !s.isEmpty();
-}
-
-bool isDigits(const QString& s)
-{
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !s.isEmpty();
 }
 
 } // namespace
@@ -73,7 +48,7 @@ void setSystemPreferredLocales(std::optional<QStringList> locales)
     overrideLocales() = std::move(locales);
 }
 
-QString canonicalLanguageCode(const QString& code)
+QString preferredLanguageSubtag(const QString& code)
 {
     // Deprecated two-letter codes of the IANA language subtag registry.
     static const QHash<QString, QString> replaced{
@@ -81,8 +56,12 @@ QString canonicalLanguageCode(const QString& code)
         {QStringLiteral("ji"), QStringLiteral("yi")}, {QStringLiteral("jw"), QStringLiteral("jv")},
         {QStringLiteral("mo"), QStringLiteral("ro")},
     };
-    const QString lower = code.toLower();
-    return replaced.value(lower, lower);
+    return replaced.value(code, code);
+}
+
+QString canonicalLanguageCode(const QString& code)
+{
+    return preferredLanguageSubtag(code.toLower());
 }
 
 QString canonicalRegionCode(const QString& code)
@@ -98,26 +77,17 @@ QString canonicalRegionCode(const QString& code)
 
 QString localeLanguageCode(const QString& localeName)
 {
-    const QStringList parts = subtags(localeName);
-    if (parts.isEmpty() || !isAlpha(parts.first()))
-        return {};
-    return canonicalLanguageCode(parts.first());
+    const QString code = AppLocale::fromName(localeName.trimmed()).languageCode();
+    for (QChar c : code)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return {};
+    return canonicalLanguageCode(code);
 }
 
 QString localeCountryCode(const QString& localeName)
 {
-    const QStringList parts = subtags(localeName);
-    // language [-script] [-region] …: the region is the first two-letter or
-    // three-digit subtag after the language.
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString& part = parts.at(i);
-        if (part.size() == 2 && isAlpha(part))
-            return canonicalRegionCode(part);
-        if (part.size() == 3 && isDigits(part))
-            return part;
-        if (part.size() == 4 && isAlpha(part) && i == 1)
-            continue; // script
-        break;
-    }
-    return {};
+    const QString country = AppLocale::fromName(localeName.trimmed()).countryCode();
+    if (country.isEmpty() || country.at(0).isDigit())
+        return country;
+    return canonicalRegionCode(country);
 }

@@ -27,6 +27,10 @@ QString localeLanguageCode(const QString& localeName);
 // Empty when the name has none.
 QString localeCountryCode(const QString& localeName);
 
+// The preferred value of a deprecated language subtag ("mo" -> "ro", "iw" -> "he",
+// "in" -> "id", "ji" -> "yi", "jw" -> "jv"); any other code as given, case included.
+// The one table of deprecated codes.
+QString preferredLanguageSubtag(const QString& code);
 // Canonical form of an ISO 639 language code: a deprecated code is replaced by its
 // current one; the result is lower-case.
 QString canonicalLanguageCode(const QString& code);

@@ -17,7 +17,9 @@ public:
 
     const State& state() const { return m_state; }
 
-    // Replaces the state and announces it; a closed holder emits nothing.
+protected:
+    // Replaces the state and announces it; a closed holder emits nothing. Only the
+    // holder itself announces states.
     void emitState(State next)
     {
         if (isClosed())

@@ -1,13 +1,17 @@
 #include "data/main_data_provider.h"
 
-#include "data/repository/preference_storage/preference_storage_impl.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+
+#include <stdexcept>
 
 #include <QPointer>
 
 MainDataProvider::MainDataProvider(std::shared_ptr<PreferenceStorage> storage, QObject* parent)
     : QObject(parent)
-    , m_storage(storage ? std::move(storage) : std::make_shared<PreferenceStorageImpl>())
+    , m_storage(std::move(storage))
 {
+    if (!m_storage)
+        throw std::invalid_argument("MainDataProvider needs a preference storage");
 }
 
 MainDataProvider::~MainDataProvider() = default;

@@ -52,7 +52,8 @@ class MainDataProvider : public QObject {
     Q_OBJECT
 public:
     // Null takes a PreferenceStorageImpl over the process-wide store.
-    explicit MainDataProvider(std::shared_ptr<PreferenceStorage> storage = nullptr, QObject* parent = nullptr);
+    // The storage is required (std::invalid_argument otherwise).
+    explicit MainDataProvider(std::shared_ptr<PreferenceStorage> storage, QObject* parent = nullptr);
     ~MainDataProvider() override;
 
     QCoro::Task<SettingsEntity> getSettings();

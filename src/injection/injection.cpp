@@ -16,9 +16,3 @@ void registerAllDependencies(ServiceLocator& container)
     registerAiDependencies(container);
     registerShellDependencies(container);
 }
-
-QCoro::Task<> configureDependencies()
-{
-    registerAllDependencies(locator);
-    co_return;
-}

@@ -1,8 +1,18 @@
-// The shell's own state holders (CityBloc).
+// The shell's own pieces: the preference storage over the container's stores and
+// the preferences holder.
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
+#include "core/services/credential_store.h"
+#include "core/services/preference_store.h"
+#include "cubit/preferences/preferences_cubit.h"
+#include "data/repository/preference_storage/preference_storage_impl.h"
+
 void registerShellDependencies(ServiceLocator& locator)
 {
-    (void)locator;
+    locator.registerFactory<PreferenceStorage>([](ServiceLocator& l) {
+        return std::make_shared<PreferenceStorageImpl>(*l.get<PreferenceStore>(), *l.get<CredentialStore>());
+    });
+    locator.registerFactory<PreferencesCubit>(
+        [](ServiceLocator& l) { return makeStateHolder<PreferencesCubit>(*l.get<PreferenceStore>()); });
 }

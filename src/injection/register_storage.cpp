@@ -9,7 +9,6 @@
 #include "data/repository/delete_repository.h"
 #include "data/repository/hole_repository.h"
 #include "data/repository/material_repository.h"
-#include "data/repository/preference_storage/preference_storage_impl.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
 #include "data/repository/setting_applicability_repository.h"
@@ -32,7 +31,6 @@ void registerRepository(ServiceLocator& locator)
 
 void registerStorageDependencies(ServiceLocator& locator)
 {
-    locator.registerFactory<PreferenceStorage>([](ServiceLocator&) { return std::make_shared<PreferenceStorageImpl>(); });
     locator.registerFactory<DeleteRepository>([](ServiceLocator&) { return std::make_shared<DeleteRepository>(); });
 
     registerRepository<ProjectRepository>(locator);

@@ -14,10 +14,13 @@ public:
     using std::logic_error::logic_error;
 };
 
-// The service container. A registration binds a type (an interface where one
-// exists) to a factory function and a kind:
+// The registrations of the dependency container. A registration binds a type (an
+// interface where one exists) to a factory function and a kind:
 //  - factory: every lookup runs the function and returns a new instance;
-//  - lazy singleton: the first lookup runs it, every later lookup returns the same.
+//  - lazy singleton: the first lookup runs it, every later lookup returns the same;
+//  - instance: an object made elsewhere (the container's process-wide objects).
+// A Scope is a shorter lifetime on top: within it every type looked up is made once
+// and shared until the scope ends.
 // A factory function looks up its own dependencies from the container when it runs,
 // so a dependency registered as a factory is new for every object built.
 // Instances are handed out as shared pointers; state holders carry a deleter that
@@ -37,6 +40,14 @@ public:
     void registerLazySingleton(FactoryFunction<T> make)
     {
         add<T>(std::move(make), true);
+    }
+
+    template <typename T>
+    void registerInstance(std::shared_ptr<T> instance)
+    {
+        if (!instance)
+            throw std::invalid_argument(std::string("a null instance for ") + typeid(T).name());
+        add<T>([instance](ServiceLocator&) { return instance; }, true);
     }
 
     template <typename T>
@@ -68,8 +79,35 @@ public:
 
     std::size_t size() const { return m_entries.size(); }
 
-    // Forgets every registration and singleton (tests; start-up fills it once).
-    void reset() { m_entries.clear(); }
+    // A lifetime within the container (the interface's root scope): each type looked
+    // up through it is made on the first lookup and shared until the scope ends;
+    // state holders are then closed and deleted once their handlers end.
+    class Scope {
+    public:
+        explicit Scope(ServiceLocator& locator) : m_locator(locator) {}
+        ~Scope() { clear(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+        template <typename T>
+        std::shared_ptr<T> get()
+        {
+            const std::type_index key(typeid(T));
+            auto it = m_instances.find(key);
+            if (it != m_instances.end())
+                return std::static_pointer_cast<T>(it->second);
+            std::shared_ptr<T> made = m_locator.get<T>();
+            m_instances.emplace(key, made);
+            return made;
+        }
+
+        // Ends every instance made so far.
+        void clear() { m_instances.clear(); }
+
+    private:
+        ServiceLocator& m_locator;
+        std::unordered_map<std::type_index, std::shared_ptr<void>> m_instances;
+    };
 
 private:
     struct Entry {

@@ -1,20 +1,11 @@
 #include "l10n/app_locale.h"
 
+#include "constants/system_locale.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
 namespace {
-
-// Deprecated language subtags of the IANA registry and their preferred values (the
-// two-letter ones; of these only "mo" leads to an interface language).
-QString preferredLanguageCode(const QString& code) {
-    if (code == QLatin1String("mo")) return QStringLiteral("ro");
-    if (code == QLatin1String("iw")) return QStringLiteral("he");
-    if (code == QLatin1String("in")) return QStringLiteral("id");
-    if (code == QLatin1String("ji")) return QStringLiteral("yi");
-    if (code == QLatin1String("jw")) return QStringLiteral("jv");
-    return code;
-}
 
 bool isScript(const QString& subtag) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z]{4}$"));
@@ -29,7 +20,7 @@ bool isCountry(const QString& subtag) {
 }  // namespace
 
 AppLocale::AppLocale(const QString& languageCode, const QString& scriptCode, const QString& countryCode)
-    : m_languageCode(preferredLanguageCode(languageCode)), m_scriptCode(scriptCode), m_countryCode(countryCode) {}
+    : m_languageCode(preferredLanguageSubtag(languageCode)), m_scriptCode(scriptCode), m_countryCode(countryCode) {}
 
 AppLocale AppLocale::fromName(const QString& name) {
     QString plain = name;

@@ -4,44 +4,6 @@
 #include "core/helpers/dev_log.h"
 #include "l10n/app_localizations.h"
 
-#include <functional>
-#include <utility>
-#include <vector>
-
-namespace {
-
-using Factory = std::function<std::shared_ptr<AppLocalizations>(const QString&)>;
-
-template <typename T>
-Factory factory() {
-    return [](const QString& code) { return std::make_shared<T>(code); };
-}
-
-const std::vector<std::pair<QString, Factory>>& languageClasses() {
-    static const std::vector<std::pair<QString, Factory>> classes = {
-        {QStringLiteral("az"), factory<AppLocalizationsAz>()}, {QStringLiteral("be"), factory<AppLocalizationsBe>()},
-        {QStringLiteral("bg"), factory<AppLocalizationsBg>()}, {QStringLiteral("cs"), factory<AppLocalizationsCs>()},
-        {QStringLiteral("en"), factory<AppLocalizationsEn>()}, {QStringLiteral("et"), factory<AppLocalizationsEt>()},
-        {QStringLiteral("hu"), factory<AppLocalizationsHu>()}, {QStringLiteral("hy"), factory<AppLocalizationsHy>()},
-        {QStringLiteral("ka"), factory<AppLocalizationsKa>()}, {QStringLiteral("kk"), factory<AppLocalizationsKk>()},
-        {QStringLiteral("ky"), factory<AppLocalizationsKy>()}, {QStringLiteral("lt"), factory<AppLocalizationsLt>()},
-        {QStringLiteral("lv"), factory<AppLocalizationsLv>()}, {QStringLiteral("pl"), factory<AppLocalizationsPl>()},
-        {QStringLiteral("ro"), factory<AppLocalizationsRo>()}, {QStringLiteral("ru"), factory<AppLocalizationsRu>()},
-        {QStringLiteral("sk"), factory<AppLocalizationsSk>()}, {QStringLiteral("sr"), factory<AppLocalizationsSr>()},
-        {QStringLiteral("tg"), factory<AppLocalizationsTg>()}, {QStringLiteral("uk"), factory<AppLocalizationsUk>()},
-        {QStringLiteral("uz"), factory<AppLocalizationsUz>()},
-    };
-    return classes;
-}
-
-const Factory* findClass(const QString& code) {
-    for (const auto& [c, make] : languageClasses())
-        if (c == code) return &make;
-    return nullptr;
-}
-
-}  // namespace
-
 const AppLocalizationsDelegate AppLocalizations::delegate{};
 
 AppLocalizationsError::AppLocalizationsError(const QString& message)
@@ -50,14 +12,15 @@ AppLocalizationsError::AppLocalizationsError(const QString& message)
 const QStringList& appLocalizationsLanguageCodes() {
     static const QStringList codes = [] {
         QStringList list;
-        for (const auto& entry : languageClasses()) list << entry.first;
+        for (const AppLanguage& language : appLanguages()) list << language.code;
+        list.sort();
         return list;
     }();
     return codes;
 }
 
 std::shared_ptr<AppLocalizations> lookupAppLocalizations(const AppLocale& locale) {
-    if (const Factory* make = findClass(locale.languageCode())) return (*make)(locale.languageCode());
+    if (auto catalogue = makeAppLocalizations(locale.languageCode(), locale.languageCode())) return catalogue;
     throw AppLocalizationsError(
         QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". "
                        "This is likely a fault of the message catalogue; please report it together with "
@@ -66,7 +29,7 @@ std::shared_ptr<AppLocalizations> lookupAppLocalizations(const AppLocale& locale
 }
 
 bool AppLocalizationsDelegate::isSupported(const AppLocale& locale) const {
-    return findClass(locale.languageCode()) != nullptr;
+    return appLocalizationsLanguageCodes().contains(locale.languageCode());
 }
 
 std::shared_ptr<AppLocalizations> AppLocalizationsDelegate::load(const AppLocale& locale) const {

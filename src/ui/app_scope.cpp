@@ -1,53 +1,44 @@
 #include "ui/app_scope.h"
 
-#include "constants/constants.h"
 #include "core/helpers/dev_log.h"
-#include "core/services/preference_store.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "ui/toolkit_translations.h"
+#include "l10n/interface_language.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/services/web_view_environment.h"
+#include "ui/toolkit_translations.h"
 #include "ui/widgets/page.h"
 
 #include <QWidget>
 
 namespace {
 constexpr char kScopeProperty[] = "tarvikAppScope";
-QPointer<AppScope>& rootSlot()
-{
-    static QPointer<AppScope> scope;
-    return scope;
-}
 } // namespace
 
 struct AppScope::Translations {
     ToolkitTranslations toolkit;
 };
 
-AppScope::AppScope(std::shared_ptr<PreferenceStore> preferences, ThemeNotifier* themeNotifier, QObject* parent)
+AppScope::AppScope(AppContainer& container, ThemeNotifier& themeNotifier, QObject* parent)
     : QObject(parent)
-    , m_preferences(preferences ? std::move(preferences) : PreferenceStore::instance())
-    , m_themeNotifier(themeNotifier)
+    , m_container(container)
+    , m_themeNotifier(&themeNotifier)
+    , m_lifetime(container.locator())
     , m_translations(std::make_unique<Translations>())
+    , m_webView(std::make_unique<WebViewEnvironment>(this))
 {
-    if (!rootSlot())
-        rootSlot() = this;
-    provide<PreferencesCubit>([this] { return makeStateHolder<PreferencesCubit>(m_preferences); });
-    loadCatalogue(languageShortening());
-    m_translations->toolkit.install(m_localeCode);
+    m_translations->toolkit.install(language().code());
+    connect(&language(), &InterfaceLanguage::changed, this, &AppScope::languageChanged);
 }
 
 AppScope::~AppScope()
 {
-    // Dropping the last reference closes each holder and deletes it once its
-    // running handlers have ended.
-    m_instances.clear();
-}
-
-AppScope* AppScope::root()
-{
-    return rootSlot();
+    // Ending the lifetime closes each holder and deletes it once its running
+    // handlers have ended.
+    m_lifetime.clear();
 }
 
 AppScope* AppScope::of(const QWidget* widget)
@@ -58,7 +49,7 @@ AppScope* AppScope::of(const QWidget* widget)
             if (auto* scope = qobject_cast<AppScope*>(value.value<QObject*>()))
                 return scope;
     }
-    return root();
+    return nullptr;
 }
 
 void AppScope::attachTo(QWidget* window)
@@ -74,26 +65,38 @@ std::shared_ptr<PreferencesCubit> AppScope::preferencesCubit()
 MainDataProvider* AppScope::mainDataProvider()
 {
     if (!m_mainDataProvider)
-        m_mainDataProvider = new MainDataProvider(nullptr, this);
+        m_mainDataProvider = new MainDataProvider(m_container.get<PreferenceStorage>(), this);
     return m_mainDataProvider;
 }
 
-void AppScope::loadCatalogue(const QString& languageCode)
+PreferenceStore& AppScope::preferences() const
 {
-    try {
-        m_localizations = loadAppLocalizations(languageCode);
-        m_localeCode = languageCode;
-    } catch (const AppLocalizationsError& e) {
-        devLog(QStringLiteral("Main"), e.message());
-        m_localizations = loadAppLocalizations(QStringLiteral("en"));
-        m_localeCode = QStringLiteral("en");
-    }
+    return m_container.preferences();
+}
+
+InterfaceLanguage& AppScope::language() const
+{
+    return m_container.language();
+}
+
+std::shared_ptr<AppLocalizations> AppScope::localizations() const
+{
+    return language().localizations();
+}
+
+QString AppScope::localeCode() const
+{
+    return language().code();
 }
 
 void AppScope::setLocale(const QString& languageCode)
 {
-    loadCatalogue(languageCode);
-    m_translations->toolkit.install(m_localeCode);
+    language().setLanguage(languageCode);
+}
+
+void AppScope::languageChanged(const QString& languageCode)
+{
+    m_translations->toolkit.install(languageCode);
     announceLanguageChange();
-    Q_EMIT localeChanged(m_localeCode);
+    Q_EMIT localeChanged(languageCode);
 }

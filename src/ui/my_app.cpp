@@ -1,13 +1,11 @@
 #include "ui/my_app.h"
 
 #include "core/helpers/dev_log.h"
-#include "core/services/save_dialog.h"
 #include "core/services/update_checker.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
-#include "ui/services/qt_save_dialog.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
@@ -17,27 +15,14 @@
 #include <QDesktopServices>
 #include <QTimer>
 
-namespace {
-QPointer<MyApp>& rootApp()
-{
-    static QPointer<MyApp> app;
-    return app;
-}
-} // namespace
-
-MyApp::MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker* updateChecker, QObject* parent)
+MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier,
+             UpdateChecker* updateChecker, QObject* parent)
     : QObject(parent)
     , m_startup(std::move(startup))
-    , m_themeNotifier(themeNotifier)
+    , m_themeNotifier(&themeNotifier)
 {
-    rootApp() = this;
-    m_scope = new AppScope(m_startup.preferences, themeNotifier, this);
-    setAppLocalizationsSource([](const QWidget* widget) -> std::shared_ptr<AppLocalizations> {
-        AppScope* scope = AppScope::of(widget);
-        return scope ? scope->localizations() : nullptr;
-    });
-    if (m_themeNotifier)
-        connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
+    m_scope = new AppScope(container, themeNotifier, this);
+    connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
     m_updateChecker = updateChecker;
     if (updateChecker)
         connect(updateChecker, &UpdateChecker::updateAvailable, this, &MyApp::showUpdateNotice);
@@ -45,20 +30,15 @@ MyApp::MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker*
 
 MyApp::~MyApp()
 {
-    setAppLocalizationsSource({});
     delete m_window.data();
-}
-
-MyApp* MyApp::of(const QWidget*)
-{
-    return rootApp();
+    // The scope's holders end before the container they came from.
+    delete m_scope;
 }
 
 void MyApp::start()
 {
     m_window = new MainWindow();
     m_scope->attachTo(m_window);
-    SaveDialog::setInstance(std::make_shared<QtSaveDialog>(m_window));
     applyTheme();
     m_window->start(initialRoute());
     m_window->show();
@@ -79,7 +59,7 @@ void MyApp::applyTheme()
     if (!m_themeNotifier)
         return;
     const Theme& theme = m_themeNotifier->effectiveTheme();
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (auto* app = qobject_cast<QApplication*>(qApp)) {
         app->setPalette(theme.palette());
         app->setStyleSheet(theme.styleSheet());
     }
@@ -89,15 +69,16 @@ void MyApp::showUpdateNotice(const UpdateInfo& info)
 {
     if (!m_window)
         return;
+    // Every text in the interface language, the toolkit's buttons included.
     const auto l10n = m_scope->localizations();
-    const QString question = (l10n ? l10n->version() : QStringLiteral("Version")) + QLatin1Char(' ') + info.version;
-    const QString text = info.downloadPage.isValid() ? info.downloadPage.toString() : QString();
+    const QString title = l10n->version() + QLatin1Char(' ') + info.version;
+    QString body = l10n->update_available(info.version, info.title);
     if (!info.downloadPage.isValid()) {
-        MessageBox::information(m_window, question, info.title, QCoreApplication::translate("QPlatformTheme", "OK"));
+        MessageBox::information(m_window, title, body, l10n->ok());
         return;
     }
-    const auto answer = MessageBox::question(m_window, question, QCoreApplication::translate("QPlatformTheme", "Open"),
-                                             QCoreApplication::translate("QPlatformTheme", "Close"), text);
+    body += QLatin1Char('\n') + info.downloadPage.toString();
+    const auto answer = MessageBox::question(m_window, title, l10n->open_page(), l10n->close(), body);
     // Only the page is opened in the browser; nothing is downloaded or run here.
     if (answer == MessageBox::Answer::Confirm)
         QDesktopServices::openUrl(info.downloadPage);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AppContainer;
 class AppScope;
 #include "ui/main_window.h"
 #include "ui/themes/theme_notifier.h"
@@ -20,12 +21,9 @@ struct UpdateInfo;
 class MyApp : public QObject {
     Q_OBJECT
 public:
-    MyApp(StartupResult startup, ThemeNotifier* themeNotifier, UpdateChecker* updateChecker = nullptr,
-          QObject* parent = nullptr);
+    MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier,
+          UpdateChecker* updateChecker = nullptr, QObject* parent = nullptr);
     ~MyApp() override;
-
-    // The root nearest to the widget (there is one per process).
-    static MyApp* of(const QWidget* widget);
 
     // Builds the window, applies the theme, opens the first route and shows it; a
     // newer version found before the window existed is announced then.

@@ -1,6 +1,7 @@
 #include "ui/toolkit_translations.h"
 
 #include "l10n/app_locale.h"
+#include "l10n/app_localizations.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,7 +24,14 @@ QString ToolkitTranslations::defaultTranslationsFolder()
 QString ToolkitTranslations::translationLanguageFor(const QString& languageCode, const QString& translationsFolder)
 {
     const QString folder = translationsFolder.isEmpty() ? defaultTranslationsFolder() : translationsFolder;
-    const QString code = AppLocale::fromName(languageCode).languageCode().toLower();
+    QString code = AppLocale::fromName(languageCode).languageCode().toLower();
+    // An interface language names its toolkit language in the languages table.
+    for (const AppLanguage& language : appLanguages()) {
+        if (language.code == code) {
+            code = language.toolkitLanguage;
+            break;
+        }
+    }
     if (!code.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/qtbase_") + code + QStringLiteral(".qm")))
         return code;
     return QStringLiteral("ru");

@@ -14,9 +14,9 @@ public:
     ToolkitTranslations();
     ~ToolkitTranslations();
 
-    // The language whose toolkit texts serve `languageCode`: the code itself when Qt
-    // ships a translation for it (deprecated codes such as "iw" read as "he"), "ru"
-    // otherwise.
+    // The language whose toolkit texts serve `languageCode`: for an interface language
+    // the one the languages table names, for any other the code itself (deprecated
+    // codes such as "iw" read as "he"); "ru" when Qt ships no translation for it.
     static QString translationLanguageFor(const QString& languageCode, const QString& translationsFolder = {});
     static QString defaultTranslationsFolder();
 

@@ -1,7 +1,10 @@
 #include "test_environment.h"
 
 #include "core/services/analytics_service.h"
+#include "core/services/clock.h"
 #include "core/services/credential_store.h"
+#include "core/services/preference_store.h"
+#include "core/services/save_dialog.h"
 
 #include <QDir>
 #include <QLocale>
@@ -36,10 +39,21 @@ void TestEnvironment::prepareFolders()
     qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toUtf8());
 }
 
-void TestEnvironment::installLocalServices()
+namespace {
+struct CancellingSaveDialog : SaveDialog {
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString) override { co_return std::nullopt; }
+};
+} // namespace
+
+PlatformServices TestEnvironment::fakeServices()
 {
-    CredentialStore::setInstance(std::make_shared<InMemoryCredentialStore>());
-    AnalyticsService::instance().setSink(std::make_shared<HttpAnalyticsSink>(QString()));
+    PlatformServices services;
+    services.preferences = std::make_shared<PreferenceStore>(freshFolder() + QStringLiteral("/preferences.ini"));
+    services.credentials = std::make_shared<InMemoryCredentialStore>();
+    services.analyticsSink = std::make_shared<HttpAnalyticsSink>(QString());
+    services.saveDialog = std::make_shared<CancellingSaveDialog>();
+    services.clock = std::make_shared<FixedClock>(QDateTime(QDate(2024, 3, 9), QTime(12, 0), Qt::UTC));
+    return services;
 }
 
 void TestEnvironment::setTimeZone(const char* zone)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "injection/app_container.h"
+
 #include <QString>
 
 // Pins what tests depend on: the time zone (UTC unless a test sets another), the
@@ -7,11 +9,11 @@
 namespace TestEnvironment {
 void prepareProcess();
 void prepareFolders();
-// Process-wide services that would reach outside the test: the credential store
-// (the real one talks to the user's keyring) and the analytics sink (the real one
-// posts to the configured address). Installs an in-memory store and a sink without
-// an address; tests that replace either put these back with it.
-void installLocalServices();
+// Services for a container of the test's own that reach nothing outside the test:
+// a preference store on a fresh private file, an in-memory credential store, an
+// analytics sink without an address, a save dialog that answers "cancelled" and a
+// clock pinned at noon on 2024-03-09 (UTC).
+PlatformServices fakeServices();
 // Switches the process time zone (an IANA name such as "Europe/Moscow").
 void setTimeZone(const char* zone);
 // A fresh empty folder that lives until the process ends.

@@ -14,7 +14,6 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("TarvikTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tarvik-tests"));
     TestEnvironment::prepareFolders();
-    TestEnvironment::installLocalServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

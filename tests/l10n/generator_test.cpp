@@ -49,7 +49,8 @@ TEST_P(Generator, ChecksTheData) {
     }
     QDir().mkpath(dir.filePath("data/empty_area"));
     QProcess gen;
-    gen.start(QStringLiteral(TARVIK_L10N_GEN_PATH), {dir.filePath("data"), dir.filePath("out")});
+    gen.start(QStringLiteral(TARVIK_L10N_GEN_PATH),
+              {dir.filePath("data"), dir.filePath("out"), QStringLiteral(TARVIK_L10N_LANGUAGES_FILE)});
     ASSERT_TRUE(gen.waitForFinished(30000));
     const QString err = QString::fromUtf8(gen.readAllStandardError());
     if (c.accepted) {
@@ -83,7 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "already defined in area"},
         GenCase{"keyTwiceInAFile", {{"args/pl.json", R"({"plain": "A", "plain": "B"})"}}, false, "written twice"},
         GenCase{"unknownLanguage", {{"args/de.json", R"({"plain": "Einfach"})"}}, false, "not one of the 21"},
-        GenCase{"unknownKey", {{"args/pl.json", R"({"nothing": "x"})"}}, false, "is not a key of area"}),
+        GenCase{"unknownKey", {{"args/pl.json", R"({"nothing": "x"})"}}, false, "is not a key of area"},
+        // A plain message needs no line in keys.json: its English and Russian texts are all.
+        GenCase{"plainMessageFromTheTexts",
+                {{"args/en.json", R"({"hello": "Hello {name}, {count}", "plain": "Plain", "later": "Later"})"},
+                 {"args/ru.json", R"({"hello": "Привет {name}, {count}", "plain": "Просто", "later": "Позже"})"}},
+                true, ""},
+        GenCase{"plainMessageWithoutRussian",
+                {{"args/en.json", R"({"hello": "Hello {name}, {count}", "plain": "Plain", "later": "Later"})"}}, false,
+                "\"later\" has no Russian text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

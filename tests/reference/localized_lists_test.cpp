@@ -2,7 +2,7 @@
 #include "constants/stored_settings.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
-#include "ui/data/specializations.h"
+#include "constants/specializations.h"
 
 #include <gtest/gtest.h>
 

@@ -22,15 +22,14 @@ struct RecordingSink : AnalyticsSink {
 
 class AnalyticsTest : public ::testing::Test {
 protected:
-    void SetUp() override { AnalyticsService::instance().setSink(sink); }
-    void TearDown() override { TestEnvironment::installLocalServices(); }
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+    AnalyticsService service{*sink};
 };
 } // namespace
 
 TEST_F(AnalyticsTest, EventTexts)
 {
-    auto& a = AnalyticsService::instance();
+    auto& a = service;
     const std::vector<std::pair<std::function<void()>, QString>> cases = {
         {[&] { a.logScreenView(QStringLiteral("ProjectsScreen")); }, QStringLiteral("screen_view: ProjectsScreen")},
         {[&] { a.logProjectView(12); }, QStringLiteral("project_view: 12")},
@@ -77,7 +76,7 @@ TEST_F(AnalyticsTest, EventTexts)
 
 TEST_F(AnalyticsTest, EventsBeforeActivationReachTheSink)
 {
-    auto& a = AnalyticsService::instance();
+    auto& a = service;
     a.logProjectView(1);
     a.activate(QStringLiteral("key"));
     a.logProjectView(2);

@@ -1,9 +1,11 @@
 #include "bloc/state_holder.h"
+#include "core/services/preference_store.h"
 #include "data/repository/delete_repository.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/setting_step_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
-#include "injection/injection.h"
+#include "injection/app_container.h"
+#include "test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +70,8 @@ TEST(ContainerTest, UnregisteredLookupThrows)
 
 TEST(ContainerTest, StartupRegistrationsAreFactories)
 {
-    ServiceLocator c;
-    registerAllDependencies(c);
+    AppContainer container(TestEnvironment::fakeServices());
+    ServiceLocator& c = container.locator();
     ASSERT_TRUE(c.isRegistered<PreferenceStorage>());
     EXPECT_NE(c.get<PreferenceStorage>(), c.get<PreferenceStorage>());
     EXPECT_FALSE(c.isLazySingleton<PreferenceStorage>());
@@ -77,4 +79,39 @@ TEST(ContainerTest, StartupRegistrationsAreFactories)
     EXPECT_NE(c.get<DeleteRepository>(), c.get<DeleteRepository>());
     EXPECT_NE(c.get<ProjectRepository>(), c.get<ProjectRepository>());
     EXPECT_NE(c.get<SettingStepRepository>(), c.get<SettingStepRepository>());
+}
+
+TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)
+{
+    for (int missing = 0; missing < 5; ++missing) {
+        PlatformServices services = TestEnvironment::fakeServices();
+        switch (missing) {
+        case 0: services.preferences.reset(); break;
+        case 1: services.credentials.reset(); break;
+        case 2: services.analyticsSink.reset(); break;
+        case 3: services.saveDialog.reset(); break;
+        case 4: services.clock.reset(); break;
+        }
+        EXPECT_THROW(AppContainer{std::move(services)}, std::invalid_argument) << missing;
+    }
+    AppContainer first(TestEnvironment::fakeServices());
+    AppContainer second(TestEnvironment::fakeServices());
+    EXPECT_NE(&first.preferences(), &second.preferences());
+    EXPECT_EQ(first.get<PreferenceStore>().get(), &first.preferences());
+    EXPECT_NE(&first.analytics(), &second.analytics());
+}
+
+TEST(ContainerTest, AScopeSharesWhatItMadeUntilItEnds)
+{
+    int serial = 0;
+    ServiceLocator c = makeContainer(&serial);
+    std::shared_ptr<Repo> kept;
+    {
+        ServiceLocator::Scope scope(c);
+        kept = scope.get<Repo>();
+        EXPECT_EQ(scope.get<Repo>(), kept);
+        EXPECT_NE(c.get<Repo>(), kept) << "outside the scope a factory still makes new ones";
+    }
+    ServiceLocator::Scope next(c);
+    EXPECT_NE(next.get<Repo>(), kept);
 }

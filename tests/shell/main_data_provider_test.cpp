@@ -86,14 +86,14 @@ TEST(MainDataProviderTest, ListenersHearBeforeTheRecordIsStored)
 TEST(PreferencesCubitTest, WritesTheDefaultUnitOnlyWhenMissing)
 {
     FreshPreferences prefs;
-    PreferencesCubit cubit(prefs.store);
-    EXPECT_EQ(cubit.state(), prefs.store);
+    auto cubit = makeStateHolder<PreferencesCubit>(*prefs.store);
+    EXPECT_EQ(cubit->state(), prefs.store.get());
     EXPECT_EQ(*prefs.store->getString(QStringLiteral("Unit")),
               QStringLiteral("{\"Unit\": \"Метры\", \"ShortName\": \"м.\", \"Multiplier\" : 1}"));
 
     FreshPreferences other;
     const QString mm = QStringLiteral("{\"Unit\": \"Миллиметры\", \"ShortName\": \"мм.\", \"Multiplier\" : 1000}");
     other.store->writeString(QStringLiteral("Unit"), mm);
-    PreferencesCubit second(other.store);
+    auto second = makeStateHolder<PreferencesCubit>(*other.store);
     EXPECT_EQ(*other.store->getString(QStringLiteral("Unit")), mm);
 }

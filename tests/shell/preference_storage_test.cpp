@@ -255,3 +255,22 @@ TEST(SettingsEntityTest, LogoPathAndSyncCopy)
     EXPECT_FALSE(local.title.has_value());
     EXPECT_EQ(local.inn, QStringLiteral("7700"));
 }
+
+// A row of the preference table is all a plain value needs: get and set by the row,
+// under its stored name, with the named methods reading the same entry.
+TEST(PreferenceStorageTest, TableRowsKeepTheirStoredNames)
+{
+    FreshPreferences prefs;
+    auto storage = prefs.storage();
+    await(storage->set(PreferenceKeys::surveyorMode, true));
+    await(storage->set(PreferenceKeys::complexScale, 1.5));
+    await(storage->set(PreferenceKeys::specialization, QStringLiteral("Плиточник")));
+    EXPECT_EQ(prefs.store->getBool(QStringLiteral("surveyorMode")), true);
+    EXPECT_EQ(prefs.store->getDouble(QStringLiteral("complexScale")), 1.5);
+    EXPECT_EQ(prefs.store->getString(QStringLiteral("specialization")), QStringLiteral("Плиточник"));
+    EXPECT_EQ(await(storage->getSurveyorMode()), true);
+    EXPECT_EQ(await(storage->getScale()), 1.5);
+    EXPECT_EQ(await(storage->getSpecialization()), QStringLiteral("Плиточник"));
+    EXPECT_FALSE(await(storage->get(PreferenceKeys::vibrationEnabled)).has_value());
+    EXPECT_EQ(PreferenceKeys::vibrationEnabled.fallback, true) << "a missing switch means on";
+}

@@ -43,9 +43,8 @@ struct FailingStorage : PreferenceStorageImpl {
 TEST(FileSaveHelperTest, CancelGivesNothingAndAChosenFileKeepsItsContent)
 {
     auto dialog = std::make_shared<AnsweringSaveDialog>();
-    SaveDialog::setInstance(dialog);
 
-    EXPECT_FALSE(await(pickSavePath(QStringLiteral("Save"), QStringLiteral("estimate.pdf"))).has_value());
+    EXPECT_FALSE(await(pickSavePath(*dialog, QStringLiteral("Save"), QStringLiteral("estimate.pdf"))).has_value());
     EXPECT_EQ(dialog->askedTitle, QStringLiteral("Save"));
     EXPECT_EQ(dialog->askedName, QStringLiteral("estimate.pdf"));
 
@@ -57,16 +56,15 @@ TEST(FileSaveHelperTest, CancelGivesNothingAndAChosenFileKeepsItsContent)
         f.write("previous export");
     }
     dialog->answer = QStringLiteral("file://") + existing;
-    EXPECT_EQ(await(pickSavePath(QStringLiteral("Save"), QStringLiteral("old.pdf"))), existing);
+    EXPECT_EQ(await(pickSavePath(*dialog, QStringLiteral("Save"), QStringLiteral("old.pdf"))), existing);
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("previous export"));
 
     const QString fresh = folder + QStringLiteral("/new.xlsx");
     dialog->answer = fresh;
-    EXPECT_EQ(await(pickSavePath(QStringLiteral("Save"), QStringLiteral("new.xlsx"))), fresh);
+    EXPECT_EQ(await(pickSavePath(*dialog, QStringLiteral("Save"), QStringLiteral("new.xlsx"))), fresh);
     EXPECT_FALSE(QFileInfo::exists(fresh)) << "the helper never creates the file";
-    SaveDialog::setInstance(nullptr);
 }
 
 TEST(HapticServiceTest, StoredSwitchAndFailures)
@@ -79,21 +77,21 @@ TEST(HapticServiceTest, StoredSwitchAndFailures)
         FreshPreferences prefs;
         if (c.stored)
             prefs.store->writeBool(QStringLiteral("vibrationEnabled"), *c.stored);
-        HapticService::resetForTests();
-        await(HapticService::init(prefs.storage()));
-        EXPECT_EQ(HapticService::isEnabled(), c.expected);
+        HapticService haptics;
+        await(haptics.init(prefs.storage()));
+        EXPECT_EQ(haptics.isEnabled(), c.expected);
     }
 
     FreshPreferences prefs;
     prefs.store->writeBool(QStringLiteral("vibrationEnabled"), false);
-    await(HapticService::init(std::make_shared<FailingStorage>(prefs.store, prefs.credentials)));
-    EXPECT_TRUE(HapticService::isEnabled()) << "a failed read means on";
+    HapticService haptics;
+    await(haptics.init(std::make_shared<FailingStorage>(*prefs.store, *prefs.credentials)));
+    EXPECT_TRUE(haptics.isEnabled()) << "a failed read means on";
 
-    HapticService::snap();
-    HapticService::buttonTap();
-    HapticService::longPress();
-    EXPECT_EQ(HapticService::playedCount(), 0);
-    HapticService::resetForTests();
+    haptics.snap();
+    haptics.buttonTap();
+    haptics.longPress();
+    EXPECT_EQ(haptics.playedCount(), 0);
 }
 
 TEST(AppConfigTest, EnvironmentOverridesTheBuiltValue)

@@ -15,6 +15,14 @@ struct FreshPreferences {
 
     std::shared_ptr<PreferenceStorageImpl> storage() const
     {
-        return std::make_shared<PreferenceStorageImpl>(store, credentials);
+        return std::make_shared<PreferenceStorageImpl>(*store, *credentials);
+    }
+    // Fakes for a container of the test's own, over these two stores.
+    PlatformServices services() const
+    {
+        PlatformServices services = TestEnvironment::fakeServices();
+        services.preferences = store;
+        services.credentials = credentials;
+        return services;
     }
 };

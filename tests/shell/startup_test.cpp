@@ -6,7 +6,7 @@
 #include "constants/stored_settings.h"
 #include "core/services/app_startup.h"
 #include "core/services/haptic_service.h"
-#include "injection/injection.h"
+#include "injection/app_container.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +15,17 @@ using TestAwait::await;
 namespace {
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { resetProcessSettings(); }
+    void TearDown() override { resetProcessSettings(); }
+    // A new run of the program: a fresh container over the same stores.
+    StartupResult start()
     {
-        PreferenceStore::setInstance(prefs.store);
-        CredentialStore::setInstance(prefs.credentials);
-        locator.reset();
-        resetProcessSettings();
-        HapticService::resetForTests();
+        container = std::make_unique<AppContainer>(prefs.services());
+        return await(AppStartup::run(*container, AppStartup::Options{}));
     }
-    void TearDown() override
-    {
-        locator.reset();
-        resetProcessSettings();
-        PreferenceStore::setInstance(nullptr);
-        TestEnvironment::installLocalServices();
-        HapticService::resetForTests();
-    }
-    StartupResult start() { return await(AppStartup::run(AppStartup::Options{})); }
 
     FreshPreferences prefs;
+    std::unique_ptr<AppContainer> container;
 };
 } // namespace
 
@@ -42,11 +34,10 @@ TEST_F(StartupTest, FirstStartWithAnEmptyStore)
     const StartupResult result = start();
     EXPECT_FALSE(result.user.has_value());
     EXPECT_EQ(result.initialRoute(), QStringLiteral("welcome"));
-    EXPECT_EQ(result.preferences, prefs.store);
     EXPECT_EQ(currencySymbol(), QStringLiteral("₽"));
     EXPECT_EQ(currencyShortening(), QStringLiteral("RUR"));
-    EXPECT_TRUE(HapticService::isEnabled());
-    EXPECT_TRUE(locator.isRegistered<PreferenceStorage>());
+    EXPECT_TRUE(container->haptics().isEnabled());
+    EXPECT_TRUE(container->locator().isRegistered<PreferenceStorage>());
 }
 
 TEST_F(StartupTest, StoredUserOpensTheSplash)
@@ -78,7 +69,6 @@ TEST_F(StartupTest, StoredListsAppliedOnlyWhenLongEnough)
     };
     for (const Case& c : cases) {
         resetProcessSettings();
-        locator.reset();
         prefs.store->writeString(QStringLiteral("currencyList"), encodeStoredList(c.currency));
         prefs.store->writeString(QStringLiteral("languageList"), encodeStoredList(c.language));
         start();
@@ -92,9 +82,9 @@ TEST_F(StartupTest, VibrationOffIsKeptForTheRun)
 {
     prefs.store->writeBool(QStringLiteral("vibrationEnabled"), false);
     start();
-    EXPECT_FALSE(HapticService::isEnabled());
+    EXPECT_FALSE(container->haptics().isEnabled());
     prefs.store->writeBool(QStringLiteral("vibrationEnabled"), true);
-    EXPECT_FALSE(HapticService::isEnabled()) << "a later change counts from the next start";
+    EXPECT_FALSE(container->haptics().isEnabled()) << "a later change counts from the next start";
 }
 
 TEST_F(StartupTest, BrokenStoredValuesDoNotStopStartUp)

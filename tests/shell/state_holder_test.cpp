@@ -97,40 +97,45 @@ bool waitFor(const std::function<bool()>& condition)
 
 } // namespace
 
+// A holder class cannot be made but through makeStateHolder.
+static_assert(std::is_abstract_v<CounterCubit> && std::is_abstract_v<TestBloc>);
+
 TEST(CubitTest, EmitsAndAnnouncesUntilClosed)
 {
-    CounterCubit cubit;
-    QSignalSpy spy(&cubit, &StateHolder::changed);
-    cubit.load(3);
+    auto cubit = makeStateHolder<CounterCubit>();
+    QSignalSpy spy(cubit.get(), &StateHolder::changed);
+    cubit->load(3);
     ASSERT_EQ(spy.count(), 1);
-    ASSERT_TRUE(std::holds_alternative<Loaded>(cubit.state()));
-    EXPECT_EQ(std::get<Loaded>(cubit.state()).value, 3);
+    ASSERT_TRUE(std::holds_alternative<Loaded>(cubit->state()));
+    EXPECT_EQ(std::get<Loaded>(cubit->state()).value, 3);
 
-    cubit.close();
-    cubit.load(4);
+    cubit->close();
+    cubit->load(4);
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(std::get<Loaded>(cubit.state()).value, 3);
+    EXPECT_EQ(std::get<Loaded>(cubit->state()).value, 3);
 }
 
 TEST(BlocTest, HandlersOfDifferentEventsInterleave)
 {
     std::vector<int> log;
     bool destroyed = false;
-    TestBloc bloc(&log, &destroyed);
-    bloc.add(SlowEvent{1});
-    bloc.add(FastEvent{2});
+    auto bloc = makeStateHolder<TestBloc>(&log, &destroyed);
+    bloc->add(SlowEvent{1});
+    bloc->add(FastEvent{2});
     ASSERT_TRUE(waitFor([&] { return log.size() == 2; }));
     EXPECT_EQ(log, (std::vector<int>{2, 1}));
+    bloc.reset();
+    EXPECT_TRUE(waitFor([&] { return destroyed; })) << "the holder ends before the locals it writes to";
 }
 
 TEST(BlocTest, DisposeWaitsForRunningHandlersBeforeDeleting)
 {
     std::vector<int> log;
     bool destroyed = false;
-    auto* bloc = new TestBloc(&log, &destroyed);
-    QPointer<TestBloc> alive(bloc);
+    auto bloc = makeStateHolder<TestBloc>(&log, &destroyed);
+    QPointer<TestBloc> alive(bloc.get());
     bloc->add(SlowEvent{7});
-    bloc->dispose();
+    bloc.reset();
     spin(10);
     EXPECT_FALSE(destroyed) << "deleted while a handler still runs";
     EXPECT_TRUE(alive->isClosed());
@@ -152,26 +157,30 @@ TEST(BlocTest, DroppableEventsArrivingWhileOneRunsAreDropped)
 {
     std::vector<int> log;
     bool destroyed = false;
-    TestBloc bloc(&log, &destroyed);
-    bloc.add(RefreshEvent{});
-    bloc.add(RefreshEvent{});
-    EXPECT_EQ(bloc.refreshes, 1);
-    ASSERT_TRUE(waitFor([&] { return bloc.runningHandlers() == 0; }));
-    EXPECT_EQ(bloc.refreshes, 1);
-    bloc.add(RefreshEvent{});
-    EXPECT_EQ(bloc.refreshes, 2);
-    ASSERT_TRUE(waitFor([&] { return bloc.runningHandlers() == 0; }));
+    auto bloc = makeStateHolder<TestBloc>(&log, &destroyed);
+    bloc->add(RefreshEvent{});
+    bloc->add(RefreshEvent{});
+    EXPECT_EQ(bloc->refreshes, 1);
+    ASSERT_TRUE(waitFor([&] { return bloc->runningHandlers() == 0; }));
+    EXPECT_EQ(bloc->refreshes, 1);
+    bloc->add(RefreshEvent{});
+    EXPECT_EQ(bloc->refreshes, 2);
+    ASSERT_TRUE(waitFor([&] { return bloc->runningHandlers() == 0; }));
+    bloc.reset();
+    EXPECT_TRUE(waitFor([&] { return destroyed; })) << "the holder ends before the locals it writes to";
 }
 
 TEST(BlocTest, SequentialEventsRunOneAfterAnotherInOrder)
 {
     std::vector<int> log;
     bool destroyed = false;
-    TestBloc bloc(&log, &destroyed);
+    auto bloc = makeStateHolder<TestBloc>(&log, &destroyed);
     for (int i = 1; i <= 4; ++i)
-        bloc.add(QueueEvent{i});
-    EXPECT_EQ(bloc.runningHandlers(), 1);
+        bloc->add(QueueEvent{i});
+    EXPECT_EQ(bloc->runningHandlers(), 1);
     ASSERT_TRUE(waitFor([&] { return log.size() == 4; }));
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(bloc.runningHandlers(), 0);
+    EXPECT_EQ(bloc->runningHandlers(), 0);
+    bloc.reset();
+    EXPECT_TRUE(waitFor([&] { return destroyed; })) << "the holder ends before the locals it writes to";
 }

@@ -217,19 +217,43 @@ TEST(RouteGeneratorPages, ScreenWithoutFactoryGivesALabelledPlaceholder)
     EXPECT_EQ(placeholder->arguments().value(QStringLiteral("projectId")), QVariant(7));
 }
 
-TEST(RouteGeneratorPages, RegisteredFactoryGetsTheReadValues)
+// A row's own factory makes the screen from the values the row read.
+TEST(RouteGeneratorPages, TheRowsFactoryGetsTheReadValues)
 {
-    QVariantMap received;
-    RouteGenerator::registerScreen(QStringLiteral("ProjectEditScreen"), [&received](const QVariantMap& arguments) -> Page* {
-        received = arguments;
+    const RouteSettings settings{Routes::projectsEdit, QVariantMap{{"id", 5}, {"copy", 1}}};
+    RouteResolution resolution = RouteGenerator::resolve(settings);
+    ASSERT_EQ(resolution.outcome, Outcome::Screen);
+    RouteDefinition row = *resolution.route;
+    std::optional<int> id;
+    int copy = -1;
+    row.factory = [&](const RouteArguments& a) -> Page* {
+        id = a.optionalInt(QStringLiteral("id"));
+        copy = a.toInt(QStringLiteral("copy"));
         return new Page;
-    });
-    std::unique_ptr<Page> page(
-        RouteGenerator::generateRoute(RouteSettings{Routes::projectsEdit, QVariantMap{{"id", 5}, {"copy", 1}}}));
-    RouteGenerator::unregisterScreen(QStringLiteral("ProjectEditScreen"));
+    };
+    resolution.route = &row;
+    std::unique_ptr<Page> page(RouteGenerator::pageFor(resolution, settings));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(qobject_cast<PlaceholderPage*>(page.get()), nullptr);
-    EXPECT_EQ(received.value(QStringLiteral("id")), QVariant(5));
-    EXPECT_EQ(received.value(QStringLiteral("copy")), QVariant(1));
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ(copy, 1);
     EXPECT_EQ(page->routeName(), QStringLiteral("projects/edit"));
+}
+
+// A factory that reads a key its route does not declare gets the error page, not a
+// silent default.
+TEST(RouteGeneratorPages, AnUndeclaredKeyGivesTheErrorPage)
+{
+    const RouteSettings settings{Routes::projectsDetail, 7};
+    RouteResolution resolution = RouteGenerator::resolve(settings);
+    ASSERT_EQ(resolution.outcome, Outcome::Screen);
+    RouteDefinition row = *resolution.route;
+    row.factory = [](const RouteArguments& a) -> Page* { return a.toInt(QStringLiteral("projectID")) ? new Page : nullptr; };
+    resolution.route = &row;
+    std::unique_ptr<Page> page(RouteGenerator::pageFor(resolution, settings));
+    EXPECT_NE(qobject_cast<ErrorPage*>(page.get()), nullptr);
+
+    const RouteArguments wizard(QVariantMap{{"onboarding", true}}, RouteGenerator::resolve({Routes::wizardOnboarding, {}}).route->declaredKeys());
+    EXPECT_TRUE(wizard.toBool(QStringLiteral("onboarding")));
+    EXPECT_THROW(wizard.value(QStringLiteral("projectId")), UndeclaredRouteArgument);
 }

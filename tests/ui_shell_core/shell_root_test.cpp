@@ -3,9 +3,11 @@
 #include "await_task.h"
 #include "test_environment.h"
 #include "constants/constants.h"
+#include "core/helpers/currency_words_helper.h"
+#include "core/helpers/number_helper.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
-#include "injection/injection.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "core/services/update_checker.h"
 #include "ui/app_scope.h"
@@ -13,6 +15,7 @@
 #include "ui/my_app.h"
 #include "ui/router/navigator.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/services/web_view_environment.h"
 #include "ui/toolkit_translations.h"
 #include "ui/widgets/haptic_tap_listener.h"
 #include "ui/widgets/message_box.h"
@@ -37,6 +40,12 @@ namespace {
 
 struct Holder : StateHolder {};
 
+// A page whose one text comes from the catalogue.
+struct CancelPage : Page {
+    QLabel* label = new QLabel(this);
+    void retranslate() override { label->setText(l10n()->cancel()); }
+};
+
 // A preference storage whose writes never complete on their own (to see what the
 // listeners saw before the write).
 struct SlowWriteStorage : PreferenceStorageImpl {
@@ -59,22 +68,18 @@ protected:
     void SetUp() override
     {
         MessageBox::setTestMode(true);
-        PreferenceStore::setInstance(prefs.store);
-        CredentialStore::setInstance(prefs.credentials);
-        locator.reset();
-        registerAllDependencies(locator);
         resetProcessSettings();
         setLanguageShortening(QStringLiteral("ru"));
+        container = std::make_unique<AppContainer>(prefs.services());
     }
     void TearDown() override
     {
-        locator.reset();
+        container.reset();
         resetProcessSettings();
-        PreferenceStore::setInstance(nullptr);
-        TestEnvironment::installLocalServices();
     }
 
     FreshPreferences prefs;
+    std::unique_ptr<AppContainer> container;
 };
 
 } // namespace
@@ -123,7 +128,7 @@ TEST_F(ShellRootTest, ThemeFollowsTheRecord)
 
 TEST_F(ShellRootTest, ListenersSeeTheNewThemeBeforeTheStoreHasIt)
 {
-    auto storage = std::make_shared<SlowWriteStorage>(prefs.store, prefs.credentials);
+    auto storage = std::make_shared<SlowWriteStorage>(*prefs.store, *prefs.credentials);
     ThemeNotifier notifier(storage, [] { return 12; });
     await(notifier.ready());
     bool darkWhenNotified = false;
@@ -161,11 +166,10 @@ TEST_F(ShellRootTest, FirstRouteFollowsTheStoredUser)
     };
     for (const Case& c : {Case{false, QStringLiteral("welcome")}, Case{true, QStringLiteral("/")}}) {
         StartupResult startup;
-        startup.preferences = prefs.store;
-        if (c.withUser)
+            if (c.withUser)
             startup.user = UserEntity{};
         ThemeNotifier theme(prefs.storage(), [] { return 12; });
-        MyApp app(startup, &theme);
+        MyApp app(*container, startup, theme);
         app.start();
         ASSERT_NE(app.window(), nullptr);
         Page* top = app.window()->navigator()->currentPage();
@@ -174,26 +178,26 @@ TEST_F(ShellRootTest, FirstRouteFollowsTheStoredUser)
         EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("TARVIK"));
         EXPECT_NE(qobject_cast<HapticTapListener*>(app.window()->centralWidget()), nullptr);
         EXPECT_EQ(AppScope::of(top), app.scope());
+        EXPECT_FALSE(app.scope()->webView().isPrepared()) << "the web view is prepared when a screen needs it";
     }
 }
 
 TEST_F(ShellRootTest, ScopeSharesHoldersAndKeepsThemAcrossThemeChanges)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
-    MyApp app(startup, &theme);
+    MyApp app(*container, startup, theme);
     app.start();
     AppScope* scope = app.scope();
 
-    locator.registerFactory<Holder>([](ServiceLocator&) { return makeStateHolder<Holder>(); });
+    container->locator().registerFactory<Holder>([](ServiceLocator&) { return makeStateHolder<Holder>(); });
     auto a = scope->holder<Holder>();
     auto b = scope->holder<Holder>();
     EXPECT_EQ(a, b);
-    EXPECT_NE(locator.get<Holder>(), a) << "the container itself makes a new one per lookup";
+    EXPECT_NE(container->get<Holder>(), a) << "the container itself makes a new one per lookup";
 
     auto cubit = scope->preferencesCubit();
-    EXPECT_EQ(cubit->state(), prefs.store);
+    EXPECT_EQ(cubit->state(), prefs.store.get());
     EXPECT_TRUE(prefs.store->containsKey(QStringLiteral("Unit")));
     MainDataProvider* provider = scope->mainDataProvider();
 
@@ -209,9 +213,8 @@ TEST_F(ShellRootTest, ScopeSharesHoldersAndKeepsThemAcrossThemeChanges)
 TEST_F(ShellRootTest, LanguageSwitchTakesEffectAtOnce)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
-    MyApp app(startup, &theme);
+    MyApp app(*container, startup, theme);
     app.start();
     Page* top = app.window()->navigator()->currentPage();
     ASSERT_NE(top, nullptr);
@@ -232,34 +235,86 @@ TEST_F(ShellRootTest, LanguageSwitchTakesEffectAtOnce)
 TEST_F(ShellRootTest, NewerVersionIsOnlyAnnounced)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
     UpdateChecker checker(QStringLiteral("1.0.0"));
-    MyApp app(startup, &theme, &checker);
+    MyApp app(*container, startup, theme, &checker);
     app.start();
     MessageBox::takeAskedTitles();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
-    Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Version 1.3.2"),
+    Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Spring release"),
                                               QUrl(QStringLiteral("https://tarvik.app/download"))});
     const QStringList asked = MessageBox::takeAskedTitles();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.3.2"));
 }
 
+TEST_F(ShellRootTest, UpdateNoticeShowsVersionAndTitleInTheInterfaceLanguage)
+{
+    StartupResult startup;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    UpdateChecker checker(QStringLiteral("1.0.0"));
+    MyApp app(*container, startup, theme, &checker);
+    app.start();
+    MessageBox::takeAsked();
+    struct Case {
+        QUrl page;
+        QString text;
+        QStringList buttons;
+    };
+    for (const Case& c : {Case{QUrl(QStringLiteral("https://tarvik.app/download")),
+                               QStringLiteral("Доступна новая версия: 1.3.2\nSpring release\nhttps://tarvik.app/download"),
+                               {QStringLiteral("Открыть"), QStringLiteral("Закрыть")}},
+                          Case{QUrl(), QStringLiteral("Доступна новая версия: 1.3.2\nSpring release"), {QStringLiteral("OK")}}}) {
+        Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Spring release"), c.page});
+        const auto asked = MessageBox::takeAsked();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.front().title, QStringLiteral("Версия 1.3.2"));
+        EXPECT_EQ(asked.front().text, c.text);
+        EXPECT_EQ(asked.front().buttons, c.buttons);
+    }
+}
+
 TEST_F(ShellRootTest, NewerVersionFoundBeforeTheWindowIsAnnouncedOnceItOpens)
 {
     StartupResult startup;
-    startup.preferences = prefs.store;
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
     UpdateChecker checker(QStringLiteral("1.0.0"));
     MessageBox::takeAskedTitles();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     checker.announce(UpdateInfo{QStringLiteral("1.4.0"), QStringLiteral("Version 1.4.0"),
                                 QUrl(QStringLiteral("https://tarvik.app/download"))});
-    MyApp app(startup, &theme, &checker);
+    MyApp app(*container, startup, theme, &checker);
     app.start();
     QStringList asked;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(asked = MessageBox::takeAskedTitles()).isEmpty(); }, 5000));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.4.0"));
+}
+
+TEST_F(ShellRootTest, LanguageSwitchReachesPagesNumbersAndAmountsInWords)
+{
+    StartupResult startup;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    MyApp app(*container, startup, theme);
+    app.start();
+    auto* page = new CancelPage;
+    app.window()->navigator()->push(page);
+    page->ensureTranslated();
+
+    struct Case {
+        QString language, cancel, sum, words;
+    };
+    const QString nbsp(QChar(0x00A0));
+    const Case russian{QStringLiteral("ru"), QStringLiteral("Отмена"), QStringLiteral("1") + nbsp + QStringLiteral("500,50"),
+                       QStringLiteral("1") + nbsp + QStringLiteral("501,00 (Одна тысяча пятьсот один)")};
+    const Case english{QStringLiteral("en"), QStringLiteral("Cancel"), QStringLiteral("1,500.50"),
+                       QStringLiteral("1,501.00 (One thousand five hundred one)")};
+    for (const Case& c : {russian, english, russian}) {
+        app.setLocale(c.language);
+        EXPECT_EQ(languageShortening(), c.language);
+        EXPECT_EQ(page->label->text(), c.cancel) << c.language.toStdString();
+        EXPECT_EQ(NumberHelper::formatter().format(1500.5), c.sum) << c.language.toStdString();
+        const QString words = CurrencyWordsHelper::formatAmountInWords(*app.scope()->localizations(), 1500.5);
+        EXPECT_TRUE(words.startsWith(c.words)) << words.toStdString();
+    }
 }

@@ -1,26 +1,31 @@
 #include "core/helpers/dev_log.h"
 
-#include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
+
+#include <map>
+#include <memory>
 
 namespace {
 
 const QLoggingCategory& categoryFor(const QString& logName)
 {
+    // A category keeps a pointer to its name: the bytes live beside it, and both end
+    // with the process (the category first).
+    struct Entry {
+        QByteArray name;
+        std::unique_ptr<QLoggingCategory> category;
+    };
     static QMutex mutex;
-    static QHash<QString, QLoggingCategory*> categories;
-    static QHash<QString, QByteArray> names;
+    static std::map<QString, Entry> categories;
     QMutexLocker lock(&mutex);
     const QString key = logName.isEmpty() ? QStringLiteral("tarvik") : logName;
     auto it = categories.find(key);
     if (it == categories.end()) {
-        // QLoggingCategory keeps a pointer to its name: the bytes must live as long as it.
-        QByteArray& stored = names[key];
-        stored = key.toUtf8();
-        it = categories.insert(key, new QLoggingCategory(stored.constData()));
+        it = categories.emplace(key, Entry{key.toUtf8(), nullptr}).first;
+        it->second.category = std::make_unique<QLoggingCategory>(it->second.name.constData());
     }
-    return **it;
+    return *it->second.category;
 }
 
 } // namespace

@@ -1,19 +1,13 @@
 #include "core/helpers/file_save_helper.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/save_dialog.h"
 
 #include <QDir>
 #include <QUrl>
 
-QCoro::Task<std::optional<QString>> pickSavePath(QString dialogTitle, QString suggestedName)
+QCoro::Task<std::optional<QString>> pickSavePath(SaveDialog& dialog, QString dialogTitle, QString suggestedName)
 {
-    std::shared_ptr<SaveDialog> dialog = SaveDialog::instance();
-    if (!dialog) {
-        devLog(QStringLiteral("FileSaveHelper"), QStringLiteral("no save dialog is installed"));
-        co_return std::nullopt;
-    }
-    std::optional<QString> chosen = co_await dialog->chooseSavePath(dialogTitle, suggestedName);
+    std::optional<QString> chosen = co_await dialog.chooseSavePath(dialogTitle, suggestedName);
     if (!chosen || chosen->isEmpty())
         co_return std::nullopt;
     // A dialog may answer with a file URL; hand back a plain local path.

@@ -56,35 +56,20 @@ void HttpAnalyticsSink::reportEvent(const QString& eventText)
 
 // ---- Service --------------------------------------------------------------------------
 
-AnalyticsService::AnalyticsService() = default;
-
-AnalyticsService& AnalyticsService::instance()
+AnalyticsService::AnalyticsService(AnalyticsSink& sink)
+    : m_sink(sink)
 {
-    static AnalyticsService service;
-    return service;
-}
-
-void AnalyticsService::setSink(std::shared_ptr<AnalyticsSink> sink)
-{
-    m_sink = std::move(sink);
-}
-
-std::shared_ptr<AnalyticsSink> AnalyticsService::sink()
-{
-    if (!m_sink)
-        m_sink = std::make_shared<HttpAnalyticsSink>(AppConfig::analyticsUrl());
-    return m_sink;
 }
 
 void AnalyticsService::activate(const QString& apiKey)
 {
-    sink()->activate(apiKey);
+    m_sink.activate(apiKey);
 }
 
 void AnalyticsService::reportEvent(const QString& eventText)
 {
     try {
-        sink()->reportEvent(eventText);
+        m_sink.reportEvent(eventText);
     } catch (const std::exception& e) {
         devLog(kTag, QStringLiteral("event not reported: ") + QString::fromUtf8(e.what()));
     }

@@ -40,14 +40,11 @@ private:
 using AnalyticsParams = QList<std::pair<QString, QString>>;
 
 // Turns user actions into single text events: the event name, then, when the event
-// has details, ": " and the details (key=value pairs joined by ", ").
+// has details, ": " and the details (key=value pairs joined by ", "). The container
+// owns the one of the program, over its sink.
 class AnalyticsService {
 public:
-    // The process-wide instance, made at its first use.
-    static AnalyticsService& instance();
-
-    // Replaces the sink (tests install a recording one); null restores the real sink.
-    void setSink(std::shared_ptr<AnalyticsSink> sink);
+    explicit AnalyticsService(AnalyticsSink& sink);
     // Starts the activation of the analytics sink with the key; returns at once.
     void activate(const QString& apiKey);
 
@@ -84,8 +81,5 @@ public:
     static QString joinParams(const AnalyticsParams& params);
 
 private:
-    AnalyticsService();
-    std::shared_ptr<AnalyticsSink> sink();
-
-    std::shared_ptr<AnalyticsSink> m_sink;
+    AnalyticsSink& m_sink;
 };

@@ -1,5 +1,6 @@
 #include "core/services/app_startup.h"
 
+#include "constants/constants.h"
 #include "constants/stored_settings.h"
 #include "core/helpers/dev_log.h"
 #include "core/services/analytics_service.h"
@@ -7,7 +8,8 @@
 #include "core/services/preference_store.h"
 #include "core/services/update_checker.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
-#include "injection/injection.h"
+#include "injection/app_container.h"
+#include "l10n/interface_language.h"
 
 QString initialRouteFor(const std::optional<UserEntity>& storedUser)
 {
@@ -19,29 +21,24 @@ QString StartupResult::initialRoute() const
     return initialRouteFor(user);
 }
 
-QCoro::Task<StartupResult> AppStartup::run(Options options)
+QCoro::Task<StartupResult> AppStartup::run(AppContainer& container, Options options)
 {
-    // Container.
-    if (options.configureContainer)
-        co_await configureDependencies();
-
     // One handle on the stored preferences for every step below.
-    const std::shared_ptr<PreferenceStorage> storage = locator.get<PreferenceStorage>();
+    const std::shared_ptr<PreferenceStorage> storage = container.get<PreferenceStorage>();
 
     // Haptics: "vibrationEnabled", on unless stored as false.
-    co_await HapticService::init(storage);
+    co_await container.haptics().init(storage);
 
     // Analytics (not awaited) and the update check.
-    AnalyticsService::instance().activate(options.analyticsKey);
+    container.analytics().activate(options.analyticsKey);
     if (options.updateChecker) {
         co_await options.updateChecker->setFeedURL(options.updateFeedUrl);
         co_await options.updateChecker->checkForUpdates();
         co_await options.updateChecker->setScheduledCheckInterval(options.updateIntervalSeconds);
     }
 
-    // Preferences.
+    PreferenceStore& preferences = container.preferences();
     StartupResult result;
-    result.preferences = PreferenceStore::instance();
 
     // The stored user; a record that cannot be read counts as no user.
     try {
@@ -53,9 +50,11 @@ QCoro::Task<StartupResult> AppStartup::run(Options options)
 
     // Currency, then language: applied only when long enough; a text of the wrong
     // shape is logged and treated as missing.
-    const QString currency = result.preferences->getString(QString::fromLatin1(PreferenceKeys::currencyList)).value_or(QString());
-    const QString language = result.preferences->getString(QString::fromLatin1(PreferenceKeys::languageList)).value_or(QString());
+    const QString currency = preferences.getString(PreferenceKeys::currencyList.storedName()).value_or(QString());
+    const QString language = preferences.getString(PreferenceKeys::languageList.storedName()).value_or(QString());
     applyStoredPreferences(currency, language);
+    // The interface language takes what was applied (catalogue and number formats).
+    container.language().setLanguage(languageShortening());
 
     // Push token.
     const std::optional<QString> token = co_await storage->getToken();

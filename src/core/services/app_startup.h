@@ -9,12 +9,11 @@
 #include <memory>
 #include <optional>
 
-class PreferenceStore;
+class AppContainer;
 class UpdateChecker;
 
 // What start-up hands to the root component.
 struct StartupResult {
-    std::shared_ptr<PreferenceStore> preferences;
     std::optional<UserEntity> user;
 
     // "welcome" when no user was stored, else "/" (the splash).
@@ -22,10 +21,10 @@ struct StartupResult {
 };
 
 // The steps of start-up between the database engine and the first window, in
-// order: the dependency container, haptics, the analytics activation (not
-// awaited) and the update check, the preference store, the stored user, currency
-// and language lists, their application to the process-wide settings, and the push
-// token check.
+// order, on the container the caller built: haptics, the analytics activation (not
+// awaited) and the update check, the stored user, currency and language lists,
+// their application to the process-wide settings and the interface language, and
+// the push token check.
 class AppStartup {
 public:
     struct Options {
@@ -34,11 +33,10 @@ public:
         QString updateFeedUrl;
         int updateIntervalSeconds = 3600;
         QString analyticsKey;
-        // False when the caller has filled the container already (tests).
-        bool configureContainer = true;
     };
 
-    static QCoro::Task<StartupResult> run(Options options);
+    // The container must outlive the task.
+    static QCoro::Task<StartupResult> run(AppContainer& container, Options options);
 
     // The diagnostic line of a missing push token.
     static inline const QString kNoTokenLine = QStringLiteral("no token in prefs yet");

@@ -16,30 +16,17 @@
 #endif
 
 namespace {
-std::shared_ptr<CredentialStore>& slot()
-{
-    static std::shared_ptr<CredentialStore> store;
-    return store;
-}
 const QString kTag = QStringLiteral("CredentialStore");
 } // namespace
 
-std::shared_ptr<CredentialStore> CredentialStore::instance()
+std::shared_ptr<CredentialStore> CredentialStore::makeSystemStore()
 {
-    if (!slot()) {
-        auto file = std::make_shared<FileCredentialStore>();
+    auto file = std::make_shared<FileCredentialStore>();
 #ifdef TARVIK_HAVE_KEYCHAIN
-        slot() = std::make_shared<SystemCredentialStore>(QStringLiteral("Tarvik"), file);
+    return std::make_shared<SystemCredentialStore>(QStringLiteral("Tarvik"), file);
 #else
-        slot() = file;
+    return file;
 #endif
-    }
-    return slot();
-}
-
-void CredentialStore::setInstance(std::shared_ptr<CredentialStore> store)
-{
-    slot() = std::move(store);
 }
 
 // ---- In memory --------------------------------------------------------------------

@@ -18,11 +18,10 @@ public:
     virtual QCoro::Task<> write(QString key, QString secret) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
 
-    // The process-wide store: the system's secret service where one answers, else
-    // a per-user file readable by its owner only.
-    static std::shared_ptr<CredentialStore> instance();
-    // Replaces the process-wide store (tests install an InMemoryCredentialStore).
-    static void setInstance(std::shared_ptr<CredentialStore> store);
+    // The store of this machine (the container owns the one of the program): the
+    // system's secret service where one answers, else a per-user file readable by
+    // its owner only.
+    static std::shared_ptr<CredentialStore> makeSystemStore();
 };
 
 // Keeps secrets in memory only (tests).

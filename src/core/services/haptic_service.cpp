@@ -2,19 +2,6 @@
 
 #include "domain/repositories/preference_storage/preference_storage.h"
 
-namespace {
-struct HapticState {
-    bool enabled = true;
-    int played = 0;
-};
-
-HapticState& state()
-{
-    static HapticState s;
-    return s;
-}
-} // namespace
-
 QCoro::Task<> HapticService::init(std::shared_ptr<PreferenceStorage> storage)
 {
     bool enabled = true;
@@ -26,20 +13,12 @@ QCoro::Task<> HapticService::init(std::shared_ptr<PreferenceStorage> storage)
     } catch (...) {
         enabled = true;
     }
-    state().enabled = enabled;
+    m_enabled = enabled;
 }
 
 void HapticService::snap() { play(QStringLiteral("snap"), Kind::SelectionClick); }
 void HapticService::buttonTap() { play(QStringLiteral("buttonTap"), Kind::LightImpact); }
 void HapticService::longPress() { play(QStringLiteral("longPress"), Kind::MediumImpact); }
-
-bool HapticService::isEnabled() { return state().enabled; }
-int HapticService::playedCount() { return state().played; }
-
-void HapticService::resetForTests()
-{
-    state() = HapticState{};
-}
 
 void HapticService::play(const QString& name, Kind kind)
 {

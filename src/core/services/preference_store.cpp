@@ -5,14 +5,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace {
-std::shared_ptr<PreferenceStore>& slot()
-{
-    static std::shared_ptr<PreferenceStore> store;
-    return store;
-}
-} // namespace
-
 PreferenceStore::PreferenceStore(const QString& filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
@@ -23,18 +15,6 @@ PreferenceStore::~PreferenceStore()
 {
     if (m_settings)
         m_settings->sync();
-}
-
-std::shared_ptr<PreferenceStore> PreferenceStore::instance()
-{
-    if (!slot())
-        slot() = std::make_shared<PreferenceStore>(defaultFilePath());
-    return slot();
-}
-
-void PreferenceStore::setInstance(std::shared_ptr<PreferenceStore> store)
-{
-    slot() = std::move(store);
 }
 
 QString PreferenceStore::defaultFilePath()

@@ -12,7 +12,8 @@ class QSettings;
 
 // The key-value preference store of the operating-system user: typed values (text,
 // boolean, real) by key, kept in an INI file in the user's configuration folder.
-// Every PreferenceStorageImpl and the screens share the one process-wide handle.
+// The container owns the one handle of the program; PreferenceStorageImpl and the
+// screens share it.
 class PreferenceStore {
 public:
     explicit PreferenceStore(const QString& filePath);
@@ -20,11 +21,6 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // The process-wide handle, opened on first use at defaultFilePath().
-    static std::shared_ptr<PreferenceStore> instance();
-    // Replaces the process-wide handle (tests: a store on a private file); null
-    // returns to the default on the next use.
-    static void setInstance(std::shared_ptr<PreferenceStore> store);
     static QString defaultFilePath();
 
     QString filePath() const;

@@ -7,15 +7,12 @@
 #include <memory>
 #include <optional>
 
-// The platform's save-file dialog. The real one is installed by the program's
-// window; tests install one that answers at once.
+// The platform's save-file dialog, owned by the container: the real one opens over
+// the program's window; tests hand in one that answers at once.
 class SaveDialog {
 public:
     virtual ~SaveDialog() = default;
     // The path the user chose, or nothing when the dialog was cancelled. The dialog
     // only asks: it neither creates nor empties the chosen file.
     virtual QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName) = 0;
-
-    static std::shared_ptr<SaveDialog> instance();
-    static void setInstance(std::shared_ptr<SaveDialog> dialog);
 };

@@ -2,11 +2,12 @@
 
 #include "constants/stored_settings.h"
 #include "core/services/preference_store.h"
+#include "domain/repositories/preference_storage/preference_keys.h"
 
-PreferencesCubit::PreferencesCubit(std::shared_ptr<PreferenceStore> store, QObject* parent)
-    : Cubit(store ? std::move(store) : PreferenceStore::instance(), parent)
+PreferencesCubit::PreferencesCubit(PreferenceStore& store, QObject* parent)
+    : Cubit(&store, parent)
 {
-    const QString unitKey = QString::fromLatin1(kUnitKey);
+    const QString unitKey = PreferenceKeys::unit.storedName();
     if (!state()->containsKey(unitKey))
         state()->writeString(unitKey, unitText(defaultLengthUnit()));
 }

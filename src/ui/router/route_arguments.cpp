@@ -239,3 +239,28 @@ RouteArgument notPassedOn(RouteArgument argument)
 }
 
 } // namespace RouteArgs
+
+RouteArguments::RouteArguments(QVariantMap values, QStringList declared)
+    : m_values(std::move(values))
+    , m_declared(std::move(declared))
+{
+}
+
+QVariant RouteArguments::value(const QString& key) const
+{
+    if (!m_declared.contains(key))
+        throw UndeclaredRouteArgument("the route declares no argument \"" + key.toStdString() + "\"");
+    return m_values.value(key);
+}
+
+std::optional<int> RouteArguments::optionalInt(const QString& key) const
+{
+    const QVariant v = value(key);
+    return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+}
+
+std::optional<double> RouteArguments::optionalReal(const QString& key) const
+{
+    const QVariant v = value(key);
+    return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt;
+}

@@ -5,6 +5,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 // How the argument of a named route is read.
 //
 // A route's argument is nothing, one object, or a map read by key. Each value the
@@ -67,3 +71,42 @@ RouteArgument objectOrNone(const QString& key, const QString& typeName);
 RouteArgument positionOrNone(const QString& key, int count);
 RouteArgument notPassedOn(RouteArgument argument);
 } // namespace RouteArgs
+
+// A screen asked its route for a key the route does not declare (a slip in the
+// screen's factory); the navigator shows the error page instead of a silent default.
+class UndeclaredRouteArgument : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// What a screen's factory reads: the values its route read, by the keys the route
+// declares. Asking for any other key throws UndeclaredRouteArgument.
+class RouteArguments {
+public:
+    RouteArguments(QVariantMap values, QStringList declared);
+
+    // The value under a declared key (invalid when the route read none).
+    QVariant value(const QString& key) const;
+    bool has(const QString& key) const { return value(key).isValid(); }
+    int toInt(const QString& key) const { return value(key).toInt(); }
+    std::optional<int> optionalInt(const QString& key) const;
+    bool toBool(const QString& key) const { return value(key).toBool(); }
+    double toReal(const QString& key) const { return value(key).toDouble(); }
+    std::optional<double> optionalReal(const QString& key) const;
+    QString text(const QString& key) const { return value(key).toString(); }
+    template <typename T>
+    std::optional<T> object(const QString& key) const
+    {
+        const QVariant v = value(key);
+        if (!v.isValid())
+            return std::nullopt;
+        return v.value<T>();
+    }
+
+    const QVariantMap& values() const { return m_values; }
+    const QStringList& declared() const { return m_declared; }
+
+private:
+    QVariantMap m_values;
+    QStringList m_declared;
+};

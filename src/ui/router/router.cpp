@@ -4,7 +4,6 @@
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
 
-#include <QHash>
 
 namespace {
 
@@ -14,19 +13,25 @@ constexpr int kFinanceGroupCount = 3;      // works, materials, other
 constexpr int kIncomeSourceTypeCount = 7;  // estimate, prepayment, interim, finalPayment, extraWork, materialsSale, other
 constexpr int kIncomeStatusCount = 4;      // expected, invoiced, partial, paid
 
-RouteDefinition none(const char* name, const char* screen, QVariantMap fixed = {})
+// Rows of the table. A screen that exists passes its factory as the last argument:
+//   object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId),
+//          [](const RouteArguments& a) { return new ProjectDetailScreen(a.toInt(QStringLiteral("projectId"))); })
+RouteDefinition none(const char* name, const char* screen, QVariantMap fixed = {}, ScreenFactory factory = {})
 {
-    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::None, {}, std::move(fixed)};
+    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::None, {},
+                           std::move(fixed), std::move(factory)};
 }
 
-RouteDefinition object(const char* name, const char* screen, RouteArgument argument)
+RouteDefinition object(const char* name, const char* screen, RouteArgument argument, ScreenFactory factory = {})
 {
-    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Object, {argument}, {}};
+    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Object, {argument},
+                           {}, std::move(factory)};
 }
 
-RouteDefinition map(const char* name, const char* screen, QList<RouteArgument> arguments)
+RouteDefinition map(const char* name, const char* screen, QList<RouteArgument> arguments, ScreenFactory factory = {})
 {
-    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Map, std::move(arguments), {}};
+    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Map,
+                           std::move(arguments), {}, std::move(factory)};
 }
 
 QList<RouteArgument> viewerTax()
@@ -151,20 +156,10 @@ const RouteDefinition& rubricRule()
     return rule;
 }
 
-QHash<QString, ScreenFactory>& factories()
-{
-    static QHash<QString, ScreenFactory> registry;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        registerAppScreens();
-    }
-    return registry;
-}
-
 RouteResolution resolveWith(const RouteDefinition& route, const RouteSettings& settings)
 {
     RouteResolution resolution;
+    resolution.route = &route;
     resolution.screen = route.screen;
     const RouteArgumentReading reading = readRouteArguments(route.form, route.arguments, settings.arguments);
     if (!reading.ok) {
@@ -180,6 +175,16 @@ RouteResolution resolveWith(const RouteDefinition& route, const RouteSettings& s
 }
 
 } // namespace
+
+QStringList RouteDefinition::declaredKeys() const
+{
+    QStringList keys;
+    for (const RouteArgument& argument : arguments)
+        if (argument.passedOn)
+            keys << argument.key;
+    keys << fixedArguments.keys();
+    return keys;
+}
 
 const QList<RouteDefinition>& RouteGenerator::routes()
 {
@@ -203,23 +208,35 @@ RouteResolution RouteGenerator::resolve(const RouteSettings& settings)
 
 Page* RouteGenerator::generateRoute(const RouteSettings& settings)
 {
-    const RouteResolution resolution = resolve(settings);
+    return pageFor(resolve(settings), settings);
+}
+
+Page* RouteGenerator::pageFor(const RouteResolution& resolution, const RouteSettings& settings)
+{
+    const QString tag = QStringLiteral("RouteGenerator");
     Page* page = nullptr;
     switch (resolution.outcome) {
     case RouteResolution::Outcome::UnknownName:
-        devLog(QStringLiteral("RouteGenerator"), resolution.error);
+        devLog(tag, resolution.error);
         page = new ErrorPage(resolution.error);
         break;
     case RouteResolution::Outcome::WrongArgument:
-        devLog(QStringLiteral("RouteGenerator"),
-               QStringLiteral("route \"%1\" (%2): %3").arg(settings.name, resolution.screen, resolution.error));
+        devLog(tag, QStringLiteral("route \"%1\" (%2): %3").arg(settings.name, resolution.screen, resolution.error));
         page = new ErrorPage(resolution.error);
         break;
     case RouteResolution::Outcome::Screen: {
-        const auto& registry = factories();
-        const auto factory = registry.constFind(resolution.screen);
-        if (factory != registry.constEnd() && *factory)
-            page = (*factory)(resolution.arguments);
+        const ScreenFactory& factory = resolution.route->factory;
+        if (!factory) {
+            page = new PlaceholderPage(resolution.screen, settings.name, resolution.arguments);
+            break;
+        }
+        try {
+            page = factory(RouteArguments(resolution.arguments, resolution.route->declaredKeys()));
+        } catch (const UndeclaredRouteArgument& e) {
+            const QString error = QString::fromUtf8(e.what());
+            devLog(tag, QStringLiteral("route \"%1\" (%2): %3").arg(settings.name, resolution.screen, error));
+            page = new ErrorPage(error);
+        }
         if (!page)
             page = new PlaceholderPage(resolution.screen, settings.name, resolution.arguments);
         break;
@@ -228,14 +245,3 @@ Page* RouteGenerator::generateRoute(const RouteSettings& settings)
     page->setRouteName(settings.name);
     return page;
 }
-
-void RouteGenerator::registerScreen(const QString& screen, ScreenFactory factory)
-{
-    factories().insert(screen, std::move(factory));
-}
-
-void RouteGenerator::unregisterScreen(const QString& screen)
-{
-    factories().remove(screen);
-}
-

@@ -84,23 +84,30 @@ struct RouteSettings {
     QVariant arguments;
 };
 
-// One row of the route table: the route, the screen it opens and how its argument
-// is read.
+// Makes a screen from the values its route read; it reads them through the
+// accessor, which refuses keys the route does not declare.
+using ScreenFactory = std::function<Page*(const RouteArguments& arguments)>;
+
+// One row of the route table: the route, the screen it opens, how its argument is
+// read and the factory that makes the screen. A row without a factory (its screen is
+// not built yet) opens a placeholder page that names the screen.
 struct RouteDefinition {
     QString name;
     QString screen; // class name of the screen, e.g. "ProjectEditScreen"
     RouteArgumentForm form = RouteArgumentForm::None;
     QList<RouteArgument> arguments;
     QVariantMap fixedArguments; // values the route always hands to its screen
-};
+    ScreenFactory factory;
 
-// Makes a screen from the values its route read (keys as in the route table).
-using ScreenFactory = std::function<Page*(const QVariantMap& arguments)>;
+    // The keys a screen may read: the passed-on arguments and the fixed values.
+    QStringList declaredKeys() const;
+};
 
 // What a request resolves to, before any page is made.
 struct RouteResolution {
     enum class Outcome { Screen, UnknownName, WrongArgument };
     Outcome outcome = Outcome::UnknownName;
+    const RouteDefinition* route = nullptr; // the row (UnknownName: none)
     QString screen;          // the screen class name (empty for an unknown name)
     QVariantMap arguments;   // the values handed to the screen
     QString error;           // for UnknownName and WrongArgument
@@ -120,11 +127,8 @@ public:
     // The route table, in its documented order.
     static const QList<RouteDefinition>& routes();
 
-    // Installs the factory of a screen by its class name. Screens without a factory
-    // open a placeholder page that names them.
-    static void registerScreen(const QString& screen, ScreenFactory factory);
-    static void unregisterScreen(const QString& screen);
+    // The page of a resolved request: the row's screen, a placeholder for a row
+    // without a factory, or the error page (with a log line) for an unknown name, an
+    // argument the route cannot read, or a factory that asks for an undeclared key.
+    static Page* pageFor(const RouteResolution& resolution, const RouteSettings& settings);
 };
-
-// Installs the factories of every screen that exists; called once by the generator.
-void registerAppScreens();

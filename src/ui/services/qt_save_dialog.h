@@ -10,7 +10,10 @@
 // and renames it over the old one).
 class QtSaveDialog : public SaveDialog {
 public:
-    explicit QtSaveDialog(QWidget* window);
+    // The dialog opens over `window` (set later with setWindow when the program's
+    // window does not exist yet).
+    explicit QtSaveDialog(QWidget* window = nullptr);
+    void setWindow(QWidget* window) { m_window = window; }
     QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName) override;
 
 private:

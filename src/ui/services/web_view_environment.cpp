@@ -3,19 +3,22 @@
 #include "core/helpers/dev_log.h"
 #include "core/services/web_view_data_folder.h"
 
-#include <QCoreApplication>
 #include <QWebEngineProfile>
+
+WebViewEnvironment::WebViewEnvironment(QObject* owner)
+    : m_owner(owner)
+{
+}
 
 QWebEngineProfile* WebViewEnvironment::profile()
 {
-    static QWebEngineProfile* profile = [] {
+    if (!m_profile) {
         const QString folder = webViewDataFolder();
-        auto* p = new QWebEngineProfile(QStringLiteral("tarvik"), QCoreApplication::instance());
-        p->setPersistentStoragePath(folder + QStringLiteral("/storage"));
-        p->setCachePath(folder + QStringLiteral("/cache"));
-        p->setDownloadPath(folder + QStringLiteral("/downloads"));
+        m_profile = new QWebEngineProfile(QStringLiteral("tarvik"), m_owner);
+        m_profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
+        m_profile->setCachePath(folder + QStringLiteral("/cache"));
+        m_profile->setDownloadPath(folder + QStringLiteral("/downloads"));
         devLog(QStringLiteral("Main"), QStringLiteral("web view data folder: ") + folder);
-        return p;
-    }();
-    return profile;
+    }
+    return m_profile;
 }

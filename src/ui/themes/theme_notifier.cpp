@@ -1,7 +1,7 @@
 #include "ui/themes/theme_notifier.h"
 
 #include "core/helpers/dev_log.h"
-#include "data/repository/preference_storage/preference_storage_impl.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -9,11 +9,13 @@
 
 ThemeNotifier::ThemeNotifier(std::shared_ptr<PreferenceStorage> storage, std::function<int()> currentHour, QObject* parent)
     : QObject(parent)
-    , m_storage(storage ? std::move(storage) : std::make_shared<PreferenceStorageImpl>())
-    , m_currentHour(currentHour ? std::move(currentHour) : [] { return QTime::currentTime().hour(); })
+    , m_storage(std::move(storage))
+    , m_currentHour(std::move(currentHour))
     , m_light(Theme::makeLight())
     , m_dark(Theme::makeDark())
 {
+    if (!m_storage || !m_currentHour)
+        throw std::invalid_argument("ThemeNotifier needs a preference storage and a clock");
     load();
 }
 

@@ -21,9 +21,10 @@ class ThemeNotifier : public QObject {
     Q_OBJECT
 public:
     // Builds both themes and starts reading the stored record (without waiting);
-    // `currentHour` gives the local hour 0..23 (tests pin it).
-    explicit ThemeNotifier(std::shared_ptr<PreferenceStorage> storage = nullptr,
-                           std::function<int()> currentHour = {}, QObject* parent = nullptr);
+    // `currentHour` gives the local hour 0..23 (the container's clock; tests pin it).
+    // Both are required (std::invalid_argument otherwise).
+    ThemeNotifier(std::shared_ptr<PreferenceStorage> storage, std::function<int()> currentHour,
+                  QObject* parent = nullptr);
     ~ThemeNotifier() override;
 
     // None until the stored record has been read.

@@ -11,7 +11,7 @@ namespace {
 struct TestHooks {
     bool testMode = false;
     std::deque<MessageBox::Answer> answers;
-    QStringList asked;
+    QList<MessageBox::Asked> asked;
 };
 
 TestHooks& hooks()
@@ -43,7 +43,7 @@ MessageBox::Answer preAnswered()
 MessageBox::Answer MessageBox::question(QWidget* parent, const QString& question, const QString& confirmText,
                                         const QString& dismissText, const QString& text)
 {
-    hooks().asked << question;
+    hooks().asked.append({question, text, {confirmText, dismissText}});
     if (inTestMode() || !hooks().answers.empty())
         return preAnswered();
 
@@ -58,7 +58,7 @@ MessageBox::Answer MessageBox::question(QWidget* parent, const QString& question
 
 void MessageBox::information(QWidget* parent, const QString& title, const QString& text, const QString& closeText)
 {
-    hooks().asked << title;
+    hooks().asked.append({title, text, {closeText}});
     if (inTestMode() || !hooks().answers.empty()) {
         preAnswered();
         return;
@@ -82,9 +82,17 @@ void MessageBox::setNextAnswer(Answer answer)
     hooks().answers.push_back(answer);
 }
 
-QStringList MessageBox::takeAskedTitles()
+QList<MessageBox::Asked> MessageBox::takeAsked()
 {
-    QStringList asked;
+    QList<Asked> asked;
     asked.swap(hooks().asked);
     return asked;
+}
+
+QStringList MessageBox::takeAskedTitles()
+{
+    QStringList titles;
+    for (const Asked& asked : takeAsked())
+        titles << asked.title;
+    return titles;
 }

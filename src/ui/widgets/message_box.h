@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class QWidget;
@@ -23,6 +24,14 @@ public:
     // Tests.
     static void setTestMode(bool on);
     static void setNextAnswer(Answer answer);
-    // The titles of the dialogs asked for since the last call, oldest first.
+    // What a dialog showed (tests).
+    struct Asked {
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
+    // The dialogs asked for since the last call, oldest first.
+    static QList<Asked> takeAsked();
+    // Their titles only.
     static QStringList takeAskedTitles();
 };

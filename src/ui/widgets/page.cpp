@@ -3,6 +3,7 @@
 #include "constants/constants.h"
 #include "core/helpers/dev_log.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 
 #include <QApplication>
@@ -10,42 +11,24 @@
 
 namespace {
 
-std::function<std::shared_ptr<AppLocalizations>(const QWidget*)>& installedSource()
-{
-    static std::function<std::shared_ptr<AppLocalizations>(const QWidget*)> source;
-    return source;
-}
-
-// The catalogue of the process-wide language, kept until the language changes.
+// The catalogue of the process-wide language (pages outside a root scope: tests, tools).
 std::shared_ptr<AppLocalizations> processLanguageCatalogue()
 {
-    static std::shared_ptr<AppLocalizations> cached;
-    const QString code = languageShortening();
-    if (cached && cached->localeName() == code)
-        return cached;
     try {
-        cached = loadAppLocalizations(code);
+        return loadAppLocalizations(languageShortening());
     } catch (const AppLocalizationsError& e) {
         devLog(QStringLiteral("Page"), e.message());
-        cached = std::make_shared<AppLocalizationsEn>();
+        return std::make_shared<AppLocalizationsEn>();
     }
-    return cached;
 }
 
 } // namespace
 
 std::shared_ptr<AppLocalizations> currentAppLocalizations(const QWidget* widget)
 {
-    if (const auto& source = installedSource()) {
-        if (auto catalogue = source(widget))
-            return catalogue;
-    }
+    if (AppScope* scope = AppScope::of(widget))
+        return scope->localizations();
     return processLanguageCatalogue();
-}
-
-void setAppLocalizationsSource(std::function<std::shared_ptr<AppLocalizations>(const QWidget*)> source)
-{
-    installedSource() = std::move(source);
 }
 
 void announceLanguageChange()

@@ -12,11 +12,9 @@ class AppLocalizations;
 class Navigator;
 
 // The catalogue of the current interface language as the widgets below `widget` see
-// it. The root scope installs its own source at start-up; without one (tests, tools)
-// it is the catalogue of the process-wide language code, loaded again when that code
-// changes.
+// it: the root scope's; without a scope (tests, tools) the catalogue of the
+// process-wide language code.
 std::shared_ptr<AppLocalizations> currentAppLocalizations(const QWidget* widget);
-void setAppLocalizationsSource(std::function<std::shared_ptr<AppLocalizations>(const QWidget*)> source);
 
 // Tells every window that the interface language changed: each page and shared
 // widget sets its texts again at once. (Installing a QTranslator has the same effect.)

@@ -9,16 +9,11 @@
 namespace {
 const QString kTag = QStringLiteral("PreferenceStorage");
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 } // namespace
 
-PreferenceStorageImpl::PreferenceStorageImpl(std::shared_ptr<PreferenceStore> store,
-                                             std::shared_ptr<CredentialStore> credentials)
-    : m_store(store ? std::move(store) : PreferenceStore::instance())
-    , m_credentials(credentials ? std::move(credentials) : CredentialStore::instance())
+PreferenceStorageImpl::PreferenceStorageImpl(PreferenceStore& store, CredentialStore& credentials)
+    : m_store(&store)
+    , m_credentials(&credentials)
 {
 }
 
@@ -27,22 +22,44 @@ PreferenceStore& PreferenceStorageImpl::store() const
     return *m_store;
 }
 
-std::optional<QString> PreferenceStorageImpl::nonBlankText(const char* name) const
+std::optional<QString> PreferenceStorageImpl::nonBlankText(const PreferenceKey<QString>& key) const
 {
-    std::optional<QString> text = m_store->getString(key(name));
+    std::optional<QString> text = m_store->getString(key.storedName());
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
     return text;
 }
 
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::flag(const char* name)
+// ---- Rows of the preference table -------------------------------------------------------
+
+QCoro::Task<std::optional<QString>> PreferenceStorageImpl::get(PreferenceKey<QString> key)
 {
-    co_return m_store->getBool(key(name));
+    co_return m_store->getString(key.storedName());
 }
 
-QCoro::Task<> PreferenceStorageImpl::setFlag(const char* name)
+QCoro::Task<std::optional<bool>> PreferenceStorageImpl::get(PreferenceKey<bool> key)
 {
-    co_await m_store->setBool(key(name), true);
+    co_return m_store->getBool(key.storedName());
+}
+
+QCoro::Task<std::optional<double>> PreferenceStorageImpl::get(PreferenceKey<double> key)
+{
+    co_return m_store->getDouble(key.storedName());
+}
+
+QCoro::Task<> PreferenceStorageImpl::set(PreferenceKey<QString> key, QString value)
+{
+    co_await m_store->setString(key.storedName(), value);
+}
+
+QCoro::Task<> PreferenceStorageImpl::set(PreferenceKey<bool> key, bool value)
+{
+    co_await m_store->setBool(key.storedName(), value);
+}
+
+QCoro::Task<> PreferenceStorageImpl::set(PreferenceKey<double> key, double value)
+{
+    co_await m_store->setDouble(key.storedName(), value);
 }
 
 // ---- User ---------------------------------------------------------------------------
@@ -64,7 +81,7 @@ QCoro::Task<> PreferenceStorageImpl::setUser(std::optional<UserEntity> user)
 {
     auto credentials = m_credentials;
     if (!user) {
-        co_await m_store->remove(key(PreferenceKeys::user));
+        co_await m_store->remove(PreferenceKeys::user.storedName());
         co_await credentials->remove(kUserTokenEntry);
         co_return;
     }
@@ -76,7 +93,7 @@ QCoro::Task<> PreferenceStorageImpl::setUser(std::optional<UserEntity> user)
         co_await credentials->write(kUserTokenEntry, token);
     nlohmann::ordered_json json = model.toJson();
     json.erase("api_token");
-    co_await m_store->setString(key(PreferenceKeys::user), StoredJson::dump(json));
+    co_await m_store->setString(PreferenceKeys::user.storedName(), StoredJson::dump(json));
 }
 
 // ---- Company details ------------------------------------------------------------------
@@ -85,7 +102,7 @@ QCoro::Task<SettingsEntity> PreferenceStorageImpl::getSettings()
 {
     const std::optional<QString> text = nonBlankText(PreferenceKeys::settings);
     const std::optional<CityEntity> city = co_await getCity();
-    const std::optional<QString> specialization = m_store->getString(key(PreferenceKeys::specialization));
+    const std::optional<QString> specialization = m_store->getString(PreferenceKeys::specialization.storedName());
 
     const std::optional<QString> cityName = city ? std::optional<QString>(city->name) : std::nullopt;
     if (!text) {
@@ -105,7 +122,7 @@ QCoro::Task<SettingsEntity> PreferenceStorageImpl::getSettings()
 QCoro::Task<> PreferenceStorageImpl::setSettings(SettingsEntity settings)
 {
     const QString text = StoredJson::dump(settings.deMap().toJson());
-    co_await m_store->setString(key(PreferenceKeys::settings), text);
+    co_await m_store->setString(PreferenceKeys::settings.storedName(), text);
 }
 
 // ---- City and store --------------------------------------------------------------------
@@ -125,7 +142,7 @@ QCoro::Task<> PreferenceStorageImpl::setCity(std::optional<CityEntity> city)
 {
     try {
         const QString text = city ? StoredJson::dump(city->deMap().toJson()) : QStringLiteral("null");
-        if (!co_await m_store->setString(key(PreferenceKeys::city), text))
+        if (!co_await m_store->setString(PreferenceKeys::city.storedName(), text))
             devLog(kTag, QStringLiteral("setCity: the store could not be written"));
     } catch (const std::exception& e) {
         devLog(kTag, QStringLiteral("setCity error: ") + QString::fromUtf8(e.what()));
@@ -150,38 +167,11 @@ QCoro::Task<> PreferenceStorageImpl::setBaseStore(std::optional<BaseStoreResultE
 {
     try {
         const QString text = store ? StoredJson::dump(store->deMap().toJson()) : QStringLiteral("null");
-        if (!co_await m_store->setString(key(PreferenceKeys::point), text))
+        if (!co_await m_store->setString(PreferenceKeys::point.storedName(), text))
             devLog(kTag, QStringLiteral("setBaseStore: the store could not be written"));
     } catch (const std::exception& e) {
         devLog(kTag, QStringLiteral("setBaseStore error: ") + QString::fromUtf8(e.what()));
     }
-}
-
-// ---- Plain values ----------------------------------------------------------------------
-
-QCoro::Task<std::optional<QString>> PreferenceStorageImpl::getSpecialization()
-{
-    co_return m_store->getString(key(PreferenceKeys::specialization));
-}
-
-QCoro::Task<> PreferenceStorageImpl::setSpecialization(QString specialization)
-{
-    co_await m_store->setString(key(PreferenceKeys::specialization), specialization);
-}
-
-QCoro::Task<> PreferenceStorageImpl::setUserPhone(QString phone)
-{
-    co_await m_store->setString(key(PreferenceKeys::userPhone), phone);
-}
-
-QCoro::Task<std::optional<QString>> PreferenceStorageImpl::getToken()
-{
-    co_return m_store->getString(key(PreferenceKeys::deviceToken));
-}
-
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getVibrationEnabled()
-{
-    co_return m_store->getBool(key(PreferenceKeys::vibrationEnabled));
 }
 
 // ---- Doubly encoded lists ----------------------------------------------------------------
@@ -201,29 +191,29 @@ std::optional<QStringList> readList(const std::optional<QString>& text, const ch
 
 QCoro::Task<std::optional<QStringList>> PreferenceStorageImpl::getLanguage()
 {
-    co_return readList(m_store->getString(key(PreferenceKeys::languageList)), PreferenceKeys::languageList);
+    co_return readList(m_store->getString(PreferenceKeys::languageList.storedName()), PreferenceKeys::languageList.name);
 }
 
 QCoro::Task<> PreferenceStorageImpl::setLanguage(QStringList list)
 {
-    co_await m_store->setString(key(PreferenceKeys::languageList), encodeStoredList(list));
+    co_await m_store->setString(PreferenceKeys::languageList.storedName(), encodeStoredList(list));
 }
 
 QCoro::Task<std::optional<QStringList>> PreferenceStorageImpl::getCurrency()
 {
-    co_return readList(m_store->getString(key(PreferenceKeys::currencyList)), PreferenceKeys::currencyList);
+    co_return readList(m_store->getString(PreferenceKeys::currencyList.storedName()), PreferenceKeys::currencyList.name);
 }
 
 QCoro::Task<> PreferenceStorageImpl::setCurrency(QStringList list)
 {
-    co_await m_store->setString(key(PreferenceKeys::currencyList), encodeStoredList(list));
+    co_await m_store->setString(PreferenceKeys::currencyList.storedName(), encodeStoredList(list));
 }
 
-// ---- Night theme, scale ------------------------------------------------------------------
+// ---- Night theme ------------------------------------------------------------------
 
 QCoro::Task<NightThemeEntity> PreferenceStorageImpl::getNightTheme()
 {
-    const std::optional<QString> text = nonBlankText(PreferenceKeys::nightThemeKey);
+    const std::optional<QString> text = nonBlankText(PreferenceKeys::nightTheme);
     if (!text)
         co_return NightThemeEntity::defaults();
     co_return NightThemeEntity::fromJson(StoredJson::parse(*text, "NightThemeEntity"));
@@ -231,47 +221,5 @@ QCoro::Task<NightThemeEntity> PreferenceStorageImpl::getNightTheme()
 
 QCoro::Task<> PreferenceStorageImpl::setNightTheme(NightThemeEntity entity)
 {
-    co_await m_store->setString(key(PreferenceKeys::nightThemeKey), StoredJson::dump(entity.toJson()));
+    co_await m_store->setString(PreferenceKeys::nightTheme.storedName(), StoredJson::dump(entity.toJson()));
 }
-
-QCoro::Task<std::optional<double>> PreferenceStorageImpl::getScale()
-{
-    co_return m_store->getDouble(key(PreferenceKeys::complexScale));
-}
-
-QCoro::Task<> PreferenceStorageImpl::setScale(double scale)
-{
-    co_await m_store->setDouble(key(PreferenceKeys::complexScale), scale);
-}
-
-// ---- Flags --------------------------------------------------------------------------------
-
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getWizardShown() { return flag(PreferenceKeys::wizardShown); }
-QCoro::Task<> PreferenceStorageImpl::setWizardShown() { return setFlag(PreferenceKeys::wizardShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getWelcome() { return flag(PreferenceKeys::welcome); }
-QCoro::Task<> PreferenceStorageImpl::setWelcome() { return setFlag(PreferenceKeys::welcome); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getSurveyorMode() { return flag(PreferenceKeys::surveyorMode); }
-
-QCoro::Task<> PreferenceStorageImpl::setSurveyorMode(bool on)
-{
-    co_await m_store->setBool(key(PreferenceKeys::surveyorMode), on);
-}
-
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialDrawerShown() { return flag(PreferenceKeys::tutorialDrawerShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialDrawerShown() { return setFlag(PreferenceKeys::tutorialDrawerShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialProjectsShown() { return flag(PreferenceKeys::tutorialProjectsShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialProjectsShown() { return setFlag(PreferenceKeys::tutorialProjectsShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialMaterialsShown() { return flag(PreferenceKeys::tutorialMaterialsShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialMaterialsShown() { return setFlag(PreferenceKeys::tutorialMaterialsShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialApplicabilitiesShown() { return flag(PreferenceKeys::tutorialApplicabilitiesShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialApplicabilitiesShown() { return setFlag(PreferenceKeys::tutorialApplicabilitiesShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialStepsShown() { return flag(PreferenceKeys::tutorialStepsShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialStepsShown() { return setFlag(PreferenceKeys::tutorialStepsShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialWorksShown() { return flag(PreferenceKeys::tutorialWorksShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialWorksShown() { return setFlag(PreferenceKeys::tutorialWorksShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialSettingsShown() { return flag(PreferenceKeys::tutorialSettingsShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialSettingsShown() { return setFlag(PreferenceKeys::tutorialSettingsShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialAccountShown() { return flag(PreferenceKeys::tutorialAccountShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialAccountShown() { return setFlag(PreferenceKeys::tutorialAccountShown); }
-QCoro::Task<std::optional<bool>> PreferenceStorageImpl::getTutorialRoomsShown() { return flag(PreferenceKeys::tutorialRoomsShown); }
-QCoro::Task<> PreferenceStorageImpl::setTutorialRoomsShown() { return setFlag(PreferenceKeys::tutorialRoomsShown); }

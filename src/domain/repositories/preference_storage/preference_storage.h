@@ -1,6 +1,6 @@
 #pragma once
 
-#include "constants/stored_settings.h"
+#include "domain/repositories/preference_storage/preference_keys.h"
 #include "domain/entities/base_store_result_entity.h"
 #include "domain/entities/city_entity.h"
 #include "domain/entities/night_theme_entity.h"
@@ -14,40 +14,24 @@
 
 #include <optional>
 
-// Preference keys of the store (the texts are the stored names).
-namespace PreferenceKeys {
-inline constexpr char user[] = "user";
-inline constexpr char settings[] = "settings";
-inline constexpr char city[] = "city";
-inline constexpr char point[] = "point";
-inline constexpr char specialization[] = "specialization";
-inline constexpr char userPhone[] = "userPhone";
-inline constexpr char deviceToken[] = "deviceToken";
-inline constexpr char vibrationEnabled[] = "vibrationEnabled";
-inline constexpr const char* languageList = kLanguageListKey;
-inline constexpr const char* currencyList = kCurrencyListKey;
-inline constexpr char nightThemeKey[] = "nightThemeKey";
-inline constexpr char complexScale[] = "complexScale";
-inline constexpr char wizardShown[] = "wizardShown";
-inline constexpr char welcome[] = "welcome";
-inline constexpr char surveyorMode[] = "surveyorMode";
-inline constexpr char tutorialDrawerShown[] = "tutorialDrawerShown";
-inline constexpr char tutorialProjectsShown[] = "tutorialProjectsShown";
-inline constexpr char tutorialMaterialsShown[] = "tutorialMaterialsShown";
-inline constexpr char tutorialApplicabilitiesShown[] = "tutorialApplicabilitiesShown";
-inline constexpr char tutorialStepsShown[] = "tutorialStepsShown";
-inline constexpr char tutorialWorksShown[] = "tutorialWorksShown";
-inline constexpr char tutorialSettingsShown[] = "tutorialSettingsShown";
-inline constexpr char tutorialAccountShown[] = "tutorialAccountShown";
-inline constexpr char tutorialRoomsShown[] = "tutorialRoomsShown";
-} // namespace PreferenceKeys
-
 // The settings and session data kept outside the database. Every operation is a
 // task; setters complete once the store has accepted the write. Getters read the
 // store afresh every time.
+//
+// Plain values go through get / set on a row of the preference table; the named
+// methods below are thin calls onto them. Records (user, company settings, city,
+// store point, night theme) and the encoded lists keep methods of their own.
 class PreferenceStorage {
 public:
     virtual ~PreferenceStorage() = default;
+
+    // The stored value, or nothing when the key is missing (or holds another kind).
+    virtual QCoro::Task<std::optional<QString>> get(PreferenceKey<QString> key) = 0;
+    virtual QCoro::Task<std::optional<bool>> get(PreferenceKey<bool> key) = 0;
+    virtual QCoro::Task<std::optional<double>> get(PreferenceKey<double> key) = 0;
+    virtual QCoro::Task<> set(PreferenceKey<QString> key, QString value) = 0;
+    virtual QCoro::Task<> set(PreferenceKey<bool> key, bool value) = 0;
+    virtual QCoro::Task<> set(PreferenceKey<double> key, double value) = 0;
 
     virtual QCoro::Task<std::optional<UserEntity>> getUser() = 0;
     // With a user: its access token goes to the protected credential store and the
@@ -62,11 +46,11 @@ public:
     virtual QCoro::Task<std::optional<BaseStoreResultEntity>> getBaseStore() = 0;
     virtual QCoro::Task<> setBaseStore(std::optional<BaseStoreResultEntity> store) = 0;
 
-    virtual QCoro::Task<std::optional<QString>> getSpecialization() = 0;
-    virtual QCoro::Task<> setSpecialization(QString specialization) = 0;
-    virtual QCoro::Task<> setUserPhone(QString phone) = 0;
-    virtual QCoro::Task<std::optional<QString>> getToken() = 0;
-    virtual QCoro::Task<std::optional<bool>> getVibrationEnabled() = 0;
+    virtual QCoro::Task<std::optional<QString>> getSpecialization() { return get(PreferenceKeys::specialization); }
+    virtual QCoro::Task<> setSpecialization(QString value) { return set(PreferenceKeys::specialization, value); }
+    virtual QCoro::Task<> setUserPhone(QString phone) { return set(PreferenceKeys::userPhone, phone); }
+    virtual QCoro::Task<std::optional<QString>> getToken() { return get(PreferenceKeys::deviceToken); }
+    virtual QCoro::Task<std::optional<bool>> getVibrationEnabled() { return get(PreferenceKeys::vibrationEnabled); }
 
     virtual QCoro::Task<std::optional<QStringList>> getLanguage() = 0;
     virtual QCoro::Task<> setLanguage(QStringList list) = 0;
@@ -76,32 +60,32 @@ public:
     virtual QCoro::Task<NightThemeEntity> getNightTheme() = 0;
     virtual QCoro::Task<> setNightTheme(NightThemeEntity entity) = 0;
 
-    virtual QCoro::Task<std::optional<double>> getScale() = 0;
-    virtual QCoro::Task<> setScale(double scale) = 0;
+    virtual QCoro::Task<std::optional<double>> getScale() { return get(PreferenceKeys::complexScale); }
+    virtual QCoro::Task<> setScale(double scale) { return set(PreferenceKeys::complexScale, scale); }
 
-    virtual QCoro::Task<std::optional<bool>> getWizardShown() = 0;
-    virtual QCoro::Task<> setWizardShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getWelcome() = 0;
-    virtual QCoro::Task<> setWelcome() = 0;
-    virtual QCoro::Task<std::optional<bool>> getSurveyorMode() = 0;
-    virtual QCoro::Task<> setSurveyorMode(bool on) = 0;
+    virtual QCoro::Task<std::optional<bool>> getWizardShown() { return get(PreferenceKeys::wizardShown); }
+    virtual QCoro::Task<> setWizardShown() { return set(PreferenceKeys::wizardShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getWelcome() { return get(PreferenceKeys::welcome); }
+    virtual QCoro::Task<> setWelcome() { return set(PreferenceKeys::welcome, true); }
+    virtual QCoro::Task<std::optional<bool>> getSurveyorMode() { return get(PreferenceKeys::surveyorMode); }
+    virtual QCoro::Task<> setSurveyorMode(bool on) { return set(PreferenceKeys::surveyorMode, on); }
 
-    virtual QCoro::Task<std::optional<bool>> getTutorialDrawerShown() = 0;
-    virtual QCoro::Task<> setTutorialDrawerShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getTutorialProjectsShown() = 0;
-    virtual QCoro::Task<> setTutorialProjectsShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getTutorialMaterialsShown() = 0;
-    virtual QCoro::Task<> setTutorialMaterialsShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getTutorialApplicabilitiesShown() = 0;
-    virtual QCoro::Task<> setTutorialApplicabilitiesShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getTutorialStepsShown() = 0;
-    virtual QCoro::Task<> setTutorialStepsShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getTutorialWorksShown() = 0;
-    virtual QCoro::Task<> setTutorialWorksShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getTutorialSettingsShown() = 0;
-    virtual QCoro::Task<> setTutorialSettingsShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getTutorialAccountShown() = 0;
-    virtual QCoro::Task<> setTutorialAccountShown() = 0;
-    virtual QCoro::Task<std::optional<bool>> getTutorialRoomsShown() = 0;
-    virtual QCoro::Task<> setTutorialRoomsShown() = 0;
+    virtual QCoro::Task<std::optional<bool>> getTutorialDrawerShown() { return get(PreferenceKeys::tutorialDrawerShown); }
+    virtual QCoro::Task<> setTutorialDrawerShown() { return set(PreferenceKeys::tutorialDrawerShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialProjectsShown() { return get(PreferenceKeys::tutorialProjectsShown); }
+    virtual QCoro::Task<> setTutorialProjectsShown() { return set(PreferenceKeys::tutorialProjectsShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialMaterialsShown() { return get(PreferenceKeys::tutorialMaterialsShown); }
+    virtual QCoro::Task<> setTutorialMaterialsShown() { return set(PreferenceKeys::tutorialMaterialsShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialApplicabilitiesShown() { return get(PreferenceKeys::tutorialApplicabilitiesShown); }
+    virtual QCoro::Task<> setTutorialApplicabilitiesShown() { return set(PreferenceKeys::tutorialApplicabilitiesShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialStepsShown() { return get(PreferenceKeys::tutorialStepsShown); }
+    virtual QCoro::Task<> setTutorialStepsShown() { return set(PreferenceKeys::tutorialStepsShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialWorksShown() { return get(PreferenceKeys::tutorialWorksShown); }
+    virtual QCoro::Task<> setTutorialWorksShown() { return set(PreferenceKeys::tutorialWorksShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialSettingsShown() { return get(PreferenceKeys::tutorialSettingsShown); }
+    virtual QCoro::Task<> setTutorialSettingsShown() { return set(PreferenceKeys::tutorialSettingsShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialAccountShown() { return get(PreferenceKeys::tutorialAccountShown); }
+    virtual QCoro::Task<> setTutorialAccountShown() { return set(PreferenceKeys::tutorialAccountShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialRoomsShown() { return get(PreferenceKeys::tutorialRoomsShown); }
+    virtual QCoro::Task<> setTutorialRoomsShown() { return set(PreferenceKeys::tutorialRoomsShown, true); }
 };

@@ -1,4 +1,4 @@
-#include "ui/data/specializations.h"
+#include "constants/specializations.h"
 
 #include "l10n/app_localizations.h"
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "injection/service_locator.h"
+
+#include <memory>
+
+class AnalyticsService;
+class AnalyticsSink;
+class Clock;
+class CredentialStore;
+class HapticService;
+class InterfaceLanguage;
+class PreferenceStore;
+class SaveDialog;
+
+// The objects that reach outside the process. Every one is required: the program
+// hands in the real ones (systemServices), tests hand in fakes.
+struct PlatformServices {
+    std::shared_ptr<PreferenceStore> preferences;
+    std::shared_ptr<CredentialStore> credentials;
+    std::shared_ptr<AnalyticsSink> analyticsSink;
+    std::shared_ptr<SaveDialog> saveDialog;
+    std::shared_ptr<Clock> clock;
+};
+
+// The real services of this machine: the user's preference file, the secret
+// service (or its file), the analytics sink of the configured address and the
+// system clock. The save dialog comes from the interface, which owns the windows.
+PlatformServices systemServices(std::shared_ptr<SaveDialog> saveDialog);
+
+// The composition root. It owns every process-wide object (the platform services,
+// analytics, haptics, the interface language) and the registrations of every
+// subsystem, and hands them to constructors as references; nothing reaches them
+// any other way. It lives as long as everything made through it.
+class AppContainer {
+public:
+    // Throws std::invalid_argument when a service is missing.
+    explicit AppContainer(PlatformServices services);
+    ~AppContainer();
+    AppContainer(const AppContainer&) = delete;
+    AppContainer& operator=(const AppContainer&) = delete;
+
+    PreferenceStore& preferences() const { return *m_services.preferences; }
+    CredentialStore& credentials() const { return *m_services.credentials; }
+    SaveDialog& saveDialog() const { return *m_services.saveDialog; }
+    Clock& clock() const { return *m_services.clock; }
+    AnalyticsService& analytics() const { return *m_analytics; }
+    HapticService& haptics() const { return *m_haptics; }
+    InterfaceLanguage& language() const { return *m_language; }
+
+    ServiceLocator& locator() { return m_locator; }
+    template <typename T>
+    std::shared_ptr<T> get()
+    {
+        return m_locator.get<T>();
+    }
+
+private:
+    PlatformServices m_services;
+    std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<HapticService> m_haptics;
+    std::unique_ptr<InterfaceLanguage> m_language;
+    ServiceLocator m_locator;
+};

@@ -1,0 +1,222 @@
+// Reading the message data: the languages file and each area's JSON files. What
+// cannot be read as the format says (see src/l10n/README-format.md) is reported.
+#include "catalogue.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+namespace l10n_gen {
+namespace {
+
+// Reads a JSON object file, refusing a key that occurs twice at the top level.
+bool readObject(const fs::path& file, Json& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        fail(file.string() + ": cannot be read");
+        return false;
+    }
+    std::set<std::string> seen;
+    bool duplicate = false;
+    try {
+        out = Json::parse(in, [&](int depth, Json::parse_event_t event, Json& parsed) {
+            if (event == Json::parse_event_t::key && depth == 1) {
+                const auto key = parsed.get<std::string>();
+                if (!seen.insert(key).second) {
+                    fail(file.string() + ": key \"" + key + "\" is written twice");
+                    duplicate = true;
+                }
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        fail(file.string() + ": " + e.what());
+        return false;
+    }
+    if (!out.is_object()) {
+        fail(file.string() + ": not a JSON object");
+        return false;
+    }
+    return !duplicate;
+}
+
+bool parseKeyDecl(const std::string& where, const std::string& key, const Json& v, Message& m) {
+    auto parseParams = [&](const Json& list) {
+        if (!list.is_array()) {
+            fail(where + ": \"" + key + "\": the parameters are not a list");
+            return false;
+        }
+        for (const auto& p : list) {
+            if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
+                fail(where + ": \"" + key + "\": a parameter is not [name, kind]");
+                return false;
+            }
+            Param param{p[0].get<std::string>(), p[1].get<std::string>()};
+            if (!isIdentifier(param.name)) {
+                fail(where + ": \"" + key + "\": bad parameter name \"" + param.name + "\"");
+                return false;
+            }
+            if (param.type != "int" && param.type != "String" && param.type != "Object") {
+                fail(where + ": \"" + key + "\": unknown parameter kind \"" + param.type + "\"");
+                return false;
+            }
+            m.params.push_back(param);
+        }
+        if (m.params.size() > 9) {
+            fail(where + ": \"" + key + "\": more than nine parameters");
+            return false;
+        }
+        return true;
+    };
+    if (v.is_array()) {
+        if (!parseParams(v)) return false;
+        m.kind = m.params.empty() ? Kind::Plain : Kind::Args;
+        return true;
+    }
+    if (v.is_object() && v.contains("list")) {
+        if (!v["list"].is_number_integer() || v["list"].get<int>() < 1) {
+            fail(where + ": \"" + key + "\": \"list\" must be a positive whole number");
+            return false;
+        }
+        m.kind = Kind::List;
+        m.listLength = v["list"].get<int>();
+        return true;
+    }
+    if (v.is_object() && v.contains("select")) {
+        if (!parseParams(v.value("params", Json::array()))) return false;
+        const auto& sel = v["select"];
+        if (m.params.size() != 1 || m.params[0].type != "String" || !sel.is_object() ||
+            sel.value("param", std::string()) != m.params[0].name || !sel.contains("cases") ||
+            !sel["cases"].is_array() || sel["cases"].empty()) {
+            fail(where + ": \"" + key + "\": a selection takes one String parameter and names it and its cases");
+            return false;
+        }
+        for (const auto& c : sel["cases"]) {
+            if (!c.is_string()) {
+                fail(where + ": \"" + key + "\": a case is not a text");
+                return false;
+            }
+            m.cases.push_back(c.get<std::string>());
+        }
+        m.kind = Kind::Select;
+        return true;
+    }
+    fail(where + ": \"" + key + "\": unknown declaration " + v.dump());
+    return false;
+}
+
+// Adds the messages an area declares; `index` maps every key read so far to its
+// position.
+void declare(const std::string& where, const std::string& area, const std::string& key, const Json& declaration,
+             Catalogue& catalogue, std::map<std::string, std::size_t>& index,
+             std::map<std::string, std::string>& cppNames) {
+    if (!isIdentifier(key)) {
+        fail(where + ": \"" + key + "\" is not a usable key");
+        return;
+    }
+    if (index.count(key)) {
+        fail(where + ": \"" + key + "\" is already defined in area \"" + catalogue.messages[index[key]].area + "\"");
+        return;
+    }
+    Message m;
+    m.key = key;
+    m.area = area;
+    if (!parseKeyDecl(where, key, declaration, m)) return;
+    const auto name = cppName(key);
+    if (cppNames.count(name)) {
+        fail(where + ": \"" + key + "\" gives the same accessor as \"" + cppNames[name] + "\"");
+        return;
+    }
+    cppNames[name] = key;
+    index[key] = catalogue.messages.size();
+    catalogue.messages.push_back(std::move(m));
+}
+
+}  // namespace
+
+void readLanguages(const fs::path& file, Catalogue& catalogue) {
+    std::ifstream in(file);
+    if (!in) {
+        fail(file.string() + ": cannot be read");
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Language language;
+        std::string extra;
+        if (!(fields >> language.code >> language.toolkit) || (fields >> extra) || !isIdentifier(language.code)) {
+            fail(file.string() + ": \"" + line + "\" is not \"<code> <toolkit language>\"");
+            continue;
+        }
+        if (catalogue.isLanguage(language.code)) {
+            fail(file.string() + ": \"" + language.code + "\" is listed twice");
+            continue;
+        }
+        catalogue.languages.push_back(language);
+    }
+    if (!catalogue.isLanguage("en") || !catalogue.isLanguage("ru"))
+        fail(file.string() + ": English and Russian must be among the languages");
+}
+
+void readCatalogue(const fs::path& dataDir, Catalogue& catalogue) {
+    std::vector<fs::path> areas;
+    if (fs::is_directory(dataDir)) {
+        for (const auto& entry : fs::directory_iterator(dataDir))
+            if (entry.is_directory()) areas.push_back(entry.path());
+    }
+    std::sort(areas.begin(), areas.end());
+
+    std::map<std::string, std::size_t> index;     // key -> position in messages
+    std::map<std::string, std::string> cppNames;  // generated name -> key
+    for (const auto& areaDir : areas) {
+        const auto area = areaDir.filename().string();
+        const auto keysFile = areaDir / "keys.json";
+        if (!fs::exists(keysFile)) {
+            std::cerr << "l10n_gen: warning: " << areaDir.string() << " has no keys.json yet; skipped\n";
+            continue;
+        }
+        Json keys;
+        if (!readObject(keysFile, keys)) continue;
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            declare(keysFile.string(), area, it.key(), it.value(), catalogue, index, cppNames);
+
+        // Every other key of the English texts is a plain message of the area.
+        const auto englishFile = areaDir / "en.json";
+        Json english;
+        if (fs::exists(englishFile) && readObject(englishFile, english)) {
+            for (auto it = english.begin(); it != english.end(); ++it)
+                if (!keys.contains(it.key()) && !index.count(it.key()))
+                    declare(englishFile.string(), area, it.key(), Json::array(), catalogue, index, cppNames);
+        }
+
+        for (const auto& entry : fs::directory_iterator(areaDir)) {
+            const auto file = entry.path();
+            if (file.extension() != ".json" || file.filename() == "keys.json") continue;
+            const auto lang = file.stem().string();
+            if (!catalogue.isLanguage(lang)) {
+                fail(file.string() + ": \"" + lang + "\" is not one of the " + std::to_string(catalogue.languages.size()) +
+                     " languages");
+                continue;
+            }
+            Json texts;
+            if (lang == "en")
+                texts = english;
+            else if (!readObject(file, texts))
+                continue;
+            for (auto it = texts.begin(); it != texts.end(); ++it) {
+                const auto found = index.find(it.key());
+                if (found == index.end() || catalogue.messages[found->second].area != area) {
+                    fail(file.string() + ": \"" + it.key() + "\" is not a key of area \"" + area + "\"");
+                    continue;
+                }
+                catalogue.messages[found->second].texts[lang] = it.value();
+            }
+        }
+    }
+}
+
+}  // namespace l10n_gen
