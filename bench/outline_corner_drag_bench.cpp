@@ -42,8 +42,9 @@ ComplexEntity fortyWalls()
 void BM_OutlineCornerDrag(benchmark::State& state)
 {
     QTemporaryDir folder;
-    PreferenceStorageImpl preferences(std::make_shared<PreferenceStore>(folder.path() + QStringLiteral("/p.ini")),
-                                      std::make_shared<InMemoryCredentialStore>());
+    PreferenceStore store(folder.path() + QStringLiteral("/p.ini"));
+    InMemoryCredentialStore credentials;
+    PreferenceStorageImpl preferences(store, credentials);
     ComplexWorker worker(preferences);
     worker.setComplex(fortyWalls());
     worker.saveToHistory();

@@ -169,7 +169,7 @@ TEST(OutlineWorker, ZoomIsClampedAndRemembered)
     w.scaleStart();
     w.scaleUpdate(10.0);
     EXPECT_EQ(w.complex->mScaleFactor, 7.0);
-    EXPECT_EQ(TestAwait::await(editor.preferences->getScale()), 7.0);
+    EXPECT_EQ(TestAwait::await(editor.preferences.getScale()), 7.0);
     w.scaleStart();
     w.scaleUpdate(1.0); // a purely vertical spread
     EXPECT_EQ(w.complex->mScaleFactor, 7.0);
@@ -177,7 +177,7 @@ TEST(OutlineWorker, ZoomIsClampedAndRemembered)
     w.scaleUpdateDelta(0.9);
     EXPECT_EQ(w.complex->mScaleFactor, 0.5);
     EXPECT_EQ(w.scaleMatrix, 0.5);
-    EXPECT_EQ(TestAwait::await(editor.preferences->getScale()), 0.5);
+    EXPECT_EQ(TestAwait::await(editor.preferences.getScale()), 0.5);
     EXPECT_EQ(w.history.size(), 1u);
 
     // A pan is committed at the drag's end.
