@@ -225,3 +225,11 @@ QCoro::Task<> DatabaseProvider::close()
     if (db)
         co_await db->close();
 }
+
+QCoro::Task<> DatabaseProvider::post(DatabaseJob::Job job)
+{
+    std::shared_ptr<Database> db = co_await database();
+    // The hand-over is built in its own statement, outside the co_await expression.
+    QCoro::Task<> done = db->post(std::move(job));
+    co_await std::move(done);
+}

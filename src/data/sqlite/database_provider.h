@@ -50,13 +50,14 @@ public:
     QCoro::Task<std::shared_ptr<Database>> database();
 
     // Opens the database (or shares the open under way) and runs one job on its
-    // worker. Callers build the job outside any coroutine (g++ 12 mishandles copies
-    // captured inside a coroutine body).
+    // worker (see Database::post).
+    QCoro::Task<> post(DatabaseJob::Job job);
+    // The same for a job with a result; not a coroutine itself, so a caller's job
+    // does not instantiate the awaiting machinery.
     template <typename F>
-    QCoro::Task<std::invoke_result_t<F, Connection&>> run(F job)
+    auto run(F job) -> QCoro::Task<std::invoke_result_t<F, Connection&>>
     {
-        auto db = co_await database();
-        co_return co_await db->run(std::move(job));
+        return DatabaseJob::start(std::move(job), [this](DatabaseJob::Job j) { return post(std::move(j)); });
     }
     // File steps and the open, without touching the held handle.
     QCoro::Task<std::shared_ptr<Database>> createDatabase();
