@@ -51,7 +51,7 @@ void BM_ListProjectsWithSearch(benchmark::State& state)
 {
     QTemporaryDir dir;
     auto provider = providerWithProjects(dir.path(), 1000);
-    ProjectRepository repository(provider.get());
+    ProjectRepository repository(*provider);
     for (auto _ : state) {
         const QList<ProjectEntity> list = TestAwait::await(repository.getAllProjects(QStringLiteral("квартира"), -1));
         if (list.size() != 1000)

@@ -53,11 +53,11 @@ void BM_LoadRoomWithItsLines(benchmark::State& state)
     QTemporaryDir dir;
     fillDatabase(dir.path());
     DatabaseProvider provider(DatabasePaths{dir.path(), QString(), QString()});
-    RoomRepository rooms(&provider);
-    WorkRepository works(&provider);
-    MaterialRepository materials(&provider);
-    HoleRepository holes(&provider);
-    ComplexRepository complexes(&provider);
+    RoomRepository rooms(provider);
+    WorkRepository works(provider);
+    MaterialRepository materials(provider);
+    HoleRepository holes(provider);
+    ComplexRepository complexes(provider);
     TestAwait::await(provider.database());
     for (auto _ : state) {
         auto room = TestAwait::await(rooms.getRoom(kRoomId));

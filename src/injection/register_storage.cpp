@@ -25,7 +25,7 @@ template <typename Repository>
 void registerRepository(ServiceLocator& locator)
 {
     locator.registerFactory<Repository>([](ServiceLocator&) {
-        return std::make_shared<Repository>(&DatabaseProvider::dbProvider());
+        return std::make_shared<Repository>(DatabaseProvider::dbProvider());
     });
 }
 } // namespace
@@ -33,7 +33,7 @@ void registerRepository(ServiceLocator& locator)
 void registerStorageDependencies(ServiceLocator& locator)
 {
     locator.registerFactory<PreferenceStorage>([](ServiceLocator&) { return std::make_shared<PreferenceStorageImpl>(); });
-    locator.registerFactory<DeleteRepository>([](ServiceLocator&) { return std::make_shared<DeleteRepository>(); });
+    registerRepository<DeleteRepository>(locator);
 
     registerRepository<ProjectRepository>(locator);
     registerRepository<RoomRepository>(locator);

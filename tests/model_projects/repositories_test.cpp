@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         provider = TableChecks::freshProvider();
-        projects = std::make_unique<ProjectRepository>(provider.get());
-        rooms = std::make_unique<RoomRepository>(provider.get());
+        projects = std::make_unique<ProjectRepository>(*provider);
+        rooms = std::make_unique<RoomRepository>(*provider);
     }
 
     // Runs raw statements on the test's database.

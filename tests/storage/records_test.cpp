@@ -152,23 +152,23 @@ protected:
     void SetUp() override
     {
         provider = TestDatabase::freshProvider();
-        repository = DeleteRepository(provider.get());
+        repository = std::make_unique<DeleteRepository>(*provider);
     }
     std::unique_ptr<DatabaseProvider> provider;
-    DeleteRepository repository;
+    std::unique_ptr<DeleteRepository> repository;
 };
 
 TEST_F(DeleteRepositoryTest, QueueInsertListAndRemoveByUuid)
 {
-    EXPECT_TRUE(TestAwait::await(repository.getDeletes()).isEmpty());
-    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeProjects, QStringLiteral("u1")}));
-    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeWorks, QStringLiteral("u1")}));
-    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeSteps, QStringLiteral("u2")}));
-    auto all = TestAwait::await(repository.getDeletes());
+    EXPECT_TRUE(TestAwait::await(repository->getDeletes()).isEmpty());
+    TestAwait::await(repository->insertDelete({std::nullopt, DeleteEntity::kTypeProjects, QStringLiteral("u1")}));
+    TestAwait::await(repository->insertDelete({std::nullopt, DeleteEntity::kTypeWorks, QStringLiteral("u1")}));
+    TestAwait::await(repository->insertDelete({std::nullopt, DeleteEntity::kTypeSteps, QStringLiteral("u2")}));
+    auto all = TestAwait::await(repository->getDeletes());
     ASSERT_EQ(all.size(), 3);
     EXPECT_TRUE(all[0].id.has_value());
-    TestAwait::await(repository.deleteDelete(QStringLiteral("u1")));
-    all = TestAwait::await(repository.getDeletes());
+    TestAwait::await(repository->deleteDelete(QStringLiteral("u1")));
+    all = TestAwait::await(repository->getDeletes());
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all[0].uuid, QStringLiteral("u2"));
     EXPECT_EQ(all[0].type, DeleteEntity::kTypeSteps);
@@ -176,10 +176,10 @@ TEST_F(DeleteRepositoryTest, QueueInsertListAndRemoveByUuid)
 
 TEST_F(DeleteRepositoryTest, ExplicitIdIsWrittenAndDuplicateIdFails)
 {
-    TestAwait::await(repository.insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("m")}));
-    EXPECT_EQ(TestAwait::await(repository.getDeletes()).front().id, 77);
+    TestAwait::await(repository->insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("m")}));
+    EXPECT_EQ(TestAwait::await(repository->getDeletes()).front().id, 77);
     try {
-        TestAwait::await(repository.insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("n")}));
+        TestAwait::await(repository->insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("n")}));
         FAIL();
     } catch (const DbError& e) {
         EXPECT_TRUE(e.isConstraint());
@@ -193,7 +193,7 @@ TEST_F(DeleteRepositoryTest, WrongKindInTheQueueFailsTheWholeRead)
         c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QStringLiteral("works"), QStringLiteral("ok")});
         c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QByteArray("\x01\x02"), QStringLiteral("bad")}); // a blob: TEXT affinity would turn a number into text
     }));
-    EXPECT_THROW(TestAwait::await(repository.getDeletes()), RecordReadError);
+    EXPECT_THROW(TestAwait::await(repository->getDeletes()), RecordReadError);
     const SqlRow map = DeleteEntity{1, QStringLiteral("works"), std::nullopt}.toMap();
     ASSERT_EQ(map.size(), 3);
     EXPECT_EQ(map.values()[0].first, QStringLiteral("id"));

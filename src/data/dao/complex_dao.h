@@ -7,7 +7,7 @@
 // returns them.
 class ComplexDao : private RecordDao<ComplexModel, ComplexEntity, ComplexMapper> {
 public:
-    explicit ComplexDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit ComplexDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     QCoro::Task<QList<ComplexEntity>> getListByRoomId(qint64 roomId);
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.

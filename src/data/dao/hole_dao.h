@@ -6,7 +6,7 @@
 // The SQL of table "Hole" (openings). Lists come in the order the engine returns them.
 class HoleDao : private RecordDao<HoleModel, HoleEntity, HoleMapper> {
 public:
-    explicit HoleDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit HoleDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     QCoro::Task<QList<HoleEntity>> getListByRoomId(qint64 roomId);
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.

@@ -6,7 +6,7 @@
 // The SQL of table "Material". Lists come in the order the engine returns them.
 class MaterialDao : private RecordDao<MaterialModel, MaterialEntity, MaterialMapper> {
 public:
-    explicit MaterialDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit MaterialDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     QCoro::Task<QList<MaterialEntity>> getListByRoomId(qint64 roomId);
     QCoro::Task<QList<MaterialEntity>> getListByProjectId(qint64 projectId);

@@ -15,7 +15,7 @@ class ProjectDao : private RecordDao<ProjectModel, ProjectEntity, ProjectMapper>
 public:
     static constexpr qint64 kArchivedStatus = 7;
 
-    explicit ProjectDao(DatabaseProvider* provider = nullptr);
+    explicit ProjectDao(DatabaseProvider& provider);
 
     // Projects matching the search text in title or street and the status, newest
     // first. An absent or negative status means every status but archived.

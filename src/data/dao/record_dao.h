@@ -16,9 +16,9 @@
 template <typename M, typename E, typename MapperT>
 class RecordDao {
 protected:
-    explicit RecordDao(DatabaseProvider* provider) : m_provider(provider) {}
+    explicit RecordDao(DatabaseProvider& provider) : m_provider(provider) {}
 
-    DatabaseProvider& provider() const { return m_provider ? *m_provider : DatabaseProvider::dbProvider(); }
+    DatabaseProvider& provider() const { return m_provider; }
 
     // "SELECT <every column> FROM <table>"
     static const QString& selectSql()
@@ -98,5 +98,5 @@ protected:
     MapperT m_mapper;
 
 private:
-    DatabaseProvider* m_provider;
+    DatabaseProvider& m_provider;
 };

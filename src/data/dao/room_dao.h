@@ -13,7 +13,7 @@
 // Every statement on table "Room".
 class RoomDao : private RecordDao<RoomModel, RoomEntity, RoomMapper> {
 public:
-    explicit RoomDao(DatabaseProvider* provider = nullptr);
+    explicit RoomDao(DatabaseProvider& provider);
 
     // The rooms whose "project" is the given row id, in row-id order.
     QCoro::Task<QList<RoomEntity>> getByProjectId(qint64 projectId);

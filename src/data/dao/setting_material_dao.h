@@ -7,7 +7,7 @@
 // The SQL of table "SettingMaterial" (catalogue materials).
 class SettingMaterialDao : public RecordDao<SettingMaterialModel, SettingMaterialEntity, SettingMaterialMapper> {
 public:
-    explicit SettingMaterialDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit SettingMaterialDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     QCoro::Task<QList<SettingMaterialEntity>> getAll();
     // Without text: the materials filed under the rubric (no rubric or the root: key 0).

@@ -6,7 +6,7 @@
 // The SQL of table "SettingRoom" (room-name presets).
 class SettingRoomDao : public RecordDao<SettingRoomModel, SettingRoomEntity, SettingRoomMapper> {
 public:
-    explicit SettingRoomDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit SettingRoomDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     // No query: every preset; an empty query: none (nothing is read); otherwise the
     // presets whose title starts with the query.

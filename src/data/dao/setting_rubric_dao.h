@@ -6,7 +6,7 @@
 // The SQL of table "SettingRubric" (read only).
 class SettingRubricDao : public RecordDao<SettingRubricModel, SettingRubricEntity, SettingRubricMapper> {
 public:
-    explicit SettingRubricDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit SettingRubricDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     // The children of the rubric (of the root, 1, when none is given), by title.
     QCoro::Task<QList<SettingRubricEntity>> getList(std::optional<SettingRubricEntity> rubric);

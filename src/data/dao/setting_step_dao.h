@@ -6,7 +6,7 @@
 // The SQL of table "Steps" (stages).
 class SettingStepDao : public RecordDao<SettingStepModel, SettingStepEntity, SettingStepMapper> {
 public:
-    explicit SettingStepDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit SettingStepDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     // Ordered by sort.
     QCoro::Task<QList<SettingStepEntity>> getList();

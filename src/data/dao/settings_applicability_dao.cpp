@@ -73,7 +73,7 @@ qint64 firstCount(const SqlRows& rows)
 
 DatabaseProvider& SettingsApplicabilityDao::provider() const
 {
-    return m_provider ? *m_provider : DatabaseProvider::dbProvider();
+    return m_provider;
 }
 
 SqlRow SettingsApplicabilityDao::toMap(const SettingApplicabilityEntity& s)

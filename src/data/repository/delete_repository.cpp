@@ -6,11 +6,11 @@ namespace {
 const QString kTable = QStringLiteral("Deletes");
 }
 
-DeleteRepository::DeleteRepository(DatabaseProvider* provider) : m_provider(provider) {}
+DeleteRepository::DeleteRepository(DatabaseProvider& provider) : m_provider(provider) {}
 
 DatabaseProvider& DeleteRepository::provider() const
 {
-    return m_provider ? *m_provider : DatabaseProvider::dbProvider();
+    return m_provider;
 }
 
 QCoro::Task<> DeleteRepository::insertDelete(DeleteEntity entity)

@@ -12,7 +12,7 @@ class DatabaseProvider;
 // open database from the provider.
 class DeleteRepository {
 public:
-    explicit DeleteRepository(DatabaseProvider* provider = nullptr);
+    explicit DeleteRepository(DatabaseProvider& provider);
 
     QCoro::Task<> insertDelete(DeleteEntity entity);
     QCoro::Task<QList<DeleteEntity>> getDeletes();
@@ -21,5 +21,5 @@ public:
 
 private:
     DatabaseProvider& provider() const;
-    DatabaseProvider* m_provider;
+    DatabaseProvider& m_provider;
 };

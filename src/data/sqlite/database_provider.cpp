@@ -17,12 +17,6 @@
 
 namespace {
 
-DatabaseProvider*& overriddenProvider()
-{
-    static DatabaseProvider* provider = nullptr;
-    return provider;
-}
-
 // Writes the bytes of `from` to `to` through a temporary file in the target folder
 // and renames it into place, so a crash mid-copy never leaves a half-written file.
 void copyAtomically(const QString& from, const QString& to)
@@ -53,16 +47,10 @@ DatabaseProvider::~DatabaseProvider() = default;
 
 DatabaseProvider& DatabaseProvider::dbProvider()
 {
-    if (overriddenProvider())
-        return *overriddenProvider();
     static DatabaseProvider* provider = new DatabaseProvider(); // lives as long as the process
     return *provider;
 }
 
-void DatabaseProvider::setDbProviderForTests(DatabaseProvider* provider)
-{
-    overriddenProvider() = provider;
-}
 
 DatabasePaths DatabaseProvider::defaultPaths()
 {

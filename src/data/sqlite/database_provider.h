@@ -39,10 +39,9 @@ public:
     explicit DatabaseProvider(DatabasePaths paths = defaultPaths(), QObject* parent = nullptr);
     ~DatabaseProvider() override;
 
-    // The process-wide provider (made on first use with the default paths).
+    // The program's provider (made on first use with the default paths), for start-up
+    // and the container only: data-access objects are always handed theirs.
     static DatabaseProvider& dbProvider();
-    // Points the process-wide provider elsewhere (tests, a different documents folder).
-    static void setDbProviderForTests(DatabaseProvider* provider);
     static DatabasePaths defaultPaths();
 
     // The open database; the first call opens it and callers that arrive meanwhile

@@ -1,7 +1,5 @@
 #include "domain/entities/material_entity.h"
 
-#include "data/dao/setting_material_dao.h"
-#include "data/sqlite/database_provider.h"
 #include "domain/entities/http_entities/sync_material_entity.h"
 #include "domain/entities/setting_material_entity.h"
 
@@ -54,13 +52,4 @@ void MaterialEntity::updateFromSync(const SyncMaterialEntity& s)
     count = s.count;
     price = s.price;
     uuid = s.uuid;
-}
-
-QCoro::Task<std::optional<SettingMaterialEntity>> MaterialEntity::getFutureSettingMaterial() const
-{
-    const std::optional<qint64> id = settingMaterial;
-    if (!id)
-        co_return std::nullopt;
-    SettingMaterialDao dao(&DatabaseProvider::dbProvider());
-    co_return co_await dao.getById(*id);
 }

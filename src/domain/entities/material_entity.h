@@ -49,9 +49,6 @@ public:
     // The same line with another count.
     MaterialEntity copyWith(double count) const;
 
-    // The catalogue material this line was made from, or nothing.
-    QCoro::Task<std::optional<SettingMaterialEntity>> getFutureSettingMaterial() const;
-
     bool operator==(const MaterialEntity& other) const
     {
         return static_cast<const MaterialFields&>(*this) == static_cast<const MaterialFields&>(other);
