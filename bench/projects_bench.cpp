@@ -40,7 +40,7 @@ std::unique_ptr<DatabaseProvider> providerWithProjects(const QString& folder, in
                 p.projectSum = p.workSum + p.materialSum;
                 p.dateCreate = DateTimeValue{1700000000000000 + i * 1000000LL, false};
                 p.save();
-                c.insert(ProjectModel::description().table(), ProjectModel::description().toRow(p.deMap(p)));
+                c.insert(ProjectModel::definition().table(), RecordStatements::toRow(ProjectModel::definition(), p.deMap(p)));
             }
         });
     }

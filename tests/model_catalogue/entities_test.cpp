@@ -131,7 +131,7 @@ TEST(SettingMaterialEntity, SaveMarksANewMaterialOnce)
     // deMap never carries the mark: the record is the same either way.
     SettingMaterialEntity copy = material;
     copy.isNew = false;
-    EXPECT_EQ(material.deMap(material).toJson(), copy.deMap(copy).toJson());
+    EXPECT_EQ(material.deMap(material), copy.deMap(copy));
 }
 
 TEST(SettingMaterialEntity, ServerCopies)
@@ -191,7 +191,7 @@ TEST(SettingRoomEntity, CommonSave)
     preset.save();
     EXPECT_TRUE(isUuidV4(preset.uuid));
     EXPECT_EQ(preset.dateUpdate, clock.now());
-    const SettingRoomModel record = preset.deMap(preset);
+    const SettingRoomFields record = preset.deMap(preset);
     EXPECT_EQ(record.title, QStringLiteral("Кухня"));
     EXPECT_EQ(record.uuid, preset.uuid);
 }

@@ -1,11 +1,11 @@
 #include "await_task.h"
+#include "data/dao/record_statements.h"
 #include "data/mappers/mapper.h"
-#include "data/models/record_description.h"
-#include "storage_fixtures.h"
-#include "data/models/uuid_class.h"
 #include "data/repository/delete_repository.h"
 #include "data/sqlite/database_provider.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
+#include "domain/entities/stored_entity.h"
+#include "storage_fixtures.h"
 #include "test_environment.h"
 
 #include <QFile>
@@ -14,23 +14,33 @@
 
 namespace {
 
-struct SampleModel : UuidClass {
-    IntValue count;
-    RealValue price;
-    TextValue title;
-    DateValue dateUpdate;
+struct SampleModel {
+    std::optional<QString> uuid;
+    std::optional<qint64> count;
+    std::optional<double> price;
+    std::optional<QString> title;
+    std::optional<DateTimeValue> dateUpdate;
+    qint64 version = 0;
 };
 
-const RecordDescription<SampleModel>& sampleDescription()
+const RecordDefinition<SampleModel>& sampleDescription()
 {
-    static const RecordDescription<SampleModel> description(
-        QStringLiteral("Sample"),
-        {{QStringLiteral("uuid"), &SampleModel::uuid, QString()},
-         {QStringLiteral("count"), &SampleModel::count, 0},
-         {QStringLiteral("price"), &SampleModel::price, 0.0},
-         {QStringLiteral("title"), &SampleModel::title, {}},
-         {QStringLiteral("dateUpdate"), &SampleModel::dateUpdate, {}, true}});
-    return description;
+    using F = SampleModel;
+    static const RecordDefinition<F> definition(QStringLiteral("Sample"), {
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
+        {QStringLiteral("count"), QStringLiteral("INTEGER"), &F::count, 0},
+        {QStringLiteral("price"), QStringLiteral("REAL"), &F::price, 0.0},
+        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title},
+        {QStringLiteral("unread"), QStringLiteral("TEXT")},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("version"), QStringLiteral("INTEGER DEFAULT 1"), &F::version, 1},
+    });
+    return definition;
+}
+
+SqlRow toRow(const SampleModel& m)
+{
+    return RecordStatements::toRow(sampleDescription(), m);
 }
 
 TEST(RecordDescription, WritesEveryColumnAndReadsBack)
@@ -40,8 +50,8 @@ TEST(RecordDescription, WritesEveryColumnAndReadsBack)
     m.count = 3;
     m.title = QStringLiteral("Шпаклёвка \"Б\"");
     m.dateUpdate = DateTimeValue{1700000000123456, false};
-    const SqlRow row = sampleDescription().toRow(m);
-    EXPECT_EQ(row.size(), 5);
+    const SqlRow row = toRow(m);
+    EXPECT_EQ(row.size(), 6); // a column no record reads is not written
     EXPECT_FALSE(row.value(QStringLiteral("price")).isValid()); // absent written as NULL
     EXPECT_EQ(row.value(QStringLiteral("uuid")).toString(), QString()); // "" stays "", never made up
     const SampleModel back = sampleDescription().fromRow(row);
@@ -87,6 +97,11 @@ TEST(RecordDescription, DefaultsFillOnlyAbsentValues)
     EXPECT_EQ(filled.uuid, QString());
     EXPECT_EQ(filled.title, std::nullopt);
     EXPECT_EQ(filled.dateUpdate, (DateTimeValue{42, false}));
+
+    // A plain field always holds a value: NULL reads as its column's absent value.
+    EXPECT_EQ(sampleDescription().blank().version, 1);
+    EXPECT_EQ(sampleDescription().fromRow(SqlRow{{QStringLiteral("version"), QVariant()}}).version, 1);
+    EXPECT_EQ(toRow(SampleModel{}).value(QStringLiteral("version")), QVariant::fromValue<qint64>(0));
 }
 
 struct SampleEntity {
@@ -121,28 +136,16 @@ TEST(Mapper, MapListKeepsOrderAndDropsAbsent)
     EXPECT_EQ(entities[2].count, 3);
 }
 
-class SampleDeMapper : public DeMapper<SampleEntity, SampleModel> {
-public:
-    SampleModel deMap(const SampleEntity& e) const override
-    {
-        SampleModel m;
-        m.uuid = e.uuid;
-        return m;
-    }
-    void save(SampleEntity& e) const { applyCommonSave(e.uuid, e.dateUpdate); }
-};
-
-TEST(DeMapper, SaveFillsUuidOnceAndStampsTheTime)
+TEST(StoredEntity, SaveFillsUuidOnceAndStampsTheTime)
 {
-    SampleDeMapper deMapper;
     SampleEntity e;
     e.uuid = QString();
-    deMapper.save(e);
+    StoredEntity::stampSave(e.uuid, e.dateUpdate);
     ASSERT_TRUE(e.uuid);
     EXPECT_TRUE(isUuidV4(e.uuid)) << e.uuid->toStdString();
     const QString first = *e.uuid;
     PinnedClock clock(99);
-    deMapper.save(e);
+    StoredEntity::stampSave(e.uuid, e.dateUpdate);
     EXPECT_EQ(*e.uuid, first);
     EXPECT_EQ(e.dateUpdate, (DateTimeValue{99, false}));
 }
@@ -194,7 +197,7 @@ TEST_F(DeleteRepositoryTest, WrongKindInTheQueueFailsTheWholeRead)
         c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QByteArray("\x01\x02"), QStringLiteral("bad")}); // a blob: TEXT affinity would turn a number into text
     }));
     EXPECT_THROW(TestAwait::await(repository->getDeletes()), RecordReadError);
-    const SqlRow map = DeleteEntity{1, QStringLiteral("works"), std::nullopt}.toMap();
+    const SqlRow map = DeleteRepository::toMap(DeleteEntity{1, QStringLiteral("works"), std::nullopt});
     ASSERT_EQ(map.size(), 3);
     EXPECT_EQ(map.values()[0].first, QStringLiteral("id"));
     EXPECT_EQ(map.values()[2].first, QStringLiteral("uuid"));

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/applicability_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/applicability_entity.h"
+
+// A row of table "WorkApplicability" is the entity's fields; absent values take the definition's
+// defaults.
+using ApplicabilityModel = ApplicabilityFields;
+using ApplicabilityMapper = RecordMapper<ApplicabilityEntity>;
 
 // The SQL of table "WorkApplicability" (room section headings and catalogue-level rows).
 class ApplicabilityDao : public RecordDao<ApplicabilityModel, ApplicabilityEntity, ApplicabilityMapper> {

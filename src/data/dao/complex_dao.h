@@ -1,7 +1,13 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/complex_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/complex_entity.h"
+
+// A row of table "Complex" is the entity's fields; absent values take the definition's
+// defaults.
+using ComplexModel = ComplexFields;
+using ComplexMapper = RecordMapper<ComplexEntity>;
 
 // The SQL of table "Complex" (drawn outlines). Lists come in the order the engine
 // returns them.

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/hole_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/hole_entity.h"
+
+// A row of table "Hole" is the opening's fields; absent values take the
+// definition's defaults (0, 0.0, "", and the time of reading for dateUpdate).
+using HoleModel = HoleFields;
+using HoleMapper = RecordMapper<HoleEntity>;
 
 // The SQL of table "Hole" (openings). Lists come in the order the engine returns them.
 class HoleDao : private RecordDao<HoleModel, HoleEntity, HoleMapper> {

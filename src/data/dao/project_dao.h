@@ -1,7 +1,13 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/project_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/project_entity.h"
+
+// A row of table "Project" is the entity's fields; absent values take the definition's
+// defaults.
+using ProjectModel = ProjectFields;
+using ProjectMapper = RecordMapper<ProjectEntity>;
 #include "domain/entities/project_entity.h"
 
 #include <QList>

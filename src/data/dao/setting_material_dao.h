@@ -1,7 +1,13 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/setting_material_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/setting_material_entity.h"
+
+// A row of table "SettingMaterial" is the entity's fields; absent values take the definition's
+// defaults.
+using SettingMaterialModel = SettingMaterialFields;
+using SettingMaterialMapper = RecordMapper<SettingMaterialEntity>;
 #include "domain/entities/setting_rubric_entity.h"
 
 // The SQL of table "SettingMaterial" (catalogue materials).

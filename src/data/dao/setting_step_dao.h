@@ -1,7 +1,13 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/setting_step_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/setting_step_entity.h"
+
+// A row of table "Steps" is the entity's fields; absent values take the definition's
+// defaults.
+using SettingStepModel = SettingStepFields;
+using SettingStepMapper = RecordMapper<SettingStepEntity>;
 
 // The SQL of table "Steps" (stages).
 class SettingStepDao : public RecordDao<SettingStepModel, SettingStepEntity, SettingStepMapper> {

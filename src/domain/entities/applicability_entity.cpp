@@ -2,21 +2,23 @@
 
 #include "domain/entities/http_entities/sync_work_applicability_entity.h"
 
-ApplicabilityModel ApplicabilityEntity::deMap(const ApplicabilityEntity& e) const
+const RecordDefinition<ApplicabilityFields>& ApplicabilityFields::definition()
 {
-    ApplicabilityModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.roomUUID = e.roomUUID;
-    m.title = e.title;
-    m.applicability = e.applicability;
-    m.applicability_uuid = e.applicability_uuid;
-    m.count = e.count;
-    m.sum = e.sum;
-    m.comment = e.comment;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    using F = ApplicabilityFields;
+    static const RecordDefinition<F> definition(QStringLiteral("WorkApplicability"), {
+        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
+        {QStringLiteral("room"), QStringLiteral("INTEGER"), &F::room},
+        {QStringLiteral("applicability"), QStringLiteral("INTEGER"), &F::applicability, 0},
+        {QStringLiteral("count"), QStringLiteral("INTEGER"), &F::count, 0},
+        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QStringLiteral("")},
+        {QStringLiteral("comment"), QStringLiteral("TEXT"), &F::comment, QStringLiteral("")},
+        {QStringLiteral("sum"), QStringLiteral("REAL"), &F::sum, 0.0},
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QStringLiteral("")},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("roomUUID"), QStringLiteral("TEXT"), &F::roomUUID, QStringLiteral("")},
+        {QStringLiteral("applicability_uuid"), QStringLiteral("TEXT"), &F::applicability_uuid, QStringLiteral("")},
+    });
+    return definition;
 }
 
 ApplicabilityEntity ApplicabilityEntity::createFromSync(const SyncWorkApplicabilityEntity& sync)

@@ -1,32 +1,36 @@
 #include "domain/entities/complex_entity.h"
 
 #include "domain/entities/http_entities/sync_complex_entity.h"
+#include "domain/entities/stored_entity.h"
+
+const RecordDefinition<ComplexFields>& ComplexFields::definition()
+{
+    using F = ComplexFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Complex"), {
+        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
+        {QStringLiteral("room"), QStringLiteral("INTEGER"), &F::room, 0},
+        {QStringLiteral("data"), QStringLiteral("TEXT"), &F::data, QString()},
+        {QStringLiteral("mScaleFactor"), QStringLiteral("REAL"), &F::mScaleFactor, 0.0},
+        {QStringLiteral("aX"), QStringLiteral("REAL"), &F::aX, 0.0},
+        {QStringLiteral("aY"), QStringLiteral("REAL"), &F::aY, 0.0},
+        {QStringLiteral("height"), QStringLiteral("REAL"), &F::height, 0.0},
+        {QStringLiteral("squareFloor"), QStringLiteral("REAL"), &F::squareFloor, 0.0},
+        {QStringLiteral("squareWall"), QStringLiteral("REAL"), &F::squareWall, 0.0},
+        {QStringLiteral("squareCeiling"), QStringLiteral("REAL"), &F::squareCeiling, 0.0},
+        {QStringLiteral("perimeterFloor"), QStringLiteral("REAL"), &F::perimeterFloor, 0.0},
+        {QStringLiteral("perimeterWall"), QStringLiteral("REAL"), &F::perimeterWall, 0.0},
+        {QStringLiteral("perimeterCeiling"), QStringLiteral("REAL"), &F::perimeterCeiling, 0.0},
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("rotation"), QStringLiteral("INTEGER"), &F::rotation, 0.0},
+        {QStringLiteral("roomUUID"), QStringLiteral("TEXT")},
+    });
+    return definition;
+}
 
 void ComplexEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-ComplexModel ComplexEntity::deMap(const ComplexEntity& e) const
-{
-    ComplexModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.data = e.data;
-    m.mScaleFactor = e.mScaleFactor;
-    m.aX = e.aX;
-    m.aY = e.aY;
-    m.rotation = e.rotation;
-    m.height = e.height;
-    m.squareFloor = e.squareFloor;
-    m.squareWall = e.squareWall;
-    m.squareCeiling = e.squareCeiling;
-    m.perimeterFloor = e.perimeterFloor;
-    m.perimeterWall = e.perimeterWall;
-    m.perimeterCeiling = e.perimeterCeiling;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 ComplexEntity ComplexEntity::createFromSync(const SyncComplexEntity& s)
@@ -54,14 +58,9 @@ void ComplexEntity::updateFromSync(const SyncComplexEntity& s)
     uuid = s.uuid;
 }
 
-ComplexEntity ComplexEntity::copyWith(const ComplexChanges& c) const
+ComplexEntity ComplexEntity::copyWith(const ComplexFields& changes) const
 {
     ComplexEntity copy(*this);
-    if (c.room)
-        copy.room = c.room;
-    if (c.mScaleFactor)
-        copy.mScaleFactor = c.mScaleFactor;
-    if (c.uuid)
-        copy.uuid = c.uuid;
+    definition().overlay(copy, changes, {QStringLiteral("id"), QStringLiteral("dateUpdate")});
     return copy;
 }

@@ -1,28 +1,32 @@
 #include "domain/entities/hole_entity.h"
 
 #include "domain/entities/http_entities/sync_hole_entity.h"
+#include "domain/entities/stored_entity.h"
+
+const RecordDefinition<HoleFields>& HoleFields::definition()
+{
+    using F = HoleFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Hole"), {
+        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
+        {QStringLiteral("room"), QStringLiteral("INTEGER"), &F::room, 0},
+        {QStringLiteral("type"), QStringLiteral("INTEGER"), &F::type, 0},
+        {QStringLiteral("doorType"), QStringLiteral("INTEGER"), &F::doorType, 0},
+        {QStringLiteral("sill"), QStringLiteral("INTEGER"), &F::sill, 0},
+        {QStringLiteral("length"), QStringLiteral("REAL"), &F::length, 0.0},
+        {QStringLiteral("width"), QStringLiteral("REAL"), &F::width, 0.0},
+        {QStringLiteral("height"), QStringLiteral("REAL"), &F::height, 0.0},
+        {QStringLiteral("doorWidth"), QStringLiteral("REAL"), &F::doorWidth, 0.0},
+        {QStringLiteral("doorHeight"), QStringLiteral("REAL"), &F::doorHeight, 0.0},
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("roomUUID"), QStringLiteral("TEXT")},
+    });
+    return definition;
+}
 
 void HoleEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-HoleModel HoleEntity::deMap(const HoleEntity& e) const
-{
-    HoleModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.type = e.type;
-    m.doorType = e.doorType;
-    m.length = e.length;
-    m.width = e.width;
-    m.height = e.height;
-    m.doorWidth = e.doorWidth;
-    m.doorHeight = e.doorHeight;
-    m.sill = e.sill;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 HoleEntity HoleEntity::createFromSync(const SyncHoleEntity& s)
@@ -46,22 +50,9 @@ void HoleEntity::updateFromSync(const SyncHoleEntity& s)
     uuid = s.uuid;
 }
 
-HoleEntity HoleEntity::copyWith(const HoleChanges& c) const
+HoleEntity HoleEntity::copyWith(const HoleFields& changes) const
 {
     HoleEntity copy(*this);
-    auto take = [](auto& target, const auto& value) {
-        if (value)
-            target = value;
-    };
-    take(copy.room, c.room);
-    take(copy.type, c.type);
-    take(copy.doorType, c.doorType);
-    take(copy.length, c.length);
-    take(copy.width, c.width);
-    take(copy.height, c.height);
-    take(copy.doorWidth, c.doorWidth);
-    take(copy.doorHeight, c.doorHeight);
-    take(copy.sill, c.sill);
-    take(copy.uuid, c.uuid);
+    definition().overlay(copy, changes, {QStringLiteral("id"), QStringLiteral("dateUpdate")});
     return copy;
 }

@@ -2,29 +2,34 @@
 
 #include "domain/entities/http_entities/sync_material_entity.h"
 #include "domain/entities/setting_material_entity.h"
+#include "domain/entities/stored_entity.h"
+
+const RecordDefinition<MaterialFields>& MaterialFields::definition()
+{
+    using F = MaterialFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Material"), {
+        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
+        {QStringLiteral("room"), QStringLiteral("INTEGER"), &F::room, 0},
+        {QStringLiteral("project"), QStringLiteral("INTEGER"), &F::project, 0},
+        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QString()},
+        {QStringLiteral("unit"), QStringLiteral("TEXT"), &F::unit, QString()},
+        {QStringLiteral("measurement"), QStringLiteral("INTEGER"), &F::measurement, 0},
+        {QStringLiteral("count"), QStringLiteral("REAL"), &F::count, 0.0},
+        {QStringLiteral("price"), QStringLiteral("REAL"), &F::price, 0.0},
+        {QStringLiteral("account"), QStringLiteral("LONG"), &F::account, 0},
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("settingMaterial"), QStringLiteral("LONG"), &F::settingMaterial, 0},
+        {QStringLiteral("projectUUID"), QStringLiteral("TEXT")},
+        {QStringLiteral("roomUUID"), QStringLiteral("TEXT")},
+        {QStringLiteral("accountUUID"), QStringLiteral("TEXT"), &F::accountUUID, QString()},
+    });
+    return definition;
+}
 
 void MaterialEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-MaterialModel MaterialEntity::deMap(const MaterialEntity& e) const
-{
-    MaterialModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.project = e.project;
-    m.account = e.account;
-    m.accountUUID = e.accountUUID;
-    m.title = e.title;
-    m.measurement = e.measurement;
-    m.unit = e.unit;
-    m.count = e.count;
-    m.price = e.price;
-    m.settingMaterial = e.settingMaterial;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 MaterialEntity MaterialEntity::copyWith(double newCount) const

@@ -2,10 +2,72 @@
 
 #include "core/helpers/photo_file.h"
 #include "core/helpers/uuid_generator.h"
-#include "data/mappers/project_mapper.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
 
 #include <QRegularExpression>
+
+const RecordDefinition<ProjectFields>& ProjectFields::definition()
+{
+    using F = ProjectFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Project"), {
+        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id},
+        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QString()},
+        {QStringLiteral("street"), QStringLiteral("TEXT"), &F::street, QString()},
+        {QStringLiteral("house"), QStringLiteral("TEXT"), &F::house, QString()},
+        {QStringLiteral("housing"), QStringLiteral("TEXT"), &F::housing, QString()},
+        {QStringLiteral("flat"), QStringLiteral("TEXT"), &F::flat, QString()},
+        {QStringLiteral("clientName"), QStringLiteral("TEXT"), &F::clientName, QString()},
+        {QStringLiteral("clientPhone"), QStringLiteral("TEXT"), &F::clientPhone, QString()},
+        {QStringLiteral("clientEmail"), QStringLiteral("TEXT"), &F::clientEmail, QString()},
+        {QStringLiteral("entrance"), QStringLiteral("INTEGER"), &F::entrance, 0},
+        {QStringLiteral("floor"), QStringLiteral("INTEGER"), &F::floor, 0},
+        {QStringLiteral("lift"), QStringLiteral("INTEGER"), &F::lift, 0},
+        {QStringLiteral("percent"), QStringLiteral("INTEGER"), &F::percent, 0},
+        {QStringLiteral("dateCreate"), QStringLiteral("DATE"), &F::dateCreate, {}, kAbsentIsNow},
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("isDemo"), QStringLiteral("INT"), &F::isDemo, 0},
+        {QStringLiteral("contractNum"), QStringLiteral("TEXT"), &F::contractNum, QString()},
+        {QStringLiteral("contractDate"), QStringLiteral("TEXT"), &F::contractDate, QString()},
+        {QStringLiteral("percentExec"), QStringLiteral("INTEGER"), &F::percentExec, 0},
+        {QStringLiteral("workCount"), QStringLiteral("LONG"), &F::workCount, 0},
+        {QStringLiteral("workSum"), QStringLiteral("REAL"), &F::workSum, 0.0},
+        {QStringLiteral("materialCount"), QStringLiteral("LONG"), &F::materialCount, 0},
+        {QStringLiteral("materialSum"), QStringLiteral("REAL"), &F::materialSum, 0.0},
+        {QStringLiteral("projectSquare"), QStringLiteral("REAL"), &F::projectSquare, 0.0},
+        {QStringLiteral("projectSum"), QStringLiteral("REAL"), &F::projectSum, 0.0},
+        {QStringLiteral("status"), QStringLiteral("LONG"), &F::status, 0},
+        {QStringLiteral("percentMaterial"), QStringLiteral("INTEGER"), &F::percentMaterial, 0},
+        {QStringLiteral("boostCoefficient"), QStringLiteral("INTEGER"), &F::boostCoefficient, 0},
+        {QStringLiteral("photo"), QStringLiteral("TEXT"), &F::photo, QString()},
+        {QStringLiteral("version"), QStringLiteral("INTEGER DEFAULT 1"), &F::version, 1},
+        {QStringLiteral("isEdited"), QStringLiteral("INTEGER DEFAULT 0"), &F::isEdited, 0},
+        {QStringLiteral("hasContract"), QStringLiteral("INTEGER DEFAULT 0"), &F::hasContract, 0},
+        {QStringLiteral("passportSeries"), QStringLiteral("TEXT"), &F::passportSeries, QString()},
+        {QStringLiteral("passportNumber"), QStringLiteral("TEXT"), &F::passportNumber, QString()},
+        {QStringLiteral("passportIssued"), QStringLiteral("TEXT"), &F::passportIssued, QString()},
+        {QStringLiteral("passportDate"), QStringLiteral("TEXT"), &F::passportDate, QString()},
+        {QStringLiteral("passportCode"), QStringLiteral("TEXT"), &F::passportCode, QString()},
+        {QStringLiteral("contractTerm"), QStringLiteral("TEXT"), &F::contractTerm},
+        {QStringLiteral("contractDayType"), QStringLiteral("TEXT"), &F::contractDayType},
+        {QStringLiteral("clientInn"), QStringLiteral("TEXT"), &F::clientInn},
+        {QStringLiteral("clientKpp"), QStringLiteral("TEXT"), &F::clientKpp},
+        {QStringLiteral("clientOgrn"), QStringLiteral("TEXT"), &F::clientOgrn},
+        {QStringLiteral("clientAddress"), QStringLiteral("TEXT"), &F::clientAddress},
+        {QStringLiteral("clientBank"), QStringLiteral("TEXT"), &F::clientBank},
+        {QStringLiteral("clientPayment"), QStringLiteral("TEXT"), &F::clientPayment},
+        {QStringLiteral("clientCorr"), QStringLiteral("TEXT"), &F::clientCorr},
+        {QStringLiteral("clientBik"), QStringLiteral("TEXT"), &F::clientBik},
+        {QStringLiteral("contractPrepayment1"), QStringLiteral("TEXT"), &F::contractPrepayment1},
+        {QStringLiteral("contractPrepayment2"), QStringLiteral("TEXT"), &F::contractPrepayment2},
+        {QStringLiteral("contractPrepayment3"), QStringLiteral("TEXT"), &F::contractPrepayment3},
+        {QStringLiteral("contractTerminationDate"), QStringLiteral("TEXT"), &F::contractTerminationDate},
+        {QStringLiteral("contractAdditionalInfo"), QStringLiteral("TEXT"), &F::contractAdditionalInfo},
+        {QStringLiteral("clientResponsiblePerson"), QStringLiteral("TEXT"), &F::clientResponsiblePerson},
+        {QStringLiteral("contractType"), QStringLiteral("TEXT"), &F::contractType},
+    });
+    return definition;
+}
 
 namespace {
 
@@ -64,11 +126,6 @@ void ProjectEntity::save()
     isEdited = 1;
     UuidGenerator::ensure(uuid);
     dateUpdate = DateTimeValue::now();
-}
-
-ProjectModel ProjectEntity::deMap(const ProjectEntity& entity) const
-{
-    return ProjectMapper::links().toRecord(entity);
 }
 
 ProjectEntity ProjectEntity::createFromSync(const SyncProjectEntity& sync)

@@ -2,6 +2,20 @@
 
 #include "core/helpers/uuid_generator.h"
 
+const RecordDefinition<SettingApplicabilityEntity>& SettingApplicabilityEntity::definition()
+{
+    using F = SettingApplicabilityEntity;
+    static const RecordDefinition<F> definition(QStringLiteral("SettingApplicability"), {
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid},
+        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("count"), QStringLiteral("INTEGER"), &F::count},
+        {QStringLiteral("sort"), QStringLiteral("INTEGER"), &F::sort},
+        {QStringLiteral("calc"), QStringLiteral("TEXT"), &F::calc},
+    }, {.constraints = {}, .strictKinds = true});
+    return definition;
+}
+
 SettingApplicabilityEntity::SettingApplicabilityEntity(std::optional<QString> title_,
                                                        std::optional<DateTimeValue> dateUpdate_,
                                                        std::optional<qint64> sort_, std::optional<QString> uuid_,

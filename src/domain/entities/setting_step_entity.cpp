@@ -2,16 +2,19 @@
 
 #include "domain/entities/http_entities/sync_step_entity.h"
 
-SettingStepModel SettingStepEntity::deMap(const SettingStepEntity& e) const
+const RecordDefinition<SettingStepFields>& SettingStepFields::definition()
 {
-    SettingStepModel m;
-    m.id = e.id;
-    m.sort = e.sort;
-    m.title = e.title;
-    m.workSum = e.workSum;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    using F = SettingStepFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Steps"), {
+        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
+        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QStringLiteral("")},
+        {QStringLiteral("workCount"), QStringLiteral("DOUBLE PRECISION")},
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QStringLiteral("")},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("sort"), QStringLiteral("LONG"), &F::sort, 0},
+        {QStringLiteral("workSum"), QStringLiteral("INTEGER"), &F::workSum, 0.0},
+    });
+    return definition;
 }
 
 SettingStepEntity SettingStepEntity::createFromSync(const SyncStepEntity& sync)

@@ -1,6 +1,6 @@
 #include "domain/entities/settings_fields.h"
 
-#include "data/models/stored_json.h"
+#include "core/helpers/json_keys.h"
 
 const std::vector<std::pair<const char*, SettingsFields::Member>>& SettingsFields::fields()
 {

@@ -2,6 +2,35 @@
 
 #include "core/helpers/dev_log.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
+#include "domain/entities/stored_entity.h"
+
+const RecordDefinition<WorkFields>& WorkFields::definition()
+{
+    using F = WorkFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Work"), {
+        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
+        {QStringLiteral("room"), QStringLiteral("INTEGER"), &F::room, 0},
+        {QStringLiteral("report"), QStringLiteral("INTEGER"), &F::report, 0},
+        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QString()},
+        {QStringLiteral("type"), QStringLiteral("INTEGER"), &F::type, 0},
+        {QStringLiteral("applicability"), QStringLiteral("INTEGER"), &F::applicability, 0},
+        {QStringLiteral("measurement"), QStringLiteral("INTEGER"), &F::measurement, 0},
+        {QStringLiteral("count"), QStringLiteral("REAL"), &F::count, 0.0},
+        {QStringLiteral("price"), QStringLiteral("REAL"), &F::price, 0.0},
+        {QStringLiteral("step"), QStringLiteral("LONG"), &F::step, 0},
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("settingWork"), QStringLiteral("LONG"), &F::settingWork, 0},
+        {QStringLiteral("priceExec"), QStringLiteral("REAL"), &F::priceExec, 0.0},
+        {QStringLiteral("reportExec"), QStringLiteral("INTEGER"), &F::reportExec, 0},
+        {QStringLiteral("projectUUID"), QStringLiteral("TEXT"), &F::projectUUID, QString()},
+        {QStringLiteral("roomUUID"), QStringLiteral("TEXT"), &F::roomUUID, QString()},
+        {QStringLiteral("reportUUID"), QStringLiteral("TEXT"), &F::reportUUID, QString()},
+        {QStringLiteral("reportUUIDExec"), QStringLiteral("TEXT"), &F::reportUUIDExec, QString()},
+        {QStringLiteral("applicability_uuid"), QStringLiteral("TEXT"), &F::applicability_uuid, QString()},
+    });
+    return definition;
+}
 
 const QStringList& WorkEntity::builtInSectionUuids()
 {
@@ -30,33 +59,7 @@ WorkEntity::WorkEntity(WorkFields fields) : WorkFields(std::move(fields))
 
 void WorkEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-WorkModel WorkEntity::deMap(const WorkEntity& e) const
-{
-    WorkModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.report = e.report;
-    m.reportExec = e.reportExec;
-    m.reportUUID = e.reportUUID;
-    m.reportUUIDExec = e.reportUUIDExec;
-    m.step = e.step;
-    m.settingWork = e.settingWork;
-    m.title = e.title;
-    m.type = e.type;
-    m.applicability = e.applicability;
-    m.applicability_uuid = e.applicability_uuid;
-    m.measurement = e.measurement;
-    m.count = e.count;
-    m.price = e.price;
-    m.priceExec = e.priceExec;
-    m.uuid = e.uuid;
-    m.roomUUID = e.roomUUID;
-    m.projectUUID = e.projectUUID;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 WorkEntity WorkEntity::createFromSync(const SyncWorkEntity& s)
