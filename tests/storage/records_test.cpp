@@ -23,7 +23,7 @@ struct SampleModel {
     qint64 version = 0;
 };
 
-const RecordDefinition<SampleModel>& sampleDescription()
+const RecordDefinition<SampleModel>& sampleDefinition()
 {
     using F = SampleModel;
     static const RecordDefinition<F> definition(QStringLiteral("Sample"), {
@@ -40,10 +40,10 @@ const RecordDefinition<SampleModel>& sampleDescription()
 
 SqlRow toRow(const SampleModel& m)
 {
-    return RecordStatements::toRow(sampleDescription(), m);
+    return RecordStatements::toRow(sampleDefinition(), m);
 }
 
-TEST(RecordDescription, WritesEveryColumnAndReadsBack)
+TEST(RecordDefinition, WritesEveryColumnAndReadsBack)
 {
     SampleModel m;
     m.uuid = QString();
@@ -54,7 +54,7 @@ TEST(RecordDescription, WritesEveryColumnAndReadsBack)
     EXPECT_EQ(row.size(), 6); // a column no record reads is not written
     EXPECT_FALSE(row.value(QStringLiteral("price")).isValid()); // absent written as NULL
     EXPECT_EQ(row.value(QStringLiteral("uuid")).toString(), QString()); // "" stays "", never made up
-    const SampleModel back = sampleDescription().fromRow(row);
+    const SampleModel back = sampleDefinition().fromRow(row);
     EXPECT_EQ(back.uuid, QString());
     EXPECT_EQ(back.count, 3);
     EXPECT_EQ(back.price, std::nullopt);
@@ -62,11 +62,11 @@ TEST(RecordDescription, WritesEveryColumnAndReadsBack)
     EXPECT_EQ(back.dateUpdate, m.dateUpdate);
 }
 
-TEST(RecordDescription, ReadingFollowsColumnKinds)
+TEST(RecordDefinition, ReadingFollowsColumnKinds)
 {
     SqlRow row{{QStringLiteral("count"), 2.9}, {QStringLiteral("price"), QVariant::fromValue<qint64>(4)},
                {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)}};
-    const SampleModel m = sampleDescription().fromRow(row);
+    const SampleModel m = sampleDefinition().fromRow(row);
     EXPECT_EQ(m.count, 2); // a number read into an integer truncates
     EXPECT_EQ(m.price, 4.0);
     EXPECT_EQ(m.dateUpdate->microsSinceEpoch, 0);
@@ -78,7 +78,7 @@ TEST(RecordDescription, ReadingFollowsColumnKinds)
              {QStringLiteral("dateUpdate"), 1.5}}) {
         SqlRow bad{{column, value}};
         try {
-            sampleDescription().fromRow(bad);
+            sampleDefinition().fromRow(bad);
             ADD_FAILURE() << "accepted " << column.toStdString();
         } catch (const RecordReadError& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Sample.") + column)) << e.what();
@@ -86,12 +86,12 @@ TEST(RecordDescription, ReadingFollowsColumnKinds)
     }
 }
 
-TEST(RecordDescription, DefaultsFillOnlyAbsentValues)
+TEST(RecordDefinition, DefaultsFillOnlyAbsentValues)
 {
     PinnedClock clock(42);
     SampleModel m;
     m.count = 7;
-    const SampleModel filled = sampleDescription().withDefaults(m);
+    const SampleModel filled = sampleDefinition().withDefaults(m);
     EXPECT_EQ(filled.count, 7);
     EXPECT_EQ(filled.price, 0.0);
     EXPECT_EQ(filled.uuid, QString());
@@ -99,8 +99,8 @@ TEST(RecordDescription, DefaultsFillOnlyAbsentValues)
     EXPECT_EQ(filled.dateUpdate, (DateTimeValue{42, false}));
 
     // A plain field always holds a value: NULL reads as its column's absent value.
-    EXPECT_EQ(sampleDescription().blank().version, 1);
-    EXPECT_EQ(sampleDescription().fromRow(SqlRow{{QStringLiteral("version"), QVariant()}}).version, 1);
+    EXPECT_EQ(sampleDefinition().blank().version, 1);
+    EXPECT_EQ(sampleDefinition().fromRow(SqlRow{{QStringLiteral("version"), QVariant()}}).version, 1);
     EXPECT_EQ(toRow(SampleModel{}).value(QStringLiteral("version")), QVariant::fromValue<qint64>(0));
 }
 

@@ -34,9 +34,7 @@ QString updateById(const RecordDefinition<T>& definition)
 template <typename T>
 SqlRow toRow(const RecordDefinition<T>& definition, const T& record)
 {
-    SqlRow row;
-    definition.write(record, [&](const QString& column, const QVariant& value) { row.set(column, value); });
-    return row;
+    return SqlRow(definition.toValues(record));
 }
 
 // The values of a row in column order, for updateById (the id is appended by the caller).

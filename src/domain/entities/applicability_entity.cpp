@@ -2,6 +2,8 @@
 
 #include "domain/entities/http_entities/sync_work_applicability_entity.h"
 
+template class RecordDefinition<ApplicabilityFields>;
+
 const RecordDefinition<ApplicabilityFields>& ApplicabilityFields::definition()
 {
     using F = ApplicabilityFields;

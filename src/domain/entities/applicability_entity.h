@@ -27,6 +27,7 @@ struct ApplicabilityFields {
     // Table "WorkApplicability".
     static const RecordDefinition<ApplicabilityFields>& definition();
 };
+extern template class RecordDefinition<ApplicabilityFields>;
 
 // The heading of one section inside one room (or, without room, a catalogue-level
 // row of older versions).

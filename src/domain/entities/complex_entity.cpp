@@ -3,6 +3,8 @@
 #include "domain/entities/http_entities/sync_complex_entity.h"
 #include "domain/entities/stored_entity.h"
 
+template class RecordDefinition<ComplexFields>;
+
 const RecordDefinition<ComplexFields>& ComplexFields::definition()
 {
     using F = ComplexFields;

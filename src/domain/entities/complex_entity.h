@@ -33,6 +33,7 @@ struct ComplexFields {
     // Table "Complex".
     static const RecordDefinition<ComplexFields>& definition();
 };
+extern template class RecordDefinition<ComplexFields>;
 
 // One free-form outline of a room as drawn in a shape editor, with its stored
 // measures.

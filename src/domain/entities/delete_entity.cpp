@@ -1,5 +1,7 @@
 #include "domain/entities/delete_entity.h"
 
+template class RecordDefinition<DeleteEntity>;
+
 const RecordDefinition<DeleteEntity>& DeleteEntity::definition()
 {
     using F = DeleteEntity;

@@ -26,3 +26,4 @@ struct DeleteEntity {
     // records, an id must be a whole number: a real is refused.
     static const RecordDefinition<DeleteEntity>& definition();
 };
+extern template class RecordDefinition<DeleteEntity>;

@@ -3,6 +3,8 @@
 #include "domain/entities/http_entities/sync_hole_entity.h"
 #include "domain/entities/stored_entity.h"
 
+template class RecordDefinition<HoleFields>;
+
 const RecordDefinition<HoleFields>& HoleFields::definition()
 {
     using F = HoleFields;

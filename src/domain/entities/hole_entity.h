@@ -28,6 +28,7 @@ struct HoleFields {
     // Table "Hole"; "roomUUID" is a column no record reads.
     static const RecordDefinition<HoleFields>& definition();
 };
+extern template class RecordDefinition<HoleFields>;
 
 // One opening of a room: a window, a door, another opening or a column.
 class HoleEntity : public HoleFields {

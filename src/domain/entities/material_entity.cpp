@@ -4,6 +4,8 @@
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/stored_entity.h"
 
+template class RecordDefinition<MaterialFields>;
+
 const RecordDefinition<MaterialFields>& MaterialFields::definition()
 {
     using F = MaterialFields;

@@ -31,6 +31,7 @@ struct MaterialFields {
     // Table "Material".
     static const RecordDefinition<MaterialFields>& definition();
 };
+extern template class RecordDefinition<MaterialFields>;
 
 // One material to be bought for a room. It names its room and project by row id
 // only.

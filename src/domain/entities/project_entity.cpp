@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+template class RecordDefinition<ProjectFields>;
+
 const RecordDefinition<ProjectFields>& ProjectFields::definition()
 {
     using F = ProjectFields;

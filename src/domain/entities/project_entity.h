@@ -72,6 +72,7 @@ struct ProjectFields {
     // Table "Project".
     static const RecordDefinition<ProjectFields>& definition();
 };
+extern template class RecordDefinition<ProjectFields>;
 
 class ProjectEntity : public ProjectFields {
 public:

@@ -91,72 +91,28 @@ public:
     }
     const std::vector<const Column<T>*>& recordColumns() const { return m_recordColumns; }
 
-    // Builds a record from a row (anything with values() as name/value pairs and
-    // value(name)); columns the row lacks stay absent. A row of our own SELECT holds
-    // the columns in this order, so each is first looked for at its own position.
+    using RowValues = std::vector<std::pair<QString, QVariant>>;
+
+    // Builds a record from a row's name/value pairs; columns the row lacks stay
+    // absent. A row of our own SELECT holds the columns in this order, so each is
+    // first looked for at its own position, then by name.
+    T fromRow(const RowValues& values) const;
+    // The same for anything holding such pairs (an SqlRow).
     template <typename Row>
     T fromRow(const Row& row) const
     {
-        T record{};
-        const auto& values = row.values();
-        for (size_t i = 0; i < m_recordColumns.size(); ++i) {
-            const Column<T>& c = *m_recordColumns[i];
-            QVariant byName;
-            const QVariant& v =
-                i < values.size() && values[i].first == c.name ? values[i].second : (byName = row.value(c.name));
-            std::visit([&](auto member) { readInto(record, member, v, c); }, c.member);
-        }
-        return record;
+        return fromRow(row.values());
     }
-
     // The record read from a row that holds nothing: optional fields absent, plain
     // fields at their column's absent value (or zero).
-    T blank() const
-    {
-        struct NoRow {
-            std::vector<std::pair<QString, QVariant>> none;
-            const std::vector<std::pair<QString, QVariant>>& values() const { return none; }
-            QVariant value(const QString&) const { return {}; }
-        };
-        return fromRow(NoRow{});
-    }
-
-    // Hands every column of the record to put(name, value), absent values as an
-    // invalid QVariant (NULL).
-    template <typename Put>
-    void write(const T& record, Put&& put) const
-    {
-        for (const Column<T>* c : m_recordColumns)
-            std::visit([&](auto member) { put(c->name, writeValue(record, member)); }, c->member);
-    }
-
+    T blank() const { return fromRow(RowValues{}); }
+    // Every column of the record, in order, absent values as an invalid QVariant (NULL).
+    RowValues toValues(const T& record) const;
     // The record with every absent value replaced by its column's absent value.
-    T withDefaults(T record) const
-    {
-        for (const Column<T>* c : m_recordColumns)
-            std::visit([&](auto member) { fillDefault(record, member, *c); }, c->member);
-        return record;
-    }
-
+    T withDefaults(T record) const;
     // Replaces each value that `changes` holds, except those of the columns named in
     // `keep`; plain fields are always kept.
-    void overlay(T& target, const T& changes, const QStringList& keep) const
-    {
-        for (const Column<T>* c : m_recordColumns) {
-            if (keep.contains(c->name))
-                continue;
-            std::visit(
-                [&](auto member) {
-                    if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                        using V = std::remove_cvref_t<decltype(target.*member)>;
-                        if constexpr (isOptional<V>)
-                            if (changes.*member)
-                                target.*member = changes.*member;
-                    }
-                },
-                c->member);
-        }
-    }
+    void overlay(T& target, const T& changes, const QStringList& keep) const;
 
 private:
     template <typename V>
@@ -251,3 +207,66 @@ private:
     Options m_options;
     std::vector<const Column<T>*> m_recordColumns;
 };
+
+// The members are defined out of the class so that a table's definition can be
+// compiled once, in its entity's source ("template class RecordDefinition<T>;"),
+// while its header declares "extern template class RecordDefinition<T>;" for every
+// other file that reads or writes its rows.
+template <typename T>
+T RecordDefinition<T>::fromRow(const RowValues& values) const
+{
+    T record{};
+    for (size_t i = 0; i < m_recordColumns.size(); ++i) {
+        const Column<T>& c = *m_recordColumns[i];
+        const QVariant* v = nullptr;
+        if (i < values.size() && values[i].first == c.name) {
+            v = &values[i].second;
+        } else {
+            for (const auto& entry : values)
+                if (entry.first == c.name) {
+                    v = &entry.second;
+                    break;
+                }
+        }
+        static const QVariant none;
+        std::visit([&](auto member) { readInto(record, member, v ? *v : none, c); }, c.member);
+    }
+    return record;
+}
+
+template <typename T>
+typename RecordDefinition<T>::RowValues RecordDefinition<T>::toValues(const T& record) const
+{
+    RowValues values;
+    values.reserve(m_recordColumns.size());
+    for (const Column<T>* c : m_recordColumns)
+        std::visit([&](auto member) { values.emplace_back(c->name, writeValue(record, member)); }, c->member);
+    return values;
+}
+
+template <typename T>
+T RecordDefinition<T>::withDefaults(T record) const
+{
+    for (const Column<T>* c : m_recordColumns)
+        std::visit([&](auto member) { fillDefault(record, member, *c); }, c->member);
+    return record;
+}
+
+template <typename T>
+void RecordDefinition<T>::overlay(T& target, const T& changes, const QStringList& keep) const
+{
+    for (const Column<T>* c : m_recordColumns) {
+        if (keep.contains(c->name))
+            continue;
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                    using V = std::remove_cvref_t<decltype(target.*member)>;
+                    if constexpr (isOptional<V>)
+                        if (changes.*member)
+                            target.*member = changes.*member;
+                }
+            },
+            c->member);
+    }
+}

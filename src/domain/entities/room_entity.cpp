@@ -4,6 +4,8 @@
 #include "domain/entities/http_entities/sync_room_entity.h"
 #include "domain/entities/stored_entity.h"
 
+template class RecordDefinition<RoomFields>;
+
 const RecordDefinition<RoomFields>& RoomFields::definition()
 {
     using F = RoomFields;

@@ -56,6 +56,7 @@ struct RoomFields {
     // Table "Room".
     static const RecordDefinition<RoomFields>& definition();
 };
+extern template class RecordDefinition<RoomFields>;
 
 class RoomEntity : public RoomFields {
 public:

@@ -2,6 +2,8 @@
 
 #include "core/helpers/uuid_generator.h"
 
+template class RecordDefinition<SettingApplicabilityEntity>;
+
 const RecordDefinition<SettingApplicabilityEntity>& SettingApplicabilityEntity::definition()
 {
     using F = SettingApplicabilityEntity;

@@ -48,3 +48,4 @@ public:
     // and "dateUpdate" must be an ISO-8601 text; a NULL dateUpdate reads as now.
     static const RecordDefinition<SettingApplicabilityEntity>& definition();
 };
+extern template class RecordDefinition<SettingApplicabilityEntity>;

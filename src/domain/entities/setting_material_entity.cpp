@@ -3,6 +3,8 @@
 #include "core/helpers/uuid_generator.h"
 #include "domain/entities/http_entities/sync_setting_material_entity.h"
 
+template class RecordDefinition<SettingMaterialFields>;
+
 const RecordDefinition<SettingMaterialFields>& SettingMaterialFields::definition()
 {
     using F = SettingMaterialFields;

@@ -29,6 +29,7 @@ struct SettingMaterialFields {
     // Table "SettingMaterial".
     static const RecordDefinition<SettingMaterialFields>& definition();
 };
+extern template class RecordDefinition<SettingMaterialFields>;
 
 // A catalogue material: the contractor's own or one taken over from the retailer.
 class SettingMaterialEntity : public SettingMaterialFields {

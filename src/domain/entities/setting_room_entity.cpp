@@ -1,5 +1,7 @@
 #include "domain/entities/setting_room_entity.h"
 
+template class RecordDefinition<SettingRoomFields>;
+
 const RecordDefinition<SettingRoomFields>& SettingRoomFields::definition()
 {
     using F = SettingRoomFields;

@@ -18,6 +18,7 @@ struct SettingRoomFields {
     // Table "SettingRoom".
     static const RecordDefinition<SettingRoomFields>& definition();
 };
+extern template class RecordDefinition<SettingRoomFields>;
 
 // A room name offered when a room is named. Local only: no copies from the server.
 class SettingRoomEntity : public SettingRoomFields {

@@ -1,5 +1,7 @@
 #include "domain/entities/setting_rubric_entity.h"
 
+template class RecordDefinition<SettingRubricEntity>;
+
 const RecordDefinition<SettingRubricEntity>& SettingRubricEntity::definition()
 {
     using F = SettingRubricEntity;

@@ -25,3 +25,4 @@ struct SettingRubricEntity {
     // Table "SettingRubric".
     static const RecordDefinition<SettingRubricEntity>& definition();
 };
+extern template class RecordDefinition<SettingRubricEntity>;

@@ -2,6 +2,8 @@
 
 #include "domain/entities/http_entities/sync_step_entity.h"
 
+template class RecordDefinition<SettingStepFields>;
+
 const RecordDefinition<SettingStepFields>& SettingStepFields::definition()
 {
     using F = SettingStepFields;

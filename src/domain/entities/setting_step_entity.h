@@ -22,6 +22,7 @@ struct SettingStepFields {
     // Table "Steps".
     static const RecordDefinition<SettingStepFields>& definition();
 };
+extern template class RecordDefinition<SettingStepFields>;
 
 // A stage of works; works name their stage by row id.
 class SettingStepEntity : public SettingStepFields {

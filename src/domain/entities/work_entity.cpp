@@ -4,6 +4,8 @@
 #include "domain/entities/http_entities/sync_work_entity.h"
 #include "domain/entities/stored_entity.h"
 
+template class RecordDefinition<WorkFields>;
+
 const RecordDefinition<WorkFields>& WorkFields::definition()
 {
     using F = WorkFields;

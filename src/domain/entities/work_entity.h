@@ -38,6 +38,7 @@ struct WorkFields {
     // Table "Work".
     static const RecordDefinition<WorkFields>& definition();
 };
+extern template class RecordDefinition<WorkFields>;
 
 // One work to be carried out in a room, with its quantity, client and executor
 // prices, stage, section and the acts it was put in.
