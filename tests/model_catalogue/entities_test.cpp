@@ -1,3 +1,4 @@
+#include "domain/entities/http_entities/sync_json.h"
 #include "catalogue_checks.h"
 
 #include "domain/entities/applicability_entity.h"

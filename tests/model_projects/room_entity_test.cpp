@@ -1,3 +1,4 @@
+#include "domain/entities/http_entities/sync_json.h"
 #include "record_checks.h"
 #include "await_task.h"
 #include "data/dao/room_dao.h"

@@ -4,6 +4,7 @@
 // cares about; the others stay absent.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include "domain/entities/http_entities/sync_json.h"
 #include "await_task.h"
 #include "data/repository/material_repository.h"
 #include "data/sqlite/database_provider.h"

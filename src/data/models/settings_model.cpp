@@ -2,6 +2,8 @@
 
 #include "domain/entities/settings_entity.h"
 
+#include <nlohmann/json.hpp>
+
 SettingsModel SettingsModel::fromJson(const nlohmann::ordered_json& json)
 {
     SettingsModel model;
@@ -15,4 +17,9 @@ SettingsModel SettingsEntity::deMap() const
     SettingsModel model;
     static_cast<SettingsFields&>(model) = *this;
     return model;
+}
+
+nlohmann::ordered_json SettingsModel::toJson() const
+{
+    return fieldsToJson();
 }

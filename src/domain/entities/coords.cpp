@@ -2,6 +2,8 @@
 
 #include "core/helpers/json_keys.h"
 
+#include <nlohmann/json.hpp>
+
 Coords Coords::fromJson(const nlohmann::ordered_json& json)
 {
     StoredJson::requireObject(json, "Coords");

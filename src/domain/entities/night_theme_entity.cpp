@@ -2,6 +2,8 @@
 
 #include "core/helpers/json_keys.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 constexpr char kRecord[] = "NightThemeEntity";
 

@@ -2,6 +2,8 @@
 
 #include "core/helpers/json_keys.h"
 
+#include <nlohmann/json.hpp>
+
 const std::vector<std::pair<const char*, SettingsFields::Member>>& SettingsFields::fields()
 {
     static const std::vector<std::pair<const char*, Member>> all = {
