@@ -8,17 +8,17 @@ const RecordDefinition<ApplicabilityFields>& ApplicabilityFields::definition()
 {
     using F = ApplicabilityFields;
     static const RecordDefinition<F> definition(QStringLiteral("WorkApplicability"), {
-        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
-        {QStringLiteral("room"), QStringLiteral("INTEGER"), &F::room},
-        {QStringLiteral("applicability"), QStringLiteral("INTEGER"), &F::applicability, 0},
-        {QStringLiteral("count"), QStringLiteral("INTEGER"), &F::count, 0},
-        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QStringLiteral("")},
-        {QStringLiteral("comment"), QStringLiteral("TEXT"), &F::comment, QStringLiteral("")},
-        {QStringLiteral("sum"), QStringLiteral("REAL"), &F::sum, 0.0},
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QStringLiteral("")},
-        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
-        {QStringLiteral("roomUUID"), QStringLiteral("TEXT"), &F::roomUUID, QStringLiteral("")},
-        {QStringLiteral("applicability_uuid"), QStringLiteral("TEXT"), &F::applicability_uuid, QStringLiteral("")},
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"room", "INTEGER", &F::room},
+        {"applicability", "INTEGER", &F::applicability, 0},
+        {"count", "INTEGER", &F::count, 0},
+        {"title", "TEXT", &F::title, ""},
+        {"comment", "TEXT", &F::comment, ""},
+        {"sum", "REAL", &F::sum, 0.0},
+        {"uuid", "TEXT", &F::uuid, ""},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"roomUUID", "TEXT", &F::roomUUID, ""},
+        {"applicability_uuid", "TEXT", &F::applicability_uuid, ""},
     });
     return definition;
 }

@@ -6,9 +6,9 @@ const RecordDefinition<DeleteEntity>& DeleteEntity::definition()
 {
     using F = DeleteEntity;
     static const RecordDefinition<F> definition(QStringLiteral("Deletes"), {
-        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id},
-        {QStringLiteral("type"), QStringLiteral("TEXT"), &F::type},
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid},
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id},
+        {"type", "TEXT", &F::type},
+        {"uuid", "TEXT", &F::uuid},
     }, {.constraints = {}, .strictKinds = true});
     return definition;
 }

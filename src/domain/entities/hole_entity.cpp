@@ -9,19 +9,19 @@ const RecordDefinition<HoleFields>& HoleFields::definition()
 {
     using F = HoleFields;
     static const RecordDefinition<F> definition(QStringLiteral("Hole"), {
-        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
-        {QStringLiteral("room"), QStringLiteral("INTEGER"), &F::room, 0},
-        {QStringLiteral("type"), QStringLiteral("INTEGER"), &F::type, 0},
-        {QStringLiteral("doorType"), QStringLiteral("INTEGER"), &F::doorType, 0},
-        {QStringLiteral("sill"), QStringLiteral("INTEGER"), &F::sill, 0},
-        {QStringLiteral("length"), QStringLiteral("REAL"), &F::length, 0.0},
-        {QStringLiteral("width"), QStringLiteral("REAL"), &F::width, 0.0},
-        {QStringLiteral("height"), QStringLiteral("REAL"), &F::height, 0.0},
-        {QStringLiteral("doorWidth"), QStringLiteral("REAL"), &F::doorWidth, 0.0},
-        {QStringLiteral("doorHeight"), QStringLiteral("REAL"), &F::doorHeight, 0.0},
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
-        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
-        {QStringLiteral("roomUUID"), QStringLiteral("TEXT")},
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"room", "INTEGER", &F::room, 0},
+        {"type", "INTEGER", &F::type, 0},
+        {"doorType", "INTEGER", &F::doorType, 0},
+        {"sill", "INTEGER", &F::sill, 0},
+        {"length", "REAL", &F::length, 0.0},
+        {"width", "REAL", &F::width, 0.0},
+        {"height", "REAL", &F::height, 0.0},
+        {"doorWidth", "REAL", &F::doorWidth, 0.0},
+        {"doorHeight", "REAL", &F::doorHeight, 0.0},
+        {"uuid", "TEXT", &F::uuid, QString()},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"roomUUID", "TEXT"},
     });
     return definition;
 }

@@ -10,21 +10,21 @@ const RecordDefinition<MaterialFields>& MaterialFields::definition()
 {
     using F = MaterialFields;
     static const RecordDefinition<F> definition(QStringLiteral("Material"), {
-        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
-        {QStringLiteral("room"), QStringLiteral("INTEGER"), &F::room, 0},
-        {QStringLiteral("project"), QStringLiteral("INTEGER"), &F::project, 0},
-        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QString()},
-        {QStringLiteral("unit"), QStringLiteral("TEXT"), &F::unit, QString()},
-        {QStringLiteral("measurement"), QStringLiteral("INTEGER"), &F::measurement, 0},
-        {QStringLiteral("count"), QStringLiteral("REAL"), &F::count, 0.0},
-        {QStringLiteral("price"), QStringLiteral("REAL"), &F::price, 0.0},
-        {QStringLiteral("account"), QStringLiteral("LONG"), &F::account, 0},
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
-        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
-        {QStringLiteral("settingMaterial"), QStringLiteral("LONG"), &F::settingMaterial, 0},
-        {QStringLiteral("projectUUID"), QStringLiteral("TEXT")},
-        {QStringLiteral("roomUUID"), QStringLiteral("TEXT")},
-        {QStringLiteral("accountUUID"), QStringLiteral("TEXT"), &F::accountUUID, QString()},
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"room", "INTEGER", &F::room, 0},
+        {"project", "INTEGER", &F::project, 0},
+        {"title", "TEXT", &F::title, QString()},
+        {"unit", "TEXT", &F::unit, QString()},
+        {"measurement", "INTEGER", &F::measurement, 0},
+        {"count", "REAL", &F::count, 0.0},
+        {"price", "REAL", &F::price, 0.0},
+        {"account", "LONG", &F::account, 0},
+        {"uuid", "TEXT", &F::uuid, QString()},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"settingMaterial", "LONG", &F::settingMaterial, 0},
+        {"projectUUID", "TEXT"},
+        {"roomUUID", "TEXT"},
+        {"accountUUID", "TEXT", &F::accountUUID, QString()},
     });
     return definition;
 }

@@ -8,12 +8,12 @@ const RecordDefinition<SettingApplicabilityEntity>& SettingApplicabilityEntity::
 {
     using F = SettingApplicabilityEntity;
     static const RecordDefinition<F> definition(QStringLiteral("SettingApplicability"), {
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid},
-        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title},
-        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
-        {QStringLiteral("count"), QStringLiteral("INTEGER"), &F::count},
-        {QStringLiteral("sort"), QStringLiteral("INTEGER"), &F::sort},
-        {QStringLiteral("calc"), QStringLiteral("TEXT"), &F::calc},
+        {"uuid", "TEXT", &F::uuid},
+        {"title", "TEXT", &F::title},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"count", "INTEGER", &F::count},
+        {"sort", "INTEGER", &F::sort},
+        {"calc", "TEXT", &F::calc},
     }, {.constraints = {}, .strictKinds = true});
     return definition;
 }

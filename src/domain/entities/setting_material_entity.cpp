@@ -9,21 +9,21 @@ const RecordDefinition<SettingMaterialFields>& SettingMaterialFields::definition
 {
     using F = SettingMaterialFields;
     static const RecordDefinition<F> definition(QStringLiteral("SettingMaterial"), {
-        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
-        {QStringLiteral("rubricId"), QStringLiteral("INTEGER"), &F::rubricId, 0},
-        {QStringLiteral("stock"), QStringLiteral("INTEGER"), &F::stock, 0},
-        {QStringLiteral("measurement"), QStringLiteral("INTEGER"), &F::measurement, 0},
-        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QStringLiteral("")},
-        {QStringLiteral("uri"), QStringLiteral("TEXT"), &F::uri, QStringLiteral("")},
-        {QStringLiteral("unit"), QStringLiteral("TEXT"), &F::unit, QStringLiteral("")},
-        {QStringLiteral("brand"), QStringLiteral("TEXT"), &F::brand, QStringLiteral("")},
-        {QStringLiteral("breadcrumbs"), QStringLiteral("TEXT"), &F::breadcrumbs, QStringLiteral("")},
-        {QStringLiteral("count"), QStringLiteral("REAL"), &F::count, 0.0},
-        {QStringLiteral("price"), QStringLiteral("REAL"), &F::price, 0.0},
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QStringLiteral("")},
-        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
-        {QStringLiteral("code"), QStringLiteral("TEXT"), &F::code, QStringLiteral("")},
-        {QStringLiteral("version"), QStringLiteral("INTEGER DEFAULT 0")},
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"rubricId", "INTEGER", &F::rubricId, 0},
+        {"stock", "INTEGER", &F::stock, 0},
+        {"measurement", "INTEGER", &F::measurement, 0},
+        {"title", "TEXT", &F::title, ""},
+        {"uri", "TEXT", &F::uri, ""},
+        {"unit", "TEXT", &F::unit, ""},
+        {"brand", "TEXT", &F::brand, ""},
+        {"breadcrumbs", "TEXT", &F::breadcrumbs, ""},
+        {"count", "REAL", &F::count, 0.0},
+        {"price", "REAL", &F::price, 0.0},
+        {"uuid", "TEXT", &F::uuid, ""},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"code", "TEXT", &F::code, ""},
+        {"version", "INTEGER DEFAULT 0"},
     });
     return definition;
 }

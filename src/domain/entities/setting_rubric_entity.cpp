@@ -6,12 +6,12 @@ const RecordDefinition<SettingRubricEntity>& SettingRubricEntity::definition()
 {
     using F = SettingRubricEntity;
     static const RecordDefinition<F> definition(QStringLiteral("SettingRubric"), {
-        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
-        {QStringLiteral("parentId"), QStringLiteral("INTEGER"), &F::parentId, 0},
-        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QStringLiteral("")},
-        {QStringLiteral("uri"), QStringLiteral("TEXT"), &F::uri, QStringLiteral("")},
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QStringLiteral("")},
-        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"parentId", "INTEGER", &F::parentId, 0},
+        {"title", "TEXT", &F::title, ""},
+        {"uri", "TEXT", &F::uri, ""},
+        {"uuid", "TEXT", &F::uuid, ""},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
     });
     return definition;
 }

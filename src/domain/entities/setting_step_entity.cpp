@@ -8,13 +8,13 @@ const RecordDefinition<SettingStepFields>& SettingStepFields::definition()
 {
     using F = SettingStepFields;
     static const RecordDefinition<F> definition(QStringLiteral("Steps"), {
-        {QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), &F::id, 0},
-        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title, QStringLiteral("")},
-        {QStringLiteral("workCount"), QStringLiteral("DOUBLE PRECISION")},
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QStringLiteral("")},
-        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
-        {QStringLiteral("sort"), QStringLiteral("LONG"), &F::sort, 0},
-        {QStringLiteral("workSum"), QStringLiteral("INTEGER"), &F::workSum, 0.0},
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"title", "TEXT", &F::title, ""},
+        {"workCount", "DOUBLE PRECISION"},
+        {"uuid", "TEXT", &F::uuid, ""},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"sort", "LONG", &F::sort, 0},
+        {"workSum", "INTEGER", &F::workSum, 0.0},
     });
     return definition;
 }
