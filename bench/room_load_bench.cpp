@@ -32,18 +32,18 @@ void fillDatabase(const QString& folder)
                              .type = 0, .applicability = i % 9, .measurement = 1, .count = 12.5 + i, .price = 450.0,
                              .priceExec = 300.0});
             work.save();
-            t.insert(WorkModel::description().table(), work.deMap(work).toRow());
+            t.insert(WorkModel::definition().table(), RecordStatements::toRow(WorkModel::definition(), work.deMap(work)));
             MaterialEntity material({.room = kRoomId, .project = 1, .title = QStringLiteral("Материал %1").arg(i),
                                      .measurement = 3, .unit = QStringLiteral("шт."), .count = 2.0 + i, .price = 99.9,
                                      .settingMaterial = i});
             material.save();
-            t.insert(MaterialModel::description().table(), material.deMap(material).toRow());
+            t.insert(MaterialModel::definition().table(), RecordStatements::toRow(MaterialModel::definition(), material.deMap(material)));
         }
         for (int i = 0; i < 20; ++i) {
             HoleEntity hole({.room = kRoomId, .type = i % 10, .doorType = 0, .length = 0.2, .width = 0.9,
                              .height = 2.1, .doorWidth = 0.0, .doorHeight = 0.0, .sill = i % 2});
             hole.save();
-            t.insert(HoleModel::description().table(), hole.deMap(hole).toRow());
+            t.insert(HoleModel::definition().table(), RecordStatements::toRow(HoleModel::definition(), hole.deMap(hole)));
         }
     });
 }
@@ -53,11 +53,11 @@ void BM_LoadRoomWithItsLines(benchmark::State& state)
     QTemporaryDir dir;
     fillDatabase(dir.path());
     DatabaseProvider provider(DatabasePaths{dir.path(), QString(), QString()});
-    RoomRepository rooms(&provider);
-    WorkRepository works(&provider);
-    MaterialRepository materials(&provider);
-    HoleRepository holes(&provider);
-    ComplexRepository complexes(&provider);
+    RoomRepository rooms(provider);
+    WorkRepository works(provider);
+    MaterialRepository materials(provider);
+    HoleRepository holes(provider);
+    ComplexRepository complexes(provider);
     TestAwait::await(provider.database());
     for (auto _ : state) {
         auto room = TestAwait::await(rooms.getRoom(kRoomId));

@@ -1,7 +1,7 @@
 // Database worker round trip and bulk reading of rows into entities.
 #include "await_task.h"
 #include "data/sqlite/database.h"
-#include "domain/entities/delete_entity.h"
+#include "data/repository/delete_repository.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -49,7 +49,7 @@ void BM_Read10000RowsIntoEntities(benchmark::State& state)
         auto entities = TestAwait::await(db->run([](Connection& c) {
             QList<DeleteEntity> list;
             for (const SqlRow& row : c.query(QStringLiteral("SELECT * FROM Deletes")))
-                list.push_back(DeleteEntity::fromMap(row));
+                list.push_back(DeleteRepository::fromMap(row));
             return list;
         }));
         benchmark::DoNotOptimize(entities);

@@ -1,4 +1,4 @@
-// Local storage: the preference store and the repositories over the main database.
+// Local storage: the repositories over the main database.
 // Each repository lookup makes a new repository with its own data-access object;
 // all of them share the process-wide database provider.
 #include "injection/injection_config.h"
@@ -24,14 +24,14 @@ template <typename Repository>
 void registerRepository(ServiceLocator& locator)
 {
     locator.registerFactory<Repository>([](ServiceLocator&) {
-        return std::make_shared<Repository>(&DatabaseProvider::dbProvider());
+        return std::make_shared<Repository>(DatabaseProvider::dbProvider());
     });
 }
 } // namespace
 
 void registerStorageDependencies(ServiceLocator& locator)
 {
-    locator.registerFactory<DeleteRepository>([](ServiceLocator&) { return std::make_shared<DeleteRepository>(); });
+    registerRepository<DeleteRepository>(locator);
 
     registerRepository<ProjectRepository>(locator);
     registerRepository<RoomRepository>(locator);

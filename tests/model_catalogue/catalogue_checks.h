@@ -5,7 +5,6 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "await_task.h"
-#include "data/models/record_description.h"
 #include "record_checks.h"
 #include "storage_fixtures.h"
 #include "data/sqlite/database_provider.h"

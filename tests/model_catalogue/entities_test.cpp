@@ -1,3 +1,4 @@
+#include "domain/entities/http_entities/sync_json.h"
 #include "catalogue_checks.h"
 
 #include "domain/entities/applicability_entity.h"
@@ -131,7 +132,7 @@ TEST(SettingMaterialEntity, SaveMarksANewMaterialOnce)
     // deMap never carries the mark: the record is the same either way.
     SettingMaterialEntity copy = material;
     copy.isNew = false;
-    EXPECT_EQ(material.deMap(material).toJson(), copy.deMap(copy).toJson());
+    EXPECT_EQ(material.deMap(material), copy.deMap(copy));
 }
 
 TEST(SettingMaterialEntity, ServerCopies)
@@ -191,7 +192,7 @@ TEST(SettingRoomEntity, CommonSave)
     preset.save();
     EXPECT_TRUE(isUuidV4(preset.uuid));
     EXPECT_EQ(preset.dateUpdate, clock.now());
-    const SettingRoomModel record = preset.deMap(preset);
+    const SettingRoomFields record = preset.deMap(preset);
     EXPECT_EQ(record.title, QStringLiteral("Кухня"));
     EXPECT_EQ(record.uuid, preset.uuid);
 }

@@ -1,12 +1,12 @@
 #include "catalogue_checks.h"
 #include "record_checks.h"
 
+#include "data/dao/applicability_dao.h"
+#include "data/dao/setting_material_dao.h"
+#include "data/dao/setting_room_dao.h"
+#include "data/dao/setting_rubric_dao.h"
+#include "data/dao/setting_step_dao.h"
 #include "data/dao/settings_applicability_dao.h"
-#include "data/mappers/applicability_mapper.h"
-#include "data/mappers/setting_material_mapper.h"
-#include "data/mappers/setting_room_mapper.h"
-#include "data/mappers/setting_rubric_mapper.h"
-#include "data/mappers/setting_step_mapper.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +15,9 @@ namespace {
 using CatalogueChecks::PinnedClock;
 using CatalogueChecks::sampleWithEveryValue;
 
-// Mapper then deMap gives back every value in its own column.
-template <typename M, typename MapperT>
-void checkRoundTrip(const MapperT& mapper)
+TEST(CatalogueRecords, ARubricReadsEveryValueIntoItsPlainFields)
 {
-    const auto& description = M::description();
-    SCOPED_TRACE(description.table().toStdString());
-    const M sample = sampleWithEveryValue(description);
-    const auto entity = mapper.mapOne(sample);
-    EXPECT_EQ(entity.deMap(entity).toJson(), sample.toJson());
-}
-
-TEST(CatalogueRecords, EveryDescriptionMatchesTheSchemaAndRoundTrips)
-{
-    checkRecordDescription(ApplicabilityModel::description(), sampleWithEveryValue(ApplicabilityModel::description()));
-    checkRecordDescription(SettingMaterialModel::description(), sampleWithEveryValue(SettingMaterialModel::description()));
-    checkRecordDescription(SettingStepModel::description(), sampleWithEveryValue(SettingStepModel::description()));
-    checkRecordDescription(SettingRoomModel::description(), sampleWithEveryValue(SettingRoomModel::description()));
-    checkRecordDescription(SettingRubricModel::description(), sampleWithEveryValue(SettingRubricModel::description()));
-
-    checkRoundTrip<ApplicabilityModel>(ApplicabilityMapper());
-    checkRoundTrip<SettingMaterialModel>(SettingMaterialMapper());
-    checkRoundTrip<SettingStepModel>(SettingStepMapper());
-    checkRoundTrip<SettingRoomModel>(SettingRoomMapper());
-
-    const SettingRubricModel rubricSample = sampleWithEveryValue(SettingRubricModel::description());
+    const SettingRubricModel rubricSample = sampleWithEveryValue(SettingRubricModel::definition());
     const SettingRubricEntity rubric = SettingRubricMapper().mapOne(rubricSample);
     EXPECT_EQ(rubric, (SettingRubricEntity{1, 2, QStringLiteral("value 3"), QStringLiteral("value 4"),
                                            QStringLiteral("value 5"), DateTimeValue{1700000006123456, false}}));
@@ -53,15 +31,19 @@ TEST(CatalogueRecords, KeysComeInTheirFixedOrder)
             names << entry.first;
         return names.join(QLatin1Char(','));
     };
-    EXPECT_EQ(keys(ApplicabilityModel{}.toJson()),
-              "id,room,roomUUID,title,applicability,applicability_uuid,count,sum,comment,uuid,dateUpdate");
-    EXPECT_EQ(keys(SettingMaterialModel{}.toJson()),
-              "id,rubricId,title,code,uri,stock,unit,brand,breadcrumbs,measurement,count,price,uuid,dateUpdate");
-    EXPECT_EQ(keys(SettingStepModel{}.toJson()), "id,sort,title,workSum,uuid,dateUpdate");
-    EXPECT_EQ(keys(SettingRoomModel{}.toJson()), "id,title,uuid,dateUpdate");
-    EXPECT_EQ(keys(SettingRubricModel{}.toJson()), "id,parentId,title,uri,uuid,dateUpdate");
+    const auto row = [](const auto& record) {
+        return RecordStatements::toRow(std::remove_cvref_t<decltype(record)>::definition(), record);
+    };
+    // The columns of each record in the table's own order.
+    EXPECT_EQ(keys(row(ApplicabilityModel{})),
+              "id,room,applicability,count,title,comment,sum,uuid,dateUpdate,roomUUID,applicability_uuid");
+    EXPECT_EQ(keys(row(SettingMaterialModel{})),
+              "id,rubricId,stock,measurement,title,uri,unit,brand,breadcrumbs,count,price,uuid,dateUpdate,code");
+    EXPECT_EQ(keys(row(SettingStepModel{})), "id,title,uuid,dateUpdate,sort,workSum");
+    EXPECT_EQ(keys(row(SettingRoomModel{})), "id,title,uuid,dateUpdate");
+    EXPECT_EQ(keys(row(SettingRubricModel{})), "id,parentId,title,uri,uuid,dateUpdate");
     EXPECT_EQ(keys(SettingsApplicabilityDao::toMap(SettingApplicabilityEntity({}, {}, {}))),
-              "title,uuid,dateUpdate,sort,calc,count");
+              "uuid,title,dateUpdate,count,sort,calc");
 }
 
 TEST(CatalogueRecords, MappersFillTheirDefaults)
@@ -98,7 +80,7 @@ TEST(CatalogueRecords, RowsOfTheWrongKindFailTheRead)
     // A number read into an integer truncates; a real count stays a real.
     const SqlRow row{{QStringLiteral("id"), 7.9}, {QStringLiteral("count"), QVariant::fromValue<qint64>(3)},
                      {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)}};
-    const SettingMaterialModel m = SettingMaterialModel::fromJson(row);
+    const SettingMaterialModel m = SettingMaterialModel::definition().fromRow(row);
     EXPECT_EQ(m.id, 7);
     EXPECT_EQ(m.count, 3.0);
     EXPECT_EQ(m.dateUpdate, (DateTimeValue{0, false}));
@@ -109,7 +91,7 @@ TEST(CatalogueRecords, RowsOfTheWrongKindFailTheRead)
                                                         {QStringLiteral("dateUpdate"), QStringLiteral("yesterday")}};
     for (const auto& [column, value] : bad) {
         SCOPED_TRACE(column.toStdString());
-        EXPECT_THROW(SettingMaterialModel::fromJson(SqlRow{{column, value}}), RecordReadError);
+        EXPECT_THROW(SettingMaterialModel::definition().fromRow(SqlRow{{column, value}}), RecordReadError);
     }
 }
 

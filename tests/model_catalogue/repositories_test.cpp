@@ -51,8 +51,8 @@ protected:
         exec(QStringLiteral("INSERT INTO Work (room, uuid, applicability_uuid) VALUES (?, ?, ?)"), {n(room), uuid, sectionUuid});
     }
 
-    ApplicabilityRepository headings() { return ApplicabilityRepository(provider.get()); }
-    SettingApplicabilityRepository sections() { return SettingApplicabilityRepository(provider.get()); }
+    ApplicabilityRepository headings() { return ApplicabilityRepository(*provider); }
+    SettingApplicabilityRepository sections() { return SettingApplicabilityRepository(*provider); }
 
     template <typename E>
     static QStringList uuids(const QList<E>& list)
@@ -233,7 +233,7 @@ TEST_F(SectionDeletion, AFailingStepLeavesEverything)
 
 TEST_F(CatalogueRepositories, MaterialListsBySearchAndRubric)
 {
-    SettingMaterialRepository materials(provider.get());
+    SettingMaterialRepository materials(*provider);
     const auto add = [&](std::optional<qint64> rubric, std::optional<QString> title) {
         return await(materials.insertSettingMaterial(SettingMaterialEntity({.rubricId = rubric, .title = title, .uuid = QString()})));
     };
@@ -273,7 +273,7 @@ TEST_F(CatalogueRepositories, MaterialSearchLimits)
 {
     exec(QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 120) "
                         "INSERT INTO SettingMaterial (title, rubricId) SELECT 'Профиль ' || i, 0 FROM seq"));
-    SettingMaterialRepository materials(provider.get());
+    SettingMaterialRepository materials(*provider);
     EXPECT_EQ(await(materials.getSearchSettingMaterials(std::nullopt)).size(), 10);
     EXPECT_EQ(await(materials.getSearchSettingMaterials(QString())).size(), 10);
     EXPECT_EQ(await(materials.getSearchSettingMaterials(QStringLiteral("профиль"))).size(), 100);
@@ -282,7 +282,7 @@ TEST_F(CatalogueRepositories, MaterialSearchLimits)
 
 TEST_F(CatalogueRepositories, MaterialWritesAndCleanup)
 {
-    SettingMaterialRepository materials(provider.get());
+    SettingMaterialRepository materials(*provider);
     SettingMaterialEntity material({.title = "Гипс", .uuid = QString()});
     const qint64 used = await(materials.insertSettingMaterial(material));
     const auto stored = await(materials.getById(used));
@@ -316,7 +316,7 @@ TEST_F(CatalogueRepositories, MaterialWritesAndCleanup)
 
 TEST_F(CatalogueRepositories, StageMovesAndLookups)
 {
-    SettingStepRepository steps(provider.get());
+    SettingStepRepository steps(*provider);
     for (int i = 0; i < 5; ++i)
         await(steps.insertSettingStep(SettingStepEntity({.sort = i, .title = QStringLiteral("s%1").arg(i),
                                                          .uuid = QStringLiteral("u%1").arg(i)})));
@@ -365,7 +365,7 @@ TEST_F(CatalogueRepositories, StageMovesAndLookups)
 
 TEST_F(CatalogueRepositories, RoomPresetsByPrefix)
 {
-    SettingRoomRepository presets(provider.get());
+    SettingRoomRepository presets(*provider);
     for (const char* title : {"Кухня", "Кухня-гостиная", "Спальня", "Ванная"})
         await(presets.insertSettingRoom(SettingRoomEntity({.title = QString::fromUtf8(title)})));
     const auto titles = [](const QList<SettingRoomEntity>& list) {
@@ -391,7 +391,7 @@ TEST_F(CatalogueRepositories, RubricTree)
     exec(QStringLiteral("INSERT INTO SettingRubric (id, parentId, title, uri, dateUpdate) VALUES "
                         "(1, 0, 'root', '', NULL), (2, 1, 'Краски', 'paints', '2024-01-01T00:00:00.000'), "
                         "(3, 1, 'Грунты', 'primers', NULL), (4, 2, 'Эмали', 'enamels', NULL)"));
-    SettingRubricRepository rubrics(provider.get());
+    SettingRubricRepository rubrics(*provider);
     const auto top = await(rubrics.getAllSettingRubrics());
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0].title, QStringLiteral("Грунты"));
@@ -416,7 +416,7 @@ TEST_F(CatalogueRepositories, RubricTree)
 TEST_F(CatalogueRepositories, AValueOfTheWrongKindFailsTheRead)
 {
     exec(QStringLiteral("INSERT INTO Steps (title, sort) VALUES ('s', 'first')"));
-    EXPECT_THROW(await(SettingStepRepository(provider.get()).getAllSettingSteps()), RecordReadError);
+    EXPECT_THROW(await(SettingStepRepository(*provider).getAllSettingSteps()), RecordReadError);
     exec(QStringLiteral("INSERT INTO SettingApplicability (uuid, sort) VALUES ('x', 1.5)"));
     EXPECT_THROW(await(sections().getAllSettingApplicabilities()), RecordReadError);
 }

@@ -1,7 +1,8 @@
+#include "domain/entities/http_entities/sync_json.h"
 #include "await_task.h"
 #include "record_checks.h"
 #include "storage_fixtures.h"
-#include "data/mappers/project_mapper.h"
+#include "data/dao/project_dao.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
 #include "domain/entities/project_entity.h"
 
@@ -16,13 +17,13 @@ namespace {
 
 SqlRow rowOf(const ProjectEntity& p)
 {
-    return p.deMap(p).toRow();
+    return RecordStatements::toRow(ProjectModel::definition(), p.deMap(p));
 }
 
 // A project with a value in every field, as read from the table.
 ProjectEntity fullProject()
 {
-    return ProjectMapper().mapOne(sampleWithEveryValue(ProjectModel::description()));
+    return ProjectMapper().mapOne(sampleWithEveryValue(ProjectModel::definition()));
 }
 
 SyncJson::Json fullSyncJson()

@@ -1,7 +1,7 @@
 #include "await_task.h"
 #include "table_checks.h"
 
-#include "data/mappers/project_mapper.h"
+#include "data/dao/project_dao.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
 
@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         provider = TableChecks::freshProvider();
-        projects = std::make_unique<ProjectRepository>(provider.get());
-        rooms = std::make_unique<RoomRepository>(provider.get());
+        projects = std::make_unique<ProjectRepository>(*provider);
+        rooms = std::make_unique<RoomRepository>(*provider);
     }
 
     // Runs raw statements on the test's database.
@@ -110,10 +110,10 @@ TEST_F(ProjectTreeRepositories, ProjectInsertReadUpdateDelete)
 
     std::optional<ProjectEntity> read = await(projects->getProject(id));
     ASSERT_TRUE(read);
-    const SqlRow readRow = read->deMap(*read).toRow();
+    const SqlRow readRow = RecordStatements::toRow(ProjectModel::definition(), read->deMap(*read));
     // What was written, with absent columns read back as the mapper's defaults.
     const ProjectEntity expected = ProjectMapper().mapOne(p.deMap(p));
-    const SqlRow writtenRow = expected.deMap(expected).toRow();
+    const SqlRow writtenRow = RecordStatements::toRow(ProjectModel::definition(), expected.deMap(expected));
     for (const auto& [column, value] : writtenRow.values())
         EXPECT_EQ(readRow.value(column), value) << column.toStdString();
 

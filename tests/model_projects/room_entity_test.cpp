@@ -1,6 +1,7 @@
+#include "domain/entities/http_entities/sync_json.h"
 #include "record_checks.h"
 #include "await_task.h"
-#include "data/mappers/room_mapper.h"
+#include "data/dao/room_dao.h"
 #include "storage_fixtures.h"
 #include "domain/entities/http_entities/sync_room_entity.h"
 #include "domain/entities/room_entity.h"
@@ -14,12 +15,12 @@ namespace {
 
 SqlRow rowOf(const RoomEntity& r)
 {
-    return r.deMap(r).toRow();
+    return RecordStatements::toRow(RoomModel::definition(), r.deMap(r));
 }
 
 RoomEntity fullRoom()
 {
-    return RoomMapper().mapOne(sampleWithEveryValue(RoomModel::description()));
+    return RoomMapper().mapOne(sampleWithEveryValue(RoomModel::definition()));
 }
 
 SyncJson::Json fullSyncJson()

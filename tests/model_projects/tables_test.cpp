@@ -1,43 +1,21 @@
-// Every table of the project tree built here, checked from its one description.
-#include "record_checks.h"
+// The rules of the project-tree tables that the generic check over every table
+// (tests/storage) does not cover.
 #include "table_checks.h"
 
-#include "data/mappers/project_mapper.h"
-#include "data/mappers/room_mapper.h"
-
-#include <functional>
+#include "data/dao/project_dao.h"
+#include "data/dao/room_dao.h"
 
 namespace {
 
-TEST(ProjectTreeTables, DescriptionsLinksAndDefaults)
-{
-    const std::vector<std::function<void()>> tables = {
-        [] {
-            const auto& d = ProjectModel::description();
-            checkRecordDescription(d, TableChecks::sampleWithEveryValue(d));
-            TableChecks::checkLinks(d, ProjectMapper::links(), ProjectMapper());
-            TableChecks::checkMapperDefaults<ProjectModel, ProjectEntity>(d, ProjectMapper());
-        },
-        [] {
-            const auto& d = RoomModel::description();
-            checkRecordDescription(d, TableChecks::sampleWithEveryValue(d));
-            TableChecks::checkLinks(d, RoomMapper::links(), RoomMapper());
-            TableChecks::checkMapperDefaults<RoomModel, RoomEntity>(d, RoomMapper());
-        },
-    };
-    for (const auto& check : tables)
-        check();
-}
-
 TEST(ProjectTreeTables, ColumnCountsAndOrder)
 {
-    EXPECT_EQ(ProjectModel::description().fields().size(), 55u);
-    EXPECT_EQ(RoomModel::description().fields().size(), 38u);
-    const QStringList project = ProjectModel::description().columns();
+    const QStringList project = ProjectModel::definition().columnNames();
+    EXPECT_EQ(project.size(), 55);
     EXPECT_EQ(project.first(), QStringLiteral("id"));
-    EXPECT_EQ(project.mid(51), (QStringList{"uuid", "version", "isEdited", "dateUpdate"}));
-    const QStringList room = RoomModel::description().columns();
-    EXPECT_EQ(room.mid(14, 3), (QStringList{"wallThickness", "ceilingThickness", "floorThickness"}));
+    EXPECT_EQ(project.mid(30, 3), (QStringList{"version", "isEdited", "hasContract"}));
+    const QStringList room = RoomModel::definition().columnNames();
+    EXPECT_EQ(room.size(), 38);
+    EXPECT_EQ(room.mid(35), (QStringList{"wallThickness", "ceilingThickness", "floorThickness"}));
 }
 
 TEST(ProjectTreeTables, DefaultsThatDifferFromZero)
@@ -60,11 +38,11 @@ TEST(ProjectTreeTables, DefaultsThatDifferFromZero)
 TEST(ProjectTreeTables, ReadingFollowsColumnKinds)
 {
     // A stored real read into an integer column truncates toward zero.
-    const ProjectModel project = ProjectModel::fromRow(SqlRow{{"status", 2.9}, {"workCount", -3.7}, {"workSum", qint64(5)}});
+    const ProjectModel project = ProjectModel::definition().fromRow(SqlRow{{"status", 2.9}, {"workCount", -3.7}, {"workSum", qint64(5)}});
     EXPECT_EQ(project.status, 2);
     EXPECT_EQ(project.workCount, -3);
     EXPECT_EQ(project.workSum, 5.0);
-    const RoomModel room = RoomModel::fromRow(SqlRow{{"doorCount", 1.99}, {"workCount", 2.5}});
+    const RoomModel room = RoomModel::definition().fromRow(SqlRow{{"doorCount", 1.99}, {"workCount", 2.5}});
     EXPECT_EQ(room.doorCount, 1);
     EXPECT_EQ(room.workCount, 2.5); // a real column in rooms, unlike projects
 
@@ -76,13 +54,13 @@ TEST(ProjectTreeTables, ReadingFollowsColumnKinds)
     for (const Case& c : {Case{"version", QStringLiteral("x")}, Case{"title", 5}, Case{"workSum", QStringLiteral("1")},
                           Case{"dateUpdate", 1.5}, Case{"dateCreate", QStringLiteral("yesterday")}}) {
         try {
-            ProjectModel::fromRow(SqlRow{{c.column, c.value}});
+            ProjectModel::definition().fromRow(SqlRow{{c.column, c.value}});
             ADD_FAILURE() << "accepted " << c.column.toStdString();
         } catch (const RecordReadError& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Project.") + c.column)) << e.what();
         }
     }
-    EXPECT_THROW(RoomModel::fromRow(SqlRow{{"photo", QByteArray("\x01")}}), RecordReadError);
+    EXPECT_THROW(RoomModel::definition().fromRow(SqlRow{{"photo", QByteArray("\x01")}}), RecordReadError);
 }
 
 TEST(ProjectTreeTables, DeMapWritesRoomTotalsAsRealZeros)
@@ -90,7 +68,7 @@ TEST(ProjectTreeTables, DeMapWritesRoomTotalsAsRealZeros)
     RoomEntity room;
     room.materialCount = 0;
     room.materialSum = 0;
-    const SqlRow row = room.deMap(room).toRow();
+    const SqlRow row = RecordStatements::toRow(RoomModel::definition(), room.deMap(room));
     EXPECT_EQ(row.value("materialCount").typeId(), QMetaType::Double);
     EXPECT_EQ(row.value("materialSum").typeId(), QMetaType::Double);
     EXPECT_FALSE(row.value("uuid").isValid()); // an absent uuid stays absent

@@ -193,7 +193,7 @@ TEST(Entities, OpeningAndOutlineCopiesFromTheServer)
 TEST(Entities, DeMapCopiesWithoutDefaults)
 {
     const WorkEntity work({.id = 1, .title = QStringLiteral("t")});
-    const WorkModel record = work.deMap(work);
+    const WorkFields record = work.deMap(work);
     EXPECT_EQ(record.id, 1);
     EXPECT_EQ(record.count, std::nullopt);
     EXPECT_EQ(record.uuid, std::nullopt);

@@ -4,7 +4,9 @@
 // cares about; the others stay absent.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include "domain/entities/http_entities/sync_json.h"
 #include "await_task.h"
+#include "data/repository/material_repository.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/http_entities/sync_material_entity.h"
 #include "storage_fixtures.h"
@@ -60,26 +62,25 @@ TEST(MaterialEntity, CopiesFromTheServerKeepLocalIdsAndStampOnlyNewLines)
     EXPECT_THROW(SyncMaterialEntity::fromJson(nlohmann::ordered_json::parse(R"({"unit": 3})")), SyncReadError);
 }
 
-TEST(MaterialEntity, FindsItsCatalogueMaterialThroughTheProcessDatabase)
+TEST(MaterialRepository, FindsTheCatalogueMaterialOfALine)
 {
     const auto owned = TestDatabase::freshProvider();
     DatabaseProvider& provider = *owned;
-    DatabaseProvider::setDbProviderForTests(&provider);
     auto db = TestAwait::await(provider.database());
     TestAwait::await(db->run([](Connection& c) {
         c.execute(QStringLiteral("INSERT INTO SettingMaterial (id, title, uuid) VALUES (?, ?, ?)"),
                   {QVariant::fromValue<qint64>(900001), QStringLiteral("Шпаклёвка"), QStringLiteral("sm-9")});
     }));
 
+    MaterialRepository repository(provider);
     const MaterialEntity linked({.settingMaterial = 900001});
-    const auto found = TestAwait::await(linked.getFutureSettingMaterial());
+    const auto found = TestAwait::await(repository.getFutureSettingMaterial(linked));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->title, QStringLiteral("Шпаклёвка"));
-    EXPECT_FALSE(TestAwait::await(MaterialEntity().getFutureSettingMaterial()));
-    EXPECT_FALSE(TestAwait::await(MaterialEntity({.settingMaterial = 900002}).getFutureSettingMaterial()));
+    EXPECT_FALSE(TestAwait::await(repository.getFutureSettingMaterial(MaterialEntity())));
+    EXPECT_FALSE(TestAwait::await(repository.getFutureSettingMaterial(MaterialEntity({.settingMaterial = 900002}))));
 
     TestAwait::await(provider.close());
-    DatabaseProvider::setDbProviderForTests(nullptr);
 }
 
 } // namespace

@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         provider = TestDatabase::freshProvider();
-        works = std::make_unique<WorkRepository>(provider.get());
-        materials = std::make_unique<MaterialRepository>(provider.get());
-        holes = std::make_unique<HoleRepository>(provider.get());
-        complexes = std::make_unique<ComplexRepository>(provider.get());
+        works = std::make_unique<WorkRepository>(*provider);
+        materials = std::make_unique<MaterialRepository>(*provider);
+        holes = std::make_unique<HoleRepository>(*provider);
+        complexes = std::make_unique<ComplexRepository>(*provider);
     }
 
     void sql(const QString& statement, const QVariantList& args = {}) { TestDatabase::exec(*provider, statement, args); }

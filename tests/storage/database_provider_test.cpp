@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 // Makes a database file at the given version with one marker table.
@@ -218,8 +220,17 @@ TEST(DatabaseProvider, ConcurrentCallersShareOneOpen)
 // shares that next open instead of failing with no error at all.
 TEST(DatabaseProvider, WaiterOfAFailedOpenSharesTheRetry)
 {
-    Folders f; // no seed yet: the first open fails
+    // The first open fails in its upgrade, which runs on the database worker: the
+    // opener is always still under way when the waiter arrives (a failing file step
+    // may end before the opener ever suspends).
+    Folders f;
+    makeDatabase(f.target, 30, QStringLiteral("user"));
     DatabaseProvider provider(f.paths());
+    std::atomic<int> attempts = 0;
+    provider.setUpgradeCallback([&](Connection&, int, int) {
+        if (++attempts == 1)
+            throw std::runtime_error("step failed");
+    });
     std::shared_ptr<Database> waited, retried;
     bool firstFailed = false;
     auto run = [&]() -> QCoro::Task<> {
@@ -227,10 +238,9 @@ TEST(DatabaseProvider, WaiterOfAFailedOpenSharesTheRetry)
         auto waiter = provider.database();
         try {
             co_await std::move(opener);
-        } catch (const DatabaseFileError&) {
+        } catch (const std::runtime_error&) {
             firstFailed = true;
         }
-        makeDatabase(f.seed, 71, QStringLiteral("seed"));
         auto retry = provider.database();
         waited = co_await std::move(waiter);
         retried = co_await std::move(retry);
@@ -239,7 +249,8 @@ TEST(DatabaseProvider, WaiterOfAFailedOpenSharesTheRetry)
     EXPECT_TRUE(firstFailed);
     ASSERT_TRUE(waited);
     EXPECT_EQ(waited.get(), retried.get());
-    EXPECT_EQ(markerOf(*waited), QStringLiteral("seed"));
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(markerOf(*waited), QStringLiteral("user"));
 }
 
 TEST(DatabaseProvider, CloseAndReopen)

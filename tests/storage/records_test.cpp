@@ -1,11 +1,11 @@
 #include "await_task.h"
+#include "data/dao/record_statements.h"
 #include "data/mappers/mapper.h"
-#include "data/models/record_description.h"
-#include "storage_fixtures.h"
-#include "data/models/uuid_class.h"
 #include "data/repository/delete_repository.h"
 #include "data/sqlite/database_provider.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
+#include "domain/entities/stored_entity.h"
+#include "storage_fixtures.h"
 #include "test_environment.h"
 
 #include <QFile>
@@ -14,37 +14,47 @@
 
 namespace {
 
-struct SampleModel : UuidClass {
-    IntValue count;
-    RealValue price;
-    TextValue title;
-    DateValue dateUpdate;
+struct SampleModel {
+    std::optional<QString> uuid;
+    std::optional<qint64> count;
+    std::optional<double> price;
+    std::optional<QString> title;
+    std::optional<DateTimeValue> dateUpdate;
+    qint64 version = 0;
 };
 
-const RecordDescription<SampleModel>& sampleDescription()
+const RecordDefinition<SampleModel>& sampleDefinition()
 {
-    static const RecordDescription<SampleModel> description(
-        QStringLiteral("Sample"),
-        {{QStringLiteral("uuid"), &SampleModel::uuid, QString()},
-         {QStringLiteral("count"), &SampleModel::count, 0},
-         {QStringLiteral("price"), &SampleModel::price, 0.0},
-         {QStringLiteral("title"), &SampleModel::title, {}},
-         {QStringLiteral("dateUpdate"), &SampleModel::dateUpdate, {}, true}});
-    return description;
+    using F = SampleModel;
+    static const RecordDefinition<F> definition(QStringLiteral("Sample"), {
+        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
+        {QStringLiteral("count"), QStringLiteral("INTEGER"), &F::count, 0},
+        {QStringLiteral("price"), QStringLiteral("REAL"), &F::price, 0.0},
+        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title},
+        {QStringLiteral("unread"), QStringLiteral("TEXT")},
+        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+        {QStringLiteral("version"), QStringLiteral("INTEGER DEFAULT 1"), &F::version, 1},
+    });
+    return definition;
 }
 
-TEST(RecordDescription, WritesEveryColumnAndReadsBack)
+SqlRow toRow(const SampleModel& m)
+{
+    return RecordStatements::toRow(sampleDefinition(), m);
+}
+
+TEST(RecordDefinition, WritesEveryColumnAndReadsBack)
 {
     SampleModel m;
     m.uuid = QString();
     m.count = 3;
     m.title = QStringLiteral("Шпаклёвка \"Б\"");
     m.dateUpdate = DateTimeValue{1700000000123456, false};
-    const SqlRow row = sampleDescription().toRow(m);
-    EXPECT_EQ(row.size(), 5);
+    const SqlRow row = toRow(m);
+    EXPECT_EQ(row.size(), 6); // a column no record reads is not written
     EXPECT_FALSE(row.value(QStringLiteral("price")).isValid()); // absent written as NULL
     EXPECT_EQ(row.value(QStringLiteral("uuid")).toString(), QString()); // "" stays "", never made up
-    const SampleModel back = sampleDescription().fromRow(row);
+    const SampleModel back = sampleDefinition().fromRow(row);
     EXPECT_EQ(back.uuid, QString());
     EXPECT_EQ(back.count, 3);
     EXPECT_EQ(back.price, std::nullopt);
@@ -52,11 +62,11 @@ TEST(RecordDescription, WritesEveryColumnAndReadsBack)
     EXPECT_EQ(back.dateUpdate, m.dateUpdate);
 }
 
-TEST(RecordDescription, ReadingFollowsColumnKinds)
+TEST(RecordDefinition, ReadingFollowsColumnKinds)
 {
     SqlRow row{{QStringLiteral("count"), 2.9}, {QStringLiteral("price"), QVariant::fromValue<qint64>(4)},
                {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)}};
-    const SampleModel m = sampleDescription().fromRow(row);
+    const SampleModel m = sampleDefinition().fromRow(row);
     EXPECT_EQ(m.count, 2); // a number read into an integer truncates
     EXPECT_EQ(m.price, 4.0);
     EXPECT_EQ(m.dateUpdate->microsSinceEpoch, 0);
@@ -68,7 +78,7 @@ TEST(RecordDescription, ReadingFollowsColumnKinds)
              {QStringLiteral("dateUpdate"), 1.5}}) {
         SqlRow bad{{column, value}};
         try {
-            sampleDescription().fromRow(bad);
+            sampleDefinition().fromRow(bad);
             ADD_FAILURE() << "accepted " << column.toStdString();
         } catch (const RecordReadError& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Sample.") + column)) << e.what();
@@ -76,17 +86,22 @@ TEST(RecordDescription, ReadingFollowsColumnKinds)
     }
 }
 
-TEST(RecordDescription, DefaultsFillOnlyAbsentValues)
+TEST(RecordDefinition, DefaultsFillOnlyAbsentValues)
 {
     PinnedClock clock(42);
     SampleModel m;
     m.count = 7;
-    const SampleModel filled = sampleDescription().withDefaults(m);
+    const SampleModel filled = sampleDefinition().withDefaults(m);
     EXPECT_EQ(filled.count, 7);
     EXPECT_EQ(filled.price, 0.0);
     EXPECT_EQ(filled.uuid, QString());
     EXPECT_EQ(filled.title, std::nullopt);
     EXPECT_EQ(filled.dateUpdate, (DateTimeValue{42, false}));
+
+    // A plain field always holds a value: NULL reads as its column's absent value.
+    EXPECT_EQ(sampleDefinition().blank().version, 1);
+    EXPECT_EQ(sampleDefinition().fromRow(SqlRow{{QStringLiteral("version"), QVariant()}}).version, 1);
+    EXPECT_EQ(toRow(SampleModel{}).value(QStringLiteral("version")), QVariant::fromValue<qint64>(0));
 }
 
 struct SampleEntity {
@@ -121,28 +136,16 @@ TEST(Mapper, MapListKeepsOrderAndDropsAbsent)
     EXPECT_EQ(entities[2].count, 3);
 }
 
-class SampleDeMapper : public DeMapper<SampleEntity, SampleModel> {
-public:
-    SampleModel deMap(const SampleEntity& e) const override
-    {
-        SampleModel m;
-        m.uuid = e.uuid;
-        return m;
-    }
-    void save(SampleEntity& e) const { applyCommonSave(e.uuid, e.dateUpdate); }
-};
-
-TEST(DeMapper, SaveFillsUuidOnceAndStampsTheTime)
+TEST(StoredEntity, SaveFillsUuidOnceAndStampsTheTime)
 {
-    SampleDeMapper deMapper;
     SampleEntity e;
     e.uuid = QString();
-    deMapper.save(e);
+    StoredEntity::stampSave(e.uuid, e.dateUpdate);
     ASSERT_TRUE(e.uuid);
     EXPECT_TRUE(isUuidV4(e.uuid)) << e.uuid->toStdString();
     const QString first = *e.uuid;
     PinnedClock clock(99);
-    deMapper.save(e);
+    StoredEntity::stampSave(e.uuid, e.dateUpdate);
     EXPECT_EQ(*e.uuid, first);
     EXPECT_EQ(e.dateUpdate, (DateTimeValue{99, false}));
 }
@@ -152,23 +155,23 @@ protected:
     void SetUp() override
     {
         provider = TestDatabase::freshProvider();
-        repository = DeleteRepository(provider.get());
+        repository = std::make_unique<DeleteRepository>(*provider);
     }
     std::unique_ptr<DatabaseProvider> provider;
-    DeleteRepository repository;
+    std::unique_ptr<DeleteRepository> repository;
 };
 
 TEST_F(DeleteRepositoryTest, QueueInsertListAndRemoveByUuid)
 {
-    EXPECT_TRUE(TestAwait::await(repository.getDeletes()).isEmpty());
-    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeProjects, QStringLiteral("u1")}));
-    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeWorks, QStringLiteral("u1")}));
-    TestAwait::await(repository.insertDelete({std::nullopt, DeleteEntity::kTypeSteps, QStringLiteral("u2")}));
-    auto all = TestAwait::await(repository.getDeletes());
+    EXPECT_TRUE(TestAwait::await(repository->getDeletes()).isEmpty());
+    TestAwait::await(repository->insertDelete({std::nullopt, DeleteEntity::kTypeProjects, QStringLiteral("u1")}));
+    TestAwait::await(repository->insertDelete({std::nullopt, DeleteEntity::kTypeWorks, QStringLiteral("u1")}));
+    TestAwait::await(repository->insertDelete({std::nullopt, DeleteEntity::kTypeSteps, QStringLiteral("u2")}));
+    auto all = TestAwait::await(repository->getDeletes());
     ASSERT_EQ(all.size(), 3);
     EXPECT_TRUE(all[0].id.has_value());
-    TestAwait::await(repository.deleteDelete(QStringLiteral("u1")));
-    all = TestAwait::await(repository.getDeletes());
+    TestAwait::await(repository->deleteDelete(QStringLiteral("u1")));
+    all = TestAwait::await(repository->getDeletes());
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all[0].uuid, QStringLiteral("u2"));
     EXPECT_EQ(all[0].type, DeleteEntity::kTypeSteps);
@@ -176,10 +179,10 @@ TEST_F(DeleteRepositoryTest, QueueInsertListAndRemoveByUuid)
 
 TEST_F(DeleteRepositoryTest, ExplicitIdIsWrittenAndDuplicateIdFails)
 {
-    TestAwait::await(repository.insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("m")}));
-    EXPECT_EQ(TestAwait::await(repository.getDeletes()).front().id, 77);
+    TestAwait::await(repository->insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("m")}));
+    EXPECT_EQ(TestAwait::await(repository->getDeletes()).front().id, 77);
     try {
-        TestAwait::await(repository.insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("n")}));
+        TestAwait::await(repository->insertDelete({77, DeleteEntity::kTypeMaterials, QStringLiteral("n")}));
         FAIL();
     } catch (const DbError& e) {
         EXPECT_TRUE(e.isConstraint());
@@ -193,8 +196,8 @@ TEST_F(DeleteRepositoryTest, WrongKindInTheQueueFailsTheWholeRead)
         c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QStringLiteral("works"), QStringLiteral("ok")});
         c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QByteArray("\x01\x02"), QStringLiteral("bad")}); // a blob: TEXT affinity would turn a number into text
     }));
-    EXPECT_THROW(TestAwait::await(repository.getDeletes()), RecordReadError);
-    const SqlRow map = DeleteEntity{1, QStringLiteral("works"), std::nullopt}.toMap();
+    EXPECT_THROW(TestAwait::await(repository->getDeletes()), RecordReadError);
+    const SqlRow map = DeleteRepository::toMap(DeleteEntity{1, QStringLiteral("works"), std::nullopt});
     ASSERT_EQ(map.size(), 3);
     EXPECT_EQ(map.values()[0].first, QStringLiteral("id"));
     EXPECT_EQ(map.values()[2].first, QStringLiteral("uuid"));

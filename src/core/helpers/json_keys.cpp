@@ -2,21 +2,21 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace JsonKeys {
 
 namespace {
 
-[[noreturn]] void refuse(Fail fail, const std::string& message)
+[[noreturn]] void refuse(const std::string& message)
 {
-    fail(message);
-    throw std::runtime_error(message); // only if `fail` forgot to throw
+    throw RecordReadError(message);
 }
 
-[[noreturn]] void wrongKind(Fail fail, const char* record, const char* key, const char* expected, const Json& value)
+[[noreturn]] void wrongKind(const char* record, const char* key, const char* expected, const Json& value)
 {
-    refuse(fail, std::string(record) + "." + key + ": expected " + expected + ", got " + value.type_name());
+    refuse(std::string(record) + "." + key + ": expected " + expected + ", got " + value.type_name());
 }
 
 const Json* find(const Json& object, const char* key)
@@ -31,13 +31,13 @@ const Json* find(const Json& object, const char* key)
 
 } // namespace
 
-void requireObject(const Json& json, const char* record, Fail fail)
+void requireObject(const Json& json, const char* record)
 {
     if (!json.is_object())
-        refuse(fail, std::string(record) + ": expected an object, got " + json.type_name());
+        refuse(std::string(record) + ": expected an object, got " + json.type_name());
 }
 
-std::optional<qint64> readInt(const Json& object, const char* key, const char* record, Fail fail)
+std::optional<qint64> readInt(const Json& object, const char* key, const char* record)
 {
     const Json* value = find(object, key);
     if (!value)
@@ -45,7 +45,7 @@ std::optional<qint64> readInt(const Json& object, const char* key, const char* r
     if (value->is_number_unsigned()) {
         const auto u = value->get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
-            wrongKind(fail, record, key, "an integer in range", *value);
+            wrongKind(record, key, "an integer in range", *value);
         return static_cast<qint64>(u);
     }
     if (value->is_number_integer())
@@ -53,45 +53,95 @@ std::optional<qint64> readInt(const Json& object, const char* key, const char* r
     if (value->is_number_float()) {
         const double d = std::trunc(value->get<double>());
         if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18)
-            wrongKind(fail, record, key, "an integer in range", *value);
+            wrongKind(record, key, "an integer in range", *value);
         return static_cast<qint64>(d);
     }
-    wrongKind(fail, record, key, "a number", *value);
+    wrongKind(record, key, "a number", *value);
 }
 
-std::optional<double> readReal(const Json& object, const char* key, const char* record, Fail fail)
+std::optional<double> readReal(const Json& object, const char* key, const char* record)
 {
     const Json* value = find(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_number())
-        wrongKind(fail, record, key, "a number", *value);
+        wrongKind(record, key, "a number", *value);
     return value->get<double>();
 }
 
-std::optional<QString> readText(const Json& object, const char* key, const char* record, Fail fail)
+std::optional<QString> readText(const Json& object, const char* key, const char* record)
 {
     const Json* value = find(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_string())
-        wrongKind(fail, record, key, "a text", *value);
+        wrongKind(record, key, "a text", *value);
     return QString::fromStdString(value->get_ref<const std::string&>());
 }
 
-std::optional<bool> readBool(const Json& object, const char* key, const char* record, Fail fail)
+std::optional<bool> readBool(const Json& object, const char* key, const char* record)
 {
     const Json* value = find(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_boolean())
-        wrongKind(fail, record, key, "true or false", *value);
+        wrongKind(record, key, "true or false", *value);
     return value->get<bool>();
+}
+
+qint64 requireInt(const Json& object, const char* key, const char* record)
+{
+    if (auto v = readInt(object, key, record))
+        return *v;
+    refuse(std::string(record) + "." + key + ": required number is missing");
+}
+
+double requireReal(const Json& object, const char* key, const char* record)
+{
+    if (auto v = readReal(object, key, record))
+        return *v;
+    refuse(std::string(record) + "." + key + ": required number is missing");
+}
+
+QString requireText(const Json& object, const char* key, const char* record)
+{
+    if (auto v = readText(object, key, record))
+        return *v;
+    refuse(std::string(record) + "." + key + ": required text is missing");
+}
+
+Json write(const std::optional<qint64>& value)
+{
+    return value ? Json(static_cast<std::int64_t>(*value)) : Json(nullptr);
+}
+
+Json write(const std::optional<int>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json write(const std::optional<double>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
 }
 
 Json write(const std::optional<QString>& value)
 {
     return value ? Json(value->toStdString()) : Json(nullptr);
+}
+
+Json parse(const QString& text, const char* record)
+{
+    try {
+        return Json::parse(text.toStdString());
+    } catch (const std::exception& e) {
+        refuse(std::string(record) + ": not JSON (" + e.what() + ")");
+    }
+}
+
+QString dump(const Json& json)
+{
+    return QString::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 } // namespace JsonKeys

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/applicability_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/applicability_entity.h"
+
+// A row of table "WorkApplicability" is the entity's fields; absent values take the definition's
+// defaults.
+using ApplicabilityModel = ApplicabilityFields;
+using ApplicabilityMapper = RecordMapper<ApplicabilityEntity>;
 
 // The SQL of table "WorkApplicability" (room section headings and catalogue-level rows).
 class ApplicabilityDao : public RecordDao<ApplicabilityModel, ApplicabilityEntity, ApplicabilityMapper> {
 public:
-    explicit ApplicabilityDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit ApplicabilityDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     // roomId < 1: the catalogue-level rows; otherwise the room's headings. Ordered by
     // the sort of the catalogue section each names; headings of an unknown section first.

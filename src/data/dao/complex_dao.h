@@ -1,13 +1,19 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/complex_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/complex_entity.h"
+
+// A row of table "Complex" is the entity's fields; absent values take the definition's
+// defaults.
+using ComplexModel = ComplexFields;
+using ComplexMapper = RecordMapper<ComplexEntity>;
 
 // The SQL of table "Complex" (drawn outlines). Lists come in the order the engine
 // returns them.
 class ComplexDao : private RecordDao<ComplexModel, ComplexEntity, ComplexMapper> {
 public:
-    explicit ComplexDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit ComplexDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     QCoro::Task<QList<ComplexEntity>> getListByRoomId(qint64 roomId);
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.

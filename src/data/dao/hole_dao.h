@@ -1,12 +1,18 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/hole_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/hole_entity.h"
+
+// A row of table "Hole" is the opening's fields; absent values take the
+// definition's defaults (0, 0.0, "", and the time of reading for dateUpdate).
+using HoleModel = HoleFields;
+using HoleMapper = RecordMapper<HoleEntity>;
 
 // The SQL of table "Hole" (openings). Lists come in the order the engine returns them.
 class HoleDao : private RecordDao<HoleModel, HoleEntity, HoleMapper> {
 public:
-    explicit HoleDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit HoleDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     QCoro::Task<QList<HoleEntity>> getListByRoomId(qint64 roomId);
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/material_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/material_entity.h"
+
+// A row of table "Material" is the entity's fields; absent values take the definition's
+// defaults.
+using MaterialModel = MaterialFields;
+using MaterialMapper = RecordMapper<MaterialEntity>;
 
 // The SQL of table "Material". Lists come in the order the engine returns them.
 class MaterialDao : private RecordDao<MaterialModel, MaterialEntity, MaterialMapper> {
 public:
-    explicit MaterialDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit MaterialDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     QCoro::Task<QList<MaterialEntity>> getListByRoomId(qint64 roomId);
     QCoro::Task<QList<MaterialEntity>> getListByProjectId(qint64 projectId);

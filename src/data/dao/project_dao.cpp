@@ -2,7 +2,7 @@
 
 #include "core/helpers/string_extension.h"
 
-ProjectDao::ProjectDao(DatabaseProvider* provider) : RecordDao(provider) {}
+ProjectDao::ProjectDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
 ProjectDao::Filter ProjectDao::listFilter(const std::optional<QString>& query, const std::optional<qint64>& status)
 {

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/project_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/project_entity.h"
+
+// A row of table "Project" is the entity's fields; absent values take the definition's
+// defaults.
+using ProjectModel = ProjectFields;
+using ProjectMapper = RecordMapper<ProjectEntity>;
 #include "domain/entities/project_entity.h"
 
 #include <QList>
@@ -15,7 +21,7 @@ class ProjectDao : private RecordDao<ProjectModel, ProjectEntity, ProjectMapper>
 public:
     static constexpr qint64 kArchivedStatus = 7;
 
-    explicit ProjectDao(DatabaseProvider* provider = nullptr);
+    explicit ProjectDao(DatabaseProvider& provider);
 
     // Projects matching the search text in title or street and the status, newest
     // first. An absent or negative status means every status but archived.

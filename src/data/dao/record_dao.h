@@ -9,21 +9,21 @@
 
 #include <optional>
 
-// The statements every table shares, driven by the record's description: rows are
+// The statements every table shares, driven by the table's definition: rows are
 // read on the database worker into records, then mapped to entities there.
-// M: the storage record (with description(), fromRow, toRow); E: the entity (with
-// deMap and an optional id); MapperT: the table's mapper (with mapOne).
+// M: the record (its fields, with definition()); E: the entity (with deMap and an
+// optional id); MapperT: the table's mapper (with mapOne).
 template <typename M, typename E, typename MapperT>
 class RecordDao {
 protected:
-    explicit RecordDao(DatabaseProvider* provider) : m_provider(provider) {}
+    explicit RecordDao(DatabaseProvider& provider) : m_provider(provider) {}
 
-    DatabaseProvider& provider() const { return m_provider ? *m_provider : DatabaseProvider::dbProvider(); }
+    DatabaseProvider& provider() const { return m_provider; }
 
     // "SELECT <every column> FROM <table>"
     static const QString& selectSql()
     {
-        static const QString sql = RecordStatements::select(M::description());
+        static const QString sql = RecordStatements::select(M::definition());
         return sql;
     }
 
@@ -32,7 +32,7 @@ protected:
         QList<E> entities;
         entities.reserve(static_cast<qsizetype>(rows.size()));
         for (const SqlRow& row : rows)
-            entities.push_back(mapper.mapOne(M::description().fromRow(row)));
+            entities.push_back(mapper.mapOne(M::definition().fromRow(row)));
         return entities;
     }
 
@@ -58,7 +58,7 @@ protected:
             const SqlRows rows = c.query(sql, args);
             if (rows.empty())
                 return std::nullopt;
-            return mapper.mapOne(M::description().fromRow(rows.front()));
+            return mapper.mapOne(M::definition().fromRow(rows.front()));
         });
     }
 
@@ -66,7 +66,9 @@ protected:
     // pick the next one); the new row id.
     QCoro::Task<qint64> insertEntity(const E& entity)
     {
-        return runJob([row = entity.deMap(entity).toRow()](Connection& c) { return c.insert(M::description().table(), row); });
+        return runJob([row = RecordStatements::toRow(M::definition(), entity.deMap(entity))](Connection& c) {
+            return c.insert(M::definition().table(), row);
+        });
     }
 
     // Overwrites every column of the row whose id is the entity's; rows changed
@@ -79,24 +81,24 @@ protected:
     // The statement and arguments of updateEntity, for jobs that update several rows.
     static const QString& updateSql()
     {
-        static const QString sql = RecordStatements::updateById(M::description());
+        static const QString sql = RecordStatements::updateById(M::definition());
         return sql;
     }
     static QVariantList updateArgs(const E& entity)
     {
-        QVariantList args = RecordStatements::values(entity.deMap(entity).toRow());
+        QVariantList args = RecordStatements::values(RecordStatements::toRow(M::definition(), entity.deMap(entity)));
         args << (entity.id ? QVariant::fromValue<qint64>(*entity.id) : QVariant());
         return args;
     }
 
     QCoro::Task<qint64> deleteRow(qint64 id)
     {
-        static const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(M::description().table());
+        static const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(M::definition().table());
         return runJob([id](Connection& c) { return c.execute(sql, {QVariant::fromValue<qint64>(id)}); });
     }
 
     MapperT m_mapper;
 
 private:
-    DatabaseProvider* m_provider;
+    DatabaseProvider& m_provider;
 };

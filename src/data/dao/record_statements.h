@@ -1,32 +1,40 @@
 #pragma once
 
-#include "data/models/record_description.h"
+#include "data/sqlite/sql_row.h"
+#include "domain/entities/record_definition.h"
 
 #include <QStringList>
 #include <QVariantList>
 
-// Statement texts built from a record's description: table and column names come
-// only from our own descriptions, every value is a bound parameter.
+// Statement texts built from a table's definition: table and column names come
+// only from our own definitions, every value is a bound parameter.
 namespace RecordStatements {
 
-// "SELECT "a","b",… FROM "Table"" — the columns of the description, in its order.
-template <typename M>
-QString select(const RecordDescription<M>& description)
+// "SELECT "a","b",… FROM "Table"" — the record's columns, in the table's order.
+template <typename T>
+QString select(const RecordDefinition<T>& definition)
 {
     QStringList quoted;
-    for (const QString& column : description.columns())
+    for (const QString& column : definition.columnNames())
         quoted << QLatin1Char('"') + column + QLatin1Char('"');
-    return QStringLiteral("SELECT %1 FROM \"%2\"").arg(quoted.join(QLatin1Char(',')), description.table());
+    return QStringLiteral("SELECT %1 FROM \"%2\"").arg(quoted.join(QLatin1Char(',')), definition.table());
 }
 
-// "UPDATE "Table" SET "a" = ?,… WHERE "id" = ?" — every column of the description.
-template <typename M>
-QString updateById(const RecordDescription<M>& description)
+// "UPDATE "Table" SET "a" = ?,… WHERE "id" = ?" — every column of the record.
+template <typename T>
+QString updateById(const RecordDefinition<T>& definition)
 {
     QStringList sets;
-    for (const QString& column : description.columns())
+    for (const QString& column : definition.columnNames())
         sets << QLatin1Char('"') + column + QStringLiteral("\" = ?");
-    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"id\" = ?").arg(description.table(), sets.join(QLatin1Char(',')));
+    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"id\" = ?").arg(definition.table(), sets.join(QLatin1Char(',')));
+}
+
+// Every column of the record as a row, absent values as NULL.
+template <typename T>
+SqlRow toRow(const RecordDefinition<T>& definition, const T& record)
+{
+    return SqlRow(definition.toValues(record));
 }
 
 // The values of a row in column order, for updateById (the id is appended by the caller).

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/room_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/room_entity.h"
+
+// A row of table "Room" is the entity's fields; absent values take the definition's
+// defaults.
+using RoomModel = RoomFields;
+using RoomMapper = RecordMapper<RoomEntity>;
 #include "domain/entities/room_entity.h"
 
 #include <QList>
@@ -13,7 +19,7 @@
 // Every statement on table "Room".
 class RoomDao : private RecordDao<RoomModel, RoomEntity, RoomMapper> {
 public:
-    explicit RoomDao(DatabaseProvider* provider = nullptr);
+    explicit RoomDao(DatabaseProvider& provider);
 
     // The rooms whose "project" is the given row id, in row-id order.
     QCoro::Task<QList<RoomEntity>> getByProjectId(qint64 projectId);

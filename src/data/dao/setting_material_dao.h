@@ -1,13 +1,19 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/setting_material_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/setting_material_entity.h"
+
+// A row of table "SettingMaterial" is the entity's fields; absent values take the definition's
+// defaults.
+using SettingMaterialModel = SettingMaterialFields;
+using SettingMaterialMapper = RecordMapper<SettingMaterialEntity>;
 #include "domain/entities/setting_rubric_entity.h"
 
 // The SQL of table "SettingMaterial" (catalogue materials).
 class SettingMaterialDao : public RecordDao<SettingMaterialModel, SettingMaterialEntity, SettingMaterialMapper> {
 public:
-    explicit SettingMaterialDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit SettingMaterialDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     QCoro::Task<QList<SettingMaterialEntity>> getAll();
     // Without text: the materials filed under the rubric (no rubric or the root: key 0).

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/setting_step_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/setting_step_entity.h"
+
+// A row of table "Steps" is the entity's fields; absent values take the definition's
+// defaults.
+using SettingStepModel = SettingStepFields;
+using SettingStepMapper = RecordMapper<SettingStepEntity>;
 
 // The SQL of table "Steps" (stages).
 class SettingStepDao : public RecordDao<SettingStepModel, SettingStepEntity, SettingStepMapper> {
 public:
-    explicit SettingStepDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit SettingStepDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     // Ordered by sort.
     QCoro::Task<QList<SettingStepEntity>> getList();

@@ -1,14 +1,22 @@
 #include "data/dao/settings_applicability_dao.h"
 
 #include "data/dao/record_statements.h"
-#include "data/models/record_description.h"
 #include "data/sqlite/database_provider.h"
 
 namespace {
 
 const QString kTable = QStringLiteral("SettingApplicability");
-const QString kSelect =
-    QStringLiteral("SELECT \"title\",\"uuid\",\"dateUpdate\",\"sort\",\"calc\",\"count\" FROM SettingApplicability");
+
+const RecordDefinition<SettingApplicabilityEntity>& definition()
+{
+    return SettingApplicabilityEntity::definition();
+}
+
+const QString& selectSql()
+{
+    static const QString sql = RecordStatements::select(definition());
+    return sql;
+}
 
 QList<SettingApplicabilityEntity> readSections(const SqlRows& rows)
 {
@@ -21,49 +29,6 @@ QList<SettingApplicabilityEntity> readSections(const SqlRows& rows)
 
 QVariant text(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 
-[[noreturn]] void wrongKind(const QString& column, const QVariant& v, const char* expected)
-{
-    throw RecordReadError(QStringLiteral("%1.%2: expected %3, got %4")
-                              .arg(kTable, column, QLatin1String(expected), QLatin1String(v.typeName()))
-                              .toStdString());
-}
-
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-std::optional<QString> readText(const SqlRow& row, const QString& column)
-{
-    const QVariant v = row.value(column);
-    if (isNull(v))
-        return std::nullopt;
-    if (v.typeId() != QMetaType::QString)
-        wrongKind(column, v, "a text");
-    return v.toString();
-}
-
-std::optional<qint64> readInteger(const SqlRow& row, const QString& column)
-{
-    const QVariant v = row.value(column);
-    if (isNull(v))
-        return std::nullopt;
-    if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Int)
-        wrongKind(column, v, "an integer");
-    return v.toLongLong();
-}
-
-std::optional<DateTimeValue> readDate(const SqlRow& row, const QString& column)
-{
-    const QVariant v = row.value(column);
-    if (isNull(v))
-        return std::nullopt;
-    if (v.typeId() != QMetaType::QString)
-        wrongKind(column, v, "an ISO-8601 text");
-    try {
-        return parseDateTimeText(v.toString());
-    } catch (const std::exception& e) {
-        throw RecordReadError(QStringLiteral("%1.%2: %3").arg(kTable, column, QString::fromUtf8(e.what())).toStdString());
-    }
-}
-
 qint64 firstCount(const SqlRows& rows)
 {
     return rows.empty() ? 0 : rows.front().value(QStringLiteral("count")).toLongLong();
@@ -73,35 +38,28 @@ qint64 firstCount(const SqlRows& rows)
 
 DatabaseProvider& SettingsApplicabilityDao::provider() const
 {
-    return m_provider ? *m_provider : DatabaseProvider::dbProvider();
+    return m_provider;
 }
 
-SqlRow SettingsApplicabilityDao::toMap(const SettingApplicabilityEntity& s)
+SqlRow SettingsApplicabilityDao::toMap(const SettingApplicabilityEntity& section)
 {
-    return SqlRow{{QStringLiteral("title"), text(s.title)},
-                  {QStringLiteral("uuid"), text(s.uuid)},
-                  {QStringLiteral("dateUpdate"), s.dateUpdate ? QVariant(dateTimeToText(*s.dateUpdate)) : QVariant()},
-                  {QStringLiteral("sort"), s.sort ? QVariant::fromValue<qint64>(*s.sort) : QVariant()},
-                  {QStringLiteral("calc"), text(s.calc)},
-                  {QStringLiteral("count"), s.count ? QVariant::fromValue<qint64>(*s.count) : QVariant()}};
+    return RecordStatements::toRow(definition(), section);
 }
 
 SettingApplicabilityEntity SettingsApplicabilityDao::fromMap(const SqlRow& row)
 {
-    return SettingApplicabilityEntity(readText(row, QStringLiteral("title")), readDate(row, QStringLiteral("dateUpdate")),
-                                      readInteger(row, QStringLiteral("sort")), readText(row, QStringLiteral("uuid")),
-                                      readText(row, QStringLiteral("calc")), readInteger(row, QStringLiteral("count")));
+    return definition().withDefaults(definition().fromRow(row));
 }
 
 QCoro::Task<QList<SettingApplicabilityEntity>> SettingsApplicabilityDao::getList()
 {
-    static const QString sql = kSelect + QStringLiteral(" ORDER BY sort ASC");
+    static const QString sql = selectSql() + QStringLiteral(" ORDER BY sort ASC");
     return provider().run([](Connection& c) { return readSections(c.query(sql)); });
 }
 
 QCoro::Task<std::optional<SettingApplicabilityEntity>> SettingsApplicabilityDao::getByUUID(QString uuid)
 {
-    static const QString sql = kSelect + QStringLiteral(" WHERE uuid = ? LIMIT 1");
+    static const QString sql = selectSql() + QStringLiteral(" WHERE uuid = ? LIMIT 1");
     return provider().run([uuid](Connection& c) -> std::optional<SettingApplicabilityEntity> {
         const SqlRows rows = c.query(sql, {uuid});
         if (rows.empty())
@@ -113,7 +71,7 @@ QCoro::Task<std::optional<SettingApplicabilityEntity>> SettingsApplicabilityDao:
 QCoro::Task<QList<SettingApplicabilityEntity>> SettingsApplicabilityDao::getSearch(QString searchText)
 {
     static const QString sql =
-        kSelect + QStringLiteral(" WHERE uuid IN (SELECT applicability_uuid FROM SettingWork WHERE title LIKE ?)");
+        selectSql() + QStringLiteral(" WHERE uuid IN (SELECT applicability_uuid FROM SettingWork WHERE title LIKE ?)");
     const QString pattern = QLatin1Char('%') + searchText + QLatin1Char('%');
     return provider().run([pattern](Connection& c) { return readSections(c.query(sql, {pattern})); });
 }
@@ -125,9 +83,12 @@ QCoro::Task<qint64> SettingsApplicabilityDao::create(SettingApplicabilityEntity 
 
 QCoro::Task<> SettingsApplicabilityDao::update(SettingApplicabilityEntity section)
 {
-    static const QString sql = QStringLiteral(
-        "UPDATE SettingApplicability SET \"title\" = ?,\"uuid\" = ?,\"dateUpdate\" = ?,\"sort\" = ?,\"calc\" = ?,"
-        "\"count\" = ? WHERE uuid = ?");
+    static const QString sql = [] {
+        QStringList sets;
+        for (const QString& column : definition().columnNames())
+            sets << QLatin1Char('"') + column + QStringLiteral("\" = ?");
+        return QStringLiteral("UPDATE SettingApplicability SET %1 WHERE uuid = ?").arg(sets.join(QLatin1Char(',')));
+    }();
     QVariantList args = RecordStatements::values(toMap(section));
     args << text(section.uuid);
     return provider().run([args](Connection& c) { c.execute(sql, args); });
@@ -177,10 +138,12 @@ SettingsApplicabilityDao::getProjectsWithWorksForApplicability(QString uuid)
     return provider().run([uuid](Connection& c) {
         QList<ApplicabilityBlockingProject> projects;
         for (const SqlRow& row : c.query(sql, {uuid})) {
-            const QVariant pid = row.value(QStringLiteral("pid"));
-            if (isNull(pid) || (pid.typeId() != QMetaType::LongLong && pid.typeId() != QMetaType::Int))
-                wrongKind(QStringLiteral("pid"), pid, "an integer");
-            projects.push_back({pid.toLongLong(), readText(row, QStringLiteral("ptitle"))});
+            const std::optional<qint64> pid =
+                RecordValues::readInt(row.value(QStringLiteral("pid")), kTable, QStringLiteral("pid"), true);
+            if (!pid)
+                throw RecordReadError(QStringLiteral("%1.pid: expected an integer, got nothing").arg(kTable).toStdString());
+            projects.push_back(
+                {*pid, RecordValues::readText(row.value(QStringLiteral("ptitle")), kTable, QStringLiteral("ptitle"))});
         }
         return projects;
     });

@@ -17,7 +17,7 @@ class DatabaseProvider;
 // the questions asked across tables before a section is deleted.
 class SettingsApplicabilityDao {
 public:
-    explicit SettingsApplicabilityDao(DatabaseProvider* provider = nullptr) : m_provider(provider) {}
+    explicit SettingsApplicabilityDao(DatabaseProvider& provider) : m_provider(provider) {}
 
     // Ordered by sort.
     QCoro::Task<QList<SettingApplicabilityEntity>> getList();
@@ -47,5 +47,5 @@ public:
 
 private:
     DatabaseProvider& provider() const;
-    DatabaseProvider* m_provider;
+    DatabaseProvider& m_provider;
 };

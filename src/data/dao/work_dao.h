@@ -1,12 +1,18 @@
 #pragma once
 
 #include "data/dao/record_dao.h"
-#include "data/mappers/work_mapper.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/work_entity.h"
+
+// A row of table "Work" is the entity's fields; absent values take the definition's
+// defaults.
+using WorkModel = WorkFields;
+using WorkMapper = RecordMapper<WorkEntity>;
 
 // The SQL of table "Work".
 class WorkDao : private RecordDao<WorkModel, WorkEntity, WorkMapper> {
 public:
-    explicit WorkDao(DatabaseProvider* provider = nullptr) : RecordDao(provider) {}
+    explicit WorkDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
     // By row id.
     QCoro::Task<QList<WorkEntity>> getListByRoomId(qint64 roomId);

@@ -24,3 +24,18 @@ public:
         return entities;
     }
 };
+
+// The mapper of a table whose entity holds the record's fields: absent values take
+// the definition's defaults, and the entity is built from the filled fields. An
+// absent record maps to an entity of defaults only (plain fields included).
+template <typename E>
+class RecordMapper : public Mapper<typename E::Fields, E> {
+public:
+    using Fields = typename E::Fields;
+    std::optional<E> map(const std::optional<Fields>& record) const override { return mapOne(record); }
+    E mapOne(const std::optional<Fields>& record) const
+    {
+        const auto& definition = Fields::definition();
+        return E(definition.withDefaults(record ? *record : definition.blank()));
+    }
+};

@@ -1,6 +1,8 @@
 #include "data/models/base_store_result_model.h"
 
-#include "data/models/stored_json.h"
+#include "domain/entities/base_store_result_entity.h"
+
+#include "core/helpers/json_keys.h"
 
 BaseStoreResultModel BaseStoreResultModel::fromJson(const nlohmann::ordered_json& json)
 {
@@ -27,4 +29,10 @@ nlohmann::ordered_json BaseStoreResultModel::toJson() const
     json["clientPoint"] = clientPoint ? clientPoint->toJson() : nlohmann::ordered_json(nullptr);
     json["inDeliveryZone"] = inDeliveryZone;
     return json;
+}
+
+// The entity's stored form (declared with the entity, which knows no storage header).
+BaseStoreResultModel BaseStoreResultEntity::deMap() const
+{
+    return BaseStoreResultModel{city.deMap(), point.deMap(), inDeliveryZone};
 }

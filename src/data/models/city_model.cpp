@@ -1,6 +1,8 @@
 #include "data/models/city_model.h"
 
-#include "data/models/stored_json.h"
+#include "domain/entities/city_entity.h"
+
+#include "core/helpers/json_keys.h"
 
 namespace {
 Coords requiredCoords(const nlohmann::ordered_json& json, const char* record)
@@ -54,4 +56,15 @@ nlohmann::ordered_json PointModel::toJson() const
     json["slug"] = StoredJson::write(slug);
     json["coords"] = coords.toJson();
     return json;
+}
+
+// The entity's stored form (declared with the entity, which knows no storage header).
+CityModel CityEntity::deMap() const
+{
+    return CityModel{guid, name, region, coords};
+}
+
+PointModel PointEntity::deMap() const
+{
+    return PointModel{baseStoreId, name, polygonKey, slug, coords};
 }

@@ -7,5 +7,5 @@ struct SettingsModel : SettingsFields {
     // Throws StoredRecordError for a value that is not a text.
     static SettingsModel fromJson(const nlohmann::ordered_json& json);
     // The 26 keys in order; absent values are written as null.
-    nlohmann::ordered_json toJson() const { return fieldsToJson(); }
+    nlohmann::ordered_json toJson() const;
 };

@@ -1,6 +1,8 @@
 #include "data/models/user_model.h"
 
-#include "data/models/stored_json.h"
+#include "domain/entities/user_entity.h"
+
+#include "core/helpers/json_keys.h"
 
 #include <QVariant>
 
@@ -50,4 +52,10 @@ nlohmann::ordered_json UserModel::toJson() const
     json["created_at"] = StoredJson::write(dateTimeToJson(created_at));
     json["auth_type"] = StoredJson::write(auth_type);
     return json;
+}
+
+// The entity's stored form (declared with the entity, which knows no storage header).
+UserModel UserEntity::deMap() const
+{
+    return UserModel{id, name, email, phone, api_token, type, created_at, auth_type};
 }

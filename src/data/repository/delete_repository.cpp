@@ -1,37 +1,34 @@
 #include "data/repository/delete_repository.h"
 
+#include "data/dao/record_statements.h"
 #include "data/sqlite/database_provider.h"
 
-namespace {
-const QString kTable = QStringLiteral("Deletes");
+SqlRow DeleteRepository::toMap(const DeleteEntity& entity)
+{
+    return RecordStatements::toRow(DeleteEntity::definition(), entity);
 }
 
-DeleteRepository::DeleteRepository(DatabaseProvider* provider) : m_provider(provider) {}
-
-DatabaseProvider& DeleteRepository::provider() const
+DeleteEntity DeleteRepository::fromMap(const SqlRow& row)
 {
-    return m_provider ? *m_provider : DatabaseProvider::dbProvider();
+    return DeleteEntity::definition().fromRow(row);
 }
 
 QCoro::Task<> DeleteRepository::insertDelete(DeleteEntity entity)
 {
-    auto db = co_await provider().database();
-    co_await db->run([entity](Connection& c) { c.insert(kTable, entity.toMap()); });
+    return m_provider.run([row = toMap(entity)](Connection& c) { c.insert(DeleteEntity::definition().table(), row); });
 }
 
 QCoro::Task<QList<DeleteEntity>> DeleteRepository::getDeletes()
 {
-    auto db = co_await provider().database();
-    co_return co_await db->run([](Connection& c) {
+    return m_provider.run([](Connection& c) {
         QList<DeleteEntity> notices;
         for (const SqlRow& row : c.query(QStringLiteral("SELECT * FROM Deletes")))
-            notices.push_back(DeleteEntity::fromMap(row));
+            notices.push_back(fromMap(row));
         return notices;
     });
 }
 
 QCoro::Task<> DeleteRepository::deleteDelete(QString uuid)
 {
-    auto db = co_await provider().database();
-    co_await db->run([uuid](Connection& c) { c.execute(QStringLiteral("DELETE FROM Deletes WHERE uuid = ?"), {uuid}); });
+    return m_provider.run([uuid](Connection& c) { c.execute(QStringLiteral("DELETE FROM Deletes WHERE uuid = ?"), {uuid}); });
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "data/dao/material_dao.h"
+#include "data/dao/setting_material_dao.h"
 
 // The material lines of rooms, as the application reads and writes them.
 class MaterialRepository {
 public:
-    explicit MaterialRepository(DatabaseProvider* provider = nullptr) : m_dao(provider) {}
+    explicit MaterialRepository(DatabaseProvider& provider) : m_dao(provider), m_settingMaterials(provider) {}
 
     QCoro::Task<QList<MaterialEntity>> getListByRoomId(qint64 roomId) { return m_dao.getListByRoomId(roomId); }
     QCoro::Task<QList<MaterialEntity>> getListByProjectId(qint64 projectId) { return m_dao.getListByProjectId(projectId); }
@@ -20,6 +21,10 @@ public:
     QCoro::Task<qint64> updateMaterial(MaterialEntity material) { return m_dao.update(std::move(material)); }
     QCoro::Task<qint64> deleteMaterialById(qint64 id) { return m_dao.deleteById(id); }
 
+    // The catalogue material the line was made from, or nothing.
+    QCoro::Task<std::optional<SettingMaterialEntity>> getFutureSettingMaterial(MaterialEntity material);
+
 private:
     MaterialDao m_dao;
+    SettingMaterialDao m_settingMaterials;
 };

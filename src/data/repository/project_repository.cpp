@@ -2,7 +2,7 @@
 
 #include "core/helpers/uuid_generator.h"
 
-ProjectRepository::ProjectRepository(DatabaseProvider* provider) : m_dao(provider) {}
+ProjectRepository::ProjectRepository(DatabaseProvider& provider) : m_dao(provider) {}
 
 QCoro::Task<QList<ProjectEntity>> ProjectRepository::getAllProjects(std::optional<QString> query, std::optional<qint64> status)
 {

@@ -14,7 +14,7 @@ class DatabaseProvider;
 // The project operations features call; stateless apart from its data-access object.
 class ProjectRepository {
 public:
-    explicit ProjectRepository(DatabaseProvider* provider = nullptr);
+    explicit ProjectRepository(DatabaseProvider& provider);
 
     // The project list: search text in title or street, and a status (absent or
     // negative: every status but archived).

@@ -14,7 +14,7 @@ class DatabaseProvider;
 // The room operations features call; stateless apart from its data-access object.
 class RoomRepository {
 public:
-    explicit RoomRepository(DatabaseProvider* provider = nullptr);
+    explicit RoomRepository(DatabaseProvider& provider);
 
     QCoro::Task<QList<RoomEntity>> getByProjectId(qint64 projectId);
     QCoro::Task<std::optional<RoomEntity>> getRoom(qint64 id);

@@ -6,7 +6,7 @@
 // generators, the assistant and the sync engine. Fills no uuid: callers save first.
 class SettingApplicabilityRepository {
 public:
-    explicit SettingApplicabilityRepository(DatabaseProvider* provider = nullptr) : m_dao(provider) {}
+    explicit SettingApplicabilityRepository(DatabaseProvider& provider) : m_dao(provider) {}
 
     QCoro::Task<QList<SettingApplicabilityEntity>> getAllSettingApplicabilities() { return m_dao.getList(); }
     QCoro::Task<std::optional<SettingApplicabilityEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }

@@ -6,7 +6,7 @@
 // the uuid and dateUpdate it holds.
 class SettingMaterialRepository {
 public:
-    explicit SettingMaterialRepository(DatabaseProvider* provider = nullptr) : m_dao(provider) {}
+    explicit SettingMaterialRepository(DatabaseProvider& provider) : m_dao(provider) {}
 
     QCoro::Task<QList<SettingMaterialEntity>> getAll() { return m_dao.getAll(); }
     QCoro::Task<QList<SettingMaterialEntity>> getAllSettingMaterials(std::optional<SettingRubricEntity> rubric,

@@ -5,7 +5,7 @@
 // Rubrics of the retail catalogue tree (read only).
 class SettingRubricRepository {
 public:
-    explicit SettingRubricRepository(DatabaseProvider* provider = nullptr) : m_dao(provider) {}
+    explicit SettingRubricRepository(DatabaseProvider& provider) : m_dao(provider) {}
 
     QCoro::Task<QList<SettingRubricEntity>> getAllSettingRubrics(std::optional<SettingRubricEntity> rubric = std::nullopt)
     {

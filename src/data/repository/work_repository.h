@@ -5,7 +5,7 @@
 // The work lines of rooms, as the application reads and writes them.
 class WorkRepository {
 public:
-    explicit WorkRepository(DatabaseProvider* provider = nullptr) : m_dao(provider) {}
+    explicit WorkRepository(DatabaseProvider& provider) : m_dao(provider) {}
 
     QCoro::Task<QList<WorkEntity>> getListByRoomId(qint64 roomId) { return m_dao.getListByRoomId(roomId); }
     QCoro::Task<QList<WorkEntity>> getListByProjectId(qint64 projectId) { return m_dao.getListByProjectId(projectId); }

@@ -1,5 +1,12 @@
 #include "data/sqlite/database.h"
 
+#include "data/sqlite/database_worker.h"
+
+#include <QPointer>
+
+#include <coroutine>
+#include <exception>
+
 Database::Database(QString path, std::unique_ptr<DatabaseWorker> worker, std::shared_ptr<Connection> connection)
     : m_path(std::move(path)), m_resumeOn(std::make_unique<QObject>()), m_worker(std::move(worker)),
       m_connection(std::move(connection))
@@ -44,13 +51,61 @@ struct OpenAwaiter {
     }
 };
 
-// Built outside the coroutine body (see Database::awaitJob).
+// Suspends the caller, runs the job on the worker and resumes the caller on the
+// thread that owns `resumeOn` (the UI thread) through its event loop.
+struct JobAwaiter {
+    JobAwaiter(DatabaseWorker* w, std::shared_ptr<Connection> c, QObject* r, DatabaseJob::Job j)
+        : worker(w), connection(std::move(c)), resumeOn(r), job(std::move(j))
+    {
+    }
+    DatabaseWorker* worker;
+    std::shared_ptr<Connection> connection;
+    QPointer<QObject> resumeOn;
+    DatabaseJob::Job job;
+    std::exception_ptr error;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> caller)
+    {
+        worker->post([this, caller] {
+            try {
+                job(*connection);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            QMetaObject::invokeMethod(resumeOn.data(), [caller] { caller.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    void await_resume()
+    {
+        if (error)
+            std::rethrow_exception(error);
+    }
+};
+
+// The coroutine half of post(): it receives the job already packed on the heap, so
+// no caller temporaries become coroutine parameters (g++ 12 destroys such
+// temporaries twice when they are built inside a co_await expression).
+QCoro::Task<> awaitJob(std::unique_ptr<JobAwaiter> awaiter, QString path)
+{
+    if (!awaiter->connection)
+        throw DbError(QStringLiteral("The database %1 is closed").arg(path), 21);
+    co_await *awaiter;
+}
+
+// Built outside the coroutine body (see awaitJob).
 OpenAwaiter makeOpenAwaiter(DatabaseWorker* worker, QObject* resumeOn, const QString& path)
 {
     return OpenAwaiter{worker, resumeOn, path, nullptr, nullptr};
 }
 
 } // namespace
+
+QCoro::Task<> Database::post(DatabaseJob::Job job)
+{
+    auto awaiter = std::make_unique<JobAwaiter>(m_worker.get(), m_connection, m_resumeOn.get(), std::move(job));
+    return awaitJob(std::move(awaiter), m_path);
+}
 
 QCoro::Task<std::shared_ptr<Database>> Database::open(QString path)
 {

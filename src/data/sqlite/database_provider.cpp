@@ -17,12 +17,6 @@
 
 namespace {
 
-DatabaseProvider*& overriddenProvider()
-{
-    static DatabaseProvider* provider = nullptr;
-    return provider;
-}
-
 // Writes the bytes of `from` to `to` through a temporary file in the target folder
 // and renames it into place, so a crash mid-copy never leaves a half-written file.
 void copyAtomically(const QString& from, const QString& to)
@@ -53,16 +47,10 @@ DatabaseProvider::~DatabaseProvider() = default;
 
 DatabaseProvider& DatabaseProvider::dbProvider()
 {
-    if (overriddenProvider())
-        return *overriddenProvider();
     static DatabaseProvider* provider = new DatabaseProvider(); // lives as long as the process
     return *provider;
 }
 
-void DatabaseProvider::setDbProviderForTests(DatabaseProvider* provider)
-{
-    overriddenProvider() = provider;
-}
 
 DatabasePaths DatabaseProvider::defaultPaths()
 {
@@ -224,4 +212,12 @@ QCoro::Task<> DatabaseProvider::close()
     auto db = std::move(m_database);
     if (db)
         co_await db->close();
+}
+
+QCoro::Task<> DatabaseProvider::post(DatabaseJob::Job job)
+{
+    std::shared_ptr<Database> db = co_await database();
+    // The hand-over is built in its own statement, outside the co_await expression.
+    QCoro::Task<> done = db->post(std::move(job));
+    co_await std::move(done);
 }

@@ -39,10 +39,9 @@ public:
     explicit DatabaseProvider(DatabasePaths paths = defaultPaths(), QObject* parent = nullptr);
     ~DatabaseProvider() override;
 
-    // The process-wide provider (made on first use with the default paths).
+    // The program's provider (made on first use with the default paths), for start-up
+    // and the container only: data-access objects are always handed theirs.
     static DatabaseProvider& dbProvider();
-    // Points the process-wide provider elsewhere (tests, a different documents folder).
-    static void setDbProviderForTests(DatabaseProvider* provider);
     static DatabasePaths defaultPaths();
 
     // The open database; the first call opens it and callers that arrive meanwhile
@@ -50,13 +49,14 @@ public:
     QCoro::Task<std::shared_ptr<Database>> database();
 
     // Opens the database (or shares the open under way) and runs one job on its
-    // worker. Callers build the job outside any coroutine (g++ 12 mishandles copies
-    // captured inside a coroutine body).
+    // worker (see Database::post).
+    QCoro::Task<> post(DatabaseJob::Job job);
+    // The same for a job with a result; not a coroutine itself, so a caller's job
+    // does not instantiate the awaiting machinery.
     template <typename F>
-    QCoro::Task<std::invoke_result_t<F, Connection&>> run(F job)
+    auto run(F job) -> QCoro::Task<std::invoke_result_t<F, Connection&>>
     {
-        auto db = co_await database();
-        co_return co_await db->run(std::move(job));
+        return DatabaseJob::start(std::move(job), [this](DatabaseJob::Job j) { return post(std::move(j)); });
     }
     // File steps and the open, without touching the held handle.
     QCoro::Task<std::shared_ptr<Database>> createDatabase();

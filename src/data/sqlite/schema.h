@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/record_definition.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,16 @@ inline constexpr int kVersion = 71;
 const std::vector<SchemaTable>& tables();
 const std::vector<SchemaIndex>& indexes();
 const SchemaTable* table(const QString& name);
+
+// The table as its definition gives it.
+template <typename T>
+SchemaTable tableOf(const RecordDefinition<T>& definition)
+{
+    SchemaTable table{definition.table(), {}, definition.constraints()};
+    for (const Column<T>& column : definition.columns())
+        table.columns.push_back({column.name, column.declaration});
+    return table;
+}
 
 // Creates every table and index of the current version in an empty database.
 void create(Connection& connection);

@@ -2,21 +2,25 @@
 
 #include "domain/entities/http_entities/sync_work_applicability_entity.h"
 
-ApplicabilityModel ApplicabilityEntity::deMap(const ApplicabilityEntity& e) const
+template class RecordDefinition<ApplicabilityFields>;
+
+const RecordDefinition<ApplicabilityFields>& ApplicabilityFields::definition()
 {
-    ApplicabilityModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.roomUUID = e.roomUUID;
-    m.title = e.title;
-    m.applicability = e.applicability;
-    m.applicability_uuid = e.applicability_uuid;
-    m.count = e.count;
-    m.sum = e.sum;
-    m.comment = e.comment;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    using F = ApplicabilityFields;
+    static const RecordDefinition<F> definition(QStringLiteral("WorkApplicability"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"room", "INTEGER", &F::room},
+        {"applicability", "INTEGER", &F::applicability, 0},
+        {"count", "INTEGER", &F::count, 0},
+        {"title", "TEXT", &F::title, ""},
+        {"comment", "TEXT", &F::comment, ""},
+        {"sum", "REAL", &F::sum, 0.0},
+        {"uuid", "TEXT", &F::uuid, ""},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"roomUUID", "TEXT", &F::roomUUID, ""},
+        {"applicability_uuid", "TEXT", &F::applicability_uuid, ""},
+    });
+    return definition;
 }
 
 ApplicabilityEntity ApplicabilityEntity::createFromSync(const SyncWorkApplicabilityEntity& sync)

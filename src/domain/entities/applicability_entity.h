@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/applicability_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
+#include "domain/entities/stored_entity.h"
 
 #include <QString>
 
@@ -24,17 +24,21 @@ struct ApplicabilityFields {
     std::optional<DateTimeValue> dateUpdate;
 
     bool operator==(const ApplicabilityFields&) const = default;
+    // Table "WorkApplicability".
+    static const RecordDefinition<ApplicabilityFields>& definition();
 };
+extern template class RecordDefinition<ApplicabilityFields>;
 
 // The heading of one section inside one room (or, without room, a catalogue-level
 // row of older versions).
-class ApplicabilityEntity : public ApplicabilityFields, public DeMapper<ApplicabilityEntity, ApplicabilityModel> {
+class ApplicabilityEntity : public ApplicabilityFields {
 public:
+    using Fields = ApplicabilityFields;
     explicit ApplicabilityEntity(ApplicabilityFields fields = {}) : ApplicabilityFields(std::move(fields)) {}
 
     // Fresh uuid when missing, dateUpdate = now.
-    void save() { applyCommonSave(uuid, dateUpdate); }
-    ApplicabilityModel deMap(const ApplicabilityEntity& entity) const override;
+    void save() { StoredEntity::stampSave(uuid, dateUpdate); }
+    ApplicabilityFields deMap(const ApplicabilityEntity& entity) const { return entity; }
 
     // A new heading from the server's record: its dateUpdate is the time of the
     // copy, not the server's; no id and no room.

@@ -1,32 +1,38 @@
 #include "domain/entities/complex_entity.h"
 
 #include "domain/entities/http_entities/sync_complex_entity.h"
+#include "domain/entities/stored_entity.h"
+
+template class RecordDefinition<ComplexFields>;
+
+const RecordDefinition<ComplexFields>& ComplexFields::definition()
+{
+    using F = ComplexFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Complex"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"room", "INTEGER", &F::room, 0},
+        {"data", "TEXT", &F::data, QString()},
+        {"mScaleFactor", "REAL", &F::mScaleFactor, 0.0},
+        {"aX", "REAL", &F::aX, 0.0},
+        {"aY", "REAL", &F::aY, 0.0},
+        {"height", "REAL", &F::height, 0.0},
+        {"squareFloor", "REAL", &F::squareFloor, 0.0},
+        {"squareWall", "REAL", &F::squareWall, 0.0},
+        {"squareCeiling", "REAL", &F::squareCeiling, 0.0},
+        {"perimeterFloor", "REAL", &F::perimeterFloor, 0.0},
+        {"perimeterWall", "REAL", &F::perimeterWall, 0.0},
+        {"perimeterCeiling", "REAL", &F::perimeterCeiling, 0.0},
+        {"uuid", "TEXT", &F::uuid, QString()},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"rotation", "INTEGER", &F::rotation, 0.0},
+        {"roomUUID", "TEXT"},
+    });
+    return definition;
+}
 
 void ComplexEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-ComplexModel ComplexEntity::deMap(const ComplexEntity& e) const
-{
-    ComplexModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.data = e.data;
-    m.mScaleFactor = e.mScaleFactor;
-    m.aX = e.aX;
-    m.aY = e.aY;
-    m.rotation = e.rotation;
-    m.height = e.height;
-    m.squareFloor = e.squareFloor;
-    m.squareWall = e.squareWall;
-    m.squareCeiling = e.squareCeiling;
-    m.perimeterFloor = e.perimeterFloor;
-    m.perimeterWall = e.perimeterWall;
-    m.perimeterCeiling = e.perimeterCeiling;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 ComplexEntity ComplexEntity::createFromSync(const SyncComplexEntity& s)
@@ -54,14 +60,9 @@ void ComplexEntity::updateFromSync(const SyncComplexEntity& s)
     uuid = s.uuid;
 }
 
-ComplexEntity ComplexEntity::copyWith(const ComplexChanges& c) const
+ComplexEntity ComplexEntity::copyWith(const ComplexFields& changes) const
 {
     ComplexEntity copy(*this);
-    if (c.room)
-        copy.room = c.room;
-    if (c.mScaleFactor)
-        copy.mScaleFactor = c.mScaleFactor;
-    if (c.uuid)
-        copy.uuid = c.uuid;
+    definition().overlay(copy, changes, {QStringLiteral("id"), QStringLiteral("dateUpdate")});
     return copy;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/models/complex_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
@@ -35,24 +34,21 @@ struct ComplexFields {
     std::optional<DateTimeValue> dateUpdate;
 
     bool operator==(const ComplexFields&) const = default;
+    // Table "Complex".
+    static const RecordDefinition<ComplexFields>& definition();
 };
-
-// What copyWith may replace; an absent value keeps the old one.
-struct ComplexChanges {
-    std::optional<qint64> room;
-    std::optional<double> mScaleFactor;
-    std::optional<QString> uuid;
-};
+extern template class RecordDefinition<ComplexFields>;
 
 // One free-form outline of a room as drawn in a shape editor, with its stored
 // measures.
-class ComplexEntity : public ComplexFields, public DeMapper<ComplexEntity, ComplexModel> {
+class ComplexEntity : public ComplexFields {
 public:
+    using Fields = ComplexFields;
     explicit ComplexEntity(ComplexFields fields = {}) : ComplexFields(std::move(fields)) {}
 
     // Fresh uuid when missing, dateUpdate = now.
     void save();
-    ComplexModel deMap(const ComplexEntity& entity) const override;
+    ComplexFields deMap(const ComplexEntity& entity) const { return entity; }
 
     // A new outline from the server's record, stamped with the current time.
     static ComplexEntity createFromSync(const SyncComplexEntity& sync);
@@ -60,8 +56,9 @@ public:
     // dateUpdate.
     void updateFromSync(const SyncComplexEntity& sync);
 
-    // A new outline with the given values replaced; id and dateUpdate always stay.
-    ComplexEntity copyWith(const ComplexChanges& changes = {}) const;
+    // A new outline with the values that `changes` holds replaced; id and dateUpdate
+    // always stay.
+    ComplexEntity copyWith(const ComplexFields& changes = {}) const;
 
     bool operator==(const ComplexEntity& other) const
     {

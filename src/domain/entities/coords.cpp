@@ -1,6 +1,8 @@
 #include "domain/entities/coords.h"
 
-#include "data/models/stored_json.h"
+#include "core/helpers/json_keys.h"
+
+#include <nlohmann/json.hpp>
 
 Coords Coords::fromJson(const nlohmann::ordered_json& json)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // A point on the map: JSON "lat" and "lon", both required numbers.
 struct Coords {

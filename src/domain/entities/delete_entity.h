@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sqlite/sql_row.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
@@ -8,6 +8,8 @@
 
 // A queued notice for the server that a record was deleted on this device.
 struct DeleteEntity {
+    using Fields = DeleteEntity;
+
     static inline const QString kTypeProjects = QStringLiteral("projects");
     static inline const QString kTypeWorks = QStringLiteral("works");
     static inline const QString kTypeMaterials = QStringLiteral("materials");
@@ -18,10 +20,10 @@ struct DeleteEntity {
     std::optional<QString> type;
     std::optional<QString> uuid;
 
-    // "id", "type", "uuid" in this order, absent values as NULL.
-    SqlRow toMap() const;
-    // Throws RecordReadError when "id" is not an integer or "type"/"uuid" not text.
-    static DeleteEntity fromMap(const SqlRow& row);
-
     bool operator==(const DeleteEntity&) const = default;
+
+    // Table "Deletes": "id", "type", "uuid" in this order. Unlike the other
+    // records, an id must be a whole number: a real is refused.
+    static const RecordDefinition<DeleteEntity>& definition();
 };
+extern template class RecordDefinition<DeleteEntity>;

@@ -1,28 +1,34 @@
 #include "domain/entities/hole_entity.h"
 
 #include "domain/entities/http_entities/sync_hole_entity.h"
+#include "domain/entities/stored_entity.h"
+
+template class RecordDefinition<HoleFields>;
+
+const RecordDefinition<HoleFields>& HoleFields::definition()
+{
+    using F = HoleFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Hole"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"room", "INTEGER", &F::room, 0},
+        {"type", "INTEGER", &F::type, 0},
+        {"doorType", "INTEGER", &F::doorType, 0},
+        {"sill", "INTEGER", &F::sill, 0},
+        {"length", "REAL", &F::length, 0.0},
+        {"width", "REAL", &F::width, 0.0},
+        {"height", "REAL", &F::height, 0.0},
+        {"doorWidth", "REAL", &F::doorWidth, 0.0},
+        {"doorHeight", "REAL", &F::doorHeight, 0.0},
+        {"uuid", "TEXT", &F::uuid, QString()},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"roomUUID", "TEXT"},
+    });
+    return definition;
+}
 
 void HoleEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-HoleModel HoleEntity::deMap(const HoleEntity& e) const
-{
-    HoleModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.type = e.type;
-    m.doorType = e.doorType;
-    m.length = e.length;
-    m.width = e.width;
-    m.height = e.height;
-    m.doorWidth = e.doorWidth;
-    m.doorHeight = e.doorHeight;
-    m.sill = e.sill;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 HoleEntity HoleEntity::createFromSync(const SyncHoleEntity& s)
@@ -46,22 +52,9 @@ void HoleEntity::updateFromSync(const SyncHoleEntity& s)
     uuid = s.uuid;
 }
 
-HoleEntity HoleEntity::copyWith(const HoleChanges& c) const
+HoleEntity HoleEntity::copyWith(const HoleFields& changes) const
 {
     HoleEntity copy(*this);
-    auto take = [](auto& target, const auto& value) {
-        if (value)
-            target = value;
-    };
-    take(copy.room, c.room);
-    take(copy.type, c.type);
-    take(copy.doorType, c.doorType);
-    take(copy.length, c.length);
-    take(copy.width, c.width);
-    take(copy.height, c.height);
-    take(copy.doorWidth, c.doorWidth);
-    take(copy.doorHeight, c.doorHeight);
-    take(copy.sill, c.sill);
-    take(copy.uuid, c.uuid);
+    definition().overlay(copy, changes, {QStringLiteral("id"), QStringLiteral("dateUpdate")});
     return copy;
 }

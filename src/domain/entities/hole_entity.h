@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/models/hole_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
@@ -26,38 +25,29 @@ struct HoleFields {
     std::optional<DateTimeValue> dateUpdate;
 
     bool operator==(const HoleFields&) const = default;
+    // Table "Hole"; "roomUUID" is a column no record reads.
+    static const RecordDefinition<HoleFields>& definition();
 };
-
-// What copyWith may replace; an absent value keeps the old one.
-struct HoleChanges {
-    std::optional<qint64> room;
-    std::optional<qint64> type;
-    std::optional<qint64> doorType;
-    std::optional<double> length;
-    std::optional<double> width;
-    std::optional<double> height;
-    std::optional<double> doorWidth;
-    std::optional<double> doorHeight;
-    std::optional<qint64> sill;
-    std::optional<QString> uuid;
-};
+extern template class RecordDefinition<HoleFields>;
 
 // One opening of a room: a window, a door, another opening or a column.
-class HoleEntity : public HoleFields, public DeMapper<HoleEntity, HoleModel> {
+class HoleEntity : public HoleFields {
 public:
+    using Fields = HoleFields;
     explicit HoleEntity(HoleFields fields = {}) : HoleFields(std::move(fields)) {}
 
     // Fresh uuid when missing, dateUpdate = now.
     void save();
-    HoleModel deMap(const HoleEntity& entity) const override;
+    HoleFields deMap(const HoleEntity& entity) const { return entity; }
 
     // A new opening from the server's record, stamped with the current time.
     static HoleEntity createFromSync(const SyncHoleEntity& sync);
     // Copies the server's values, keeping the row ids and dateUpdate.
     void updateFromSync(const SyncHoleEntity& sync);
 
-    // A new opening with the given values replaced; id and dateUpdate always stay.
-    HoleEntity copyWith(const HoleChanges& changes = {}) const;
+    // A new opening with the values that `changes` holds replaced; id and dateUpdate
+    // always stay.
+    HoleEntity copyWith(const HoleFields& changes = {}) const;
 
     bool operator==(const HoleEntity& other) const
     {

@@ -1,32 +1,37 @@
 #include "domain/entities/material_entity.h"
 
-#include "data/dao/setting_material_dao.h"
-#include "data/sqlite/database_provider.h"
 #include "domain/entities/http_entities/sync_material_entity.h"
 #include "domain/entities/setting_material_entity.h"
+#include "domain/entities/stored_entity.h"
+
+template class RecordDefinition<MaterialFields>;
+
+const RecordDefinition<MaterialFields>& MaterialFields::definition()
+{
+    using F = MaterialFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Material"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"room", "INTEGER", &F::room, 0},
+        {"project", "INTEGER", &F::project, 0},
+        {"title", "TEXT", &F::title, QString()},
+        {"unit", "TEXT", &F::unit, QString()},
+        {"measurement", "INTEGER", &F::measurement, 0},
+        {"count", "REAL", &F::count, 0.0},
+        {"price", "REAL", &F::price, 0.0},
+        {"account", "LONG", &F::account, 0},
+        {"uuid", "TEXT", &F::uuid, QString()},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"settingMaterial", "LONG", &F::settingMaterial, 0},
+        {"projectUUID", "TEXT"},
+        {"roomUUID", "TEXT"},
+        {"accountUUID", "TEXT", &F::accountUUID, QString()},
+    });
+    return definition;
+}
 
 void MaterialEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-MaterialModel MaterialEntity::deMap(const MaterialEntity& e) const
-{
-    MaterialModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.project = e.project;
-    m.account = e.account;
-    m.accountUUID = e.accountUUID;
-    m.title = e.title;
-    m.measurement = e.measurement;
-    m.unit = e.unit;
-    m.count = e.count;
-    m.price = e.price;
-    m.settingMaterial = e.settingMaterial;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 MaterialEntity MaterialEntity::copyWith(double newCount) const
@@ -54,13 +59,4 @@ void MaterialEntity::updateFromSync(const SyncMaterialEntity& s)
     count = s.count;
     price = s.price;
     uuid = s.uuid;
-}
-
-QCoro::Task<std::optional<SettingMaterialEntity>> MaterialEntity::getFutureSettingMaterial() const
-{
-    const std::optional<qint64> id = settingMaterial;
-    if (!id)
-        co_return std::nullopt;
-    SettingMaterialDao dao(&DatabaseProvider::dbProvider());
-    co_return co_await dao.getById(*id);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/models/material_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
@@ -29,17 +28,21 @@ struct MaterialFields {
     std::optional<DateTimeValue> dateUpdate;
 
     bool operator==(const MaterialFields&) const = default;
+    // Table "Material".
+    static const RecordDefinition<MaterialFields>& definition();
 };
+extern template class RecordDefinition<MaterialFields>;
 
 // One material to be bought for a room. It names its room and project by row id
 // only.
-class MaterialEntity : public MaterialFields, public DeMapper<MaterialEntity, MaterialModel> {
+class MaterialEntity : public MaterialFields {
 public:
+    using Fields = MaterialFields;
     explicit MaterialEntity(MaterialFields fields = {}) : MaterialFields(std::move(fields)) {}
 
     // Fresh uuid when missing, dateUpdate = now.
     void save();
-    MaterialModel deMap(const MaterialEntity& entity) const override;
+    MaterialFields deMap(const MaterialEntity& entity) const { return entity; }
 
     // A new line from the server's record, stamped with the current time.
     static MaterialEntity createFromSync(const SyncMaterialEntity& sync);
@@ -48,9 +51,6 @@ public:
 
     // The same line with another count.
     MaterialEntity copyWith(double count) const;
-
-    // The catalogue material this line was made from, or nothing.
-    QCoro::Task<std::optional<SettingMaterialEntity>> getFutureSettingMaterial() const;
 
     bool operator==(const MaterialEntity& other) const
     {

@@ -1,6 +1,8 @@
 #include "domain/entities/night_theme_entity.h"
 
-#include "data/models/stored_json.h"
+#include "core/helpers/json_keys.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr char kRecord[] = "NightThemeEntity";

@@ -2,10 +2,74 @@
 
 #include "core/helpers/photo_file.h"
 #include "core/helpers/uuid_generator.h"
-#include "data/mappers/project_mapper.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
 
 #include <QRegularExpression>
+
+template class RecordDefinition<ProjectFields>;
+
+const RecordDefinition<ProjectFields>& ProjectFields::definition()
+{
+    using F = ProjectFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Project"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id},
+        {"title", "TEXT", &F::title, QString()},
+        {"street", "TEXT", &F::street, QString()},
+        {"house", "TEXT", &F::house, QString()},
+        {"housing", "TEXT", &F::housing, QString()},
+        {"flat", "TEXT", &F::flat, QString()},
+        {"clientName", "TEXT", &F::clientName, QString()},
+        {"clientPhone", "TEXT", &F::clientPhone, QString()},
+        {"clientEmail", "TEXT", &F::clientEmail, QString()},
+        {"entrance", "INTEGER", &F::entrance, 0},
+        {"floor", "INTEGER", &F::floor, 0},
+        {"lift", "INTEGER", &F::lift, 0},
+        {"percent", "INTEGER", &F::percent, 0},
+        {"dateCreate", "DATE", &F::dateCreate, {}, kAbsentIsNow},
+        {"uuid", "TEXT", &F::uuid, QString()},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"isDemo", "INT", &F::isDemo, 0},
+        {"contractNum", "TEXT", &F::contractNum, QString()},
+        {"contractDate", "TEXT", &F::contractDate, QString()},
+        {"percentExec", "INTEGER", &F::percentExec, 0},
+        {"workCount", "LONG", &F::workCount, 0},
+        {"workSum", "REAL", &F::workSum, 0.0},
+        {"materialCount", "LONG", &F::materialCount, 0},
+        {"materialSum", "REAL", &F::materialSum, 0.0},
+        {"projectSquare", "REAL", &F::projectSquare, 0.0},
+        {"projectSum", "REAL", &F::projectSum, 0.0},
+        {"status", "LONG", &F::status, 0},
+        {"percentMaterial", "INTEGER", &F::percentMaterial, 0},
+        {"boostCoefficient", "INTEGER", &F::boostCoefficient, 0},
+        {"photo", "TEXT", &F::photo, QString()},
+        {"version", "INTEGER DEFAULT 1", &F::version, 1},
+        {"isEdited", "INTEGER DEFAULT 0", &F::isEdited, 0},
+        {"hasContract", "INTEGER DEFAULT 0", &F::hasContract, 0},
+        {"passportSeries", "TEXT", &F::passportSeries, QString()},
+        {"passportNumber", "TEXT", &F::passportNumber, QString()},
+        {"passportIssued", "TEXT", &F::passportIssued, QString()},
+        {"passportDate", "TEXT", &F::passportDate, QString()},
+        {"passportCode", "TEXT", &F::passportCode, QString()},
+        {"contractTerm", "TEXT", &F::contractTerm},
+        {"contractDayType", "TEXT", &F::contractDayType},
+        {"clientInn", "TEXT", &F::clientInn},
+        {"clientKpp", "TEXT", &F::clientKpp},
+        {"clientOgrn", "TEXT", &F::clientOgrn},
+        {"clientAddress", "TEXT", &F::clientAddress},
+        {"clientBank", "TEXT", &F::clientBank},
+        {"clientPayment", "TEXT", &F::clientPayment},
+        {"clientCorr", "TEXT", &F::clientCorr},
+        {"clientBik", "TEXT", &F::clientBik},
+        {"contractPrepayment1", "TEXT", &F::contractPrepayment1},
+        {"contractPrepayment2", "TEXT", &F::contractPrepayment2},
+        {"contractPrepayment3", "TEXT", &F::contractPrepayment3},
+        {"contractTerminationDate", "TEXT", &F::contractTerminationDate},
+        {"contractAdditionalInfo", "TEXT", &F::contractAdditionalInfo},
+        {"clientResponsiblePerson", "TEXT", &F::clientResponsiblePerson},
+        {"contractType", "TEXT", &F::contractType},
+    });
+    return definition;
+}
 
 namespace {
 
@@ -64,11 +128,6 @@ void ProjectEntity::save()
     isEdited = 1;
     UuidGenerator::ensure(uuid);
     dateUpdate = DateTimeValue::now();
-}
-
-ProjectModel ProjectEntity::deMap(const ProjectEntity& entity) const
-{
-    return ProjectMapper::links().toRecord(entity);
 }
 
 ProjectEntity ProjectEntity::createFromSync(const SyncProjectEntity& sync)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/helpers/date_time_value.h"
-#include "data/models/project_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
@@ -13,8 +12,8 @@
 struct SyncProjectEntity;
 
 // One customer project: a short-lived copy of a row of table "Project".
-class ProjectEntity : public DeMapper<ProjectEntity, ProjectModel> {
-public:
+// The stored values of one customer project, in the record's order.
+struct ProjectFields {
     std::optional<qint64> id;
     qint64 isDemo = 0;
     std::optional<QString> title;
@@ -70,10 +69,20 @@ public:
     std::optional<DateTimeValue> dateUpdate;
     qint64 version = 0;
     qint64 isEdited = 0;
+    // Table "Project".
+    static const RecordDefinition<ProjectFields>& definition();
+};
+extern template class RecordDefinition<ProjectFields>;
+
+class ProjectEntity : public ProjectFields {
+public:
+    using Fields = ProjectFields;
+    ProjectEntity() = default;
+    explicit ProjectEntity(ProjectFields fields) : ProjectFields(std::move(fields)) {}
 
     // Marks a change: version + 1, edited, a uuid when it has none, updated now.
     void save();
-    ProjectModel deMap(const ProjectEntity& entity) const override;
+    ProjectFields deMap(const ProjectEntity& entity) const { return entity; }
 
     // A project built from the server's record; throws when a date text cannot be read.
     static ProjectEntity createFromSync(const SyncProjectEntity& sync);

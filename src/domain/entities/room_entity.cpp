@@ -1,8 +1,56 @@
 #include "domain/entities/room_entity.h"
 
 #include "core/helpers/photo_file.h"
-#include "data/mappers/room_mapper.h"
 #include "domain/entities/http_entities/sync_room_entity.h"
+#include "domain/entities/stored_entity.h"
+
+template class RecordDefinition<RoomFields>;
+
+const RecordDefinition<RoomFields>& RoomFields::definition()
+{
+    using F = RoomFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Room"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"project", "INTEGER", &F::project, 0},
+        {"title", "TEXT", &F::title, QString()},
+        {"type", "INTEGER", &F::type, 0},
+        {"length", "REAL", &F::length, 0.0},
+        {"width", "REAL", &F::width, 0.0},
+        {"height", "REAL", &F::height, 0.0},
+        {"squareFloor", "REAL", &F::squareFloor, 0.0},
+        {"squareWall", "REAL", &F::squareWall, 0.0},
+        {"squareCeiling", "REAL", &F::squareCeiling, 0.0},
+        {"perimeterFloor", "REAL", &F::perimeterFloor, 0.0},
+        {"perimeterWall", "REAL", &F::perimeterWall, 0.0},
+        {"perimeterCeiling", "REAL", &F::perimeterCeiling, 0.0},
+        {"squareHole", "REAL", &F::squareHole, 0.0},
+        {"perimeterFloorHole", "REAL", &F::perimeterFloorHole, 0.0},
+        {"perimeterCeilingHole", "REAL", &F::perimeterCeilingHole, 0.0},
+        {"workCount", "REAL", &F::workCount, 0.0},
+        {"workSum", "REAL", &F::workSum, 0.0},
+        {"materialCount", "REAL", &F::materialCount, 0.0},
+        {"materialSum", "REAL", &F::materialSum, 0.0},
+        {"holeDoorJambs", "REAL", &F::holeDoorJambs, 0.0},
+        {"holeWindowJambs", "REAL", &F::holeWindowJambs, 0.0},
+        {"holeDoorJambsPerimeter", "REAL", &F::holeDoorJambsPerimeter, 0.0},
+        {"holeWindowJambsPerimeter", "REAL", &F::holeWindowJambsPerimeter, 0.0},
+        {"holeSill", "REAL", &F::holeSill, 0.0},
+        {"sum", "REAL", &F::sum, 0.0},
+        {"doorCount", "INTEGER", &F::doorCount, 0},
+        {"windowCount", "INTEGER", &F::windowCount, 0},
+        {"uuid", "TEXT", &F::uuid, QString()},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"photo", "TEXT", &F::photo, QString()},
+        {"squareFloorHole", "REAL DEFAULT 0.0", &F::squareFloorHole, 0.0},
+        {"squareWallHole", "REAL DEFAULT 0.0", &F::squareWallHole, 0.0},
+        {"squareCeilingHole", "REAL DEFAULT 0.0", &F::squareCeilingHole, 0.0},
+        {"projectUUID", "TEXT", &F::projectUUID, QString()},
+        {"wallThickness", "REAL", &F::wallThickness, 0.0},
+        {"ceilingThickness", "REAL", &F::ceilingThickness, 0.0},
+        {"floorThickness", "REAL", &F::floorThickness, 0.0},
+    });
+    return definition;
+}
 
 namespace {
 
@@ -46,12 +94,7 @@ void copySynchronised(RoomEntity& r, const SyncRoomEntity& s)
 
 void RoomEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-RoomModel RoomEntity::deMap(const RoomEntity& entity) const
-{
-    return RoomMapper::links().toRecord(entity);
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 RoomEntity RoomEntity::createFromSync(const SyncRoomEntity& sync)

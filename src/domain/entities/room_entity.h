@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/helpers/date_time_value.h"
-#include "data/models/room_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
@@ -14,8 +13,8 @@ struct SyncRoomEntity;
 
 // One room of a project: a short-lived copy of a row of table "Room". Lengths in
 // metres, areas in square metres.
-class RoomEntity : public DeMapper<RoomEntity, RoomModel> {
-public:
+// The stored values of one room of a project, in the record's order.
+struct RoomFields {
     std::optional<qint64> id;
     std::optional<qint64> project;
     std::optional<QString> projectUUID;
@@ -54,10 +53,20 @@ public:
     QString photo;
     std::optional<QString> uuid;
     std::optional<DateTimeValue> dateUpdate;
+    // Table "Room".
+    static const RecordDefinition<RoomFields>& definition();
+};
+extern template class RecordDefinition<RoomFields>;
+
+class RoomEntity : public RoomFields {
+public:
+    using Fields = RoomFields;
+    RoomEntity() = default;
+    explicit RoomEntity(RoomFields fields) : RoomFields(std::move(fields)) {}
 
     // A uuid when it has none, and updated now.
     void save();
-    RoomModel deMap(const RoomEntity& entity) const override;
+    RoomFields deMap(const RoomEntity& entity) const { return entity; }
 
     // A room built from the server's record; throws when its date text cannot be read.
     static RoomEntity createFromSync(const SyncRoomEntity& sync);

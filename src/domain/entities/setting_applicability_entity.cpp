@@ -2,6 +2,22 @@
 
 #include "core/helpers/uuid_generator.h"
 
+template class RecordDefinition<SettingApplicabilityEntity>;
+
+const RecordDefinition<SettingApplicabilityEntity>& SettingApplicabilityEntity::definition()
+{
+    using F = SettingApplicabilityEntity;
+    static const RecordDefinition<F> definition(QStringLiteral("SettingApplicability"), {
+        {"uuid", "TEXT", &F::uuid},
+        {"title", "TEXT", &F::title},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"count", "INTEGER", &F::count},
+        {"sort", "INTEGER", &F::sort},
+        {"calc", "TEXT", &F::calc},
+    }, {.constraints = {}, .strictKinds = true});
+    return definition;
+}
+
 SettingApplicabilityEntity::SettingApplicabilityEntity(std::optional<QString> title_,
                                                        std::optional<DateTimeValue> dateUpdate_,
                                                        std::optional<qint64> sort_, std::optional<QString> uuid_,

@@ -2,6 +2,7 @@
 
 #include "core/helpers/date_time_value.h"
 #include "domain/entities/applicability_entity.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
@@ -12,6 +13,9 @@
 // stored as given and never parsed here.
 class SettingApplicabilityEntity {
 public:
+    // The entity is its own record.
+    using Fields = SettingApplicabilityEntity;
+
     std::optional<QString> title;
     std::optional<QString> uuid;
     std::optional<DateTimeValue> dateUpdate;
@@ -39,4 +43,9 @@ public:
     QString toString() const;
 
     bool operator==(const SettingApplicabilityEntity&) const = default;
+
+    // Table "SettingApplicability", read strictly: an integer column refuses a real
+    // and "dateUpdate" must be an ISO-8601 text; a NULL dateUpdate reads as now.
+    static const RecordDefinition<SettingApplicabilityEntity>& definition();
 };
+extern template class RecordDefinition<SettingApplicabilityEntity>;

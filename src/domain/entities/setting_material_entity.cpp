@@ -3,31 +3,36 @@
 #include "core/helpers/uuid_generator.h"
 #include "domain/entities/http_entities/sync_setting_material_entity.h"
 
+template class RecordDefinition<SettingMaterialFields>;
+
+const RecordDefinition<SettingMaterialFields>& SettingMaterialFields::definition()
+{
+    using F = SettingMaterialFields;
+    static const RecordDefinition<F> definition(QStringLiteral("SettingMaterial"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"rubricId", "INTEGER", &F::rubricId, 0},
+        {"stock", "INTEGER", &F::stock, 0},
+        {"measurement", "INTEGER", &F::measurement, 0},
+        {"title", "TEXT", &F::title, ""},
+        {"uri", "TEXT", &F::uri, ""},
+        {"unit", "TEXT", &F::unit, ""},
+        {"brand", "TEXT", &F::brand, ""},
+        {"breadcrumbs", "TEXT", &F::breadcrumbs, ""},
+        {"count", "REAL", &F::count, 0.0},
+        {"price", "REAL", &F::price, 0.0},
+        {"uuid", "TEXT", &F::uuid, ""},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"code", "TEXT", &F::code, ""},
+        {"version", "INTEGER DEFAULT 0"},
+    });
+    return definition;
+}
+
 void SettingMaterialEntity::save()
 {
     if (UuidGenerator::ensure(uuid))
         isNew = true;
     dateUpdate = DateTimeValue::now();
-}
-
-SettingMaterialModel SettingMaterialEntity::deMap(const SettingMaterialEntity& e) const
-{
-    SettingMaterialModel m;
-    m.id = e.id;
-    m.rubricId = e.rubricId;
-    m.title = e.title;
-    m.code = e.code;
-    m.uri = e.uri;
-    m.stock = e.stock;
-    m.unit = e.unit;
-    m.brand = e.brand;
-    m.breadcrumbs = e.breadcrumbs;
-    m.measurement = e.measurement;
-    m.count = e.count;
-    m.price = e.price;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
 }
 
 SettingMaterialEntity SettingMaterialEntity::createFromSync(const SyncSettingMaterialEntity& sync)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/models/setting_material_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
@@ -27,12 +26,15 @@ struct SettingMaterialFields {
     std::optional<DateTimeValue> dateUpdate;
 
     bool operator==(const SettingMaterialFields&) const = default;
+    // Table "SettingMaterial".
+    static const RecordDefinition<SettingMaterialFields>& definition();
 };
+extern template class RecordDefinition<SettingMaterialFields>;
 
 // A catalogue material: the contractor's own or one taken over from the retailer.
-class SettingMaterialEntity : public SettingMaterialFields,
-                              public DeMapper<SettingMaterialEntity, SettingMaterialModel> {
+class SettingMaterialEntity : public SettingMaterialFields {
 public:
+    using Fields = SettingMaterialFields;
     explicit SettingMaterialEntity(SettingMaterialFields fields = {}) : SettingMaterialFields(std::move(fields)) {}
 
     // Not stored: true once save() gave the material its first uuid.
@@ -42,7 +44,7 @@ public:
     // unmarked here); dateUpdate = now.
     void save();
     // The fourteen stored values; isNew is not carried.
-    SettingMaterialModel deMap(const SettingMaterialEntity& entity) const override;
+    SettingMaterialFields deMap(const SettingMaterialEntity& entity) const { return entity; }
 
     // A new material from the server's record, dateUpdate read from its text;
     // throws DateFormatError when that text is not an ISO-8601 date-time.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/setting_room_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
+#include "domain/entities/stored_entity.h"
 
 #include <QString>
 
@@ -15,24 +15,20 @@ struct SettingRoomFields {
     std::optional<DateTimeValue> dateUpdate;
 
     bool operator==(const SettingRoomFields&) const = default;
+    // Table "SettingRoom".
+    static const RecordDefinition<SettingRoomFields>& definition();
 };
+extern template class RecordDefinition<SettingRoomFields>;
 
 // A room name offered when a room is named. Local only: no copies from the server.
-class SettingRoomEntity : public SettingRoomFields, public DeMapper<SettingRoomEntity, SettingRoomModel> {
+class SettingRoomEntity : public SettingRoomFields {
 public:
+    using Fields = SettingRoomFields;
     explicit SettingRoomEntity(SettingRoomFields fields = {}) : SettingRoomFields(std::move(fields)) {}
 
     // Fresh uuid when missing, dateUpdate = now.
-    void save() { applyCommonSave(uuid, dateUpdate); }
-    SettingRoomModel deMap(const SettingRoomEntity& entity) const override
-    {
-        SettingRoomModel m;
-        m.id = entity.id;
-        m.title = entity.title;
-        m.uuid = entity.uuid;
-        m.dateUpdate = entity.dateUpdate;
-        return m;
-    }
+    void save() { StoredEntity::stampSave(uuid, dateUpdate); }
+    SettingRoomFields deMap(const SettingRoomEntity& entity) const { return entity; }
 
     bool operator==(const SettingRoomEntity& other) const
     {

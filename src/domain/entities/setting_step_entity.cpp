@@ -2,16 +2,21 @@
 
 #include "domain/entities/http_entities/sync_step_entity.h"
 
-SettingStepModel SettingStepEntity::deMap(const SettingStepEntity& e) const
+template class RecordDefinition<SettingStepFields>;
+
+const RecordDefinition<SettingStepFields>& SettingStepFields::definition()
 {
-    SettingStepModel m;
-    m.id = e.id;
-    m.sort = e.sort;
-    m.title = e.title;
-    m.workSum = e.workSum;
-    m.uuid = e.uuid;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    using F = SettingStepFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Steps"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"title", "TEXT", &F::title, ""},
+        {"workCount", "DOUBLE PRECISION"},
+        {"uuid", "TEXT", &F::uuid, ""},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"sort", "LONG", &F::sort, 0},
+        {"workSum", "INTEGER", &F::workSum, 0.0},
+    });
+    return definition;
 }
 
 SettingStepEntity SettingStepEntity::createFromSync(const SyncStepEntity& sync)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/setting_step_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
+#include "domain/entities/stored_entity.h"
 
 #include <QString>
 
@@ -19,16 +19,20 @@ struct SettingStepFields {
     std::optional<DateTimeValue> dateUpdate;
 
     bool operator==(const SettingStepFields&) const = default;
+    // Table "Steps".
+    static const RecordDefinition<SettingStepFields>& definition();
 };
+extern template class RecordDefinition<SettingStepFields>;
 
 // A stage of works; works name their stage by row id.
-class SettingStepEntity : public SettingStepFields, public DeMapper<SettingStepEntity, SettingStepModel> {
+class SettingStepEntity : public SettingStepFields {
 public:
+    using Fields = SettingStepFields;
     explicit SettingStepEntity(SettingStepFields fields = {}) : SettingStepFields(std::move(fields)) {}
 
     // Fresh uuid when missing, dateUpdate = now.
-    void save() { applyCommonSave(uuid, dateUpdate); }
-    SettingStepModel deMap(const SettingStepEntity& entity) const override;
+    void save() { StoredEntity::stampSave(uuid, dateUpdate); }
+    SettingStepFields deMap(const SettingStepEntity& entity) const { return entity; }
 
     // A new stage from the server's record, dateUpdate read from its text; throws
     // DateFormatError when that text is not an ISO-8601 date-time.

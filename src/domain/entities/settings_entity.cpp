@@ -1,15 +1,7 @@
 #include "domain/entities/settings_entity.h"
 
 #include "core/helpers/photo_file.h"
-#include "data/models/settings_model.h"
 #include "domain/entities/http_entities/sync_settings_entity.h"
-
-SettingsModel SettingsEntity::deMap() const
-{
-    SettingsModel model;
-    static_cast<SettingsFields&>(model) = *this;
-    return model;
-}
 
 void SettingsEntity::updateFromSync(const SyncSettingsEntity& sync)
 {

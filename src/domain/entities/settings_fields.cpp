@@ -1,6 +1,8 @@
 #include "domain/entities/settings_fields.h"
 
-#include "data/models/stored_json.h"
+#include "core/helpers/json_keys.h"
+
+#include <nlohmann/json.hpp>
 
 const std::vector<std::pair<const char*, SettingsFields::Member>>& SettingsFields::fields()
 {

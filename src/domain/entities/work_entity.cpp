@@ -2,6 +2,37 @@
 
 #include "core/helpers/dev_log.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
+#include "domain/entities/stored_entity.h"
+
+template class RecordDefinition<WorkFields>;
+
+const RecordDefinition<WorkFields>& WorkFields::definition()
+{
+    using F = WorkFields;
+    static const RecordDefinition<F> definition(QStringLiteral("Work"), {
+        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+        {"room", "INTEGER", &F::room, 0},
+        {"report", "INTEGER", &F::report, 0},
+        {"title", "TEXT", &F::title, QString()},
+        {"type", "INTEGER", &F::type, 0},
+        {"applicability", "INTEGER", &F::applicability, 0},
+        {"measurement", "INTEGER", &F::measurement, 0},
+        {"count", "REAL", &F::count, 0.0},
+        {"price", "REAL", &F::price, 0.0},
+        {"step", "LONG", &F::step, 0},
+        {"uuid", "TEXT", &F::uuid, QString()},
+        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        {"settingWork", "LONG", &F::settingWork, 0},
+        {"priceExec", "REAL", &F::priceExec, 0.0},
+        {"reportExec", "INTEGER", &F::reportExec, 0},
+        {"projectUUID", "TEXT", &F::projectUUID, QString()},
+        {"roomUUID", "TEXT", &F::roomUUID, QString()},
+        {"reportUUID", "TEXT", &F::reportUUID, QString()},
+        {"reportUUIDExec", "TEXT", &F::reportUUIDExec, QString()},
+        {"applicability_uuid", "TEXT", &F::applicability_uuid, QString()},
+    });
+    return definition;
+}
 
 const QStringList& WorkEntity::builtInSectionUuids()
 {
@@ -30,33 +61,7 @@ WorkEntity::WorkEntity(WorkFields fields) : WorkFields(std::move(fields))
 
 void WorkEntity::save()
 {
-    applyCommonSave(uuid, dateUpdate);
-}
-
-WorkModel WorkEntity::deMap(const WorkEntity& e) const
-{
-    WorkModel m;
-    m.id = e.id;
-    m.room = e.room;
-    m.report = e.report;
-    m.reportExec = e.reportExec;
-    m.reportUUID = e.reportUUID;
-    m.reportUUIDExec = e.reportUUIDExec;
-    m.step = e.step;
-    m.settingWork = e.settingWork;
-    m.title = e.title;
-    m.type = e.type;
-    m.applicability = e.applicability;
-    m.applicability_uuid = e.applicability_uuid;
-    m.measurement = e.measurement;
-    m.count = e.count;
-    m.price = e.price;
-    m.priceExec = e.priceExec;
-    m.uuid = e.uuid;
-    m.roomUUID = e.roomUUID;
-    m.projectUUID = e.projectUUID;
-    m.dateUpdate = e.dateUpdate;
-    return m;
+    StoredEntity::stampSave(uuid, dateUpdate);
 }
 
 WorkEntity WorkEntity::createFromSync(const SyncWorkEntity& s)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/models/work_model.h"
-#include "domain/entities/de_mapper.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,12 +35,16 @@ struct WorkFields {
     std::optional<DateTimeValue> dateUpdate;
 
     bool operator==(const WorkFields&) const = default;
+    // Table "Work".
+    static const RecordDefinition<WorkFields>& definition();
 };
+extern template class RecordDefinition<WorkFields>;
 
 // One work to be carried out in a room, with its quantity, client and executor
 // prices, stage, section and the acts it was put in.
-class WorkEntity : public WorkFields, public DeMapper<WorkEntity, WorkModel> {
+class WorkEntity : public WorkFields {
 public:
+    using Fields = WorkFields;
     // The uuids of the nine built-in sections, by section index: ceiling, walls,
     // floor, doors, windows, plumbing, electrics, ventilation, other works.
     static const QStringList& builtInSectionUuids();
@@ -52,7 +55,7 @@ public:
 
     // Fresh uuid when missing, dateUpdate = now.
     void save();
-    WorkModel deMap(const WorkEntity& entity) const override;
+    WorkFields deMap(const WorkEntity& entity) const { return entity; }
 
     // A new line from the server's record; throws DateFormatError when its
     // dateUpdate is not an ISO-8601 text.

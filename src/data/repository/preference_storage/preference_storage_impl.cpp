@@ -4,7 +4,7 @@
 #include "core/helpers/dev_log.h"
 #include "core/services/credential_store.h"
 #include "core/services/preference_store.h"
-#include "data/models/stored_json.h"
+#include "core/helpers/json_keys.h"
 
 namespace {
 const QString kTag = QStringLiteral("PreferenceStorage");

@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_complex_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 const SyncRecordDescription<SyncComplexEntity>& SyncComplexEntity::description()
 {
     using T = SyncComplexEntity;
@@ -21,4 +23,14 @@ const SyncRecordDescription<SyncComplexEntity>& SyncComplexEntity::description()
                                                           {"dateUpdate", &T::dateUpdate},
                                                       });
     return description;
+}
+
+SyncComplexEntity SyncComplexEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
+}
+
+SyncJson::Json SyncComplexEntity::toJson() const
+{
+    return description().toJson(*this);
 }

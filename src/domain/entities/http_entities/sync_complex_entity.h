@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/http_entities/sync_record.h"
 
 #include <QString>
 
@@ -25,6 +25,6 @@ struct SyncComplexEntity {
 
     static const SyncRecordDescription<SyncComplexEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.
-    static SyncComplexEntity fromJson(const SyncJson::Json& json) { return description().fromJson(json); }
-    SyncJson::Json toJson() const { return description().toJson(*this); }
+    static SyncComplexEntity fromJson(const SyncJson::Json& json);
+    SyncJson::Json toJson() const;
 };

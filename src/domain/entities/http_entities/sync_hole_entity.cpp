@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_hole_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 const SyncRecordDescription<SyncHoleEntity>& SyncHoleEntity::description()
 {
     using T = SyncHoleEntity;
@@ -17,4 +19,14 @@ const SyncRecordDescription<SyncHoleEntity>& SyncHoleEntity::description()
                                                           {"dateUpdate", &T::dateUpdate},
                                                       });
     return description;
+}
+
+SyncHoleEntity SyncHoleEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
+}
+
+SyncJson::Json SyncHoleEntity::toJson() const
+{
+    return description().toJson(*this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/http_entities/sync_record.h"
 
 #include <QString>
 
@@ -21,6 +21,6 @@ struct SyncHoleEntity {
 
     static const SyncRecordDescription<SyncHoleEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.
-    static SyncHoleEntity fromJson(const SyncJson::Json& json) { return description().fromJson(json); }
-    SyncJson::Json toJson() const { return description().toJson(*this); }
+    static SyncHoleEntity fromJson(const SyncJson::Json& json);
+    SyncJson::Json toJson() const;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/http_entities/wire_json.h"
+#include "core/helpers/json_keys.h"
 
 #include <QString>
 
@@ -13,20 +13,20 @@
 
 // A server record that cannot be read: not an object, a value of the wrong kind,
 // or a key that must be present is missing. The message names record and key.
-using SyncReadError = WireReadError;
+using SyncReadError = RecordReadError;
 
 // The reading rules of WireJson, under the names the record descriptions use.
 namespace SyncJson {
 
-using Json = WireJson::Json;
-using WireJson::readInt;
-using WireJson::readReal;
-using WireJson::readText;
-using WireJson::requireInt;
-using WireJson::requireObject;
-using WireJson::requireReal;
-using WireJson::requireText;
-using WireJson::write;
+using Json = JsonKeys::Json;
+using JsonKeys::readInt;
+using JsonKeys::readReal;
+using JsonKeys::readText;
+using JsonKeys::requireInt;
+using JsonKeys::requireObject;
+using JsonKeys::requireReal;
+using JsonKeys::requireText;
+using JsonKeys::write;
 
 } // namespace SyncJson
 

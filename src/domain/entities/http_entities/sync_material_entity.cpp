@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_material_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 SyncMaterialEntity SyncMaterialEntity::fromJson(const SyncJson::Json& json)
 {
     using namespace SyncJson;

@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_project_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 const SyncRecordDescription<SyncProjectEntity>& SyncProjectEntity::description()
 {
     using S = SyncProjectEntity;
@@ -49,4 +51,9 @@ const SyncRecordDescription<SyncProjectEntity>& SyncProjectEntity::description()
          {"projectSum", &S::projectSum},
          {"status", &S::status}});
     return d;
+}
+
+SyncProjectEntity SyncProjectEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
 }

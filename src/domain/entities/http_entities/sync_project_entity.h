@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/http_entities/sync_record.h"
 
 #include <QString>
 
@@ -58,5 +58,5 @@ struct SyncProjectEntity {
     static const SyncRecordDescription<SyncProjectEntity>& description();
     // Throws SyncReadError on a value of the wrong kind or a missing uuid, version
     // or total.
-    static SyncProjectEntity fromJson(const SyncJson::Json& json) { return description().fromJson(json); }
+    static SyncProjectEntity fromJson(const SyncJson::Json& json);
 };

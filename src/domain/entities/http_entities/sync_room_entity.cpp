@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_room_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 const SyncRecordDescription<SyncRoomEntity>& SyncRoomEntity::description()
 {
     using S = SyncRoomEntity;
@@ -40,4 +42,9 @@ const SyncRecordDescription<SyncRoomEntity>& SyncRoomEntity::description()
          {"uuid", &S::uuid},
          {"dateUpdate", &S::dateUpdate}});
     return d;
+}
+
+SyncRoomEntity SyncRoomEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
 }

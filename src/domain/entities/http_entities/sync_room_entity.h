@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/http_entities/sync_record.h"
 
 #include <QString>
 
@@ -48,5 +48,5 @@ struct SyncRoomEntity {
 
     static const SyncRecordDescription<SyncRoomEntity>& description();
     // Throws SyncReadError on a value of the wrong kind or a missing material total.
-    static SyncRoomEntity fromJson(const SyncJson::Json& json) { return description().fromJson(json); }
+    static SyncRoomEntity fromJson(const SyncJson::Json& json);
 };

@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_setting_material_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 const SyncRecordDescription<SyncSettingMaterialEntity>& SyncSettingMaterialEntity::description()
 {
     using S = SyncSettingMaterialEntity;
@@ -18,4 +20,14 @@ const SyncRecordDescription<SyncSettingMaterialEntity>& SyncSettingMaterialEntit
          {"uuid", &S::uuid},
          {"dateUpdate", &S::dateUpdate}});
     return d;
+}
+
+SyncSettingMaterialEntity SyncSettingMaterialEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
+}
+
+SyncJson::Json SyncSettingMaterialEntity::toJson() const
+{
+    return description().toJson(*this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/http_entities/sync_record.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ struct SyncSettingMaterialEntity {
 
     static const SyncRecordDescription<SyncSettingMaterialEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.
-    static SyncSettingMaterialEntity fromJson(const SyncJson::Json& json) { return description().fromJson(json); }
+    static SyncSettingMaterialEntity fromJson(const SyncJson::Json& json);
     // The 13 keys in their fixed order, absent values as null.
-    SyncJson::Json toJson() const { return description().toJson(*this); }
+    SyncJson::Json toJson() const;
 };

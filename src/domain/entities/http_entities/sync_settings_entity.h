@@ -6,5 +6,5 @@
 // the same keys as the stored record (the logo travels as Base64 image data).
 struct SyncSettingsEntity : SettingsFields {
     static SyncSettingsEntity fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const { return fieldsToJson(); }
+    nlohmann::ordered_json toJson() const;
 };

@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_step_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 const SyncRecordDescription<SyncStepEntity>& SyncStepEntity::description()
 {
     using S = SyncStepEntity;
@@ -10,4 +12,14 @@ const SyncRecordDescription<SyncStepEntity>& SyncStepEntity::description()
          {"sort", &S::sort},
          {"workSum", &S::workSum}});
     return d;
+}
+
+SyncStepEntity SyncStepEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
+}
+
+SyncJson::Json SyncStepEntity::toJson() const
+{
+    return description().toJson(*this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/http_entities/sync_record.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ struct SyncStepEntity {
 
     static const SyncRecordDescription<SyncStepEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.
-    static SyncStepEntity fromJson(const SyncJson::Json& json) { return description().fromJson(json); }
+    static SyncStepEntity fromJson(const SyncJson::Json& json);
     // "title", "uuid", "dateUpdate", "sort", "workSum", absent values as null.
-    SyncJson::Json toJson() const { return description().toJson(*this); }
+    SyncJson::Json toJson() const;
 };

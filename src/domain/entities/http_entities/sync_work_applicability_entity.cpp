@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_work_applicability_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 const SyncRecordDescription<SyncWorkApplicabilityEntity>& SyncWorkApplicabilityEntity::description()
 {
     using S = SyncWorkApplicabilityEntity;
@@ -14,4 +16,14 @@ const SyncRecordDescription<SyncWorkApplicabilityEntity>& SyncWorkApplicabilityE
          {"roomUUID", &S::roomUUID},
          {"dateUpdate", &S::dateUpdate}});
     return d;
+}
+
+SyncWorkApplicabilityEntity SyncWorkApplicabilityEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
+}
+
+SyncJson::Json SyncWorkApplicabilityEntity::toJson() const
+{
+    return description().toJson(*this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/http_entities/sync_record.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ struct SyncWorkApplicabilityEntity {
 
     static const SyncRecordDescription<SyncWorkApplicabilityEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.
-    static SyncWorkApplicabilityEntity fromJson(const SyncJson::Json& json) { return description().fromJson(json); }
+    static SyncWorkApplicabilityEntity fromJson(const SyncJson::Json& json);
     // The nine keys in their fixed order, absent values as null.
-    SyncJson::Json toJson() const { return description().toJson(*this); }
+    SyncJson::Json toJson() const;
 };

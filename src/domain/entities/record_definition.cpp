@@ -1,4 +1,4 @@
-#include "data/models/record_description.h"
+#include "domain/entities/record_definition.h"
 
 #include <cmath>
 
@@ -40,13 +40,13 @@ bool isAbsent(const QVariant& v)
 
 namespace RecordValues {
 
-IntValue readInt(const QVariant& v, const QString& table, const QString& column)
+std::optional<qint64> readInt(const QVariant& v, const QString& table, const QString& column, bool strictKinds)
 {
     if (isAbsent(v))
         return std::nullopt;
     if (isInteger(v))
         return v.toLongLong();
-    if (isReal(v)) {
+    if (isReal(v) && !strictKinds) {
         const double d = v.toDouble();
         if (!std::isfinite(d))
             wrongKind(v, table, column, "a finite number");
@@ -55,7 +55,7 @@ IntValue readInt(const QVariant& v, const QString& table, const QString& column)
     wrongKind(v, table, column, "an integer");
 }
 
-RealValue readReal(const QVariant& v, const QString& table, const QString& column)
+std::optional<double> readReal(const QVariant& v, const QString& table, const QString& column)
 {
     if (isAbsent(v))
         return std::nullopt;
@@ -64,7 +64,7 @@ RealValue readReal(const QVariant& v, const QString& table, const QString& colum
     wrongKind(v, table, column, "a number");
 }
 
-TextValue readText(const QVariant& v, const QString& table, const QString& column)
+std::optional<QString> readText(const QVariant& v, const QString& table, const QString& column)
 {
     if (isAbsent(v))
         return std::nullopt;
@@ -73,8 +73,10 @@ TextValue readText(const QVariant& v, const QString& table, const QString& colum
     wrongKind(v, table, column, "a text");
 }
 
-DateValue readDate(const QVariant& v, const QString& table, const QString& column)
+std::optional<DateTimeValue> readDate(const QVariant& v, const QString& table, const QString& column, bool strictKinds)
 {
+    if (strictKinds && !isAbsent(v) && v.typeId() != QMetaType::QString)
+        wrongKind(v, table, column, "an ISO-8601 text");
     try {
         return dateTimeFromJson(v);
     } catch (const std::exception& e) {
@@ -82,9 +84,9 @@ DateValue readDate(const QVariant& v, const QString& table, const QString& colum
     }
 }
 
-QVariant write(const IntValue& v) { return v ? QVariant::fromValue<qint64>(*v) : QVariant(); }
-QVariant write(const RealValue& v) { return v ? QVariant::fromValue<double>(*v) : QVariant(); }
-QVariant write(const TextValue& v) { return v ? QVariant(*v) : QVariant(); }
-QVariant write(const DateValue& v) { return v ? QVariant(dateTimeToText(*v)) : QVariant(); }
+QVariant write(const std::optional<qint64>& v) { return v ? QVariant::fromValue<qint64>(*v) : QVariant(); }
+QVariant write(const std::optional<double>& v) { return v ? QVariant::fromValue<double>(*v) : QVariant(); }
+QVariant write(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant write(const std::optional<DateTimeValue>& v) { return v ? QVariant(dateTimeToText(*v)) : QVariant(); }
 
 } // namespace RecordValues
