@@ -13,6 +13,7 @@
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/push_popup.h"
 
+#include <QCoroSignal>
 #include <QCoroTask>
 
 #include <memory>
@@ -78,6 +79,20 @@ struct FakeCountryService : CountryService {
         QString copy = code;
         co_return copy;
     }
+};
+
+// A country service that answers only once the test opens the gate.
+class GatedCountryService : public QObject, public CountryService {
+    Q_OBJECT
+public:
+    void open() { Q_EMIT opened(); }
+    QCoro::Task<QString> getCountryCode() override
+    {
+        co_await qCoro(this, &GatedCountryService::opened);
+        co_return QStringLiteral("RU");
+    }
+Q_SIGNALS:
+    void opened();
 };
 
 // A window inside a root scope over a container with private preferences, whose

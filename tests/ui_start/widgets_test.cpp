@@ -13,6 +13,7 @@
 #include "ui/widgets/max_gradient_button.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/reorder_bookkeeping.h"
+#include "ui/widgets/reorderable_list_simple.h"
 #include "ui/widgets/svg_picture.h"
 #include "ui/widgets/tour_overlay.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -224,15 +226,45 @@ TEST(StartScreenshots, RenderScreens)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !splash->drawer()->tour(); }, 3000));
             shot(QStringLiteral("drawer"));
 
-            auto* welcome = new WelcomeScreen(std::make_shared<FakeCountryService>(QStringLiteral("RU")));
+            auto countries = std::make_shared<GatedCountryService>();
+            auto* welcome = new WelcomeScreen(countries);
             navigator->pushReplacement(welcome);
             QApplication::processEvents();
             shot(QStringLiteral("welcome_region"));
+            countries->open();
             ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->regionKnown(); }, 3000));
             for (int step = 1; step <= 5; ++step) {
                 shot(QStringLiteral("welcome_%1").arg(step));
                 welcome->nextButton()->click();
             }
+
+            // The shared widgets on one page, under the menu of "settings".
+            auto* gallery = new HostPage(QStringLiteral("settings"));
+            auto* layout = new QVBoxLayout(gallery);
+            layout->addWidget(gallery->bar);
+            for (int kind = 0; kind < 4; ++kind) {
+                auto* button = new MaxGradientButton(gallery);
+                button->setLabel(QStringLiteral("WhatsApp"));
+                if (kind != 1)
+                    button->setAction([] {});
+                if (kind >= 2)
+                    button->setPicture(QStringLiteral("assets/images/icons/colored/support.svg"));
+                button->setLoading(kind == 3);
+                layout->addWidget(button);
+            }
+            auto* list = new ReorderableListSimple([](int, int) {}, 70);
+            QList<QWidget*> rows;
+            for (const char* text : {"Demolition", "Rough work", "Finishing"})
+                rows << new QLabel(QString::fromLatin1(text));
+            list->setChildren(rows);
+            layout->addWidget(list, 1);
+            layout->addWidget(new LoaderWidget(QStringLiteral("Loading")));
+            gallery->setFloatingButton(new MyFloatButton(QStringLiteral("Save"), [] {}));
+            navigator->pushReplacement(gallery);
+            shot(QStringLiteral("widgets"));
+            gallery->drawer->open();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery->drawer->isSliding(); }, 3000));
+            shot(QStringLiteral("drawer_selected"));
             resetProcessSettings();
         }
     }

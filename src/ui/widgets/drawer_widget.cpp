@@ -164,16 +164,17 @@ DrawerWidget::DrawerWidget(const QString& routeName, Page* host)
     , m_version(new QLabel(m_panel))
     , m_slide(new QVariantAnimation(this))
 {
-    m_panel->setAutoFillBackground(true);
-    m_panel->setBackgroundRole(QPalette::AlternateBase);
+    m_panel->setObjectName(QStringLiteral("drawerPanel"));
     auto* panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(m_panel);
+    scroll->setObjectName(QStringLiteral("drawerScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     panelLayout->addWidget(scroll);
     auto* list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
+    list->setObjectName(QStringLiteral("drawerList"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(list);
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -190,6 +191,8 @@ DrawerWidget::DrawerWidget(const QString& routeName, Page* host)
     avatar->setPixmap(SvgPicture::pixmap(QStringLiteral("assets/images/icons/grey/profile.svg"), QSize(32, 32),
                                          devicePixelRatioF()));
     const Theme theme = currentTheme(host);
+    m_panel->setStyleSheet(
+        QStringLiteral("#drawerPanel, #drawerScroll, #drawerList { background: %1; }").arg(theme.card.name()));
     avatar->setStyleSheet(QStringLiteral("QLabel { border: 2px solid %1; border-radius: 8px; }").arg(theme.primary.name()));
     headerLayout->addWidget(avatar);
     QFont bold = m_name->font();

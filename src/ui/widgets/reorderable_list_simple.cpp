@@ -40,7 +40,7 @@ ReorderableItemSimple::ReorderableItemSimple(QWidget* child, QWidget* parent)
     , m_handle(new DragHandle(this))
 {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 10, 0);
+    layout->setContentsMargins(16, 8, 10, 8);
     layout->addWidget(child, 1);
     layout->addWidget(m_handle);
     setDragging(false);
