@@ -66,6 +66,27 @@ TEST_F(BackgroundSyncTest, FirstFullSyncOnePeriodAfterTheFirstUser)
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->requests.size() == 2; }, 5000));
 }
 
+namespace {
+QStringList g_logLines;
+void captureLine(QtMsgType, const QMessageLogContext&, const QString& line)
+{
+    g_logLines << line;
+}
+} // namespace
+
+TEST_F(BackgroundSyncTest, LogLinesMarkTheUserWithoutItsToken)
+{
+    g_logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
+    signIn();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_logLines.contains(QStringLiteral("[Main] BlocListener: UserData получен, userEntity = UserEntity(id=7)")))
+        << g_logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(g_logLines.contains(QStringLiteral("[Main] _startTimer: Таймер успешно запущен")));
+    for (const QString& line : g_logLines)
+        EXPECT_FALSE(line.contains(QStringLiteral("secret-token"))) << line.toStdString();
+}
+
 TEST_F(BackgroundSyncTest, PendingRestoreSyncsAtOnceUnlessWithinTwoSeconds)
 {
     session.restore = true;

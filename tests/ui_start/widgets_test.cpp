@@ -81,6 +81,30 @@ TEST(ReorderBookkeeping, OneReportPerDragThatPassedARow)
     EXPECT_EQ(book.end(1), std::nullopt);
 }
 
+TEST(ReorderableListSimple, DraggingTheHandleReportsOnceAtTheEnd)
+{
+    QList<std::pair<int, int>> reports;
+    ReorderableListSimple list([&](int from, int to) { reports << std::pair{from, to}; });
+    QList<QWidget*> rows;
+    for (const char* text : {"a", "b", "c"})
+        rows << new QLabel(QString::fromLatin1(text));
+    list.setChildren(rows);
+    list.resize(300, 400);
+    list.show();
+    QCoreApplication::processEvents();
+    auto handleOf = [&](int row) { return qobject_cast<ReorderableItemSimple*>(rows[row]->parentWidget())->handle(); };
+    QWidget* handle = handleOf(0);
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    // Down to the middle of the last row.
+    const QPoint lastRow = handle->mapFrom(list.widget(), rows[2]->parentWidget()->geometry().center());
+    QTest::mouseMove(handle, lastRow);
+    EXPECT_TRUE(reports.isEmpty()) << "nothing is reported during the drag";
+    EXPECT_EQ(list.workingOrder(), (QList<QWidget*>{rows[1], rows[2], rows[0]}));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, lastRow);
+    EXPECT_EQ(reports, (QList<std::pair<int, int>>{{0, 2}}));
+}
+
 TEST(MaxGradientButton, InertWhileLoadingOrWithoutAction)
 {
     int taps = 0;
@@ -181,6 +205,22 @@ TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
             QCoreApplication::processEvents();
         EXPECT_EQ(host->drawer->tour(), nullptr);
     }
+}
+
+TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
+{
+    DrawerWidget::setTourDelayMs(0);
+    ScopedWindow w;
+    HostPage* host = openHost(w, QStringLiteral("projects"));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(host->drawer->tour(), nullptr);
+    w.session->user = UserEntity{};
+    w.session->announce();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->drawer->tour() && host->drawer->tour()->isVisible(); }, 5000));
+    EXPECT_EQ(host->drawer->nameLabel()->text(), currentAppLocalizations(host)->auth()) << "a user without a name";
+    QTest::mouseClick(host->drawer->nameLabel(), Qt::LeftButton);
+    EXPECT_EQ(w.window->navigator()->currentPage(), host) << "the name area reacts only without a user";
 }
 
 // Renders the start screens and the menu to PNG files for a look by eye, in both

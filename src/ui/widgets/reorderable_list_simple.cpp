@@ -138,7 +138,7 @@ bool ReorderableListSimple::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::MouseMove:
         if (m_dragged) {
-            const QPoint inContent = m_content->mapFrom(handle, static_cast<QMouseEvent*>(event)->position().toPoint());
+            const QPoint inContent = handle->mapTo(m_content, static_cast<QMouseEvent*>(event)->position().toPoint());
             ReorderableItemSimple* over = rowAt(inContent.y());
             if (over && over != m_dragged) {
                 m_bookkeeping.move(keyOf(m_dragged->child()), keyOf(over->child()));
