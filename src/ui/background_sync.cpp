@@ -158,7 +158,7 @@ void BackgroundSync::checkAndStartSync()
     }
     mainLog(QStringLiteral("_checkAndStartSync: Отправка SyncAllEvent"));
     m_lastSyncStartMs = now;
-    m_seams.engine->add(SyncRequest{QString::fromLatin1(SyncEvents::syncAll), {}});
+    m_seams.engine->add(SyncRequest {QString::fromLatin1(SyncEvents::syncAll), {}});
 }
 
 void BackgroundSync::onPaused()
@@ -183,8 +183,8 @@ void BackgroundSync::endWhenPushesLoaded(std::shared_ptr<SyncEngine> engine)
     connect(raw, &SyncEngine::requestFinished, this, [this, raw](const QString& name) {
         if (name != QLatin1String(SyncEvents::syncPush))
             return;
-        auto it = std::find_if(m_pushEngines.begin(), m_pushEngines.end(),
-                               [raw](const auto& e) { return e.get() == raw; });
+        auto it
+            = std::find_if(m_pushEngines.begin(), m_pushEngines.end(), [raw](const auto& e) { return e.get() == raw; });
         if (it == m_pushEngines.end())
             return;
         std::shared_ptr<SyncEngine> finished = std::move(*it);
@@ -202,7 +202,7 @@ QCoro::Task<> BackgroundSync::loadPushesAndCheckUnread()
         mainLog(QStringLiteral("Запуск синхронизации пушей при открытии приложения"));
         std::shared_ptr<SyncEngine> pushEngine = m_seams.makeEngine();
         endWhenPushesLoaded(pushEngine);
-        pushEngine->add(SyncRequest{QString::fromLatin1(SyncEvents::syncPush), {}});
+        pushEngine->add(SyncRequest {QString::fromLatin1(SyncEvents::syncPush), {}});
         const int wait = m_seams.periods.pushWaitMs;
         co_await waitMs(wait);
         if (!self || m_disposed)
@@ -236,6 +236,7 @@ QCoro::Task<> BackgroundSync::checkAndShowUnreadPush()
             co_return;
         m_seams.popup.show(navigator, *latest);
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("PUSH"), QStringLiteral("Ошибка при проверке непрочитанных пушей: ") + QString::fromUtf8(e.what()));
+        devLog(QStringLiteral("PUSH"),
+            QStringLiteral("Ошибка при проверке непрочитанных пушей: ") + QString::fromUtf8(e.what()));
     }
 }

@@ -27,21 +27,21 @@ class BackgroundSync : public QObject {
     Q_OBJECT
 public:
     struct Periods {
-        int timerMs = 20000;          // between ticks; the first tick is one period after the start
-        int minimumSpacingMs = 2000;  // between two full syncs asked for by the shell (whole seconds)
-        int pushWaitMs = 2000;        // between the push download request and the unread check
-        int popupWaitMs = 500;        // between finding an unread message and showing it
+        int timerMs = 20000; // between ticks; the first tick is one period after the start
+        int minimumSpacingMs = 2000; // between two full syncs asked for by the shell (whole seconds)
+        int pushWaitMs = 2000; // between the push download request and the unread check
+        int popupWaitMs = 500; // between finding an unread message and showing it
     };
 
     struct Seams {
         UserSession& user;
-        std::shared_ptr<SyncEngine> engine;                          // the root's own engine
-        std::function<std::shared_ptr<SyncEngine>()> makeEngine;     // a new engine for pushes
+        std::shared_ptr<SyncEngine> engine; // the root's own engine
+        std::function<std::shared_ptr<SyncEngine>()> makeEngine; // a new engine for pushes
         std::function<std::shared_ptr<PushStore>()> pushStore;
         PushPopup& popup;
         AppLifecycle& lifecycle;
         MonotonicClock& clock;
-        std::function<QWidget*()> navigator;                         // the navigator, or null when there is none
+        std::function<QWidget*()> navigator; // the navigator, or null when there is none
         Periods periods;
     };
 

@@ -14,21 +14,20 @@ class BackgroundSyncTest : public ::testing::Test {
 protected:
     BackgroundSyncTest()
     {
-        sync = std::make_unique<BackgroundSync>(BackgroundSync::Seams{
-            session, engine,
+        sync = std::make_unique<BackgroundSync>(BackgroundSync::Seams {session, engine,
             [this] {
                 auto made = std::make_shared<RecordingSyncEngine>();
                 pushEngines << made;
                 return made;
             },
             [this] { return pushStore; }, popup, lifecycle, clock, [this] { return &navigator; },
-            BackgroundSync::Periods{40, 2000, 10, 10}});
+            BackgroundSync::Periods {40, 2000, 10, 10}});
         sync->initState();
     }
 
     void signIn()
     {
-        session.user = UserEntity{};
+        session.user = UserEntity {};
         session.user->id = 7;
         session.user->api_token = QStringLiteral("secret-token");
         session.announce();
@@ -80,7 +79,8 @@ TEST_F(BackgroundSyncTest, LogLinesMarkTheUserWithoutItsToken)
     const QtMessageHandler previous = qInstallMessageHandler(captureLine);
     signIn();
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(g_logLines.contains(QStringLiteral("[Main] BlocListener: UserData получен, userEntity = UserEntity(id=7)")))
+    EXPECT_TRUE(
+        g_logLines.contains(QStringLiteral("[Main] BlocListener: UserData получен, userEntity = UserEntity(id=7)")))
         << g_logLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(g_logLines.contains(QStringLiteral("[Main] _startTimer: Таймер успешно запущен")));
     for (const QString& line : g_logLines)
@@ -91,7 +91,7 @@ TEST_F(BackgroundSyncTest, PendingRestoreSyncsAtOnceUnlessWithinTwoSeconds)
 {
     session.restore = true;
     signIn();
-    EXPECT_EQ(engine->requests, QStringList{QStringLiteral("SyncAllEvent")});
+    EXPECT_EQ(engine->requests, QStringList {QStringLiteral("SyncAllEvent")});
     clock.advance(1999);
     session.announce();
     EXPECT_EQ(engine->requests.size(), 1);
@@ -120,7 +120,7 @@ TEST_F(BackgroundSyncTest, BusyEngineGetsNothingAndKeepsTheLastStart)
 TEST_F(BackgroundSyncTest, PauseStopsAndResumeRestartsWithOnePopupPerForegroundPeriod)
 {
     signIn();
-    pushStore->latest = PushMessage{QStringLiteral("p-1"), QStringLiteral("Title"), QStringLiteral("Body")};
+    pushStore->latest = PushMessage {QStringLiteral("p-1"), QStringLiteral("Title"), QStringLiteral("Body")};
 
     lifecycle.report(AppLifecycle::State::Paused);
     EXPECT_FALSE(sync->timerStarted());
@@ -128,7 +128,7 @@ TEST_F(BackgroundSyncTest, PauseStopsAndResumeRestartsWithOnePopupPerForegroundP
     EXPECT_EQ(session.refreshes, 1);
     EXPECT_TRUE(sync->timerStarted());
     ASSERT_EQ(pushEngines.size(), 1);
-    EXPECT_EQ(pushEngines[0]->requests, QStringList{QStringLiteral("SyncPushEvent")});
+    EXPECT_EQ(pushEngines[0]->requests, QStringList {QStringLiteral("SyncPushEvent")});
     EXPECT_TRUE(engine->requests.isEmpty()) << "pushes come on an engine of their own";
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup.shown.size() == 1; }, 5000));
     EXPECT_EQ(popup.shown.first(), QStringLiteral("p-1"));
@@ -175,16 +175,15 @@ TEST(WindowLifecycleDecision, PausesAndResumesOnlyOnWhatTheWindowsShow)
         QList<WindowLook> windows;
         std::optional<State> expected;
     };
-    const WindowLook shown{true, false};
-    const WindowLook minimised{true, true};
-    const WindowLook hidden{false, false};
-    for (const Case& c : {Case{Qt::ApplicationActive, {shown}, State::Resumed},
-                          Case{Qt::ApplicationInactive, {shown}, std::nullopt}, // focus lost: no pause
-                          Case{Qt::ApplicationInactive, {minimised}, State::Paused},
-                          Case{Qt::ApplicationActive, {minimised, hidden}, State::Paused},
-                          Case{Qt::ApplicationActive, {minimised, shown}, State::Resumed},
-                          Case{Qt::ApplicationSuspended, {shown}, State::Paused},
-                          Case{Qt::ApplicationActive, {}, std::nullopt}}) {
+    const WindowLook shown {true, false};
+    const WindowLook minimised {true, true};
+    const WindowLook hidden {false, false};
+    for (const Case& c : {Case {Qt::ApplicationActive, {shown}, State::Resumed},
+             Case {Qt::ApplicationInactive, {shown}, std::nullopt}, // focus lost: no pause
+             Case {Qt::ApplicationInactive, {minimised}, State::Paused},
+             Case {Qt::ApplicationActive, {minimised, hidden}, State::Paused},
+             Case {Qt::ApplicationActive, {minimised, shown}, State::Resumed},
+             Case {Qt::ApplicationSuspended, {shown}, State::Paused}, Case {Qt::ApplicationActive, {}, std::nullopt}}) {
         EXPECT_EQ(WindowLifecycle::decide(c.app, c.windows), c.expected) << int(c.app) << " " << c.windows.size();
     }
     AppLifecycle lifecycle;

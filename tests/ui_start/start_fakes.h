@@ -29,7 +29,10 @@ struct FakeUserSession : UserSession {
     bool restorePending() const override { return restore; }
     void init() override { ++inits; }
     void refresh() override { ++refreshes; }
-    void announce(const QString& type = QStringLiteral("UserData")) { Q_EMIT stateChanged(UserSessionState{type, user}); }
+    void announce(const QString& type = QStringLiteral("UserData"))
+    {
+        Q_EMIT stateChanged(UserSessionState {type, user});
+    }
 };
 
 // A sync engine that records its requests; the test sets its state and ends them.
@@ -71,7 +74,10 @@ struct RecordingPopup : PushPopup {
 // A country service that answers the given code, or fails when it is empty.
 struct FakeCountryService : CountryService {
     QString code;
-    explicit FakeCountryService(QString c) : code(std::move(c)) {}
+    explicit FakeCountryService(QString c)
+        : code(std::move(c))
+    {
+    }
     QCoro::Task<QString> getCountryCode() override
     {
         if (code.isEmpty())
@@ -108,7 +114,8 @@ struct ScopedWindow {
     ScopedWindow()
     {
         container->locator().registerInstance<UserSession>(session);
-        container->locator().registerInstance<CountryService>(std::make_shared<FakeCountryService>(QStringLiteral("RU")));
+        container->locator().registerInstance<CountryService>(
+            std::make_shared<FakeCountryService>(QStringLiteral("RU")));
         theme = std::make_unique<ThemeNotifier>(prefs.storage(), [] { return 12; });
         scope = std::make_unique<AppScope>(*container, *theme);
         scope->attachTo(window.get());

@@ -23,8 +23,8 @@ QCoro::Task<qint64> countOf(qint64 count)
 
 bool waitForRoute(Navigator* navigator, const QString& route)
 {
-    return QTest::qWaitFor([&] { return navigator->currentPage() && navigator->currentPage()->routeName() == route; },
-                           5000);
+    return QTest::qWaitFor(
+        [&] { return navigator->currentPage() && navigator->currentPage()->routeName() == route; }, 5000);
 }
 
 } // namespace
@@ -37,9 +37,9 @@ TEST(SplashScreen, DecidesWhereTheUserLands)
         qint64 projects; // below 0: the count fails
         const char* expected;
     };
-    for (const Case& c : {Case{std::nullopt, true, 3, "welcome"}, Case{false, std::nullopt, 0, "wizard_onboarding"},
-                          Case{true, std::nullopt, 1, "projects"}, Case{true, true, 0, "projects"},
-                          Case{true, false, -1, "wizard_onboarding"}}) {
+    for (const Case& c : {Case {std::nullopt, true, 3, "welcome"}, Case {false, std::nullopt, 0, "wizard_onboarding"},
+             Case {true, std::nullopt, 1, "projects"}, Case {true, true, 0, "projects"},
+             Case {true, false, -1, "wizard_onboarding"}}) {
         ScopedWindow w;
         auto storage = w.prefs.storage();
         if (c.welcome)
@@ -61,7 +61,8 @@ TEST(WelcomeScreen, RegionDecidesBetweenSlidesAndLogin)
         QString country; // empty: the check fails
         bool slides;
     };
-    for (const Case& c : {Case{QStringLiteral("RU"), true}, Case{QStringLiteral("US"), false}, Case{QString(), true}}) {
+    for (const Case& c :
+        {Case {QStringLiteral("RU"), true}, Case {QStringLiteral("US"), false}, Case {QString(), true}}) {
         ScopedWindow w;
         Navigator* navigator = w.window->navigator();
         auto* screen = new WelcomeScreen(std::make_shared<FakeCountryService>(c.country));
@@ -121,8 +122,8 @@ TEST(CountryService, CountryFromTheLocaleName)
         const char* locale;
         const char* country;
     };
-    for (const Case& c : {Case{"ru_RU", "RU"}, Case{"en", "US"}, Case{"ru-RU", "US"}, Case{"sr_Latn_RS", "RS"},
-                          Case{"", "US"}}) {
+    for (const Case& c :
+        {Case {"ru_RU", "RU"}, Case {"en", "US"}, Case {"ru-RU", "US"}, Case {"sr_Latn_RS", "RS"}, Case {"", "US"}}) {
         CountryService service([&] { return QString::fromLatin1(c.locale); });
         EXPECT_EQ(await(service.getCountryCode()), QString::fromLatin1(c.country)) << c.locale;
         EXPECT_EQ(await(service.isUserInRussia()), QLatin1String(c.country) == QLatin1String("RU"));

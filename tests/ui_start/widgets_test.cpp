@@ -36,7 +36,10 @@ using Key = ReorderBookkeeping::Key;
 struct HostPage : Page {
     AppBar* bar = new AppBar(this);
     DrawerWidget* drawer;
-    explicit HostPage(const QString& route) : drawer(DrawerWidget::attach(this, bar, route)) {}
+    explicit HostPage(const QString& route)
+        : drawer(DrawerWidget::attach(this, bar, route))
+    {
+    }
 };
 
 HostPage* openHost(ScopedWindow& w, const QString& route)
@@ -59,10 +62,10 @@ TEST(ReorderBookkeeping, OneReportPerDragThatPassedARow)
         Key dragged;
         std::optional<std::pair<int, int>> report;
     };
-    for (const Case& c : {Case{"single row, no pass", {}, 1, std::nullopt},
-                          Case{"row 0 below row 2", {{1, 2}, {1, 3}}, 1, std::pair{0, 2}},
-                          Case{"there and back", {{1, 2}, {1, 3}, {1, 3}, {1, 2}}, 1, std::pair{0, 0}},
-                          Case{"row 2 to the top", {{3, 2}, {3, 1}}, 3, std::pair{2, 0}}}) {
+    for (const Case& c : {Case {"single row, no pass", {}, 1, std::nullopt},
+             Case {"row 0 below row 2", {{1, 2}, {1, 3}}, 1, std::pair {0, 2}},
+             Case {"there and back", {{1, 2}, {1, 3}, {1, 3}, {1, 2}}, 1, std::pair {0, 0}},
+             Case {"row 2 to the top", {{3, 2}, {3, 1}}, 3, std::pair {2, 0}}}) {
         ReorderBookkeeping book;
         book.reset({1, 2, 3});
         for (const QList<Key>& step : c.steps)
@@ -74,17 +77,17 @@ TEST(ReorderBookkeeping, OneReportPerDragThatPassedARow)
     ReorderBookkeeping book;
     book.reset({1, 2, 3});
     book.move(1, 3);
-    EXPECT_EQ(book.workingOrder(), (QList<Key>{2, 3, 1}));
+    EXPECT_EQ(book.workingOrder(), (QList<Key> {2, 3, 1}));
     // A rebuild mid-drag takes the caller's new order and forgets the drag.
     book.reset({3, 2, 1});
-    EXPECT_EQ(book.workingOrder(), (QList<Key>{3, 2, 1}));
+    EXPECT_EQ(book.workingOrder(), (QList<Key> {3, 2, 1}));
     EXPECT_EQ(book.end(1), std::nullopt);
 }
 
 TEST(ReorderableListSimple, DraggingTheHandleReportsOnceAtTheEnd)
 {
     QList<std::pair<int, int>> reports;
-    ReorderableListSimple list([&](int from, int to) { reports << std::pair{from, to}; });
+    ReorderableListSimple list([&](int from, int to) { reports << std::pair {from, to}; });
     QList<QWidget*> rows;
     for (const char* text : {"a", "b", "c"})
         rows << new QLabel(QString::fromLatin1(text));
@@ -100,9 +103,9 @@ TEST(ReorderableListSimple, DraggingTheHandleReportsOnceAtTheEnd)
     const QPoint lastRow = handle->mapFrom(list.widget(), rows[2]->parentWidget()->geometry().center());
     QTest::mouseMove(handle, lastRow);
     EXPECT_TRUE(reports.isEmpty()) << "nothing is reported during the drag";
-    EXPECT_EQ(list.workingOrder(), (QList<QWidget*>{rows[1], rows[2], rows[0]}));
+    EXPECT_EQ(list.workingOrder(), (QList<QWidget*> {rows[1], rows[2], rows[0]}));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, lastRow);
-    EXPECT_EQ(reports, (QList<std::pair<int, int>>{{0, 2}}));
+    EXPECT_EQ(reports, (QList<std::pair<int, int>> {{0, 2}}));
 }
 
 TEST(MaxGradientButton, InertWhileLoadingOrWithoutAction)
@@ -135,8 +138,8 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
         const char* tapped;
         bool replaces;
     };
-    for (const Case& c : {Case{"settings", "settings", false}, Case{"settings", "about", true},
-                          Case{"/", "projects", true}, Case{"settings/rooms", "settings/steps", true}}) {
+    for (const Case& c : {Case {"settings", "settings", false}, Case {"settings", "about", true},
+             Case {"/", "projects", true}, Case {"settings/rooms", "settings/steps", true}}) {
         ScopedWindow w;
         HostPage* host = openHost(w, QString::fromLatin1(c.host));
         int selected = 0;
@@ -149,7 +152,8 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
         QTest::mouseClick(entry, Qt::LeftButton);
         EXPECT_FALSE(host->drawer->isOpen());
         Navigator* navigator = w.window->navigator();
-        EXPECT_EQ(navigator->currentPage()->routeName(), QString::fromLatin1(c.replaces ? c.tapped : c.host)) << c.tapped;
+        EXPECT_EQ(navigator->currentPage()->routeName(), QString::fromLatin1(c.replaces ? c.tapped : c.host))
+            << c.tapped;
         EXPECT_EQ(navigator->depth(), 1);
     }
 }
@@ -177,7 +181,7 @@ TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
     DrawerWidget::setTourDelayMs(0);
     for (bool skip : {false, true}) {
         ScopedWindow w;
-        w.session->user = UserEntity{};
+        w.session->user = UserEntity {};
         w.session->user->name = QStringLiteral("Ирина");
         HostPage* host = openHost(w, QStringLiteral("projects"));
         EXPECT_EQ(host->drawer->nameLabel()->text(), QStringLiteral("Ирина"));
@@ -194,7 +198,9 @@ TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
             QTest::mouseClick(tour, Qt::LeftButton, {}, QPoint(5, 5));
         }
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return await(w.prefs.storage()->get(PreferenceKeys::tutorialDrawerShown)) == std::optional<bool>(true); },
+            [&] {
+                return await(w.prefs.storage()->get(PreferenceKeys::tutorialDrawerShown)) == std::optional<bool>(true);
+            },
             5000))
             << (skip ? "skip" : "finish");
         // Stored: a later opening plays no tour.
@@ -215,7 +221,7 @@ TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(host->drawer->tour(), nullptr);
-    w.session->user = UserEntity{};
+    w.session->user = UserEntity {};
     w.session->announce();
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->drawer->tour() && host->drawer->tour()->isVisible(); }, 5000));
     EXPECT_EQ(host->drawer->nameLabel()->text(), currentAppLocalizations(host)->auth()) << "a user without a name";
@@ -243,23 +249,26 @@ TEST(StartScreenshots, RenderScreens)
             ScopedWindow w;
             w.scope->setLocale(QString::fromLatin1(language));
             if (dark)
-                w.theme->saveSettings(NightThemeEntity{true, false, 0, 23});
+                w.theme->saveSettings(NightThemeEntity {true, false, 0, 23});
             QApplication::setPalette(theme.palette());
             auto shot = [&](const QString& name) {
                 QApplication::processEvents();
                 EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + QLatin1Char('_') + suffix));
             };
             Navigator* navigator = w.window->navigator();
-            auto* splash = new MainScreen([] { return QCoro::Task<qint64>([]() -> QCoro::Task<qint64> { co_return 0; }()); },
-                                          3600000);
+            auto* splash = new MainScreen(
+                [] { return QCoro::Task<qint64>([]() -> QCoro::Task<qint64> { co_return 0; }()); }, 3600000);
             navigator->push(splash);
             w.window->show();
             shot(QStringLiteral("splash"));
-            w.session->user = UserEntity{};
+            w.session->user = UserEntity {};
             w.session->user->name = QStringLiteral("Ирина Соколова");
             splash->drawer()->open();
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return splash->drawer()->tour() && splash->drawer()->tour()->isVisible() && !splash->drawer()->isSliding(); },
+                [&] {
+                    return splash->drawer()->tour() && splash->drawer()->tour()->isVisible()
+                        && !splash->drawer()->isSliding();
+                },
                 3000));
             shot(QStringLiteral("drawer_tour"));
             splash->drawer()->tour()->skip();

@@ -30,8 +30,8 @@ WindowLifecycle::WindowLifecycle(QObject* parent)
     }
 }
 
-std::optional<AppLifecycle::State> WindowLifecycle::decide(Qt::ApplicationState appState,
-                                                           const QList<WindowLook>& windows)
+std::optional<AppLifecycle::State> WindowLifecycle::decide(
+    Qt::ApplicationState appState, const QList<WindowLook>& windows)
 {
     if (appState == Qt::ApplicationSuspended)
         return State::Paused;
@@ -70,7 +70,7 @@ void WindowLifecycle::evaluate()
         // Pop-ups and tool tips do not make the program visible on their own.
         if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
             continue;
-        looks << WindowLook{window->isVisible(), window->windowStates().testFlag(Qt::WindowMinimized)};
+        looks << WindowLook {window->isVisible(), window->windowStates().testFlag(Qt::WindowMinimized)};
     }
     if (const auto state = decide(QGuiApplication::applicationState(), looks))
         report(*state);

@@ -12,7 +12,9 @@ QString UserSession::logMark(const std::optional<UserEntity>& user)
 void NoUserSession::init()
 {
     // Answered from the event loop, as the holder would.
-    QTimer::singleShot(0, this, [this] { Q_EMIT stateChanged(UserSessionState{QStringLiteral("UserData"), std::nullopt}); });
+    QTimer::singleShot(0, this, [this] {
+        Q_EMIT stateChanged(UserSessionState {QStringLiteral("UserData"), std::nullopt});
+    });
 }
 
 void NoUserSession::refresh()

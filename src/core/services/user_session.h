@@ -9,8 +9,8 @@
 
 // One state of the account holder as the shell listens to it.
 struct UserSessionState {
-    QString typeName;                 // e.g. "UserData", "UserLoading"
-    std::optional<UserEntity> user;   // the user a "UserData" state carries
+    QString typeName; // e.g. "UserData", "UserLoading"
+    std::optional<UserEntity> user; // the user a "UserData" state carries
     bool isUserData() const { return typeName == QLatin1String("UserData"); }
 };
 

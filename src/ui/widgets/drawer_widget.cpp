@@ -188,12 +188,13 @@ DrawerWidget::DrawerWidget(const QString& routeName, Page* host)
     auto* avatar = new QLabel(header);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setPixmap(SvgPicture::pixmap(QStringLiteral("assets/images/icons/grey/profile.svg"), QSize(32, 32),
-                                         devicePixelRatioF()));
+    avatar->setPixmap(
+        SvgPicture::pixmap(QStringLiteral("assets/images/icons/grey/profile.svg"), QSize(32, 32), devicePixelRatioF()));
     const Theme theme = currentTheme(host);
     m_panel->setStyleSheet(
         QStringLiteral("#drawerPanel, #drawerScroll, #drawerList { background: %1; }").arg(theme.card.name()));
-    avatar->setStyleSheet(QStringLiteral("QLabel { border: 2px solid %1; border-radius: 8px; }").arg(theme.primary.name()));
+    avatar->setStyleSheet(
+        QStringLiteral("QLabel { border: 2px solid %1; border-radius: 8px; }").arg(theme.primary.name()));
     headerLayout->addWidget(avatar);
     QFont bold = m_name->font();
     bold.setBold(true);
@@ -330,9 +331,9 @@ void DrawerWidget::retranslate()
     for (DrawerEntry* entry : m_entries)
         entry->setLabel(entryLabel(*l10n, entry->route()));
     const Theme theme = currentTheme(this);
-    m_version->setText(QStringLiteral("<span style=\"color:%1\">%2: </span><b>%3</b>")
-                           .arg(theme.secondaryText.name(), l10n->version().toHtmlEscaped(),
-                                AppConfig::version().toHtmlEscaped()));
+    m_version->setText(
+        QStringLiteral("<span style=\"color:%1\">%2: </span><b>%3</b>")
+            .arg(theme.secondaryText.name(), l10n->version().toHtmlEscaped(), AppConfig::version().toHtmlEscaped()));
     showHeader();
 }
 
@@ -413,16 +414,16 @@ void DrawerWidget::initTutorial()
     if (m_tour || !m_host)
         return;
     auto target = [this](const char* id, const char* route, const char* text) {
-        return TourTarget{QString::fromLatin1(id), entry(QString::fromLatin1(route)), QString::fromUtf8(text)};
+        return TourTarget {QString::fromLatin1(id), entry(QString::fromLatin1(route)), QString::fromUtf8(text)};
     };
-    QList<TourTarget> targets{
+    QList<TourTarget> targets {
         target("NotificationsMenu", Routes::pushList,
-               "Зайди, тут важная информация по использованию приложения, кладезь знаний и опыта"),
+            "Зайди, тут важная информация по использованию приложения, кладезь знаний и опыта"),
         target("SupportMenu", Routes::support, "Тех поддержка ответил на все ваши вопросы по приложению!"),
         target("SettingsMenu", Routes::settings,
-               "Здесь Вы можете индивидуально настроить все параметры приложения под себя и ввести данные о компании."),
+            "Здесь Вы можете индивидуально настроить все параметры приложения под себя и ввести данные о компании."),
         target("ProjectsMenu", Routes::projects,
-               "После изучения приложения, переходи в данный раздел и создавай свои проекты"),
+            "После изучения приложения, переходи в данный раздел и создавай свои проекты"),
     };
     m_tour = new TourOverlay(std::move(targets), currentAppLocalizations(this)->cancel(), window());
     std::shared_ptr<PreferenceStorage> preferences = storage();

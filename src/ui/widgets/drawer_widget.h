@@ -17,8 +17,8 @@ class Page;
 class PreferenceStorage;
 class QLabel;
 class QVariantAnimation;
-#include "ui/widgets/tour_overlay.h"
 #include "core/services/user_session.h"
+#include "ui/widgets/tour_overlay.h"
 struct UserSessionState;
 
 // One entry of the side menu: a picture, a label and the route it opens.

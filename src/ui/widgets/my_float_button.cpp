@@ -38,11 +38,11 @@ void MyFloatButton::applyStyle()
 {
     const Theme theme = currentTheme(this);
     // The surface of the page with its own text colour, a thin rounded outline.
-    const QString sheet = QStringLiteral(
-                              "MyFloatButton { background: %1; color: %2; border: 1px solid %3; border-radius: 3px;"
-                              " font-size: 14px; font-weight: bold; padding: 0 16px; }"
-                              "MyFloatButton:pressed { background: %3; }")
-                              .arg(theme.card.name(), theme.bodyText.name(), theme.divider.name(QColor::HexArgb));
+    const QString sheet
+        = QStringLiteral("MyFloatButton { background: %1; color: %2; border: 1px solid %3; border-radius: 3px;"
+                         " font-size: 14px; font-weight: bold; padding: 0 16px; }"
+                         "MyFloatButton:pressed { background: %3; }")
+              .arg(theme.card.name(), theme.bodyText.name(), theme.divider.name(QColor::HexArgb));
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
 }

@@ -10,7 +10,8 @@ namespace {
 // The toolkit's drag handle: three short bars.
 class DragHandle : public QWidget {
 public:
-    explicit DragHandle(QWidget* parent) : QWidget(parent)
+    explicit DragHandle(QWidget* parent)
+        : QWidget(parent)
     {
         setFixedSize(24, 24);
         setCursor(Qt::SizeVerCursor);
@@ -55,8 +56,8 @@ void ReorderableItemSimple::setDragging(bool dragging)
     setBackgroundRole(dragging ? QPalette::Midlight : QPalette::AlternateBase);
 }
 
-ReorderableListSimple::ReorderableListSimple(OnReorder onReorder, int bottomSpace, ReorderableListSimpleSide,
-                                             QWidget* parent)
+ReorderableListSimple::ReorderableListSimple(
+    OnReorder onReorder, int bottomSpace, ReorderableListSimpleSide, QWidget* parent)
     : QScrollArea(parent)
     , m_onReorder(std::move(onReorder))
     , m_content(new QWidget(this))

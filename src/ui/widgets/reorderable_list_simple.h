@@ -37,8 +37,7 @@ public:
     using OnReorder = std::function<void(int oldIndex, int newIndex)>;
 
     explicit ReorderableListSimple(OnReorder onReorder, int bottomSpace = 0,
-                                   ReorderableListSimpleSide side = ReorderableListSimpleSide::Right,
-                                   QWidget* parent = nullptr);
+        ReorderableListSimpleSide side = ReorderableListSimpleSide::Right, QWidget* parent = nullptr);
 
     // The caller's rows, in its order (the list takes them); a drag in progress ends
     // without a report.

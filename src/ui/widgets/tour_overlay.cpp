@@ -19,7 +19,8 @@ TourOverlay::TourOverlay(QList<TourTarget> targets, const QString& skipLabel, QW
     setAttribute(Qt::WA_DeleteOnClose);
     m_skip->setFlat(true);
     m_skip->setCursor(Qt::PointingHandCursor);
-    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; font-size: 16px; border: none; padding: 8px 12px; }"));
+    m_skip->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: transparent; font-size: 16px; border: none; padding: 8px 12px; }"));
     connect(m_skip, &QPushButton::clicked, this, &TourOverlay::skip);
     window->installEventFilter(this);
     hide();

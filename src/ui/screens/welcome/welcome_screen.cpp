@@ -26,7 +26,8 @@ QCoro::Task<> storeWelcome(std::shared_ptr<PreferenceStorage> storage)
     try {
         co_await storage->set(PreferenceKeys::welcome, true);
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("WelcomeScreen"), QStringLiteral("welcome flag not stored: ") + QString::fromUtf8(e.what()));
+        devLog(
+            QStringLiteral("WelcomeScreen"), QStringLiteral("welcome flag not stored: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -179,13 +180,14 @@ void WelcomeScreen::retranslate()
 {
     const auto l = l10n();
     m_loader->setText(l->message_determining_region());
-    m_loader->label()->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(currentTheme(this).secondaryText.name()));
+    m_loader->label()->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 16px;").arg(currentTheme(this).secondaryText.name()));
     m_next->setText(l->button_next());
     m_title->setText(l->welcome_title());
     const QString subtitles[] = {l->welcome_subtitle_1(), l->welcome_subtitle_2(), l->welcome_subtitle_3(),
-                                 l->welcome_subtitle_4(), l->welcome_subtitle_5()};
-    const QString texts[] = {l->welcome_desc_1(), l->welcome_desc_2(), l->welcome_desc_3(), l->welcome_desc_4(),
-                             l->welcome_desc_5()};
+        l->welcome_subtitle_4(), l->welcome_subtitle_5()};
+    const QString texts[]
+        = {l->welcome_desc_1(), l->welcome_desc_2(), l->welcome_desc_3(), l->welcome_desc_4(), l->welcome_desc_5()};
     m_subtitle->setText(subtitles[m_step - 1]);
     m_text->setText(texts[m_step - 1]);
 }
