@@ -241,7 +241,12 @@ DrawerWidget::DrawerWidget(const QString& routeName, Page* host)
     retranslate();
 }
 
-DrawerWidget::~DrawerWidget() = default;
+DrawerWidget::~DrawerWidget()
+{
+    // The tour sits on the window, not on the menu: it ends with the menu.
+    if (m_tour)
+        m_tour->close();
+}
 
 DrawerWidget* DrawerWidget::attach(Page* host, AppBar* bar, const QString& routeName)
 {
