@@ -332,7 +332,7 @@ void DrawerWidget::placePanel(qreal shown)
 
 void DrawerWidget::retranslate()
 {
-    const auto l10n = currentAppLocalizations(m_host ? static_cast<QWidget*>(m_host) : this);
+    const auto l10n = currentAppLocalizations(m_host ? m_host.data() : this);
     for (DrawerEntry* entry : m_entries)
         entry->setLabel(entryLabel(*l10n, entry->route()));
     const Theme theme = currentTheme(this);

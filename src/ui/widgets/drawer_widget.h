@@ -96,7 +96,9 @@ private:
     void placePanel(qreal shown);
 
     QString m_routeName;
-    QPointer<Page> m_host;
+    // A plain widget pointer: the menu may outlive the page part of its host while the
+    // host is being destroyed.
+    QPointer<QWidget> m_host;
     QWidget* m_panel = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_version = nullptr;
