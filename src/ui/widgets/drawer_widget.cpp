@@ -82,15 +82,6 @@ QCoro::Task<> waitMs(int ms)
     co_await timer;
 }
 
-QCoro::Task<> storeTourShown(std::shared_ptr<PreferenceStorage> storage)
-{
-    try {
-        co_await storage->set(PreferenceKeys::tutorialDrawerShown, true);
-    } catch (const std::exception& e) {
-        devLog(QStringLiteral("DrawerWidget"), QStringLiteral("tour flag not stored: ") + QString::fromUtf8(e.what()));
-    }
-}
-
 // Three bars: the menu button of the app bar.
 QIcon menuIcon(const QColor& colour)
 {
@@ -431,13 +422,7 @@ void DrawerWidget::initTutorial()
             "После изучения приложения, переходи в данный раздел и создавай свои проекты"),
     };
     m_tour = new TourOverlay(std::move(targets), currentAppLocalizations(this)->cancel(), window());
-    std::shared_ptr<PreferenceStorage> preferences = storage();
-    auto remember = [preferences] {
-        if (preferences)
-            storeTourShown(preferences);
-    };
-    connect(m_tour, &TourOverlay::finished, this, remember);
-    connect(m_tour, &TourOverlay::skipped, this, remember);
+    m_tour->rememberIn(storage(), PreferenceKeys::tutorialDrawerShown);
     showTourLater(m_generation);
 }
 

@@ -1,5 +1,9 @@
 #include "ui/widgets/tour_overlay.h"
 
+#include "core/helpers/dev_log.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +13,14 @@ namespace {
 constexpr int kPadding = 6;
 constexpr int kRadius = 10;
 constexpr int kTextSize = 18;
+QCoro::Task<> storeShown(std::shared_ptr<PreferenceStorage> storage, PreferenceKey<bool> flag)
+{
+    try {
+        co_await storage->set(flag, true);
+    } catch (const std::exception& e) {
+        devLog(QStringLiteral("TourOverlay"), QStringLiteral("flag not stored: ") + QString::fromUtf8(e.what()));
+    }
+}
 } // namespace
 
 TourOverlay::TourOverlay(QList<TourTarget> targets, const QString& skipLabel, QWidget* window)
@@ -24,6 +36,16 @@ TourOverlay::TourOverlay(QList<TourTarget> targets, const QString& skipLabel, QW
     connect(m_skip, &QPushButton::clicked, this, &TourOverlay::skip);
     window->installEventFilter(this);
     hide();
+}
+
+void TourOverlay::rememberIn(std::shared_ptr<PreferenceStorage> storage, PreferenceKey<bool> flag)
+{
+    if (!storage)
+        return;
+    // The store outlives the overlay: the write is not tied to it.
+    auto remember = [storage, flag] { storeShown(storage, flag); };
+    connect(this, &TourOverlay::finished, qApp, remember);
+    connect(this, &TourOverlay::skipped, qApp, remember);
 }
 
 void TourOverlay::start()

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "domain/repositories/preference_storage/preference_keys.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class PreferenceStorage;
 class QPushButton;
 
 // One stop of a guided tour: the widget it points at and the text shown below it.
@@ -22,6 +27,10 @@ class TourOverlay : public QWidget {
     Q_OBJECT
 public:
     TourOverlay(QList<TourTarget> targets, const QString& skipLabel, QWidget* window);
+
+    // Stores `flag` = true in `storage` when the tour finishes or is skipped, so that
+    // the screen plays it once.
+    void rememberIn(std::shared_ptr<PreferenceStorage> storage, PreferenceKey<bool> flag);
 
     // Shows the first target (targets that are gone are passed over).
     void start();
