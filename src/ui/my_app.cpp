@@ -1,6 +1,13 @@
 #include "ui/my_app.h"
 
 #include "core/helpers/dev_log.h"
+#include "core/services/app_lifecycle.h"
+#include "core/services/monotonic_clock.h"
+#include "core/services/push_store.h"
+#include "core/services/sync_engine.h"
+#include "core/services/user_session.h"
+#include "injection/app_container.h"
+#include "ui/background_sync.h"
 #include "core/services/update_checker.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -9,6 +16,7 @@
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
+#include "ui/widgets/push_popup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +28,8 @@ MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& them
     : QObject(parent)
     , m_startup(std::move(startup))
     , m_themeNotifier(&themeNotifier)
+    , m_container(container)
+    , m_pushPopup(std::make_unique<PushNotificationPopup>())
 {
     m_scope = new AppScope(container, themeNotifier, this);
     connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
@@ -30,6 +40,8 @@ MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& them
 
 MyApp::~MyApp()
 {
+    // The timer stops before the holders it uses end.
+    m_backgroundSync.reset();
     delete m_window.data();
     // The scope's holders end before the container they came from.
     delete m_scope;
@@ -42,11 +54,29 @@ void MyApp::start()
     applyTheme();
     m_window->start(initialRoute());
     m_window->show();
+    startBackgroundSync();
     // The first check runs during start-up, before there was a window to tell.
     if (m_updateChecker) {
         if (const std::optional<UpdateInfo> update = m_updateChecker->lastAnnounced())
             QTimer::singleShot(0, this, [this, info = *update] { showUpdateNotice(info); });
     }
+}
+
+void MyApp::startBackgroundSync()
+{
+    AppContainer& container = m_container;
+    QPointer<MainWindow> window = m_window;
+    m_backgroundSync = std::make_unique<BackgroundSync>(BackgroundSync::Seams{
+        *container.get<UserSession>(),
+        m_scope->holder<SyncEngine>(),
+        [&container] { return container.get<SyncEngine>(); },
+        [&container] { return container.get<PushStore>(); },
+        *m_pushPopup,
+        *container.get<AppLifecycle>(),
+        *container.get<MonotonicClock>(),
+        [window]() -> QWidget* { return window ? window->navigator() : nullptr; },
+        BackgroundSync::Periods{}});
+    m_backgroundSync->initState();
 }
 
 void MyApp::setLocale(const QString& languageCode)

@@ -9,6 +9,8 @@
 
 class AppContainer;
 class AppScope;
+class BackgroundSync;
+class PushPopup;
 #include "ui/main_window.h"
 #include "ui/themes/theme_notifier.h"
 class UpdateChecker;
@@ -17,7 +19,8 @@ struct UpdateInfo;
 // The root of the interface: owns the root scope (feature holders, theme notifier,
 // company-details provider, catalogue of the current locale) and the main window
 // whose navigator opens "welcome" when no user was stored and "/" otherwise. The
-// window follows the theme notifier, the locale follows setLocale.
+// window follows the theme notifier, the locale follows setLocale. From start() to
+// its end it runs the background sync of the signed-in user.
 class MyApp : public QObject {
     Q_OBJECT
 public:
@@ -34,10 +37,12 @@ public:
 
     AppScope* scope() const { return m_scope; }
     MainWindow* window() const { return m_window.data(); }
+    BackgroundSync* backgroundSync() const { return m_backgroundSync.get(); }
     QString initialRoute() const { return m_startup.initialRoute(); }
 
 private:
     void applyTheme();
+    void startBackgroundSync();
     void showUpdateNotice(const UpdateInfo& info);
 
     StartupResult m_startup;
@@ -45,4 +50,7 @@ private:
     AppScope* m_scope = nullptr;
     QPointer<MainWindow> m_window;
     QPointer<UpdateChecker> m_updateChecker;
+    AppContainer& m_container;
+    std::unique_ptr<PushPopup> m_pushPopup;
+    std::unique_ptr<BackgroundSync> m_backgroundSync;
 };

@@ -3,6 +3,8 @@
 #include "core/helpers/dev_log.h"
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
+#include "ui/screens/welcome/main_screen.h"
+#include "ui/screens/welcome/welcome_screen.h"
 
 
 namespace {
@@ -49,8 +51,8 @@ QList<RouteDefinition> buildTable()
 
     QList<RouteDefinition> table;
     // Start, account and shell screens.
-    table << none(Routes::welcome, "WelcomeScreen")
-          << none(Routes::splash, "MainScreen")
+    table << none(Routes::welcome, "WelcomeScreen", {}, [](const RouteArguments&) { return new WelcomeScreen(); })
+          << none(Routes::splash, "MainScreen", {}, [](const RouteArguments&) { return new MainScreen(); })
           << none(Routes::about, "AboutScreen")
           << none(Routes::support, "SupportScreen")
           << none(Routes::exchange, "ExchangeScreen")

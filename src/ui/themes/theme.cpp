@@ -27,6 +27,10 @@ Theme Theme::makeLight()
     t.snackBar = t.primary;
     t.snackBarText = Qt::white;
     t.selectedControl = QColor(); // the toolkit's default
+    t.gradientStart = QColor(0x30, 0x5F, 0xFC);
+    t.gradientMiddle = QColor(0x79, 0x36, 0xE3);
+    t.gradientEnd = QColor(0x9B, 0x57, 0xDC);
+    t.selectedEntry = QColor(0xEE, 0xEE, 0xEE);
     return t;
 }
 
@@ -41,6 +45,7 @@ Theme Theme::makeDark()
     t.titleText = Qt::white;
     t.bodyText = Qt::white;
     t.selectedControl = t.primary;
+    t.selectedEntry = QColor(0x3A, 0x3A, 0x3C);
     return t;
 }
 

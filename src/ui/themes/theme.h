@@ -25,6 +25,11 @@ struct Theme {
     QColor snackBar;          // snack bars: white text on this colour
     QColor snackBarText;
     QColor selectedControl;   // check boxes, radio buttons, switches when on (dark theme only)
+    // The full-width gradient button, from its top-left to its bottom-right corner.
+    QColor gradientStart;
+    QColor gradientMiddle;
+    QColor gradientEnd;
+    QColor selectedEntry;     // the current entry of the side menu
 
     int titleSize = 18;
     int inputLabelSize = 10;

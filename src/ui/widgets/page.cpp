@@ -5,6 +5,8 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
+#include "ui/themes/theme.h"
+#include "ui/themes/theme_notifier.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,6 +31,15 @@ std::shared_ptr<AppLocalizations> currentAppLocalizations(const QWidget* widget)
     if (AppScope* scope = AppScope::of(widget))
         return scope->localizations();
     return processLanguageCatalogue();
+}
+
+Theme currentTheme(const QWidget* widget)
+{
+    if (AppScope* scope = AppScope::of(widget))
+        if (ThemeNotifier* notifier = scope->themeNotifier())
+            return notifier->effectiveTheme();
+    const QPalette palette = widget ? widget->palette() : QApplication::palette();
+    return palette.color(QPalette::Window).lightnessF() < 0.5 ? Theme::makeDark() : Theme::makeLight();
 }
 
 void announceLanguageChange()
@@ -77,4 +88,35 @@ void Page::changeEvent(QEvent* event)
         retranslate();
     }
     QWidget::changeEvent(event);
+}
+
+void Page::setFloatingButton(QWidget* button)
+{
+    if (m_floating == button)
+        return;
+    delete m_floating;
+    m_floating = button;
+    if (button) {
+        button->setParent(this);
+        button->show();
+        placeFloatingButton();
+    }
+}
+
+void Page::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeFloatingButton();
+}
+
+void Page::placeFloatingButton()
+{
+    if (!m_floating)
+        return;
+    // Across the width, 30 from the left edge, above the bottom edge.
+    constexpr int kLeft = 30;
+    constexpr int kMargin = 16;
+    const int height = m_floating->sizeHint().height();
+    m_floating->setGeometry(kLeft, this->height() - kMargin - height, width() - kLeft - kMargin, height);
+    m_floating->raise();
 }

@@ -10,11 +10,16 @@
 
 class AppLocalizations;
 class Navigator;
+struct Theme;
 
 // The catalogue of the current interface language as the widgets below `widget` see
 // it: the root scope's; without a scope (tests, tools) the catalogue of the
 // process-wide language code.
 std::shared_ptr<AppLocalizations> currentAppLocalizations(const QWidget* widget);
+
+// The theme in use for `widget`: the root scope's; without a scope the light or the
+// dark theme, as the widget's palette is light or dark.
+Theme currentTheme(const QWidget* widget);
 
 // Tells every window that the interface language changed: each page and shared
 // widget sets its texts again at once. (Installing a QTranslator has the same effect.)
@@ -52,11 +57,20 @@ public:
     // The catalogue of the current language.
     std::shared_ptr<AppLocalizations> l10n() const { return currentAppLocalizations(this); }
 
+    // The floating button over the bottom of the page (null for none); the page
+    // takes ownership and keeps it placed as the page resizes.
+    void setFloatingButton(QWidget* button);
+    QWidget* floatingButton() const { return m_floating; }
+
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeFloatingButton();
+
+    QWidget* m_floating = nullptr;
     QString m_routeName;
     bool m_translated = false;
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/services/push_store.h"
+
+class QWidget;
+
+// Shows a push message over the current page in a dialog that a click outside does
+// not close. Tests record instead.
+class PushPopup {
+public:
+    virtual ~PushPopup() = default;
+    virtual void show(QWidget* over, const PushMessage& message) = 0;
+};
+
+// The plain dialog until the push subsystem brings its own.
+class PushNotificationPopup : public PushPopup {
+public:
+    void show(QWidget* over, const PushMessage& message) override;
+};
