@@ -5,13 +5,13 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "await_task.h"
-#include "storage_fixtures.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/report_repository.h"
 #include "data/repository/rework_repository.h"
 #include "domain/entities/http_entities/sync_account_entity.h"
 #include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_report_entity.h"
+#include "storage_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,10 @@ protected:
         reworks = std::make_unique<ReworkRepository>(*provider);
     }
 
-    void sql(const QString& statement, const QVariantList& args = {}) { TestDatabase::exec(*provider, statement, args); }
+    void sql(const QString& statement, const QVariantList& args = {})
+    {
+        TestDatabase::exec(*provider, statement, args);
+    }
     SqlRows rows(const QString& statement, const QVariantList& args = {})
     {
         return TestDatabase::query(*provider, statement, args);
@@ -44,8 +47,8 @@ protected:
 // What each document delete releases, and where its rows are.
 struct DeleteCase {
     const char* name;
-    const char* table;             // the document's table
-    const char* linesSql;          // the lines' links, one row per line, in id order
+    const char* table; // the document's table
+    const char* linesSql; // the lines' links, one row per line, in id order
     std::function<QCoro::Task<qint64>()> remove;
     QString linkedBefore;
     QString releasedAfter;
@@ -57,23 +60,24 @@ TEST_F(DocumentTablesTest, ADeleteReleasesItsLinesAndTheRowTogetherOrNotAtAll)
     sql(QStringLiteral("INSERT INTO Work (id, uuid, report, reportUUID, reportExec, reportUUIDExec) VALUES "
                        "(1, 'w1', 1, 'act', 2, 'exec'), (2, 'w2', 1, 'act', 0, ''), (3, 'w3', 0, '', 2, 'exec')"));
     sql(QStringLiteral("INSERT INTO Account (id, uuid, number) VALUES (1, 'inv', 1)"));
-    sql(QStringLiteral("INSERT INTO Material (id, uuid, account, accountUUID) VALUES (1, 'm1', 1, 'inv'), (2, 'm2', 0, '')"));
+    sql(QStringLiteral(
+        "INSERT INTO Material (id, uuid, account, accountUUID) VALUES (1, 'm1', 1, 'inv'), (2, 'm2', 0, '')"));
     sql(QStringLiteral("INSERT INTO Rework (id, uuid, number) VALUES (1, 'rw', 1)"));
     sql(QStringLiteral("INSERT INTO ReworkWork (reworkUUID, workUUID) VALUES ('rw', 'w1'), ('rw', 'w2')"));
 
     const std::vector<DeleteCase> cases = {
-        {"client act", "Report", "SELECT report || ':' || reportUUID || ':' || reportExec || ':' || reportUUIDExec FROM Work ORDER BY id",
-         [this] { return reports->deleteReportByUUID(QStringLiteral("act")); },
-         "1:act:2:exec,1:act:0:,0::2:exec", "0::2:exec,0::0:,0::2:exec"},
-        {"executor act", "Report", "SELECT report || ':' || reportUUID || ':' || reportExec || ':' || reportUUIDExec FROM Work ORDER BY id",
-         [this] { return reports->deleteReportExecByUUID(QStringLiteral("exec")); },
-         "0::2:exec,0::0:,0::2:exec", "0::0:,0::0:,0::0:"},
+        {"client act", "Report",
+            "SELECT report || ':' || reportUUID || ':' || reportExec || ':' || reportUUIDExec FROM Work ORDER BY id",
+            [this] { return reports->deleteReportByUUID(QStringLiteral("act")); }, "1:act:2:exec,1:act:0:,0::2:exec",
+            "0::2:exec,0::0:,0::2:exec"},
+        {"executor act", "Report",
+            "SELECT report || ':' || reportUUID || ':' || reportExec || ':' || reportUUIDExec FROM Work ORDER BY id",
+            [this] { return reports->deleteReportExecByUUID(QStringLiteral("exec")); }, "0::2:exec,0::0:,0::2:exec",
+            "0::0:,0::0:,0::0:"},
         {"invoice", "Account", "SELECT account || ':' || accountUUID FROM Material ORDER BY id",
-         [this] { return accounts->deleteAccountByUUID(QStringLiteral("inv")); },
-         "1:inv,0:", "0:,0:"},
+            [this] { return accounts->deleteAccountByUUID(QStringLiteral("inv")); }, "1:inv,0:", "0:,0:"},
         {"rework", "Rework", "SELECT reworkUUID || ':' || workUUID FROM ReworkWork ORDER BY id",
-         [this] { return reworks->deleteRework(QStringLiteral("rw")); },
-         "rw:w1,rw:w2", ""},
+            [this] { return reworks->deleteRework(QStringLiteral("rw")); }, "rw:w1,rw:w2", ""},
     };
     auto lines = [&](const char* statement) {
         QStringList values;
@@ -82,7 +86,11 @@ TEST_F(DocumentTablesTest, ADeleteReleasesItsLinesAndTheRowTogetherOrNotAtAll)
         return values.join(QLatin1Char(','));
     };
     auto count = [&](const char* table) {
-        return rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).front().values().front().second.toInt();
+        return rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table))
+            .front()
+            .values()
+            .front()
+            .second.toInt();
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +125,8 @@ TEST_F(DocumentTablesTest, AWorkIsInAReworkOnceAndASecondAddLeavesTheStoredRow)
     }
     const SqlRows stored = rows(QStringLiteral("SELECT dateCreate FROM ReworkWork WHERE reworkUUID = 'rw1'"));
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored.front().values().front().second.toString(), dateTimeToText(DateTimeValue{1710000000000000, false}));
+    EXPECT_EQ(
+        stored.front().values().front().second.toString(), dateTimeToText(DateTimeValue {1710000000000000, false}));
 
     EXPECT_GT(await(reworks->addWorkToRework(QStringLiteral("rw2"), QStringLiteral("w1"))), 0);
     EXPECT_EQ(await(reworks->removeWorkFromRework(QStringLiteral("rw2"), QStringLiteral("w9"))), 0);
@@ -128,7 +137,8 @@ TEST_F(DocumentTablesTest, RowsReadWithTheirDefaultsInTheEnginesOrder)
 {
     const PinnedClock clock;
     EXPECT_TRUE(await(reports->getListByProjectUUID(QStringLiteral("p"))).isEmpty());
-    sql(QStringLiteral("INSERT INTO Report (id, number, projectUUID, dateUpdate, status) VALUES (5, 2, 'p', 1700000000000, NULL)"));
+    sql(QStringLiteral(
+        "INSERT INTO Report (id, number, projectUUID, dateUpdate, status) VALUES (5, 2, 'p', 1700000000000, NULL)"));
     sql(QStringLiteral("INSERT INTO Report (id, number, projectUUID, uuid) VALUES (3, 1, 'p', 'ab-cd')"));
 
     const QList<ReportEntity> acts = await(reports->getListByProjectUUID(QStringLiteral("p")));
@@ -158,7 +168,8 @@ TEST_F(DocumentTablesTest, ANullNumberOrANumericCreationDateFailsTheRead)
 
 TEST_F(DocumentTablesTest, DocumentsRoundTripThroughTheirRepositories)
 {
-    ReworkEntity rework({.projectUUID = QStringLiteral("p"), .number = 2, .uuid = QString(), .deadline = QStringLiteral("10")});
+    ReworkEntity rework(
+        {.projectUUID = QStringLiteral("p"), .number = 2, .uuid = QString(), .deadline = QStringLiteral("10")});
     rework.save();
     rework.id = await(reworks->createRework(rework));
     const std::optional<ReworkEntity> stored = await(reworks->getReworkById(*rework.id));
@@ -167,9 +178,13 @@ TEST_F(DocumentTablesTest, DocumentsRoundTripThroughTheirRepositories)
     EXPECT_EQ(stored->deadline, QStringLiteral("10"));
     EXPECT_EQ(stored->number, 2);
 
-    AccountEntity invoice({.projectUUID = QStringLiteral("p"), .dateCreate = DateTimeValue{1700000000123456, false},
-                           .materialCount = 2, .materialSum = 10.5, .number = 3, .uuid = QStringLiteral("inv"),
-                           .dateUpdate = DateTimeValue{1700000000000000, true}});
+    AccountEntity invoice({.projectUUID = QStringLiteral("p"),
+        .dateCreate = DateTimeValue {1700000000123456, false},
+        .materialCount = 2,
+        .materialSum = 10.5,
+        .number = 3,
+        .uuid = QStringLiteral("inv"),
+        .dateUpdate = DateTimeValue {1700000000000000, true}});
     invoice.id = await(accounts->insertAccount(invoice));
     EXPECT_EQ(await(accounts->getByUUID(QStringLiteral("INV"))), invoice);
     invoice.materialSum = 11.0;
@@ -237,8 +252,8 @@ TEST(DocumentEntities, ServerCopiesKeepTheLocalProjectAndDefaultTheStatus)
 
     // The wire's number is required.
     EXPECT_THROW(SyncAccountEntity::fromJson(SyncJson::Json::parse(R"({"uuid":"i1"})")), SyncReadError);
-    EXPECT_THROW(SyncReportEntity::fromJson(SyncJson::Json::parse(R"({"number":1,"uuid":2,"projectUUID":"p"})")),
-                 SyncReadError);
+    EXPECT_THROW(
+        SyncReportEntity::fromJson(SyncJson::Json::parse(R"({"number":1,"uuid":2,"projectUUID":"p"})")), SyncReadError);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "await_task.h"
-#include "storage_fixtures.h"
 #include "data/dao/synced_marks.h"
 #include "data/repository/expense_repository.h"
 #include "data/repository/income_repository.h"
+#include "storage_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +24,25 @@ TEST(FinanceKinds, TextsAndDefaultGroups)
     EXPECT_EQ(toText(FinanceGroup::other), QStringLiteral("FinanceGroup.other"));
 
     const std::vector<std::pair<ExpenseCategory, FinanceGroup>> categories = {
-        {ExpenseCategory::materials, FinanceGroup::materials}, {ExpenseCategory::masters, FinanceGroup::works},
-        {ExpenseCategory::delivery, FinanceGroup::materials},  {ExpenseCategory::toolRent, FinanceGroup::works},
-        {ExpenseCategory::garbage, FinanceGroup::other},       {ExpenseCategory::transport, FinanceGroup::works},
-        {ExpenseCategory::purchases, FinanceGroup::materials}, {ExpenseCategory::other, FinanceGroup::other},
+        {ExpenseCategory::materials, FinanceGroup::materials},
+        {ExpenseCategory::masters, FinanceGroup::works},
+        {ExpenseCategory::delivery, FinanceGroup::materials},
+        {ExpenseCategory::toolRent, FinanceGroup::works},
+        {ExpenseCategory::garbage, FinanceGroup::other},
+        {ExpenseCategory::transport, FinanceGroup::works},
+        {ExpenseCategory::purchases, FinanceGroup::materials},
+        {ExpenseCategory::other, FinanceGroup::other},
         {ExpenseCategory::executorAct, FinanceGroup::works},
     };
     for (const auto& [category, group] : categories)
         EXPECT_EQ(defaultGroup(category), group) << toText(category).toStdString();
     const std::vector<std::pair<IncomeSourceType, FinanceGroup>> sources = {
-        {IncomeSourceType::estimate, FinanceGroup::works},     {IncomeSourceType::prepayment, FinanceGroup::works},
-        {IncomeSourceType::interim, FinanceGroup::works},      {IncomeSourceType::finalPayment, FinanceGroup::works},
-        {IncomeSourceType::extraWork, FinanceGroup::works},    {IncomeSourceType::materialsSale, FinanceGroup::materials},
+        {IncomeSourceType::estimate, FinanceGroup::works},
+        {IncomeSourceType::prepayment, FinanceGroup::works},
+        {IncomeSourceType::interim, FinanceGroup::works},
+        {IncomeSourceType::finalPayment, FinanceGroup::works},
+        {IncomeSourceType::extraWork, FinanceGroup::works},
+        {IncomeSourceType::materialsSale, FinanceGroup::materials},
         {IncomeSourceType::other, FinanceGroup::other},
     };
     for (const auto& [source, group] : sources)
@@ -57,7 +64,8 @@ TEST(FinanceEntities, BlankEntriesSaveAndTheirRecords)
     EXPECT_EQ(expense.groupType, FinanceGroup::materials);
     EXPECT_EQ(expense.isEdited, 1);
     // The constructor's defaults differ from the blank entries'.
-    const ExpenseEntity constructed(std::nullopt, std::nullopt, std::nullopt, ExpenseCategory::other, FinanceGroup::other);
+    const ExpenseEntity constructed(
+        std::nullopt, std::nullopt, std::nullopt, ExpenseCategory::other, FinanceGroup::other);
     EXPECT_FALSE(constructed.paid);
     EXPECT_EQ(constructed.isEdited, 0);
 
@@ -70,11 +78,11 @@ TEST(FinanceEntities, BlankEntriesSaveAndTheirRecords)
     EXPECT_EQ(edited.deMap(edited).status, 2);
 
     ExpenseEntity kept(1, QStringLiteral("u"), QStringLiteral("p"), ExpenseCategory::executorAct, FinanceGroup::works);
-    kept.dateCreate = DateTimeValue{5, false};
+    kept.dateCreate = DateTimeValue {5, false};
     kept.paid = true;
     kept.save();
     EXPECT_EQ(kept.uuid, QStringLiteral("u"));
-    EXPECT_EQ(kept.dateCreate, (DateTimeValue{5, false}));
+    EXPECT_EQ(kept.dateCreate, (DateTimeValue {5, false}));
     EXPECT_EQ(kept.dateUpdate, clock.now());
     const ExpenseFields record = kept.deMap(kept);
     EXPECT_EQ(record.category, 8);
@@ -95,11 +103,11 @@ TEST(FinanceMappers, NullAndOutOfRangeIndexesTakeTheirFallbacks)
     const std::vector<IncomeCase> incomes = {
         {{}, IncomeSourceType::other, FinanceGroup::other, PaymentMethod::cash, IncomeStatus::expected},
         {{.sourceType = 5, .paymentMethod = 7}, IncomeSourceType::materialsSale, FinanceGroup::materials,
-         PaymentMethod::cash, IncomeStatus::expected},
+            PaymentMethod::cash, IncomeStatus::expected},
         {{.sourceType = 9, .groupType = 1, .paymentMethod = -1, .status = 4}, IncomeSourceType::other,
-         FinanceGroup::materials, PaymentMethod::cash, IncomeStatus::expected},
+            FinanceGroup::materials, PaymentMethod::cash, IncomeStatus::expected},
         {{.sourceType = 1, .groupType = 3, .paymentMethod = 4, .status = 3}, IncomeSourceType::prepayment,
-         FinanceGroup::other, PaymentMethod::unspecified, IncomeStatus::paid},
+            FinanceGroup::other, PaymentMethod::unspecified, IncomeStatus::paid},
     };
     const IncomeMapper incomeMapper;
     for (const IncomeCase& c : incomes) {
@@ -123,9 +131,9 @@ TEST(FinanceMappers, NullAndOutOfRangeIndexesTakeTheirFallbacks)
         {{}, ExpenseCategory::other, FinanceGroup::other, false, PaymentMethod::cash},
         {{.category = 2, .paid = 2}, ExpenseCategory::delivery, FinanceGroup::materials, true, PaymentMethod::cash},
         {{.category = 12, .groupType = 0, .paid = 0, .paymentMethod = 5}, ExpenseCategory::other, FinanceGroup::works,
-         false, PaymentMethod::cash},
+            false, PaymentMethod::cash},
         {{.category = 8, .groupType = -1, .paid = 1, .paymentMethod = 2}, ExpenseCategory::executorAct,
-         FinanceGroup::other, true, PaymentMethod::card},
+            FinanceGroup::other, true, PaymentMethod::card},
     };
     const ExpenseMapper expenseMapper;
     for (const ExpenseCase& c : expenses) {
@@ -146,7 +154,10 @@ protected:
         incomes = std::make_unique<IncomeRepository>(*provider);
         expenses = std::make_unique<ExpenseRepository>(*provider);
     }
-    void sql(const QString& statement, const QVariantList& args = {}) { TestDatabase::exec(*provider, statement, args); }
+    void sql(const QString& statement, const QVariantList& args = {})
+    {
+        TestDatabase::exec(*provider, statement, args);
+    }
     QVariant value(const QString& statement, const QVariantList& args = {})
     {
         return TestDatabase::query(*provider, statement, args).front().values().front().second;
@@ -160,14 +171,16 @@ protected:
 TEST_F(FinanceTablesTest, LocalWritesStampTheEntrySyncWritesStoreItUnedited)
 {
     const PinnedClock clock;
-    IncomeEntity local(std::nullopt, std::nullopt, QStringLiteral("p"), IncomeSourceType::estimate, FinanceGroup::works);
+    IncomeEntity local(
+        std::nullopt, std::nullopt, QStringLiteral("p"), IncomeSourceType::estimate, FinanceGroup::works);
     local.id = await(incomes->insert(local));
     EXPECT_TRUE(isUuidV4(local.uuid));
     EXPECT_EQ(value(QStringLiteral("SELECT isEdited FROM Income WHERE id = ?"), {*local.id}), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT dateCreate FROM Income WHERE id = ?"), {*local.id}),
-              dateTimeToText(clock.now()));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT dateCreate FROM Income WHERE id = ?"), {*local.id}), dateTimeToText(clock.now()));
 
-    IncomeEntity fromServer(std::nullopt, std::nullopt, QStringLiteral("p"), IncomeSourceType::estimate, FinanceGroup::works);
+    IncomeEntity fromServer(
+        std::nullopt, std::nullopt, QStringLiteral("p"), IncomeSourceType::estimate, FinanceGroup::works);
     fromServer.isEdited = 1;
     fromServer.id = await(incomes->insertFromSync(fromServer));
     EXPECT_EQ(value(QStringLiteral("SELECT isEdited FROM Income WHERE id = ?"), {*fromServer.id}), 0);
@@ -188,41 +201,45 @@ TEST_F(FinanceTablesTest, LocalWritesStampTheEntrySyncWritesStoreItUnedited)
 
 TEST_F(FinanceTablesTest, ListsComeNewestFirstWithUndatedEntriesLast)
 {
-    sql(QStringLiteral("INSERT INTO Income (id, projectUUID, date) VALUES (1, 'p', NULL), (2, 'p', '2024-03-01T10:00:00.000'), "
-                       "(3, 'p', '2024-05-01T10:00:00.000'), (4, 'q', '2024-06-01T10:00:00.000')"));
+    sql(QStringLiteral(
+        "INSERT INTO Income (id, projectUUID, date) VALUES (1, 'p', NULL), (2, 'p', '2024-03-01T10:00:00.000'), "
+        "(3, 'p', '2024-05-01T10:00:00.000'), (4, 'q', '2024-06-01T10:00:00.000')"));
     QList<qint64> ids;
     for (const IncomeEntity& e : await(incomes->getListByProjectUUID(QStringLiteral("p"))))
         ids << e.id.value_or(-1);
-    EXPECT_EQ(ids, (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(ids, (QList<qint64> {3, 2, 1}));
     EXPECT_TRUE(await(expenses->getListByProjectUUID(QStringLiteral("p"))).isEmpty());
 }
 
 TEST_F(FinanceTablesTest, MarkSyncedClearsOnlyEntriesNotChangedSinceTheUploadBegan)
 {
-    const DateTimeValue start{1710000000000000, false};
-    const DateTimeValue later{start.microsSinceEpoch + 1, false};
+    const DateTimeValue start {1710000000000000, false};
+    const DateTimeValue later {start.microsSinceEpoch + 1, false};
     sql(QStringLiteral("INSERT INTO Expense (uuid, dateUpdate, isEdited) VALUES ('same', ?, 1), ('later', ?, 1), "
                        "('never', NULL, 1), ('unlisted', NULL, 1)"),
         {dateTimeToText(start), dateTimeToText(later)});
-    EXPECT_EQ(await(expenses->dao().markSyncedByUUIDs({QStringLiteral("same"), QStringLiteral("later"),
-                                                       QStringLiteral("never"), QStringLiteral("gone")},
-                                                      start)),
-              2);
-    const SqlRows rows = TestDatabase::query(*provider, QStringLiteral("SELECT uuid, isEdited FROM Expense ORDER BY id"));
+    EXPECT_EQ(
+        await(expenses->dao().markSyncedByUUIDs(
+            {QStringLiteral("same"), QStringLiteral("later"), QStringLiteral("never"), QStringLiteral("gone")}, start)),
+        2);
+    const SqlRows rows
+        = TestDatabase::query(*provider, QStringLiteral("SELECT uuid, isEdited FROM Expense ORDER BY id"));
     QStringList flags;
     for (const SqlRow& row : rows)
-        flags << row.value(QStringLiteral("uuid")).toString() + QLatin1Char('=') + row.value(QStringLiteral("isEdited")).toString();
+        flags << row.value(QStringLiteral("uuid")).toString() + QLatin1Char('=')
+                + row.value(QStringLiteral("isEdited")).toString();
     EXPECT_EQ(flags.join(QLatin1Char(' ')), QStringLiteral("same=0 later=1 never=0 unlisted=1"));
 }
 
 TEST_F(FinanceTablesTest, MarkSyncedRunsOneStatementPerFiveHundredUuids)
 {
-    const DateTimeValue start{1710000000000000, false};
+    const DateTimeValue start {1710000000000000, false};
     QStringList uuids;
     for (int i = 0; i < 1201; ++i)
         uuids << QStringLiteral("u%1").arg(i);
 
-    const std::vector<SyncedMarks::Statement> statements = SyncedMarks::statements(QStringLiteral("Income"), uuids, start);
+    const std::vector<SyncedMarks::Statement> statements
+        = SyncedMarks::statements(QStringLiteral("Income"), uuids, start);
     ASSERT_EQ(statements.size(), 3u);
     const std::vector<int> placeholders = {500, 500, 201};
     for (size_t i = 0; i < statements.size(); ++i) {
@@ -232,8 +249,11 @@ TEST_F(FinanceTablesTest, MarkSyncedRunsOneStatementPerFiveHundredUuids)
         EXPECT_EQ(statements[i].args.back(), dateTimeToText(start));
     }
     EXPECT_EQ(statements[2].args[1], QStringLiteral("u1000"));
-    EXPECT_EQ(SyncedMarks::statements(QStringLiteral("Income"), {QStringLiteral("a"), QStringLiteral("b")}, start).front().sql,
-              QStringLiteral("UPDATE Income SET isEdited = ? WHERE uuid IN (?, ?) AND (dateUpdate IS NULL OR dateUpdate <= ?)"));
+    EXPECT_EQ(SyncedMarks::statements(QStringLiteral("Income"), {QStringLiteral("a"), QStringLiteral("b")}, start)
+                  .front()
+                  .sql,
+        QStringLiteral(
+            "UPDATE Income SET isEdited = ? WHERE uuid IN (?, ?) AND (dateUpdate IS NULL OR dateUpdate <= ?)"));
 
     auto db = await(provider->database());
     await(db->run([uuids](Connection& c) {
@@ -249,10 +269,11 @@ TEST_F(FinanceTablesTest, MarkSyncedRunsOneStatementPerFiveHundredUuids)
 TEST(FinanceMarks, AnEmptyListTouchesNoDatabase)
 {
     // A provider whose database cannot be opened: any statement would fail.
-    DatabaseProvider broken(DatabasePaths{TestEnvironment::freshFolder(), QStringLiteral("/nonexistent/seed.db"), QString()});
+    DatabaseProvider broken(
+        DatabasePaths {TestEnvironment::freshFolder(), QStringLiteral("/nonexistent/seed.db"), QString()});
     IncomeDao dao(broken);
-    EXPECT_EQ(await(dao.markSyncedByUUIDs({}, DateTimeValue{})), 0);
-    EXPECT_ANY_THROW(await(dao.markSyncedByUUIDs({QStringLiteral("u")}, DateTimeValue{})));
+    EXPECT_EQ(await(dao.markSyncedByUUIDs({}, DateTimeValue {})), 0);
+    EXPECT_ANY_THROW(await(dao.markSyncedByUUIDs({QStringLiteral("u")}, DateTimeValue {})));
 }
 
 } // namespace

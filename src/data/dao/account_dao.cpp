@@ -22,7 +22,7 @@ QCoro::Task<qint64> AccountDao::deleteItem(QString uuid)
     return runJob([uuid = std::move(uuid)](Connection& c) {
         return c.transaction([&](Connection& t) {
             t.execute(QStringLiteral("UPDATE Material SET account = ?, accountUUID = ? WHERE accountUUID = ?"),
-                      {QVariant::fromValue<qint64>(0), QString(QLatin1String("")), uuid});
+                {QVariant::fromValue<qint64>(0), QString(QLatin1String("")), uuid});
             return t.execute(QStringLiteral("DELETE FROM Account WHERE uuid = ?"), {uuid});
         });
     });

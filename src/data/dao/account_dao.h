@@ -13,7 +13,10 @@ using AccountMapper = RecordMapper<AccountEntity>;
 // engine returns them.
 class AccountDao : private RecordDao<AccountModel, AccountEntity, AccountMapper> {
 public:
-    explicit AccountDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit AccountDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<AccountEntity>> getListByProjectUUID(QString projectUUID);
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.

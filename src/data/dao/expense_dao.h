@@ -8,7 +8,10 @@
 // The SQL of table "Expense". Lists come newest "date" first.
 class ExpenseDao : private RecordDao<ExpenseModel, ExpenseEntity, ExpenseMapper> {
 public:
-    explicit ExpenseDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit ExpenseDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<ExpenseEntity>> getListByProjectUUID(QString projectUUID);
     QCoro::Task<std::optional<ExpenseEntity>> getByUUID(QString uuid);

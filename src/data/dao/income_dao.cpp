@@ -28,7 +28,6 @@ QCoro::Task<qint64> IncomeDao::markSyncedByUUIDs(QStringList uuids, DateTimeValu
 {
     if (uuids.isEmpty())
         return []() -> QCoro::Task<qint64> { co_return 0; }();
-    return runJob([statements = SyncedMarks::statements(QStringLiteral("Income"), uuids, uploadStart)](Connection& c) {
-        return SyncedMarks::run(c, statements);
-    });
+    return runJob([statements = SyncedMarks::statements(QStringLiteral("Income"), uuids, uploadStart)](
+                      Connection& c) { return SyncedMarks::run(c, statements); });
 }

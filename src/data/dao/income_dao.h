@@ -8,7 +8,10 @@
 // The SQL of table "Income". Lists come newest "date" first.
 class IncomeDao : private RecordDao<IncomeModel, IncomeEntity, IncomeMapper> {
 public:
-    explicit IncomeDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit IncomeDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<IncomeEntity>> getListByProjectUUID(QString projectUUID);
     QCoro::Task<std::optional<IncomeEntity>> getByUUID(QString uuid);

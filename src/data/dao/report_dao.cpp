@@ -17,14 +17,14 @@ QCoro::Task<std::optional<ReportEntity>> ReportDao::getById(qint64 id)
 
 QCoro::Task<qint64> ReportDao::deleteItem(QString uuid)
 {
-    return releaseAndDelete(QStringLiteral("UPDATE Work SET report = ?, reportUUID = ? WHERE reportUUID = ?"),
-                            std::move(uuid));
+    return releaseAndDelete(
+        QStringLiteral("UPDATE Work SET report = ?, reportUUID = ? WHERE reportUUID = ?"), std::move(uuid));
 }
 
 QCoro::Task<qint64> ReportDao::deleteExec(QString uuid)
 {
-    return releaseAndDelete(QStringLiteral("UPDATE Work SET reportExec = ?, reportUUIDExec = ? WHERE reportUUIDExec = ?"),
-                            std::move(uuid));
+    return releaseAndDelete(
+        QStringLiteral("UPDATE Work SET reportExec = ?, reportUUIDExec = ? WHERE reportUUIDExec = ?"), std::move(uuid));
 }
 
 QCoro::Task<qint64> ReportDao::releaseAndDelete(QString releaseSql, QString uuid)

@@ -13,7 +13,10 @@ using ReportMapper = RecordMapper<ReportEntity>;
 // engine returns them.
 class ReportDao : private RecordDao<ReportModel, ReportEntity, ReportMapper> {
 public:
-    explicit ReportDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit ReportDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<ReportEntity>> getList(QString projectUUID);
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.

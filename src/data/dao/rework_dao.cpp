@@ -37,7 +37,7 @@ QCoro::Task<qint64> ReworkDao::addWorkToRework(QString reworkUUID, QString workU
 
 QCoro::Task<qint64> ReworkDao::removeWorkFromRework(QString reworkUUID, QString workUUID)
 {
-    return runJob([args = QVariantList{reworkUUID, workUUID}](Connection& c) {
+    return runJob([args = QVariantList {reworkUUID, workUUID}](Connection& c) {
         return c.execute(QStringLiteral("DELETE FROM ReworkWork WHERE reworkUUID = ? AND workUUID = ?"), args);
     });
 }

@@ -13,7 +13,10 @@ using ReworkMapper = RecordMapper<ReworkEntity>;
 // come in the order the engine returns them.
 class ReworkDao : private RecordDao<ReworkModel, ReworkEntity, ReworkMapper> {
 public:
-    explicit ReworkDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit ReworkDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<ReworkEntity>> getList(QString projectUUID);
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.

@@ -11,16 +11,16 @@ std::vector<Statement> statements(const QString& table, const QStringList& uuids
     for (qsizetype offset = 0; offset < uuids.size(); offset += kChunkSize) {
         const QStringList chunk = uuids.mid(offset, kChunkSize);
         QStringList marks;
-        QVariantList args{QVariant::fromValue<qint64>(0)};
+        QVariantList args {QVariant::fromValue<qint64>(0)};
         for (const QString& uuid : chunk) {
             marks << QStringLiteral("?");
             args << uuid;
         }
         args << start;
-        const QString where = QStringLiteral("uuid IN (") + marks.join(QStringLiteral(", ")) +
-                              QStringLiteral(") AND (dateUpdate IS NULL OR dateUpdate <= ?)");
-        result.push_back({QStringLiteral("UPDATE ") + table + QStringLiteral(" SET isEdited = ? WHERE ") + where,
-                          std::move(args)});
+        const QString where = QStringLiteral("uuid IN (") + marks.join(QStringLiteral(", "))
+            + QStringLiteral(") AND (dateUpdate IS NULL OR dateUpdate <= ?)");
+        result.push_back(
+            {QStringLiteral("UPDATE ") + table + QStringLiteral(" SET isEdited = ? WHERE ") + where, std::move(args)});
     }
     return result;
 }

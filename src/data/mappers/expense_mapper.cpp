@@ -4,8 +4,8 @@ ExpenseEntity ExpenseMapper::mapOne(const ExpenseModel& record) const
 {
     using namespace FinanceTypes;
     const ExpenseCategory category = expenseCategoryAt(record.category).value_or(ExpenseCategory::other);
-    const FinanceGroup groupType = record.groupType ? financeGroupAt(record.groupType).value_or(FinanceGroup::other)
-                                                    : defaultGroup(category);
+    const FinanceGroup groupType
+        = record.groupType ? financeGroupAt(record.groupType).value_or(FinanceGroup::other) : defaultGroup(category);
     ExpenseEntity e(record.id, record.uuid, record.projectUUID, category, groupType);
     e.date = record.date;
     e.contractor = record.contractor;

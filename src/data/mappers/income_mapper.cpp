@@ -4,8 +4,8 @@ IncomeEntity IncomeMapper::mapOne(const IncomeModel& record) const
 {
     using namespace FinanceTypes;
     const IncomeSourceType sourceType = incomeSourceTypeAt(record.sourceType).value_or(IncomeSourceType::other);
-    const FinanceGroup groupType = record.groupType ? financeGroupAt(record.groupType).value_or(FinanceGroup::other)
-                                                    : defaultGroup(sourceType);
+    const FinanceGroup groupType
+        = record.groupType ? financeGroupAt(record.groupType).value_or(FinanceGroup::other) : defaultGroup(sourceType);
     IncomeEntity e(record.id, record.uuid, record.projectUUID, sourceType, groupType);
     e.date = record.date;
     e.sum = record.sum.value_or(0.0);

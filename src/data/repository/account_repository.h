@@ -6,7 +6,10 @@
 // changes the invoice.
 class AccountRepository {
 public:
-    explicit AccountRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit AccountRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<AccountEntity>> getListByProjectUUID(QString projectUUID)
     {

@@ -6,7 +6,10 @@
 // sync writes store the server's copy as not edited.
 class ExpenseRepository {
 public:
-    explicit ExpenseRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit ExpenseRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<ExpenseEntity>> getListByProjectUUID(QString projectUUID)
     {

@@ -6,7 +6,10 @@
 // sync writes store the server's copy as not edited.
 class IncomeRepository {
 public:
-    explicit IncomeRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit IncomeRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<IncomeEntity>> getListByProjectUUID(QString projectUUID)
     {

@@ -6,9 +6,15 @@
 // calls `save` or changes the act.
 class ReportRepository {
 public:
-    explicit ReportRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit ReportRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
-    QCoro::Task<QList<ReportEntity>> getListByProjectUUID(QString projectUUID) { return m_dao.getList(std::move(projectUUID)); }
+    QCoro::Task<QList<ReportEntity>> getListByProjectUUID(QString projectUUID)
+    {
+        return m_dao.getList(std::move(projectUUID));
+    }
     QCoro::Task<std::optional<ReportEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }
     QCoro::Task<std::optional<ReportEntity>> getReportById(qint64 id) { return m_dao.getById(id); }
     QCoro::Task<qint64> insertReport(ReportEntity report) { return m_dao.create(std::move(report)); }

@@ -6,9 +6,15 @@
 // Nothing here calls `save` or recounts a rework.
 class ReworkRepository {
 public:
-    explicit ReworkRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit ReworkRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
-    QCoro::Task<QList<ReworkEntity>> getListByProjectUUID(QString projectUUID) { return m_dao.getList(std::move(projectUUID)); }
+    QCoro::Task<QList<ReworkEntity>> getListByProjectUUID(QString projectUUID)
+    {
+        return m_dao.getList(std::move(projectUUID));
+    }
     QCoro::Task<std::optional<ReworkEntity>> getReworkByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }
     QCoro::Task<std::optional<ReworkEntity>> getReworkById(qint64 id) { return m_dao.getById(id); }
     QCoro::Task<qint64> createRework(ReworkEntity rework) { return m_dao.create(std::move(rework)); }

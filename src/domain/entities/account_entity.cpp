@@ -7,8 +7,7 @@ template class RecordDefinition<AccountFields>;
 const RecordDefinition<AccountFields>& AccountFields::definition()
 {
     using F = AccountFields;
-    static const RecordDefinition<F> definition(
-        QStringLiteral("Account"),
+    static const RecordDefinition<F> definition(QStringLiteral("Account"),
         {
             {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
             {"dateCreate", "DATE", &F::dateCreate, {}, kAbsentIsNow, ColumnRule::TextOnlyDate},

@@ -31,7 +31,10 @@ extern template class RecordDefinition<AccountFields>;
 class AccountEntity : public AccountFields {
 public:
     using Fields = AccountFields;
-    explicit AccountEntity(AccountFields fields = {}) : AccountFields(std::move(fields)) {}
+    explicit AccountEntity(AccountFields fields = {})
+        : AccountFields(std::move(fields))
+    {
+    }
 
     AccountFields deMap(const AccountEntity& entity) const { return entity; }
 

@@ -7,24 +7,25 @@ template class RecordDefinition<ExpenseFields>;
 const RecordDefinition<ExpenseFields>& ExpenseFields::definition()
 {
     using F = ExpenseFields;
-    static const RecordDefinition<F> definition(QStringLiteral("Expense"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id},
-        {"uuid", "TEXT", &F::uuid},
-        {"projectUUID", "TEXT", &F::projectUUID},
-        {"date", "TEXT", &F::date},
-        {"category", "INTEGER", &F::category},
-        {"contractor", "TEXT", &F::contractor},
-        {"sum", "REAL", &F::sum, 0.0},
-        {"paid", "INTEGER", &F::paid, 0},
-        {"paymentMethod", "INTEGER", &F::paymentMethod},
-        {"comment", "TEXT", &F::comment},
-        {"photoPath", "TEXT", &F::photoPath},
-        {"roomUUID", "TEXT", &F::roomUUID},
-        {"dateCreate", "TEXT", &F::dateCreate},
-        {"dateUpdate", "TEXT", &F::dateUpdate},
-        {"groupType", "INTEGER DEFAULT 0", &F::groupType},
-        {"isEdited", "INTEGER DEFAULT 0", &F::isEdited, 0},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("Expense"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id},
+            {"uuid", "TEXT", &F::uuid},
+            {"projectUUID", "TEXT", &F::projectUUID},
+            {"date", "TEXT", &F::date},
+            {"category", "INTEGER", &F::category},
+            {"contractor", "TEXT", &F::contractor},
+            {"sum", "REAL", &F::sum, 0.0},
+            {"paid", "INTEGER", &F::paid, 0},
+            {"paymentMethod", "INTEGER", &F::paymentMethod},
+            {"comment", "TEXT", &F::comment},
+            {"photoPath", "TEXT", &F::photoPath},
+            {"roomUUID", "TEXT", &F::roomUUID},
+            {"dateCreate", "TEXT", &F::dateCreate},
+            {"dateUpdate", "TEXT", &F::dateUpdate},
+            {"groupType", "INTEGER DEFAULT 0", &F::groupType},
+            {"isEdited", "INTEGER DEFAULT 0", &F::isEdited, 0},
+        });
     return definition;
 }
 

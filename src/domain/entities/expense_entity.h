@@ -38,8 +38,12 @@ public:
     using Fields = ExpenseFields;
 
     ExpenseEntity(std::optional<qint64> id, std::optional<QString> uuid, std::optional<QString> projectUUID,
-                  ExpenseCategory category, FinanceGroup groupType)
-        : id(id), uuid(std::move(uuid)), projectUUID(std::move(projectUUID)), category(category), groupType(groupType)
+        ExpenseCategory category, FinanceGroup groupType)
+        : id(id)
+        , uuid(std::move(uuid))
+        , projectUUID(std::move(projectUUID))
+        , category(category)
+        , groupType(groupType)
     {
     }
 

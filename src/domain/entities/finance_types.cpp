@@ -18,11 +18,11 @@ QString textOf(const char* enumName, const std::array<const char*, N>& names, qi
     return QLatin1String(enumName) + QLatin1Char('.') + QLatin1String(names[static_cast<size_t>(index)]);
 }
 
-constexpr std::array<const char*, 9> kExpenseCategories = {"materials", "masters",   "delivery", "toolRent",   "garbage",
-                                                           "transport", "purchases", "other",    "executorAct"};
+constexpr std::array<const char*, 9> kExpenseCategories
+    = {"materials", "masters", "delivery", "toolRent", "garbage", "transport", "purchases", "other", "executorAct"};
 constexpr std::array<const char*, 3> kFinanceGroups = {"works", "materials", "other"};
-constexpr std::array<const char*, 7> kIncomeSourceTypes = {"estimate",  "prepayment",    "interim", "finalPayment",
-                                                           "extraWork", "materialsSale", "other"};
+constexpr std::array<const char*, 7> kIncomeSourceTypes
+    = {"estimate", "prepayment", "interim", "finalPayment", "extraWork", "materialsSale", "other"};
 constexpr std::array<const char*, 4> kIncomeStatuses = {"expected", "invoiced", "partial", "paid"};
 constexpr std::array<const char*, 5> kPaymentMethods = {"cash", "transfer", "card", "bankAccount", "unspecified"};
 
@@ -91,10 +91,25 @@ FinanceGroup defaultGroup(IncomeSourceType sourceType)
     return FinanceGroup::other;
 }
 
-QString toText(ExpenseCategory value) { return textOf("ExpenseCategory", kExpenseCategories, indexOf(value)); }
-QString toText(FinanceGroup value) { return textOf("FinanceGroup", kFinanceGroups, indexOf(value)); }
-QString toText(IncomeSourceType value) { return textOf("IncomeSourceType", kIncomeSourceTypes, indexOf(value)); }
-QString toText(IncomeStatus value) { return textOf("IncomeStatus", kIncomeStatuses, indexOf(value)); }
-QString toText(PaymentMethod value) { return textOf("PaymentMethod", kPaymentMethods, indexOf(value)); }
+QString toText(ExpenseCategory value)
+{
+    return textOf("ExpenseCategory", kExpenseCategories, indexOf(value));
+}
+QString toText(FinanceGroup value)
+{
+    return textOf("FinanceGroup", kFinanceGroups, indexOf(value));
+}
+QString toText(IncomeSourceType value)
+{
+    return textOf("IncomeSourceType", kIncomeSourceTypes, indexOf(value));
+}
+QString toText(IncomeStatus value)
+{
+    return textOf("IncomeStatus", kIncomeStatuses, indexOf(value));
+}
+QString toText(PaymentMethod value)
+{
+    return textOf("PaymentMethod", kPaymentMethods, indexOf(value));
+}
 
 } // namespace FinanceTypes

@@ -6,7 +6,17 @@
 
 // The kinds of a project's money entries. Each is stored as the index of its value,
 // so the order of the values is fixed.
-enum class ExpenseCategory { materials, masters, delivery, toolRent, garbage, transport, purchases, other, executorAct };
+enum class ExpenseCategory {
+    materials,
+    masters,
+    delivery,
+    toolRent,
+    garbage,
+    transport,
+    purchases,
+    other,
+    executorAct
+};
 enum class FinanceGroup { works, materials, other };
 enum class IncomeSourceType { estimate, prepayment, interim, finalPayment, extraWork, materialsSale, other };
 enum class IncomeStatus { expected, invoiced, partial, paid };

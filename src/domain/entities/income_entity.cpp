@@ -7,25 +7,26 @@ template class RecordDefinition<IncomeFields>;
 const RecordDefinition<IncomeFields>& IncomeFields::definition()
 {
     using F = IncomeFields;
-    static const RecordDefinition<F> definition(QStringLiteral("Income"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id},
-        {"uuid", "TEXT", &F::uuid},
-        {"projectUUID", "TEXT", &F::projectUUID},
-        {"date", "TEXT", &F::date},
-        {"sourceType", "INTEGER", &F::sourceType},
-        {"sum", "REAL", &F::sum, 0.0},
-        {"paidSum", "REAL", &F::paidSum, 0.0},
-        {"paidDate", "TEXT", &F::paidDate},
-        {"paymentMethod", "INTEGER", &F::paymentMethod},
-        {"status", "INTEGER", &F::status},
-        {"accountUUID", "TEXT", &F::accountUUID},
-        {"comment", "TEXT", &F::comment},
-        {"dateCreate", "TEXT", &F::dateCreate},
-        {"dateUpdate", "TEXT", &F::dateUpdate},
-        {"groupType", "INTEGER DEFAULT 0", &F::groupType},
-        {"reportUUID", "TEXT", &F::reportUUID},
-        {"isEdited", "INTEGER DEFAULT 0", &F::isEdited, 0},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("Income"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id},
+            {"uuid", "TEXT", &F::uuid},
+            {"projectUUID", "TEXT", &F::projectUUID},
+            {"date", "TEXT", &F::date},
+            {"sourceType", "INTEGER", &F::sourceType},
+            {"sum", "REAL", &F::sum, 0.0},
+            {"paidSum", "REAL", &F::paidSum, 0.0},
+            {"paidDate", "TEXT", &F::paidDate},
+            {"paymentMethod", "INTEGER", &F::paymentMethod},
+            {"status", "INTEGER", &F::status},
+            {"accountUUID", "TEXT", &F::accountUUID},
+            {"comment", "TEXT", &F::comment},
+            {"dateCreate", "TEXT", &F::dateCreate},
+            {"dateUpdate", "TEXT", &F::dateUpdate},
+            {"groupType", "INTEGER DEFAULT 0", &F::groupType},
+            {"reportUUID", "TEXT", &F::reportUUID},
+            {"isEdited", "INTEGER DEFAULT 0", &F::isEdited, 0},
+        });
     return definition;
 }
 

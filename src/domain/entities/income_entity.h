@@ -40,8 +40,12 @@ public:
     using Fields = IncomeFields;
 
     IncomeEntity(std::optional<qint64> id, std::optional<QString> uuid, std::optional<QString> projectUUID,
-                 IncomeSourceType sourceType, FinanceGroup groupType)
-        : id(id), uuid(std::move(uuid)), projectUUID(std::move(projectUUID)), sourceType(sourceType), groupType(groupType)
+        IncomeSourceType sourceType, FinanceGroup groupType)
+        : id(id)
+        , uuid(std::move(uuid))
+        , projectUUID(std::move(projectUUID))
+        , sourceType(sourceType)
+        , groupType(groupType)
     {
     }
 

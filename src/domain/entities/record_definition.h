@@ -111,8 +111,7 @@ public:
         return fromRow(row.values());
     }
     // The record read from a row that holds nothing: optional fields absent, plain
-    // fields at their column's absent value (or zero).
-    // A required column reads its absent value (or zero) here.
+    // fields (required ones too) at their column's absent value (or zero).
     T blank() const { return readRow(RowValues{}, false); }
     // Every column of the record, in order, absent values as an invalid QVariant (NULL).
     RowValues toValues(const T& record) const;

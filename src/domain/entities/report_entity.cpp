@@ -8,19 +8,20 @@ template class RecordDefinition<ReportFields>;
 const RecordDefinition<ReportFields>& ReportFields::definition()
 {
     using F = ReportFields;
-    static const RecordDefinition<F> definition(QStringLiteral("Report"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"project", "INTEGER"},
-        {"dateCreate", "DATE", &F::dateCreate, {}, kAbsentIsNow, ColumnRule::TextOnlyDate},
-        {"uuid", "TEXT", &F::uuid, QString()},
-        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"workCount", "LONG", &F::workCount, 0},
-        {"workSum", "REAL", &F::workSum, 0.0},
-        {"isExec", "INTEGER", &F::isExec, 0},
-        {"number", "INTEGER", &F::number, {}, false, ColumnRule::Required},
-        {"projectUUID", "TEXT", &F::projectUUID, QString()},
-        {"status", "INTEGER DEFAULT 0", &F::status, 0},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("Report"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+            {"project", "INTEGER"},
+            {"dateCreate", "DATE", &F::dateCreate, {}, kAbsentIsNow, ColumnRule::TextOnlyDate},
+            {"uuid", "TEXT", &F::uuid, QString()},
+            {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+            {"workCount", "LONG", &F::workCount, 0},
+            {"workSum", "REAL", &F::workSum, 0.0},
+            {"isExec", "INTEGER", &F::isExec, 0},
+            {"number", "INTEGER", &F::number, {}, false, ColumnRule::Required},
+            {"projectUUID", "TEXT", &F::projectUUID, QString()},
+            {"status", "INTEGER DEFAULT 0", &F::status, 0},
+        });
     return definition;
 }
 

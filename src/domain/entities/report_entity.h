@@ -18,7 +18,7 @@ struct ReportFields {
     std::optional<double> workSum;
     qint64 number = 0; // ordinal within the project, set by whoever creates the act
     std::optional<qint64> isExec; // 0 for the client, 1 for the executor
-    qint64 status = 0;            // 0..5: new, in progress, for signing, signed, awaiting payment, paid
+    qint64 status = 0; // 0..5: new, in progress, for signing, signed, awaiting payment, paid
     std::optional<QString> uuid;
     std::optional<DateTimeValue> dateUpdate;
 
@@ -33,7 +33,10 @@ extern template class RecordDefinition<ReportFields>;
 class ReportEntity : public ReportFields {
 public:
     using Fields = ReportFields;
-    explicit ReportEntity(ReportFields fields = {}) : ReportFields(std::move(fields)) {}
+    explicit ReportEntity(ReportFields fields = {})
+        : ReportFields(std::move(fields))
+    {
+    }
 
     // Fresh uuid when missing or empty, dateUpdate = now; nothing else.
     void save();

@@ -7,8 +7,7 @@ template class RecordDefinition<ReworkFields>;
 const RecordDefinition<ReworkFields>& ReworkFields::definition()
 {
     using F = ReworkFields;
-    static const RecordDefinition<F> definition(
-        QStringLiteral("Rework"),
+    static const RecordDefinition<F> definition(QStringLiteral("Rework"),
         {
             {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
             {"projectUUID", "TEXT", &F::projectUUID, QString()},

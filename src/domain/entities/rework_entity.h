@@ -31,7 +31,10 @@ extern template class RecordDefinition<ReworkFields>;
 class ReworkEntity : public ReworkFields {
 public:
     using Fields = ReworkFields;
-    explicit ReworkEntity(ReworkFields fields = {}) : ReworkFields(std::move(fields)) {}
+    explicit ReworkEntity(ReworkFields fields = {})
+        : ReworkFields(std::move(fields))
+    {
+    }
 
     // Fresh uuid when missing or empty, dateUpdate = now; nothing else.
     void save();

@@ -6,15 +6,15 @@ const SyncRecordDescription<SyncAccountEntity>& SyncAccountEntity::description()
 {
     using T = SyncAccountEntity;
     static const SyncRecordDescription<T> description("SyncAccountEntity",
-                                                      {
-                                                          {"uuid", &T::uuid},
-                                                          {"projectUUID", &T::projectUUID},
-                                                          {"number", &T::number},
-                                                          {"materialCount", &T::materialCount},
-                                                          {"materialSum", &T::materialSum},
-                                                          {"dateCreate", &T::dateCreate},
-                                                          {"dateUpdate", &T::dateUpdate},
-                                                      });
+        {
+            {"uuid", &T::uuid},
+            {"projectUUID", &T::projectUUID},
+            {"number", &T::number},
+            {"materialCount", &T::materialCount},
+            {"materialSum", &T::materialSum},
+            {"dateCreate", &T::dateCreate},
+            {"dateUpdate", &T::dateUpdate},
+        });
     return description;
 }
 

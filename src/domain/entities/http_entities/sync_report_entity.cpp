@@ -6,17 +6,17 @@ const SyncRecordDescription<SyncReportEntity>& SyncReportEntity::description()
 {
     using T = SyncReportEntity;
     static const SyncRecordDescription<T> description("SyncReportEntity",
-                                                      {
-                                                          {"projectUUID", &T::projectUUID},
-                                                          {"dateCreate", &T::dateCreate},
-                                                          {"workCount", &T::workCount},
-                                                          {"workSum", &T::workSum},
-                                                          {"number", &T::number},
-                                                          {"isExec", &T::isExec},
-                                                          {"status", &T::status},
-                                                          {"uuid", &T::uuid},
-                                                          {"dateUpdate", &T::dateUpdate},
-                                                      });
+        {
+            {"projectUUID", &T::projectUUID},
+            {"dateCreate", &T::dateCreate},
+            {"workCount", &T::workCount},
+            {"workSum", &T::workSum},
+            {"number", &T::number},
+            {"isExec", &T::isExec},
+            {"status", &T::status},
+            {"uuid", &T::uuid},
+            {"dateUpdate", &T::dateUpdate},
+        });
     return description;
 }
 
