@@ -4,12 +4,17 @@
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
+#include "data/repository/account_repository.h"
 #include "data/repository/applicability_repository.h"
 #include "data/repository/complex_repository.h"
 #include "data/repository/delete_repository.h"
+#include "data/repository/expense_repository.h"
 #include "data/repository/hole_repository.h"
+#include "data/repository/income_repository.h"
 #include "data/repository/material_repository.h"
 #include "data/repository/project_repository.h"
+#include "data/repository/report_repository.h"
+#include "data/repository/rework_repository.h"
 #include "data/repository/room_repository.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_material_repository.h"
@@ -40,6 +45,11 @@ void registerStorageDependencies(ServiceLocator& locator)
     registerRepository<HoleRepository>(locator);
     registerRepository<ComplexRepository>(locator);
     registerRepository<ApplicabilityRepository>(locator);
+    registerRepository<ReportRepository>(locator);
+    registerRepository<AccountRepository>(locator);
+    registerRepository<ReworkRepository>(locator);
+    registerRepository<IncomeRepository>(locator);
+    registerRepository<ExpenseRepository>(locator);
     registerRepository<SettingApplicabilityRepository>(locator);
     registerRepository<SettingMaterialRepository>(locator);
     registerRepository<SettingRoomRepository>(locator);

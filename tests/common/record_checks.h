@@ -3,7 +3,8 @@
 // The checks that run over every table from its one definition: the generated
 // create statement is the shipped schema's, a row with every value survives a write
 // and a read through a real database, absent values take the definition's defaults,
-// and a value of the wrong kind fails the read naming table and column.
+// and a value of the wrong kind (or NULL where required) fails the read naming
+// table and column.
 //   checkTableDefinition(HoleFields::definition());
 #include "data/dao/record_statements.h"
 #include "data/sqlite/connection.h"
@@ -107,10 +108,20 @@ void checkTableDefinition(const RecordDefinition<T>& definition)
         }
     }
 
-    // A value of the wrong kind fails the whole read, naming table and column.
-    for (const auto& [column, value] : written.values()) {
+    // A value of the wrong kind fails the whole read, naming table and column; so do
+    // NULL in a required column and a number in a date column that takes only text.
+    std::vector<std::pair<QString, QVariant>> badValues;
+    for (const auto& [column, value] : written.values())
+        badValues.emplace_back(column, wrongKindFor(value));
+    for (const Column<T>* column : definition.recordColumns()) {
+        if (column->rule == ColumnRule::Required)
+            badValues.emplace_back(column->name, QVariant());
+        if (column->rule == ColumnRule::TextOnlyDate)
+            badValues.emplace_back(column->name, QVariant::fromValue<qint64>(1700000000000));
+    }
+    for (const auto& [column, value] : badValues) {
         SqlRow bad = written;
-        bad.set(column, wrongKindFor(value));
+        bad.set(column, value);
         try {
             definition.fromRow(bad);
             ADD_FAILURE() << "accepted a wrong kind in " << column.toStdString();

@@ -1,12 +1,17 @@
 // Every table that a record reads, checked from its one definition.
 #include "record_checks.h"
 
+#include "domain/entities/account_entity.h"
 #include "domain/entities/applicability_entity.h"
 #include "domain/entities/complex_entity.h"
 #include "domain/entities/delete_entity.h"
+#include "domain/entities/expense_entity.h"
 #include "domain/entities/hole_entity.h"
+#include "domain/entities/income_entity.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/project_entity.h"
+#include "domain/entities/report_entity.h"
+#include "domain/entities/rework_entity.h"
 #include "domain/entities/room_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_material_entity.h"
@@ -29,6 +34,11 @@ TEST(TableDefinitions, EveryTableMatchesTheSchemaRoundTripsFillsDefaultsAndRefus
         [] { checkTableDefinition(HoleFields::definition()); },
         [] { checkTableDefinition(ComplexFields::definition()); },
         [] { checkTableDefinition(ApplicabilityFields::definition()); },
+        [] { checkTableDefinition(AccountFields::definition()); },
+        [] { checkTableDefinition(ReportFields::definition()); },
+        [] { checkTableDefinition(ReworkFields::definition()); },
+        [] { checkTableDefinition(IncomeFields::definition()); },
+        [] { checkTableDefinition(ExpenseFields::definition()); },
         [] { checkTableDefinition(SettingMaterialFields::definition()); },
         [] { checkTableDefinition(SettingStepFields::definition()); },
         [] { checkTableDefinition(SettingRoomFields::definition()); },

@@ -1,12 +1,17 @@
 #include "data/sqlite/schema.h"
 
 #include "data/sqlite/connection.h"
+#include "domain/entities/account_entity.h"
 #include "domain/entities/applicability_entity.h"
 #include "domain/entities/complex_entity.h"
 #include "domain/entities/delete_entity.h"
+#include "domain/entities/expense_entity.h"
 #include "domain/entities/hole_entity.h"
+#include "domain/entities/income_entity.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/project_entity.h"
+#include "domain/entities/report_entity.h"
+#include "domain/entities/rework_entity.h"
 #include "domain/entities/room_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_material_entity.h"
@@ -56,85 +61,17 @@ const std::vector<SchemaTable>& tables()
         tableOf(HoleFields::definition()),
         tableOf(ComplexFields::definition()),
         tableOf(ApplicabilityFields::definition()),
-        {"Account", {
-            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-            {"dateCreate", "DATE"},
-            {"project", "LONG"},
-            {"uuid", "TEXT"},
-            {"dateUpdate", "DATE"},
-            {"materialCount", "LONG"},
-            {"materialSum", "REAL"},
-            {"number", "INTEGER"},
-            {"projectUUID", "TEXT"},
-        }, {QStringLiteral("FOREIGN KEY(project) REFERENCES Project(id)")}},
-        {"Report", {
-            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-            {"project", "INTEGER"},
-            {"dateCreate", "DATE"},
-            {"uuid", "TEXT"},
-            {"dateUpdate", "DATE"},
-            {"workCount", "LONG"},
-            {"workSum", "REAL"},
-            {"isExec", "INTEGER"},
-            {"number", "INTEGER"},
-            {"projectUUID", "TEXT"},
-            {"status", "INTEGER DEFAULT 0"},
-        }, {}},
-        {"Rework", {
-            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-            {"projectUUID", "TEXT"},
-            {"dateCreate", "DATE"},
-            {"workCount", "INTEGER"},
-            {"workSum", "REAL"},
-            {"number", "INTEGER"},
-            {"status", "INTEGER DEFAULT 0"},
-            {"uuid", "TEXT"},
-            {"dateUpdate", "DATE"},
-            {"deadline", "TEXT"},
-        }, {QStringLiteral("FOREIGN KEY(projectUUID) REFERENCES Project(uuid)")}},
+        tableOf(AccountFields::definition()),
+        tableOf(ReportFields::definition()),
+        tableOf(ReworkFields::definition()),
         {"ReworkWork", {
             {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
             {"reworkUUID", "TEXT"},
             {"workUUID", "TEXT"},
             {"dateCreate", "DATE"},
         }, {QStringLiteral("FOREIGN KEY(reworkUUID) REFERENCES Rework(uuid)"), QStringLiteral("FOREIGN KEY(workUUID) REFERENCES Work(uuid)")}},
-        {"Income", {
-            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-            {"uuid", "TEXT"},
-            {"projectUUID", "TEXT"},
-            {"date", "TEXT"},
-            {"sourceType", "INTEGER"},
-            {"sum", "REAL"},
-            {"paidSum", "REAL"},
-            {"paidDate", "TEXT"},
-            {"paymentMethod", "INTEGER"},
-            {"status", "INTEGER"},
-            {"accountUUID", "TEXT"},
-            {"comment", "TEXT"},
-            {"dateCreate", "TEXT"},
-            {"dateUpdate", "TEXT"},
-            {"groupType", "INTEGER DEFAULT 0"},
-            {"reportUUID", "TEXT"},
-            {"isEdited", "INTEGER DEFAULT 0"},
-        }, {}},
-        {"Expense", {
-            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-            {"uuid", "TEXT"},
-            {"projectUUID", "TEXT"},
-            {"date", "TEXT"},
-            {"category", "INTEGER"},
-            {"contractor", "TEXT"},
-            {"sum", "REAL"},
-            {"paid", "INTEGER"},
-            {"paymentMethod", "INTEGER"},
-            {"comment", "TEXT"},
-            {"photoPath", "TEXT"},
-            {"roomUUID", "TEXT"},
-            {"dateCreate", "TEXT"},
-            {"dateUpdate", "TEXT"},
-            {"groupType", "INTEGER DEFAULT 0"},
-            {"isEdited", "INTEGER DEFAULT 0"},
-        }, {}},
+        tableOf(IncomeFields::definition()),
+        tableOf(ExpenseFields::definition()),
         {"SettingWork", {
             {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
             {"title", "TEXT"},

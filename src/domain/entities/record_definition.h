@@ -29,6 +29,11 @@ QVariant write(const std::optional<QString>& v);
 QVariant write(const std::optional<DateTimeValue>& v);
 } // namespace RecordValues
 
+// How a column is read beyond the kind of its field: by the shared rules, as a date
+// that must be text (an integer is refused), or as a value that must be present
+// (NULL fails the read).
+enum class ColumnRule { Shared, TextOnlyDate, Required };
+
 // One column of a table: its name, its declaration in the create statement, the
 // field of the record that holds it (none for a column no record reads yet), the
 // value the mapper gives an absent one, and whether an absent date means "now".
@@ -39,9 +44,10 @@ struct Column {
                                 double T::*, QString T::*, DateTimeValue T::*>;
     // A column no record reads (yet).
     Column(QString name, QString declaration) : name(std::move(name)), declaration(std::move(declaration)) {}
-    Column(QString name, QString declaration, Member member, QVariant absent = QVariant(), bool absentIsNow = false)
+    Column(QString name, QString declaration, Member member, QVariant absent = QVariant(), bool absentIsNow = false,
+           ColumnRule rule = ColumnRule::Shared)
         : name(std::move(name)), declaration(std::move(declaration)), member(member), absent(std::move(absent)),
-          absentIsNow(absentIsNow)
+          absentIsNow(absentIsNow), rule(rule)
     {
     }
 
@@ -50,6 +56,7 @@ struct Column {
     Member member;
     QVariant absent; // invalid: an absent value stays absent
     bool absentIsNow = false;
+    ColumnRule rule = ColumnRule::Shared;
 };
 
 // Marks a date column whose absent value the mapper replaces with the time of reading.
@@ -96,7 +103,7 @@ public:
     // Builds a record from a row's name/value pairs; columns the row lacks stay
     // absent. A row of our own SELECT holds the columns in this order, so each is
     // first looked for at its own position, then by name.
-    T fromRow(const RowValues& values) const;
+    T fromRow(const RowValues& values) const { return readRow(values, true); }
     // The same for anything holding such pairs (an SqlRow).
     template <typename Row>
     T fromRow(const Row& row) const
@@ -104,8 +111,8 @@ public:
         return fromRow(row.values());
     }
     // The record read from a row that holds nothing: optional fields absent, plain
-    // fields at their column's absent value (or zero).
-    T blank() const { return fromRow(RowValues{}); }
+    // fields (required ones too) at their column's absent value (or zero).
+    T blank() const { return readRow(RowValues{}, false); }
     // Every column of the record, in order, absent values as an invalid QVariant (NULL).
     RowValues toValues(const T& record) const;
     // The record with every absent value replaced by its column's absent value.
@@ -133,7 +140,8 @@ private:
     }
     std::optional<DateTimeValue> read(const std::optional<DateTimeValue>*, const QVariant& v, const Column<T>& c) const
     {
-        return RecordValues::readDate(v, m_table, c.name, m_options.strictKinds);
+        return RecordValues::readDate(v, m_table, c.name,
+                                      m_options.strictKinds || c.rule == ColumnRule::TextOnlyDate);
     }
     std::optional<qint64> read(const qint64*, const QVariant& v, const Column<T>& c) const
     {
@@ -153,12 +161,16 @@ private:
         return read(static_cast<const std::optional<DateTimeValue>*>(nullptr), v, c);
     }
 
-    void readInto(T&, std::monostate, const QVariant&, const Column<T>&) const {}
+    T readRow(const RowValues& values, bool enforceRequired) const;
+
+    void readInto(T&, std::monostate, const QVariant&, const Column<T>&, bool) const {}
     template <typename M>
-    void readInto(T& record, M member, const QVariant& v, const Column<T>& c) const
+    void readInto(T& record, M member, const QVariant& v, const Column<T>& c, bool enforceRequired) const
     {
         using V = std::remove_cvref_t<decltype(record.*member)>;
         auto value = read(static_cast<const V*>(nullptr), v, c);
+        if (!value && c.rule == ColumnRule::Required && enforceRequired)
+            throw RecordReadError(QStringLiteral("%1.%2: expected a value, got NULL").arg(m_table, c.name).toStdString());
         if constexpr (isOptional<V>) {
             record.*member = std::move(value);
         } else {
@@ -213,7 +225,7 @@ private:
 // while its header declares "extern template class RecordDefinition<T>;" for every
 // other file that reads or writes its rows.
 template <typename T>
-T RecordDefinition<T>::fromRow(const RowValues& values) const
+T RecordDefinition<T>::readRow(const RowValues& values, bool enforceRequired) const
 {
     T record{};
     for (size_t i = 0; i < m_recordColumns.size(); ++i) {
@@ -229,7 +241,7 @@ T RecordDefinition<T>::fromRow(const RowValues& values) const
                 }
         }
         static const QVariant none;
-        std::visit([&](auto member) { readInto(record, member, v ? *v : none, c); }, c.member);
+        std::visit([&](auto member) { readInto(record, member, v ? *v : none, c, enforceRequired); }, c.member);
     }
     return record;
 }

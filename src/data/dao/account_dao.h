@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/dao/record_dao.h"
+#include "data/mappers/mapper.h"
+#include "domain/entities/account_entity.h"
+
+// A row of table "Account" is the invoice's fields; absent values take the
+// definition's defaults (0, 0.0, "", and the time of reading for both dates).
+using AccountModel = AccountFields;
+using AccountMapper = RecordMapper<AccountEntity>;
+
+// The SQL of table "Account" (invoices for materials). Lists come in the order the
+// engine returns them.
+class AccountDao : private RecordDao<AccountModel, AccountEntity, AccountMapper> {
+public:
+    explicit AccountDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
+
+    QCoro::Task<QList<AccountEntity>> getListByProjectUUID(QString projectUUID);
+    // Case-insensitive for ASCII letters; "%" and "_" match only themselves.
+    QCoro::Task<std::optional<AccountEntity>> getByUUID(QString uuid);
+    QCoro::Task<std::optional<AccountEntity>> getById(qint64 id);
+
+    QCoro::Task<qint64> create(AccountEntity entity) { return insertEntity(std::move(entity)); }
+    // Rows changed (0 when the entity has no id).
+    QCoro::Task<qint64> update(AccountEntity entity) { return updateEntity(std::move(entity)); }
+    // Releases the invoice's materials, then deletes it, in one transaction;
+    // invoices deleted.
+    QCoro::Task<qint64> deleteItem(QString uuid);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/dao/account_dao.h"
+
+// Invoices for materials, as the application reads and writes them. Nothing here
+// changes the invoice.
+class AccountRepository {
+public:
+    explicit AccountRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
+
+    QCoro::Task<QList<AccountEntity>> getListByProjectUUID(QString projectUUID)
+    {
+        return m_dao.getListByProjectUUID(std::move(projectUUID));
+    }
+    QCoro::Task<std::optional<AccountEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }
+    QCoro::Task<std::optional<AccountEntity>> getAccountById(qint64 id) { return m_dao.getById(id); }
+    QCoro::Task<qint64> insertAccount(AccountEntity account) { return m_dao.create(std::move(account)); }
+    QCoro::Task<qint64> updateAccount(AccountEntity account) { return m_dao.update(std::move(account)); }
+    QCoro::Task<qint64> deleteAccountByUUID(QString uuid) { return m_dao.deleteItem(std::move(uuid)); }
+
+private:
+    AccountDao m_dao;
+};

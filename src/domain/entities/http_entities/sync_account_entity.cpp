@@ -1,0 +1,24 @@
+#include "domain/entities/http_entities/sync_account_entity.h"
+
+#include "domain/entities/http_entities/sync_json.h"
+
+const SyncRecordDescription<SyncAccountEntity>& SyncAccountEntity::description()
+{
+    using T = SyncAccountEntity;
+    static const SyncRecordDescription<T> description("SyncAccountEntity",
+        {
+            {"uuid", &T::uuid},
+            {"projectUUID", &T::projectUUID},
+            {"number", &T::number},
+            {"materialCount", &T::materialCount},
+            {"materialSum", &T::materialSum},
+            {"dateCreate", &T::dateCreate},
+            {"dateUpdate", &T::dateUpdate},
+        });
+    return description;
+}
+
+SyncAccountEntity SyncAccountEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
+}
