@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the project-tree tests.
+// Shared helpers of the project-tree tests.
 #include "record_checks.h"
 #include "storage_fixtures.h"
 #include "data/sqlite/database_provider.h"
