@@ -184,7 +184,7 @@ Json SettingWorkMaterialModel::toJson() const
     if (settingMaterialObject) {
         Json material = Json::object();
         writeFields<SettingMaterialFields>(material, SettingMaterialFields::definition(), *settingMaterialObject,
-                                           {"id", "rubricId", "code", "title", "uri", "stock", "unit", "brand",
+                                           {"id", "rubricId", "title", "code", "uri", "stock", "unit", "brand",
                                             "breadcrumbs", "measurement", "count", "price", "uuid", "dateUpdate"});
         json["settingMaterialObject"] = material;
     } else {
