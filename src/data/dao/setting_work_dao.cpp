@@ -143,7 +143,9 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QS
                                                                 std::optional<QString> query,
                                                                 std::optional<qint64> type)
 {
-    const auto [where, args] = searchCondition(applicability_uuid, isGroup, query, type);
+    const std::pair<QString, QVariantList> condition = searchCondition(applicability_uuid, isGroup, query, type);
+    const QString where = condition.first;
+    const QVariantList args = condition.second;
     devLog(kTag, QStringLiteral("getSearch request: applicability_uuid=%1, type=%2, isGroup=%3, query=\"%4\", "
                                 "where=\"%5\", whereArgs=%6")
                      .arg(plain(applicability_uuid), plain(type), plain(isGroup), plain(query), where, plain(args)));
