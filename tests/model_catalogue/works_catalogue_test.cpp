@@ -124,7 +124,7 @@ TEST_F(WorksCatalogue, SearchLogsItsRequestAndAWholeCatalogueSearchFails)
         EXPECT_TRUE(log.lines().contains(QStringLiteral("[SettingWorkDao] getSearch raw result count=0")));
         EXPECT_TRUE(log.lines().contains(QStringLiteral("[SettingWorkDao] Empty result for getSearch")));
     }
-    EXPECT_THROW(await(works().getSearch(std::nullopt, std::nullopt, std::nullopt, QString())), std::exception);
+    EXPECT_THROW(await(works().getSearch(std::nullopt, std::nullopt, std::nullopt, QString())), std::invalid_argument);
 
     // A row that cannot be read is logged and the search gives nothing.
     exec(QStringLiteral("UPDATE SettingWork SET price = 'not a price'"));

@@ -5,6 +5,7 @@
 #include "data/dao/setting_material_dao.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -149,8 +150,9 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QS
     devLog(kTag, QStringLiteral("getSearch request: applicability_uuid=%1, type=%2, isGroup=%3, query=\"%4\", "
                                 "where=\"%5\", whereArgs=%6")
                      .arg(plain(applicability_uuid), plain(type), plain(isGroup), plain(query), where, plain(args)));
-    // With no condition the WHERE stays empty and the engine refuses the statement:
-    // the search never lists the whole catalogue.
+    // A search never lists the whole catalogue.
+    if (where.isEmpty())
+        throw std::invalid_argument("A catalogue search needs a section, a type, a group flag or a text");
     const QString sql = selectSql() + QStringLiteral(" WHERE ") + where +
                         QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC");
     auto job = searchJob(sql, args, m_mapper);

@@ -18,7 +18,7 @@ public:
     // condition; an empty query is none), groups first, then top works, then by
     // title. The query is tried as typed, in lower and upper case and capitalised,
     // so that titles in any script are found whatever their case; "%" and "_" in it
-    // are wildcards. Without any condition the statement fails. A row that cannot be
+    // are wildcards. Without any condition it throws std::invalid_argument. A row that cannot be
     // read is logged and gives an empty list.
     QCoro::Task<QList<SettingWorkEntity>> getSearch(std::optional<QString> applicability_uuid,
                                                     std::optional<qint64> isGroup, std::optional<QString> query,
