@@ -21,6 +21,9 @@
 #include "data/repository/setting_room_repository.h"
 #include "data/repository/setting_rubric_repository.h"
 #include "data/repository/setting_step_repository.h"
+#include "data/repository/setting_work_group_repository.h"
+#include "data/repository/setting_work_material_repository.h"
+#include "data/repository/setting_work_repository.h"
 #include "data/repository/work_repository.h"
 #include "data/sqlite/database_provider.h"
 
@@ -55,4 +58,7 @@ void registerStorageDependencies(ServiceLocator& locator)
     registerRepository<SettingRoomRepository>(locator);
     registerRepository<SettingRubricRepository>(locator);
     registerRepository<SettingStepRepository>(locator);
+    registerRepository<SettingWorkRepository>(locator);
+    registerRepository<SettingWorkGroupRepository>(locator);
+    registerRepository<SettingWorkMaterialRepository>(locator);
 }

@@ -9,6 +9,7 @@
 #include "domain/entities/hole_entity.h"
 #include "domain/entities/http_entities/sync_complex_entity.h"
 #include "domain/entities/http_entities/sync_hole_entity.h"
+#include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/work_entity.h"

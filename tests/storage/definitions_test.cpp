@@ -18,6 +18,8 @@
 #include "domain/entities/setting_room_entity.h"
 #include "domain/entities/setting_rubric_entity.h"
 #include "domain/entities/setting_step_entity.h"
+#include "domain/entities/setting_work_group_entity.h"
+#include "domain/entities/setting_work_material_entity.h"
 #include "domain/entities/work_entity.h"
 
 #include <functional>
@@ -45,6 +47,9 @@ TEST(TableDefinitions, EveryTableMatchesTheSchemaRoundTripsFillsDefaultsAndRefus
         [] { checkTableDefinition(SettingRubricEntity::definition()); },
         [] { checkTableDefinition(SettingApplicabilityEntity::definition()); },
         [] { checkTableDefinition(DeleteEntity::definition()); },
+        [] { checkTableDefinition(SettingWorkFields::definition()); },
+        [] { checkTableDefinition(SettingWorkGroupFields::definition()); },
+        [] { checkTableDefinition(SettingWorkMaterialFields::definition()); },
     };
     for (const auto& check : tables)
         check();

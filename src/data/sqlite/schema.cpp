@@ -18,6 +18,8 @@
 #include "domain/entities/setting_room_entity.h"
 #include "domain/entities/setting_rubric_entity.h"
 #include "domain/entities/setting_step_entity.h"
+#include "domain/entities/setting_work_group_entity.h"
+#include "domain/entities/setting_work_material_entity.h"
 #include "domain/entities/work_entity.h"
 
 QString SchemaTable::createStatement() const
@@ -72,44 +74,9 @@ const std::vector<SchemaTable>& tables()
         }, {QStringLiteral("FOREIGN KEY(reworkUUID) REFERENCES Rework(uuid)"), QStringLiteral("FOREIGN KEY(workUUID) REFERENCES Work(uuid)")}},
         tableOf(IncomeFields::definition()),
         tableOf(ExpenseFields::definition()),
-        {"SettingWork", {
-            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-            {"title", "TEXT"},
-            {"type", "INTEGER"},
-            {"applicability", "INTEGER"},
-            {"measurement", "INTEGER"},
-            {"isTop", "INTEGER"},
-            {"sill", "INTEGER"},
-            {"isDefault", "INTEGER"},
-            {"price", "REAL"},
-            {"isGroup", "INT"},
-            {"step", "LONG"},
-            {"uuid", "TEXT"},
-            {"dateUpdate", "DATE"},
-            {"priceExec", "REAL"},
-            {"materialCount", "INTEGER"},
-            {"worksCount", "INTEGER"},
-            {"version", "INTEGER DEFAULT 0"},
-            {"isEdited", "INTEGER DEFAULT 0"},
-            {"applicability_uuid", "TEXT"},
-        }, {}},
-        {"SettingWorkGroup", {
-            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-            {"groupId", "LONG"},
-            {"settingWork", "LONG"},
-            {"materialCount", "INTEGER"},
-            {"uuid", "TEXT"},
-            {"dateUpdate", "DATE"},
-        }, {QStringLiteral("FOREIGN KEY (`groupId`) REFERENCES SettingWork(id)")}},
-        {"SettingWorkMaterial", {
-            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-            {"settingWork", "INTEGER"},
-            {"settingMaterial", "INTEGER"},
-            {"consumption", "REAL"},
-            {"unit", "REAL"},
-            {"uuid", "TEXT"},
-            {"dateUpdate", "DATE"},
-        }, {}},
+        tableOf(SettingWorkFields::definition()),
+        tableOf(SettingWorkGroupFields::definition()),
+        tableOf(SettingWorkMaterialFields::definition()),
         tableOf(SettingMaterialFields::definition()),
         tableOf(SettingStepFields::definition()),
         tableOf(SettingRoomFields::definition()),

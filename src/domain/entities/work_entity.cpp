@@ -1,6 +1,7 @@
 #include "domain/entities/work_entity.h"
 
 #include "core/helpers/dev_log.h"
+#include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
 #include "domain/entities/stored_entity.h"
 
@@ -57,6 +58,12 @@ WorkEntity::WorkEntity(WorkFields fields) : WorkFields(std::move(fields))
     const QStringList& uuids = builtInSectionUuids();
     if (applicability && *applicability >= 0 && *applicability < uuids.size())
         applicability_uuid = uuids.at(static_cast<int>(*applicability));
+}
+
+QString WorkEntity::key() const
+{
+    const QString index = applicability ? QString::number(*applicability) : QString();
+    return index + QStringLiteral(". ") + title.value_or(QString());
 }
 
 void WorkEntity::save()

@@ -55,6 +55,9 @@ public:
 
     // Fresh uuid when missing, dateUpdate = now.
     void save();
+    // What equal works share in an estimate: "<section index>. <title>". A line
+    // without a section index keeps an empty index rather than failing.
+    QString key() const;
     WorkFields deMap(const WorkEntity& entity) const { return entity; }
 
     // A new line from the server's record; throws DateFormatError when its

@@ -1,5 +1,7 @@
 #include "domain/entities/http_entities/sync_work_entity.h"
 
+#include "domain/entities/http_entities/sync_json.h"
+
 namespace {
 constexpr const char* kRecord = "SyncWorkEntity";
 }

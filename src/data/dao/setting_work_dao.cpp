@@ -1,0 +1,255 @@
+#include "data/dao/setting_work_dao.h"
+
+#include "core/helpers/dev_log.h"
+#include "core/helpers/string_extension.h"
+#include "data/dao/setting_material_dao.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString kTag = QStringLiteral("SettingWorkDao");
+
+QVariant n(qint64 value)
+{
+    return QVariant::fromValue<qint64>(value);
+}
+
+QString plain(const QVariant& value)
+{
+    return value.isValid() ? value.toString() : QStringLiteral("null");
+}
+
+template <typename V>
+QString plain(const std::optional<V>& value)
+{
+    return value ? QVariant::fromValue(*value).toString() : QStringLiteral("null");
+}
+
+QString plain(const QVariantList& list)
+{
+    QStringList items;
+    for (const QVariant& v : list)
+        items << plain(v);
+    return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString plain(const SqlRow& row)
+{
+    QStringList items;
+    for (const auto& [column, value] : row.values())
+        items << column + QStringLiteral(": ") + plain(value);
+    return QLatin1Char('{') + items.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+// The columns of a definition selected under a prefix, so that two tables' columns
+// of the same name stay apart in one joined row: alias."col" AS "p.col".
+template <typename T>
+QString prefixedColumns(const RecordDefinition<T>& definition, const QString& alias, const QString& prefix)
+{
+    QStringList columns;
+    for (const QString& column : definition.columnNames())
+        columns << QStringLiteral("%1.\"%2\" AS \"%3%2\"").arg(alias, column, prefix);
+    return columns.join(QLatin1Char(','));
+}
+
+// The values of a joined row under a prefix, with the prefix taken off.
+template <typename T>
+typename RecordDefinition<T>::RowValues unprefixed(const SqlRow& row, const QString& prefix)
+{
+    typename RecordDefinition<T>::RowValues values;
+    for (const auto& [column, value] : row.values())
+        if (column.startsWith(prefix))
+            values.emplace_back(column.mid(prefix.size()), value);
+    return values;
+}
+
+const QString kLinkPrefix = QStringLiteral("link.");
+const QString kWorkPrefix = QStringLiteral("work.");
+const QString kNormPrefix = QStringLiteral("norm.");
+const QString kMaterialPrefix = QStringLiteral("material.");
+
+struct SearchOutcome {
+    qsizetype rows = 0;
+    QString firstRow;
+    QList<SettingWorkEntity> works;
+    QString error; // a row that could not be mapped
+};
+
+auto searchJob(QString sql, QVariantList args, SettingWorkMapper mapper)
+{
+    return [sql = std::move(sql), args = std::move(args), mapper](Connection& c) {
+        const SqlRows rows = c.query(sql, args);
+        SearchOutcome outcome;
+        outcome.rows = static_cast<qsizetype>(rows.size());
+        if (!rows.empty())
+            outcome.firstRow = plain(rows.front());
+        try {
+            for (const SqlRow& row : rows)
+                outcome.works.push_back(mapper.mapOne(SettingWorkFields::definition().fromRow(row)));
+        } catch (const std::exception& e) {
+            outcome.works.clear();
+            outcome.error = QString::fromUtf8(e.what());
+        }
+        return outcome;
+    };
+}
+
+} // namespace
+
+QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getList()
+{
+    return queryList(QString(), {});
+}
+
+QCoro::Task<std::optional<SettingWorkEntity>> SettingWorkDao::getByUUID(QString uuid)
+{
+    return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
+}
+
+QCoro::Task<std::optional<SettingWorkEntity>> SettingWorkDao::getById(qint64 id)
+{
+    return queryFirst(QStringLiteral(" WHERE id = ?"), {n(id)});
+}
+
+std::pair<QString, QVariantList> SettingWorkDao::searchCondition(const std::optional<QString>& applicability_uuid,
+                                                                 const std::optional<qint64>& isGroup,
+                                                                 const std::optional<QString>& query,
+                                                                 const std::optional<qint64>& type)
+{
+    QStringList conditions;
+    QVariantList args;
+    if (applicability_uuid) {
+        conditions << QStringLiteral("applicability_uuid = ?");
+        args << *applicability_uuid;
+    }
+    if (type) {
+        conditions << QStringLiteral("type = ?");
+        args << n(*type);
+    }
+    if (isGroup) {
+        conditions << QStringLiteral("isGroup = ?");
+        args << n(*isGroup);
+    }
+    if (query && !query->isEmpty()) {
+        conditions << QStringLiteral("(title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?)");
+        args << SettingMaterialDao::titlePatterns(*query);
+    }
+    return {conditions.join(QStringLiteral(" AND ")), args};
+}
+
+QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QString> applicability_uuid,
+                                                                std::optional<qint64> isGroup,
+                                                                std::optional<QString> query,
+                                                                std::optional<qint64> type)
+{
+    const std::pair<QString, QVariantList> condition = searchCondition(applicability_uuid, isGroup, query, type);
+    const QString where = condition.first;
+    const QVariantList args = condition.second;
+    devLog(kTag, QStringLiteral("getSearch request: applicability_uuid=%1, type=%2, isGroup=%3, query=\"%4\", "
+                                "where=\"%5\", whereArgs=%6")
+                     .arg(plain(applicability_uuid), plain(type), plain(isGroup), plain(query), where, plain(args)));
+    // A search never lists the whole catalogue.
+    if (where.isEmpty())
+        throw std::invalid_argument("A catalogue search needs a section, a type, a group flag or a text");
+    const QString sql = selectSql() + QStringLiteral(" WHERE ") + where +
+                        QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC");
+    auto job = searchJob(sql, args, m_mapper);
+    auto running = runJob(std::move(job));
+    SearchOutcome outcome = co_await std::move(running);
+    devLog(kTag, QStringLiteral("getSearch raw result count=%1").arg(outcome.rows));
+    devLog(kTag, outcome.rows ? outcome.firstRow : QStringLiteral("Empty result for getSearch"));
+    if (!outcome.error.isEmpty()) {
+        devLog(kTag, QStringLiteral("Error mapping result: ") + outcome.error);
+        co_return QList<SettingWorkEntity>();
+    }
+    if (outcome.rows)
+        devLog(kTag, QStringLiteral("getSearch mapped result count=%1").arg(outcome.works.size()));
+    QList<SettingWorkEntity> works = std::move(outcome.works);
+    co_return works;
+}
+
+QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getChildren(SettingWorkEntity group)
+{
+    // A work without an id binds NULL and so has no members.
+    static const QString sql = QStringLiteral(
+        "SELECT sw.* FROM SettingWork sw INNER JOIN SettingWorkGroup swg ON sw.id = swg.settingWork "
+        "WHERE swg.groupId = ?");
+    const QVariant id = group.id ? n(*group.id) : QVariant();
+    return runJob([id, mapper = m_mapper](Connection& c) { return readList(c.query(sql, {id}), mapper); });
+}
+
+QCoro::Task<QList<SettingWorkGroupEntity>> SettingWorkDao::getGroups(SettingWorkEntity group)
+{
+    static const QString sql =
+        QStringLiteral("SELECT %1,%2 FROM SettingWork sw INNER JOIN SettingWorkGroup swg ON sw.id = swg.settingWork "
+                       "WHERE swg.groupId = ?")
+            .arg(prefixedColumns(SettingWorkGroupFields::definition(), QStringLiteral("swg"), kLinkPrefix),
+                 prefixedColumns(SettingWorkFields::definition(), QStringLiteral("sw"), kWorkPrefix));
+    auto shared = std::make_shared<SettingWorkEntity>(std::move(group));
+    const QVariant id = shared->id ? n(*shared->id) : QVariant();
+    return runJob([shared, id, links = m_workGroupMapper, works = m_mapper](Connection& c) {
+        QList<SettingWorkGroupEntity> result;
+        for (const SqlRow& row : c.query(sql, {id})) {
+            SettingWorkGroupModel link;
+            static_cast<SettingWorkGroupFields&>(link) =
+                SettingWorkGroupFields::definition().fromRow(unprefixed<SettingWorkGroupFields>(row, kLinkPrefix));
+            SettingWorkGroupEntity entity = links.mapOne(link);
+            entity.settingWorkObj = std::make_shared<SettingWorkEntity>(
+                works.mapOne(SettingWorkFields::definition().fromRow(unprefixed<SettingWorkFields>(row, kWorkPrefix))));
+            entity.groupObj = shared;
+            result.push_back(std::move(entity));
+        }
+        return result;
+    });
+}
+
+QCoro::Task<QList<SettingWorkMaterialEntity>> SettingWorkDao::getMaterials(SettingWorkEntity work)
+{
+    static const QString sql =
+        QStringLiteral("SELECT %1,%2 FROM SettingMaterial sm INNER JOIN SettingWorkMaterial swm "
+                       "ON sm.id = swm.settingMaterial WHERE swm.settingWork = ?")
+            .arg(prefixedColumns(SettingWorkMaterialFields::definition(), QStringLiteral("swm"), kNormPrefix),
+                 prefixedColumns(SettingMaterialFields::definition(), QStringLiteral("sm"), kMaterialPrefix));
+    auto shared = std::make_shared<SettingWorkEntity>(std::move(work));
+    const QVariant id = shared->id ? n(*shared->id) : QVariant();
+    return runJob([shared, id, norms = m_workMaterialMapper, materials = m_materialMapper](Connection& c) {
+        QList<SettingWorkMaterialEntity> result;
+        for (const SqlRow& row : c.query(sql, {id})) {
+            SettingWorkMaterialModel norm;
+            static_cast<SettingWorkMaterialFields&>(norm) = SettingWorkMaterialFields::definition().fromRow(
+                unprefixed<SettingWorkMaterialFields>(row, kNormPrefix));
+            SettingWorkMaterialEntity entity = norms.mapOne(norm);
+            entity.settingMaterialObject = std::make_shared<SettingMaterialEntity>(materials.mapOne(
+                SettingMaterialFields::definition().fromRow(unprefixed<SettingMaterialFields>(row, kMaterialPrefix))));
+            entity.settingWorkObject = shared;
+            result.push_back(std::move(entity));
+        }
+        return result;
+    });
+}
+
+QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getEditedWorks()
+{
+    return queryList(QStringLiteral(" WHERE isEdited > 0"), {});
+}
+
+QCoro::Task<qint64> SettingWorkDao::create(SettingWorkEntity work)
+{
+    return runJob([row = RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB()))](
+                      Connection& c) { return c.insert(SettingWorkFields::definition().table(), row); });
+}
+
+QCoro::Task<qint64> SettingWorkDao::update(SettingWorkEntity work)
+{
+    QVariantList args =
+        RecordStatements::values(RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
+    args << (work.id ? n(*work.id) : QVariant());
+    return runJob([args = std::move(args)](Connection& c) { return c.execute(updateSql(), args); });
+}
+
+QCoro::Task<> SettingWorkDao::deleteAll()
+{
+    return runJob([](Connection& c) { c.execute(QStringLiteral("DELETE FROM SettingWork")); });
+}
