@@ -3,6 +3,9 @@
 #include "core/helpers/dev_log.h"
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
+#include "ui/screens/settings/settings_company_screen.h"
+#include "ui/screens/settings/settings_details_screen.h"
+#include "ui/screens/settings/settings_screen.h"
 #include "ui/screens/welcome/main_screen.h"
 #include "ui/screens/welcome/welcome_screen.h"
 
@@ -56,9 +59,11 @@ QList<RouteDefinition> buildTable()
           << none(Routes::about, "AboutScreen")
           << none(Routes::support, "SupportScreen")
           << none(Routes::exchange, "ExchangeScreen")
-          << none(Routes::settings, "SettingsScreen")
-          << none(Routes::settingsCompany, "SettingsCompanyScreen")
-          << none(Routes::settingsDetails, "SettingsDetailsScreen")
+          << none(Routes::settings, "SettingsScreen", {}, [](const RouteArguments&) { return new SettingsScreen(); })
+          << none(Routes::settingsCompany, "SettingsCompanyScreen", {},
+                  [](const RouteArguments&) { return new SettingsCompanyScreen(); })
+          << none(Routes::settingsDetails, "SettingsDetailsScreen", {},
+                  [](const RouteArguments&) { return new SettingsDetailsScreen(); })
           << none(Routes::deleteAccount, "AccountPage")
           << none(Routes::userLogin, "UserLogin")
           << none(Routes::userRegister, "UserRegister")
