@@ -116,9 +116,11 @@ CalculatorWidget::CalculatorWidget(QLineEdit* field, std::function<void()> close
     displayFont.setBold(true);
     m_display->setFont(displayFont);
     m_display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_display->setContentsMargins(16, 16, 16, 16);
     m_display->setObjectName(QStringLiteral("calculatorDisplay"));
-    layout->addWidget(m_display);
+    auto* displayBox = new QVBoxLayout;
+    displayBox->setContentsMargins(16, 16, 16, 16);
+    displayBox->addWidget(m_display);
+    layout->addLayout(displayBox);
 
     auto* pad = new QGridLayout;
     pad->setContentsMargins(8, 0, 8, 0);
@@ -136,7 +138,8 @@ CalculatorWidget::CalculatorWidget(QLineEdit* field, std::function<void()> close
             else if (label == QLatin1String("C"))
                 key->setStyleSheet(roundKeyStyle(QColor(0xE5, 0x39, 0x35), Qt::white, 30, 20));
             else
-                key->setStyleSheet(roundKeyStyle(theme.inputFill, theme.bodyText, 30, 20));
+                key->setStyleSheet(
+                    roundKeyStyle(theme.dark ? theme.card.lighter(180) : theme.inputFill, theme.bodyText, 30, 20));
             connect(key, &QPushButton::clicked, this, [this, label] { press(label); });
             pad->addWidget(key, r, c, Qt::AlignCenter);
             m_keys.insert(label, key);
