@@ -49,11 +49,13 @@ TEST(CalculatorEngine, KeySequences)
         {{"1", "÷", "1", "0", "0", "0", "0", "0", "0", "="}, "0.000001"},
         {{"0", ".", "1", "+", "0", ".", "2", "="}, "0.30000000000000004"},
         {{"8", "÷", "0", "="}, ""},
-        {{"8", "÷", "0", "=", "5"}, "5"},   // after the error a digit starts afresh
+        {{"8", "÷", "0", "=", "5"}, "5"}, // after the error a digit starts afresh
         {{"8", "÷", "0", "=", "+", "2", "="}, "2"},
         {{"8", "÷", "0", "=", "="}, "0"},
         // 1e308 × 1e308 overflows: no "inf" in the display.
-        {QStringList {"1"} + QStringList(308, "0") + QStringList {"×"} + QStringList {"1"} + QStringList(308, "0") + QStringList {"="}, ""},
+        {QStringList {"1"} + QStringList(308, "0") + QStringList {"×"} + QStringList {"1"} + QStringList(308, "0")
+                + QStringList {"="},
+            ""},
     };
     for (const Case& c : cases) {
         const CalculatorEngine engine = run(c.keys);

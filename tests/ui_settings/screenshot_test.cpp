@@ -41,14 +41,22 @@ TEST(SettingsScreenshots, RenderPages)
             w.window->show();
             const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
             auto shoot = [&](const QString& name) {
-                QTest::qWait(150);
+                // The hub's stored values arrive after it is shown.
+                QTest::qWaitFor(
+                    [&] {
+                        auto* hub = qobject_cast<SettingsScreen*>(navigator->currentPage());
+                        return !hub || hub->themeLoaded();
+                    },
+                    5000);
+                QApplication::processEvents();
                 EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
             };
             w.window->resize(420, 1150);
             navigator->pushNamed(QStringLiteral("settings"));
             shoot(QStringLiteral("settings_tall"));
             w.window->resize(420, 720);
-            for (const char* route : {"settings", "settings/company", "settings/details", "about", "support", "exchange"}) {
+            for (const char* route :
+                {"settings", "settings/company", "settings/details", "about", "support", "exchange"}) {
                 navigator->pushNamed(QString::fromLatin1(route));
                 shoot(QString::fromLatin1(route).replace(QLatin1Char('/'), QLatin1Char('_')));
             }

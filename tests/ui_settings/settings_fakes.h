@@ -24,7 +24,7 @@ struct CountingUserSession : UserSession {
     int refreshes = 0;
     std::optional<UserEntity> currentUser() const override { return std::nullopt; }
     bool restorePending() const override { return false; }
-    void init() override {}
+    void init() override { }
     void refresh() override { ++refreshes; }
 };
 
@@ -40,7 +40,7 @@ struct RecordingSync : SyncEngine {
     }
     QString stateName() const override { return QStringLiteral("SyncInitial"); }
     bool isClosed() const override { return false; }
-    void close() override {}
+    void close() override { }
 };
 
 struct FakeUrlLauncher : UrlLauncher {

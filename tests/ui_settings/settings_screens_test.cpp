@@ -16,6 +16,7 @@
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/screens/settings/units_screen.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/tour_overlay.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -36,7 +37,8 @@ namespace {
 bool waitForPage(Navigator* navigator, const char* screen)
 {
     return QTest::qWaitFor(
-        [&] { return navigator->currentPage() && navigator->currentPage()->screenName() == QLatin1String(screen); }, 5000);
+        [&] { return navigator->currentPage() && navigator->currentPage()->screenName() == QLatin1String(screen); },
+        5000);
 }
 
 // The hub at the bottom of a stack, shown.
@@ -90,8 +92,8 @@ TEST(LanguageScreen, SwitchesAtOnceAndStoresTheTitleAsShownBefore)
         const char* hubTitle;
     };
     // English is entry 4 and Russian entry 7.
-    for (const Case& c : {Case {"ru", 4, "[\"en\",\"English\"]", "Settings"},
-             Case {"en", 7, "[\"ru\",\"Русский\"]", "Настройки"}}) {
+    for (const Case& c :
+        {Case {"ru", 4, "[\"en\",\"English\"]", "Settings"}, Case {"en", 7, "[\"ru\",\"Русский\"]", "Настройки"}}) {
         SettingsWindow w;
         w.scope->language().setLanguage(QString::fromLatin1(c.from));
         Navigator* navigator = w.window->navigator();
@@ -102,10 +104,11 @@ TEST(LanguageScreen, SwitchesAtOnceAndStoresTheTitleAsShownBefore)
         EXPECT_EQ(w.scope->localeCode(), QString::fromUtf8(c.stored).mid(2, 2));
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.prefs.store->containsKey(QStringLiteral("languageList")); }, 5000));
         EXPECT_EQ(decodeStoredList(w.prefs.store->getString(QStringLiteral("languageList")).value_or(QString())),
-            std::optional<QStringList>(QStringList {QString::fromUtf8(c.stored).mid(2, 2),
-                QString::fromUtf8(c.stored).section(QLatin1Char('"'), 3, 3)}));
+            std::optional<QStringList>(QStringList {
+                QString::fromUtf8(c.stored).mid(2, 2), QString::fromUtf8(c.stored).section(QLatin1Char('"'), 3, 3)}));
         auto* hub = static_cast<SettingsScreen*>(navigator->currentPage());
-        EXPECT_EQ(hub->entry(QStringLiteral("language"))->value(), QString::fromUtf8(c.stored).section(QLatin1Char('"'), 3, 3));
+        EXPECT_EQ(hub->entry(QStringLiteral("language"))->value(),
+            QString::fromUtf8(c.stored).section(QLatin1Char('"'), 3, 3));
         resetProcessSettings();
     }
 }
@@ -138,7 +141,8 @@ TEST(UnitsScreen, WritesTheUnitTextOfTheLanguageInUse)
             [&] { return w.prefs.store->getString(QStringLiteral("Unit")) == QString::fromUtf8(c.stored); }, 5000))
             << c.stored;
         const QString name = parseUnitText(QString::fromUtf8(c.stored))->name;
-        EXPECT_EQ(static_cast<SettingsScreen*>(navigator->currentPage())->entry(QStringLiteral("units"))->value(), name);
+        EXPECT_EQ(
+            static_cast<SettingsScreen*>(navigator->currentPage())->entry(QStringLiteral("units"))->value(), name);
         navigator->pop();
         EXPECT_EQ(navigator->currentPage(), hub);
         EXPECT_TRUE(QTest::qWaitFor([&] { return hub->entry(QStringLiteral("units"))->value() == name; }, 5000))
@@ -196,7 +200,8 @@ TEST(SettingsDetailsScreen, SaveStoresTheRecordBeforeTheSyncAndReportsOnce)
     EXPECT_FALSE(w.prefs.store->containsKey(QStringLiteral("settings")));
 
     auto* details = static_cast<SettingsDetailsScreen*>(navigator->pushNamed(QStringLiteral("settings/details")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sink->events.count(QStringLiteral("screen_view: settings_details")) == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.sink->events.count(QStringLiteral("screen_view: settings_details")) == 2; }, 5000));
     QTest::keyClicks(details->field(0), QStringLiteral("77O1"));
     details->field(7)->setText(QStringLiteral("Смета"));
     details->saveButton()->click();
@@ -264,7 +269,8 @@ TEST(CompanyLogo, ScalesTheLongerSideToAtMost500)
     for (const auto& [original, expected] : cases) {
         EXPECT_EQ(CompanyLogo::scaledSize(original), expected) << original.width() << "x" << original.height();
         const QString folder = TestEnvironment::freshFolder();
-        const CompanyLogo::Result result = CompanyLogo::store(pngOf(original.width(), original.height()), folder, 1700000000123);
+        const CompanyLogo::Result result
+            = CompanyLogo::store(pngOf(original.width(), original.height()), folder, 1700000000123);
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
         EXPECT_EQ(result.fileName, QStringLiteral("company_logo_1700000000123.jpg"));
         EXPECT_EQ(QImage(folder + QLatin1Char('/') + result.fileName).size(), expected);
@@ -275,11 +281,27 @@ TEST(CompanyLogo, ScalesTheLongerSideToAtMost500)
 TEST(CompanyLogo, OnlyAPlainNameInsideTheFolderIsEverUsed)
 {
     const std::pair<const char*, const char*> cases[] = {{"company_logo_1.jpg", "/docs/company_logo_1.jpg"},
-        {"old/path/company_logo_2.jpg", "/docs/company_logo_2.jpg"}, {"../../etc/passwd", "/docs/passwd"},
-        {"..", ""}, {"", ""}};
+        {"old/path/company_logo_2.jpg", "/docs/company_logo_2.jpg"}, {"../../etc/passwd", "/docs/passwd"}, {"..", ""},
+        {"", ""}};
     for (const auto& [logo, expected] : cases) {
         SettingsEntity record;
         record.logo = QString::fromUtf8(logo);
         EXPECT_EQ(record.getLogoPath(QStringLiteral("/docs")), QString::fromUtf8(expected)) << logo;
     }
+}
+
+TEST(SettingsScreen, SkippingTheTourStoresItsShownFlag)
+{
+    SettingsWindow w;
+    SettingsScreen::setTourDelayMs(1);
+    auto* hub = new SettingsScreen();
+    w.window->navigator()->push(hub);
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub->tour() && hub->tour()->isVisible(); }, 5000));
+    EXPECT_EQ(hub->tour()->currentIdentifier(), QStringLiteral("CompanyDetails"));
+    hub->tour()->skip();
+    auto storage = w.prefs.storage();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return await(storage->getTutorialSettingsShown()) == std::optional<bool>(true); }, 5000));
+    SettingsScreen::setTourDelayMs(500);
 }

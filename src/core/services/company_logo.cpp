@@ -49,7 +49,8 @@ Result store(const QByteArray& bytes, const QString& folder, qint64 epochMs)
         return result;
     }
     if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "JPG", kJpegQuality) || !file.commit()) {
-        result.error = file.errorString().isEmpty() ? QStringLiteral("could not write the picture") : file.errorString();
+        result.error
+            = file.errorString().isEmpty() ? QStringLiteral("could not write the picture") : file.errorString();
         return result;
     }
     result.fileName = name;

@@ -21,7 +21,7 @@ QString fileName(qint64 epochMs);
 
 struct Result {
     QString fileName; // empty on failure
-    QString error;    // why it failed
+    QString error; // why it failed
     bool undecodable = false; // the bytes are no picture
     bool ok() const { return !fileName.isEmpty(); }
 };

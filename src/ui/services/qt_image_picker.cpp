@@ -14,8 +14,8 @@ QCoro::Task<std::optional<QString>> QtImagePicker::pickImage()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     // Not deleted on close: `finished` is delivered in the dialog's context.
-    auto* dialog = new QFileDialog(m_window, QString(), folder,
-        QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    auto* dialog = new QFileDialog(
+        m_window, QString(), folder, QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->open();

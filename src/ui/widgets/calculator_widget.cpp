@@ -22,8 +22,9 @@ const QString kTimes = QStringLiteral("×");
 
 QString roundKeyStyle(const QColor& background, const QColor& text, int radius, int fontPx)
 {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; font-size: %4px; }"
-                          "QPushButton:disabled { background: #9E9E9E; color: #EEEEEE; }")
+    return QStringLiteral(
+        "QPushButton { background: %1; color: %2; border: none; border-radius: %3px; font-size: %4px; }"
+        "QPushButton:disabled { background: #9E9E9E; color: #EEEEEE; }")
         .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb))
         .arg(radius)
         .arg(fontPx);
@@ -73,7 +74,8 @@ CalculatorWidget::CalculatorWidget(QLineEdit* field, std::function<void()> close
     setFixedWidth(300);
     const Theme theme = currentTheme(parent ? parent : this);
     const QColor secondary(0x30, 0x5F, 0xFC);
-    setStyleSheet(QStringLiteral("QFrame#calculatorPanel { background: %1; border-radius: 8px; }").arg(theme.card.name()));
+    setStyleSheet(
+        QStringLiteral("QFrame#calculatorPanel { background: %1; border-radius: 8px; }").arg(theme.card.name()));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 5);
@@ -103,7 +105,8 @@ CalculatorWidget::CalculatorWidget(QLineEdit* field, std::function<void()> close
     m_close->setParent(header);
     m_close->setFlat(true);
     m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 18px; }"));
+    m_close->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 18px; }"));
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (m_closeAction)
             m_closeAction();
@@ -125,7 +128,8 @@ CalculatorWidget::CalculatorWidget(QLineEdit* field, std::function<void()> close
     auto* pad = new QGridLayout;
     pad->setContentsMargins(8, 0, 8, 0);
     pad->setVerticalSpacing(8);
-    const QStringList rows[] = {{"7", "8", "9", kDivide}, {"4", "5", "6", kTimes}, {"1", "2", "3", "-"}, {"0", ".", "C", "+"}};
+    const QStringList rows[]
+        = {{"7", "8", "9", kDivide}, {"4", "5", "6", kTimes}, {"1", "2", "3", "-"}, {"0", ".", "C", "+"}};
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             const QString label = rows[r][c];
@@ -242,7 +246,8 @@ void CalculatorService::open(QWidget* context, QLineEdit* field)
         return;
     QWidget* window = context->window();
     auto* overlay = new CalculatorOverlay(window);
-    auto* panel = new CalculatorWidget(field, [] { CalculatorService::instance().hideCalculator(); }, overlay);
+    auto* panel = new CalculatorWidget(
+        field, [] { CalculatorService::instance().hideCalculator(); }, overlay);
     panel->move(m_position);
     QObject::connect(panel, &CalculatorWidget::dragged, panel, [this, panel](QPoint delta) {
         m_position += delta;

@@ -218,8 +218,10 @@ AboutScreen::AboutScreen(QWidget* parent)
     list->addWidget(m_contactSubtitle);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    m_whatsapp = brandButton(content, QStringLiteral("assets/images/icons/white/whatsapp.svg"), QColor(0x25, 0xD3, 0x66));
-    m_telegram = brandButton(content, QStringLiteral("assets/images/icons/white/telegram.svg"), QColor(0x2A, 0xAB, 0xEE));
+    m_whatsapp
+        = brandButton(content, QStringLiteral("assets/images/icons/white/whatsapp.svg"), QColor(0x25, 0xD3, 0x66));
+    m_telegram
+        = brandButton(content, QStringLiteral("assets/images/icons/white/telegram.svg"), QColor(0x2A, 0xAB, 0xEE));
     connect(m_whatsapp, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::communityChatUrl()); });
     connect(m_telegram, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::channelUrl()); });
     buttons->addWidget(m_whatsapp, 1);
@@ -254,8 +256,9 @@ void AboutScreen::retranslate()
     }
     m_title->setText(l->about_app_title());
     m_subtitle->setText(l->about_app_subtitle());
-    const QString features[] = {l->about_app_card_title1(), l->about_app_card_subtitle1(), l->about_app_card_last_title1(),
-        l->about_app_card_title2(), l->about_app_card_subtitle2(), l->about_app_card_last_title2()};
+    const QString features[]
+        = {l->about_app_card_title1(), l->about_app_card_subtitle1(), l->about_app_card_last_title1(),
+            l->about_app_card_title2(), l->about_app_card_subtitle2(), l->about_app_card_last_title2()};
     for (int i = 0; i < 6; ++i)
         m_features[i]->setText(features[i]);
     m_contactTitle->setText(l->about_app_contact_title());

@@ -64,7 +64,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(currentTheme(this).primary, 28));
         p.drawRoundedRect(QRectF(rect()), 24, 24);
-        SvgPicture::paint(p, QStringLiteral("assets/images/icons/colored/exchange.svg"), QRectF(rect()).adjusted(24, 24, -24, -24));
+        SvgPicture::paint(
+            p, QStringLiteral("assets/images/icons/colored/exchange.svg"), QRectF(rect()).adjusted(24, 24, -24, -24));
     }
 };
 

@@ -21,8 +21,8 @@ namespace {
 // the whole card reacts to a tap.
 class SupportCard : public QFrame {
 public:
-    SupportCard(const QString& title, const QString& icon, const QColor& colour, std::function<void()> action,
-        QWidget* parent)
+    SupportCard(
+        const QString& title, const QString& icon, const QColor& colour, std::function<void()> action, QWidget* parent)
         : QFrame(parent)
         , m_action(std::move(action))
     {
@@ -30,8 +30,9 @@ public:
         setCursor(Qt::PointingHandCursor);
         QColor light = colour;
         light.setAlpha(28);
-        setStyleSheet(QStringLiteral("QFrame#supportCard { border: 2px solid %1; border-radius: 12px; background: %2; }")
-                          .arg(colour.name(), light.name(QColor::HexArgb)));
+        setStyleSheet(
+            QStringLiteral("QFrame#supportCard { border: 2px solid %1; border-radius: 12px; background: %2; }")
+                .arg(colour.name(), light.name(QColor::HexArgb)));
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(8);
         shadow->setOffset(0, 2);
@@ -96,13 +97,14 @@ SupportScreen::SupportScreen(QWidget* parent)
     m_max->setAction([this] { openAboutLink(this, AppConfig::maxSupportUrl()); });
     column->addWidget(m_max);
     column->addSpacing(20);
-    m_whatsapp = new SupportCard(QStringLiteral("WhatsApp"), QStringLiteral("assets/images/icons/colored/whatsapp.svg"),
+    m_whatsapp = new SupportCard(
+        QStringLiteral("WhatsApp"), QStringLiteral("assets/images/icons/colored/whatsapp.svg"),
         QColor(0x25, 0xD3, 0x66), [this] { openAboutLink(this, AppConfig::whatsappSupportUrl()); }, content);
     column->addWidget(m_whatsapp);
     column->addSpacing(20);
-    m_knowledgeBase = new SupportCard(QStringLiteral("База знаний"),
-        QStringLiteral("assets/images/icons/colored/telegram.svg"), QColor(0x30, 0x5F, 0xFC),
-        [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
+    m_knowledgeBase = new SupportCard(
+        QStringLiteral("База знаний"), QStringLiteral("assets/images/icons/colored/telegram.svg"),
+        QColor(0x30, 0x5F, 0xFC), [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
     column->addWidget(m_knowledgeBase);
     column->addStretch();
     scroll->setWidget(content);

@@ -39,7 +39,8 @@ QCoro::Task<> CurrencyScreen::apply(int index)
         try {
             co_await storage->setCurrency(list);
         } catch (const std::exception& e) {
-            devLog(QStringLiteral("CurrencyScreen"), QStringLiteral("currency not stored: ") + QString::fromUtf8(e.what()));
+            devLog(QStringLiteral("CurrencyScreen"),
+                QStringLiteral("currency not stored: ") + QString::fromUtf8(e.what()));
         }
     }
     if (self)

@@ -63,7 +63,8 @@ protected:
         const Theme theme = currentTheme(this);
         if (m_picture.isNull()) {
             p.fillRect(rect(), theme.inputFill);
-            SvgPicture::paint(p, QStringLiteral("assets/images/icons/grey/profile.svg"), QRectF(rect()).adjusted(30, 30, -30, -30));
+            SvgPicture::paint(
+                p, QStringLiteral("assets/images/icons/grey/profile.svg"), QRectF(rect()).adjusted(30, 30, -30, -30));
             return;
         }
         const QPixmap scaled = m_picture.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
@@ -174,8 +175,9 @@ void SettingsCompanyScreen::retranslate()
     for (int i = 0; i < kFieldCount; ++i)
         m_labels[i]->setText(labels[i]);
     // A sample full name in the language in use.
-    static_cast<QLineEdit*>(m_fields[6])->setPlaceholderText(
-        l->localeName() == QLatin1String("ru") ? QStringLiteral("Иванов Иван Иванович") : QStringLiteral("John Smith"));
+    static_cast<QLineEdit*>(m_fields[6])
+        ->setPlaceholderText(l->localeName() == QLatin1String("ru") ? QStringLiteral("Иванов Иван Иванович")
+                                                                    : QStringLiteral("John Smith"));
     m_save->setText(l->save());
 }
 
@@ -250,8 +252,9 @@ QCoro::Task<bool> SettingsCompanyScreen::onLogoSelect()
     }
     const CompanyLogo::Result result = CompanyLogo::store(file.readAll(), m_dir, QDateTime::currentMSecsSinceEpoch());
     if (!result.ok()) {
-        devLog(kTag, result.undecodable ? QStringLiteral("Ошибка: не удалось декодировать изображение")
-                                        : QStringLiteral("Ошибка при обработке изображения: ") + result.error);
+        devLog(kTag,
+            result.undecodable ? QStringLiteral("Ошибка: не удалось декодировать изображение")
+                               : QStringLiteral("Ошибка при обработке изображения: ") + result.error);
         co_return false;
     }
     m_logoName = result.fileName;

@@ -28,7 +28,8 @@ public:
     static constexpr int kAboutField = 7;
 
     // Without a picker the container's answers; without a folder the documents folder.
-    explicit SettingsCompanyScreen(std::shared_ptr<ImagePicker> picker = {}, QString folder = {}, QWidget* parent = nullptr);
+    explicit SettingsCompanyScreen(
+        std::shared_ptr<ImagePicker> picker = {}, QString folder = {}, QWidget* parent = nullptr);
 
     void retranslate() override;
 

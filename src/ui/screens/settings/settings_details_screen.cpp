@@ -94,7 +94,8 @@ QCoro::Task<> SettingsDetailsScreen::load()
         for (int i = 0; i < kFieldCount; ++i)
             m_fields[i]->setText(values[i].value_or(QString()));
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("SettingsDetailsScreen"), QStringLiteral("details not read: ") + QString::fromUtf8(e.what()));
+        devLog(QStringLiteral("SettingsDetailsScreen"),
+            QStringLiteral("details not read: ") + QString::fromUtf8(e.what()));
     }
 }
 

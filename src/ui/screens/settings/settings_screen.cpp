@@ -243,7 +243,8 @@ void SettingsScreen::refreshValues()
     m_language->setValue(languageTitle());
     QString unit;
     if (AppScope* scope = AppScope::of(this)) {
-        const QString text = scope->preferencesCubit()->state()->getString(PreferenceKeys::unit.storedName()).value_or(QString());
+        const QString text
+            = scope->preferencesCubit()->state()->getString(PreferenceKeys::unit.storedName()).value_or(QString());
         if (const auto parsed = parseUnitText(text))
             unit = parsed->name;
     }

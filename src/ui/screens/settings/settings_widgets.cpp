@@ -98,7 +98,10 @@ SettingsEntry::SettingsEntry(const QString& picture, QWidget* parent)
     row->addWidget(chevron);
 }
 
-void SettingsEntry::setTitle(const QString& title) { m_title->setText(title); }
+void SettingsEntry::setTitle(const QString& title)
+{
+    m_title->setText(title);
+}
 
 void SettingsEntry::setSubtitle(const QString& subtitle)
 {
@@ -112,7 +115,10 @@ void SettingsEntry::setValue(const QString& value)
     m_value->setVisible(!value.isEmpty());
 }
 
-QString SettingsEntry::value() const { return m_value->text(); }
+QString SettingsEntry::value() const
+{
+    return m_value->text();
+}
 
 void SettingsEntry::click()
 {
@@ -149,8 +155,14 @@ ChoiceEntry::ChoiceEntry(QWidget* parent)
     row->addWidget(m_text);
 }
 
-void ChoiceEntry::setText(const QString& text) { m_text->setText(text); }
-QString ChoiceEntry::text() const { return m_text->text(); }
+void ChoiceEntry::setText(const QString& text)
+{
+    m_text->setText(text);
+}
+QString ChoiceEntry::text() const
+{
+    return m_text->text();
+}
 
 void ChoiceEntry::click()
 {
