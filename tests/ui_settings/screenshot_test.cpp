@@ -42,12 +42,12 @@ TEST(SettingsScreenshots, RenderPages)
             const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
             auto shoot = [&](const QString& name) {
                 // The hub's stored values arrive after it is shown.
-                QTest::qWaitFor(
+                EXPECT_TRUE(QTest::qWaitFor(
                     [&] {
                         auto* hub = qobject_cast<SettingsScreen*>(navigator->currentPage());
                         return !hub || hub->themeLoaded();
                     },
-                    5000);
+                    5000));
                 QApplication::processEvents();
                 EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
             };
