@@ -15,6 +15,7 @@
 #include "ui/screens/settings/settings_screen.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/screens/settings/units_screen.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/tour_overlay.h"
 
@@ -304,4 +305,31 @@ TEST(SettingsScreen, SkippingTheTourStoresItsShownFlag)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return await(storage->getTutorialSettingsShown()) == std::optional<bool>(true); }, 5000));
     SettingsScreen::setTourDelayMs(500);
+}
+
+TEST(SettingsDetailsScreen, ARecordThatCannotBeStoredIsToldAndNotSynced)
+{
+    SettingsWindow w;
+    MessageBox::setTestMode(true);
+    MessageBox::takeAsked();
+    // A stored record of the wrong shape: the save cannot merge into it.
+    ASSERT_TRUE(w.prefs.store->writeString(QStringLiteral("settings"), QStringLiteral("{\"inn\": 5}")));
+    Navigator* navigator = w.window->navigator();
+    navigator->pushNamed(QStringLiteral("about"));
+    w.window->show();
+    auto* details = static_cast<SettingsDetailsScreen*>(navigator->pushNamed(QStringLiteral("settings/details")));
+    details->field(0)->setText(QStringLiteral("7701"));
+    details->saveButton()->click();
+    QStringList titles;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            titles += MessageBox::takeAskedTitles();
+            return !titles.isEmpty();
+        },
+        5000));
+    EXPECT_EQ(titles, QStringList {w.scope->localizations()->company_details_not_saved()});
+    EXPECT_TRUE(w.sync->requests.isEmpty());
+    EXPECT_EQ(
+        w.prefs.store->getString(QStringLiteral("settings")), std::optional<QString>(QStringLiteral("{\"inn\": 5}")));
+    MessageBox::setTestMode(false);
 }

@@ -293,7 +293,7 @@ void SettingsCompanyScreen::save()
     values.instagram = fieldText(9);
     values.whatsapp = fieldText(10);
     values.telegram = fieldText(11);
-    saveCompanyThenSync(scope->mainDataProvider(), scope->holder<SyncEngine>(), std::move(values));
+    saveCompanyThenSync(scope->mainDataProvider(), scope->holder<SyncEngine>(), std::move(values), window());
     if (Navigator* navigator = this->navigator())
         navigator->pop();
 }

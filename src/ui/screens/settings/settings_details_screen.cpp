@@ -118,7 +118,7 @@ void SettingsDetailsScreen::save()
     values.estimateTitle = m_fields[7]->text();
     values.estimateSubTitle = m_fields[8]->text();
     // Stored, then synced, without this page, which closes at once.
-    saveDetailsThenSync(scope->mainDataProvider(), scope->holder<SyncEngine>(), std::move(values));
+    saveDetailsThenSync(scope->mainDataProvider(), scope->holder<SyncEngine>(), std::move(values), window());
     scope->container().analytics().logSettingsChange();
     if (Navigator* navigator = this->navigator())
         navigator->pop();
