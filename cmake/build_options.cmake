@@ -14,3 +14,14 @@ if(TARVIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Link targets of the about and support screens and the picture behind the about
+# cards (empty: the link is not opened; no picture: the cards draw their own).
+set(TARVIK_KNOWLEDGE_BASE_URL "" CACHE STRING "Knowledge-base bot in Telegram")
+set(TARVIK_CHANNEL_URL "" CACHE STRING "The maker's channel in Telegram")
+set(TARVIK_COMMUNITY_CHAT_URL "" CACHE STRING "Community group chat in WhatsApp")
+set(TARVIK_INSTAGRAM_URL "" CACHE STRING "Instagram profile")
+set(TARVIK_YOUTUBE_URL "" CACHE STRING "Video channel on YouTube")
+set(TARVIK_MAX_SUPPORT_URL "" CACHE STRING "Support account in the MAX messenger")
+set(TARVIK_WHATSAPP_SUPPORT_URL "" CACHE STRING "Support contact in WhatsApp")
+set(TARVIK_ABOUT_CARD_PICTURE "" CACHE STRING "Picture file drawn behind the about cards")

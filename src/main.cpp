@@ -13,7 +13,9 @@
 #include "l10n/interface_language.h"
 #include "l10n/app_localizations.h"
 #include "ui/my_app.h"
+#include "ui/services/qt_image_picker.h"
 #include "ui/services/qt_save_dialog.h"
+#include "ui/services/qt_url_launcher.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/message_box.h"
 
@@ -37,6 +39,7 @@ const QString kTag = QStringLiteral("Main");
 // the container last.
 struct Program {
     std::shared_ptr<QtSaveDialog> saveDialog;
+    std::shared_ptr<QtImagePicker> imagePicker;
     std::unique_ptr<AppContainer> container;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::unique_ptr<ThemeNotifier> themeNotifier;
@@ -53,6 +56,9 @@ QCoro::Task<> startUp(Program* program)
         program->saveDialog = std::make_shared<QtSaveDialog>();
         program->container = std::make_unique<AppContainer>(systemServices(program->saveDialog));
         AppContainer& container = *program->container;
+        program->imagePicker = std::make_shared<QtImagePicker>();
+        container.locator().registerInstance<ImagePicker>(program->imagePicker);
+        container.locator().registerInstance<UrlLauncher>(std::make_shared<QtUrlLauncher>());
         program->updateChecker = std::make_unique<UpdateChecker>(AppConfig::version());
         AppStartup::Options options;
         options.updateChecker = program->updateChecker.get();
@@ -77,6 +83,7 @@ QCoro::Task<> startUp(Program* program)
                                                program->updateChecker.get());
         program->app->start();
         program->saveDialog->setWindow(program->app->window());
+        program->imagePicker->setWindow(program->app->window());
         // For the start-up bench: one line once the first window has been shown.
         if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW")) {
             QTimer::singleShot(0, [] {

@@ -83,19 +83,10 @@ QStringList getDoorTypes(const AppLocalizations& loc)
 
 TitledEntries getLanguages(const AppLocalizations& loc)
 {
-    const QStringList names{
-        loc.language_azerbaijani_native(), loc.language_armenian_native(),  loc.language_belarusian_native(),
-        loc.language_georgian_native(),    loc.language_english_native(),   loc.language_kazakh_native(),
-        loc.language_kyrgyz_native(),      loc.language_russian_native(),   loc.language_tajik_native(),
-        loc.language_ukrainian_native(),   loc.language_uzbek_native(),     loc.language_lithuanian_native(),
-        loc.language_latvian_native(),     loc.language_estonian_native(),  loc.language_polish_native(),
-        loc.language_czech_native(),       loc.language_slovak_native(),    loc.language_hungarian_native(),
-        loc.language_romanian_native(),    loc.language_serbian_native(),   loc.language_bulgarian_native(),
-    };
-    const QStringList& codes = supportedLanguageCodes();
+    // The languages file gives each language's code and title key, in order.
     TitledEntries languages;
-    for (qsizetype i = 0; i < codes.size(); ++i)
-        languages.append({codes.at(i), names.at(i)});
+    for (const AppLanguage& language : appLanguages())
+        languages.append({language.code, (loc.*language.title)()});
     return languages;
 }
 

@@ -7,6 +7,12 @@
 
 namespace {
 
+// The separators between the subtags of a locale name.
+const QRegularExpression& subtagSeparator() {
+    static const QRegularExpression re(QStringLiteral("[_-]"));
+    return re;
+}
+
 bool isScript(const QString& subtag) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z]{4}$"));
     return re.match(subtag).hasMatch();
@@ -26,7 +32,7 @@ AppLocale AppLocale::fromName(const QString& name) {
     QString plain = name;
     const auto cut = plain.indexOf(QRegularExpression(QStringLiteral("[.@]")));
     if (cut >= 0) plain.truncate(cut);
-    const auto parts = plain.split(QRegularExpression(QStringLiteral("[_-]")), Qt::SkipEmptyParts);
+    const auto parts = plain.split(subtagSeparator(), Qt::SkipEmptyParts);
     if (parts.isEmpty()) return AppLocale();
     QString script;
     QString country;
@@ -37,6 +43,11 @@ AppLocale AppLocale::fromName(const QString& name) {
             country = parts[i];
     }
     return AppLocale(parts.first(), script, country);
+}
+
+QString AppLocale::leadingSubtag(const QString& name) {
+    const auto cut = name.indexOf(subtagSeparator());
+    return cut >= 0 ? name.left(cut) : name;
 }
 
 AppLocale AppLocale::fromQLocale(const QLocale& locale) {

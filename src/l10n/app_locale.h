@@ -17,6 +17,9 @@ public:
     // encoding or modifier after "." or "@" is ignored). A subtag of four letters is
     // the script; one of two letters or three digits is the country.
     static AppLocale fromName(const QString& name);
+    // The text before the first subtag separator ("_" or "-") of a locale name, as
+    // given (the whole text when it has none): "en_US" -> "en", "_x" -> "".
+    static QString leadingSubtag(const QString& name);
     // The language, script and country of a QLocale (its name without a script).
     static AppLocale fromQLocale(const QLocale& locale);
 

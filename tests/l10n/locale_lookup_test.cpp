@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 
 #include "constants/system_locale.h"
+#include "core/helpers/currency_words_helper.h"
 
 #include <QLocale>
 #include <QSet>
@@ -139,3 +140,20 @@ INSTANTIATE_TEST_SUITE_P(Systems, SystemLanguage,
                                            SystemCase{"zh-Hans-CN", "en"}, SystemCase{"C", "en"}));
 
 }  // namespace
+
+TEST(LocaleNames, DocumentLanguageReadsOnlyTheLowerCasedLeadingSubtag)
+{
+    // The documents' rule: no deprecated-code mapping ("mo" is not Romanian here) and
+    // no encoding cut; an unsupported interface language falls to the settings', then "ru".
+    struct Case {
+        const char* interface;
+        std::optional<QString> settings;
+        const char* expected;
+    };
+    for (const Case& c : {Case {"en_US", std::nullopt, "en"}, Case {" UK-ua ", std::nullopt, "uk"},
+             Case {"mo", std::nullopt, "ru"}, Case {"en.UTF-8", std::nullopt, "ru"},
+             Case {"_x", QStringLiteral("pl_PL"), "pl"}, Case {"", QStringLiteral("KK"), "kk"}})
+        EXPECT_EQ(CurrencyWordsHelper::resolveDocumentLangCode(c.settings, QString::fromUtf8(c.interface)),
+            QString::fromUtf8(c.expected))
+            << c.interface;
+}

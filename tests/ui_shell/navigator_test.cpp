@@ -187,7 +187,7 @@ TEST_F(NavigatorTest, AppBarBackButtonShowsOnlyAboveTheFirstPageAndPops)
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->appBar()->backButton()->isVisible());
 
-    auto* second = qobject_cast<PlaceholderPage*>(nav->pushNamed(QStringLiteral("about")));
+    auto* second = qobject_cast<PlaceholderPage*>(nav->pushNamed(QStringLiteral("push_list")));
     ASSERT_NE(second, nullptr);
     QToolButton* back = second->appBar()->backButton();
     EXPECT_TRUE(back->isVisible());

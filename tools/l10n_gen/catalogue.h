@@ -35,11 +35,12 @@ struct Message {
     std::map<std::string, Json> texts;  // language -> string (or object for Select)
 };
 
-// An interface language: its code and the language of the toolkit's translations
-// that serve it.
+// An interface language: its code, the language of the toolkit's translations
+// that serve it and the message key of its title.
 struct Language {
     std::string code;
     std::string toolkit;
+    std::string titleKey;
 };
 
 struct Catalogue {

@@ -148,8 +148,9 @@ void readLanguages(const fs::path& file, Catalogue& catalogue) {
         std::istringstream fields(line);
         Language language;
         std::string extra;
-        if (!(fields >> language.code >> language.toolkit) || (fields >> extra) || !isIdentifier(language.code)) {
-            fail(file.string() + ": \"" + line + "\" is not \"<code> <toolkit language>\"");
+        if (!(fields >> language.code >> language.toolkit >> language.titleKey) || (fields >> extra) ||
+            !isIdentifier(language.code) || !isIdentifier(language.titleKey)) {
+            fail(file.string() + ": \"" + line + "\" is not \"<code> <toolkit language> <title key>\"");
             continue;
         }
         if (catalogue.isLanguage(language.code)) {

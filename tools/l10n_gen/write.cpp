@@ -178,11 +178,12 @@ private:
         h << "class " << className(lang) << " final : public AppLocalizations {\npublic:\n    explicit "
           << className(lang) << "(const QString& localeName = QStringLiteral(\"" << lang << "\"));\n};\n\n";
     }
-    h << R"(// An interface language: its code and the language whose toolkit translations
-// (Qt's own dialog texts) serve it.
+    h << R"(// An interface language: its code, the language whose toolkit translations
+// (Qt's own dialog texts) serve it, and its title in a catalogue.
 struct AppLanguage {
     QString code;
     QString toolkitLanguage;
+    QString (AppLocalizations::*title)() const;
 };
 
 // The interface languages in the order the language list shows them.
@@ -232,7 +233,8 @@ QString AppLocalizations::messageSelect(int id, const QString& value) const {
     }
     c << "\nconst QList<AppLanguage>& appLanguages() {\n    static const QList<AppLanguage> languages = {\n";
     for (const auto& language : catalogue.languages)
-        c << "        {QStringLiteral(\"" << language.code << "\"), QStringLiteral(\"" << language.toolkit << "\")},\n";
+        c << "        {QStringLiteral(\"" << language.code << "\"), QStringLiteral(\"" << language.toolkit
+          << "\"), &AppLocalizations::" << cppName(language.titleKey) << "},\n";
     c << "    };\n    return languages;\n}\n\n";
     c << "std::shared_ptr<AppLocalizations> makeAppLocalizations(const QString& code, const QString& localeName) {\n";
     for (const auto& lang : codes)

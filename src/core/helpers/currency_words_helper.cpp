@@ -5,10 +5,10 @@
 #include "core/helpers/numbers_to_words_russian.h"
 #include "core/helpers/rounding.h"
 #include "core/helpers/string_extension.h"
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +26,8 @@ QString capitalizeIn(const QString& text, const QString& languageCode) {
 
 QString CurrencyWordsHelper::normalizeLangCode(const std::optional<QString>& code) {
     if (!code) return QString();
-    QString text = code->trimmed().toLower();
-    const auto cut = text.indexOf(QRegularExpression(QStringLiteral("[_-]")));
-    if (cut >= 0) text.truncate(cut);
-    return text;
+    // Only the language subtag; deprecated codes are not mapped here.
+    return AppLocale::leadingSubtag(code->trimmed().toLower());
 }
 
 bool CurrencyWordsHelper::isSupported(const QString& code) {

@@ -19,6 +19,17 @@ public:
     static QString mobileAppId();     // application id of the former mobile build
     static QString version();         // the program's version, "0.1.0"
 
+    // Links of the about and support screens (empty by default: nothing opens).
+    static QString knowledgeBaseUrl();    // TARVIK_KNOWLEDGE_BASE_URL
+    static QString channelUrl();          // TARVIK_CHANNEL_URL
+    static QString communityChatUrl();    // TARVIK_COMMUNITY_CHAT_URL
+    static QString instagramUrl();        // TARVIK_INSTAGRAM_URL
+    static QString youtubeUrl();          // TARVIK_YOUTUBE_URL
+    static QString maxSupportUrl();       // TARVIK_MAX_SUPPORT_URL
+    static QString whatsappSupportUrl();  // TARVIK_WHATSAPP_SUPPORT_URL
+    // A picture file drawn behind the about cards (empty: the cards draw their own).
+    static QString aboutCardPicture();    // TARVIK_ABOUT_CARD_PICTURE
+
     // The environment variable when it is set (even to an empty text), else the default.
     static QString value(const char* environmentName, const char* builtDefault);
 };

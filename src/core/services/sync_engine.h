@@ -17,6 +17,7 @@ struct SyncRequest {
 namespace SyncEvents {
 inline constexpr char syncAll[] = "SyncAllEvent";
 inline constexpr char syncPush[] = "SyncPushEvent";
+inline constexpr char syncSettings[] = "SyncSettingsEvent";
 } // namespace SyncEvents
 
 // The sync engine (SyncBloc) as the shell uses it: requests in, its state's name

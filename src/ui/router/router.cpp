@@ -3,6 +3,12 @@
 #include "core/helpers/dev_log.h"
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
+#include "ui/screens/about/about_screen.h"
+#include "ui/screens/about/exchange_screen.h"
+#include "ui/screens/about/support_screen.h"
+#include "ui/screens/settings/settings_company_screen.h"
+#include "ui/screens/settings/settings_details_screen.h"
+#include "ui/screens/settings/settings_screen.h"
 #include "ui/screens/welcome/main_screen.h"
 #include "ui/screens/welcome/welcome_screen.h"
 
@@ -53,12 +59,14 @@ QList<RouteDefinition> buildTable()
     // Start, account and shell screens.
     table << none(Routes::welcome, "WelcomeScreen", {}, [](const RouteArguments&) { return new WelcomeScreen(); })
           << none(Routes::splash, "MainScreen", {}, [](const RouteArguments&) { return new MainScreen(); })
-          << none(Routes::about, "AboutScreen")
-          << none(Routes::support, "SupportScreen")
-          << none(Routes::exchange, "ExchangeScreen")
-          << none(Routes::settings, "SettingsScreen")
-          << none(Routes::settingsCompany, "SettingsCompanyScreen")
-          << none(Routes::settingsDetails, "SettingsDetailsScreen")
+          << none(Routes::about, "AboutScreen", {}, [](const RouteArguments&) { return new AboutScreen(); })
+          << none(Routes::support, "SupportScreen", {}, [](const RouteArguments&) { return new SupportScreen(); })
+          << none(Routes::exchange, "ExchangeScreen", {}, [](const RouteArguments&) { return new ExchangeScreen(); })
+          << none(Routes::settings, "SettingsScreen", {}, [](const RouteArguments&) { return new SettingsScreen(); })
+          << none(Routes::settingsCompany, "SettingsCompanyScreen", {},
+                  [](const RouteArguments&) { return new SettingsCompanyScreen(); })
+          << none(Routes::settingsDetails, "SettingsDetailsScreen", {},
+                  [](const RouteArguments&) { return new SettingsDetailsScreen(); })
           << none(Routes::deleteAccount, "AccountPage")
           << none(Routes::userLogin, "UserLogin")
           << none(Routes::userRegister, "UserRegister")

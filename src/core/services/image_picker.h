@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// Lets the user choose one picture file. The container holds the program's one;
+// tests hand in a fake that answers at once.
+class ImagePicker {
+public:
+    virtual ~ImagePicker() = default;
+    // The chosen file's path, or nothing when the user cancelled.
+    virtual QCoro::Task<std::optional<QString>> pickImage() = 0;
+};

@@ -1,0 +1,120 @@
+#include "ui/screens/about/support_screen.h"
+
+#include "core/services/app_config.h"
+#include "l10n/app_localizations.h"
+#include "ui/router/router.h"
+#include "ui/screens/about/about_links.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/max_gradient_button.h"
+#include "ui/widgets/svg_picture.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// A contact card: bordered and filled in its colour, the icon over the bold title;
+// the whole card reacts to a tap.
+class SupportCard : public QFrame {
+public:
+    SupportCard(
+        const QString& title, const QString& icon, const QColor& colour, std::function<void()> action, QWidget* parent)
+        : QFrame(parent)
+        , m_action(std::move(action))
+    {
+        setObjectName(QStringLiteral("supportCard"));
+        setCursor(Qt::PointingHandCursor);
+        QColor light = colour;
+        light.setAlpha(28);
+        setStyleSheet(
+            QStringLiteral("QFrame#supportCard { border: 2px solid %1; border-radius: 12px; background: %2; }")
+                .arg(colour.name(), light.name(QColor::HexArgb)));
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(8);
+        shadow->setOffset(0, 2);
+        shadow->setColor(QColor(0, 0, 0, 50));
+        setGraphicsEffect(shadow);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(20, 20, 20, 20);
+        layout->setSpacing(16);
+        auto* picture = new QLabel(this);
+        picture->setPixmap(SvgPicture::pixmap(icon, QSize(40, 40), devicePixelRatioF()));
+        layout->addWidget(picture, 0, Qt::AlignHCenter);
+        auto* label = new QLabel(title, this);
+        QFont font = label->font();
+        font.setPixelSize(22);
+        font.setBold(true);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;").arg(colour.name()));
+        layout->addWidget(label, 0, Qt::AlignHCenter);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
+            m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+SupportScreen::SupportScreen(QWidget* parent)
+    : Page(parent)
+    , m_bar(new AppBar(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    column->addStretch();
+    m_headline = new QLabel(content);
+    QFont font = m_headline->font();
+    font.setPixelSize(32);
+    m_headline->setFont(font);
+    m_headline->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_headline);
+    column->addSpacing(40);
+    m_max = new MaxGradientButton(content);
+    // The brand's name is the same in every language.
+    m_max->setLabel(QStringLiteral("MAX"));
+    m_max->setPicture(QStringLiteral("assets/images/icons/white/max.svg"));
+    m_max->setRadius(12);
+    m_max->setAction([this] { openAboutLink(this, AppConfig::maxSupportUrl()); });
+    column->addWidget(m_max);
+    column->addSpacing(20);
+    m_whatsapp = new SupportCard(
+        QStringLiteral("WhatsApp"), QStringLiteral("assets/images/icons/colored/whatsapp.svg"),
+        QColor(0x25, 0xD3, 0x66), [this] { openAboutLink(this, AppConfig::whatsappSupportUrl()); }, content);
+    column->addWidget(m_whatsapp);
+    column->addSpacing(20);
+    m_knowledgeBase = new SupportCard(
+        QStringLiteral("База знаний"), QStringLiteral("assets/images/icons/colored/telegram.svg"),
+        QColor(0x30, 0x5F, 0xFC), [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
+    column->addWidget(m_knowledgeBase);
+    column->addStretch();
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
+    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::support));
+}
+
+void SupportScreen::retranslate()
+{
+    const auto l = l10n();
+    m_bar->setTitle(l->support());
+    m_headline->setText(l->support());
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/widgets/page.h"
+
+#include <QCoroTask>
+#include <QPixmap>
+
+#include <array>
+#include <memory>
+
+class AppBar;
+class ImagePicker;
+class MyFloatButton;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+
+// The company profile printed in the documents' header ("settings/company"): the
+// logo, twelve text fields stored as typed, saved into the company record.
+class SettingsCompanyScreen : public Page {
+    Q_OBJECT
+public:
+    // Fields in screen order: name, address, experience, form, e-mail, phone,
+    // responsible person, about (multi-line), VK, Instagram, WhatsApp, Telegram.
+    static constexpr int kFieldCount = 12;
+    static constexpr int kAboutField = 7;
+
+    // Without a picker the container's answers; without a folder the documents folder.
+    explicit SettingsCompanyScreen(
+        std::shared_ptr<ImagePicker> picker = {}, QString folder = {}, QWidget* parent = nullptr);
+
+    void retranslate() override;
+
+    QString fieldText(int index) const;
+    void setFieldText(int index, const QString& text);
+    QString logoName() const { return m_logoName; }
+    QString folder() const { return m_dir; }
+    QWidget* logoPicture() const { return m_logo; }
+    QToolButton* removeLogoButton() const { return m_removeLogo; }
+    MyFloatButton* saveButton() const { return m_save; }
+
+    // Lets the user choose a new logo; true when one was stored.
+    QCoro::Task<bool> onLogoSelect();
+    void removeLogo();
+    void save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCoro::Task<> load();
+    void showLogo();
+
+    std::shared_ptr<ImagePicker> m_picker;
+    QString m_dir;
+    QString m_logoName;
+    AppBar* m_bar = nullptr;
+    QWidget* m_logo = nullptr;
+    QToolButton* m_removeLogo = nullptr;
+    std::array<QWidget*, kFieldCount> m_fields {};
+    std::array<QLabel*, kFieldCount> m_labels {};
+    QLabel* m_socialHeading = nullptr;
+    MyFloatButton* m_save = nullptr;
+    bool m_started = false;
+    bool m_saved = false;
+    bool m_picking = false;
+};

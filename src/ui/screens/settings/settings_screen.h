@@ -1,0 +1,93 @@
+#pragma once
+
+#include "domain/entities/night_theme_entity.h"
+#include "ui/widgets/page.h"
+#include "ui/widgets/tour_overlay.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <optional>
+
+class AppBar;
+class DrawerWidget;
+class LoaderWidget;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class SettingsEntry;
+class TourOverlay;
+
+// The settings hub ("settings"): the company and account pages, the city,
+// currency, language and unit choices with their current values, the surveyor
+// switch and the theme card. Every time it is shown it refreshes the user and asks
+// the engine to reconcile the company details.
+class SettingsScreen : public Page {
+    Q_OBJECT
+public:
+    explicit SettingsScreen(QWidget* parent = nullptr);
+
+    void retranslate() override;
+
+    // The wait before the tour is first offered and shown (500 ms); tests shorten it.
+    static void setTourDelayMs(int ms);
+
+    void showSettings(const QString& id);
+    // Rebuilds the shown values (city, currency, language, unit).
+    void refreshValues();
+
+    SettingsEntry* entry(const QString& id) const;
+    QCheckBox* surveyorSwitch() const { return m_surveyor; }
+    QCheckBox* darkSwitch() const { return m_dark; }
+    QCheckBox* autoSwitch() const { return m_auto; }
+    QComboBox* fromField() const { return m_from; }
+    QComboBox* toField() const { return m_to; }
+    bool themeLoaded() const { return m_night.has_value(); }
+    TourOverlay* tour() const { return m_tour; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<> openUnits();
+    void maybeShowTutorial();
+    void showTutorial();
+    void saveTheme();
+    void showTheme();
+
+    AppBar* m_bar = nullptr;
+    DrawerWidget* m_drawer = nullptr;
+    QLabel* m_profileHeading = nullptr;
+    QLabel* m_appHeading = nullptr;
+    QLabel* m_themeHeading = nullptr;
+    SettingsEntry* m_company = nullptr;
+    SettingsEntry* m_details = nullptr;
+    SettingsEntry* m_account = nullptr;
+    SettingsEntry* m_city = nullptr;
+    SettingsEntry* m_currency = nullptr;
+    SettingsEntry* m_language = nullptr;
+    SettingsEntry* m_units = nullptr;
+    QWidget* m_surveyorCard = nullptr;
+    QLabel* m_surveyorTitle = nullptr;
+    QLabel* m_surveyorDesc = nullptr;
+    QCheckBox* m_surveyor = nullptr;
+    QWidget* m_themeCard = nullptr;
+    LoaderWidget* m_themeLoader = nullptr;
+    QWidget* m_themeControls = nullptr;
+    QLabel* m_darkTitle = nullptr;
+    QCheckBox* m_dark = nullptr;
+    QLabel* m_autoTitle = nullptr;
+    QLabel* m_autoDesc = nullptr;
+    QCheckBox* m_auto = nullptr;
+    QLabel* m_fromLabel = nullptr;
+    QLabel* m_toLabel = nullptr;
+    QComboBox* m_from = nullptr;
+    QComboBox* m_to = nullptr;
+
+    QString m_cityName;
+    std::optional<NightThemeEntity> m_night;
+    bool m_created = false;
+    bool m_tutorialStarted = false;
+    QPointer<TourOverlay> m_tour;
+};

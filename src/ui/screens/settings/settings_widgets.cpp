@@ -1,0 +1,178 @@
+#include "ui/screens/settings/settings_widgets.h"
+
+#include "ui/widgets/svg_picture.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace SettingsWidgets {
+
+QFrame* card(QWidget* parent, QVBoxLayout** layout, int margin)
+{
+    auto* frame = new QFrame(parent);
+    frame->setProperty("card", true);
+    auto* inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(margin, margin, margin, margin);
+    inner->setSpacing(8);
+    if (layout)
+        *layout = inner;
+    return frame;
+}
+
+QLabel* heading(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont font = label->font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    label->setFont(font);
+    label->setContentsMargins(4, 12, 4, 4);
+    return label;
+}
+
+QLineEdit* field(QWidget* parent, QVBoxLayout* layout, QLabel** label)
+{
+    auto* caption = new QLabel(parent);
+    caption->setProperty("textRole", QStringLiteral("secondary"));
+    auto* edit = new QLineEdit(parent);
+    edit->setMinimumHeight(36);
+    layout->addWidget(caption);
+    layout->addWidget(edit);
+    if (label)
+        *label = caption;
+    return edit;
+}
+
+void chainFocus(const QList<QWidget*>& fields)
+{
+    for (int i = 0; i + 1 < fields.size(); ++i) {
+        if (auto* edit = qobject_cast<QLineEdit*>(fields[i])) {
+            QWidget* next = fields[i + 1];
+            QObject::connect(edit, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
+        }
+    }
+}
+
+} // namespace SettingsWidgets
+
+SettingsEntry::SettingsEntry(const QString& picture, QWidget* parent)
+    : QFrame(parent)
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_value(new QLabel(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    if (!picture.isEmpty()) {
+        auto* icon = new QLabel(this);
+        icon->setPixmap(SvgPicture::pixmap(picture, QSize(28, 28), devicePixelRatioF()));
+        icon->setFixedSize(28, 28);
+        row->addWidget(icon);
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(16);
+    m_title->setFont(titleFont);
+    m_subtitle->setProperty("textRole", QStringLiteral("secondary"));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->hide();
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    m_value->setProperty("textRole", QStringLiteral("secondary"));
+    m_value->hide();
+    row->addWidget(m_value);
+    auto* chevron = new QLabel(QStringLiteral("›"), this);
+    QFont chevronFont = chevron->font();
+    chevronFont.setPixelSize(22);
+    chevron->setFont(chevronFont);
+    chevron->setProperty("textRole", QStringLiteral("secondary"));
+    row->addWidget(chevron);
+}
+
+void SettingsEntry::setTitle(const QString& title)
+{
+    m_title->setText(title);
+}
+
+void SettingsEntry::setSubtitle(const QString& subtitle)
+{
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+}
+
+void SettingsEntry::setValue(const QString& value)
+{
+    m_value->setText(value);
+    m_value->setVisible(!value.isEmpty());
+}
+
+QString SettingsEntry::value() const
+{
+    return m_value->text();
+}
+
+void SettingsEntry::click()
+{
+    if (m_action)
+        m_action();
+}
+
+void SettingsEntry::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        click();
+}
+
+void SettingsEntry::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        click();
+    else
+        QFrame::keyPressEvent(event);
+}
+
+ChoiceEntry::ChoiceEntry(QWidget* parent)
+    : QFrame(parent)
+    , m_text(new QLabel(this))
+{
+    setProperty("card", true);
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 16, 14);
+    QFont font = m_text->font();
+    font.setPixelSize(16);
+    m_text->setFont(font);
+    row->addWidget(m_text);
+}
+
+void ChoiceEntry::setText(const QString& text)
+{
+    m_text->setText(text);
+}
+QString ChoiceEntry::text() const
+{
+    return m_text->text();
+}
+
+void ChoiceEntry::click()
+{
+    if (m_action)
+        m_action();
+}
+
+void ChoiceEntry::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        click();
+}

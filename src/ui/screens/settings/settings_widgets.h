@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+// Pieces the settings pages share: cards, headings, tappable entries and labelled
+// text fields, all coloured by the theme's style sheet.
+namespace SettingsWidgets {
+
+// A card (the theme's card colour, rounded) with a vertical layout inside.
+QFrame* card(QWidget* parent, QVBoxLayout** layout, int margin = 12);
+// A bold section heading.
+QLabel* heading(QWidget* parent);
+// A labelled one-line field; the label sits above the field.
+QLineEdit* field(QWidget* parent, QVBoxLayout* layout, QLabel** label);
+// Return in one field moves the focus on to the next.
+void chainFocus(const QList<QWidget*>& fields);
+
+} // namespace SettingsWidgets
+
+// A tappable row: an optional grey picture, the title with an optional subtitle
+// under it, an optional value at the end, then a chevron.
+class SettingsEntry : public QFrame {
+    Q_OBJECT
+public:
+    SettingsEntry(const QString& picture, QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
+    void setValue(const QString& value);
+    QString value() const;
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+    void click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> m_action;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_value = nullptr;
+};
+
+// A card holding a one-line text, for the choice lists; a tap chooses it.
+class ChoiceEntry : public QFrame {
+    Q_OBJECT
+public:
+    ChoiceEntry(QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const;
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+    void click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_action;
+    QLabel* m_text = nullptr;
+};
