@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using TestAwait::await;
 
 TEST(PreferenceStorageTest, FreshStoreGivesDefaults)
@@ -116,6 +118,20 @@ TEST(PreferenceStorageTest, SettingsRecordKeepsAll26KeysAndReadsNullAsEmpty)
     EXPECT_EQ(json.begin().key(), "logo");
     EXPECT_TRUE(json["telegram"].is_null());
     EXPECT_EQ(await(storage->getSettings()).telegram, QString());
+}
+
+// A preferences file that cannot be written (its folder is a plain file) fails the
+// settings save instead of passing for one.
+TEST(PreferenceStorageTest, SettingsSaveThatCannotBeWrittenFails)
+{
+    const QString blocker = TestEnvironment::freshFolder() + QStringLiteral("/not_a_folder");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    PreferenceStore store(blocker + QStringLiteral("/preferences.ini"));
+    InMemoryCredentialStore credentials;
+    PreferenceStorageImpl storage(store, credentials);
+    EXPECT_THROW(await(storage.setSettings(SettingsEntity{})), std::runtime_error);
 }
 
 TEST(PreferenceStorageTest, NightThemeRecordRoundTripAndPartialRecord)

@@ -1,5 +1,7 @@
 #include "data/repository/preference_storage/preference_storage_impl.h"
 
+#include <stdexcept>
+
 #include "constants/stored_settings.h"
 #include "core/helpers/dev_log.h"
 #include "core/services/credential_store.h"
@@ -122,7 +124,10 @@ QCoro::Task<SettingsEntity> PreferenceStorageImpl::getSettings()
 QCoro::Task<> PreferenceStorageImpl::setSettings(SettingsEntity settings)
 {
     const QString text = StoredJson::dump(settings.deMap().toJson());
-    co_await m_store->setString(PreferenceKeys::settings.storedName(), text);
+    // The company pages ask for a settings upload only after this succeeds, so a
+    // failed write must reach them instead of passing for a save.
+    if (!co_await m_store->setString(PreferenceKeys::settings.storedName(), text))
+        throw std::runtime_error("the company settings could not be written to the preferences file");
 }
 
 // ---- City and store --------------------------------------------------------------------
