@@ -18,6 +18,12 @@ const char* const kStateNames[] = {
     "RoomApplicabilitiesRefreshState", "RoomWorksEditRefreshState"};
 static_assert(std::size(kStateNames) == std::variant_size_v<RoomEditState>);
 
+QStringList diagnostics;
+void collectDiagnostics(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    diagnostics << message;
+}
+
 HoleEntity hole(qint64 type, double width, double height, qint64 sill)
 {
     HoleFields f;
@@ -166,8 +172,44 @@ TEST_F(RoomEditorTest, QuantityKindsFollowTheSectionCalcAndFallBackOnBadCalc)
         WorkFields f;
         f.settingWork = works[i].id;
         f.count = own;
-        EXPECT_NEAR(TestAwait::await(bloc->getCountByWork(WorkEntity(f))), cases[i].expected, 1e-9) << cases[i].calc;
+        diagnostics.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectDiagnostics);
+        const double count = TestAwait::await(bloc->getCountByWork(WorkEntity(f)));
+        qInstallMessageHandler(previous);
+        EXPECT_NEAR(count, cases[i].expected, 1e-9) << cases[i].calc;
+        // Only a calc that is no object of texts is reported, once.
+        const bool malformed = QByteArray(cases[i].calc).isEmpty() || QByteArray(cases[i].calc) == "[1]"
+            || QByteArray(cases[i].calc).contains(": 3");
+        EXPECT_EQ(diagnostics.filter(QStringLiteral("Error parsing calculations in getCountByWork: ")).size(), malformed ? 1 : 0)
+            << cases[i].calc;
     }
+}
+
+TEST_F(RoomEditorTest, DraftRoomTakesTheRectangleAndACopyOfTheSketch)
+{
+    send(RoomEditDraftInitEvent{4, 3, 2.7, std::nullopt});
+    const RoomEntity& room = *bloc->room();
+    EXPECT_EQ(room.type, 1);
+    EXPECT_DOUBLE_EQ(*room.squareFloor, 12);
+    EXPECT_NEAR(*room.squareWall, 37.8, 1e-9);
+    EXPECT_DOUBLE_EQ(*room.perimeterFloor, 14);
+    EXPECT_DOUBLE_EQ(*room.perimeterWall, 28);
+    EXPECT_TRUE(bloc->applicabilities()->isEmpty());
+    EXPECT_FALSE(bloc->project());
+
+    ComplexFields sketch;
+    sketch.id = 42;
+    sketch.room = 9;
+    sketch.height = 2.5;
+    sketch.squareFloor = 10;
+    sketch.perimeterWall = 26;
+    send(RoomEditDraftInitEvent{4, 3, 2.7, ComplexEntity(sketch)});
+    ASSERT_EQ(bloc->complexes()->size(), 1);
+    EXPECT_FALSE(bloc->complexes()->front().id);
+    EXPECT_EQ(bloc->complexes()->front().room, 0);
+    EXPECT_DOUBLE_EQ(*bloc->room()->squareFloor, 10);
+    EXPECT_DOUBLE_EQ(*bloc->room()->perimeterWall, 26);
+    EXPECT_DOUBLE_EQ(*bloc->room()->height, 2.5);
 }
 
 TEST_F(RoomEditorTest, HandlersEmitTheirStatesInOrderAndEqualStatesOnce)
@@ -388,6 +430,33 @@ TEST(RandomCodeGeneratorTest, TenCharactersOfTheAlphabet)
     for (const QChar c : code)
         EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128);
     EXPECT_NE(code, RandomCodeGenerator::getRandomString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RoomEditorTest, OpeningARoomRelinksItsHeadingsToCatalogueSectionsByTitle)
+{
+    addSection(QStringLiteral("Walls"), std::nullopt, 2);
+    addSection(QStringLiteral("Floor"), std::nullopt, 1);
+    send(RoomEditInitEvent{projectId, std::nullopt});
+    ASSERT_EQ(bloc->applicabilities()->size(), 2);
+    EXPECT_EQ(bloc->applicabilities()->front().title, QStringLiteral("Floor")) << "catalogue order";
+    send(RoomEditTitleEvent{QStringLiteral("Hall")});
+    send(RoomEditSaveEvent{});
+    const qint64 roomId = *bloc->room()->id;
+    TestDatabase::exec(*provider, QStringLiteral("UPDATE SettingApplicability SET uuid = 'walls-now' WHERE title = 'Walls'"));
+    TestDatabase::exec(*provider, QStringLiteral("UPDATE WorkApplicability SET title = 'Gone', applicability_uuid = 'kept' "
+                                                 "WHERE room = ? AND title = 'Floor'"),
+                       {roomId});
+    send(RoomEditInitEvent{projectId, roomId});
+    QHash<QString, QString> links;
+    for (const ApplicabilityEntity& heading : *bloc->applicabilities())
+        links.insert(*heading.title, *heading.applicability_uuid);
+    EXPECT_EQ(links.value(QStringLiteral("Walls")), QStringLiteral("walls-now"));
+    EXPECT_EQ(links.value(QStringLiteral("Gone")), QStringLiteral("kept"));
+    EXPECT_EQ(links.size(), 2) << "no heading is added";
 }
 
 } // namespace
