@@ -2,6 +2,8 @@
 // 300 material lines and 20 openings, catalogue reads included (target: under 20 ms).
 #include "await_task.h"
 #include "bloc/room_edit/room_edit_bloc.h"
+#include "data/dao/record_statements.h"
+#include "data/sqlite/database_provider.h"
 #include "data/sqlite/schema.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 // Room editing.
 #include "bloc/room_edit/room_edit_bloc.h"
+#include "data/sqlite/database_provider.h"
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 

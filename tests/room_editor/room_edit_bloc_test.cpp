@@ -1,5 +1,12 @@
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "core/helpers/random_code_generator.h"
+#include "core/helpers/uuid_generator.h"
+#include "data/repository/project_repository.h"
+#include "data/repository/setting_applicability_repository.h"
+#include "data/repository/setting_material_repository.h"
+#include "data/repository/setting_room_repository.h"
+#include "data/repository/setting_work_material_repository.h"
+#include "data/repository/setting_work_repository.h"
 #include "storage_fixtures.h"
 
 #include <QTest>

@@ -6,6 +6,18 @@
 #include "core/helpers/uuid_generator.h"
 #include "data/dao/record_statements.h"
 #include "data/mappers/mapper.h"
+#include "data/repository/applicability_repository.h"
+#include "data/repository/complex_repository.h"
+#include "data/repository/hole_repository.h"
+#include "data/repository/material_repository.h"
+#include "data/repository/project_repository.h"
+#include "data/repository/room_repository.h"
+#include "data/repository/setting_applicability_repository.h"
+#include "data/repository/setting_material_repository.h"
+#include "data/repository/setting_room_repository.h"
+#include "data/repository/setting_work_material_repository.h"
+#include "data/repository/setting_work_repository.h"
+#include "data/repository/work_repository.h"
 #include "domain/entities/setting_room_entity.h"
 #include "l10n/app_localizations_delegate.h"
 
@@ -201,20 +213,39 @@ bool sameId(const std::optional<qint64>& a, const std::optional<qint64>& b)
 
 } // namespace
 
+struct RoomEditBloc::Repositories {
+    explicit Repositories(DatabaseProvider& p)
+        : projectRepository(p)
+        , roomRepository(p)
+        , holeRepository(p)
+        , complexRepository(p)
+        , applicabilityRepository(p)
+        , settingApplicabilityRepository(p)
+        , workRepository(p)
+        , materialRepository(p)
+        , settingRoomRepository(p)
+        , settingWorkRepository(p)
+        , settingWorkMaterialRepository(p)
+        , settingMaterialRepository(p)
+    {
+    }
+    ProjectRepository projectRepository;
+    RoomRepository roomRepository;
+    HoleRepository holeRepository;
+    ComplexRepository complexRepository;
+    ApplicabilityRepository applicabilityRepository;
+    SettingApplicabilityRepository settingApplicabilityRepository;
+    WorkRepository workRepository;
+    MaterialRepository materialRepository;
+    SettingRoomRepository settingRoomRepository;
+    SettingWorkRepository settingWorkRepository;
+    SettingWorkMaterialRepository settingWorkMaterialRepository;
+    SettingMaterialRepository settingMaterialRepository;
+};
+
 RoomEditBloc::RoomEditBloc(DatabaseProvider& provider, QObject* parent)
     : Bloc(RoomEditInitBefore{}, parent)
-    , m_projectRepository(provider)
-    , m_roomRepository(provider)
-    , m_holeRepository(provider)
-    , m_complexRepository(provider)
-    , m_applicabilityRepository(provider)
-    , m_settingApplicabilityRepository(provider)
-    , m_workRepository(provider)
-    , m_materialRepository(provider)
-    , m_settingRoomRepository(provider)
-    , m_settingWorkRepository(provider)
-    , m_settingWorkMaterialRepository(provider)
-    , m_settingMaterialRepository(provider)
+    , m_repositories(std::make_unique<Repositories>(provider))
     , m_provider(provider)
     , m_holes(std::make_shared<QList<HoleEntity>>())
     , m_complexes(std::make_shared<QList<ComplexEntity>>())
@@ -226,6 +257,8 @@ RoomEditBloc::RoomEditBloc(DatabaseProvider& provider, QObject* parent)
     // recalculations from mixing their partial results.
     setOneAtATime(true);
 }
+
+RoomEditBloc::~RoomEditBloc() = default;
 
 QCoro::Task<> RoomEditBloc::onEvent(RoomEditEvent event)
 {
@@ -264,7 +297,7 @@ QCoro::Task<> RoomEditBloc::saveProjectAsEdited()
         co_return;
     m_project->save();
     const ProjectEntity project = *m_project;
-    co_await m_projectRepository.updateProject(project);
+    co_await m_repositories->projectRepository.updateProject(project);
 }
 
 // ---- initialisation and tab openings
@@ -272,7 +305,7 @@ QCoro::Task<> RoomEditBloc::saveProjectAsEdited()
 QCoro::Task<RoomPtr> RoomEditBloc::getRoom(ProjectEntity project, std::optional<qint64> roomId)
 {
     if (roomId && *roomId > 0) {
-        const std::optional<RoomEntity> stored = co_await m_roomRepository.getRoom(*roomId);
+        const std::optional<RoomEntity> stored = co_await m_repositories->roomRepository.getRoom(*roomId);
         RoomPtr found = stored ? std::make_shared<RoomEntity>(*stored) : nullptr;
         co_return found;
     }
@@ -300,10 +333,10 @@ QCoro::Task<RoomPtr> RoomEditBloc::getRoom(ProjectEntity project, std::optional<
 
 QCoro::Task<> RoomEditBloc::on(RoomEditInitEvent e)
 {
-    const std::optional<ProjectEntity> project = co_await m_projectRepository.getProject(e.projectId);
+    const std::optional<ProjectEntity> project = co_await m_repositories->projectRepository.getProject(e.projectId);
     if (!project)
         fail("Project not found");
-    QList<SettingApplicabilityEntity> sections = co_await m_settingApplicabilityRepository.getAllSettingApplicabilities();
+    QList<SettingApplicabilityEntity> sections = co_await m_repositories->settingApplicabilityRepository.getAllSettingApplicabilities();
     std::stable_sort(sections.begin(), sections.end(),
                      [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
     RoomPtr room = co_await getRoom(*project, e.roomId);
@@ -314,13 +347,13 @@ QCoro::Task<> RoomEditBloc::on(RoomEditInitEvent e)
     m_room = room;
     if (m_room && m_room->id) {
         const qint64 roomId = *m_room->id;
-        *m_holes = co_await m_holeRepository.getListByRoomId(roomId);
-        *m_complexes = co_await m_complexRepository.getListByRoomId(roomId);
-        QList<WorkEntity> works = co_await m_workRepository.getListByRoomId(roomId);
+        *m_holes = co_await m_repositories->holeRepository.getListByRoomId(roomId);
+        *m_complexes = co_await m_repositories->complexRepository.getListByRoomId(roomId);
+        QList<WorkEntity> works = co_await m_repositories->workRepository.getListByRoomId(roomId);
         std::stable_sort(works.begin(), works.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         *m_works = works;
-        *m_materials = co_await m_materialRepository.getListByRoomId(roomId);
-        *m_applicabilities = co_await m_applicabilityRepository.getListByRoomId(roomId);
+        *m_materials = co_await m_repositories->materialRepository.getListByRoomId(roomId);
+        *m_applicabilities = co_await m_repositories->applicabilityRepository.getListByRoomId(roomId);
     }
     if (!m_applicabilities->isEmpty()) {
         // Headings follow their catalogue section by title.
@@ -340,7 +373,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditInitEvent e)
 
 QCoro::Task<> RoomEditBloc::on(RoomEditDraftInitEvent e)
 {
-    QList<SettingApplicabilityEntity> sections = co_await m_settingApplicabilityRepository.getAllSettingApplicabilities();
+    QList<SettingApplicabilityEntity> sections = co_await m_repositories->settingApplicabilityRepository.getAllSettingApplicabilities();
     std::stable_sort(sections.begin(), sections.end(),
                      [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
     m_project.reset();
@@ -409,9 +442,9 @@ QCoro::Task<> RoomEditBloc::on(SaveRoomPhotoEvent e)
     const QList<MaterialEntity> lines = *m_materials;
     for (const MaterialEntity& line : lines)
         if (line.id)
-            co_await m_materialRepository.updateMaterial(line);
+            co_await m_repositories->materialRepository.updateMaterial(line);
     const RoomEntity room = e.room;
-    co_await m_roomRepository.updateRoom(room);
+    co_await m_repositories->roomRepository.updateRoom(room);
     emitState(RoomEditSaveState{});
     emitState(RoomEditRefreshState{std::make_shared<RoomEntity>(room)});
 }
@@ -726,10 +759,10 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkAddEvent e)
 
 QCoro::Task<> RoomEditBloc::on(RoomEditWorkGroupAddEvent e)
 {
-    const QList<SettingWorkEntity> members = co_await m_settingWorkRepository.getChildrenSettingWorks(e.group);
+    const QList<SettingWorkEntity> members = co_await m_repositories->settingWorkRepository.getChildrenSettingWorks(e.group);
     for (const SettingWorkEntity& member : members) {
         const std::optional<SettingApplicabilityEntity> section =
-            co_await m_settingApplicabilityRepository.getByUUID(member.applicability_uuid.value_or(QString()));
+            co_await m_repositories->settingApplicabilityRepository.getByUUID(member.applicability_uuid.value_or(QString()));
         double quantity = 1.0;
         if (member.measurement == e.measurement)
             quantity = e.count;
@@ -779,7 +812,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkAddNewEvent e)
     s.isEdited = 1;
     s.uuid = QString();
     const SettingWorkEntity settingWork(s);
-    const qint64 settingWorkId = co_await m_settingWorkRepository.insertSettingWork(settingWork);
+    const qint64 settingWorkId = co_await m_repositories->settingWorkRepository.insertSettingWork(settingWork);
     WorkFields f;
     f.title = e.title;
     f.type = e.type;
@@ -903,7 +936,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialAddNewEvent e)
     s.unit = unit;
     s.code = s.uri = s.brand = s.breadcrumbs = s.uuid = QString();
     const SettingMaterialEntity settingMaterial(s);
-    const qint64 settingMaterialId = co_await m_settingMaterialRepository.insertSettingMaterial(settingMaterial);
+    const qint64 settingMaterialId = co_await m_repositories->settingMaterialRepository.insertSettingMaterial(settingMaterial);
     MaterialFields f;
     f.accountUUID = QString();
     f.title = e.title;
@@ -922,7 +955,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialEditEvent e)
 {
     at(*m_materials, e.index).measurement = e.measurement;
     const MaterialEntity before = (*m_materials)[e.index];
-    const std::optional<SettingMaterialEntity> catalogue = co_await m_materialRepository.getFutureSettingMaterial(before);
+    const std::optional<SettingMaterialEntity> catalogue = co_await m_repositories->materialRepository.getFutureSettingMaterial(before);
     const QStringList units = materialUnits();
     MaterialEntity& line = at(*m_materials, e.index);
     if (catalogue && catalogue->unit && !catalogue->unit->isEmpty() && units.contains(*catalogue->unit))
@@ -933,7 +966,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialEditEvent e)
     line.count = e.count;
     const MaterialEntity written = line;
     if (written.id)
-        co_await m_materialRepository.updateMaterial(written);
+        co_await m_repositories->materialRepository.updateMaterial(written);
     co_await saveProjectAsEdited();
     emitState(RoomMaterialsRefreshState{m_materials});
 }
@@ -993,7 +1026,7 @@ QCoro::Task<> RoomEditBloc::on(RoomComplexDeleteEvent e)
     const ComplexEntity complex = at(*m_complexes, e.index);
     m_deletedComplexes.push_back(complex);
     if (complex.id)
-        co_await m_complexRepository.deleteComplexById(*complex.id);
+        co_await m_repositories->complexRepository.deleteComplexById(*complex.id);
     m_complexes->removeAt(e.index);
     updateComplexMeasures();
     co_await saveProjectAsEdited();
@@ -1013,7 +1046,7 @@ QCoro::Task<> RoomEditBloc::on(RoomHolesDeleteEvent e)
     traceEvent(RoomHolesDeleteEvent::name);
     const HoleEntity hole = at(*m_holes, e.index);
     m_deletedHoles.push_back(hole);
-    co_await m_holeRepository.deleteHoleById(hole.id.value_or(0));
+    co_await m_repositories->holeRepository.deleteHoleById(hole.id.value_or(0));
     m_holes->removeAt(e.index);
     updateHoleMeasures();
     co_await saveProjectAsEdited();
@@ -1029,7 +1062,7 @@ QCoro::Task<> RoomEditBloc::on(RoomHolesCopyEvent e)
     copy.id.reset();
     copy.uuid.reset();
     copy.save();
-    copy.id = co_await m_holeRepository.insertHole(copy);
+    copy.id = co_await m_repositories->holeRepository.insertHole(copy);
     m_holes->push_back(copy);
     m_insertedHoles.push_back(copy);
     updateHoleMeasures();
@@ -1044,12 +1077,12 @@ QCoro::Task<> RoomEditBloc::on(RoomHolesEditSaveEvent e)
     HoleEntity hole = e.hole;
     if (!e.index) {
         hole.room = m_room ? m_room->id : std::nullopt;
-        hole.id = co_await m_holeRepository.insertHole(hole);
+        hole.id = co_await m_repositories->holeRepository.insertHole(hole);
         m_holes->push_back(hole);
         m_insertedHoles.push_back(hole);
     } else {
         at(*m_holes, *e.index) = hole;
-        co_await m_holeRepository.updateHole(hole);
+        co_await m_repositories->holeRepository.updateHole(hole);
     }
     updateHoleMeasures();
     co_await saveProjectAsEdited();
@@ -1063,15 +1096,15 @@ QCoro::Task<> RoomEditBloc::on(RoomDoNotSaveEvent)
     traceEvent(RoomDoNotSaveEvent::name);
     const QList<HoleEntity> deletedHoles = m_deletedHoles;
     for (HoleEntity hole : deletedHoles)
-        co_await m_holeRepository.insertHole(hole);
+        co_await m_repositories->holeRepository.insertHole(hole);
     const QList<ComplexEntity> deletedComplexes = m_deletedComplexes;
     for (ComplexEntity complex : deletedComplexes)
         if (complex.id)
-            co_await m_complexRepository.insertComplex(complex);
+            co_await m_repositories->complexRepository.insertComplex(complex);
     const QList<HoleEntity> insertedHoles = m_insertedHoles;
     for (const HoleEntity& hole : insertedHoles)
         if (hole.id)
-            co_await m_holeRepository.deleteHoleById(*hole.id);
+            co_await m_repositories->holeRepository.deleteHoleById(*hole.id);
     emitState(RoomDoNotSaveState{});
 }
 
@@ -1129,7 +1162,7 @@ QCoro::Task<> RoomEditBloc::saveSettingRoom(RoomPtr room)
     f.uuid = room->uuid;
     f.dateUpdate = room->dateUpdate;
     const SettingRoomEntity preset(f);
-    co_await m_settingRoomRepository.insertSettingRoom(preset);
+    co_await m_repositories->settingRoomRepository.insertSettingRoom(preset);
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditSaveEvent)

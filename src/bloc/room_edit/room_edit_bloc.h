@@ -3,27 +3,20 @@
 #include "bloc/bloc.h"
 #include "bloc/room_edit/room_edit_event.h"
 #include "bloc/room_edit/room_edit_state.h"
-#include "data/repository/applicability_repository.h"
-#include "data/repository/complex_repository.h"
-#include "data/repository/hole_repository.h"
-#include "data/repository/material_repository.h"
-#include "data/repository/project_repository.h"
-#include "data/repository/room_repository.h"
-#include "data/repository/setting_applicability_repository.h"
-#include "data/repository/setting_material_repository.h"
-#include "data/repository/setting_room_repository.h"
-#include "data/repository/setting_work_material_repository.h"
-#include "data/repository/setting_work_repository.h"
-#include "data/repository/work_repository.h"
 #include "domain/entities/project_entity.h"
+#include "domain/entities/setting_material_entity.h"
+#include "domain/entities/setting_work_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+class DatabaseProvider;
 
 // The catalogue entries that feed a set of works: the works, their norms in row
 // order, and the materials the norms name. Read in one job.
@@ -39,6 +32,7 @@ struct RoomCatalogueSlice {
 class RoomEditBloc : public Bloc<RoomEditEvent, RoomEditState> {
 public:
     explicit RoomEditBloc(DatabaseProvider& provider, QObject* parent = nullptr);
+    ~RoomEditBloc() override;
 
     // Held data; the lists are the objects the states carry.
     const RoomPtr& room() const { return m_room; }
@@ -128,18 +122,9 @@ private:
     void removeMaterialAt(int index, bool byRecalculation);
     QStringList materialUnits() const;
 
-    ProjectRepository m_projectRepository;
-    RoomRepository m_roomRepository;
-    HoleRepository m_holeRepository;
-    ComplexRepository m_complexRepository;
-    ApplicabilityRepository m_applicabilityRepository;
-    SettingApplicabilityRepository m_settingApplicabilityRepository;
-    WorkRepository m_workRepository;
-    MaterialRepository m_materialRepository;
-    SettingRoomRepository m_settingRoomRepository;
-    SettingWorkRepository m_settingWorkRepository;
-    SettingWorkMaterialRepository m_settingWorkMaterialRepository;
-    SettingMaterialRepository m_settingMaterialRepository;
+    // The twelve repositories it works over.
+    struct Repositories;
+    std::unique_ptr<Repositories> m_repositories;
     DatabaseProvider& m_provider;
 
     RoomPtr m_room;
