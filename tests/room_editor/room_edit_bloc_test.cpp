@@ -17,12 +17,11 @@
 
 namespace {
 
-const char* const kStateNames[] = {
-    "RoomEditInitBefore", "RoomEditRefreshState", "RoomInitState", "RoomMeasuresChangedState", "RoomHolesRefreshState",
-    "RoomComplexRefreshState", "RoomEditComplexInitState", "ComplexDoNotSaveExitState", "RoomDoNotSaveState",
-    "RoomEditSaveState", "RoomEditValidationErrorState", "RoomEditSaveErrorState", "RoomEditWorkRefreshState",
-    "RoomEditMaterialRefreshState", "RoomWorksRefreshState", "RoomMaterialsRefreshState",
-    "RoomApplicabilitiesRefreshState", "RoomWorksEditRefreshState"};
+const char* const kStateNames[] = {"RoomEditInitBefore", "RoomEditRefreshState", "RoomInitState",
+    "RoomMeasuresChangedState", "RoomHolesRefreshState", "RoomComplexRefreshState", "RoomEditComplexInitState",
+    "ComplexDoNotSaveExitState", "RoomDoNotSaveState", "RoomEditSaveState", "RoomEditValidationErrorState",
+    "RoomEditSaveErrorState", "RoomEditWorkRefreshState", "RoomEditMaterialRefreshState", "RoomWorksRefreshState",
+    "RoomMaterialsRefreshState", "RoomApplicabilitiesRefreshState", "RoomWorksEditRefreshState"};
 static_assert(std::size(kStateNames) == std::variant_size_v<RoomEditState>);
 
 QStringList diagnostics;
@@ -48,10 +47,15 @@ HoleEntity hole(qint64 type, double width, double height, qint64 sill)
 // A room of 5 x 4 x 2.8 as the rectangle inputs send it.
 RoomEditSimpleMeasuresChangedEvent rectangle(double length = 5, double width = 4, double height = 2.8)
 {
-    return {.length = length, .width = width, .height = height, .squareFloor = length * width,
-            .squareWall = 2 * (length + width) * height, .squareCeiling = length * width,
-            .perimeterFloor = 2 * (length + width), .perimeterCeiling = 2 * (length + width),
-            .perimeterWall = 4 * (length + width)};
+    return {.length = length,
+        .width = width,
+        .height = height,
+        .squareFloor = length * width,
+        .squareWall = 2 * (length + width) * height,
+        .squareCeiling = length * width,
+        .perimeterFloor = 2 * (length + width),
+        .perimeterCeiling = 2 * (length + width),
+        .perimeterWall = 4 * (length + width)};
 }
 
 class RoomEditorTest : public ::testing::Test {
@@ -59,7 +63,8 @@ protected:
     void SetUp() override
     {
         provider = TestDatabase::freshProvider();
-        for (const char* table : {"SettingApplicability", "SettingWork", "SettingWorkMaterial", "SettingMaterial", "SettingRoom"})
+        for (const char* table :
+            {"SettingApplicability", "SettingWork", "SettingWorkMaterial", "SettingMaterial", "SettingRoom"})
             TestDatabase::exec(*provider, QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
         ProjectFields p;
         p.title = QStringLiteral("Flat");
@@ -67,7 +72,7 @@ protected:
         projectId = TestAwait::await(ProjectRepository(*provider).insertProject(project));
         bloc = makeStateHolder<RoomEditBloc>(*provider);
         QObject::connect(bloc.get(), &StateHolder::changed,
-                         [this] { seen << QString::fromLatin1(kStateNames[bloc->state().index()]); });
+            [this] { seen << QString::fromLatin1(kStateNames[bloc->state().index()]); });
     }
 
     void send(RoomEditEvent event)
@@ -125,7 +130,8 @@ protected:
         f.consumption = consumption;
         f.unit = unit;
         f.uuid = UuidGenerator::v4();
-        TestAwait::await(SettingWorkMaterialRepository(*provider).insertSettingWorkMaterial(SettingWorkMaterialEntity(f)));
+        TestAwait::await(
+            SettingWorkMaterialRepository(*provider).insertSettingWorkMaterial(SettingWorkMaterialEntity(f)));
     }
     qint64 rows(const QString& sql, const QVariantList& args = {})
     {
@@ -170,10 +176,11 @@ TEST_F(RoomEditorTest, QuantityKindsFollowTheSectionCalcAndFallBackOnBadCalc)
     };
     std::vector<SettingWorkEntity> works;
     for (const Case& c : cases)
-        works.push_back(addWork(addSection(QString::fromUtf8(c.calc), QString::fromUtf8(c.calc), made), c.measurement, c.sill));
-    send(RoomEditInitEvent{projectId, std::nullopt});
-    send(RoomHolesEditSaveEvent{std::nullopt, hole(0, 1.5, 1.4, 1)});
-    send(RoomHolesEditSaveEvent{std::nullopt, hole(1, 0.8, 2.0, 0)});
+        works.push_back(
+            addWork(addSection(QString::fromUtf8(c.calc), QString::fromUtf8(c.calc), made), c.measurement, c.sill));
+    send(RoomEditInitEvent {projectId, std::nullopt});
+    send(RoomHolesEditSaveEvent {std::nullopt, hole(0, 1.5, 1.4, 1)});
+    send(RoomHolesEditSaveEvent {std::nullopt, hole(1, 0.8, 2.0, 0)});
     send(rectangle());
     for (std::size_t i = 0; i < works.size(); ++i) {
         WorkFields f;
@@ -187,14 +194,15 @@ TEST_F(RoomEditorTest, QuantityKindsFollowTheSectionCalcAndFallBackOnBadCalc)
         // Only a calc that is no object of texts is reported, once.
         const bool malformed = QByteArray(cases[i].calc).isEmpty() || QByteArray(cases[i].calc) == "[1]"
             || QByteArray(cases[i].calc).contains(": 3");
-        EXPECT_EQ(diagnostics.filter(QStringLiteral("Error parsing calculations in getCountByWork: ")).size(), malformed ? 1 : 0)
+        EXPECT_EQ(diagnostics.filter(QStringLiteral("Error parsing calculations in getCountByWork: ")).size(),
+            malformed ? 1 : 0)
             << cases[i].calc;
     }
 }
 
 TEST_F(RoomEditorTest, DraftRoomTakesTheRectangleAndACopyOfTheSketch)
 {
-    send(RoomEditDraftInitEvent{4, 3, 2.7, std::nullopt});
+    send(RoomEditDraftInitEvent {4, 3, 2.7, std::nullopt});
     const RoomEntity& room = *bloc->room();
     EXPECT_EQ(room.type, 1);
     EXPECT_DOUBLE_EQ(*room.squareFloor, 12);
@@ -210,7 +218,7 @@ TEST_F(RoomEditorTest, DraftRoomTakesTheRectangleAndACopyOfTheSketch)
     sketch.height = 2.5;
     sketch.squareFloor = 10;
     sketch.perimeterWall = 26;
-    send(RoomEditDraftInitEvent{4, 3, 2.7, ComplexEntity(sketch)});
+    send(RoomEditDraftInitEvent {4, 3, 2.7, ComplexEntity(sketch)});
     ASSERT_EQ(bloc->complexes()->size(), 1);
     EXPECT_FALSE(bloc->complexes()->front().id);
     EXPECT_EQ(bloc->complexes()->front().room, 0);
@@ -227,30 +235,34 @@ TEST_F(RoomEditorTest, HandlersEmitTheirStatesInOrderAndEqualStatesOnce)
         RoomEditEvent event;
         QStringList states;
     };
-    const QStringList materials{"RoomMaterialsRefreshState"};
+    const QStringList materials {"RoomMaterialsRefreshState"};
     const std::vector<Step> steps = {
-        {RoomEditInitEvent{projectId, std::nullopt}, {"RoomEditRefreshState"}},
-        {RoomInitEvent{}, {"RoomInitState"}},
-        {RoomEditWorksInitEvent{}, {"RoomEditWorkRefreshState", "RoomApplicabilitiesRefreshState", "RoomWorksRefreshState"}},
-        {RoomEditWorkAddEvent{work, 1, 10, 3},
-         {"RoomMaterialsRefreshState", "RoomWorksRefreshState", "RoomEditWorkRefreshState", "RoomApplicabilitiesRefreshState"}},
-        {RoomEditCalculateEvent{},
-         {"RoomMaterialsRefreshState", "RoomWorksRefreshState", "RoomWorksEditRefreshState", "RoomEditWorkRefreshState",
-          "RoomApplicabilitiesRefreshState"}},
+        {RoomEditInitEvent {projectId, std::nullopt}, {"RoomEditRefreshState"}},
+        {RoomInitEvent {}, {"RoomInitState"}},
+        {RoomEditWorksInitEvent {},
+            {"RoomEditWorkRefreshState", "RoomApplicabilitiesRefreshState", "RoomWorksRefreshState"}},
+        {RoomEditWorkAddEvent {work, 1, 10, 3},
+            {"RoomMaterialsRefreshState", "RoomWorksRefreshState", "RoomEditWorkRefreshState",
+                "RoomApplicabilitiesRefreshState"}},
+        {RoomEditCalculateEvent {},
+            {"RoomMaterialsRefreshState", "RoomWorksRefreshState", "RoomWorksEditRefreshState",
+                "RoomEditWorkRefreshState", "RoomApplicabilitiesRefreshState"}},
         {rectangle(),
-         {"RoomMeasuresChangedState", "RoomMaterialsRefreshState", "RoomWorksRefreshState", "RoomApplicabilitiesRefreshState"}},
-        {RoomEditTitleEvent{QStringLiteral("   ")}, {}},
-        {RoomHolesEditSaveEvent{std::nullopt, hole(0, 1, 1, 0)},
-         {"RoomMeasuresChangedState", "RoomHolesRefreshState", "RoomComplexRefreshState"}},
-        {RoomHolesCopyEvent{0}, {"RoomMeasuresChangedState", "RoomHolesRefreshState", "RoomComplexRefreshState"}},
-        {RoomEditComplexInitEvent{}, {"RoomEditComplexInitState"}},
-        {RoomEditMaterialsInitEvent{}, {"RoomEditMaterialRefreshState", "RoomMaterialsRefreshState"}},
-        {RoomEditMaterialAddNewEvent{QStringLiteral("Glue"), 99, 1, 1}, materials},
-        {RoomEditMaterialEditEvent{0, 99, 2, 2}, materials}, // a second materials state is still delivered
-        {RoomEditWorkDelete{section, 0, 0}, {"RoomMaterialsRefreshState", "RoomApplicabilitiesRefreshState", "RoomWorksRefreshState"}},
-        {RoomEditSaveEvent{}, {"RoomEditValidationErrorState"}},
-        {RoomEditSaveEvent{}, {}}, // the same refusal again is not announced
-        {RoomDoNotSaveEvent{}, {"RoomDoNotSaveState"}},
+            {"RoomMeasuresChangedState", "RoomMaterialsRefreshState", "RoomWorksRefreshState",
+                "RoomApplicabilitiesRefreshState"}},
+        {RoomEditTitleEvent {QStringLiteral("   ")}, {}},
+        {RoomHolesEditSaveEvent {std::nullopt, hole(0, 1, 1, 0)},
+            {"RoomMeasuresChangedState", "RoomHolesRefreshState", "RoomComplexRefreshState"}},
+        {RoomHolesCopyEvent {0}, {"RoomMeasuresChangedState", "RoomHolesRefreshState", "RoomComplexRefreshState"}},
+        {RoomEditComplexInitEvent {}, {"RoomEditComplexInitState"}},
+        {RoomEditMaterialsInitEvent {}, {"RoomEditMaterialRefreshState", "RoomMaterialsRefreshState"}},
+        {RoomEditMaterialAddNewEvent {QStringLiteral("Glue"), 99, 1, 1}, materials},
+        {RoomEditMaterialEditEvent {0, 99, 2, 2}, materials}, // a second materials state is still delivered
+        {RoomEditWorkDelete {section, 0, 0},
+            {"RoomMaterialsRefreshState", "RoomApplicabilitiesRefreshState", "RoomWorksRefreshState"}},
+        {RoomEditSaveEvent {}, {"RoomEditValidationErrorState"}},
+        {RoomEditSaveEvent {}, {}}, // the same refusal again is not announced
+        {RoomDoNotSaveEvent {}, {"RoomDoNotSaveState"}},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         send(steps[i].event);
@@ -262,7 +274,7 @@ TEST_F(RoomEditorTest, HandlersEmitTheirStatesInOrderAndEqualStatesOnce)
 
 TEST_F(RoomEditorTest, QuickRectangleEventsEndWithTheLastValues)
 {
-    send(RoomEditInitEvent{projectId, std::nullopt});
+    send(RoomEditInitEvent {projectId, std::nullopt});
     bloc->add(rectangle(5, 4));
     bloc->add(rectangle(6, 3));
     ASSERT_TRUE(QTest::qWaitFor([this] { return bloc->runningHandlers() == 0; }, 10000));
@@ -280,14 +292,14 @@ TEST_F(RoomEditorTest, NormAmountsFollowWorkAddsAndEdits)
     addNorm(first, material, 0.25, 1);
     addNorm(second, material, 0.25, 1);
     addNorm(broken, material, 1, 0); // a norm per nothing gives no amount
-    send(RoomEditInitEvent{projectId, std::nullopt});
-    send(RoomEditWorkAddEvent{first, 1, 10, 40});
+    send(RoomEditInitEvent {projectId, std::nullopt});
+    send(RoomEditWorkAddEvent {first, 1, 10, 40});
     EXPECT_DOUBLE_EQ(materialCount(*material.id), 10);
-    send(RoomEditWorkAddEvent{second, 1, 10, 8});
+    send(RoomEditWorkAddEvent {second, 1, 10, 8});
     EXPECT_DOUBLE_EQ(materialCount(*material.id), 12);
-    send(RoomEditWorkAddEvent{broken, 1, 10, 5});
+    send(RoomEditWorkAddEvent {broken, 1, 10, 5});
     EXPECT_DOUBLE_EQ(materialCount(*material.id), 12);
-    send(RoomEditWorkEditEvent{section, 0, 0, 10, 30});
+    send(RoomEditWorkEditEvent {section, 0, 0, 10, 30});
     EXPECT_DOUBLE_EQ(materialCount(*material.id), 9.5);
     EXPECT_TRUE(std::isfinite(materialCount(*material.id)));
 }
@@ -298,13 +310,13 @@ TEST_F(RoomEditorTest, RetypingTheWidthKeepsAnInvoicedLine)
     const SettingWorkEntity work = addWork(section, 1);
     const SettingMaterialEntity material = addMaterial();
     addNorm(work, material, 0.5, 1);
-    send(RoomEditInitEvent{projectId, std::nullopt});
-    send(RoomEditTitleEvent{QStringLiteral("Hall")});
+    send(RoomEditInitEvent {projectId, std::nullopt});
+    send(RoomEditTitleEvent {QStringLiteral("Hall")});
     send(rectangle(5, 4));
-    send(RoomEditWorkAddEvent{work, 1, 10, 1});
-    send(RoomEditCalculateEvent{});
+    send(RoomEditWorkAddEvent {work, 1, 10, 1});
+    send(RoomEditCalculateEvent {});
     EXPECT_DOUBLE_EQ(materialCount(*material.id), 10);
-    send(RoomEditSaveEvent{});
+    send(RoomEditSaveEvent {});
     MaterialEntity& line = bloc->materials()->front();
     const qint64 id = *line.id;
     line.account = 5;
@@ -316,7 +328,7 @@ TEST_F(RoomEditorTest, RetypingTheWidthKeepsAnInvoicedLine)
     EXPECT_EQ(bloc->materials()->front().id, id);
     EXPECT_EQ(bloc->materials()->front().account, 5);
     EXPECT_DOUBLE_EQ(materialCount(*material.id), 7.5);
-    send(RoomEditSaveEvent{});
+    send(RoomEditSaveEvent {});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE id = ? AND account = 5"), {id}), 1);
 }
 
@@ -331,17 +343,17 @@ TEST_F(RoomEditorTest, SaveWritesEveryChildUnderTheNewRoomAndDeletesRemovedRows)
     preset.title = QStringLiteral("AB1");
     TestAwait::await(SettingRoomRepository(*provider).insertSettingRoom(SettingRoomEntity(preset)));
 
-    send(RoomEditInitEvent{projectId, std::nullopt});
-    send(RoomEditTitleEvent{QStringLiteral("A_1")});
-    send(RoomEditWorkAddEvent{work, 2, 50, 1});
-    send(RoomEditWorkAddEvent{work, 2, 30, 1});
-    send(RoomEditWorkAddNewEvent{QStringLiteral("Loose"), QStringLiteral("no-such-section"), 0, 2, 100, 1});
-    send(RoomEditMaterialAddNewEvent{QStringLiteral("Paint"), 0, 3, 2});
-    send(RoomHolesEditSaveEvent{std::nullopt, hole(0, 1, 1, 0)});
-    send(RoomEditComplexSaveEvent{std::nullopt, ComplexEntity(), false});
+    send(RoomEditInitEvent {projectId, std::nullopt});
+    send(RoomEditTitleEvent {QStringLiteral("A_1")});
+    send(RoomEditWorkAddEvent {work, 2, 50, 1});
+    send(RoomEditWorkAddEvent {work, 2, 30, 1});
+    send(RoomEditWorkAddNewEvent {QStringLiteral("Loose"), QStringLiteral("no-such-section"), 0, 2, 100, 1});
+    send(RoomEditMaterialAddNewEvent {QStringLiteral("Paint"), 0, 3, 2});
+    send(RoomHolesEditSaveEvent {std::nullopt, hole(0, 1, 1, 0)});
+    send(RoomEditComplexSaveEvent {std::nullopt, ComplexEntity(), false});
     take();
-    send(RoomEditSaveEvent{});
-    EXPECT_EQ(take(), (QStringList{"RoomEditInitBefore", "RoomEditRefreshState", "RoomEditSaveState"}));
+    send(RoomEditSaveEvent {});
+    EXPECT_EQ(take(), (QStringList {"RoomEditInitBefore", "RoomEditRefreshState", "RoomEditSaveState"}));
 
     const RoomEntity& room = *bloc->room();
     ASSERT_TRUE(room.id);
@@ -349,17 +361,20 @@ TEST_F(RoomEditorTest, SaveWritesEveryChildUnderTheNewRoomAndDeletesRemovedRows)
     EXPECT_DOUBLE_EQ(*room.workCount, 2);
     EXPECT_DOUBLE_EQ(*room.workSum, 80);
     EXPECT_DOUBLE_EQ(room.materialCount, 2);
-    const QVariantList byRoom{*room.id};
+    const QVariantList byRoom {*room.id};
     for (const char* table : {"Hole", "Complex", "WorkApplicability", "Work", "Material"})
-        EXPECT_GT(rows(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE room = ?").arg(QLatin1String(table)), byRoom), 0) << table;
+        EXPECT_GT(
+            rows(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE room = ?").arg(QLatin1String(table)), byRoom), 0)
+            << table;
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Work WHERE room = ?"), byRoom), 3);
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Work WHERE room = ? AND roomUUID = ?"), {*room.id, *room.uuid}), 3);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT COUNT(*) FROM Work WHERE room = ? AND roomUUID = ?"), {*room.id, *room.uuid}), 3);
     // "A_1" is no prefix of "AB1", so it becomes a preset of its own.
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SettingRoom WHERE title = 'A_1'")), 1);
 
-    send(RoomEditWorkDelete{walls, 0, 0}); // also removes the shared material line
-    send(RoomEditMaterialDeleteAllEvent{});
-    send(RoomEditSaveEvent{});
+    send(RoomEditWorkDelete {walls, 0, 0}); // also removes the shared material line
+    send(RoomEditMaterialDeleteAllEvent {});
+    send(RoomEditSaveEvent {});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Work WHERE room = ?"), byRoom), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE room = ?"), byRoom), 0);
     EXPECT_DOUBLE_EQ(bloc->room()->materialCount, 0);
@@ -369,50 +384,52 @@ TEST_F(RoomEditorTest, SaveWritesEveryChildUnderTheNewRoomAndDeletesRemovedRows)
 TEST_F(RoomEditorTest, AFailingSaveStoresNothingAndSaysSo)
 {
     addSection(QStringLiteral("Walls"), std::nullopt, 1);
-    send(RoomEditInitEvent{projectId, std::nullopt});
-    send(RoomEditTitleEvent{QStringLiteral("Kitchen")});
-    send(RoomEditMaterialAddNewEvent{QStringLiteral("Paint"), 0, 3, 2});
-    TestDatabase::exec(*provider, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Material BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    send(RoomEditInitEvent {projectId, std::nullopt});
+    send(RoomEditTitleEvent {QStringLiteral("Kitchen")});
+    send(RoomEditMaterialAddNewEvent {QStringLiteral("Paint"), 0, 3, 2});
+    TestDatabase::exec(*provider,
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Material BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     const qint64 roomsBefore = rows(QStringLiteral("SELECT COUNT(*) FROM Room"));
     take();
-    send(RoomEditSaveEvent{});
+    send(RoomEditSaveEvent {});
     const QStringList states = take();
-    ASSERT_EQ(states, (QStringList{"RoomEditInitBefore", "RoomEditSaveErrorState"}));
+    ASSERT_EQ(states, (QStringList {"RoomEditInitBefore", "RoomEditSaveErrorState"}));
     EXPECT_TRUE(std::get<RoomEditSaveErrorState>(bloc->state()).error.contains(QStringLiteral("disk full")));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Room")), roomsBefore);
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM WorkApplicability WHERE room IS NOT NULL AND title = 'Walls'")), 0);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT COUNT(*) FROM WorkApplicability WHERE room IS NOT NULL AND title = 'Walls'")), 0);
     EXPECT_FALSE(bloc->room()->id);
     EXPECT_FALSE(bloc->applicabilities()->front().id);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SettingRoom")), 0);
 
     TestDatabase::exec(*provider, QStringLiteral("DROP TRIGGER refuse"));
-    send(RoomEditSaveEvent{});
-    EXPECT_EQ(take(), (QStringList{"RoomEditInitBefore", "RoomEditRefreshState", "RoomEditSaveState"}));
+    send(RoomEditSaveEvent {});
+    EXPECT_EQ(take(), (QStringList {"RoomEditInitBefore", "RoomEditRefreshState", "RoomEditSaveState"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Room")), roomsBefore + 1);
 }
 
 TEST_F(RoomEditorTest, LeavingWithoutSavingUndoesStoredOpeningAndOutlineChanges)
 {
-    send(RoomEditInitEvent{projectId, std::nullopt});
-    send(RoomEditTitleEvent{QStringLiteral("Bath")});
-    send(RoomHolesEditSaveEvent{std::nullopt, hole(0, 1, 1, 0)});
+    send(RoomEditInitEvent {projectId, std::nullopt});
+    send(RoomEditTitleEvent {QStringLiteral("Bath")});
+    send(RoomHolesEditSaveEvent {std::nullopt, hole(0, 1, 1, 0)});
     ComplexFields outline;
     outline.data = QStringLiteral("{}");
-    send(RoomEditComplexSaveEvent{std::nullopt, ComplexEntity(outline), true});
-    send(RoomEditSaveEvent{});
+    send(RoomEditComplexSaveEvent {std::nullopt, ComplexEntity(outline), true});
+    send(RoomEditSaveEvent {});
     const qint64 roomId = *bloc->room()->id;
     const qint64 storedHole = *bloc->holes()->front().id;
     const qint64 storedOutline = *bloc->complexes()->front().id;
     EXPECT_EQ(bloc->room()->type, 1);
 
-    send(RoomEditInitEvent{projectId, roomId});
-    send(RoomHolesCopyEvent{0});
+    send(RoomEditInitEvent {projectId, roomId});
+    send(RoomHolesCopyEvent {0});
     const qint64 copy = *bloc->holes()->back().id;
-    send(RoomHolesDeleteEvent{0});
-    send(RoomComplexDeleteEvent{0});
+    send(RoomHolesDeleteEvent {0});
+    send(RoomComplexDeleteEvent {0});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Hole WHERE id = ?"), {storedHole}), 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Complex WHERE id = ?"), {storedOutline}), 0);
-    send(RoomDoNotSaveEvent{});
+    send(RoomDoNotSaveEvent {});
     EXPECT_EQ(take().back(), QStringLiteral("RoomDoNotSaveState"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Hole WHERE id = ?"), {storedHole}), 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Hole WHERE id = ?"), {copy}), 0);
@@ -421,10 +438,10 @@ TEST_F(RoomEditorTest, LeavingWithoutSavingUndoesStoredOpeningAndOutlineChanges)
 
 TEST_F(RoomEditorTest, AnUnknownProjectChangesNothing)
 {
-    send(RoomEditInitEvent{projectId, std::nullopt});
+    send(RoomEditInitEvent {projectId, std::nullopt});
     const RoomPtr room = bloc->room();
     take();
-    send(RoomEditInitEvent{projectId + 100, std::nullopt});
+    send(RoomEditInitEvent {projectId + 100, std::nullopt});
     EXPECT_TRUE(take().isEmpty());
     EXPECT_EQ(bloc->room(), room);
     EXPECT_EQ(bloc->project()->id, projectId);
@@ -447,17 +464,19 @@ TEST_F(RoomEditorTest, OpeningARoomRelinksItsHeadingsToCatalogueSectionsByTitle)
 {
     addSection(QStringLiteral("Walls"), std::nullopt, 2);
     addSection(QStringLiteral("Floor"), std::nullopt, 1);
-    send(RoomEditInitEvent{projectId, std::nullopt});
+    send(RoomEditInitEvent {projectId, std::nullopt});
     ASSERT_EQ(bloc->applicabilities()->size(), 2);
     EXPECT_EQ(bloc->applicabilities()->front().title, QStringLiteral("Floor")) << "catalogue order";
-    send(RoomEditTitleEvent{QStringLiteral("Hall")});
-    send(RoomEditSaveEvent{});
+    send(RoomEditTitleEvent {QStringLiteral("Hall")});
+    send(RoomEditSaveEvent {});
     const qint64 roomId = *bloc->room()->id;
-    TestDatabase::exec(*provider, QStringLiteral("UPDATE SettingApplicability SET uuid = 'walls-now' WHERE title = 'Walls'"));
-    TestDatabase::exec(*provider, QStringLiteral("UPDATE WorkApplicability SET title = 'Gone', applicability_uuid = 'kept' "
-                                                 "WHERE room = ? AND title = 'Floor'"),
-                       {roomId});
-    send(RoomEditInitEvent{projectId, roomId});
+    TestDatabase::exec(
+        *provider, QStringLiteral("UPDATE SettingApplicability SET uuid = 'walls-now' WHERE title = 'Walls'"));
+    TestDatabase::exec(*provider,
+        QStringLiteral("UPDATE WorkApplicability SET title = 'Gone', applicability_uuid = 'kept' "
+                       "WHERE room = ? AND title = 'Floor'"),
+        {roomId});
+    send(RoomEditInitEvent {projectId, roomId});
     QHash<QString, QString> links;
     for (const ApplicabilityEntity& heading : *bloc->applicabilities())
         links.insert(*heading.title, *heading.applicability_uuid);

@@ -154,12 +154,15 @@ void saveInTransaction(Connection& connection, SaveBundle& b)
             writeRecord(c, heading);
         }
         const QString workTable = WorkFields::definition().table();
-        const QVariantList byRoom{QVariant::fromValue<qint64>(roomId)};
-        for (const SqlRow& row : c.query(QStringLiteral("SELECT id FROM \"%1\" WHERE room = ?").arg(workTable), byRoom)) {
+        const QVariantList byRoom {QVariant::fromValue<qint64>(roomId)};
+        for (const SqlRow& row :
+            c.query(QStringLiteral("SELECT id FROM \"%1\" WHERE room = ?").arg(workTable), byRoom)) {
             const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-            const bool held = std::any_of(b.works.cbegin(), b.works.cend(), [id](const WorkEntity& w) { return w.id == id; });
+            const bool held
+                = std::any_of(b.works.cbegin(), b.works.cend(), [id](const WorkEntity& w) { return w.id == id; });
             if (!held)
-                c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(workTable), {QVariant::fromValue<qint64>(id)});
+                c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(workTable),
+                    {QVariant::fromValue<qint64>(id)});
         }
         for (WorkEntity& work : b.works) {
             work.room = roomId;
@@ -174,10 +177,12 @@ void saveInTransaction(Connection& connection, SaveBundle& b)
         }
         const QString materialTable = MaterialFields::definition().table();
         for (qint64 id : b.removedMaterialIds)
-            c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(materialTable), {QVariant::fromValue<qint64>(id)});
+            c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(materialTable),
+                {QVariant::fromValue<qint64>(id)});
         double count = 0;
         double sum = 0;
-        for (const SqlRow& row : c.query(QStringLiteral("SELECT \"count\", \"price\" FROM \"%1\" WHERE room = ?").arg(materialTable), byRoom)) {
+        for (const SqlRow& row : c.query(
+                 QStringLiteral("SELECT \"count\", \"price\" FROM \"%1\" WHERE room = ?").arg(materialTable), byRoom)) {
             count += 1;
             sum += row.value(QStringLiteral("count")).toDouble() * row.value(QStringLiteral("price")).toDouble();
         }
@@ -200,8 +205,9 @@ QCoro::Task<SaveBundle> runSaveJob(DatabaseProvider& provider, SaveBundle bundle
 QCoro::Task<bool> runPresetLookup(DatabaseProvider& provider, QString pattern)
 {
     return provider.run([pattern](Connection& c) {
-        static const QString sql = QStringLiteral("SELECT id FROM \"%1\" WHERE LOWER(title) LIKE LOWER(?) ESCAPE '\\' LIMIT 1")
-                                       .arg(SettingRoomFields::definition().table());
+        static const QString sql
+            = QStringLiteral("SELECT id FROM \"%1\" WHERE LOWER(title) LIKE LOWER(?) ESCAPE '\\' LIMIT 1")
+                  .arg(SettingRoomFields::definition().table());
         return !c.query(sql, {pattern}).empty();
     });
 }
@@ -244,7 +250,7 @@ struct RoomEditBloc::Repositories {
 };
 
 RoomEditBloc::RoomEditBloc(DatabaseProvider& provider, QObject* parent)
-    : Bloc(RoomEditInitBefore{}, parent)
+    : Bloc(RoomEditInitBefore {}, parent)
     , m_repositories(std::make_unique<Repositories>(provider))
     , m_provider(provider)
     , m_holes(std::make_shared<QList<HoleEntity>>())
@@ -262,7 +268,8 @@ RoomEditBloc::~RoomEditBloc() = default;
 
 QCoro::Task<> RoomEditBloc::onEvent(RoomEditEvent event)
 {
-    const QString name = QString::fromLatin1(std::visit([](const auto& e) { return std::decay_t<decltype(e)>::name; }, event));
+    const QString name
+        = QString::fromLatin1(std::visit([](const auto& e) { return std::decay_t<decltype(e)>::name; }, event));
     try {
         co_await dispatchEvent(this, std::move(event));
     } catch (const std::exception& error) {
@@ -316,13 +323,12 @@ QCoro::Task<RoomPtr> RoomEditBloc::getRoom(ProjectEntity project, std::optional<
     room->uuid = QString();
     room->project = project.id;
     room->projectUUID = project.uuid;
-    for (std::optional<double>* field :
-         {&room->length, &room->width, &room->height, &room->squareFloor, &room->squareWall, &room->squareCeiling,
-          &room->perimeterFloor, &room->perimeterWall, &room->perimeterCeiling, &room->squareHole, &room->squareFloorHole,
-          &room->squareWallHole, &room->squareCeilingHole, &room->perimeterFloorHole, &room->perimeterCeilingHole,
-          &room->wallThickness, &room->ceilingThickness, &room->floorThickness, &room->workCount, &room->workSum,
-          &room->holeDoorJambs, &room->holeWindowJambs, &room->holeDoorJambsPerimeter, &room->holeWindowJambsPerimeter,
-          &room->holeSill})
+    for (std::optional<double>* field : {&room->length, &room->width, &room->height, &room->squareFloor,
+             &room->squareWall, &room->squareCeiling, &room->perimeterFloor, &room->perimeterWall,
+             &room->perimeterCeiling, &room->squareHole, &room->squareFloorHole, &room->squareWallHole,
+             &room->squareCeilingHole, &room->perimeterFloorHole, &room->perimeterCeilingHole, &room->wallThickness,
+             &room->ceilingThickness, &room->floorThickness, &room->workCount, &room->workSum, &room->holeDoorJambs,
+             &room->holeWindowJambs, &room->holeDoorJambsPerimeter, &room->holeWindowJambsPerimeter, &room->holeSill})
         *field = 0.0;
     room->doorCount = 0;
     room->windowCount = 0;
@@ -336,9 +342,10 @@ QCoro::Task<> RoomEditBloc::on(RoomEditInitEvent e)
     const std::optional<ProjectEntity> project = co_await m_repositories->projectRepository.getProject(e.projectId);
     if (!project)
         fail("Project not found");
-    QList<SettingApplicabilityEntity> sections = co_await m_repositories->settingApplicabilityRepository.getAllSettingApplicabilities();
+    QList<SettingApplicabilityEntity> sections
+        = co_await m_repositories->settingApplicabilityRepository.getAllSettingApplicabilities();
     std::stable_sort(sections.begin(), sections.end(),
-                     [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
+        [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
     RoomPtr room = co_await getRoom(*project, e.roomId);
 
     m_project = std::make_shared<ProjectEntity>(*project);
@@ -368,18 +375,19 @@ QCoro::Task<> RoomEditBloc::on(RoomEditInitEvent e)
             m_applicabilities->push_back(section.getApplicabilityEntity());
         updateApplicabilities();
     }
-    emitState(RoomEditRefreshState{m_room});
+    emitState(RoomEditRefreshState {m_room});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditDraftInitEvent e)
 {
-    QList<SettingApplicabilityEntity> sections = co_await m_repositories->settingApplicabilityRepository.getAllSettingApplicabilities();
+    QList<SettingApplicabilityEntity> sections
+        = co_await m_repositories->settingApplicabilityRepository.getAllSettingApplicabilities();
     std::stable_sort(sections.begin(), sections.end(),
-                     [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
+        [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
     m_project.reset();
     resetLists();
     m_settingApplicabilities = sections;
-    RoomPtr room = co_await getRoom(ProjectEntity{}, std::nullopt);
+    RoomPtr room = co_await getRoom(ProjectEntity {}, std::nullopt);
     room->type = 1;
     room->project.reset();
     room->projectUUID = QString();
@@ -395,38 +403,38 @@ QCoro::Task<> RoomEditBloc::on(RoomEditDraftInitEvent e)
         m_complexes->push_back(copy);
         updateComplexMeasures();
     }
-    emitState(RoomEditRefreshState{m_room});
+    emitState(RoomEditRefreshState {m_room});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomInitEvent)
 {
     traceEvent(RoomInitEvent::name);
     heldRoom();
-    emitState(RoomInitState{m_room});
+    emitState(RoomInitState {m_room});
     co_return;
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomHolesRefreshEvent)
 {
     traceEvent(RoomHolesRefreshEvent::name);
-    emitState(RoomHolesRefreshState{m_holes});
+    emitState(RoomHolesRefreshState {m_holes});
     co_return;
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditWorksInitEvent)
 {
     heldRoom();
-    emitState(RoomEditWorkRefreshState{m_room});
-    emitState(RoomApplicabilitiesRefreshState{m_applicabilities});
-    emitState(RoomWorksRefreshState{m_works});
+    emitState(RoomEditWorkRefreshState {m_room});
+    emitState(RoomApplicabilitiesRefreshState {m_applicabilities});
+    emitState(RoomWorksRefreshState {m_works});
     co_return;
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditMaterialsInitEvent)
 {
     heldRoom();
-    emitState(RoomEditMaterialRefreshState{m_room});
-    emitState(RoomMaterialsRefreshState{m_materials});
+    emitState(RoomEditMaterialRefreshState {m_room});
+    emitState(RoomMaterialsRefreshState {m_materials});
     co_return;
 }
 
@@ -445,8 +453,8 @@ QCoro::Task<> RoomEditBloc::on(SaveRoomPhotoEvent e)
             co_await m_repositories->materialRepository.updateMaterial(line);
     const RoomEntity room = e.room;
     co_await m_repositories->roomRepository.updateRoom(room);
-    emitState(RoomEditSaveState{});
-    emitState(RoomEditRefreshState{std::make_shared<RoomEntity>(room)});
+    emitState(RoomEditSaveState {});
+    emitState(RoomEditRefreshState {std::make_shared<RoomEntity>(room)});
 }
 
 // ---- measures
@@ -496,10 +504,10 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSimpleMeasuresChangedEvent e)
     updateHoleMeasures();
     co_await calculate();
     co_await saveProjectAsEdited();
-    emitState(RoomMeasuresChangedState{m_room});
-    emitState(RoomMaterialsRefreshState{m_materials});
-    emitState(RoomWorksRefreshState{m_works});
-    emitState(RoomApplicabilitiesRefreshState{m_applicabilities});
+    emitState(RoomMeasuresChangedState {m_room});
+    emitState(RoomMaterialsRefreshState {m_materials});
+    emitState(RoomWorksRefreshState {m_works});
+    emitState(RoomApplicabilitiesRefreshState {m_applicabilities});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditThicknessMeasuresChangedEvent e)
@@ -510,7 +518,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditThicknessMeasuresChangedEvent e)
     room.ceilingThickness = e.ceilingThickness;
     room.floorThickness = e.floorThickness;
     co_await saveProjectAsEdited();
-    emitState(RoomMeasuresChangedState{m_room});
+    emitState(RoomMeasuresChangedState {m_room});
 }
 
 // ---- quantities
@@ -596,7 +604,8 @@ void RoomEditBloc::addNormAmount(const SettingMaterialEntity& material, double a
     }
     // A line a recalculation removed comes back as itself (id, uuid, invoice link).
     for (qsizetype i = 0; i < m_removedMaterials.size(); ++i) {
-        if (m_removedByRecalculation[static_cast<std::size_t>(i)] && sameId(m_removedMaterials[i].settingMaterial, material.id)) {
+        if (m_removedByRecalculation[static_cast<std::size_t>(i)]
+            && sameId(m_removedMaterials[i].settingMaterial, material.id)) {
             MaterialEntity line = m_removedMaterials.takeAt(i);
             m_removedByRecalculation.erase(m_removedByRecalculation.begin() + i);
             line.count = amount;
@@ -681,11 +690,11 @@ void RoomEditBloc::updateApplicabilities()
 QCoro::Task<> RoomEditBloc::on(RoomEditCalculateEvent)
 {
     co_await calculate();
-    emitState(RoomMaterialsRefreshState{m_materials});
-    emitState(RoomWorksRefreshState{m_works});
-    emitState(RoomWorksEditRefreshState{});
-    emitState(RoomEditWorkRefreshState{m_room});
-    emitState(RoomApplicabilitiesRefreshState{m_applicabilities});
+    emitState(RoomMaterialsRefreshState {m_materials});
+    emitState(RoomWorksRefreshState {m_works});
+    emitState(RoomWorksEditRefreshState {});
+    emitState(RoomEditWorkRefreshState {m_room});
+    emitState(RoomApplicabilitiesRefreshState {m_applicabilities});
 }
 
 // ---- works and materials
@@ -751,18 +760,20 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkAddEvent e)
         updateApplicabilities();
     }
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
-    emitState(RoomWorksRefreshState{m_works});
-    emitState(RoomEditWorkRefreshState{m_room});
-    emitState(RoomApplicabilitiesRefreshState{m_applicabilities});
+    emitState(RoomMaterialsRefreshState {m_materials});
+    emitState(RoomWorksRefreshState {m_works});
+    emitState(RoomEditWorkRefreshState {m_room});
+    emitState(RoomApplicabilitiesRefreshState {m_applicabilities});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditWorkGroupAddEvent e)
 {
-    const QList<SettingWorkEntity> members = co_await m_repositories->settingWorkRepository.getChildrenSettingWorks(e.group);
+    const QList<SettingWorkEntity> members
+        = co_await m_repositories->settingWorkRepository.getChildrenSettingWorks(e.group);
     for (const SettingWorkEntity& member : members) {
-        const std::optional<SettingApplicabilityEntity> section =
-            co_await m_repositories->settingApplicabilityRepository.getByUUID(member.applicability_uuid.value_or(QString()));
+        const std::optional<SettingApplicabilityEntity> section
+            = co_await m_repositories->settingApplicabilityRepository.getByUUID(
+                member.applicability_uuid.value_or(QString()));
         double quantity = 1.0;
         if (member.measurement == e.measurement)
             quantity = e.count;
@@ -788,10 +799,10 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkGroupAddEvent e)
     }
     updateApplicabilities();
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
-    emitState(RoomEditWorkRefreshState{m_room});
-    emitState(RoomWorksRefreshState{m_works});
-    emitState(RoomApplicabilitiesRefreshState{m_applicabilities});
+    emitState(RoomMaterialsRefreshState {m_materials});
+    emitState(RoomEditWorkRefreshState {m_room});
+    emitState(RoomWorksRefreshState {m_works});
+    emitState(RoomApplicabilitiesRefreshState {m_applicabilities});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditWorkAddNewEvent e)
@@ -827,10 +838,10 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkAddNewEvent e)
     m_works->push_back(WorkEntity(f));
     updateApplicabilities();
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
-    emitState(RoomApplicabilitiesRefreshState{m_applicabilities});
-    emitState(RoomWorksRefreshState{m_works});
-    emitState(RoomWorksEditRefreshState{});
+    emitState(RoomMaterialsRefreshState {m_materials});
+    emitState(RoomApplicabilitiesRefreshState {m_applicabilities});
+    emitState(RoomWorksRefreshState {m_works});
+    emitState(RoomWorksEditRefreshState {});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditWorkEditEvent e)
@@ -851,7 +862,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkEditEvent e)
             if (!rate)
                 continue;
             auto line = std::find_if(m_materials->begin(), m_materials->end(),
-                                     [&](const MaterialEntity& m) { return sameId(m.settingMaterial, material->id); });
+                [&](const MaterialEntity& m) { return sameId(m.settingMaterial, material->id); });
             if (line != m_materials->end())
                 line->count = line->count.value_or(0.0) - oldCount * *rate + newCount * *rate;
             else if (newCount > 0)
@@ -864,11 +875,11 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkEditEvent e)
     held.count = e.count;
     updateApplicabilities();
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
-    emitState(RoomWorksRefreshState{m_works});
-    emitState(RoomWorksEditRefreshState{});
-    emitState(RoomEditWorkRefreshState{m_room});
-    emitState(RoomApplicabilitiesRefreshState{m_applicabilities});
+    emitState(RoomMaterialsRefreshState {m_materials});
+    emitState(RoomWorksRefreshState {m_works});
+    emitState(RoomWorksEditRefreshState {});
+    emitState(RoomEditWorkRefreshState {m_room});
+    emitState(RoomApplicabilitiesRefreshState {m_applicabilities});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditWorkDelete e)
@@ -895,9 +906,9 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkDelete e)
     m_works->removeAt(workIndex(e.applicabilityUuid, e.type, e.index));
     updateApplicabilities();
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
-    emitState(RoomApplicabilitiesRefreshState{m_applicabilities});
-    emitState(RoomWorksRefreshState{m_works});
+    emitState(RoomMaterialsRefreshState {m_materials});
+    emitState(RoomApplicabilitiesRefreshState {m_applicabilities});
+    emitState(RoomWorksRefreshState {m_works});
 }
 
 QStringList RoomEditBloc::materialUnits() const
@@ -920,7 +931,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialAddEvent e)
     f.uuid = QString();
     m_materials->push_back(MaterialEntity(f));
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
+    emitState(RoomMaterialsRefreshState {m_materials});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditMaterialAddNewEvent e)
@@ -936,7 +947,8 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialAddNewEvent e)
     s.unit = unit;
     s.code = s.uri = s.brand = s.breadcrumbs = s.uuid = QString();
     const SettingMaterialEntity settingMaterial(s);
-    const qint64 settingMaterialId = co_await m_repositories->settingMaterialRepository.insertSettingMaterial(settingMaterial);
+    const qint64 settingMaterialId
+        = co_await m_repositories->settingMaterialRepository.insertSettingMaterial(settingMaterial);
     MaterialFields f;
     f.accountUUID = QString();
     f.title = e.title;
@@ -948,34 +960,36 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialAddNewEvent e)
     f.uuid = QString();
     m_materials->push_back(MaterialEntity(f));
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
+    emitState(RoomMaterialsRefreshState {m_materials});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditMaterialEditEvent e)
 {
     at(*m_materials, e.index).measurement = e.measurement;
     const MaterialEntity before = (*m_materials)[e.index];
-    const std::optional<SettingMaterialEntity> catalogue = co_await m_repositories->materialRepository.getFutureSettingMaterial(before);
+    const std::optional<SettingMaterialEntity> catalogue
+        = co_await m_repositories->materialRepository.getFutureSettingMaterial(before);
     const QStringList units = materialUnits();
     MaterialEntity& line = at(*m_materials, e.index);
     if (catalogue && catalogue->unit && !catalogue->unit->isEmpty() && units.contains(*catalogue->unit))
         line.unit = catalogue->unit;
     else
-        line.unit = e.measurement >= 0 && e.measurement < units.size() ? units.at(static_cast<qsizetype>(e.measurement)) : kPieceUnit;
+        line.unit = e.measurement >= 0 && e.measurement < units.size() ? units.at(static_cast<qsizetype>(e.measurement))
+                                                                       : kPieceUnit;
     line.price = e.price;
     line.count = e.count;
     const MaterialEntity written = line;
     if (written.id)
         co_await m_repositories->materialRepository.updateMaterial(written);
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
+    emitState(RoomMaterialsRefreshState {m_materials});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditMaterialDeleteEvent e)
 {
     removeMaterialAt(e.index, false);
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
+    emitState(RoomMaterialsRefreshState {m_materials});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditMaterialDeleteAllEvent)
@@ -983,7 +997,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialDeleteAllEvent)
     while (!m_materials->isEmpty())
         removeMaterialAt(0, false);
     co_await saveProjectAsEdited();
-    emitState(RoomMaterialsRefreshState{m_materials});
+    emitState(RoomMaterialsRefreshState {m_materials});
 }
 
 // ---- openings and outlines
@@ -992,7 +1006,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditComplexInitEvent e)
 {
     traceEvent(RoomEditComplexInitEvent::name);
     if (e.index) {
-        emitState(RoomEditComplexInitState{std::make_shared<ComplexEntity>(at(*m_complexes, *e.index))});
+        emitState(RoomEditComplexInitState {std::make_shared<ComplexEntity>(at(*m_complexes, *e.index))});
         co_return;
     }
     ComplexFields f;
@@ -1003,7 +1017,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditComplexInitEvent e)
     f.height = m_room ? m_room->height.value_or(0.0) : 0.0;
     f.squareFloor = f.squareWall = f.squareCeiling = f.perimeterFloor = f.perimeterWall = f.perimeterCeiling = 0.0;
     f.uuid = QString();
-    emitState(RoomEditComplexInitState{std::make_shared<ComplexEntity>(f)});
+    emitState(RoomEditComplexInitState {std::make_shared<ComplexEntity>(f)});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditComplexSaveEvent e)
@@ -1017,8 +1031,8 @@ QCoro::Task<> RoomEditBloc::on(RoomEditComplexSaveEvent e)
         m_room->type = 1;
     updateComplexMeasures();
     co_await saveProjectAsEdited();
-    emitState(RoomMeasuresChangedState{m_room});
-    emitState(RoomComplexRefreshState{});
+    emitState(RoomMeasuresChangedState {m_room});
+    emitState(RoomComplexRefreshState {});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomComplexDeleteEvent e)
@@ -1030,14 +1044,14 @@ QCoro::Task<> RoomEditBloc::on(RoomComplexDeleteEvent e)
     m_complexes->removeAt(e.index);
     updateComplexMeasures();
     co_await saveProjectAsEdited();
-    emitState(RoomMeasuresChangedState{m_room});
-    emitState(RoomComplexRefreshState{});
+    emitState(RoomMeasuresChangedState {m_room});
+    emitState(RoomComplexRefreshState {});
 }
 
 QCoro::Task<> RoomEditBloc::on(ComplexDoNotSaveExitEvent)
 {
     traceEvent(ComplexDoNotSaveExitEvent::name);
-    emitState(ComplexDoNotSaveExitState{});
+    emitState(ComplexDoNotSaveExitState {});
     co_return;
 }
 
@@ -1050,9 +1064,9 @@ QCoro::Task<> RoomEditBloc::on(RoomHolesDeleteEvent e)
     m_holes->removeAt(e.index);
     updateHoleMeasures();
     co_await saveProjectAsEdited();
-    emitState(RoomMeasuresChangedState{m_room});
-    emitState(RoomHolesRefreshState{m_holes});
-    emitState(RoomComplexRefreshState{});
+    emitState(RoomMeasuresChangedState {m_room});
+    emitState(RoomHolesRefreshState {m_holes});
+    emitState(RoomComplexRefreshState {});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomHolesCopyEvent e)
@@ -1066,9 +1080,9 @@ QCoro::Task<> RoomEditBloc::on(RoomHolesCopyEvent e)
     m_holes->push_back(copy);
     m_insertedHoles.push_back(copy);
     updateHoleMeasures();
-    emitState(RoomMeasuresChangedState{m_room});
-    emitState(RoomHolesRefreshState{m_holes});
-    emitState(RoomComplexRefreshState{});
+    emitState(RoomMeasuresChangedState {m_room});
+    emitState(RoomHolesRefreshState {m_holes});
+    emitState(RoomComplexRefreshState {});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomHolesEditSaveEvent e)
@@ -1086,9 +1100,9 @@ QCoro::Task<> RoomEditBloc::on(RoomHolesEditSaveEvent e)
     }
     updateHoleMeasures();
     co_await saveProjectAsEdited();
-    emitState(RoomMeasuresChangedState{m_room});
-    emitState(RoomHolesRefreshState{m_holes});
-    emitState(RoomComplexRefreshState{});
+    emitState(RoomMeasuresChangedState {m_room});
+    emitState(RoomHolesRefreshState {m_holes});
+    emitState(RoomComplexRefreshState {});
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomDoNotSaveEvent)
@@ -1105,7 +1119,7 @@ QCoro::Task<> RoomEditBloc::on(RoomDoNotSaveEvent)
     for (const HoleEntity& hole : insertedHoles)
         if (hole.id)
             co_await m_repositories->holeRepository.deleteHoleById(*hole.id);
-    emitState(RoomDoNotSaveState{});
+    emitState(RoomDoNotSaveState {});
 }
 
 // ---- save
@@ -1113,7 +1127,7 @@ QCoro::Task<> RoomEditBloc::on(RoomDoNotSaveEvent)
 QCoro::Task<RoomPtr> RoomEditBloc::saveRoom()
 {
     if (!m_room)
-        co_return RoomPtr{};
+        co_return RoomPtr {};
     SaveBundle bundle;
     bundle.room = *m_room;
     double workCount = 0;
@@ -1169,10 +1183,10 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSaveEvent)
 {
     traceEvent(RoomEditSaveEvent::name);
     if (!m_room || m_room->title.value_or(QString()).trimmed().isEmpty()) {
-        emitState(RoomEditValidationErrorState{QStringLiteral("title_empty")});
+        emitState(RoomEditValidationErrorState {QStringLiteral("title_empty")});
         co_return;
     }
-    emitState(RoomEditInitBefore{});
+    emitState(RoomEditInitBefore {});
     QString error;
     try {
         co_await saveRoom();
@@ -1181,7 +1195,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSaveEvent)
     }
     if (!error.isEmpty()) {
         devLog(kTag, QStringLiteral("RoomEditSaveEvent failed: ") + error);
-        emitState(RoomEditSaveErrorState{error});
+        emitState(RoomEditSaveErrorState {error});
         co_return;
     }
     // The preset is a convenience: its failure never fails the save.
@@ -1190,6 +1204,6 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSaveEvent)
     } catch (const std::exception& failure) {
         devLog(kTag, QStringLiteral("room preset not stored: ") + QString::fromUtf8(failure.what()));
     }
-    emitState(RoomEditRefreshState{m_room});
-    emitState(RoomEditSaveState{});
+    emitState(RoomEditRefreshState {m_room});
+    emitState(RoomEditSaveState {});
 }

@@ -4,9 +4,9 @@
 #include "bloc/room_edit/room_edit_event.h"
 #include "bloc/room_edit/room_edit_state.h"
 #include "domain/entities/project_entity.h"
+#include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/setting_work_entity.h"
-#include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
 
 #include <QHash>

@@ -168,12 +168,11 @@ struct RoomDoNotSaveEvent {
     static constexpr const char* name = "RoomDoNotSaveEvent";
 };
 
-using RoomEditEvent =
-    std::variant<RoomEditInitEvent, RoomEditDraftInitEvent, RoomInitEvent, RoomHolesRefreshEvent, RoomEditComplexInitEvent,
-                 RoomEditComplexSaveEvent, RoomComplexDeleteEvent, ComplexDoNotSaveExitEvent, RoomEditTitleEvent,
-                 RoomHolesDeleteEvent, RoomHolesCopyEvent, RoomHolesEditSaveEvent, RoomEditSimpleMeasuresChangedEvent,
-                 RoomEditThicknessMeasuresChangedEvent, RoomEditCalculateEvent, RoomEditWorksInitEvent,
-                 RoomEditMaterialsInitEvent, RoomEditWorkAddEvent, RoomEditWorkGroupAddEvent, RoomEditWorkAddNewEvent,
-                 RoomEditWorkEditEvent, RoomEditWorkDelete, RoomEditMaterialAddEvent, RoomEditMaterialAddNewEvent,
-                 RoomEditMaterialEditEvent, RoomEditMaterialDeleteEvent, RoomEditMaterialDeleteAllEvent,
-                 SaveRoomPhotoEvent, RoomEditSaveEvent, RoomDoNotSaveEvent>;
+using RoomEditEvent = std::variant<RoomEditInitEvent, RoomEditDraftInitEvent, RoomInitEvent, RoomHolesRefreshEvent,
+    RoomEditComplexInitEvent, RoomEditComplexSaveEvent, RoomComplexDeleteEvent, ComplexDoNotSaveExitEvent,
+    RoomEditTitleEvent, RoomHolesDeleteEvent, RoomHolesCopyEvent, RoomHolesEditSaveEvent,
+    RoomEditSimpleMeasuresChangedEvent, RoomEditThicknessMeasuresChangedEvent, RoomEditCalculateEvent,
+    RoomEditWorksInitEvent, RoomEditMaterialsInitEvent, RoomEditWorkAddEvent, RoomEditWorkGroupAddEvent,
+    RoomEditWorkAddNewEvent, RoomEditWorkEditEvent, RoomEditWorkDelete, RoomEditMaterialAddEvent,
+    RoomEditMaterialAddNewEvent, RoomEditMaterialEditEvent, RoomEditMaterialDeleteEvent, RoomEditMaterialDeleteAllEvent,
+    SaveRoomPhotoEvent, RoomEditSaveEvent, RoomDoNotSaveEvent>;

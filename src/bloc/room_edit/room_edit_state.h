@@ -20,7 +20,7 @@ using RoomPtr = std::shared_ptr<RoomEntity>;
 template <typename T>
 using HeldList = std::shared_ptr<QList<T>>;
 
-struct RoomEditInitBefore {};
+struct RoomEditInitBefore { };
 struct RoomEditRefreshState {
     RoomPtr room;
 };
@@ -33,14 +33,14 @@ struct RoomMeasuresChangedState {
 struct RoomHolesRefreshState {
     HeldList<HoleEntity> holes;
 };
-struct RoomComplexRefreshState {};
+struct RoomComplexRefreshState { };
 struct RoomEditComplexInitState {
     // The outline an outline editor is to edit: the held one, or a new one.
     std::shared_ptr<ComplexEntity> complex;
 };
-struct ComplexDoNotSaveExitState {};
-struct RoomDoNotSaveState {};
-struct RoomEditSaveState {};
+struct ComplexDoNotSaveExitState { };
+struct RoomDoNotSaveState { };
+struct RoomEditSaveState { };
 struct RoomEditValidationErrorState {
     QString code;
 };
@@ -64,11 +64,10 @@ struct RoomMaterialsRefreshState {
 struct RoomApplicabilitiesRefreshState {
     HeldList<ApplicabilityEntity> applicabilities;
 };
-struct RoomWorksEditRefreshState {};
+struct RoomWorksEditRefreshState { };
 
-using RoomEditState =
-    std::variant<RoomEditInitBefore, RoomEditRefreshState, RoomInitState, RoomMeasuresChangedState, RoomHolesRefreshState,
-                 RoomComplexRefreshState, RoomEditComplexInitState, ComplexDoNotSaveExitState, RoomDoNotSaveState,
-                 RoomEditSaveState, RoomEditValidationErrorState, RoomEditSaveErrorState, RoomEditWorkRefreshState,
-                 RoomEditMaterialRefreshState, RoomWorksRefreshState, RoomMaterialsRefreshState,
-                 RoomApplicabilitiesRefreshState, RoomWorksEditRefreshState>;
+using RoomEditState = std::variant<RoomEditInitBefore, RoomEditRefreshState, RoomInitState, RoomMeasuresChangedState,
+    RoomHolesRefreshState, RoomComplexRefreshState, RoomEditComplexInitState, ComplexDoNotSaveExitState,
+    RoomDoNotSaveState, RoomEditSaveState, RoomEditValidationErrorState, RoomEditSaveErrorState,
+    RoomEditWorkRefreshState, RoomEditMaterialRefreshState, RoomWorksRefreshState, RoomMaterialsRefreshState,
+    RoomApplicabilitiesRefreshState, RoomWorksEditRefreshState>;

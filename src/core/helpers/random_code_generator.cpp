@@ -8,6 +8,7 @@ QString RandomCodeGenerator::getRandomString()
     QString code;
     code.reserve(10);
     for (int i = 0; i < 10; ++i)
-        code += alphabet.at(static_cast<qsizetype>(QRandomGenerator::global()->bounded(static_cast<quint32>(alphabet.size()))));
+        code += alphabet.at(
+            static_cast<qsizetype>(QRandomGenerator::global()->bounded(static_cast<quint32>(alphabet.size()))));
     return code;
 }
