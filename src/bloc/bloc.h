@@ -3,6 +3,7 @@
 #include "core/helpers/dev_log.h"
 #include "cubit/cubit.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 #include <QCoroTask>
@@ -44,7 +45,15 @@ public:
         if (this->isClosed())
             return;
         const std::size_t kind = event.index();
-        switch (eventMode(event)) {
+        const EventMode mode = eventMode(event);
+        if (m_oneAtATime && mode != EventMode::Concurrent) {
+            // A waiting event counts as running, so the holder outlives it.
+            this->handlerStarted();
+            m_holderQueue.push_back(std::move(event));
+            scheduleNextQueued();
+            return;
+        }
+        switch (mode) {
         case EventMode::Concurrent:
             break;
         case EventMode::Droppable:
@@ -62,6 +71,11 @@ public:
     }
 
 protected:
+    // Holder-wide one-at-a-time: every event of a kind that is not Concurrent waits in
+    // one queue and starts only after the sending code has returned to the event loop
+    // and the previous such handler has ended. Concurrent kinds still run at once.
+    void setOneAtATime(bool on) { m_oneAtATime = on; }
+
     virtual QCoro::Task<> onEvent(Event event) = 0;
     // The per-event transformer; every kind runs concurrently unless overridden.
     virtual EventMode eventMode(const Event&) const { return EventMode::Concurrent; }
@@ -83,11 +97,45 @@ private:
     {
         this->handlerStarted();
         ++m_busyKinds[kind];
-        run(std::move(event), kind);
+        run(std::move(event), kind, false);
+    }
+
+    void scheduleNextQueued()
+    {
+        if (m_holderBusy || m_nextScheduled || m_holderQueue.empty())
+            return;
+        m_nextScheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_nextScheduled = false;
+                startNextQueued();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void startNextQueued()
+    {
+        if (m_holderBusy || m_holderQueue.empty())
+            return;
+        if (this->isClosed()) {
+            // Dropped events end their count, which may let a disposed holder go.
+            const std::size_t dropped = m_holderQueue.size();
+            m_holderQueue.clear();
+            for (std::size_t i = 0; i < dropped; ++i)
+                this->handlerFinished();
+            return;
+        }
+        Event next = std::move(m_holderQueue.front());
+        m_holderQueue.pop_front();
+        m_holderBusy = true;
+        const std::size_t kind = next.index();
+        ++m_busyKinds[kind];
+        run(std::move(next), kind, true);
     }
 
     // Runs one handler to its end; the frame frees itself when nobody awaits it.
-    QCoro::Task<> run(Event event, std::size_t kind)
+    QCoro::Task<> run(Event event, std::size_t kind, bool holderQueued)
     {
         try {
             co_await onEvent(std::move(event));
@@ -107,9 +155,17 @@ private:
             else
                 queued->second.clear();
         }
+        if (holderQueued) {
+            m_holderBusy = false;
+            scheduleNextQueued();
+        }
         this->handlerFinished();
     }
 
     std::map<std::size_t, int> m_busyKinds;
     std::map<std::size_t, std::deque<Event>> m_queued;
+    bool m_oneAtATime = false;
+    bool m_holderBusy = false;
+    bool m_nextScheduled = false;
+    std::deque<Event> m_holderQueue;
 };

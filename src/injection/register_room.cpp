@@ -1,8 +1,11 @@
 // Room editing.
+#include "bloc/room_edit/room_edit_bloc.h"
+#include "data/sqlite/database_provider.h"
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
 void registerRoomDependencies(ServiceLocator& locator)
 {
-    (void)locator;
+    locator.registerFactory<RoomEditBloc>(
+        [](ServiceLocator&) { return makeStateHolder<RoomEditBloc>(DatabaseProvider::dbProvider()); });
 }

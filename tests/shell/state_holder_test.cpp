@@ -184,3 +184,69 @@ TEST(BlocTest, SequentialEventsRunOneAfterAnotherInOrder)
     bloc.reset();
     EXPECT_TRUE(waitFor([&] { return destroyed; })) << "the holder ends before the locals it writes to";
 }
+
+namespace {
+
+// The whole holder one event at a time; FastEvent stays concurrent.
+class OneAtATimeBloc : public TestBloc {
+public:
+    OneAtATimeBloc(std::vector<int>* log, bool* destroyed) : TestBloc(log, destroyed) { setOneAtATime(true); }
+    EventMode eventMode(const TestEvent& event) const override
+    {
+        return std::holds_alternative<FastEvent>(event) ? EventMode::Concurrent : EventMode::Sequential;
+    }
+};
+
+struct Refreshed {
+    static constexpr bool alwaysNew = true;
+};
+using KeyedState = std::variant<Idle, Loaded, Refreshed>;
+
+class DistinctCubit : public Cubit<KeyedState> {
+public:
+    DistinctCubit() : Cubit(Idle{}) {}
+    void load(int v) { emitState(Loaded{v}); }
+    void refresh() { emitState(Refreshed{}); }
+
+protected:
+    bool equalStates(const KeyedState& current, const KeyedState& next) const override
+    {
+        return sameStateKind(current, next);
+    }
+};
+
+} // namespace
+
+TEST(BlocTest, OneAtATimeHolderStartsEachEventAfterTheSenderAndThePreviousHandler)
+{
+    std::vector<int> log;
+    bool destroyed = false;
+    auto bloc = makeStateHolder<OneAtATimeBloc>(&log, &destroyed);
+    bloc->add(SlowEvent{1});
+    bloc->add(RefreshEvent{});
+    bloc->add(SlowEvent{2});
+    EXPECT_EQ(bloc->refreshes, 0) << "nothing starts inside the sending code";
+    bloc->add(FastEvent{9}); // concurrent kinds run beside the queue
+    EXPECT_EQ(log, (std::vector<int>{9}));
+    ASSERT_TRUE(waitFor([&] { return log.size() == 3; }));
+    EXPECT_EQ(log, (std::vector<int>{9, 1, 2}));
+    EXPECT_EQ(bloc->refreshes, 1);
+
+    // Disposed with events still waiting: they are dropped and the holder ends.
+    bloc->add(SlowEvent{3});
+    bloc->add(SlowEvent{4});
+    bloc.reset();
+    EXPECT_TRUE(waitFor([&] { return destroyed; }));
+    EXPECT_EQ(log.size(), 3u);
+}
+
+TEST(CubitTest, OptInRuleDropsAStateEqualToTheCurrentOneUnlessAlwaysNew)
+{
+    auto cubit = makeStateHolder<DistinctCubit>();
+    QSignalSpy spy(cubit.get(), &StateHolder::changed);
+    cubit->load(1);
+    cubit->load(2); // same alternative: equal, not announced
+    cubit->refresh();
+    cubit->refresh(); // always new
+    EXPECT_EQ(spy.count(), 3);
+}

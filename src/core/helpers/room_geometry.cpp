@@ -167,6 +167,36 @@ std::optional<QString> RoomGeometry::calcKey(const SettingApplicabilityEntity* a
     }
 }
 
+std::optional<QString> RoomGeometry::calcKey(const SettingApplicabilityEntity* applicability,
+                                             std::optional<qint64> measurement, QString& failure)
+{
+    failure.clear();
+    if (!applicability || !applicability->calc)
+        return std::nullopt;
+    const auto calc = nlohmann::ordered_json::parse(applicability->calc->toStdString(), nullptr, false);
+    if (calc.is_discarded()) {
+        failure = QStringLiteral("calc is not JSON: \"%1\"").arg(*applicability->calc);
+        return std::nullopt;
+    }
+    if (calc.is_null())
+        return std::nullopt;
+    if (!calc.is_object()) {
+        failure = QStringLiteral("calc is not an object: %1").arg(QString::fromStdString(calc.dump()));
+        return std::nullopt;
+    }
+    for (const auto& entry : calc.items()) {
+        if (!entry.value().is_string()) {
+            failure = QStringLiteral("calc value of \"%1\" is not a text").arg(QString::fromStdString(entry.key()));
+            return std::nullopt;
+        }
+    }
+    const std::string key = measurement ? std::to_string(*measurement) : std::string();
+    const auto it = calc.find(key);
+    if (it == calc.end())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
 std::optional<double> RoomGeometry::autoCount(const std::optional<QString>& key, const RoomEntity& room,
                                               std::optional<qint64> sill)
 {
