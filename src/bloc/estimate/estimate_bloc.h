@@ -1,0 +1,73 @@
+#pragma once
+
+#include "bloc/bloc.h"
+#include "bloc/estimate/estimate_event.h"
+#include "bloc/estimate/estimate_state.h"
+
+#include <memory>
+
+class DatabaseProvider;
+
+// The state holder of one project's estimate: loads the project with its rooms,
+// stages, works, materials and catalogue sections (recomputing and storing the
+// project's totals on every load), answers the estimate screen's edits and makes
+// acts, reworks and invoices from the selection. Its events are handled one at a
+// time, in the order sent.
+class EstimateBloc : public Bloc<EstimateEvent, EstimateState> {
+public:
+    explicit EstimateBloc(DatabaseProvider& provider, QObject* parent = nullptr);
+    ~EstimateBloc() override;
+
+    // Held data; absent (null) until the first load.
+    const std::shared_ptr<ProjectEntity>& project() const { return m_project; }
+    const EstimateList<RoomEntity>& rooms() const { return m_rooms; }
+    const EstimateList<SettingStepEntity>& steps() const { return m_steps; }
+    const EstimateList<WorkEntity>& works() const { return m_works; }
+    const EstimateList<MaterialEntity>& materials() const { return m_materials; }
+    const EstimateList<SettingApplicabilityEntity>& settingApplicabilities() const { return m_settingApplicabilities; }
+
+protected:
+    QCoro::Task<> onEvent(EstimateEvent event) override;
+    EventMode eventMode(const EstimateEvent&) const override { return EventMode::Sequential; }
+    void onError(const std::exception& error) override
+    {
+        devLog(QStringLiteral("EstimateBloc"), QString::fromUtf8(error.what()));
+    }
+    bool equalStates(const EstimateState& current, const EstimateState& next) const override
+    {
+        return sameStateKind(current, next);
+    }
+
+private:
+    friend class Bloc<EstimateEvent, EstimateState>;
+
+    QCoro::Task<> on(EstimateInitEvent e);
+    QCoro::Task<> on(EstimateMaterialDeleteEvent e);
+    QCoro::Task<> on(EstimateProjectSave e);
+    QCoro::Task<> on(EstimateUpdateProjectEvent e);
+    QCoro::Task<> on(EstimateUpdateRoomEvent e);
+    QCoro::Task<> on(EstimateCreateReport e);
+    QCoro::Task<> on(EstimateUpdateReport e);
+    QCoro::Task<> on(EstimateCreateRework e);
+    QCoro::Task<> on(EstimateUpdateRework e);
+    QCoro::Task<> on(EstimateCreateAccount e);
+    QCoro::Task<> on(EstimateWorkDeleteEvent e);
+    QCoro::Task<> on(EstimateWorkEditInit e);
+    QCoro::Task<> on(EstimateWorkEditEvent e);
+
+    // False, with a log line, when no estimate has been loaded yet.
+    bool loaded(const char* handler) const;
+    void emitInited();
+    // Writes the documents' links into the held works.
+    void relinkHeldWorks(const QList<WorkEntity>& works, const std::function<void(WorkEntity&)>& link);
+
+    struct Services;
+    std::unique_ptr<Services> m_services;
+
+    std::shared_ptr<ProjectEntity> m_project;
+    EstimateList<RoomEntity> m_rooms;
+    EstimateList<SettingStepEntity> m_steps;
+    EstimateList<WorkEntity> m_works;
+    EstimateList<MaterialEntity> m_materials;
+    EstimateList<SettingApplicabilityEntity> m_settingApplicabilities;
+};

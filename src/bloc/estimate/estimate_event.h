@@ -1,0 +1,67 @@
+#pragma once
+
+#include "domain/entities/applicability_entity.h"
+#include "domain/entities/material_group_entity.h"
+#include "domain/entities/project_entity.h"
+#include "domain/entities/room_entity.h"
+#include "domain/entities/work_entity.h"
+
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+struct EstimateInitEvent {
+    qint64 projectId = 0;
+};
+struct EstimateMaterialDeleteEvent {
+    MaterialGroupEntity group;
+};
+struct EstimateProjectSave {
+    ProjectEntity project;
+};
+struct EstimateUpdateProjectEvent {
+    ProjectEntity project;
+};
+struct EstimateUpdateRoomEvent {
+    RoomEntity room;
+};
+struct EstimateCreateReport {
+    QList<WorkEntity> works;
+    QString projectUUID;
+    bool isExec = false;
+};
+struct EstimateUpdateReport {
+    QList<WorkEntity> works;
+    QString reportUUID;
+};
+struct EstimateCreateRework {
+    QList<WorkEntity> works;
+    QString projectUUID;
+};
+struct EstimateUpdateRework {
+    QList<WorkEntity> works;
+    QString reworkUUID;
+};
+struct EstimateCreateAccount {
+    QList<MaterialGroupEntity> groups;
+    QString projectUUID;
+};
+struct EstimateWorkDeleteEvent {
+    WorkEntity work;
+};
+struct EstimateWorkEditInit {
+    WorkEntity work;
+};
+struct EstimateWorkEditEvent {
+    RoomEntity room;
+    ApplicabilityEntity applicability; // the room's heading of the work's section
+    WorkEntity work;
+    double price = 0.0;
+    double count = 0.0;
+};
+
+using EstimateEvent
+    = std::variant<EstimateInitEvent, EstimateMaterialDeleteEvent, EstimateProjectSave, EstimateUpdateProjectEvent,
+        EstimateUpdateRoomEvent, EstimateCreateReport, EstimateUpdateReport, EstimateCreateRework, EstimateUpdateRework,
+        EstimateCreateAccount, EstimateWorkDeleteEvent, EstimateWorkEditInit, EstimateWorkEditEvent>;
