@@ -6,6 +6,7 @@
 #include "core/helpers/uuid_generator.h"
 #include "data/dao/estimate_documents_dao.h"
 #include "data/dao/record_statements.h"
+#include "data/mappers/mapper.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/applicability_repository.h"
 #include "data/repository/material_repository.h"
@@ -17,6 +18,8 @@
 #include "data/repository/setting_step_repository.h"
 #include "data/repository/work_repository.h"
 #include "data/sqlite/database_provider.h"
+
+#include <QHash>
 
 #include <stdexcept>
 
@@ -69,16 +72,52 @@ void updateRow(Connection& c, const E& entity)
     c.execute(sql, args);
 }
 
-// Rooms and project stored together, or neither.
-QCoro::Task<> storeTotals(DatabaseProvider& provider, QList<RoomEntity> rooms, ProjectEntity project)
+template <typename E>
+QList<E> readRecords(Connection& c, const QString& where, const QVariantList& args)
 {
-    return provider.run([rooms, project](Connection& c) {
-        c.transaction([&](Connection& t) {
-            for (const RoomEntity& room : rooms)
-                updateRow(t, room);
-            updateRow(t, project);
-        });
+    using F = typename E::Fields;
+    const RecordMapper<E> mapper;
+    QList<E> out;
+    for (const SqlRow& row : c.query(RecordStatements::select(F::definition()) + where, args))
+        out.push_back(mapper.mapOne(F::definition().fromRow(row)));
+    return out;
+}
+
+// Reads the project's rooms, their works and the materials, recomputes the totals,
+// stamps rooms and project and stores them, all in one transaction.
+ProjectEntity recalculateIn(Connection& c, ProjectEntity project)
+{
+    return c.transaction([&project](Connection& t) {
+        const QVariantList byProject {QVariant::fromValue<qint64>(*project.id)};
+        QList<RoomTotals> entries;
+        QHash<qint64, qsizetype> entryOfRoom;
+        for (const RoomEntity& room :
+            readRecords<RoomEntity>(t, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject)) {
+            entryOfRoom.insert(room.id.value_or(0), entries.size());
+            entries.push_back({room, {}});
+        }
+        for (const WorkEntity& work : readRecords<WorkEntity>(
+                 t, QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY id"), byProject)) {
+            const auto found = entryOfRoom.constFind(work.room.value_or(0));
+            if (found != entryOfRoom.cend())
+                entries[*found].works.push_back(work);
+        }
+        const QList<MaterialEntity> materials = readRecords<MaterialEntity>(
+            t, QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?)"), byProject);
+        computeTotals(entries, materials, project);
+        for (RoomTotals& entry : entries) {
+            entry.room.save();
+            updateRow(t, entry.room);
+        }
+        project.save();
+        updateRow(t, project);
+        return project;
     });
+}
+
+QCoro::Task<ProjectEntity> runRecalculation(DatabaseProvider& provider, ProjectEntity project)
+{
+    return provider.run([project](Connection& c) { return recalculateIn(c, project); });
 }
 
 } // namespace
@@ -112,29 +151,14 @@ struct EstimateBloc::Services {
     SettingApplicabilityRepository settingApplicabilities;
     EstimateDocumentsDao documents;
 
-    // Reads the project's rooms, works and materials, recomputes the totals of every
-    // room and of the project, stamps them and stores them in one transaction.
+    // Recomputes and stores the totals of the project and its rooms; the project is
+    // updated in place once they are stored. A project without a row id is left alone.
     QCoro::Task<> recalculate(std::shared_ptr<ProjectEntity> project)
     {
         if (!project->id || *project->id < 1)
             co_return;
-        const QList<RoomEntity> stored = co_await rooms.getByProjectId(*project->id);
-        QList<RoomTotals> entries;
-        for (const RoomEntity& room : stored) {
-            QList<WorkEntity> roomWorks = co_await works.getListByRoomId(room.id.value_or(0));
-            entries.push_back({room, std::move(roomWorks)});
-        }
-        const QList<MaterialEntity> projectMaterials = co_await materials.getListByProjectId(*project->id);
-        ProjectEntity next = *project;
-        computeTotals(entries, projectMaterials, next);
-        QList<RoomEntity> roomsToStore;
-        for (RoomTotals& entry : entries) {
-            entry.room.save();
-            roomsToStore.push_back(entry.room);
-        }
-        next.save();
-        co_await storeTotals(provider, roomsToStore, next);
-        *project = next;
+        ProjectEntity stored = co_await runRecalculation(provider, *project);
+        *project = stored;
     }
 };
 
