@@ -300,4 +300,19 @@ TEST_F(EstimateBlocTest, WorkEditAndDeleteKeepTheHeadingAndRoomInStep)
     EXPECT_TRUE(bloc->works()->isEmpty());
 }
 
+TEST_F(EstimateBlocTest, MaterialDeleteRemovesTheGroupsLines)
+{
+    const RoomEntity room = addRoom(10);
+    const MaterialEntity a = addMaterial(room, QStringLiteral("Клей"), 100, 1.2);
+    const MaterialEntity b = addMaterial(room, QStringLiteral("Клей"), 100.05, 1);
+    const MaterialEntity kept = addMaterial(room, QStringLiteral("Грунт"), 10, 1);
+    load();
+    take();
+    send(EstimateMaterialDeleteEvent {groupMaterialsFunction({a, b}).front()});
+    EXPECT_EQ(take(), (QStringList {"EstimateUpdatePricesState"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT id FROM Material")), (QList<qint64> {*kept.id}));
+    ASSERT_EQ(bloc->materials()->size(), 1);
+    EXPECT_EQ(std::get<EstimateUpdatePricesState>(bloc->state()).materials.get(), bloc->materials().get());
+}
+
 } // namespace
