@@ -83,11 +83,20 @@ QList<E> readRecords(Connection& c, const QString& where, const QVariantList& ar
     return out;
 }
 
+// What one recalculation read and stored.
+struct Recalculated {
+    ProjectEntity project;
+    QList<RoomEntity> rooms; // in row-id order, as stored
+    QList<WorkEntity> works; // every work of the project's rooms
+    QList<MaterialEntity> materials;
+};
+
 // Reads the project's rooms, their works and the materials, recomputes the totals,
 // stamps rooms and project and stores them, all in one transaction.
-ProjectEntity recalculateIn(Connection& c, ProjectEntity project)
+Recalculated recalculateIn(Connection& c, ProjectEntity project)
 {
     return c.transaction([&project](Connection& t) {
+        Recalculated out;
         const QVariantList byProject {QVariant::fromValue<qint64>(*project.id)};
         QList<RoomTotals> entries;
         QHash<qint64, qsizetype> entryOfRoom;
@@ -96,26 +105,30 @@ ProjectEntity recalculateIn(Connection& c, ProjectEntity project)
             entryOfRoom.insert(room.id.value_or(0), entries.size());
             entries.push_back({room, {}});
         }
-        for (const WorkEntity& work : readRecords<WorkEntity>(
-                 t, QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY id"), byProject)) {
+        out.works = readRecords<WorkEntity>(t,
+            QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY applicability, id"),
+            byProject);
+        for (const WorkEntity& work : out.works) {
             const auto found = entryOfRoom.constFind(work.room.value_or(0));
             if (found != entryOfRoom.cend())
                 entries[*found].works.push_back(work);
         }
-        const QList<MaterialEntity> materials = readRecords<MaterialEntity>(
+        out.materials = readRecords<MaterialEntity>(
             t, QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?)"), byProject);
-        computeTotals(entries, materials, project);
+        computeTotals(entries, out.materials, project);
         for (RoomTotals& entry : entries) {
             entry.room.save();
             updateRow(t, entry.room);
+            out.rooms.push_back(entry.room);
         }
         project.save();
         updateRow(t, project);
-        return project;
+        out.project = project;
+        return out;
     });
 }
 
-QCoro::Task<ProjectEntity> runRecalculation(DatabaseProvider& provider, ProjectEntity project)
+QCoro::Task<Recalculated> runRecalculation(DatabaseProvider& provider, ProjectEntity project)
 {
     return provider.run([project](Connection& c) { return recalculateIn(c, project); });
 }
@@ -152,13 +165,12 @@ struct EstimateBloc::Services {
     EstimateDocumentsDao documents;
 
     // Recomputes and stores the totals of the project and its rooms; the project is
-    // updated in place once they are stored. A project without a row id is left alone.
-    QCoro::Task<> recalculate(std::shared_ptr<ProjectEntity> project)
+    // updated in place once they are stored. Gives what it read and stored.
+    QCoro::Task<Recalculated> recalculate(std::shared_ptr<ProjectEntity> project)
     {
-        if (!project->id || *project->id < 1)
-            co_return;
-        ProjectEntity stored = co_await runRecalculation(provider, *project);
-        *project = stored;
+        Recalculated result = co_await runRecalculation(provider, *project);
+        *project = result.project;
+        co_return result;
     }
 };
 
@@ -212,22 +224,22 @@ QCoro::Task<> EstimateBloc::on(EstimateInitEvent e)
         m_project = project;
 
         label = QStringLiteral("пересчёт стоимости проекта");
-        co_await m_services->recalculate(project);
+        // The rooms, works and materials as the recalculation read and stored them, in
+        // storage order: one read for the whole load.
+        Recalculated read = co_await m_services->recalculate(project);
 
         label = QStringLiteral("загрузка помещений");
-        QList<RoomEntity> rooms = co_await m_services->rooms.getByProjectId(*project->id);
-        m_rooms = std::make_shared<QList<RoomEntity>>(std::move(rooms));
+        m_rooms = std::make_shared<QList<RoomEntity>>(std::move(read.rooms));
 
         label = QStringLiteral("загрузка этапов");
         QList<SettingStepEntity> steps = co_await m_services->steps.getAllSettingSteps();
         m_steps = std::make_shared<QList<SettingStepEntity>>(std::move(steps));
 
         label = QStringLiteral("загрузка работ");
-        QList<WorkEntity> works = co_await m_services->works.getListByProjectId(*project->id);
+        QList<WorkEntity> works = std::move(read.works);
 
         label = QStringLiteral("загрузка материалов");
-        QList<MaterialEntity> materials = co_await m_services->materials.getListByProjectId(*project->id);
-        m_materials = std::make_shared<QList<MaterialEntity>>(std::move(materials));
+        m_materials = std::make_shared<QList<MaterialEntity>>(std::move(read.materials));
 
         label = QStringLiteral("загрузка применимостей");
         QList<SettingApplicabilityEntity> sections
