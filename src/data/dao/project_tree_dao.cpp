@@ -9,6 +9,8 @@
 #include "domain/entities/material_entity.h"
 #include "domain/entities/work_entity.h"
 
+#include <QHash>
+
 namespace {
 
 QVariant idValue(qint64 id)
@@ -46,6 +48,13 @@ void updateRow(Connection& c, const E& entity)
         RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
     args << (entity.id ? idValue(*entity.id) : QVariant());
     c.execute(sql, args);
+}
+
+std::optional<double> optionalReal(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toDouble();
 }
 
 const QString kByRoom = QStringLiteral(" WHERE room = ? ORDER BY id");
@@ -221,10 +230,34 @@ QCoro::Task<ProjectTreeDao::TotalsInput> ProjectTreeDao::readTotalsInput(qint64 
         TotalsInput input;
         const QVariantList byProject{idValue(projectId)};
         input.rooms = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject);
-        for (const RoomEntity& room : input.rooms)
-            input.works.push_back(readRows<WorkEntity>(c, kByRoom, {idValue(room.id.value_or(0))}));
-        input.materials = readRows<MaterialEntity>(
-            c, QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?)"), byProject);
+        QHash<qint64, qsizetype> roomIndex;
+        for (qsizetype i = 0; i < input.rooms.size(); ++i) {
+            roomIndex.insert(input.rooms[i].id.value_or(0), i);
+            input.works.push_back({});
+        }
+        // Only the columns the totals use: a project holds thousands of lines.
+        for (const SqlRow& row : c.query(QStringLiteral("SELECT room, count, price FROM Work"
+                                                        " WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY id"),
+                                         byProject)) {
+            WorkEntity work;
+            work.room = row.value(QStringLiteral("room")).toLongLong();
+            work.count = optionalReal(row.value(QStringLiteral("count")));
+            work.price = optionalReal(row.value(QStringLiteral("price")));
+            const auto index = roomIndex.constFind(*work.room);
+            if (index != roomIndex.constEnd())
+                input.works[*index].push_back(std::move(work));
+        }
+        for (const SqlRow& row : c.query(QStringLiteral("SELECT title, count, price FROM Material"
+                                                        " WHERE room IN (SELECT id FROM Room WHERE project = ?)"),
+                                         byProject)) {
+            MaterialEntity material;
+            const QVariant title = row.value(QStringLiteral("title"));
+            if (!title.isNull())
+                material.title = title.toString();
+            material.count = optionalReal(row.value(QStringLiteral("count")));
+            material.price = optionalReal(row.value(QStringLiteral("price")));
+            input.materials.push_back(std::move(material));
+        }
         return input;
     });
 }

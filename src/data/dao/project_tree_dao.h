@@ -33,7 +33,8 @@ public:
     // agreements with their lines, incomes and expenses.
     QCoro::Task<> deleteProject(qint64 projectId);
     // What the project's totals are computed from, read in one job: its rooms in row
-    // order, each room's work lines by id, and the material lines of those rooms.
+    // order, each room's work lines by id, and the material lines of those rooms. The
+    // lines carry only what the totals use (room, title, count and price).
     struct TotalsInput {
         QList<RoomEntity> rooms;
         QList<QList<WorkEntity>> works; // parallel to rooms
