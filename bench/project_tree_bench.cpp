@@ -71,7 +71,7 @@ std::unique_ptr<DatabaseProvider> providerWithProject(const QString& folder, qin
             }
         });
     }
-    return std::make_unique<DatabaseProvider>(DatabasePaths{folder, QString(), QString()});
+    return std::make_unique<DatabaseProvider>(DatabasePaths {folder, QString(), QString()});
 }
 
 void BM_RecalculateProject(benchmark::State& state)
@@ -79,14 +79,19 @@ void BM_RecalculateProject(benchmark::State& state)
     QTemporaryDir dir;
     qint64 projectId = 0;
     auto provider = providerWithProject(dir.path(), projectId);
-    auto project = std::make_shared<ProjectEntity>(*TestAwait::await(ProjectRepository(*provider).getProject(projectId)));
+    auto project
+        = std::make_shared<ProjectEntity>(*TestAwait::await(ProjectRepository(*provider).getProject(projectId)));
     for (auto _ : state) {
         const bool stored = TestAwait::await(ProjectTotals::recalculate(*provider, project));
         if (!stored || project->materialCount != 50)
             state.SkipWithError("the totals were not stored");
     }
 }
-BENCHMARK(BM_RecalculateProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecalculateProject)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_StoreProjectCopy(benchmark::State& state)
 {
@@ -104,7 +109,11 @@ void BM_StoreProjectCopy(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StoreProjectCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreProjectCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -38,7 +38,8 @@ struct SeededProject {
 
 inline qint64 idOf(DatabaseProvider& provider, const QString& table, const QString& uuid)
 {
-    const SqlRows rows = TestDatabase::query(provider, QStringLiteral("SELECT id FROM \"%1\" WHERE uuid = ?").arg(table), {uuid});
+    const SqlRows rows
+        = TestDatabase::query(provider, QStringLiteral("SELECT id FROM \"%1\" WHERE uuid = ?").arg(table), {uuid});
     return rows.empty() ? 0 : rows.front().value(QStringLiteral("id")).toLongLong();
 }
 
@@ -65,18 +66,21 @@ inline SeededProject seedProject(DatabaseProvider& provider, const QString& titl
 
     const QString accountUUID = QStringLiteral("a0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'));
     const QString reportUUID = QStringLiteral("b0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'));
-    const QString reportExecUUID = QStringLiteral("c0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'));
+    const QString reportExecUUID
+        = QStringLiteral("c0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'));
     const QString reworkUUID = QStringLiteral("d0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'));
     const QVariant id = QVariant::fromValue(seeded.id);
-    TestDatabase::exec(provider, QStringLiteral("INSERT INTO Account (project, projectUUID, uuid, number) VALUES (?, ?, ?, 1)"),
-                       {id, seeded.uuid, accountUUID});
     TestDatabase::exec(provider,
-                       QStringLiteral("INSERT INTO Report (project, projectUUID, uuid, number, isExec) VALUES (?, ?, ?, 1, 0), (?, ?, ?, 2, 1)"),
-                       {id, seeded.uuid, reportUUID, id, seeded.uuid, reportExecUUID});
+        QStringLiteral("INSERT INTO Account (project, projectUUID, uuid, number) VALUES (?, ?, ?, 1)"),
+        {id, seeded.uuid, accountUUID});
+    TestDatabase::exec(provider,
+        QStringLiteral(
+            "INSERT INTO Report (project, projectUUID, uuid, number, isExec) VALUES (?, ?, ?, 1, 0), (?, ?, ?, 2, 1)"),
+        {id, seeded.uuid, reportUUID, id, seeded.uuid, reportExecUUID});
     TestDatabase::exec(provider, QStringLiteral("INSERT INTO Rework (projectUUID, uuid, number) VALUES (?, ?, 1)"),
-                       {seeded.uuid, reworkUUID});
+        {seeded.uuid, reworkUUID});
     TestDatabase::exec(provider, QStringLiteral("INSERT INTO Income (projectUUID, uuid, sum) VALUES (?, ?, 100)"),
-                       {seeded.uuid, QStringLiteral("e0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'))});
+        {seeded.uuid, QStringLiteral("e0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'))});
     const qint64 accountId = idOf(provider, QStringLiteral("Account"), accountUUID);
     const qint64 reportId = idOf(provider, QStringLiteral("Report"), reportUUID);
     const qint64 reportExecId = idOf(provider, QStringLiteral("Report"), reportExecUUID);
@@ -149,10 +153,11 @@ inline SeededProject seedProject(DatabaseProvider& provider, const QString& titl
     }
     if (!seeded.rooms.isEmpty()) {
         TestDatabase::exec(provider, QStringLiteral("INSERT INTO ReworkWork (reworkUUID, workUUID) VALUES (?, ?)"),
-                           {reworkUUID, seeded.rooms.front().workUUID});
-        TestDatabase::exec(provider, QStringLiteral("INSERT INTO Expense (projectUUID, roomUUID, uuid, sum) VALUES (?, ?, ?, 50)"),
-                           {seeded.uuid, seeded.rooms.front().uuid,
-                            QStringLiteral("f0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'))});
+            {reworkUUID, seeded.rooms.front().workUUID});
+        TestDatabase::exec(provider,
+            QStringLiteral("INSERT INTO Expense (projectUUID, roomUUID, uuid, sum) VALUES (?, ?, ?, 50)"),
+            {seeded.uuid, seeded.rooms.front().uuid,
+                QStringLiteral("f0000000-0000-4000-8000-%1").arg(seeded.id, 12, 10, QLatin1Char('0'))});
     }
     return seeded;
 }
@@ -162,8 +167,9 @@ inline QStringList dump(DatabaseProvider& provider)
 {
     QStringList out;
     for (const char* table : {"Project", "Room", "Hole", "Complex", "WorkApplicability", "Work", "Material", "Account",
-                              "Report", "Rework", "ReworkWork", "Income", "Expense"}) {
-        for (const SqlRow& row : TestDatabase::query(provider, QStringLiteral("SELECT * FROM \"%1\" ORDER BY id").arg(QLatin1String(table)))) {
+             "Report", "Rework", "ReworkWork", "Income", "Expense"}) {
+        for (const SqlRow& row : TestDatabase::query(
+                 provider, QStringLiteral("SELECT * FROM \"%1\" ORDER BY id").arg(QLatin1String(table)))) {
             QStringList cells;
             for (const auto& [column, value] : row.values())
                 cells << column + QLatin1Char('=') + value.toString();

@@ -23,13 +23,15 @@ protected:
     std::pair<qint64, qint64> rowsOf(const RowRule& rule, qint64 projectId, const QString& projectUUID)
     {
         const QString table = QLatin1String(rule.table);
-        const QString inRooms = table == QLatin1String("Room") ? QStringLiteral("project = ?1")
-                                                               : QStringLiteral("room IN (SELECT id FROM Room WHERE project = ?1)");
-        const QVariantList args{QVariant::fromValue(projectId), projectUUID};
+        const QString inRooms = table == QLatin1String("Room")
+            ? QStringLiteral("project = ?1")
+            : QStringLiteral("room IN (SELECT id FROM Room WHERE project = ?1)");
+        const QVariantList args {QVariant::fromValue(projectId), projectUUID};
         // ?2 is named once so that both arguments always bind.
-        const QString base = QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2 AND ?2 IS NOT NULL").arg(table, inRooms);
+        const QString base
+            = QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2 AND ?2 IS NOT NULL").arg(table, inRooms);
         return {count(*provider, base, args),
-                count(*provider, base + QStringLiteral(" AND (%1)").arg(QLatin1String(rule.condition)), args)};
+            count(*provider, base + QStringLiteral(" AND (%1)").arg(QLatin1String(rule.condition)), args)};
     }
 
     static bool contains(const QStringList& all, const QStringList& part)
@@ -42,7 +44,7 @@ protected:
 
     PinnedClock clock;
     std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
-    ProjectTreeDao tree{*provider};
+    ProjectTreeDao tree {*provider};
 };
 
 TEST_F(ProjectTree, StoringACopyCopiesEveryRowWithNewIdentitiesAndNoDocumentLinks)
@@ -54,17 +56,27 @@ TEST_F(ProjectTree, StoringACopyCopiesEveryRowWithNewIdentitiesAndNoDocumentLink
     const qint64 copyId = await(tree.storeProjectCopy(copy, source.id));
 
     const std::vector<RowRule> rules = {
-        {"Room", "projectUUID = ?2 AND uuid NOT IN (SELECT uuid FROM Room WHERE project <> ?1) AND title LIKE 'Room %'"
-                 " AND squareFloor = 12.5 AND workSum = 200 AND photo = 'room.jpg'"},
-        {"Hole", "uuid NOT IN (SELECT uuid FROM Hole WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1)) AND type = 1 AND width = 0.9"},
-        {"Complex", "uuid NOT IN (SELECT uuid FROM Complex WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1)) AND data = '[]'"},
-        {"WorkApplicability", "roomUUID = (SELECT uuid FROM Room r WHERE r.id = room) AND title = 'Walls'"
-                              " AND uuid NOT IN (SELECT uuid FROM WorkApplicability WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1))"},
-        {"Work", "roomUUID = (SELECT uuid FROM Room r WHERE r.id = room) AND projectUUID = ?2 AND report = 0 AND reportExec = 0"
-                 " AND reportUUID = '' AND reportUUIDExec = '' AND count = 2 AND price = 100 AND priceExec = 80"
-                 " AND uuid NOT IN (SELECT uuid FROM Work WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1))"},
-        {"Material", "project = ?1 AND account = 0 AND accountUUID = '' AND title = 'Glue' AND count = 1.5 AND price = 300"
-                     " AND uuid NOT IN (SELECT uuid FROM Material WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1))"},
+        {"Room",
+            "projectUUID = ?2 AND uuid NOT IN (SELECT uuid FROM Room WHERE project <> ?1) AND title LIKE 'Room %'"
+            " AND squareFloor = 12.5 AND workSum = 200 AND photo = 'room.jpg'"},
+        {"Hole",
+            "uuid NOT IN (SELECT uuid FROM Hole WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1)) AND type = "
+            "1 AND width = 0.9"},
+        {"Complex",
+            "uuid NOT IN (SELECT uuid FROM Complex WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1)) AND "
+            "data = '[]'"},
+        {"WorkApplicability",
+            "roomUUID = (SELECT uuid FROM Room r WHERE r.id = room) AND title = 'Walls'"
+            " AND uuid NOT IN (SELECT uuid FROM WorkApplicability WHERE room NOT IN (SELECT id FROM Room WHERE project "
+            "= ?1))"},
+        {"Work",
+            "roomUUID = (SELECT uuid FROM Room r WHERE r.id = room) AND projectUUID = ?2 AND report = 0 AND reportExec "
+            "= 0"
+            " AND reportUUID = '' AND reportUUIDExec = '' AND count = 2 AND price = 100 AND priceExec = 80"
+            " AND uuid NOT IN (SELECT uuid FROM Work WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1))"},
+        {"Material",
+            "project = ?1 AND account = 0 AND accountUUID = '' AND title = 'Glue' AND count = 1.5 AND price = 300"
+            " AND uuid NOT IN (SELECT uuid FROM Material WHERE room NOT IN (SELECT id FROM Room WHERE project = ?1))"},
     };
     for (const RowRule& rule : rules) {
         SCOPED_TRACE(rule.table);
@@ -135,13 +147,14 @@ TEST_F(ProjectTree, DeletingAProjectLeavesNoRowNamingItOrItsRooms)
         {"SELECT COUNT(*) FROM Complex WHERE room IN (?1, ?2)", roomIds},
         {"SELECT COUNT(*) FROM WorkApplicability WHERE room IN (?1, ?2) OR roomUUID IN (?3, ?4)", roomIds + roomUuids},
         {"SELECT COUNT(*) FROM Work WHERE room IN (?1, ?2) OR roomUUID IN (?3, ?4)", roomIds + roomUuids},
-        {"SELECT COUNT(*) FROM Material WHERE room IN (?1, ?2) OR project = ?3", roomIds + QVariantList{id}},
+        {"SELECT COUNT(*) FROM Material WHERE room IN (?1, ?2) OR project = ?3", roomIds + QVariantList {id}},
         {"SELECT COUNT(*) FROM Account WHERE project = ?1 OR projectUUID = ?2", {id, doomed.uuid}},
         {"SELECT COUNT(*) FROM Report WHERE project = ?1 OR projectUUID = ?2", {id, doomed.uuid}},
         {"SELECT COUNT(*) FROM Rework WHERE projectUUID = ?1", {doomed.uuid}},
         {"SELECT COUNT(*) FROM ReworkWork WHERE workUUID = ?1", {doomed.rooms.front().workUUID}},
         {"SELECT COUNT(*) FROM Income WHERE projectUUID = ?1", {doomed.uuid}},
-        {"SELECT COUNT(*) FROM Expense WHERE projectUUID = ?1 OR roomUUID IN (?2, ?3)", QVariantList{doomed.uuid} + roomUuids},
+        {"SELECT COUNT(*) FROM Expense WHERE projectUUID = ?1 OR roomUUID IN (?2, ?3)",
+            QVariantList {doomed.uuid} + roomUuids},
     };
     for (const auto& [sql, args] : naming)
         EXPECT_EQ(count(*provider, QString::fromLatin1(sql), args), 0) << sql;
@@ -157,16 +170,22 @@ TEST_F(ProjectTree, DeletingARoomRemovesItsRowsAndKeepsExpensesAndReworkLines)
     await(tree.deleteRoom(doomed.id));
 
     for (const char* table : {"Room", "Hole", "Complex", "WorkApplicability", "Work", "Material"}) {
-        const QString column = QLatin1String(table) == QLatin1String("Room") ? QStringLiteral("id") : QStringLiteral("room");
-        EXPECT_EQ(count(*provider, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2 = ?").arg(QLatin1String(table), column), {doomed.id}), 0)
+        const QString column
+            = QLatin1String(table) == QLatin1String("Room") ? QStringLiteral("id") : QStringLiteral("room");
+        EXPECT_EQ(count(*provider,
+                      QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2 = ?").arg(QLatin1String(table), column),
+                      {doomed.id}),
+            0)
             << table;
-        EXPECT_EQ(count(*provider, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2 = ?").arg(QLatin1String(table), column),
-                        {project.rooms.back().id}),
-                  1)
+        EXPECT_EQ(count(*provider,
+                      QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2 = ?").arg(QLatin1String(table), column),
+                      {project.rooms.back().id}),
+            1)
             << table;
     }
     EXPECT_EQ(count(*provider, QStringLiteral("SELECT COUNT(*) FROM Expense WHERE roomUUID = ?"), {doomed.uuid}), 1);
-    EXPECT_EQ(count(*provider, QStringLiteral("SELECT COUNT(*) FROM ReworkWork WHERE workUUID = ?"), {doomed.workUUID}), 1);
+    EXPECT_EQ(
+        count(*provider, QStringLiteral("SELECT COUNT(*) FROM ReworkWork WHERE workUUID = ?"), {doomed.workUUID}), 1);
 }
 
 TEST_F(ProjectTree, AFailureMidwayLeavesTheDatabaseAsItWas)
@@ -181,22 +200,23 @@ TEST_F(ProjectTree, AFailureMidwayLeavesTheDatabaseAsItWas)
     };
     const std::vector<Case> cases = {
         {"storing a copy", "BEFORE INSERT ON Material",
-         [&]() -> QCoro::Task<> {
-             auto task = tree.storeProjectCopy(copy, source.id);
-             co_await std::move(task);
-         }},
+            [&]() -> QCoro::Task<> {
+                auto task = tree.storeProjectCopy(copy, source.id);
+                co_await std::move(task);
+            }},
         {"copying a room", "BEFORE INSERT ON Material",
-         [&]() -> QCoro::Task<> {
-             auto task = tree.copyRoom(source.rooms.front().id);
-             co_await std::move(task);
-         }},
+            [&]() -> QCoro::Task<> {
+                auto task = tree.copyRoom(source.rooms.front().id);
+                co_await std::move(task);
+            }},
         {"deleting a room", "BEFORE DELETE ON Room", [&]() { return tree.deleteRoom(source.rooms.front().id); }},
         {"deleting a project", "BEFORE DELETE ON Project", [&]() { return tree.deleteProject(source.id); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestDatabase::exec(*provider, QStringLiteral("CREATE TRIGGER injected %1 BEGIN SELECT RAISE(ABORT, 'injected'); END")
-                                          .arg(QLatin1String(c.trigger)));
+        TestDatabase::exec(*provider,
+            QStringLiteral("CREATE TRIGGER injected %1 BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                .arg(QLatin1String(c.trigger)));
         const QStringList before = dump(*provider);
         EXPECT_THROW(await(c.run()), std::exception);
         EXPECT_EQ(dump(*provider), before);

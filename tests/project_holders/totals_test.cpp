@@ -39,10 +39,13 @@ TEST(ProjectTotals, MaterialGroupsAndWholeUnitSums)
         {"prices 350.00 and 350.05 share a group", {material(paint, 350.00, 1), material(paint, 350.05, 1)}, 1, 700.0},
         {"prices 350.00 and 350.15 make two", {material(paint, 350.00, 1), material(paint, 350.15, 1)}, 2, 700.15},
         {"a line within 0.1 of two groups joins the first",
-         {material(paint, 350.00, 1), material(paint, 350.15, 1), material(paint, 350.08, 1)}, 2, 2 * 350.00 + 350.15},
+            {material(paint, 350.00, 1), material(paint, 350.15, 1), material(paint, 350.08, 1)}, 2,
+            2 * 350.00 + 350.15},
         {"different titles never share", {material(paint, 100, 1), material(QStringLiteral("Glue"), 100, 1)}, 2, 200.0},
-        {"absent title, price and count count as empty and 0", {material(std::nullopt, std::nullopt, std::nullopt)}, 1, 0.0},
-        {"0.1 + 2.7 + 0.2 is charged as 3", {material(paint, 10, 0.1), material(paint, 10, 2.7), material(paint, 10, 0.2)}, 1, 30.0},
+        {"absent title, price and count count as empty and 0", {material(std::nullopt, std::nullopt, std::nullopt)}, 1,
+            0.0},
+        {"0.1 + 2.7 + 0.2 is charged as 3",
+            {material(paint, 10, 0.1), material(paint, 10, 2.7), material(paint, 10, 0.2)}, 1, 30.0},
         {"1.2 + 0.5 at 100 is charged as 2", {material(paint, 100, 1.2), material(paint, 100, 0.5)}, 1, 200.0},
     };
     for (const MaterialCase& c : cases) {
@@ -60,11 +63,12 @@ TEST(ProjectTotals, WorkLinesAtTheStoredClientPriceAndFloorAreas)
     kitchen.squareFloor = 12.5;
     kitchen.title = QStringLiteral("Kitchen");
     RoomEntity hall; // no floor area, lines without numbers
-    ProjectTotals::RoomWorks first{kitchen, {work(2, 100), work(1.5, 200), work(0, 50)}};
-    ProjectTotals::RoomWorks second{hall, {work(std::nullopt, 100), work(3, std::nullopt)}};
-    ProjectTotals::RoomWorks empty{RoomEntity(), {}};
+    ProjectTotals::RoomWorks first {kitchen, {work(2, 100), work(1.5, 200), work(0, 50)}};
+    ProjectTotals::RoomWorks second {hall, {work(std::nullopt, 100), work(3, std::nullopt)}};
+    ProjectTotals::RoomWorks empty {RoomEntity(), {}};
 
-    const ProjectTotals::Result r = ProjectTotals::compute({first, second, empty}, {material(QStringLiteral("Glue"), 300, 1.5)});
+    const ProjectTotals::Result r
+        = ProjectTotals::compute({first, second, empty}, {material(QStringLiteral("Glue"), 300, 1.5)});
 
     ASSERT_EQ(r.rooms.size(), 3);
     EXPECT_EQ(r.rooms[0].workCount, 3.0);
@@ -120,11 +124,13 @@ TEST_F(StoredTotals, RecalculationStoresRoomsAndProjectAndMarksThem)
 TEST_F(StoredTotals, AFailedStoreLeavesRowsAndTheProjectAsTheyWere)
 {
     const ProjectFixture::SeededProject seeded = ProjectFixture::seedProject(*provider, QStringLiteral("Flat"), 2);
-    auto project = std::make_shared<ProjectEntity>(*TestAwait::await(ProjectRepository(*provider).getProject(seeded.id)));
+    auto project
+        = std::make_shared<ProjectEntity>(*TestAwait::await(ProjectRepository(*provider).getProject(seeded.id)));
     const ProjectEntity before = *project;
     const QStringList rows = ProjectFixture::dump(*provider);
     TestDatabase::exec(*provider,
-                       QStringLiteral("CREATE TRIGGER fail_project BEFORE UPDATE ON Project BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        QStringLiteral(
+            "CREATE TRIGGER fail_project BEFORE UPDATE ON Project BEGIN SELECT RAISE(ABORT, 'injected'); END"));
 
     EXPECT_THROW(TestAwait::await(ProjectTotals::recalculate(*provider, project)), std::exception);
 

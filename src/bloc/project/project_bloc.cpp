@@ -19,7 +19,7 @@ void takeMark(ProjectEntity& to, const ProjectEntity& from)
 } // namespace
 
 ProjectBloc::ProjectBloc(DatabaseProvider& provider, QObject* parent)
-    : Bloc(ProjectUninitialisedState{}, parent)
+    : Bloc(ProjectUninitialisedState {}, parent)
     , m_provider(provider)
     , m_projects(provider)
     , m_tree(provider)
@@ -92,7 +92,7 @@ QCoro::Task<> ProjectBloc::onEvent(ProjectEvent event)
 void ProjectBloc::onError(const std::exception& error)
 {
     Bloc::onError(error);
-    emitState(ProjectErrorState{QString::fromUtf8(error.what())});
+    emitState(ProjectErrorState {QString::fromUtf8(error.what())});
 }
 
 bool ProjectBloc::isSameState(const ProjectState& current, const ProjectState& next) const
@@ -122,7 +122,7 @@ QCoro::Task<ProjectEntity> ProjectBloc::getProject(std::optional<qint64> id)
 
 QCoro::Task<> ProjectBloc::on(ProjectInitEvent e)
 {
-    emitState(ProjectFetchingState{});
+    emitState(ProjectFetchingState {});
     if (e.copySourceId < 1) {
         auto reading = getProject(e.projectId);
         ProjectEntity read = co_await std::move(reading);
@@ -141,7 +141,7 @@ QCoro::Task<> ProjectBloc::on(ProjectInitEvent e)
         m_project = copy;
     }
     std::shared_ptr<ProjectEntity> current = m_project;
-    emitState(ProjectFetchedState{current});
+    emitState(ProjectFetchedState {current});
 }
 
 QCoro::Task<> ProjectBloc::on(ProjectStatusChangedEvent e)
@@ -155,8 +155,8 @@ QCoro::Task<> ProjectBloc::on(ProjectStatusChangedEvent e)
     project->status = e.status;
     takeMark(*project, updated);
     std::shared_ptr<ProjectEntity> current = m_project;
-    emitState(ProjectFetchedState{current});
-    emitState(ProjectRefreshState{});
+    emitState(ProjectFetchedState {current});
+    emitState(ProjectRefreshState {});
 }
 
 QCoro::Task<> ProjectBloc::on(ProjectRecalculateEvent e)
@@ -170,13 +170,13 @@ QCoro::Task<> ProjectBloc::on(ProjectRecalculateEvent e)
     auto totals = ProjectTotals::recalculate(m_provider, target, ProjectTotals::Store::Always);
     co_await std::move(totals);
     std::shared_ptr<ProjectEntity> current = m_project;
-    emitState(ProjectFetchedState{current});
-    emitState(ProjectRefreshState{});
+    emitState(ProjectFetchedState {current});
+    emitState(ProjectRefreshState {});
 }
 
 QCoro::Task<> ProjectBloc::on(SaveProjectEvent e)
 {
-    emitState(ProjectFetchingState{});
+    emitState(ProjectFetchingState {});
     const std::shared_ptr<ProjectEntity> project = requireCurrent();
     ProjectEntity updated = *project;
     updated.title = e.title;
@@ -213,7 +213,7 @@ QCoro::Task<> ProjectBloc::on(SaveProjectEvent e)
     const qint64 id = co_await std::move(storing);
     updated.id = id;
     *project = updated;
-    emitState(ProjectSavedState{});
+    emitState(ProjectSavedState {});
 }
 
 QCoro::Task<> ProjectBloc::on(SaveContractEvent e)
@@ -239,7 +239,7 @@ QCoro::Task<> ProjectBloc::on(SaveContractEvent e)
     project->contractNum = e.contractNum;
     project->contractDate = e.contractDate;
     takeMark(*project, updated);
-    emitState(ProjectRefreshState{});
+    emitState(ProjectRefreshState {});
 }
 
 QCoro::Task<> ProjectBloc::on(SaveProjectPhotoEvent e)
@@ -255,5 +255,5 @@ QCoro::Task<> ProjectBloc::on(SaveProjectPhotoEvent e)
         project->photo = updated.photo;
         takeMark(*project, updated);
     }
-    emitState(ProjectRefreshState{});
+    emitState(ProjectRefreshState {});
 }

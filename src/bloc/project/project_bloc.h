@@ -49,7 +49,7 @@ struct SaveProjectEvent {
     QString clientResponsiblePerson;
     qint64 entrance = 0;
     qint64 floor = 0;
-    qint64 lift = 0;        // 1 or 0
+    qint64 lift = 0; // 1 or 0
     qint64 hasContract = 0; // 1 or 0
 };
 struct SaveContractEvent {
@@ -60,20 +60,20 @@ struct SaveProjectPhotoEvent {
     ProjectEntity project; // with its new photo
 };
 using ProjectEvent = std::variant<ProjectInitEvent, ProjectStatusChangedEvent, ProjectRecalculateEvent,
-                                  SaveProjectEvent, SaveContractEvent, SaveProjectPhotoEvent>;
+    SaveProjectEvent, SaveContractEvent, SaveProjectPhotoEvent>;
 
-struct ProjectUninitialisedState {};
-struct ProjectFetchingState {};
+struct ProjectUninitialisedState { };
+struct ProjectFetchingState { };
 struct ProjectFetchedState {
     std::shared_ptr<ProjectEntity> project; // the shared current project, or none
 };
-struct ProjectRefreshState {};
-struct ProjectSavedState {};
+struct ProjectRefreshState { };
+struct ProjectSavedState { };
 struct ProjectErrorState {
     QString message;
 };
 using ProjectState = std::variant<ProjectUninitialisedState, ProjectFetchingState, ProjectFetchedState,
-                                  ProjectRefreshState, ProjectSavedState, ProjectErrorState>;
+    ProjectRefreshState, ProjectSavedState, ProjectErrorState>;
 
 // The one project the project screens work on, and every change of a project row.
 // The current project is one object shared with the screens: handlers change it in

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 ProjectRoomsBloc::ProjectRoomsBloc(DatabaseProvider& provider, QObject* parent)
-    : Bloc(ProjectRoomsInitial{}, parent)
+    : Bloc(ProjectRoomsInitial {}, parent)
     , m_rooms(provider)
     , m_tree(provider)
 {
@@ -17,7 +17,7 @@ QCoro::Task<> ProjectRoomsBloc::onEvent(ProjectRoomsEvent event)
 void ProjectRoomsBloc::onError(const std::exception& error)
 {
     Bloc::onError(error);
-    emitState(ProjectRoomsErrorState{QString::fromUtf8(error.what())});
+    emitState(ProjectRoomsErrorState {QString::fromUtf8(error.what())});
 }
 
 QCoro::Task<> ProjectRoomsBloc::emitRooms()
@@ -25,7 +25,7 @@ QCoro::Task<> ProjectRoomsBloc::emitRooms()
     const qint64 projectId = m_projectId.value_or(0);
     auto reading = m_rooms.getByProjectId(projectId);
     QList<RoomEntity> rooms = co_await std::move(reading);
-    emitState(ProjectRoomsListState{projectId, std::move(rooms)});
+    emitState(ProjectRoomsListState {projectId, std::move(rooms)});
 }
 
 QCoro::Task<> ProjectRoomsBloc::on(ProjectRoomsInitEvent e)
@@ -49,7 +49,7 @@ QCoro::Task<> ProjectRoomsBloc::on(ProjectRoomsDeleteEvent e)
 {
     auto deleting = m_tree.deleteRoom(e.roomId);
     co_await std::move(deleting);
-    emitState(ProjectRoomDeletedState{});
+    emitState(ProjectRoomDeletedState {});
     auto listing = emitRooms();
     co_await std::move(listing);
 }

@@ -24,17 +24,17 @@ struct ProjectRoomsDeleteEvent {
 };
 using ProjectRoomsEvent = std::variant<ProjectRoomsInitEvent, ProjectRoomsCopyEvent, ProjectRoomsDeleteEvent>;
 
-struct ProjectRoomsInitial {};
+struct ProjectRoomsInitial { };
 struct ProjectRoomsListState {
     qint64 projectId = 0; // whose rooms these are: a page ignores another project's list
     QList<RoomEntity> rooms;
 };
-struct ProjectRoomDeletedState {};
+struct ProjectRoomDeletedState { };
 struct ProjectRoomsErrorState {
     QString message;
 };
-using ProjectRoomsState =
-    std::variant<ProjectRoomsInitial, ProjectRoomsListState, ProjectRoomDeletedState, ProjectRoomsErrorState>;
+using ProjectRoomsState
+    = std::variant<ProjectRoomsInitial, ProjectRoomsListState, ProjectRoomDeletedState, ProjectRoomsErrorState>;
 
 // The rooms of the project last initialised, with copying and deleting a room
 // together with its rows (each one transaction).

@@ -1,7 +1,7 @@
 #include "bloc/projects/projects_bloc.h"
 
 ProjectsBloc::ProjectsBloc(DatabaseProvider& provider, QObject* parent)
-    : Bloc(ProjectsInitial{}, parent)
+    : Bloc(ProjectsInitial {}, parent)
     , m_projects(provider)
     , m_tree(provider)
 {
@@ -15,7 +15,7 @@ QCoro::Task<> ProjectsBloc::onEvent(ProjectsEvent event)
 void ProjectsBloc::onError(const std::exception& error)
 {
     Bloc::onError(error);
-    emitState(ProjectsErrorState{QString::fromUtf8(error.what())});
+    emitState(ProjectsErrorState {QString::fromUtf8(error.what())});
 }
 
 QCoro::Task<> ProjectsBloc::emitProjects()
@@ -26,18 +26,18 @@ QCoro::Task<> ProjectsBloc::emitProjects()
         projects = co_await std::move(reading);
     } catch (const std::exception& error) {
         Bloc::onError(error);
-        emitState(ProjectsErrorState{QString::fromUtf8(error.what())});
+        emitState(ProjectsErrorState {QString::fromUtf8(error.what())});
         co_return;
     }
     if (projects.isEmpty())
-        emitState(ProjectsEmptyState{});
+        emitState(ProjectsEmptyState {});
     else
-        emitState(ProjectsFetchedState{std::move(projects)});
+        emitState(ProjectsFetchedState {std::move(projects)});
 }
 
 QCoro::Task<> ProjectsBloc::on(ProjectsSearchEvent e)
 {
-    emitState(ProjectsInitial{});
+    emitState(ProjectsInitial {});
     m_query = e.text;
     m_status = static_cast<qint64>(e.position) - 1;
     auto listing = emitProjects();
@@ -46,14 +46,14 @@ QCoro::Task<> ProjectsBloc::on(ProjectsSearchEvent e)
 
 QCoro::Task<> ProjectsBloc::on(ProjectsRefreshEvent)
 {
-    emitState(ProjectsInitial{});
+    emitState(ProjectsInitial {});
     auto listing = emitProjects();
     co_await std::move(listing);
 }
 
 QCoro::Task<> ProjectsBloc::on(ProjectsDeleteEvent e)
 {
-    emitState(ProjectsInitial{});
+    emitState(ProjectsInitial {});
     // The project with every row that names it or its rooms, in one transaction; a
     // failure ends in the error state (through onError) with nothing deleted.
     auto deleting = m_tree.deleteProject(e.projectId);

@@ -17,18 +17,18 @@ struct ProjectsSearchEvent {
     QString text;
     int position = 0; // 0: every status; 1 to 8: the statuses 0 to 7
 };
-struct ProjectsRefreshEvent {};
+struct ProjectsRefreshEvent { };
 struct ProjectsDeleteEvent {
     qint64 projectId = 0;
     QString projectUUID; // for the server notice the screen sends; unused here
 };
 using ProjectsEvent = std::variant<ProjectsSearchEvent, ProjectsRefreshEvent, ProjectsDeleteEvent>;
 
-struct ProjectsInitial {};
+struct ProjectsInitial { };
 struct ProjectsFetchedState {
     QList<ProjectEntity> projects; // never empty
 };
-struct ProjectsEmptyState {};
+struct ProjectsEmptyState { };
 struct ProjectsErrorState {
     QString message;
 };

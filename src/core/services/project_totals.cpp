@@ -76,7 +76,7 @@ QCoro::Task<bool> recalculate(DatabaseProvider& provider, std::shared_ptr<Projec
 
     QList<RoomWorks> rooms;
     for (qsizetype i = 0; i < input.rooms.size(); ++i)
-        rooms.push_back(RoomWorks{input.rooms[i], input.works[i]});
+        rooms.push_back(RoomWorks {input.rooms[i], input.works[i]});
     Result result = compute(rooms, input.materials);
 
     ProjectEntity updated = *project;

@@ -39,15 +39,15 @@ Result compute(const QList<RoomWorks>& rooms, const QList<MaterialEntity>& mater
 bool apply(const Result& result, ProjectEntity& project);
 
 enum class Store {
-    Always,       // store and mark the rooms and the project whatever the result
-    WhenChanged,  // store and mark only when a total differs from the stored one
+    Always, // store and mark the rooms and the project whatever the result
+    WhenChanged, // store and mark only when a total differs from the stored one
 };
 
 // Reads the project's rooms, their work lines and the material lines, computes the
 // totals and stores the rooms and the project (both marked) in one transaction. A
 // project without an id (or below 1) is left as it is. `project` is updated in
 // place once the store succeeded; gives whether anything was stored.
-QCoro::Task<bool> recalculate(DatabaseProvider& provider, std::shared_ptr<ProjectEntity> project,
-                              Store store = Store::Always);
+QCoro::Task<bool> recalculate(
+    DatabaseProvider& provider, std::shared_ptr<ProjectEntity> project, Store store = Store::Always);
 
 } // namespace ProjectTotals

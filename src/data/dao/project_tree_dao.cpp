@@ -36,7 +36,7 @@ qint64 insertRow(Connection& c, const E& entity)
 {
     using Fields = typename E::Fields;
     return c.insert(Fields::definition().table(),
-                    RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
+        RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
 }
 
 template <typename E>
@@ -44,8 +44,8 @@ void updateRow(Connection& c, const E& entity)
 {
     using Fields = typename E::Fields;
     static const QString sql = RecordStatements::updateById(Fields::definition());
-    QVariantList args = RecordStatements::values(
-        RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
+    QVariantList args
+        = RecordStatements::values(RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
     args << (entity.id ? idValue(*entity.id) : QVariant());
     c.execute(sql, args);
 }
@@ -76,8 +76,8 @@ void copyChildren(Connection& c, qint64 sourceRoomId, qint64 roomId, Adjust adju
 
 } // namespace
 
-qint64 ProjectTreeDao::copyRoom(Connection& c, RoomEntity room, std::optional<qint64> projectId,
-                                std::optional<QString> projectUUID)
+qint64 ProjectTreeDao::copyRoom(
+    Connection& c, RoomEntity room, std::optional<qint64> projectId, std::optional<QString> projectUUID)
 {
     const qint64 sourceId = room.id.value_or(0);
     room.id.reset();
@@ -115,21 +115,22 @@ qint64 ProjectTreeDao::copyRoom(Connection& c, RoomEntity room, std::optional<qi
 
 void ProjectTreeDao::copyRooms(Connection& c, qint64 sourceProjectId, qint64 projectId, const QString& projectUUID)
 {
-    const QList<RoomEntity> rooms =
-        readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), {idValue(sourceProjectId)});
+    const QList<RoomEntity> rooms
+        = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), {idValue(sourceProjectId)});
     for (const RoomEntity& room : rooms)
         copyRoom(c, room, projectId, projectUUID);
 }
 
 void ProjectTreeDao::deleteRoom(Connection& c, qint64 roomId)
 {
-    const QVariantList byRoom{idValue(roomId)};
+    const QVariantList byRoom {idValue(roomId)};
     // Child rows naming the room by id, or by its uuid when it has one.
-    static const QString roomUuid =
-        QStringLiteral("(SELECT uuid FROM Room WHERE id = ? AND uuid IS NOT NULL AND uuid <> '')");
+    static const QString roomUuid
+        = QStringLiteral("(SELECT uuid FROM Room WHERE id = ? AND uuid IS NOT NULL AND uuid <> '')");
     for (const char* table : {"Hole", "Complex", "WorkApplicability", "Work", "Material"}) {
-        c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE room = ? OR roomUUID IN %2").arg(QLatin1String(table), roomUuid),
-                  {idValue(roomId), idValue(roomId)});
+        c.execute(
+            QStringLiteral("DELETE FROM \"%1\" WHERE room = ? OR roomUUID IN %2").arg(QLatin1String(table), roomUuid),
+            {idValue(roomId), idValue(roomId)});
     }
     c.execute(QStringLiteral("DELETE FROM Room WHERE id = ?"), byRoom);
 }
@@ -143,33 +144,36 @@ void ProjectTreeDao::deleteProject(Connection& c, qint64 projectId)
     const QVariant projectUUID = uuid.isEmpty() ? QVariant() : QVariant(uuid);
 
     static const QString roomIds = QStringLiteral("(SELECT id FROM Room WHERE project = ?)");
-    static const QString roomUuids =
-        QStringLiteral("(SELECT uuid FROM Room WHERE project = ? AND uuid IS NOT NULL AND uuid <> '')");
-    static const QString workUuids =
-        QStringLiteral("(SELECT uuid FROM Work WHERE (room IN %1 OR projectUUID = ?) AND uuid IS NOT NULL AND uuid <> '')")
-            .arg(roomIds);
-    static const QString reworkUuids =
-        QStringLiteral("(SELECT uuid FROM Rework WHERE projectUUID = ? AND uuid IS NOT NULL AND uuid <> '')");
+    static const QString roomUuids
+        = QStringLiteral("(SELECT uuid FROM Room WHERE project = ? AND uuid IS NOT NULL AND uuid <> '')");
+    static const QString workUuids = QStringLiteral(
+        "(SELECT uuid FROM Work WHERE (room IN %1 OR projectUUID = ?) AND uuid IS NOT NULL AND uuid <> '')")
+                                         .arg(roomIds);
+    static const QString reworkUuids
+        = QStringLiteral("(SELECT uuid FROM Rework WHERE projectUUID = ? AND uuid IS NOT NULL AND uuid <> '')");
 
     // Lines first, then what they point at, so that no reference dangles mid-way.
-    c.execute(QStringLiteral("DELETE FROM ReworkWork WHERE reworkUUID IN %1 OR workUUID IN %2").arg(reworkUuids, workUuids),
-              {projectUUID, id, projectUUID});
+    c.execute(
+        QStringLiteral("DELETE FROM ReworkWork WHERE reworkUUID IN %1 OR workUUID IN %2").arg(reworkUuids, workUuids),
+        {projectUUID, id, projectUUID});
     c.execute(QStringLiteral("DELETE FROM Rework WHERE projectUUID = ?"), {projectUUID});
     c.execute(QStringLiteral("DELETE FROM Income WHERE projectUUID = ?"), {projectUUID});
     c.execute(QStringLiteral("DELETE FROM Expense WHERE projectUUID = ? OR roomUUID IN %1").arg(roomUuids),
-              {projectUUID, id});
+        {projectUUID, id});
     c.execute(QStringLiteral("DELETE FROM Account WHERE project = ? OR projectUUID = ?"), {id, projectUUID});
     c.execute(QStringLiteral("DELETE FROM Report WHERE project = ? OR projectUUID = ?"), {id, projectUUID});
     for (const char* table : {"Hole", "Complex", "WorkApplicability"}) {
         c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE room IN %2 OR roomUUID IN %3")
                       .arg(QLatin1String(table), roomIds, roomUuids),
-                  {id, id});
+            {id, id});
     }
-    c.execute(QStringLiteral("DELETE FROM Work WHERE room IN %1 OR roomUUID IN %2 OR projectUUID = ?").arg(roomIds, roomUuids),
-              {id, id, projectUUID});
-    c.execute(QStringLiteral("DELETE FROM Material WHERE room IN %1 OR roomUUID IN %2 OR project = ? OR projectUUID = ?")
+    c.execute(QStringLiteral("DELETE FROM Work WHERE room IN %1 OR roomUUID IN %2 OR projectUUID = ?")
                   .arg(roomIds, roomUuids),
-              {id, id, id, projectUUID});
+        {id, id, projectUUID});
+    c.execute(
+        QStringLiteral("DELETE FROM Material WHERE room IN %1 OR roomUUID IN %2 OR project = ? OR projectUUID = ?")
+            .arg(roomIds, roomUuids),
+        {id, id, id, projectUUID});
     c.execute(QStringLiteral("DELETE FROM Room WHERE project = ? OR projectUUID = ?"), {id, projectUUID});
     c.execute(QStringLiteral("DELETE FROM Project WHERE id = ?"), {id});
 }
@@ -228,7 +232,7 @@ QCoro::Task<ProjectTreeDao::TotalsInput> ProjectTreeDao::readTotalsInput(qint64 
 {
     return m_provider.run([projectId](Connection& c) {
         TotalsInput input;
-        const QVariantList byProject{idValue(projectId)};
+        const QVariantList byProject {idValue(projectId)};
         input.rooms = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject);
         QHash<qint64, qsizetype> roomIndex;
         for (qsizetype i = 0; i < input.rooms.size(); ++i) {
@@ -236,9 +240,10 @@ QCoro::Task<ProjectTreeDao::TotalsInput> ProjectTreeDao::readTotalsInput(qint64 
             input.works.push_back({});
         }
         // Only the columns the totals use: a project holds thousands of lines.
-        for (const SqlRow& row : c.query(QStringLiteral("SELECT room, count, price FROM Work"
-                                                        " WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY id"),
-                                         byProject)) {
+        for (const SqlRow& row :
+            c.query(QStringLiteral("SELECT room, count, price FROM Work"
+                                   " WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY id"),
+                byProject)) {
             WorkEntity work;
             work.room = row.value(QStringLiteral("room")).toLongLong();
             work.count = optionalReal(row.value(QStringLiteral("count")));
@@ -249,7 +254,7 @@ QCoro::Task<ProjectTreeDao::TotalsInput> ProjectTreeDao::readTotalsInput(qint64 
         }
         for (const SqlRow& row : c.query(QStringLiteral("SELECT title, count, price FROM Material"
                                                         " WHERE room IN (SELECT id FROM Room WHERE project = ?)"),
-                                         byProject)) {
+                 byProject)) {
             MaterialEntity material;
             const QVariant title = row.value(QStringLiteral("title"));
             if (!title.isNull())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/entities/project_entity.h"
 #include "domain/entities/material_entity.h"
+#include "domain/entities/project_entity.h"
 #include "domain/entities/room_entity.h"
 #include "domain/entities/work_entity.h"
 
@@ -20,7 +20,10 @@ class DatabaseProvider;
 // transaction (the sync's delete cascade reuses them).
 class ProjectTreeDao {
 public:
-    explicit ProjectTreeDao(DatabaseProvider& provider) : m_provider(provider) {}
+    explicit ProjectTreeDao(DatabaseProvider& provider)
+        : m_provider(provider)
+    {
+    }
 
     // Inserts the project (or updates it when it has an id) and copies the rooms of
     // the source project with their rows into it. Gives the project's row id.
@@ -46,8 +49,8 @@ public:
 
     // The same, on a connection inside the caller's transaction.
     static void copyRooms(Connection& c, qint64 sourceProjectId, qint64 projectId, const QString& projectUUID);
-    static qint64 copyRoom(Connection& c, RoomEntity room, std::optional<qint64> projectId,
-                           std::optional<QString> projectUUID);
+    static qint64 copyRoom(
+        Connection& c, RoomEntity room, std::optional<qint64> projectId, std::optional<QString> projectUUID);
     static void deleteRoom(Connection& c, qint64 roomId);
     static void deleteProject(Connection& c, qint64 projectId);
 
