@@ -107,6 +107,10 @@ TEST_F(Holders, OpeningAnEmptyProjectTwiceKeepsItsVersion)
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(deliver(*project, ProjectInitEvent {id, 0}, kProjectKinds), (QStringList {"Fetching", "Fetched"}));
     EXPECT_EQ(stored(id).version, 2);
+    // An asked-for recalculation always stores and marks, also with nothing to total.
+    deliver(*project, ProjectRecalculateEvent {id}, kProjectKinds);
+    EXPECT_EQ(stored(id).version, 3);
+    EXPECT_EQ(project->currentProject()->version, 3);
 
     // A stale sum below 1.0 is recalculated and marked once, then left alone.
     const ProjectFixture::SeededProject stale = ProjectFixture::seedProject(*provider, QStringLiteral("Stale"), 1);

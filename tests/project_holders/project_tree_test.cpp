@@ -130,8 +130,16 @@ TEST_F(ProjectTree, DeletingAProjectLeavesNoRowNamingItOrItsRooms)
     const ProjectFixture::SeededProject doomed = ProjectFixture::seedProject(*provider, QStringLiteral("Doomed"), 2);
     const ProjectFixture::SeededProject kept = ProjectFixture::seedProject(*provider, QStringLiteral("Kept"), 1);
     const QStringList keptRows = dump(*provider).filter(kept.uuid);
+    // A room that names the project by its uuid alone, with an opening.
+    TestDatabase::exec(*provider,
+        QStringLiteral("INSERT INTO Room (project, projectUUID, uuid, title) VALUES (0, ?, ?, 'Stray')"),
+        {doomed.uuid, QStringLiteral("99999999-0000-4000-8000-000000000000")});
+    const qint64 strayRoom = ProjectFixture::idOf(
+        *provider, QStringLiteral("Room"), QStringLiteral("99999999-0000-4000-8000-000000000000"));
+    TestDatabase::exec(*provider, QStringLiteral("INSERT INTO Hole (room, type) VALUES (?, 1)"), {strayRoom});
 
     await(tree.deleteProject(doomed.id));
+    EXPECT_EQ(count(*provider, QStringLiteral("SELECT COUNT(*) FROM Hole WHERE room = ?"), {strayRoom}), 0);
 
     QVariantList roomIds;
     QVariantList roomUuids;

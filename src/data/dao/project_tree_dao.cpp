@@ -143,38 +143,40 @@ void ProjectTreeDao::deleteProject(Connection& c, qint64 projectId)
     const QString uuid = found.empty() ? QString() : found.front().value(QStringLiteral("uuid")).toString();
     const QVariant projectUUID = uuid.isEmpty() ? QVariant() : QVariant(uuid);
 
-    static const QString roomIds = QStringLiteral("(SELECT id FROM Room WHERE project = ?)");
-    static const QString roomUuids
-        = QStringLiteral("(SELECT uuid FROM Room WHERE project = ? AND uuid IS NOT NULL AND uuid <> '')");
+    // The project's rooms, named by its id or its uuid; each takes the arguments (id, uuid).
+    static const QString roomIds = QStringLiteral("(SELECT id FROM Room WHERE project = ? OR projectUUID = ?)");
+    static const QString roomUuids = QStringLiteral(
+        "(SELECT uuid FROM Room WHERE (project = ? OR projectUUID = ?) AND uuid IS NOT NULL AND uuid <> '')");
     static const QString workUuids = QStringLiteral(
         "(SELECT uuid FROM Work WHERE (room IN %1 OR projectUUID = ?) AND uuid IS NOT NULL AND uuid <> '')")
                                          .arg(roomIds);
     static const QString reworkUuids
         = QStringLiteral("(SELECT uuid FROM Rework WHERE projectUUID = ? AND uuid IS NOT NULL AND uuid <> '')");
+    const QVariantList rooms {id, projectUUID};
 
     // Lines first, then what they point at, so that no reference dangles mid-way.
     c.execute(
         QStringLiteral("DELETE FROM ReworkWork WHERE reworkUUID IN %1 OR workUUID IN %2").arg(reworkUuids, workUuids),
-        {projectUUID, id, projectUUID});
+        QVariantList {projectUUID} + rooms + QVariantList {projectUUID});
     c.execute(QStringLiteral("DELETE FROM Rework WHERE projectUUID = ?"), {projectUUID});
     c.execute(QStringLiteral("DELETE FROM Income WHERE projectUUID = ?"), {projectUUID});
     c.execute(QStringLiteral("DELETE FROM Expense WHERE projectUUID = ? OR roomUUID IN %1").arg(roomUuids),
-        {projectUUID, id});
+        QVariantList {projectUUID} + rooms);
     c.execute(QStringLiteral("DELETE FROM Account WHERE project = ? OR projectUUID = ?"), {id, projectUUID});
     c.execute(QStringLiteral("DELETE FROM Report WHERE project = ? OR projectUUID = ?"), {id, projectUUID});
     for (const char* table : {"Hole", "Complex", "WorkApplicability"}) {
         c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE room IN %2 OR roomUUID IN %3")
                       .arg(QLatin1String(table), roomIds, roomUuids),
-            {id, id});
+            rooms + rooms);
     }
     c.execute(QStringLiteral("DELETE FROM Work WHERE room IN %1 OR roomUUID IN %2 OR projectUUID = ?")
                   .arg(roomIds, roomUuids),
-        {id, id, projectUUID});
+        rooms + rooms + QVariantList {projectUUID});
     c.execute(
         QStringLiteral("DELETE FROM Material WHERE room IN %1 OR roomUUID IN %2 OR project = ? OR projectUUID = ?")
             .arg(roomIds, roomUuids),
-        {id, id, id, projectUUID});
-    c.execute(QStringLiteral("DELETE FROM Room WHERE project = ? OR projectUUID = ?"), {id, projectUUID});
+        rooms + rooms + rooms);
+    c.execute(QStringLiteral("DELETE FROM Room WHERE project = ? OR projectUUID = ?"), rooms);
     c.execute(QStringLiteral("DELETE FROM Project WHERE id = ?"), {id});
 }
 
