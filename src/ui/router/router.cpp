@@ -3,6 +3,8 @@
 #include "core/helpers/dev_log.h"
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
+#include "ui/screens/settings_works/setting_applicability_edit_screen.h"
+#include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/screens/welcome/main_screen.h"
 #include "ui/screens/welcome/welcome_screen.h"
 
@@ -75,8 +77,13 @@ QList<RouteDefinition> buildTable()
                  {objectOrNone(QStringLiteral("rubric"), rubricType),
                   objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))})
           << object(Routes::settingsApplicabilitiesEdit, "SettingApplicabilityEditScreen",
-                    objectOrNone(QStringLiteral("applicability"), applicabilityType))
-          << none(Routes::settingsWorksApplicabilities, "SettingsWorksApplicabilitiesScreen")
+                    objectOrNone(QStringLiteral("applicability"), applicabilityType),
+                    [](const RouteArguments& a) {
+                        return new SettingApplicabilityEditScreen(
+                            a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")));
+                    })
+          << none(Routes::settingsWorksApplicabilities, "SettingsWorksApplicabilitiesScreen", {},
+                  [](const RouteArguments&) { return new SettingsWorksApplicabilitiesScreen(); })
           << map(Routes::settingsWorksEdit, "SettingsWorkEditScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
                   objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
