@@ -55,6 +55,8 @@ protected:
     void TearDown() override
     {
         navigator.reset();
+        // Loads still running must end before the database goes.
+        (void)QTest::qWaitFor([&] { return holders.works->runningHandlers() == 0 && holders.sections->runningHandlers() == 0; }, 5000);
         holders = {};
         resetProcessSettings();
     }

@@ -24,6 +24,8 @@ protected:
     void TearDown() override
     {
         recorder.reset();
+        if (bloc)
+            (void)QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000);
         bloc.reset();
     }
     // The first answer after the event.

@@ -18,6 +18,8 @@ protected:
     void TearDown() override
     {
         recorder.reset();
+        if (bloc)
+            (void)QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000);
         bloc.reset();
     }
 

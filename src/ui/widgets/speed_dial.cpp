@@ -4,6 +4,7 @@
 #include "ui/widgets/page.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QTimer>
@@ -60,6 +61,16 @@ QToolButton* SpeedDial::addAction(const QString& iconName, std::function<void()>
     return button;
 }
 
+QWidget* SpeedDial::endAligned()
+{
+    auto* row = new QWidget(m_page);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(this);
+    return row;
+}
+
 void SpeedDial::setActionText(int index, const QString& text)
 {
     if (index >= 0 && index < m_buttons.size())
@@ -72,7 +83,11 @@ void SpeedDial::open()
     place();
     m_overlay->show();
     m_overlay->raise();
-    raise();
+    // Above the overlay, whatever holds the button on the page.
+    QWidget* top = this;
+    while (top->parentWidget() && top->parentWidget() != m_page)
+        top = top->parentWidget();
+    top->raise();
     setText(QStringLiteral("×"));
 }
 

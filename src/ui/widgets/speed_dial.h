@@ -17,6 +17,8 @@ public:
     // Adds an action; returns its button (tests click it).
     QToolButton* addAction(const QString& iconName, std::function<void()> action);
     void setActionText(int index, const QString& text);
+    // The button in a row of its own, at the row's end (for Page::setFloatingButton).
+    QWidget* endAligned();
     int actionDelayMs() const { return m_delayMs; }
     static void setActionDelayForTests(int ms);
 

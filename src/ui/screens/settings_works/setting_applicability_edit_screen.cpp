@@ -32,10 +32,12 @@ SettingApplicabilityEditScreen::SettingApplicabilityEditScreen(std::optional<Set
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_bar = new AppBar(this);
+    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_save = new QPushButton(m_bar);
     m_save->setFlat(true);
     m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(QStringLiteral("color: white; font-weight: bold; padding: 0 12px;"));
+    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
+                                         "padding: 0 12px; }"));
     m_bar->addAction(m_save);
     layout->addWidget(m_bar);
 
@@ -53,6 +55,7 @@ SettingApplicabilityEditScreen::SettingApplicabilityEditScreen(std::optional<Set
     bodyLayout->addSpacing(16);
     m_heading = new QLabel(body);
     m_heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_heading->setWordWrap(true);
     bodyLayout->addWidget(m_heading);
 
     auto* scroll = new QScrollArea(body);

@@ -53,6 +53,9 @@ public:
         menu->setText(QStringLiteral("⋮"));
         menu->setPopupMode(QToolButton::InstantPopup);
         menu->setAutoRaise(true);
+        menu->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; padding: 0 6px; } "
+                                           "QToolButton::menu-indicator { image: none; width: 0; }")
+                                .arg(theme.bodyText.name()));
         auto* chevron = new QLabel(QStringLiteral("›"), this);
         chevron->setStyleSheet(QStringLiteral("font-size: 22px;"));
         layout->addWidget(title, 1);
@@ -92,6 +95,8 @@ SettingsWorksApplicabilitiesScreen::SettingsWorksApplicabilitiesScreen(WorksCata
     m_menu->setText(QStringLiteral("⋮"));
     m_menu->setPopupMode(QToolButton::InstantPopup);
     m_menu->setAutoRaise(true);
+    m_menu->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 22px; padding: 0 10px; } "
+                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
     m_menu->setMenu(new QMenu(m_menu));
     m_bar->addAction(m_menu);
 
@@ -118,7 +123,7 @@ SettingsWorksApplicabilitiesScreen::SettingsWorksApplicabilitiesScreen(WorksCata
         if (Navigator* nav = navigator())
             nav->pushNamed(QString::fromLatin1(Routes::settingsApplicabilitiesEdit));
     });
-    setFloatingButton(m_add);
+    setFloatingButton(m_add->endAligned());
 
     connect(m_search, &QLineEdit::textChanged, this, [this] { load(); });
     connectHolders();

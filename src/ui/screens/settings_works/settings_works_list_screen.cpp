@@ -50,6 +50,8 @@ SettingsWorksListScreen::SettingsWorksListScreen(SettingApplicabilityEntity appl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_bar = new AppBar(this);
+    // A long section title is cut, not widening the page.
+    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_bar);
 
     auto* top = new QWidget(this);
@@ -80,7 +82,7 @@ SettingsWorksListScreen::SettingsWorksListScreen(SettingApplicabilityEntity appl
     m_add = new SpeedDial(this, 0.9);
     m_add->addAction(QStringLiteral("folder"), [this] { openForm(nullptr, true); });
     m_add->addAction(QStringLiteral("document-new"), [this] { openForm(nullptr, false); });
-    setFloatingButton(m_add);
+    setFloatingButton(m_add->endAligned());
 
     connect(m_installation, &QPushButton::clicked, this, &SettingsWorksListScreen::changeType);
     connect(m_demolition, &QPushButton::clicked, this, &SettingsWorksListScreen::changeType);
@@ -213,6 +215,9 @@ void SettingsWorksListScreen::showWorks()
         menuButton->setText(QStringLiteral("⋮"));
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; padding: 0 6px; } "
+                                                 "QToolButton::menu-indicator { image: none; width: 0; }")
+                                      .arg(theme.bodyText.name()));
         auto* menu = new QMenu(menuButton);
         menu->addAction(loc->sync(), this, [this, i] { syncWork(i); });
         menu->addAction(loc->edit(), this, [this, i] { editWork(i); });
