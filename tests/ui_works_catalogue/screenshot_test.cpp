@@ -3,7 +3,13 @@
 #include "screens_fixture.h"
 
 #include "data/repository/setting_applicability_repository.h"
+#include "data/repository/setting_work_repository.h"
 #include "ui/screens/settings_works/setting_applicability_edit_screen.h"
+#include "ui/screens/settings_works/settings_work_group_screen.h"
+#include "ui/widgets/type_ahead_field.h"
+
+#include <QLineEdit>
+#include <QListWidget>
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"
 #include "ui/themes/theme.h"
@@ -27,6 +33,7 @@ TEST_F(CatalogueShots, RenderScreens)
     addWork(QStringLiteral("Plaster"), QStringLiteral("a"), 0, 0, 1, 450.0);
     const qint64 g = addWork(QStringLiteral("Bathroom set"), QStringLiteral("a"), 0, 1, 0, 12500.5);
     exec(QStringLiteral("UPDATE SettingWork SET worksCount = 3, measurement = 5 WHERE id = ?"), {n(g)});
+    exec(QStringLiteral("INSERT INTO SettingWorkGroup (groupId, settingWork) SELECT ?, id FROM SettingWork WHERE isGroup = 0"), {n(g)});
     addWork(QStringLiteral("Primer, two coats on a prepared surface"), QStringLiteral("a"), 0, 0, 0, 80.0);
     SettingApplicabilityRepository repository(*provider);
     SettingApplicabilityEntity section = *TestAwait::await(repository.getByUUID(QStringLiteral("a")));
@@ -62,6 +69,22 @@ TEST_F(CatalogueShots, RenderScreens)
             nav.push(new SettingApplicabilityEditScreen(section, holders));
             QApplication::processEvents();
             EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/section_form_") + suffix));
+            nav.pop();
+
+            SettingWorkRepository works(*provider);
+            auto* group = new SettingsWorkGroupScreen(section, *TestAwait::await(works.getById(g)), holders, provider.get());
+            nav.push(group);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !group->isLoading(); }, 5000));
+            QTest::qWait(50);
+            EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/group_") + suffix));
+            group->openPicker();
+            auto* picker = qobject_cast<WorkGroupDialog*>(nav.currentPage());
+            ASSERT_TRUE(picker);
+            picker->searchField()->field()->setFocus();
+            QTest::keyClicks(picker->searchField()->field(), QStringLiteral("P"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return picker->searchField()->suggestions()->count() > 0; }, 5000));
+            QTest::qWait(50);
+            EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/picker_") + suffix));
         }
     }
     QApplication::setPalette(original);

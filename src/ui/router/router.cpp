@@ -4,6 +4,7 @@
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
 #include "ui/screens/settings_works/setting_applicability_edit_screen.h"
+#include "ui/screens/settings_works/settings_work_group_screen.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/screens/welcome/main_screen.h"
 #include "ui/screens/welcome/welcome_screen.h"
@@ -89,7 +90,11 @@ QList<RouteDefinition> buildTable()
                   objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
           << map(Routes::settingsWorksGroup, "SettingsWorkGroupScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
-                  objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
+                  objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))},
+                 [](const RouteArguments& a) {
+                     return new SettingsWorkGroupScreen(*a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")),
+                                                        a.object<SettingWorkEntity>(QStringLiteral("settingWork")));
+                 })
           << none(Routes::settingsRooms, "SettingsRoomsScreen")
           << object(Routes::settingsRoomsEdit, "SettingsRoomsEditScreen",
                     objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")))
