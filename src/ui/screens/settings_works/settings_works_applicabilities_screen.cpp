@@ -5,6 +5,7 @@
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "core/services/sync_engine.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/router/router.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"
 #include "ui/themes/theme.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -145,6 +147,19 @@ void SettingsWorksApplicabilitiesScreen::connectHolders()
 void SettingsWorksApplicabilitiesScreen::showEvent(QShowEvent* event)
 {
     Page::showEvent(event);
+    if (!m_shownOnce) {
+        QPointer<SettingsWorksApplicabilitiesScreen> self(this);
+        CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialApplicabilitiesShown, [self] {
+            QList<TourTarget> targets;
+            if (self) {
+                const auto loc = self->l10n();
+                targets << TourTarget{QStringLiteral("SearchBar"), self->m_search->parentWidget(),
+                                      loc->tutorial_search_works_all_sections()}
+                        << TourTarget{QStringLiteral("AddButton"), self->m_add, loc->tutorial_create_work_sections()};
+            }
+            return targets;
+        });
+    }
     if (!m_connected) {
         connectHolders();
     } else if (m_shownOnce) {

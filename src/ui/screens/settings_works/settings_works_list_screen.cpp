@@ -6,6 +6,7 @@
 #include "core/services/sync_engine.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/router/router.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -107,6 +109,19 @@ void SettingsWorksListScreen::showEvent(QShowEvent* event)
 {
     Page::showEvent(event);
     connectHolders();
+    if (m_tourOffered)
+        return;
+    m_tourOffered = true;
+    // Only over a list with a first row to point at; otherwise again at the next opening.
+    QPointer<SettingsWorksListScreen> self(this);
+    CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialWorksShown, [self] {
+        QList<TourTarget> targets;
+        if (self && self->m_works && !self->m_works->isEmpty() && self->m_firstMenu) {
+            targets << TourTarget{QStringLiteral("MenuButton"), self->m_firstMenu, self->l10n()->tutorial_works_edit_existing()}
+                    << TourTarget{QStringLiteral("AddButton"), self->m_add, QString()};
+        }
+        return targets;
+    });
 }
 
 QString SettingsWorksListScreen::titleText() const
@@ -173,6 +188,7 @@ void SettingsWorksListScreen::showWorks()
         delete item;
     }
     m_rowTexts.clear();
+    m_firstMenu = nullptr;
     if (!m_works) {
         m_rows->insertWidget(0, new LoaderWidget(QString(), m_rowsHost));
         return;
@@ -224,6 +240,8 @@ void SettingsWorksListScreen::showWorks()
         menu->addAction(loc->delete_(), this, [this, i] { deleteWork(i); });
         menuButton->setMenu(menu);
         row->addWidget(menuButton);
+        if (i == 0)
+            m_firstMenu = menuButton;
         m_rows->insertWidget(i, card);
         m_rowTexts << QStringList{labelText, titleText, priceLine, countLine};
     }

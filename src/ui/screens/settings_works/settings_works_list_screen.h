@@ -11,6 +11,7 @@ class AppBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 class SpeedDial;
 
@@ -65,4 +66,6 @@ private:
     QVBoxLayout* m_rows = nullptr;
     QList<QStringList> m_rowTexts;
     SpeedDial* m_add = nullptr;
+    QWidget* m_firstMenu = nullptr;
+    bool m_tourOffered = false;
 };
