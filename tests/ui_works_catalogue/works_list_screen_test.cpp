@@ -6,6 +6,7 @@
 #include "ui/screens/settings_works/settings_works_list_screen.h"
 #include "ui/widgets/page.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -88,6 +89,15 @@ TEST_F(WorksListScreen, SearchTypeAndDelete)
 
     screen->syncWork(0);
     EXPECT_EQ(sync->names().last(), QStringLiteral("SyncSettingWorkEvent"));
+
+    // A delete the database refuses: said on screen, the work still listed and stored.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON SettingWork BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    screen->deleteWork(0);
+    waitUntil([&] { return navigator->findChild<QLabel*>(QStringLiteral("snackBar")) != nullptr; });
+    EXPECT_EQ(navigator->findChild<QLabel*>(QStringLiteral("snackBar"))->text(), currentAppLocalizations(screen)->calc_error());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("plaster walls")});
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SettingWork WHERE title = 'plaster walls'")).toLongLong(), 1);
 }
 
 } // namespace

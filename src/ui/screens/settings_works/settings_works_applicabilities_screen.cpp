@@ -205,9 +205,12 @@ void SettingsWorksApplicabilitiesScreen::onWorksState()
     } else if (std::holds_alternative<SettingWorkBusyAlertClose>(state)) {
         m_busy = false;
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {
-        if (error->operation == QStringLiteral("load"))
-            return; // the works list shows its own loads
+        // Loads and writes of the works list are shown there.
+        if (error->operation != QStringLiteral("order") && error->operation != QStringLiteral("clear") &&
+            !(error->operation == QStringLiteral("load") && !m_loaded))
+            return;
         m_busy = false;
+        m_loaded = true;
         showList();
         SnackBar::show(this, l10n()->calc_error(), 3000, QColor(0xF4, 0x43, 0x36));
     }

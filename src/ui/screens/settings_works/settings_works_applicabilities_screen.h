@@ -43,6 +43,8 @@ public:
     void uploadToServer();
     void downloadFromServer();
     void deleteAllWorks();
+    // The assistant's microphone calls this after it changed the catalogue.
+    void refreshFromAssistant() { load(); }
     // A drop reported by the list.
     void reorder(int oldIndex, int newIndex);
 

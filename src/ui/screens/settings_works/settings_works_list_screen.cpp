@@ -12,6 +12,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/snack_bar.h"
 #include "ui/widgets/speed_dial.h"
 
 #include <QHBoxLayout>
@@ -157,10 +158,25 @@ void SettingsWorksListScreen::changeType()
 
 void SettingsWorksListScreen::onWorksState()
 {
-    if (const auto* list = std::get_if<SettingWorkInitState>(&m_holders.works->state())) {
+    const SettingWorkState& state = m_holders.works->state();
+    if (const auto* list = std::get_if<SettingWorkInitState>(&state)) {
         m_works = list->works;
         showWorks();
+    } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {
+        if (error->operation == QStringLiteral("order") || error->operation == QStringLiteral("clear"))
+            return; // the sections page's own
+        // A failed load, save or delete: said at once, and no progress row left behind.
+        if (!m_works) {
+            m_works = QList<SettingWorkEntity>();
+            showWorks();
+        }
+        SnackBar::show(this, l10n()->calc_error(), 3000, QColor(0xF4, 0x43, 0x36));
     }
+}
+
+void SettingsWorksListScreen::refreshFromAssistant()
+{
+    load();
 }
 
 void SettingsWorksListScreen::onSyncState()

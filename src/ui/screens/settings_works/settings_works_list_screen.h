@@ -36,6 +36,8 @@ public:
     // Per row: the label, the title, the unit-and-price line and the count line.
     QList<QStringList> rowTexts() const;
 
+    // The assistant's microphone calls this after it changed the catalogue.
+    void refreshFromAssistant();
     void changeType();
     void syncWork(int index);
     void editWork(int index);
