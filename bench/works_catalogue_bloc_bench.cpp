@@ -25,14 +25,14 @@ struct Catalogue {
     Catalogue()
     {
         const QStringList words = {QStringLiteral("Грунтовка"), QStringLiteral("Шпаклёвка"), QStringLiteral("Покраска"),
-                                   QStringLiteral("Укладка"), QStringLiteral("Демонтаж"), QStringLiteral("Монтаж")};
+            QStringLiteral("Укладка"), QStringLiteral("Демонтаж"), QStringLiteral("Монтаж")};
         auto connection = Connection::open(dir.path() + QLatin1Char('/') + DatabaseProvider::kFileName);
         Schema::create(*connection);
         connection->setUserVersion(Schema::kVersion);
         connection->transaction([&](Connection& c) {
             for (int s = 0; s < 30; ++s) {
-                SettingApplicabilityEntity section(QStringLiteral("Раздел %1").arg(s), std::nullopt, s,
-                                                   QStringLiteral("section-%1").arg(s));
+                SettingApplicabilityEntity section(
+                    QStringLiteral("Раздел %1").arg(s), std::nullopt, s, QStringLiteral("section-%1").arg(s));
                 c.insert(QStringLiteral("SettingApplicability"), SettingsApplicabilityDao::toMap(section));
             }
             for (int i = 0; i < 5000; ++i) {
@@ -46,10 +46,10 @@ struct Catalogue {
                 work.price = 100.0;
                 work.save();
                 c.insert(SettingWorkFields::definition().table(),
-                         RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
+                    RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
             }
         });
-        provider = std::make_unique<DatabaseProvider>(DatabasePaths{dir.path(), QString(), QString()});
+        provider = std::make_unique<DatabaseProvider>(DatabasePaths {dir.path(), QString(), QString()});
     }
 };
 
@@ -71,10 +71,12 @@ void BM_SectionsSearch(benchmark::State& state)
 {
     Catalogue catalogue;
     auto bloc = makeStateHolder<SettingWorkBloc>(*catalogue.provider);
-    const QStringList texts = {QStringLiteral("Г"), QStringLiteral("Гр"), QStringLiteral("Гру"), QStringLiteral("вариант 49")};
+    const QStringList texts
+        = {QStringLiteral("Г"), QStringLiteral("Гр"), QStringLiteral("Гру"), QStringLiteral("вариант 49")};
     int i = 0;
     for (auto _ : state)
-        answer<SettingWorkApplicabilitiesInitState>(*bloc, SettingWorkApplicabilitiesInitEvent{texts[i++ % texts.size()]});
+        answer<SettingWorkApplicabilitiesInitState>(
+            *bloc, SettingWorkApplicabilitiesInitEvent {texts[i++ % texts.size()]});
 }
 BENCHMARK(BM_SectionsSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -83,10 +85,11 @@ void BM_WorksListKeystroke(benchmark::State& state)
     Catalogue catalogue;
     auto bloc = makeStateHolder<SettingWorkBloc>(*catalogue.provider);
     const SettingApplicabilityEntity section(QStringLiteral("Раздел 0"), std::nullopt, 0, QStringLiteral("section-0"));
-    const QStringList texts = {QStringLiteral("с"), QStringLiteral("ст"), QStringLiteral("сте"), QStringLiteral("стен")};
+    const QStringList texts
+        = {QStringLiteral("с"), QStringLiteral("ст"), QStringLiteral("сте"), QStringLiteral("стен")};
     int i = 0;
     for (auto _ : state)
-        answer<SettingWorkInitState>(*bloc, SettingWorkInitEvent{section, 0, texts[i++ % texts.size()]});
+        answer<SettingWorkInitState>(*bloc, SettingWorkInitEvent {section, 0, texts[i++ % texts.size()]});
 }
 BENCHMARK(BM_WorksListKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -43,13 +43,15 @@ protected:
         dialog->searchField()->field()->setFocus();
         QTest::keyClicks(dialog->searchField()->field(), text);
         QStringList shown;
-        (void)QTest::qWaitFor([&] {
-            shown.clear();
-            QListWidget* list = dialog->searchField()->suggestions();
-            for (int i = 0; i < list->count(); ++i)
-                shown << list->item(i)->text();
-            return !shown.isEmpty();
-        }, 5000);
+        (void)QTest::qWaitFor(
+            [&] {
+                shown.clear();
+                QListWidget* list = dialog->searchField()->suggestions();
+                for (int i = 0; i < list->count(); ++i)
+                    shown << list->item(i)->text();
+                return !shown.isEmpty();
+            },
+            5000);
         return shown;
     }
     void addMember(const QString& typed, int row)
@@ -76,7 +78,8 @@ TEST_F(GroupScreen, PickerFindsPlainWorksOfTheChosenType)
 
     WorkGroupDialog* dialog = picker();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(suggestions(dialog, QStringLiteral("pl")), QStringList({QStringLiteral("plaster"), QStringLiteral("plinth")}));
+    EXPECT_EQ(
+        suggestions(dialog, QStringLiteral("pl")), QStringList({QStringLiteral("plaster"), QStringLiteral("plinth")}));
     dialog->searchField()->choose(1);
     EXPECT_EQ(dialog->chosenWork()->title, QStringLiteral("plinth"));
     QTest::keyClicks(dialog->searchField()->field(), QStringLiteral("x")); // typing drops the choice
@@ -91,7 +94,7 @@ TEST_F(GroupScreen, PickerFindsPlainWorksOfTheChosenType)
     form->typeChoice()->setCurrentIndex(1);
     dialog = picker();
     dialog->searchField()->field()->clear();
-    EXPECT_EQ(suggestions(dialog, QStringLiteral("pl")), QStringList{QStringLiteral("pl removal")});
+    EXPECT_EQ(suggestions(dialog, QStringLiteral("pl")), QStringList {QStringLiteral("pl removal")});
 }
 
 TEST_F(GroupScreen, SavedGroupSumsItsMembers)
@@ -115,11 +118,14 @@ TEST_F(GroupScreen, SavedGroupSumsItsMembers)
     form->unitChoice()->setCurrentIndex(5);
     form->save();
     waitUntil([&] { return value(QStringLiteral("SELECT count(*) FROM SettingWorkGroup")).toLongLong() == 3; });
-    EXPECT_EQ(column(QStringLiteral("SELECT title || '|' || price || '|' || worksCount || '|' || isGroup || '|' || measurement || '|' || "
-                                    "applicability_uuid FROM SettingWork WHERE title = 'Bathroom'")),
-              QStringList{QStringLiteral("Bathroom|350.5|3|1|5|s")});
+    EXPECT_EQ(column(QStringLiteral(
+                  "SELECT title || '|' || price || '|' || worksCount || '|' || isGroup || '|' || measurement || '|' || "
+                  "applicability_uuid FROM SettingWork WHERE title = 'Bathroom'")),
+        QStringList {QStringLiteral("Bathroom|350.5|3|1|5|s")});
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SettingWorkGroup g JOIN SettingWork w ON w.id = g.groupId "
-                                   "WHERE w.title = 'Bathroom'")).toLongLong(), 3);
+                                   "WHERE w.title = 'Bathroom'"))
+                  .toLongLong(),
+        3);
     EXPECT_TRUE(sync->requests.isEmpty()); // a group travels with the next full sync
 }
 

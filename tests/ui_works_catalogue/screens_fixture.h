@@ -20,7 +20,7 @@ struct RecordingSyncEngine : SyncEngine {
     void add(SyncRequest request) override { requests << request; }
     QString stateName() const override { return state; }
     bool isClosed() const override { return false; }
-    void close() override {}
+    void close() override { }
     void announce(const QString& name)
     {
         state = name;
@@ -56,7 +56,8 @@ protected:
     {
         navigator.reset();
         // Loads still running must end before the database goes.
-        (void)QTest::qWaitFor([&] { return holders.works->runningHandlers() == 0 && holders.sections->runningHandlers() == 0; }, 5000);
+        (void)QTest::qWaitFor(
+            [&] { return holders.works->runningHandlers() == 0 && holders.sections->runningHandlers() == 0; }, 5000);
         holders = {};
         resetProcessSettings();
     }

@@ -8,18 +8,18 @@
 #include "ui/screens/settings_works/settings_work_group_screen.h"
 #include "ui/widgets/type_ahead_field.h"
 
-#include <QLineEdit>
-#include <QListWidget>
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
+#include <QLineEdit>
+#include <QListWidget>
 
 #include <QDir>
 
 namespace {
 
-class CatalogueShots : public CatalogueScreens {};
+class CatalogueShots : public CatalogueScreens { };
 
 TEST_F(CatalogueShots, RenderScreens)
 {
@@ -33,7 +33,9 @@ TEST_F(CatalogueShots, RenderScreens)
     addWork(QStringLiteral("Plaster"), QStringLiteral("a"), 0, 0, 1, 450.0);
     const qint64 g = addWork(QStringLiteral("Bathroom set"), QStringLiteral("a"), 0, 1, 0, 12500.5);
     exec(QStringLiteral("UPDATE SettingWork SET worksCount = 3, measurement = 5 WHERE id = ?"), {n(g)});
-    exec(QStringLiteral("INSERT INTO SettingWorkGroup (groupId, settingWork) SELECT ?, id FROM SettingWork WHERE isGroup = 0"), {n(g)});
+    exec(QStringLiteral(
+             "INSERT INTO SettingWorkGroup (groupId, settingWork) SELECT ?, id FROM SettingWork WHERE isGroup = 0"),
+        {n(g)});
     addWork(QStringLiteral("Primer, two coats on a prepared surface"), QStringLiteral("a"), 0, 0, 0, 80.0);
     SettingApplicabilityRepository repository(*provider);
     SettingApplicabilityEntity section = *TestAwait::await(repository.getByUUID(QStringLiteral("a")));
@@ -53,7 +55,8 @@ TEST_F(CatalogueShots, RenderScreens)
             auto* sections = new SettingsWorksApplicabilitiesScreen(holders);
             nav.push(sections);
             nav.show();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return sections->rows().size() == 3 && sections->rows().back()->isVisible(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return sections->rows().size() == 3 && sections->rows().back()->isVisible(); }, 5000));
             EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/sections_") + suffix));
             sections->addButton()->open();
             EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/sections_dial_") + suffix));
@@ -72,7 +75,8 @@ TEST_F(CatalogueShots, RenderScreens)
             nav.pop();
 
             SettingWorkRepository works(*provider);
-            auto* group = new SettingsWorkGroupScreen(section, *TestAwait::await(works.getById(g)), holders, provider.get());
+            auto* group
+                = new SettingsWorkGroupScreen(section, *TestAwait::await(works.getById(g)), holders, provider.get());
             nav.push(group);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !group->isLoading(); }, 5000));
             QTest::qWait(50);

@@ -37,8 +37,8 @@ protected:
     {
         QStringList out;
         for (QWidget* row : screen->rows())
-            out << row->findChild<QLabel*>(QStringLiteral("sectionTitle"))->text() + QLatin1Char(':') +
-                       row->findChild<QLabel*>(QStringLiteral("countBadge"))->text();
+            out << row->findChild<QLabel*>(QStringLiteral("sectionTitle"))->text() + QLatin1Char(':')
+                    + row->findChild<QLabel*>(QStringLiteral("countBadge"))->text();
         return out;
     }
     QDialog* dialog(const QString& name) { return screen->findChild<QDialog*>(name); }
@@ -53,19 +53,19 @@ TEST_F(SectionsScreen, ListsSearchesAndReorders)
     // The first of three rows dropped on the last place.
     screen->reorder(0, 2);
     waitUntil([&] {
-        return column(QStringLiteral("SELECT uuid FROM SettingApplicability ORDER BY sort")) ==
-               QStringList({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")});
+        return column(QStringLiteral("SELECT uuid FROM SettingApplicability ORDER BY sort"))
+            == QStringList({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")});
     });
     EXPECT_EQ(column(QStringLiteral("SELECT sort FROM SettingApplicability ORDER BY sort")),
-              QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+        QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
 
     QTest::keyClicks(screen->searchField(), QStringLiteral("scr"));
-    waitUntil([&] { return shown() == QStringList{QStringLiteral("Floor:1")}; });
+    waitUntil([&] { return shown() == QStringList {QStringLiteral("Floor:1")}; });
     // No drag while the list is filtered.
     screen->reorder(0, 0);
     QTest::qWait(0);
     EXPECT_EQ(column(QStringLiteral("SELECT sort FROM SettingApplicability ORDER BY sort")),
-              QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+        QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 TEST_F(SectionsScreen, DeleteOutcomes)
@@ -89,7 +89,8 @@ TEST_F(SectionsScreen, DeleteOutcomes)
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->deleteApplicability(2);
     waitUntil([&] { return dialog(QStringLiteral("blockedProjectsDialog")) != nullptr; });
-    QPushButton* project = dialog(QStringLiteral("blockedProjectsDialog"))->findChild<QPushButton*>(QStringLiteral("blockedProject"));
+    QPushButton* project
+        = dialog(QStringLiteral("blockedProjectsDialog"))->findChild<QPushButton*>(QStringLiteral("blockedProject"));
     ASSERT_TRUE(project);
     EXPECT_TRUE(project->text().startsWith(QStringLiteral("—")));
     project->click();
@@ -103,7 +104,7 @@ TEST_F(SectionsScreen, DeleteOutcomes)
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->deleteApplicability(2);
     waitUntil([&] { return screen->rows().size() == 2; });
-    EXPECT_EQ(sync->names(), QStringList{QStringLiteral("SyncSettingApplicabilityDeleteEvent")});
+    EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingApplicabilityDeleteEvent")});
     EXPECT_EQ(sync->requests.front().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("c"));
 
     // Dismissed: nothing is sent.
@@ -119,9 +120,9 @@ TEST_F(SectionsScreen, ServerSheetAndConfirmations)
         QStringList requests;
         QVariant replace;
     };
-    for (const Case& c : {Case{"uploadReplace", {QStringLiteral("SyncSettingWorksUploadEvent")}, true},
-                          Case{"uploadMerge", {QStringLiteral("SyncSettingWorksUploadEvent")}, false},
-                          Case{"uploadCancel", {}, QVariant()}}) {
+    for (const Case& c : {Case {"uploadReplace", {QStringLiteral("SyncSettingWorksUploadEvent")}, true},
+             Case {"uploadMerge", {QStringLiteral("SyncSettingWorksUploadEvent")}, false},
+             Case {"uploadCancel", {}, QVariant()}}) {
         SCOPED_TRACE(c.button);
         sync->requests.clear();
         screen->uploadToServer();
@@ -139,11 +140,13 @@ TEST_F(SectionsScreen, ServerSheetAndConfirmations)
     screen->downloadFromServer(); // dismissed
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->downloadFromServer();
-    EXPECT_EQ(sync->names(), QStringList{QStringLiteral("SyncSettingWorksDownloadEvent")});
+    EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingWorksDownloadEvent")});
 
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->deleteAllWorks();
-    waitUntil([&] { return shown() == QStringList({QStringLiteral("Walls:0"), QStringLiteral("Floor:0"), QStringLiteral(":0")}); });
+    waitUntil([&] {
+        return shown() == QStringList({QStringLiteral("Walls:0"), QStringLiteral("Floor:0"), QStringLiteral(":0")});
+    });
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SettingWork")).toLongLong(), 0);
 
     // A finished server merge reloads the sections.
@@ -176,7 +179,7 @@ TEST_F(SectionsScreen, SectionFormStoresTitleAndQuantityMap)
     EXPECT_EQ(navigator->currentPage(), screen);
     waitUntil([&] { return shown().value(1).startsWith(QStringLiteral("Floors")); });
     EXPECT_EQ(value(QStringLiteral("SELECT calc FROM SettingApplicability WHERE uuid = 'b'")).toString(),
-              QStringLiteral("{\"5\":\"mystery\",\"1\":\"floor_area\"}"));
+        QStringLiteral("{\"5\":\"mystery\",\"1\":\"floor_area\"}"));
     EXPECT_EQ(value(QStringLiteral("SELECT sort FROM SettingApplicability WHERE uuid = 'b'")).toLongLong(), 2);
 }
 

@@ -19,17 +19,21 @@ TEST(CatalogueTourOffer, ShownUntilSkippedAndNeverWithoutTargets)
     page.show();
     QWidget* target = new QWidget(&page);
     target->setGeometry(10, 10, 50, 50);
-    const auto targets = [target] { return QList<TourTarget>{TourTarget{QStringLiteral("AddButton"), target, QStringLiteral("t")}}; };
+    const auto targets = [target] {
+        return QList<TourTarget> {TourTarget {QStringLiteral("AddButton"), target, QStringLiteral("t")}};
+    };
 
     // No targets this visit: nothing, and the flag stays unset.
-    TestAwait::await(CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, [] { return QList<TourTarget>{}; }));
+    TestAwait::await(
+        CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, [] { return QList<TourTarget> {}; }));
     EXPECT_FALSE(page.findChild<TourOverlay*>());
 
     TestAwait::await(CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, targets));
     TourOverlay* tour = page.findChild<TourOverlay*>();
     ASSERT_TRUE(tour);
     tour->skipButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return TestAwait::await(storage->get(PreferenceKeys::tutorialWorksShown)).value_or(false); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return TestAwait::await(storage->get(PreferenceKeys::tutorialWorksShown)).value_or(false); }, 5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     TestAwait::await(CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, targets));

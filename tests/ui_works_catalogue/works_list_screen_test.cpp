@@ -64,11 +64,11 @@ TEST_F(WorksListScreen, SearchTypeAndDelete)
     addWork(QStringLiteral("paint"), QStringLiteral("s"));
     addWork(QStringLiteral("plaster removal"), QStringLiteral("s"), 1);
     open(QStringLiteral("pla"));
-    EXPECT_EQ(titles(), QStringList{QStringLiteral("plaster walls")});
+    EXPECT_EQ(titles(), QStringList {QStringLiteral("plaster walls")});
     EXPECT_FALSE(screen->installationButton()->isEnabled());
 
     screen->demolitionButton()->click();
-    waitUntil([&] { return titles() == QStringList{QStringLiteral("plaster removal")}; });
+    waitUntil([&] { return titles() == QStringList {QStringLiteral("plaster removal")}; });
     EXPECT_EQ(screen->searchField()->text(), QStringLiteral("pla"));
     EXPECT_FALSE(screen->demolitionButton()->isEnabled());
     EXPECT_TRUE(screen->installationButton()->isEnabled());
@@ -81,22 +81,25 @@ TEST_F(WorksListScreen, SearchTypeAndDelete)
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     const QString uuid = value(QStringLiteral("SELECT uuid FROM SettingWork WHERE title = 'paint'")).toString();
     screen->deleteWork(0);
-    waitUntil([&] { return titles() == QStringList{QStringLiteral("plaster walls")}; });
-    EXPECT_EQ(sync->names(), QStringList{QStringLiteral("SyncSettingWorkDeleteEvent")});
+    waitUntil([&] { return titles() == QStringList {QStringLiteral("plaster walls")}; });
+    EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingWorkDeleteEvent")});
     EXPECT_EQ(sync->requests.front().values.value(QStringLiteral("uuid")).toString(), uuid);
     EXPECT_EQ(MessageBox::takeAskedTitles(),
-              QStringList({currentAppLocalizations(screen)->confirm_delete_work(), currentAppLocalizations(screen)->confirm_delete_work()}));
+        QStringList({currentAppLocalizations(screen)->confirm_delete_work(),
+            currentAppLocalizations(screen)->confirm_delete_work()}));
 
     screen->syncWork(0);
     EXPECT_EQ(sync->names().last(), QStringLiteral("SyncSettingWorkEvent"));
 
     // A delete the database refuses: said on screen, the work still listed and stored.
-    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON SettingWork BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON SettingWork BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->deleteWork(0);
     waitUntil([&] { return navigator->findChild<QLabel*>(QStringLiteral("snackBar")) != nullptr; });
-    EXPECT_EQ(navigator->findChild<QLabel*>(QStringLiteral("snackBar"))->text(), currentAppLocalizations(screen)->calc_error());
-    EXPECT_EQ(titles(), QStringList{QStringLiteral("plaster walls")});
+    EXPECT_EQ(navigator->findChild<QLabel*>(QStringLiteral("snackBar"))->text(),
+        currentAppLocalizations(screen)->calc_error());
+    EXPECT_EQ(titles(), QStringList {QStringLiteral("plaster walls")});
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SettingWork WHERE title = 'plaster walls'")).toLongLong(), 1);
 }
 

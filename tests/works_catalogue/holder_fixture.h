@@ -13,18 +13,22 @@
 
 #include <QTest>
 
+#include <deque>
 #include <memory>
 #include <variant>
-#include <deque>
 
-inline QVariant n(qint64 v) { return QVariant::fromValue<qint64>(v); }
+inline QVariant n(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 // Every state a holder emits while the recorder lives.
 template <typename Holder>
 class StateRecorder {
 public:
     using State = std::decay_t<decltype(std::declval<Holder>().state())>;
-    explicit StateRecorder(Holder& holder) : m_holder(holder)
+    explicit StateRecorder(Holder& holder)
+        : m_holder(holder)
     {
         m_connection = QObject::connect(&holder, &StateHolder::changed, [this] { states.push_back(m_holder.state()); });
     }
@@ -68,12 +72,15 @@ protected:
     {
         provider = TestDatabase::freshProvider();
         for (const char* table : {"SettingWork", "SettingWorkGroup", "SettingWorkMaterial", "SettingMaterial",
-                                  "SettingApplicability", "Work", "Project", "Room", "WorkApplicability", "ReworkWork"})
+                 "SettingApplicability", "Work", "Project", "Room", "WorkApplicability", "ReworkWork"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 
     void exec(const QString& sql, const QVariantList& args = {}) { TestDatabase::exec(*provider, sql, args); }
-    SqlRows query(const QString& sql, const QVariantList& args = {}) { return TestDatabase::query(*provider, sql, args); }
+    SqlRows query(const QString& sql, const QVariantList& args = {})
+    {
+        return TestDatabase::query(*provider, sql, args);
+    }
     QVariant value(const QString& sql, const QVariantList& args = {})
     {
         const SqlRows rows = query(sql, args);
@@ -91,20 +98,22 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO SettingApplicability (uuid, sort, title, count, dateUpdate) "
                             "VALUES (?, ?, ?, ?, '2024-01-01T00:00:00.000')"),
-             {uuid, n(sort), title, n(count)});
+            {uuid, n(sort), title, n(count)});
     }
     qint64 addWork(const QString& title, const QString& section, qint64 type = 0, qint64 isGroup = 0, qint64 isTop = 0,
-                   double price = 0.0)
+        double price = 0.0)
     {
-        exec(QStringLiteral("INSERT INTO SettingWork (title, applicability_uuid, type, isGroup, isTop, price, uuid, version, "
-                            "isEdited) VALUES (?, ?, ?, ?, ?, ?, lower(hex(randomblob(16))), 1, 0)"),
-             {title, section, n(type), n(isGroup), n(isTop), price});
+        exec(QStringLiteral(
+                 "INSERT INTO SettingWork (title, applicability_uuid, type, isGroup, isTop, price, uuid, version, "
+                 "isEdited) VALUES (?, ?, ?, ?, ?, ?, lower(hex(randomblob(16))), 1, 0)"),
+            {title, section, n(type), n(isGroup), n(isTop), price});
         return value(QStringLiteral("SELECT max(id) FROM SettingWork")).toLongLong();
     }
     qint64 addMaterial(const QString& title)
     {
-        exec(QStringLiteral("INSERT INTO SettingMaterial (title, unit, uuid) VALUES (?, 'kg', lower(hex(randomblob(16))))"),
-             {title});
+        exec(QStringLiteral(
+                 "INSERT INTO SettingMaterial (title, unit, uuid) VALUES (?, 'kg', lower(hex(randomblob(16))))"),
+            {title});
         return value(QStringLiteral("SELECT max(id) FROM SettingMaterial")).toLongLong();
     }
 

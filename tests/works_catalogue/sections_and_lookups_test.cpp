@@ -47,16 +47,18 @@ TEST_F(SectionBloc, NewSectionTakesTheNextSort)
         QList<qint64> sorts;
         qint64 expected;
     };
-    for (const Case& c : {Case{{}, 1}, Case{{3, 7, 2}, 8}, Case{{0}, 1}, Case{{-4}, 1}}) {
+    for (const Case& c : {Case {{}, 1}, Case {{3, 7, 2}, 8}, Case {{0}, 1}, Case {{-4}, 1}}) {
         exec(QStringLiteral("DELETE FROM SettingApplicability"));
         for (qint64 sort : c.sorts)
             addSection(QStringLiteral("s%1").arg(sort), sort);
         const auto* list = std::get_if<SettingApplicabilityListInitState>(
-            &send(SettingApplicabilityEditSaveEvent{SettingApplicabilityEntity(QStringLiteral("new"))}));
+            &send(SettingApplicabilityEditSaveEvent {SettingApplicabilityEntity(QStringLiteral("new"))}));
         ASSERT_TRUE(list);
         EXPECT_EQ(list->applicabilities.size(), c.sorts.size() + 1);
-        EXPECT_EQ(value(QStringLiteral("SELECT sort FROM SettingApplicability WHERE title = 'new'")).toLongLong(), c.expected);
-        EXPECT_TRUE(isUuidV4(value(QStringLiteral("SELECT uuid FROM SettingApplicability WHERE title = 'new'")).toString()));
+        EXPECT_EQ(value(QStringLiteral("SELECT sort FROM SettingApplicability WHERE title = 'new'")).toLongLong(),
+            c.expected);
+        EXPECT_TRUE(
+            isUuidV4(value(QStringLiteral("SELECT uuid FROM SettingApplicability WHERE title = 'new'")).toString()));
     }
 }
 
@@ -67,10 +69,10 @@ TEST_F(SectionBloc, SavingAStoredSectionKeepsSortDateAndCount)
     SettingApplicabilityEntity section = *await(repository.getByUUID(QStringLiteral("u")));
     section.title = QStringLiteral("renamed");
     section.calc = QStringLiteral("{\"1\":\"wall_area\"}");
-    ASSERT_TRUE(std::get_if<SettingApplicabilityListInitState>(&send(SettingApplicabilityEditSaveEvent{section})));
+    ASSERT_TRUE(std::get_if<SettingApplicabilityListInitState>(&send(SettingApplicabilityEditSaveEvent {section})));
     EXPECT_EQ(column(QStringLiteral("SELECT title || '|' || sort || '|' || count || '|' || dateUpdate || '|' || calc "
                                     "FROM SettingApplicability")),
-              QStringList{QStringLiteral("renamed|5|3|2024-01-01T00:00:00.000|{\"1\":\"wall_area\"}")});
+        QStringList {QStringLiteral("renamed|5|3|2024-01-01T00:00:00.000|{\"1\":\"wall_area\"}")});
 }
 
 // S catalogue works, room works in P projects.
@@ -82,7 +84,7 @@ TEST_F(SectionBloc, DeleteOutcomes)
         QStringList projects;
         QString outcome; // error code, "blocked: titles", or "deleted"
     };
-    const QList<Case> cases{
+    const QList<Case> cases {
         {"catalogue works only", 3, {}, QStringLiteral("cannot_delete_applicability_has_setting_works")},
         {"both", 2, {QStringLiteral("beta"), QStringLiteral("Alpha")}, QStringLiteral("blocked: Alpha,beta")},
         {"room works only", 0, {QString()}, QStringLiteral("blocked: ")},
@@ -99,12 +101,13 @@ TEST_F(SectionBloc, DeleteOutcomes)
             exec(QStringLiteral("INSERT INTO Project (id, title) VALUES (?, ?)"), {n(i + 1), c.projects[i]});
             exec(QStringLiteral("INSERT INTO Room (id, project) VALUES (?, ?)"), {n(i + 10), n(i + 1)});
             exec(QStringLiteral("INSERT INTO Work (room, uuid, applicability_uuid) VALUES (?, ?, 'u')"),
-                 {n(i + 10), QStringLiteral("rw%1").arg(i)});
+                {n(i + 10), QStringLiteral("rw%1").arg(i)});
         }
-        exec(QStringLiteral("INSERT INTO WorkApplicability (room, applicability_uuid, uuid) VALUES (NULL, 'u', 'h1'), (NULL, 'v', 'h2')"));
+        exec(QStringLiteral("INSERT INTO WorkApplicability (room, applicability_uuid, uuid) VALUES (NULL, 'u', 'h1'), "
+                            "(NULL, 'v', 'h2')"));
 
-        const SettingApplicabilityState state =
-            send(SettingApplicabilityDeleteEvent{SettingApplicabilityEntity(std::nullopt, std::nullopt, 1, QStringLiteral("u"))});
+        const SettingApplicabilityState state = send(SettingApplicabilityDeleteEvent {
+            SettingApplicabilityEntity(std::nullopt, std::nullopt, 1, QStringLiteral("u"))});
         QString outcome;
         if (const auto* e = std::get_if<SettingApplicabilityDeleteErrorState>(&state))
             outcome = e->code;
@@ -122,9 +125,9 @@ TEST_F(SectionBloc, DeleteOutcomes)
         EXPECT_EQ(outcome, c.outcome);
         const bool deleted = outcome == QStringLiteral("deleted");
         EXPECT_EQ(column(QStringLiteral("SELECT uuid FROM SettingApplicability ORDER BY sort")),
-                  deleted ? QStringList{QStringLiteral("v")} : QStringList({QStringLiteral("u"), QStringLiteral("v")}));
+            deleted ? QStringList {QStringLiteral("v")} : QStringList({QStringLiteral("u"), QStringLiteral("v")}));
         EXPECT_EQ(column(QStringLiteral("SELECT uuid FROM WorkApplicability ORDER BY uuid")),
-                  deleted ? QStringList{QStringLiteral("h2")} : QStringList({QStringLiteral("h1"), QStringLiteral("h2")}));
+            deleted ? QStringList {QStringLiteral("h2")} : QStringList({QStringLiteral("h1"), QStringLiteral("h2")}));
         EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Work")).toLongLong(), c.projects.size());
         TearDown();
     }
@@ -137,14 +140,17 @@ TEST(ApplicabilityCalcText, KeepsOrderAndWhatTheFormDoesNotShow)
         QList<QPair<QString, QString>> choices; // kind "" removes the unit
         QString expected;
     };
-    const QList<Case> cases{
+    const QList<Case> cases {
         {std::nullopt, {}, QStringLiteral("{}")},
-        {QStringLiteral("not json"), {{QStringLiteral("1"), QStringLiteral("wall_area")}}, QStringLiteral("{\"1\":\"wall_area\"}")},
+        {QStringLiteral("not json"), {{QStringLiteral("1"), QStringLiteral("wall_area")}},
+            QStringLiteral("{\"1\":\"wall_area\"}")},
         {QStringLiteral("{\"2\":\"count\",\"0\":\"wall_perimeter\"}"),
-         {{QStringLiteral("1"), QStringLiteral("floor_area")}, {QStringLiteral("2"), QStringLiteral("window_count")}},
-         QStringLiteral("{\"2\":\"window_count\",\"0\":\"wall_perimeter\",\"1\":\"floor_area\"}")},
+            {{QStringLiteral("1"), QStringLiteral("floor_area")},
+                {QStringLiteral("2"), QStringLiteral("window_count")}},
+            QStringLiteral("{\"2\":\"window_count\",\"0\":\"wall_perimeter\",\"1\":\"floor_area\"}")},
         {QStringLiteral("{\"2\":\"count\"}"), {{QStringLiteral("2"), QString()}}, QStringLiteral("{}")},
-        {QStringLiteral("{\"3\":\"mystery\",\"9\":\"count\"}"), {}, QStringLiteral("{\"3\":\"mystery\",\"9\":\"count\"}")},
+        {QStringLiteral("{\"3\":\"mystery\",\"9\":\"count\"}"), {},
+            QStringLiteral("{\"3\":\"mystery\",\"9\":\"count\"}")},
         {QStringLiteral("{\"3\":5}"), {}, QStringLiteral("{}")},
         {QStringLiteral("[\"count\"]"), {}, QStringLiteral("{}")},
     };
@@ -161,7 +167,7 @@ TEST(ApplicabilityCalcText, KeepsOrderAndWhatTheFormDoesNotShow)
     }
 }
 
-class Lookups : public CatalogueDatabase {};
+class Lookups : public CatalogueDatabase { };
 
 TEST_F(Lookups, WorkSearchCaseFormsAndOrder)
 {
@@ -184,11 +190,13 @@ TEST_F(Lookups, WorkSearchCaseFormsAndOrder)
         std::optional<qint64> isGroup;
         QStringList expected;
     };
-    const QList<Case> cases{
+    const QList<Case> cases {
         {QStringLiteral("кр"), std::nullopt,
-         {QStringLiteral("Кровля группа"), QStringLiteral("КРОВЛЯ"), QStringLiteral("кровля")}},
+            {QStringLiteral("Кровля группа"), QStringLiteral("КРОВЛЯ"), QStringLiteral("кровля")}},
         {QStringLiteral("кр"), 0, {QStringLiteral("КРОВЛЯ"), QStringLiteral("кровля")}},
-        {QString(), 0, {QStringLiteral("КРОВЛЯ"), QStringLiteral("5%_скидка"), QStringLiteral("кРовля"), QStringLiteral("кровля")}},
+        {QString(), 0,
+            {QStringLiteral("КРОВЛЯ"), QStringLiteral("5%_скидка"), QStringLiteral("кРовля"),
+                QStringLiteral("кровля")}},
         {QStringLiteral("%"), 1, {QStringLiteral("Кровля группа")}}, // "%" is a wildcard
     };
     for (const Case& c : cases) {
@@ -208,7 +216,7 @@ TEST_F(Lookups, RoomsMaterialsAndRubrics)
             out << r.title.value_or(QString());
         return out;
     };
-    EXPECT_EQ(roomTitles(QStringLiteral("к")), QStringList{QStringLiteral("кухня")});
+    EXPECT_EQ(roomTitles(QStringLiteral("к")), QStringList {QStringLiteral("кухня")});
     EXPECT_EQ(roomTitles(QStringLiteral("b")), QStringList({QStringLiteral("Bath"), QStringLiteral("bedroom")}));
     EXPECT_TRUE(roomTitles(QString()).isEmpty());
 
@@ -219,11 +227,12 @@ TEST_F(Lookups, RoomsMaterialsAndRubrics)
     EXPECT_EQ(await(materials.search(QStringLiteral("Кл"))).size(), 100);
 
     exec(QStringLiteral("DELETE FROM SettingRubric"));
-    exec(QStringLiteral("INSERT INTO SettingRubric (id, parentId, title) VALUES (1, 0, 'root'), (2, 1, 'b'), (3, 1, 'a'), "
-                        "(4, 2, 'leaf'), (5, 77, 'orphan')"));
+    exec(QStringLiteral(
+        "INSERT INTO SettingRubric (id, parentId, title) VALUES (1, 0, 'root'), (2, 1, 'b'), (3, 1, 'a'), "
+        "(4, 2, 'leaf'), (5, 77, 'orphan')"));
     auto rubrics = makeStateHolder<SettingRubricBloc>(*provider);
     StateRecorder<SettingRubricBloc> recorder(*rubrics);
-    rubrics->add(SettingRubricSelectRubricEvent{});
+    rubrics->add(SettingRubricSelectRubricEvent {});
     const auto* first = recorder.waitFor<RubricFetchedState>();
     ASSERT_TRUE(first);
     QStringList firstTitles;
@@ -236,7 +245,7 @@ TEST_F(Lookups, RoomsMaterialsAndRubrics)
     orphan.parentId = 77;
     EXPECT_FALSE(await(rubrics->getParent(orphan)));
     const std::size_t from = recorder.states.size();
-    rubrics->add(SettingRubricSelectRubricEvent{first->rubrics.front()});
+    rubrics->add(SettingRubricSelectRubricEvent {first->rubrics.front()});
     const auto* none = recorder.waitFor<RubricFetchedState>(from);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->rubrics.isEmpty());

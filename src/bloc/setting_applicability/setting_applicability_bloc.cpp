@@ -6,7 +6,8 @@
 #include <algorithm>
 
 SettingApplicabilityBloc::SettingApplicabilityBloc(DatabaseProvider& provider, QObject* parent)
-    : Bloc(SettingApplicabilityInitial{}, parent), m_repository(std::make_unique<SettingApplicabilityRepository>(provider))
+    : Bloc(SettingApplicabilityInitial {}, parent)
+    , m_repository(std::make_unique<SettingApplicabilityRepository>(provider))
 {
 }
 
@@ -30,11 +31,12 @@ QCoro::Task<> SettingApplicabilityBloc::on(SettingApplicabilityEditSaveEvent eve
         }
         m_cache = co_await m_repository->getAllSettingApplicabilities();
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("SettingApplicabilityBloc"), QStringLiteral("save failed: ") + QString::fromUtf8(e.what()));
-        emitState(SettingApplicabilitySaveErrorState{QString::fromUtf8(e.what())});
+        devLog(
+            QStringLiteral("SettingApplicabilityBloc"), QStringLiteral("save failed: ") + QString::fromUtf8(e.what()));
+        emitState(SettingApplicabilitySaveErrorState {QString::fromUtf8(e.what())});
         co_return;
     }
-    emitState(SettingApplicabilityListInitState{m_cache});
+    emitState(SettingApplicabilityListInitState {m_cache});
 }
 
 QCoro::Task<> SettingApplicabilityBloc::on(SettingApplicabilityDeleteEvent event)
@@ -46,27 +48,31 @@ QCoro::Task<> SettingApplicabilityBloc::on(SettingApplicabilityDeleteEvent event
         if (projectWorks > 0) {
             // Room works in projects keep a section alive, also one without catalogue
             // works: deleting it would take customers' estimate lines with it.
-            const QList<ApplicabilityBlockingProject> projects = co_await m_repository->getProjectsWithWorksForApplicability(uuid);
-            emitState(SettingApplicabilityDeleteBlockedProjectsState{projects});
+            const QList<ApplicabilityBlockingProject> projects
+                = co_await m_repository->getProjectsWithWorksForApplicability(uuid);
+            emitState(SettingApplicabilityDeleteBlockedProjectsState {projects});
             co_return;
         }
         if (settingWorks != 0) {
-            emitState(SettingApplicabilityDeleteErrorState{QString::fromLatin1(ApplicabilityDeleteCodes::hasSettingWorks)});
+            emitState(
+                SettingApplicabilityDeleteErrorState {QString::fromLatin1(ApplicabilityDeleteCodes::hasSettingWorks)});
             co_return;
         }
         co_await m_repository->deleteProjectDataForApplicabilityUuid(uuid);
         co_await m_repository->deleteApplicability(uuid);
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("SettingApplicabilityBloc"), QStringLiteral("delete failed: ") + QString::fromUtf8(e.what()));
-        emitState(SettingApplicabilityDeleteErrorState{QString::fromLatin1(ApplicabilityDeleteCodes::failed)});
+        devLog(QStringLiteral("SettingApplicabilityBloc"),
+            QStringLiteral("delete failed: ") + QString::fromUtf8(e.what()));
+        emitState(SettingApplicabilityDeleteErrorState {QString::fromLatin1(ApplicabilityDeleteCodes::failed)});
         co_return;
     }
-    emitState(SettingApplicabilityDeleteSuccessState{uuid});
+    emitState(SettingApplicabilityDeleteSuccessState {uuid});
     try {
         m_cache = co_await m_repository->getAllSettingApplicabilities();
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("SettingApplicabilityBloc"), QStringLiteral("load failed: ") + QString::fromUtf8(e.what()));
+        devLog(
+            QStringLiteral("SettingApplicabilityBloc"), QStringLiteral("load failed: ") + QString::fromUtf8(e.what()));
         co_return;
     }
-    emitState(SettingApplicabilityListInitState{m_cache});
+    emitState(SettingApplicabilityListInitState {m_cache});
 }

@@ -19,7 +19,7 @@ struct SettingApplicabilityDeleteEvent {
 };
 using SettingApplicabilityEvent = std::variant<SettingApplicabilityEditSaveEvent, SettingApplicabilityDeleteEvent>;
 
-struct SettingApplicabilityInitial {};
+struct SettingApplicabilityInitial { };
 struct SettingApplicabilityListInitState {
     QList<SettingApplicabilityEntity> applicabilities;
 };
@@ -36,10 +36,9 @@ struct SettingApplicabilityDeleteBlockedProjectsState {
 struct SettingApplicabilitySaveErrorState {
     QString message;
 };
-using SettingApplicabilityState =
-    std::variant<SettingApplicabilityInitial, SettingApplicabilityListInitState, SettingApplicabilityDeleteSuccessState,
-                 SettingApplicabilityDeleteErrorState, SettingApplicabilityDeleteBlockedProjectsState,
-                 SettingApplicabilitySaveErrorState>;
+using SettingApplicabilityState = std::variant<SettingApplicabilityInitial, SettingApplicabilityListInitState,
+    SettingApplicabilityDeleteSuccessState, SettingApplicabilityDeleteErrorState,
+    SettingApplicabilityDeleteBlockedProjectsState, SettingApplicabilitySaveErrorState>;
 
 namespace ApplicabilityDeleteCodes {
 inline constexpr char hasSettingWorks[] = "cannot_delete_applicability_has_setting_works";

@@ -3,7 +3,8 @@
 #include "data/repository/setting_rubric_repository.h"
 
 SettingRubricBloc::SettingRubricBloc(DatabaseProvider& provider, QObject* parent)
-    : Bloc(InitialState{}, parent), m_repository(std::make_unique<SettingRubricRepository>(provider))
+    : Bloc(InitialState {}, parent)
+    , m_repository(std::make_unique<SettingRubricRepository>(provider))
 {
 }
 
@@ -18,5 +19,5 @@ QCoro::Task<> SettingRubricBloc::on(SettingRubricSelectRubricEvent event)
 {
     m_rubric = event.rubric;
     const QList<SettingRubricEntity> rubrics = co_await m_repository->getAllSettingRubrics(event.rubric);
-    emitState(RubricFetchedState{rubrics});
+    emitState(RubricFetchedState {rubrics});
 }

@@ -16,7 +16,7 @@ struct SettingRubricSelectRubricEvent {
 };
 using SettingRubricEvent = std::variant<SettingRubricSelectRubricEvent>;
 
-struct InitialState {};
+struct InitialState { };
 struct RubricFetchedState {
     QList<SettingRubricEntity> rubrics;
 };

@@ -10,17 +10,24 @@ namespace {
 
 const QString kTag = QStringLiteral("SettingWorkBloc");
 
-bool isStored(const std::optional<qint64>& id) { return id && *id > 0; }
+bool isStored(const std::optional<qint64>& id)
+{
+    return id && *id > 0;
+}
 // Where a save decides between insert and keep, any id but 0 counts as stored.
-bool isSavedBefore(const std::optional<qint64>& id) { return id && *id != 0; }
+bool isSavedBefore(const std::optional<qint64>& id)
+{
+    return id && *id != 0;
+}
 
 } // namespace
 
 SettingWorkBloc::SettingWorkBloc(DatabaseProvider& provider, QObject* parent)
-    : Bloc(SettingWorkInitial{}, parent),
-      m_applicabilityRepository(std::make_unique<SettingApplicabilityRepository>(provider)),
-      m_workRepository(std::make_unique<SettingWorkRepository>(provider)),
-      m_stepRepository(std::make_unique<SettingStepRepository>(provider)), m_catalogue(provider)
+    : Bloc(SettingWorkInitial {}, parent)
+    , m_applicabilityRepository(std::make_unique<SettingApplicabilityRepository>(provider))
+    , m_workRepository(std::make_unique<SettingWorkRepository>(provider))
+    , m_stepRepository(std::make_unique<SettingStepRepository>(provider))
+    , m_catalogue(provider)
 {
 }
 
@@ -28,14 +35,14 @@ SettingWorkBloc::~SettingWorkBloc() = default;
 
 void SettingWorkBloc::emitEditState()
 {
-    emitState(SettingWorkEditInitState{m_steps, m_materials, m_groups});
+    emitState(SettingWorkEditInitState {m_steps, m_materials, m_groups});
 }
 
 void SettingWorkBloc::emitError(const QString& operation, const std::exception& error)
 {
     const QString message = QString::fromUtf8(error.what());
     devLog(kTag, operation + QStringLiteral(" failed: ") + message);
-    emitState(SettingWorkErrorState{operation, message});
+    emitState(SettingWorkErrorState {operation, message});
 }
 
 QCoro::Task<> SettingWorkBloc::on(SettingWorkApplicabilitiesInitEvent event)
@@ -53,7 +60,7 @@ QCoro::Task<> SettingWorkBloc::on(SettingWorkApplicabilitiesInitEvent event)
         emitError(QStringLiteral("load"), e);
         co_return;
     }
-    emitState(SettingWorkApplicabilitiesInitState{m_applicabilities});
+    emitState(SettingWorkApplicabilitiesInitState {m_applicabilities});
 }
 
 QCoro::Task<> SettingWorkBloc::reloadWorks()
@@ -78,12 +85,13 @@ QCoro::Task<> SettingWorkBloc::on(SettingWorkInitEvent event)
         emitError(QStringLiteral("load"), e);
         co_return;
     }
-    devLog(kTag, QStringLiteral("SettingWorkInitEvent: applicability=%1, type=%2, query=\"%3\", loaded=%4")
-                     .arg(event.applicability.uuid.value_or(QString()))
-                     .arg(event.type)
-                     .arg(event.text)
-                     .arg(m_works.size()));
-    emitState(SettingWorkInitState{m_works});
+    devLog(kTag,
+        QStringLiteral("SettingWorkInitEvent: applicability=%1, type=%2, query=\"%3\", loaded=%4")
+            .arg(event.applicability.uuid.value_or(QString()))
+            .arg(event.type)
+            .arg(event.text)
+            .arg(m_works.size()));
+    emitState(SettingWorkInitState {m_works});
 }
 
 QCoro::Task<> SettingWorkBloc::on(SettingWorkEditInitEvent event)
@@ -170,7 +178,7 @@ QCoro::Task<> SettingWorkBloc::saveWork(SettingWorkEntity work)
     m_chosenMeasurement.reset();
     work.save();
 
-    SettingWorkCatalogueDao::WorkSave save{work, {}, {}, m_materialsToDelete, {}, m_groupsToDelete, {}};
+    SettingWorkCatalogueDao::WorkSave save {work, {}, {}, m_materialsToDelete, {}, m_groupsToDelete, {}};
     for (const auto& norm : m_materials) {
         if (isSavedBefore(norm->id))
             continue;
@@ -220,14 +228,14 @@ QCoro::Task<> SettingWorkBloc::on(SettingWorkSaveEvent event)
         emitError(QStringLiteral("save"), e);
         co_return;
     }
-    emitState(SettingWorkSaveState{uuid});
+    emitState(SettingWorkSaveState {uuid});
     try {
         co_await reloadWorks();
     } catch (const std::exception& e) {
         emitError(QStringLiteral("load"), e);
         co_return;
     }
-    emitState(SettingWorkInitState{m_works});
+    emitState(SettingWorkInitState {m_works});
 }
 
 QCoro::Task<> SettingWorkBloc::on(SettingWorkDeleteEvent event)
@@ -252,7 +260,7 @@ QCoro::Task<> SettingWorkBloc::on(SettingWorkDeleteEvent event)
         emitError(QStringLiteral("load"), e);
         co_return;
     }
-    emitState(SettingWorkInitState{m_works});
+    emitState(SettingWorkInitState {m_works});
 }
 
 QCoro::Task<> SettingWorkBloc::on(SettingWorkDeleteAllWorksEvent)
@@ -269,7 +277,7 @@ QCoro::Task<> SettingWorkBloc::on(SettingWorkDeleteAllWorksEvent)
         co_return;
     }
     m_applicabilities = cleared;
-    emitState(SettingWorkApplicabilitiesInitState{m_applicabilities});
+    emitState(SettingWorkApplicabilitiesInitState {m_applicabilities});
 }
 
 QCoro::Task<> SettingWorkBloc::on(SaveApplicabilitiesOrderEvent event)
@@ -287,6 +295,6 @@ QCoro::Task<> SettingWorkBloc::on(SaveApplicabilitiesOrderEvent event)
         co_return;
     }
     m_applicabilities = ordered;
-    emitState(SettingWorkApplicabilitiesInitState{m_applicabilities});
-    emitState(ApplicabilitiesOrderSavedState{});
+    emitState(SettingWorkApplicabilitiesInitState {m_applicabilities});
+    emitState(ApplicabilitiesOrderSavedState {});
 }

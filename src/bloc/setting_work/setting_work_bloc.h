@@ -49,18 +49,17 @@ struct SettingWorkMaterialUpdateEvent {
 struct SettingWorkMaterialDeleteEvent {
     std::shared_ptr<SettingWorkMaterialEntity> norm;
 };
-struct SettingWorkDeleteAllWorksEvent {};
+struct SettingWorkDeleteAllWorksEvent { };
 struct SaveApplicabilitiesOrderEvent {
     QList<SettingApplicabilityEntity> applicabilities;
 };
 
-using SettingWorkEvent =
-    std::variant<SettingWorkApplicabilitiesInitEvent, SettingWorkInitEvent, SettingWorkEditInitEvent, SettingWorkSaveEvent,
-                 SettingWorkDeleteEvent, SettingWorkGroupAddEvent, SettingWorkGroupDeleteEvent, SettingWorkMaterialAddEvent,
-                 SettingWorkMaterialUpdateEvent, SettingWorkMaterialDeleteEvent, SettingWorkDeleteAllWorksEvent,
-                 SaveApplicabilitiesOrderEvent>;
+using SettingWorkEvent = std::variant<SettingWorkApplicabilitiesInitEvent, SettingWorkInitEvent,
+    SettingWorkEditInitEvent, SettingWorkSaveEvent, SettingWorkDeleteEvent, SettingWorkGroupAddEvent,
+    SettingWorkGroupDeleteEvent, SettingWorkMaterialAddEvent, SettingWorkMaterialUpdateEvent,
+    SettingWorkMaterialDeleteEvent, SettingWorkDeleteAllWorksEvent, SaveApplicabilitiesOrderEvent>;
 
-struct SettingWorkInitial {};
+struct SettingWorkInitial { };
 struct SettingWorkApplicabilitiesInitState {
     QList<SettingApplicabilityEntity> applicabilities;
 };
@@ -78,8 +77,8 @@ struct SettingWorkSaveState {
 struct SettingWorkBusyAlert {
     QString text;
 };
-struct SettingWorkBusyAlertClose {};
-struct ApplicabilitiesOrderSavedState {};
+struct SettingWorkBusyAlertClose { };
+struct ApplicabilitiesOrderSavedState { };
 // A load or write failed; nothing of it was stored. `operation` names the event kind
 // ("load", "save", "delete", "clear", "order").
 struct SettingWorkErrorState {
@@ -87,10 +86,9 @@ struct SettingWorkErrorState {
     QString message;
 };
 
-using SettingWorkState =
-    std::variant<SettingWorkInitial, SettingWorkApplicabilitiesInitState, SettingWorkInitState, SettingWorkEditInitState,
-                 SettingWorkSaveState, SettingWorkBusyAlert, SettingWorkBusyAlertClose, ApplicabilitiesOrderSavedState,
-                 SettingWorkErrorState>;
+using SettingWorkState = std::variant<SettingWorkInitial, SettingWorkApplicabilitiesInitState, SettingWorkInitState,
+    SettingWorkEditInitState, SettingWorkSaveState, SettingWorkBusyAlert, SettingWorkBusyAlertClose,
+    ApplicabilitiesOrderSavedState, SettingWorkErrorState>;
 
 // The one holder behind the works catalogue screens: the sections, the works of one
 // section and type, the edit buffer of the work under edit, and the catalogue-wide

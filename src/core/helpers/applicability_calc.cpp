@@ -12,7 +12,7 @@ ApplicabilityCalc ApplicabilityCalc::parse(const std::optional<QString>& text)
         return calc;
     for (const auto& [key, value] : json.items()) {
         if (!value.is_string())
-            return ApplicabilityCalc{};
+            return ApplicabilityCalc {};
         calc.m_entries.push_back({QString::fromStdString(key), QString::fromStdString(value.get<std::string>())});
     }
     return calc;

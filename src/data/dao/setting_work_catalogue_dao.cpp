@@ -9,7 +9,10 @@
 
 namespace {
 
-QVariant n(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant n(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 template <typename T>
 QVariantList updateArgs(const RecordDefinition<T>& definition, const T& record, const std::optional<qint64>& id)
@@ -73,7 +76,8 @@ QCoro::Task<qint64> SettingWorkCatalogueDao::saveWork(WorkSave save)
                 for (qint64 normId : save.normDeletes)
                     t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE id = ?"), {n(normId)});
                 for (const SettingWorkMaterialFields& norm : save.normUpdates)
-                    t.execute(RecordStatements::updateById(normDef), updateArgs(normDef, static_cast<const SettingWorkMaterialFields&>(norm), norm.id));
+                    t.execute(RecordStatements::updateById(normDef),
+                        updateArgs(normDef, static_cast<const SettingWorkMaterialFields&>(norm), norm.id));
                 for (qint64 memberId : save.memberDeletes)
                     t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE id = ?"), {n(memberId)});
                 return id;
@@ -88,19 +92,21 @@ QCoro::Task<> SettingWorkCatalogueDao::deleteWork(qint64 id)
     return m_provider.run([id, now](Connection& c) {
         c.transaction(
             [&](Connection& t) {
-                const SqlRows groups = t.query(QStringLiteral("SELECT groupId, COUNT(*) AS lost FROM SettingWorkGroup "
-                                                              "WHERE settingWork = ? AND groupId IS NOT NULL AND groupId <> ? "
-                                                              "GROUP BY groupId"),
-                                               {n(id), n(id)});
+                const SqlRows groups
+                    = t.query(QStringLiteral("SELECT groupId, COUNT(*) AS lost FROM SettingWorkGroup "
+                                             "WHERE settingWork = ? AND groupId IS NOT NULL AND groupId <> ? "
+                                             "GROUP BY groupId"),
+                        {n(id), n(id)});
                 t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingWork = ?"), {n(id)});
-                t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ? OR settingWork = ?"), {n(id), n(id)});
+                t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ? OR settingWork = ?"),
+                    {n(id), n(id)});
                 for (const SqlRow& group : groups) {
                     t.execute(QStringLiteral("UPDATE SettingWork SET worksCount = MAX(COALESCE(worksCount, 0) - ?, 0), "
                                              "isEdited = 1, version = COALESCE(version, 0) + 1, "
                                              "uuid = CASE WHEN uuid IS NULL OR uuid = '' THEN ? ELSE uuid END, "
                                              "dateUpdate = ? WHERE id = ?"),
-                              {group.value(QStringLiteral("lost")), UuidGenerator::v4(), now,
-                               group.value(QStringLiteral("groupId"))});
+                        {group.value(QStringLiteral("lost")), UuidGenerator::v4(), now,
+                            group.value(QStringLiteral("groupId"))});
                 }
                 t.execute(QStringLiteral("DELETE FROM SettingWork WHERE id = ?"), {n(id)});
             },

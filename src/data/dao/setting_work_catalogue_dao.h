@@ -14,15 +14,18 @@ class DatabaseProvider;
 // transaction: a failure leaves every table as it was.
 class SettingWorkCatalogueDao {
 public:
-    explicit SettingWorkCatalogueDao(DatabaseProvider& provider) : m_provider(provider) {}
+    explicit SettingWorkCatalogueDao(DatabaseProvider& provider)
+        : m_provider(provider)
+    {
+    }
 
     // Everything one save of the work form stores.
     struct WorkSave {
-        SettingWorkEntity work;                           // marked already; inserted when it has no id
-        QList<SettingWorkMaterialEntity> newNorms;        // inserted with the work's id
-        QList<SettingWorkGroupEntity> newMembers;         // inserted with the work's id as groupId
+        SettingWorkEntity work; // marked already; inserted when it has no id
+        QList<SettingWorkMaterialEntity> newNorms; // inserted with the work's id
+        QList<SettingWorkGroupEntity> newMembers; // inserted with the work's id as groupId
         QList<qint64> normDeletes;
-        QList<SettingWorkMaterialEntity> normUpdates;     // every column, by id
+        QList<SettingWorkMaterialEntity> normUpdates; // every column, by id
         QList<qint64> memberDeletes;
         QList<SettingApplicabilityEntity> sectionUpdates; // every column, by uuid
     };

@@ -6,7 +6,10 @@
 // otherwise at most 100 whose title contains it.
 class SettingMaterialService {
 public:
-    explicit SettingMaterialService(DatabaseProvider& provider) : m_repository(provider) {}
+    explicit SettingMaterialService(DatabaseProvider& provider)
+        : m_repository(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingMaterialEntity>> search(QString query)
     {

@@ -6,9 +6,15 @@
 // folds the case of Latin letters only); an empty query finds nothing.
 class SettingRoomService {
 public:
-    explicit SettingRoomService(DatabaseProvider& provider) : m_repository(provider) {}
+    explicit SettingRoomService(DatabaseProvider& provider)
+        : m_repository(provider)
+    {
+    }
 
-    QCoro::Task<QList<SettingRoomEntity>> search(QString query) { return m_repository.getAllSettingRooms(std::move(query)); }
+    QCoro::Task<QList<SettingRoomEntity>> search(QString query)
+    {
+        return m_repository.getAllSettingRooms(std::move(query));
+    }
 
 private:
     SettingRoomRepository m_repository;

@@ -7,11 +7,13 @@
 // cannot all be read give an empty list.
 class SettingWorkService {
 public:
-    explicit SettingWorkService(DatabaseProvider& provider) : m_repository(provider) {}
+    explicit SettingWorkService(DatabaseProvider& provider)
+        : m_repository(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingWorkEntity>> search(std::optional<QString> applicabilityUuid, qint64 type,
-                                                 std::optional<QString> query,
-                                                 std::optional<qint64> isGroup = std::nullopt)
+        std::optional<QString> query, std::optional<qint64> isGroup = std::nullopt)
     {
         return m_repository.getSearch(type, std::move(applicabilityUuid), isGroup, std::move(query));
     }

@@ -19,10 +19,17 @@ QIcon themedIcon(const QString& name)
 }
 } // namespace
 
-void SpeedDial::setActionDelayForTests(int ms) { s_delayMs = ms; }
+void SpeedDial::setActionDelayForTests(int ms)
+{
+    s_delayMs = ms;
+}
 
 SpeedDial::SpeedDial(QWidget* page, double dimOpacity, QWidget* parent)
-    : QToolButton(parent), m_page(page), m_overlay(new QWidget(page)), m_actions(new QVBoxLayout), m_delayMs(s_delayMs)
+    : QToolButton(parent)
+    , m_page(page)
+    , m_overlay(new QWidget(page))
+    , m_actions(new QVBoxLayout)
+    , m_delayMs(s_delayMs)
 {
     const Theme theme = currentTheme(page);
     setFixedSize(56, 56);
@@ -49,9 +56,10 @@ QToolButton* SpeedDial::addAction(const QString& iconName, std::function<void()>
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIcon(themedIcon(iconName));
     const Theme theme = currentTheme(m_page);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; font-size: 18px; padding: 8px 14px; "
-                                         "border-radius: 20px; }")
-                              .arg(theme.primary.name()));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: white; font-size: 18px; padding: 8px 14px; "
+                       "border-radius: 20px; }")
+            .arg(theme.primary.name()));
     m_actions->addWidget(button, 0, Qt::AlignRight);
     m_buttons << button;
     connect(button, &QToolButton::clicked, this, [this, action = std::move(action)] {

@@ -12,7 +12,8 @@
 #include <algorithm>
 
 TypeAheadField::TypeAheadField(Suggest suggest, QWidget* parent)
-    : QWidget(parent), m_suggest(std::move(suggest))
+    : QWidget(parent)
+    , m_suggest(std::move(suggest))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -34,11 +35,26 @@ TypeAheadField::TypeAheadField(Suggest suggest, QWidget* parent)
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(m_list->row(item)); });
 }
 
-void TypeAheadField::setLabel(const QString& label) { m_label->setText(label); }
-void TypeAheadField::setPlaceholder(const QString& hint) { m_field->setPlaceholderText(hint); }
-void TypeAheadField::setNotFoundText(const QString& text) { m_notFound = text; }
-void TypeAheadField::setText(const QString& text) { m_field->setText(text); }
-QString TypeAheadField::text() const { return m_field->text(); }
+void TypeAheadField::setLabel(const QString& label)
+{
+    m_label->setText(label);
+}
+void TypeAheadField::setPlaceholder(const QString& hint)
+{
+    m_field->setPlaceholderText(hint);
+}
+void TypeAheadField::setNotFoundText(const QString& text)
+{
+    m_notFound = text;
+}
+void TypeAheadField::setText(const QString& text)
+{
+    m_field->setText(text);
+}
+QString TypeAheadField::text() const
+{
+    return m_field->text();
+}
 
 QCoro::Task<> TypeAheadField::ask(QString text)
 {

@@ -3,9 +3,9 @@
 #include "core/helpers/dev_log.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/widgets/page.h"
-#include "l10n/app_localizations.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -24,7 +24,10 @@ QCoro::Task<> waitMs(int ms)
 }
 } // namespace
 
-void CatalogueTour::setDelayForTests(int ms) { s_delayMs = ms; }
+void CatalogueTour::setDelayForTests(int ms)
+{
+    s_delayMs = ms;
+}
 
 std::shared_ptr<PreferenceStorage> CatalogueTour::storageOf(const Page* page)
 {
@@ -34,7 +37,7 @@ std::shared_ptr<PreferenceStorage> CatalogueTour::storageOf(const Page* page)
 }
 
 QCoro::Task<> CatalogueTour::offer(Page* page, std::shared_ptr<PreferenceStorage> storage, PreferenceKey<bool> flag,
-                                   std::function<QList<TourTarget>()> targets)
+    std::function<QList<TourTarget>()> targets)
 {
     QPointer<Page> self(page);
     if (!storage)

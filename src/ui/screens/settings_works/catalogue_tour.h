@@ -19,7 +19,7 @@ class PreferenceStorage;
 // happens.
 namespace CatalogueTour {
 QCoro::Task<> offer(Page* page, std::shared_ptr<PreferenceStorage> storage, PreferenceKey<bool> flag,
-                    std::function<QList<TourTarget>()> targets);
+    std::function<QList<TourTarget>()> targets);
 // The storage of the page's scope, or null outside one.
 std::shared_ptr<PreferenceStorage> storageOf(const Page* page);
 void setDelayForTests(int ms);

@@ -19,11 +19,11 @@ namespace {
 constexpr int kWorkUnits = 7;
 }
 
-SettingApplicabilityEditScreen::SettingApplicabilityEditScreen(std::optional<SettingApplicabilityEntity> applicability,
-                                                               WorksCatalogueHolders holders, QWidget* parent)
-    : Page(parent),
-      m_applicability(applicability ? *applicability : SettingApplicabilityEntity(QString(), std::nullopt, 0)),
-      m_holders(std::move(holders))
+SettingApplicabilityEditScreen::SettingApplicabilityEditScreen(
+    std::optional<SettingApplicabilityEntity> applicability, WorksCatalogueHolders holders, QWidget* parent)
+    : Page(parent)
+    , m_applicability(applicability ? *applicability : SettingApplicabilityEntity(QString(), std::nullopt, 0))
+    , m_holders(std::move(holders))
 {
     m_openedTitle = m_applicability.title.value_or(QString());
     m_calc = ApplicabilityCalc::parse(m_applicability.calc);
@@ -36,8 +36,9 @@ SettingApplicabilityEditScreen::SettingApplicabilityEditScreen(std::optional<Set
     m_save = new QPushButton(m_bar);
     m_save->setFlat(true);
     m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
-                                         "padding: 0 12px; }"));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
+                       "padding: 0 12px; }"));
     m_bar->addAction(m_save);
     layout->addWidget(m_bar);
 
@@ -143,7 +144,7 @@ void SettingApplicabilityEditScreen::save()
         return;
     m_applicability.title = m_title->text();
     m_applicability.calc = m_calc.toJson();
-    m_holders.sections->add(SettingApplicabilityEditSaveEvent{m_applicability});
+    m_holders.sections->add(SettingApplicabilityEditSaveEvent {m_applicability});
     if (Navigator* nav = navigator())
         nav->pop();
 }

@@ -18,7 +18,7 @@ class SettingApplicabilityEditScreen : public Page {
     Q_OBJECT
 public:
     explicit SettingApplicabilityEditScreen(std::optional<SettingApplicabilityEntity> applicability,
-                                            WorksCatalogueHolders holders = {}, QWidget* parent = nullptr);
+        WorksCatalogueHolders holders = {}, QWidget* parent = nullptr);
     ~SettingApplicabilityEditScreen() override;
 
     void retranslate() override;

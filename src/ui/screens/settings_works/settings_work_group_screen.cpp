@@ -30,8 +30,9 @@ QPushButton* barAction(AppBar* bar)
     auto* button = new QPushButton(bar);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
-                                         "padding: 0 12px; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
+                       "padding: 0 12px; }"));
     bar->addAction(button);
     return button;
 }
@@ -60,8 +61,8 @@ SettingWorkEntity newWork()
 }
 
 // The plain works of the section and type whose title holds the text.
-QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(std::shared_ptr<SettingWorkService> service, QString section,
-                                                            qint64 type, QString text)
+QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(
+    std::shared_ptr<SettingWorkService> service, QString section, qint64 type, QString text)
 {
     const std::optional<QString> sectionUuid = section;
     const std::optional<QString> query = text;
@@ -78,10 +79,13 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(std::shared_ptr<Sett
 
 } // namespace
 
-SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity applicability, std::optional<SettingWorkEntity> work,
-                                                 WorksCatalogueHolders holders, DatabaseProvider* provider, QWidget* parent)
-    : Page(parent), m_applicability(std::move(applicability)), m_work(work ? *work : newWork()),
-      m_holders(std::move(holders)), m_provider(provider)
+SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity applicability,
+    std::optional<SettingWorkEntity> work, WorksCatalogueHolders holders, DatabaseProvider* provider, QWidget* parent)
+    : Page(parent)
+    , m_applicability(std::move(applicability))
+    , m_work(work ? *work : newWork())
+    , m_holders(std::move(holders))
+    , m_provider(provider)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +151,7 @@ void SettingsWorkGroupScreen::connectHolders()
         return;
     m_connected = true;
     connect(m_holders.works.get(), &StateHolder::changed, this, &SettingsWorkGroupScreen::onWorksState);
-    m_holders.works->add(SettingWorkEditInitEvent{m_work});
+    m_holders.works->add(SettingWorkEditInitEvent {m_work});
 }
 
 void SettingsWorkGroupScreen::showEvent(QShowEvent* event)
@@ -207,7 +211,8 @@ void SettingsWorkGroupScreen::showMembers()
         const SettingWorkEntity work = member.settingWorkObj ? *member.settingWorkObj : SettingWorkEntity();
         auto* card = new QFrame(m_cardsHost);
         card->setObjectName(QStringLiteral("memberCard"));
-        card->setStyleSheet(QStringLiteral("#memberCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
+        card->setStyleSheet(
+            QStringLiteral("#memberCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
         auto* row = new QHBoxLayout(card);
         auto* texts = new QVBoxLayout;
         const QString title = work.title.value_or(QString());
@@ -216,7 +221,8 @@ void SettingsWorkGroupScreen::showMembers()
         const QString price = money.format(work.price.value_or(0.0));
         auto* titleLabel = new QLabel(title, card);
         titleLabel->setWordWrap(true);
-        auto* priceLabel = new QLabel(unitName + QStringLiteral(" <b>") + price.toHtmlEscaped() + QStringLiteral("</b>"), card);
+        auto* priceLabel
+            = new QLabel(unitName + QStringLiteral(" <b>") + price.toHtmlEscaped() + QStringLiteral("</b>"), card);
         texts->addWidget(titleLabel);
         texts->addWidget(priceLabel);
         row->addLayout(texts, 1);
@@ -227,15 +233,16 @@ void SettingsWorkGroupScreen::showMembers()
         connect(remove, &QToolButton::clicked, this, [this, i] { deleteMember(i); });
         row->addWidget(remove);
         m_cards->addWidget(card);
-        m_memberTexts << QStringList{title, unitName + QLatin1Char(' ') + price};
+        m_memberTexts << QStringList {title, unitName + QLatin1Char(' ') + price};
     }
 }
 
 void SettingsWorkGroupScreen::deleteMember(int position)
 {
     const auto loc = l10n();
-    if (MessageBox::question(this, loc->confirm_delete_work_type(), loc->yes(), loc->cancel()) == MessageBox::Answer::Confirm)
-        m_holders.works->add(SettingWorkGroupDeleteEvent{position});
+    if (MessageBox::question(this, loc->confirm_delete_work_type(), loc->yes(), loc->cancel())
+        == MessageBox::Answer::Confirm)
+        m_holders.works->add(SettingWorkGroupDeleteEvent {position});
 }
 
 void SettingsWorkGroupScreen::openPicker()
@@ -267,15 +274,18 @@ void SettingsWorkGroupScreen::save()
     for (const SettingWorkGroupEntity& member : *m_members)
         price += member.settingWorkObj ? member.settingWorkObj->price.value_or(0.0) : 0.0;
     m_work.price = price;
-    m_holders.works->add(SettingWorkSaveEvent{m_work});
+    m_holders.works->add(SettingWorkSaveEvent {m_work});
     if (Navigator* nav = navigator())
         nav->pop();
 }
 
 WorkGroupDialog::WorkGroupDialog(SettingApplicabilityEntity applicability, qint64 type, SettingWorkEntity group,
-                                 WorksCatalogueHolders holders, DatabaseProvider& provider, QWidget* parent)
-    : Page(parent), m_applicability(std::move(applicability)), m_type(type), m_group(std::move(group)),
-      m_holders(std::move(holders))
+    WorksCatalogueHolders holders, DatabaseProvider& provider, QWidget* parent)
+    : Page(parent)
+    , m_applicability(std::move(applicability))
+    , m_type(type)
+    , m_group(std::move(group))
+    , m_holders(std::move(holders))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -284,7 +294,8 @@ WorkGroupDialog::WorkGroupDialog(SettingApplicabilityEntity applicability, qint6
     layout->addWidget(m_bar);
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("pickerCard"));
-    card->setStyleSheet(QStringLiteral("#pickerCard { background: %1; border-radius: 4px; }").arg(currentTheme(this).card.name()));
+    card->setStyleSheet(
+        QStringLiteral("#pickerCard { background: %1; border-radius: 4px; }").arg(currentTheme(this).card.name()));
     auto* cardLayout = new QVBoxLayout(card);
     auto service = std::make_shared<SettingWorkService>(provider);
     const QString section = m_applicability.uuid.value_or(QString());
@@ -338,7 +349,7 @@ void WorkGroupDialog::add()
         fields.groupId = m_group.id;
     fields.settingWork = m_chosen->id;
     fields.uuid = QString();
-    m_holders.works->add(SettingWorkGroupAddEvent{SettingWorkGroupEntity(
+    m_holders.works->add(SettingWorkGroupAddEvent {SettingWorkGroupEntity(
         fields, std::make_shared<SettingWorkEntity>(m_group), std::make_shared<SettingWorkEntity>(*m_chosen))});
     if (Navigator* nav = navigator())
         nav->pop();

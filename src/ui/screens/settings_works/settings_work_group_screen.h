@@ -25,8 +25,7 @@ class SettingsWorkGroupScreen : public Page {
     Q_OBJECT
 public:
     SettingsWorkGroupScreen(SettingApplicabilityEntity applicability, std::optional<SettingWorkEntity> work,
-                            WorksCatalogueHolders holders = {}, DatabaseProvider* provider = nullptr,
-                            QWidget* parent = nullptr);
+        WorksCatalogueHolders holders = {}, DatabaseProvider* provider = nullptr, QWidget* parent = nullptr);
     ~SettingsWorkGroupScreen() override;
 
     void retranslate() override;
@@ -84,7 +83,7 @@ class WorkGroupDialog : public Page {
     Q_OBJECT
 public:
     WorkGroupDialog(SettingApplicabilityEntity applicability, qint64 type, SettingWorkEntity group,
-                    WorksCatalogueHolders holders, DatabaseProvider& provider, QWidget* parent = nullptr);
+        WorksCatalogueHolders holders, DatabaseProvider& provider, QWidget* parent = nullptr);
     ~WorkGroupDialog() override;
 
     void retranslate() override;

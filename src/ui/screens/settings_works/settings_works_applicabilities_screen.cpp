@@ -1,12 +1,12 @@
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 
-#include "l10n/app_localizations.h"
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "core/services/sync_engine.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
-#include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/router/router.h"
+#include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
@@ -23,8 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -35,8 +35,10 @@ namespace {
 // One section row: title, count badge, menu and chevron; a click opens the section.
 class SectionRow : public QFrame {
 public:
-    SectionRow(const SettingApplicabilityEntity& section, std::function<void()> open, const Theme& theme, QWidget* parent = nullptr)
-        : QFrame(parent), m_open(std::move(open))
+    SectionRow(const SettingApplicabilityEntity& section, std::function<void()> open, const Theme& theme,
+        QWidget* parent = nullptr)
+        : QFrame(parent)
+        , m_open(std::move(open))
     {
         setObjectName(QStringLiteral("sectionRow"));
         setCursor(Qt::PointingHandCursor);
@@ -50,7 +52,8 @@ public:
         badge->setObjectName(QStringLiteral("countBadge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setMinimumWidth(24);
-        badge->setStyleSheet(QStringLiteral("#countBadge { background: #F44336; color: white; border-radius: 5px; padding: 2px 6px; }"));
+        badge->setStyleSheet(
+            QStringLiteral("#countBadge { background: #F44336; color: white; border-radius: 5px; padding: 2px 6px; }"));
         menu = new QToolButton(this);
         menu->setText(QStringLiteral("⋮"));
         menu->setPopupMode(QToolButton::InstantPopup);
@@ -85,7 +88,8 @@ private:
 } // namespace
 
 SettingsWorksApplicabilitiesScreen::SettingsWorksApplicabilitiesScreen(WorksCatalogueHolders holders, QWidget* parent)
-    : Page(parent), m_holders(std::move(holders))
+    : Page(parent)
+    , m_holders(std::move(holders))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +119,8 @@ SettingsWorksApplicabilitiesScreen::SettingsWorksApplicabilitiesScreen(WorksCata
 
     m_body = new QStackedWidget(this);
     m_loader = new LoaderWidget(QString(), m_body);
-    m_list = new ReorderableListSimple([this](int from, int to) { reorder(from, to); }, 90, ReorderableListSimpleSide::Right, m_body);
+    m_list = new ReorderableListSimple(
+        [this](int from, int to) { reorder(from, to); }, 90, ReorderableListSimpleSide::Right, m_body);
     m_body->addWidget(m_loader);
     m_body->addWidget(m_list);
     layout->addWidget(m_body, 1);
@@ -139,7 +144,8 @@ void SettingsWorksApplicabilitiesScreen::connectHolders()
         return;
     m_connected = true;
     connect(m_holders.works.get(), &StateHolder::changed, this, &SettingsWorksApplicabilitiesScreen::onWorksState);
-    connect(m_holders.sections.get(), &StateHolder::changed, this, &SettingsWorksApplicabilitiesScreen::onSectionsState);
+    connect(
+        m_holders.sections.get(), &StateHolder::changed, this, &SettingsWorksApplicabilitiesScreen::onSectionsState);
     connect(m_holders.sync.get(), &SyncEngine::stateChanged, this, &SettingsWorksApplicabilitiesScreen::onSyncState);
     load();
 }
@@ -149,16 +155,18 @@ void SettingsWorksApplicabilitiesScreen::showEvent(QShowEvent* event)
     Page::showEvent(event);
     if (!m_shownOnce) {
         QPointer<SettingsWorksApplicabilitiesScreen> self(this);
-        CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialApplicabilitiesShown, [self] {
-            QList<TourTarget> targets;
-            if (self) {
-                const auto loc = self->l10n();
-                targets << TourTarget{QStringLiteral("SearchBar"), self->m_search->parentWidget(),
-                                      loc->tutorial_search_works_all_sections()}
-                        << TourTarget{QStringLiteral("AddButton"), self->m_add, loc->tutorial_create_work_sections()};
-            }
-            return targets;
-        });
+        CatalogueTour::offer(
+            this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialApplicabilitiesShown, [self] {
+                QList<TourTarget> targets;
+                if (self) {
+                    const auto loc = self->l10n();
+                    targets << TourTarget {QStringLiteral("SearchBar"), self->m_search->parentWidget(),
+                        loc->tutorial_search_works_all_sections()}
+                            << TourTarget {
+                                   QStringLiteral("AddButton"), self->m_add, loc->tutorial_create_work_sections()};
+                }
+                return targets;
+            });
     }
     if (!m_connected) {
         connectHolders();
@@ -188,7 +196,7 @@ void SettingsWorksApplicabilitiesScreen::retranslate()
 void SettingsWorksApplicabilitiesScreen::load()
 {
     if (m_connected)
-        m_holders.works->add(SettingWorkApplicabilitiesInitEvent{m_search->text()});
+        m_holders.works->add(SettingWorkApplicabilitiesInitEvent {m_search->text()});
 }
 
 void SettingsWorksApplicabilitiesScreen::onWorksState()
@@ -206,8 +214,8 @@ void SettingsWorksApplicabilitiesScreen::onWorksState()
         m_busy = false;
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {
         // Loads and writes of the works list are shown there.
-        if (error->operation != QStringLiteral("order") && error->operation != QStringLiteral("clear") &&
-            !(error->operation == QStringLiteral("load") && !m_loaded))
+        if (error->operation != QStringLiteral("order") && error->operation != QStringLiteral("clear")
+            && !(error->operation == QStringLiteral("load") && !m_loaded))
             return;
         m_busy = false;
         m_loaded = true;
@@ -225,7 +233,8 @@ void SettingsWorksApplicabilitiesScreen::onSectionsState()
         m_loaded = true;
         showList();
     } else if (const auto* deleted = std::get_if<SettingApplicabilityDeleteSuccessState>(&state)) {
-        m_holders.sync->add(SyncRequest{QString::fromLatin1(CatalogueSync::applicabilityDelete), {{QStringLiteral("uuid"), deleted->uuid}}});
+        m_holders.sync->add(SyncRequest {
+            QString::fromLatin1(CatalogueSync::applicabilityDelete), {{QStringLiteral("uuid"), deleted->uuid}}});
         load();
         SnackBar::show(this, loc->delete_success(), 2000);
     } else if (const auto* error = std::get_if<SettingApplicabilityDeleteErrorState>(&state)) {
@@ -245,7 +254,8 @@ void SettingsWorksApplicabilitiesScreen::onSectionsState()
 void SettingsWorksApplicabilitiesScreen::onSyncState()
 {
     const QString name = m_holders.sync->stateName();
-    if (name == QLatin1String(CatalogueSync::workState) || name == QLatin1String(CatalogueSync::applicabilityCompleteState))
+    if (name == QLatin1String(CatalogueSync::workState)
+        || name == QLatin1String(CatalogueSync::applicabilityCompleteState))
         load();
 }
 
@@ -260,7 +270,8 @@ void SettingsWorksApplicabilitiesScreen::showList()
     const auto loc = l10n();
     QList<QWidget*> rows;
     for (int i = 0; i < m_applicabilities.size(); ++i) {
-        auto* row = new SectionRow(m_applicabilities[i], [this, i] { openApplicability(i); }, theme);
+        auto* row = new SectionRow(
+            m_applicabilities[i], [this, i] { openApplicability(i); }, theme);
         auto* menu = new QMenu(row->menu);
         menu->addAction(loc->edit(), this, [this, i] { editApplicability(i); });
         QAction* remove = menu->addAction(loc->delete_(), this, [this, i] { deleteApplicability(i); });
@@ -284,7 +295,7 @@ void SettingsWorksApplicabilitiesScreen::reorder(int oldIndex, int newIndex)
         return;
     m_applicabilities.move(oldIndex, newIndex);
     showList();
-    m_holders.works->add(SaveApplicabilitiesOrderEvent{m_applicabilities});
+    m_holders.works->add(SaveApplicabilitiesOrderEvent {m_applicabilities});
 }
 
 void SettingsWorksApplicabilitiesScreen::openApplicability(int index)
@@ -300,7 +311,8 @@ void SettingsWorksApplicabilitiesScreen::editApplicability(int index)
     if (index < 0 || index >= m_applicabilities.size())
         return;
     if (Navigator* nav = navigator())
-        nav->pushNamed(QString::fromLatin1(Routes::settingsApplicabilitiesEdit), QVariant::fromValue(m_applicabilities[index]));
+        nav->pushNamed(
+            QString::fromLatin1(Routes::settingsApplicabilitiesEdit), QVariant::fromValue(m_applicabilities[index]));
 }
 
 void SettingsWorksApplicabilitiesScreen::deleteApplicability(int index)
@@ -309,9 +321,9 @@ void SettingsWorksApplicabilitiesScreen::deleteApplicability(int index)
         return;
     const auto loc = l10n();
     const SettingApplicabilityEntity section = m_applicabilities[index];
-    if (MessageBox::question(this, loc->delete_(), loc->delete_(), loc->cancel(), loc->confirm_delete_applicability()) ==
-        MessageBox::Answer::Confirm)
-        m_holders.sections->add(SettingApplicabilityDeleteEvent{section});
+    if (MessageBox::question(this, loc->delete_(), loc->delete_(), loc->cancel(), loc->confirm_delete_applicability())
+        == MessageBox::Answer::Confirm)
+        m_holders.sections->add(SettingApplicabilityDeleteEvent {section});
 }
 
 void SettingsWorksApplicabilitiesScreen::showBlockedProjects(const QList<ApplicabilityBlockingProject>& projects)
@@ -339,7 +351,7 @@ void SettingsWorksApplicabilitiesScreen::showBlockedProjects(const QList<Applica
         connect(row, &QPushButton::clicked, this, [this, dialog, pid] {
             dialog->close();
             if (Navigator* nav = navigator())
-                nav->pushNamed(QString::fromLatin1(Routes::projectsEdit), QVariantMap{{QStringLiteral("id"), pid}});
+                nav->pushNamed(QString::fromLatin1(Routes::projectsEdit), QVariantMap {{QStringLiteral("id"), pid}});
         });
         layout->addWidget(row);
     }
@@ -358,25 +370,27 @@ void SettingsWorksApplicabilitiesScreen::uploadToServer()
     sheet->setObjectName(QStringLiteral("uploadSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(sheet);
-    const auto addRow = [&](const QString& name, const QString& title, const QString& subtitle, std::function<void()> action) {
-        auto* button = new QPushButton(subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle, sheet);
-        button->setObjectName(name);
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
-        connect(button, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
-            sheet->close();
-            if (action)
-                action();
-        });
-        layout->addWidget(button);
-    };
+    const auto addRow
+        = [&](const QString& name, const QString& title, const QString& subtitle, std::function<void()> action) {
+              auto* button = new QPushButton(subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle, sheet);
+              button->setObjectName(name);
+              button->setFlat(true);
+              button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
+              connect(button, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
+                  sheet->close();
+                  if (action)
+                      action();
+              });
+              layout->addWidget(button);
+          };
     const auto upload = [this](bool replace) {
-        m_holders.sync->add(SyncRequest{QString::fromLatin1(CatalogueSync::worksUpload), {{QStringLiteral("replace"), replace}}});
+        m_holders.sync->add(
+            SyncRequest {QString::fromLatin1(CatalogueSync::worksUpload), {{QStringLiteral("replace"), replace}}});
     };
     addRow(QStringLiteral("uploadReplace"), QStringLiteral("Выгрузить работы с полной заменой"),
-           QStringLiteral("Все работы на сервере будут заменены на работы из приложения"), [upload] { upload(true); });
+        QStringLiteral("Все работы на сервере будут заменены на работы из приложения"), [upload] { upload(true); });
     addRow(QStringLiteral("uploadMerge"), QStringLiteral("Выгрузить работы и объединить с работами на сервере"),
-           QStringLiteral("Работы на сервере будут объединены с работами из приложения"), [upload] { upload(false); });
+        QStringLiteral("Работы на сервере будут объединены с работами из приложения"), [upload] { upload(false); });
     auto* line = new QFrame(sheet);
     line->setFrameShape(QFrame::HLine);
     layout->addWidget(line);
@@ -388,15 +402,17 @@ void SettingsWorksApplicabilitiesScreen::uploadToServer()
 void SettingsWorksApplicabilitiesScreen::downloadFromServer()
 {
     const auto loc = l10n();
-    if (MessageBox::question(this, loc->warning_irreversible(), loc->yes(), loc->cancel(), loc->import_all_works_confirm()) ==
-        MessageBox::Answer::Confirm)
-        m_holders.sync->add(SyncRequest{QString::fromLatin1(CatalogueSync::worksDownload), {}});
+    if (MessageBox::question(
+            this, loc->warning_irreversible(), loc->yes(), loc->cancel(), loc->import_all_works_confirm())
+        == MessageBox::Answer::Confirm)
+        m_holders.sync->add(SyncRequest {QString::fromLatin1(CatalogueSync::worksDownload), {}});
 }
 
 void SettingsWorksApplicabilitiesScreen::deleteAllWorks()
 {
     const auto loc = l10n();
-    if (MessageBox::question(this, loc->warning_irreversible(), loc->yes(), loc->cancel(), loc->delete_all_works_confirm()) ==
-        MessageBox::Answer::Confirm)
-        m_holders.works->add(SettingWorkDeleteAllWorksEvent{});
+    if (MessageBox::question(
+            this, loc->warning_irreversible(), loc->yes(), loc->cancel(), loc->delete_all_works_confirm())
+        == MessageBox::Answer::Confirm)
+        m_holders.works->add(SettingWorkDeleteAllWorksEvent {});
 }

@@ -6,8 +6,8 @@
 #include "core/services/sync_engine.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
-#include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/router/router.h"
+#include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
@@ -19,8 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -30,7 +30,11 @@ namespace {
 
 class ClickableCard : public QFrame {
 public:
-    explicit ClickableCard(std::function<void()> tap, QWidget* parent = nullptr) : QFrame(parent), m_tap(std::move(tap)) {}
+    explicit ClickableCard(std::function<void()> tap, QWidget* parent = nullptr)
+        : QFrame(parent)
+        , m_tap(std::move(tap))
+    {
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -45,9 +49,11 @@ private:
 
 } // namespace
 
-SettingsWorksListScreen::SettingsWorksListScreen(SettingApplicabilityEntity applicability, QString searchText,
-                                                 WorksCatalogueHolders holders, QWidget* parent)
-    : Page(parent), m_applicability(std::move(applicability)), m_holders(std::move(holders))
+SettingsWorksListScreen::SettingsWorksListScreen(
+    SettingApplicabilityEntity applicability, QString searchText, WorksCatalogueHolders holders, QWidget* parent)
+    : Page(parent)
+    , m_applicability(std::move(applicability))
+    , m_holders(std::move(holders))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +124,9 @@ void SettingsWorksListScreen::showEvent(QShowEvent* event)
     CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialWorksShown, [self] {
         QList<TourTarget> targets;
         if (self && self->m_works && !self->m_works->isEmpty() && self->m_firstMenu) {
-            targets << TourTarget{QStringLiteral("MenuButton"), self->m_firstMenu, self->l10n()->tutorial_works_edit_existing()}
-                    << TourTarget{QStringLiteral("AddButton"), self->m_add, QString()};
+            targets << TourTarget {QStringLiteral("MenuButton"), self->m_firstMenu,
+                self->l10n()->tutorial_works_edit_existing()}
+                    << TourTarget {QStringLiteral("AddButton"), self->m_add, QString()};
         }
         return targets;
     });
@@ -146,7 +153,7 @@ void SettingsWorksListScreen::retranslate()
 void SettingsWorksListScreen::load()
 {
     if (m_connected)
-        m_holders.works->add(SettingWorkInitEvent{m_applicability, m_type, m_search->text()});
+        m_holders.works->add(SettingWorkInitEvent {m_applicability, m_type, m_search->text()});
 }
 
 void SettingsWorksListScreen::changeType()
@@ -185,14 +192,18 @@ void SettingsWorksListScreen::onSyncState()
         load();
 }
 
-QList<QStringList> SettingsWorksListScreen::rowTexts() const { return m_rowTexts; }
+QList<QStringList> SettingsWorksListScreen::rowTexts() const
+{
+    return m_rowTexts;
+}
 
 void SettingsWorksListScreen::showWorks()
 {
     const Theme theme = currentTheme(this);
     const auto loc = l10n();
-    const QString selected = QStringLiteral("QPushButton:disabled { background: %1; color: white; border-radius: 4px; padding: 8px; }")
-                                 .arg(theme.primary.name());
+    const QString selected
+        = QStringLiteral("QPushButton:disabled { background: %1; color: white; border-radius: 4px; padding: 8px; }")
+              .arg(theme.primary.name());
     m_installation->setEnabled(m_type != 0);
     m_demolition->setEnabled(m_type != 1);
     m_installation->setStyleSheet(selected);
@@ -223,14 +234,15 @@ void SettingsWorksListScreen::showWorks()
         auto* texts = new QVBoxLayout;
         const QString labelText = group ? loc->work_group() : loc->work_type();
         auto* label = new QLabel(labelText, card);
-        label->setStyleSheet(QStringLiteral("font-size: 10px; color: %1;").arg(group ? QStringLiteral("#55BC9D") : theme.primary.name()));
+        label->setStyleSheet(QStringLiteral("font-size: 10px; color: %1;")
+                                 .arg(group ? QStringLiteral("#55BC9D") : theme.primary.name()));
         const QString titleText = work.title.value_or(QString());
         auto* title = new QLabel(titleText, card);
         title->setWordWrap(true);
         const qint64 unit = work.measurement.value_or(0);
         const QString unitName = unit >= 0 && unit < units.size() ? units[unit] : QString();
-        const QString priceLine = unitName + QStringLiteral(", ") + money.format(work.price.value_or(0.0)) + QLatin1Char(' ') +
-                                  (work.isTop.value_or(0) == 1 ? QStringLiteral(", TOP10") : QStringLiteral(" "));
+        const QString priceLine = unitName + QStringLiteral(", ") + money.format(work.price.value_or(0.0))
+            + QLatin1Char(' ') + (work.isTop.value_or(0) == 1 ? QStringLiteral(", TOP10") : QStringLiteral(" "));
         const QString countLine = group ? loc->works_count(static_cast<int>(work.worksCount.value_or(0)))
                                         : loc->materials_count_label(static_cast<int>(work.materialCount.value_or(0)));
         auto* line = new QHBoxLayout;
@@ -259,7 +271,7 @@ void SettingsWorksListScreen::showWorks()
         if (i == 0)
             m_firstMenu = menuButton;
         m_rows->insertWidget(i, card);
-        m_rowTexts << QStringList{labelText, titleText, priceLine, countLine};
+        m_rowTexts << QStringList {labelText, titleText, priceLine, countLine};
     }
 }
 
@@ -267,8 +279,8 @@ void SettingsWorksListScreen::syncWork(int index)
 {
     if (!m_works || index < 0 || index >= m_works->size())
         return;
-    m_holders.sync->add(SyncRequest{QString::fromLatin1(CatalogueSync::work),
-                                    {{QStringLiteral("uuid"), (*m_works)[index].uuid.value_or(QString())}}});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(CatalogueSync::work),
+        {{QStringLiteral("uuid"), (*m_works)[index].uuid.value_or(QString())}}});
 }
 
 void SettingsWorksListScreen::editWork(int index)
@@ -284,7 +296,7 @@ void SettingsWorksListScreen::openForm(const SettingWorkEntity* work, bool group
     Navigator* nav = navigator();
     if (!nav)
         return;
-    QVariantMap arguments{{QStringLiteral("applicability"), QVariant::fromValue(m_applicability)}};
+    QVariantMap arguments {{QStringLiteral("applicability"), QVariant::fromValue(m_applicability)}};
     if (work)
         arguments.insert(QStringLiteral("settingWork"), QVariant::fromValue(*work));
     nav->pushNamed(QString::fromLatin1(group ? Routes::settingsWorksGroup : Routes::settingsWorksEdit), arguments);
@@ -296,9 +308,11 @@ void SettingsWorksListScreen::deleteWork(int index)
         return;
     const auto loc = l10n();
     const SettingWorkEntity work = (*m_works)[index];
-    if (MessageBox::question(this, loc->confirm_delete_work(), loc->yes(), loc->cancel()) != MessageBox::Answer::Confirm)
+    if (MessageBox::question(this, loc->confirm_delete_work(), loc->yes(), loc->cancel())
+        != MessageBox::Answer::Confirm)
         return;
     // The local delete goes first, then the server's notice.
-    m_holders.works->add(SettingWorkDeleteEvent{work});
-    m_holders.sync->add(SyncRequest{QString::fromLatin1(CatalogueSync::workDelete), {{QStringLiteral("uuid"), work.uuid.value_or(QString())}}});
+    m_holders.works->add(SettingWorkDeleteEvent {work});
+    m_holders.sync->add(SyncRequest {
+        QString::fromLatin1(CatalogueSync::workDelete), {{QStringLiteral("uuid"), work.uuid.value_or(QString())}}});
 }

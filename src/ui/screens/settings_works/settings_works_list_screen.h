@@ -21,7 +21,7 @@ class SettingsWorksListScreen : public Page {
     Q_OBJECT
 public:
     SettingsWorksListScreen(SettingApplicabilityEntity applicability, QString searchText,
-                            WorksCatalogueHolders holders = {}, QWidget* parent = nullptr);
+        WorksCatalogueHolders holders = {}, QWidget* parent = nullptr);
     ~SettingsWorksListScreen() override;
 
     void retranslate() override;
