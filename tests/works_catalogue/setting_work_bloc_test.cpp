@@ -195,7 +195,16 @@ TEST_F(WorkBloc, DeletingAWorkTakesItsNormsAndMembershipsAlong)
         {n(a), n(m), n(b), n(m)});
     ASSERT_TRUE(send<SettingWorkApplicabilitiesInitState>(SettingWorkApplicabilitiesInitEvent {}));
     SettingApplicabilityEntity section = bloc->applicabilities().front();
-    ASSERT_TRUE(send<SettingWorkInitState>(SettingWorkInitEvent {section, 0, QString()}));
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
+    const bool loaded = send<SettingWorkInitState>(SettingWorkInitEvent {section, 0, QString()}) != nullptr;
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("[SettingWorkBloc] SettingWorkInitEvent: applicability=s1, type=0, query=\"\", loaded=4")))
+        << lines.join(QLatin1Char('\n')).toStdString();
 
     const auto* list = send<SettingWorkInitState>(SettingWorkDeleteEvent {work(a)});
     ASSERT_TRUE(list);
