@@ -39,9 +39,7 @@ protected:
     // itself announces states.
     void emitState(State next)
     {
-        if (isClosed())
-            return;
-        if (equalStates(m_state, next))
+        if (isClosed() || equalStates(m_state, next))
             return;
         m_state = std::move(next);
         Q_EMIT changed();

@@ -2,7 +2,17 @@
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
+#include "bloc/setting_applicability/setting_applicability_bloc.h"
+#include "bloc/setting_rubric/setting_rubric_bloc.h"
+#include "bloc/setting_work/setting_work_bloc.h"
+#include "data/sqlite/database_provider.h"
+
 void registerCatalogueDependencies(ServiceLocator& locator)
 {
-    (void)locator;
+    locator.registerFactory<SettingWorkBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingWorkBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingApplicabilityBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingApplicabilityBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingRubricBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingRubricBloc>(DatabaseProvider::dbProvider()); });
 }

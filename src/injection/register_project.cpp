@@ -2,7 +2,18 @@
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
+#include "bloc/project/project_bloc.h"
+#include "bloc/project_rooms/project_rooms_bloc.h"
+#include "bloc/projects/projects_bloc.h"
+#include "data/sqlite/database_provider.h"
+
 void registerProjectDependencies(ServiceLocator& locator)
 {
-    (void)locator;
+    // One instance each per scope; the root scope provides them to every screen.
+    locator.registerFactory<ProjectsBloc>(
+        [](ServiceLocator&) { return makeStateHolder<ProjectsBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<ProjectBloc>(
+        [](ServiceLocator&) { return makeStateHolder<ProjectBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<ProjectRoomsBloc>(
+        [](ServiceLocator&) { return makeStateHolder<ProjectRoomsBloc>(DatabaseProvider::dbProvider()); });
 }

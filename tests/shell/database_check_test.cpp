@@ -82,7 +82,7 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
              file.write(QByteArray(1024, '\xff'));
          },
          Cause::Damaged},
-        {"too old", [](const Folders& f) { makeDatabase(f.target, 30); }, Cause::TooOld},
+        {"old file whose upgrade fails", [](const Folders& f) { makeDatabase(f.target, 30); }, Cause::TooOld},
         {"folder", [](const Folders& f) { QDir().mkpath(f.target); }, Cause::Folder},
         {"seed missing", [](const Folders&) {}, Cause::SeedMissing, true},
         {"read-only file",

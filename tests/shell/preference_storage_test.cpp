@@ -191,16 +191,44 @@ TEST(PreferenceStorageTest, UserTokenLivesInTheCredentialStore)
     EXPECT_FALSE(await(storage->getUser()).has_value());
 }
 
-TEST(PreferenceStorageTest, OlderUserRecordWithTokenIsReadWithIt)
+namespace {
+
+// A credential store that refuses every write.
+class RefusingCredentialStore : public InMemoryCredentialStore {
+public:
+    QCoro::Task<> write(QString, QString) override { throw std::runtime_error("refused"); co_return; }
+};
+
+const QString kOlderUser = QStringLiteral(
+    "{\"id\":5,\"name\":\"A\",\"api_token\":\"old\",\"type\":1,\"created_at\":\"2024-01-02T03:04:05.000\"}");
+
+} // namespace
+
+TEST(PreferenceStorageTest, OlderUserRecordWithTokenIsReadWithItAndTheTokenMoved)
 {
     FreshPreferences prefs;
-    prefs.store->writeString(QStringLiteral("user"),
-                             QStringLiteral("{\"id\":5,\"name\":\"A\",\"api_token\":\"old\",\"type\":1,\"created_at\":\"2024-01-02T03:04:05.000\"}"));
+    prefs.store->writeString(QStringLiteral("user"), kOlderUser);
     const auto user = await(prefs.storage()->getUser());
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->api_token, QStringLiteral("old"));
     EXPECT_EQ(user->auth_type, QStringLiteral("api"));
     EXPECT_EQ(user->id, 5);
+    EXPECT_EQ(prefs.credentials->entries().value(PreferenceStorageImpl::kUserTokenEntry), QStringLiteral("old"));
+    EXPECT_EQ(*prefs.store->getString(QStringLiteral("user")),
+              QStringLiteral("{\"id\":5,\"name\":\"A\",\"type\":1,\"created_at\":\"2024-01-02T03:04:05.000\"}"));
+    EXPECT_EQ(await(prefs.storage()->getUser()), user);
+}
+
+TEST(PreferenceStorageTest, RefusedTokenMoveKeepsTheRecord)
+{
+    FreshPreferences prefs;
+    RefusingCredentialStore refusing;
+    prefs.store->writeString(QStringLiteral("user"), kOlderUser);
+    PreferenceStorageImpl storage(*prefs.store, refusing);
+    const auto user = await(storage.getUser());
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->api_token, QStringLiteral("old"));
+    EXPECT_EQ(*prefs.store->getString(QStringLiteral("user")), kOlderUser);
 }
 
 TEST(PreferenceStorageTest, CityAndStoreNullHandling)

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "data/sqlite/database_provider.h"
+#include "data/sqlite/database_upgrade.h"
 #include "data/sqlite/schema.h"
 #include "test_environment.h"
 
@@ -148,19 +149,22 @@ TEST(DatabaseProvider, FailedUpgradeRollsBackAndNextCallRetries)
     EXPECT_EQ(versionOf(*db), 71);
 }
 
-TEST(DatabaseProvider, WithoutUpgradeStepsAnOldFileIsReportedAndKept)
+TEST(DatabaseProvider, AnOldFileIsUpgradedKeepingItsRows)
 {
     Folders f;
-    makeDatabase(f.target, 30, QStringLiteral("user"));
-    DatabaseProvider provider(f.paths());
-    try {
-        TestAwait::await(provider.database());
-        FAIL() << "an old file must not be relabelled";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(f.target));
+    {
+        auto c = Connection::open(f.target);
+        DatabaseUpgrade::createBaseTables(*c);
+        c->execute(QStringLiteral("INSERT INTO Project (title) VALUES (?)"), {QStringLiteral("kept")});
+        c->setUserVersion(1);
     }
-    auto c = Connection::open(f.target);
-    EXPECT_EQ(c->userVersion(), 30);
+    DatabaseProvider provider(f.paths());
+    auto db = TestAwait::await(provider.database());
+    EXPECT_EQ(versionOf(*db), 71);
+    const QString title = TestAwait::await(db->run([](Connection& c) {
+        return c.query(QStringLiteral("SELECT title FROM Project WHERE isEdited = 0")).front().value(QStringLiteral("title")).toString();
+    }));
+    EXPECT_EQ(title, QStringLiteral("kept"));
 }
 
 TEST(DatabaseProvider, BadFilesGiveClearErrorsAndAreNotOverwritten)

@@ -18,7 +18,7 @@ struct DatabaseProblem {
         Folder,      // a folder stands where the file should be
         SeedMissing, // no file yet and the copy shipped with the program is gone
         Damaged,     // not a database, or a damaged one
-        TooOld,      // made by a version this program cannot upgrade
+        TooOld,      // made by an earlier version whose upgrade failed
         Other,
     };
     Cause cause = Cause::Other;

@@ -2,6 +2,7 @@
 
 #include "build_config.h"
 #include "core/helpers/dev_log.h"
+#include "data/sqlite/database_upgrade.h"
 #include "data/sqlite/schema.h"
 
 #include <QCoreApplication>
@@ -100,11 +101,7 @@ void DatabaseProvider::onCreate(Connection& connection, int version)
 
 void DatabaseProvider::defaultUpgrade(Connection& connection, int oldVersion, int newVersion)
 {
-    throw DbError(QStringLiteral("Cannot upgrade %1 from schema version %2 to %3: this build has no upgrade steps for it")
-                      .arg(connection.path())
-                      .arg(oldVersion)
-                      .arg(newVersion),
-                  1);
+    DatabaseUpgrade::onUpgrade(connection, oldVersion, newVersion);
 }
 
 void DatabaseProvider::openWithVersion(Connection& connection, int version, const UpgradeCallback& onUpgrade)

@@ -68,8 +68,8 @@ public:
     bool isOpen() const { return static_cast<bool>(m_database); }
 
     static void onCreate(Connection& connection, int version);
-    // Brings an older file to the current version; replaceable so that the steps of
-    // each older version can be plugged in.
+    // Brings an older file to the current version (the upgrade steps by default);
+    // tests replace it.
     void setUpgradeCallback(UpgradeCallback callback) { m_onUpgrade = std::move(callback); }
     static void defaultUpgrade(Connection& connection, int oldVersion, int newVersion);
 

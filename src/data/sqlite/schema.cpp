@@ -88,6 +88,7 @@ const std::vector<SchemaTable>& tables()
             {"title", "TEXT"},
             {"type", "TEXT"},
             {"data", "TEXT"},
+            {"promo", "TEXT"},
             {"dateCreate", "DATE"},
             {"isRead", "INTEGER DEFAULT 0"},
         }, {}},

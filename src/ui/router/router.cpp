@@ -9,6 +9,9 @@
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
+#include "ui/screens/settings_works/setting_applicability_edit_screen.h"
+#include "ui/screens/settings_works/settings_work_group_screen.h"
+#include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/screens/welcome/main_screen.h"
 #include "ui/screens/welcome/welcome_screen.h"
 
@@ -83,14 +86,23 @@ QList<RouteDefinition> buildTable()
                  {objectOrNone(QStringLiteral("rubric"), rubricType),
                   objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))})
           << object(Routes::settingsApplicabilitiesEdit, "SettingApplicabilityEditScreen",
-                    objectOrNone(QStringLiteral("applicability"), applicabilityType))
-          << none(Routes::settingsWorksApplicabilities, "SettingsWorksApplicabilitiesScreen")
+                    objectOrNone(QStringLiteral("applicability"), applicabilityType),
+                    [](const RouteArguments& a) {
+                        return new SettingApplicabilityEditScreen(
+                            a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")));
+                    })
+          << none(Routes::settingsWorksApplicabilities, "SettingsWorksApplicabilitiesScreen", {},
+                  [](const RouteArguments&) { return new SettingsWorksApplicabilitiesScreen(); })
           << map(Routes::settingsWorksEdit, "SettingsWorkEditScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
                   objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
           << map(Routes::settingsWorksGroup, "SettingsWorkGroupScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
-                  objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
+                  objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))},
+                 [](const RouteArguments& a) {
+                     return new SettingsWorkGroupScreen(*a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")),
+                                                        a.object<SettingWorkEntity>(QStringLiteral("settingWork")));
+                 })
           << none(Routes::settingsRooms, "SettingsRoomsScreen")
           << object(Routes::settingsRoomsEdit, "SettingsRoomsEditScreen",
                     objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")))

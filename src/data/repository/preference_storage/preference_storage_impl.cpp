@@ -75,8 +75,31 @@ QCoro::Task<std::optional<UserEntity>> PreferenceStorageImpl::getUser()
     if (!model.api_token) {
         auto credentials = m_credentials;
         model.api_token = co_await credentials->read(kUserTokenEntry);
+    } else if (!model.api_token->isEmpty()) {
+        co_await moveClearToken(*text, *model.api_token);
     }
     co_return m_userMapper.map(model);
+}
+
+QCoro::Task<> PreferenceStorageImpl::moveClearToken(QString storedUser, QString token)
+{
+    // A record written by an older build holds the token in the clear: the token
+    // goes to the credential store and the record is rewritten without it. Should
+    // the store refuse, the record stays as it is, so the user stays signed in.
+    auto credentials = m_credentials;
+    bool moved = false;
+    try {
+        co_await credentials->write(kUserTokenEntry, token);
+        moved = true;
+    } catch (const std::exception&) {
+    }
+    if (!moved) {
+        devLog(kTag, QStringLiteral("the credential store refused the access token; the user record keeps it"));
+        co_return;
+    }
+    nlohmann::ordered_json json = StoredJson::parse(storedUser, "UserModel");
+    json.erase("api_token");
+    co_await m_store->setString(PreferenceKeys::user.storedName(), StoredJson::dump(json));
 }
 
 QCoro::Task<> PreferenceStorageImpl::setUser(std::optional<UserEntity> user)

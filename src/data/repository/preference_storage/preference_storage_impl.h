@@ -46,6 +46,7 @@ public:
     PreferenceStore& store() const;
 
 private:
+    QCoro::Task<> moveClearToken(QString storedUser, QString token);
     // The text under the key, or nothing when it is missing or blank.
     std::optional<QString> nonBlankText(const PreferenceKey<QString>& key) const;
 

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "bloc/bloc.h"
+#include "data/dao/setting_work_catalogue_dao.h"
+#include "domain/entities/setting_step_entity.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DatabaseProvider;
+class SettingApplicabilityRepository;
+class SettingStepRepository;
+class SettingWorkRepository;
+
+struct SettingWorkApplicabilitiesInitEvent {
+    QString text;
+};
+struct SettingWorkInitEvent {
+    SettingApplicabilityEntity applicability;
+    qint64 type = 0; // 0 installation, 1 demolition
+    QString text;
+};
+struct SettingWorkEditInitEvent {
+    SettingWorkEntity work;
+};
+struct SettingWorkSaveEvent {
+    SettingWorkEntity work;
+};
+struct SettingWorkDeleteEvent {
+    SettingWorkEntity work;
+};
+struct SettingWorkGroupAddEvent {
+    SettingWorkGroupEntity member;
+};
+struct SettingWorkGroupDeleteEvent {
+    int position = 0;
+};
+// Norms travel as the buffer's own objects, so that an edit or delete finds a norm
+// that has no id yet.
+struct SettingWorkMaterialAddEvent {
+    std::shared_ptr<SettingWorkMaterialEntity> norm;
+};
+struct SettingWorkMaterialUpdateEvent {
+    std::shared_ptr<SettingWorkMaterialEntity> norm;
+};
+struct SettingWorkMaterialDeleteEvent {
+    std::shared_ptr<SettingWorkMaterialEntity> norm;
+};
+struct SettingWorkDeleteAllWorksEvent { };
+struct SaveApplicabilitiesOrderEvent {
+    QList<SettingApplicabilityEntity> applicabilities;
+};
+
+using SettingWorkEvent = std::variant<SettingWorkApplicabilitiesInitEvent, SettingWorkInitEvent,
+    SettingWorkEditInitEvent, SettingWorkSaveEvent, SettingWorkDeleteEvent, SettingWorkGroupAddEvent,
+    SettingWorkGroupDeleteEvent, SettingWorkMaterialAddEvent, SettingWorkMaterialUpdateEvent,
+    SettingWorkMaterialDeleteEvent, SettingWorkDeleteAllWorksEvent, SaveApplicabilitiesOrderEvent>;
+
+struct SettingWorkInitial { };
+struct SettingWorkApplicabilitiesInitState {
+    QList<SettingApplicabilityEntity> applicabilities;
+};
+struct SettingWorkInitState {
+    QList<SettingWorkEntity> works;
+};
+struct SettingWorkEditInitState {
+    QList<SettingStepEntity> steps;
+    QList<std::shared_ptr<SettingWorkMaterialEntity>> materials;
+    QList<SettingWorkGroupEntity> groups;
+};
+struct SettingWorkSaveState {
+    QString uuid; // of the saved work
+};
+struct SettingWorkBusyAlert {
+    QString text;
+};
+struct SettingWorkBusyAlertClose { };
+struct ApplicabilitiesOrderSavedState { };
+// A load or write failed; nothing of it was stored. `operation` names the event kind
+// ("load", "save", "delete", "clear", "order").
+struct SettingWorkErrorState {
+    QString operation;
+    QString message;
+};
+
+using SettingWorkState = std::variant<SettingWorkInitial, SettingWorkApplicabilitiesInitState, SettingWorkInitState,
+    SettingWorkEditInitState, SettingWorkSaveState, SettingWorkBusyAlert, SettingWorkBusyAlertClose,
+    ApplicabilitiesOrderSavedState, SettingWorkErrorState>;
+
+// The one holder behind the works catalogue screens: the sections, the works of one
+// section and type, the edit buffer of the work under edit, and the catalogue-wide
+// writes. Results travel in the states as copies; the sections page sends its
+// reordered list back in SaveApplicabilitiesOrderEvent.
+class SettingWorkBloc : public Bloc<SettingWorkEvent, SettingWorkState> {
+    Q_OBJECT
+public:
+    explicit SettingWorkBloc(DatabaseProvider& provider, QObject* parent = nullptr);
+    ~SettingWorkBloc() override;
+
+    const QList<SettingApplicabilityEntity>& applicabilities() const { return m_applicabilities; }
+    const QList<SettingWorkEntity>& works() const { return m_works; }
+    const QList<std::shared_ptr<SettingWorkMaterialEntity>>& materials() const { return m_materials; }
+    const QList<SettingWorkGroupEntity>& groups() const { return m_groups; }
+
+    // The work unit the work form has chosen; cleared by every save.
+    std::optional<int> chosenMeasurement() const { return m_chosenMeasurement; }
+    void setChosenMeasurement(std::optional<int> measurement) { m_chosenMeasurement = measurement; }
+
+    QCoro::Task<> on(SettingWorkApplicabilitiesInitEvent event);
+    QCoro::Task<> on(SettingWorkInitEvent event);
+    QCoro::Task<> on(SettingWorkEditInitEvent event);
+    QCoro::Task<> on(SettingWorkSaveEvent event);
+    QCoro::Task<> on(SettingWorkDeleteEvent event);
+    QCoro::Task<> on(SettingWorkGroupAddEvent event);
+    QCoro::Task<> on(SettingWorkGroupDeleteEvent event);
+    QCoro::Task<> on(SettingWorkMaterialAddEvent event);
+    QCoro::Task<> on(SettingWorkMaterialUpdateEvent event);
+    QCoro::Task<> on(SettingWorkMaterialDeleteEvent event);
+    QCoro::Task<> on(SettingWorkDeleteAllWorksEvent event);
+    QCoro::Task<> on(SaveApplicabilitiesOrderEvent event);
+
+protected:
+    QCoro::Task<> onEvent(SettingWorkEvent event) override { return dispatchEvent(this, std::move(event)); }
+
+private:
+    QCoro::Task<> saveWork(SettingWorkEntity work);
+    QCoro::Task<> reloadWorks();
+    void emitEditState();
+    void emitError(const QString& operation, const std::exception& error);
+
+    std::unique_ptr<SettingApplicabilityRepository> m_applicabilityRepository;
+    std::unique_ptr<SettingWorkRepository> m_workRepository;
+    std::unique_ptr<SettingStepRepository> m_stepRepository;
+    SettingWorkCatalogueDao m_catalogue;
+
+    QList<SettingApplicabilityEntity> m_applicabilities;
+    QList<SettingWorkEntity> m_works;
+    std::optional<SettingApplicabilityEntity> m_queryApplicability;
+    qint64 m_queryType = 0;
+    QString m_queryText;
+    QList<SettingStepEntity> m_steps;
+    QList<std::shared_ptr<SettingWorkMaterialEntity>> m_materials;
+    QList<SettingWorkGroupEntity> m_groups;
+    QList<qint64> m_materialsToDelete;
+    QList<std::shared_ptr<SettingWorkMaterialEntity>> m_materialsToUpdate;
+    QList<qint64> m_groupsToDelete;
+    std::optional<int> m_chosenMeasurement;
+};

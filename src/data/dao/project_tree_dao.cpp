@@ -1,0 +1,270 @@
+#include "data/dao/project_tree_dao.h"
+
+#include "data/dao/record_statements.h"
+#include "data/mappers/mapper.h"
+#include "data/sqlite/database_provider.h"
+#include "domain/entities/applicability_entity.h"
+#include "domain/entities/complex_entity.h"
+#include "domain/entities/hole_entity.h"
+#include "domain/entities/material_entity.h"
+#include "domain/entities/work_entity.h"
+
+#include <QHash>
+
+namespace {
+
+QVariant idValue(qint64 id)
+{
+    return QVariant::fromValue<qint64>(id);
+}
+
+// Rows of the entity's table matching the tail, read and mapped on this connection.
+template <typename E>
+QList<E> readRows(Connection& c, const QString& tail, const QVariantList& args)
+{
+    using Fields = typename E::Fields;
+    static const QString select = RecordStatements::select(Fields::definition());
+    const RecordMapper<E> mapper;
+    QList<E> rows;
+    for (const SqlRow& row : c.query(select + tail, args))
+        rows.push_back(mapper.mapOne(Fields::definition().fromRow(row)));
+    return rows;
+}
+
+template <typename E>
+qint64 insertRow(Connection& c, const E& entity)
+{
+    using Fields = typename E::Fields;
+    return c.insert(Fields::definition().table(),
+        RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
+}
+
+template <typename E>
+void updateRow(Connection& c, const E& entity)
+{
+    using Fields = typename E::Fields;
+    static const QString sql = RecordStatements::updateById(Fields::definition());
+    QVariantList args
+        = RecordStatements::values(RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
+    args << (entity.id ? idValue(*entity.id) : QVariant());
+    c.execute(sql, args);
+}
+
+std::optional<double> optionalReal(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+const QString kByRoom = QStringLiteral(" WHERE room = ? ORDER BY id");
+
+// Copies the rows of one child table from one room to another: each copy gets no
+// id, a new uuid, the new room, and whatever `adjust` sets or clears.
+template <typename E, typename Adjust>
+void copyChildren(Connection& c, qint64 sourceRoomId, qint64 roomId, Adjust adjust)
+{
+    for (E row : readRows<E>(c, kByRoom, {idValue(sourceRoomId)})) {
+        row.id.reset();
+        row.uuid = QString();
+        row.room = roomId;
+        adjust(row);
+        row.save();
+        insertRow(c, row);
+    }
+}
+
+} // namespace
+
+qint64 ProjectTreeDao::copyRoom(
+    Connection& c, RoomEntity room, std::optional<qint64> projectId, std::optional<QString> projectUUID)
+{
+    const qint64 sourceId = room.id.value_or(0);
+    room.id.reset();
+    room.uuid = QString();
+    if (projectId)
+        room.project = projectId;
+    if (projectUUID)
+        room.projectUUID = projectUUID;
+    room.save();
+    const qint64 roomId = insertRow(c, room);
+    const QString roomUUID = room.uuid.value_or(QString());
+
+    copyChildren<ComplexEntity>(c, sourceId, roomId, [](ComplexEntity&) {});
+    copyChildren<HoleEntity>(c, sourceId, roomId, [](HoleEntity&) {});
+    copyChildren<ApplicabilityEntity>(c, sourceId, roomId, [&](ApplicabilityEntity& a) { a.roomUUID = roomUUID; });
+    copyChildren<WorkEntity>(c, sourceId, roomId, [&](WorkEntity& w) {
+        w.roomUUID = roomUUID;
+        if (projectUUID)
+            w.projectUUID = projectUUID;
+        // A copied line is on no act yet.
+        w.report = 0;
+        w.reportExec = 0;
+        w.reportUUID = QString();
+        w.reportUUIDExec = QString();
+    });
+    copyChildren<MaterialEntity>(c, sourceId, roomId, [&](MaterialEntity& m) {
+        if (projectId)
+            m.project = projectId;
+        // A copied line is on no invoice yet.
+        m.account = 0;
+        m.accountUUID = QString();
+    });
+    return roomId;
+}
+
+void ProjectTreeDao::copyRooms(Connection& c, qint64 sourceProjectId, qint64 projectId, const QString& projectUUID)
+{
+    const QList<RoomEntity> rooms
+        = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), {idValue(sourceProjectId)});
+    for (const RoomEntity& room : rooms)
+        copyRoom(c, room, projectId, projectUUID);
+}
+
+void ProjectTreeDao::deleteRoom(Connection& c, qint64 roomId)
+{
+    const QVariantList byRoom {idValue(roomId)};
+    // Child rows naming the room by id, or by its uuid when it has one.
+    static const QString roomUuid
+        = QStringLiteral("(SELECT uuid FROM Room WHERE id = ? AND uuid IS NOT NULL AND uuid <> '')");
+    for (const char* table : {"Hole", "Complex", "WorkApplicability", "Work", "Material"}) {
+        c.execute(
+            QStringLiteral("DELETE FROM \"%1\" WHERE room = ? OR roomUUID IN %2").arg(QLatin1String(table), roomUuid),
+            {idValue(roomId), idValue(roomId)});
+    }
+    c.execute(QStringLiteral("DELETE FROM Room WHERE id = ?"), byRoom);
+}
+
+void ProjectTreeDao::deleteProject(Connection& c, qint64 projectId)
+{
+    const QVariant id = idValue(projectId);
+    const SqlRows found = c.query(QStringLiteral("SELECT uuid FROM Project WHERE id = ?"), {id});
+    // An empty uuid names nothing: it must not match every row without a project.
+    const QString uuid = found.empty() ? QString() : found.front().value(QStringLiteral("uuid")).toString();
+    const QVariant projectUUID = uuid.isEmpty() ? QVariant() : QVariant(uuid);
+
+    // The project's rooms, named by its id or its uuid; each takes the arguments (id, uuid).
+    static const QString roomIds = QStringLiteral("(SELECT id FROM Room WHERE project = ? OR projectUUID = ?)");
+    static const QString roomUuids = QStringLiteral(
+        "(SELECT uuid FROM Room WHERE (project = ? OR projectUUID = ?) AND uuid IS NOT NULL AND uuid <> '')");
+    static const QString workUuids = QStringLiteral(
+        "(SELECT uuid FROM Work WHERE (room IN %1 OR projectUUID = ?) AND uuid IS NOT NULL AND uuid <> '')")
+                                         .arg(roomIds);
+    static const QString reworkUuids
+        = QStringLiteral("(SELECT uuid FROM Rework WHERE projectUUID = ? AND uuid IS NOT NULL AND uuid <> '')");
+    const QVariantList rooms {id, projectUUID};
+
+    // Lines first, then what they point at, so that no reference dangles mid-way.
+    c.execute(
+        QStringLiteral("DELETE FROM ReworkWork WHERE reworkUUID IN %1 OR workUUID IN %2").arg(reworkUuids, workUuids),
+        QVariantList {projectUUID} + rooms + QVariantList {projectUUID});
+    c.execute(QStringLiteral("DELETE FROM Rework WHERE projectUUID = ?"), {projectUUID});
+    c.execute(QStringLiteral("DELETE FROM Income WHERE projectUUID = ?"), {projectUUID});
+    c.execute(QStringLiteral("DELETE FROM Expense WHERE projectUUID = ? OR roomUUID IN %1").arg(roomUuids),
+        QVariantList {projectUUID} + rooms);
+    c.execute(QStringLiteral("DELETE FROM Account WHERE project = ? OR projectUUID = ?"), {id, projectUUID});
+    c.execute(QStringLiteral("DELETE FROM Report WHERE project = ? OR projectUUID = ?"), {id, projectUUID});
+    for (const char* table : {"Hole", "Complex", "WorkApplicability"}) {
+        c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE room IN %2 OR roomUUID IN %3")
+                      .arg(QLatin1String(table), roomIds, roomUuids),
+            rooms + rooms);
+    }
+    c.execute(QStringLiteral("DELETE FROM Work WHERE room IN %1 OR roomUUID IN %2 OR projectUUID = ?")
+                  .arg(roomIds, roomUuids),
+        rooms + rooms + QVariantList {projectUUID});
+    c.execute(
+        QStringLiteral("DELETE FROM Material WHERE room IN %1 OR roomUUID IN %2 OR project = ? OR projectUUID = ?")
+            .arg(roomIds, roomUuids),
+        rooms + rooms + rooms);
+    c.execute(QStringLiteral("DELETE FROM Room WHERE project = ? OR projectUUID = ?"), rooms);
+    c.execute(QStringLiteral("DELETE FROM Project WHERE id = ?"), {id});
+}
+
+QCoro::Task<qint64> ProjectTreeDao::storeProjectCopy(ProjectEntity project, qint64 sourceProjectId)
+{
+    return m_provider.run([project = std::move(project), sourceProjectId](Connection& c) {
+        return c.transaction([&](Connection& t) {
+            qint64 id = project.id.value_or(0);
+            if (project.id)
+                updateRow(t, project);
+            else
+                id = insertRow(t, project);
+            if (sourceProjectId > 0)
+                copyRooms(t, sourceProjectId, id, project.uuid);
+            return id;
+        });
+    });
+}
+
+QCoro::Task<std::optional<qint64>> ProjectTreeDao::copyRoom(qint64 roomId)
+{
+    return m_provider.run([roomId](Connection& c) {
+        return c.transaction([&](Connection& t) -> std::optional<qint64> {
+            const QList<RoomEntity> rooms = readRows<RoomEntity>(t, QStringLiteral(" WHERE id = ?"), {idValue(roomId)});
+            if (rooms.isEmpty())
+                return std::nullopt;
+            return copyRoom(t, rooms.front(), std::nullopt, std::nullopt);
+        });
+    });
+}
+
+QCoro::Task<> ProjectTreeDao::deleteRoom(qint64 roomId)
+{
+    return m_provider.run([roomId](Connection& c) { c.transaction([&](Connection& t) { deleteRoom(t, roomId); }); });
+}
+
+QCoro::Task<> ProjectTreeDao::deleteProject(qint64 projectId)
+{
+    return m_provider.run(
+        [projectId](Connection& c) { c.transaction([&](Connection& t) { deleteProject(t, projectId); }); });
+}
+
+QCoro::Task<> ProjectTreeDao::storeRoomsAndProject(QList<RoomEntity> rooms, ProjectEntity project)
+{
+    return m_provider.run([rooms = std::move(rooms), project = std::move(project)](Connection& c) {
+        c.transaction([&](Connection& t) {
+            for (const RoomEntity& room : rooms)
+                updateRow(t, room);
+            updateRow(t, project);
+        });
+    });
+}
+
+QCoro::Task<ProjectTreeDao::TotalsInput> ProjectTreeDao::readTotalsInput(qint64 projectId)
+{
+    return m_provider.run([projectId](Connection& c) {
+        TotalsInput input;
+        const QVariantList byProject {idValue(projectId)};
+        input.rooms = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject);
+        QHash<qint64, qsizetype> roomIndex;
+        for (qsizetype i = 0; i < input.rooms.size(); ++i) {
+            roomIndex.insert(input.rooms[i].id.value_or(0), i);
+            input.works.push_back({});
+        }
+        // Only the columns the totals use: a project holds thousands of lines.
+        for (const SqlRow& row :
+            c.query(QStringLiteral("SELECT room, count, price FROM Work"
+                                   " WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY id"),
+                byProject)) {
+            WorkEntity work;
+            work.room = row.value(QStringLiteral("room")).toLongLong();
+            work.count = optionalReal(row.value(QStringLiteral("count")));
+            work.price = optionalReal(row.value(QStringLiteral("price")));
+            const auto index = roomIndex.constFind(*work.room);
+            if (index != roomIndex.constEnd())
+                input.works[*index].push_back(std::move(work));
+        }
+        for (const SqlRow& row : c.query(QStringLiteral("SELECT title, count, price FROM Material"
+                                                        " WHERE room IN (SELECT id FROM Room WHERE project = ?)"),
+                 byProject)) {
+            MaterialEntity material;
+            const QVariant title = row.value(QStringLiteral("title"));
+            if (!title.isNull())
+                material.title = title.toString();
+            material.count = optionalReal(row.value(QStringLiteral("count")));
+            material.price = optionalReal(row.value(QStringLiteral("price")));
+            input.materials.push_back(std::move(material));
+        }
+        return input;
+    });
+}

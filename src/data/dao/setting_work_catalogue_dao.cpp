@@ -1,0 +1,129 @@
+#include "data/dao/setting_work_catalogue_dao.h"
+
+#include "core/helpers/date_time_value.h"
+#include "core/helpers/uuid_generator.h"
+#include "data/dao/record_statements.h"
+#include "data/dao/settings_applicability_dao.h"
+#include "data/models/setting_work_model.h"
+#include "data/sqlite/database_provider.h"
+
+namespace {
+
+QVariant n(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
+
+template <typename T>
+QVariantList updateArgs(const RecordDefinition<T>& definition, const T& record, const std::optional<qint64>& id)
+{
+    QVariantList args = RecordStatements::values(RecordStatements::toRow(definition, record));
+    args << (id ? n(*id) : QVariant());
+    return args;
+}
+
+const QString& sectionUpdateSql()
+{
+    static const QString sql = [] {
+        QStringList sets;
+        for (const QString& column : SettingApplicabilityEntity::definition().columnNames())
+            sets << QLatin1Char('"') + column + QStringLiteral("\" = ?");
+        return QStringLiteral("UPDATE SettingApplicability SET %1 WHERE uuid = ?").arg(sets.join(QLatin1Char(',')));
+    }();
+    return sql;
+}
+
+void writeSections(Connection& c, const QList<SettingApplicabilityEntity>& sections)
+{
+    for (const SettingApplicabilityEntity& section : sections) {
+        QVariantList args = RecordStatements::values(SettingsApplicabilityDao::toMap(section));
+        args << (section.uuid ? QVariant(*section.uuid) : QVariant());
+        c.execute(sectionUpdateSql(), args);
+    }
+}
+
+} // namespace
+
+QCoro::Task<qint64> SettingWorkCatalogueDao::saveWork(WorkSave save)
+{
+    return m_provider.run([save = std::move(save)](Connection& c) {
+        return c.transaction(
+            [&](Connection& t) -> qint64 {
+                const auto& workDef = SettingWorkFields::definition();
+                const auto& normDef = SettingWorkMaterialFields::definition();
+                const auto& memberDef = SettingWorkGroupFields::definition();
+                const SettingWorkFields workFields(save.work.deMapDB());
+                qint64 id = 0;
+                if (save.work.id && *save.work.id >= 1) {
+                    id = *save.work.id;
+                    t.execute(RecordStatements::updateById(workDef), updateArgs(workDef, workFields, id));
+                } else {
+                    SettingWorkFields fresh = workFields;
+                    fresh.id.reset();
+                    id = t.insert(workDef.table(), RecordStatements::toRow(workDef, fresh));
+                    writeSections(t, save.sectionUpdates);
+                }
+                for (SettingWorkMaterialFields norm : save.newNorms) {
+                    norm.id.reset();
+                    norm.settingWork = id;
+                    t.insert(normDef.table(), RecordStatements::toRow(normDef, norm));
+                }
+                for (SettingWorkGroupFields member : save.newMembers) {
+                    member.id.reset();
+                    member.groupId = id;
+                    t.insert(memberDef.table(), RecordStatements::toRow(memberDef, member));
+                }
+                for (qint64 normId : save.normDeletes)
+                    t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE id = ?"), {n(normId)});
+                for (const SettingWorkMaterialFields& norm : save.normUpdates)
+                    t.execute(RecordStatements::updateById(normDef),
+                        updateArgs(normDef, static_cast<const SettingWorkMaterialFields&>(norm), norm.id));
+                for (qint64 memberId : save.memberDeletes)
+                    t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE id = ?"), {n(memberId)});
+                return id;
+            },
+            Connection::Lock::Immediate);
+    });
+}
+
+QCoro::Task<> SettingWorkCatalogueDao::deleteWork(qint64 id)
+{
+    const QString now = dateTimeToText(DateTimeValue::now());
+    return m_provider.run([id, now](Connection& c) {
+        c.transaction(
+            [&](Connection& t) {
+                const SqlRows groups
+                    = t.query(QStringLiteral("SELECT groupId, COUNT(*) AS lost FROM SettingWorkGroup "
+                                             "WHERE settingWork = ? AND groupId IS NOT NULL AND groupId <> ? "
+                                             "GROUP BY groupId"),
+                        {n(id), n(id)});
+                t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingWork = ?"), {n(id)});
+                t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ? OR settingWork = ?"),
+                    {n(id), n(id)});
+                for (const SqlRow& group : groups) {
+                    t.execute(QStringLiteral("UPDATE SettingWork SET worksCount = MAX(COALESCE(worksCount, 0) - ?, 0), "
+                                             "isEdited = 1, version = COALESCE(version, 0) + 1, "
+                                             "uuid = CASE WHEN uuid IS NULL OR uuid = '' THEN ? ELSE uuid END, "
+                                             "dateUpdate = ? WHERE id = ?"),
+                        {group.value(QStringLiteral("lost")), UuidGenerator::v4(), now,
+                            group.value(QStringLiteral("groupId"))});
+                }
+                t.execute(QStringLiteral("DELETE FROM SettingWork WHERE id = ?"), {n(id)});
+            },
+            Connection::Lock::Immediate);
+    });
+}
+
+QCoro::Task<> SettingWorkCatalogueDao::clearWorks(QList<SettingApplicabilityEntity> sections)
+{
+    return m_provider.run([sections = std::move(sections)](Connection& c) {
+        c.transaction(
+            [&](Connection& t) {
+                t.execute(QStringLiteral("DELETE FROM SettingWork"));
+                t.execute(QStringLiteral("DELETE FROM SettingWorkGroup"));
+                t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial"));
+                writeSections(t, sections);
+            },
+            Connection::Lock::Immediate);
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "domain/entities/setting_applicability_entity.h"
+#include "domain/entities/setting_work_group_entity.h"
+#include "domain/entities/setting_work_material_entity.h"
+
+#include <QList>
+
+#include <QCoroTask>
+
+class DatabaseProvider;
+
+// The writes of the works catalogue that touch several tables at once, each one
+// transaction: a failure leaves every table as it was.
+class SettingWorkCatalogueDao {
+public:
+    explicit SettingWorkCatalogueDao(DatabaseProvider& provider)
+        : m_provider(provider)
+    {
+    }
+
+    // Everything one save of the work form stores.
+    struct WorkSave {
+        SettingWorkEntity work; // marked already; inserted when it has no id
+        QList<SettingWorkMaterialEntity> newNorms; // inserted with the work's id
+        QList<SettingWorkGroupEntity> newMembers; // inserted with the work's id as groupId
+        QList<qint64> normDeletes;
+        QList<SettingWorkMaterialEntity> normUpdates; // every column, by id
+        QList<qint64> memberDeletes;
+        QList<SettingApplicabilityEntity> sectionUpdates; // every column, by uuid
+    };
+    // The work's row id (the new one for an inserted work).
+    QCoro::Task<qint64> saveWork(WorkSave save);
+
+    // The work with its norms, its member rows and the member rows naming it; each
+    // group that loses members gets its worksCount lowered and the save marks.
+    QCoro::Task<> deleteWork(qint64 id);
+
+    // Every work, member row and norm; the given sections are written after (their
+    // counts set by the caller).
+    QCoro::Task<> clearWorks(QList<SettingApplicabilityEntity> sections);
+
+private:
+    DatabaseProvider& m_provider;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "domain/repositories/preference_storage/preference_keys.h"
+#include "ui/widgets/tour_overlay.h"
+
+#include <QList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class Page;
+class PreferenceStorage;
+
+// Offers a page's guided tour once its flag is not set: after a pause the targets
+// are taken (none: no tour this visit), the overlay is built, and after a second
+// pause shown. Finishing or skipping it sets the flag. Without a storage nothing
+// happens.
+namespace CatalogueTour {
+QCoro::Task<> offer(Page* page, std::shared_ptr<PreferenceStorage> storage, PreferenceKey<bool> flag,
+    std::function<QList<TourTarget>()> targets);
+// The storage of the page's scope, or null outside one.
+std::shared_ptr<PreferenceStorage> storageOf(const Page* page);
+void setDelayForTests(int ms);
+} // namespace CatalogueTour

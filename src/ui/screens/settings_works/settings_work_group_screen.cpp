@@ -1,0 +1,356 @@
+#include "ui/screens/settings_works/settings_work_group_screen.h"
+
+#include "bloc/setting_work/setting_work_bloc.h"
+#include "constants/constants_localized.h"
+#include "core/helpers/number_helper.h"
+#include "data/services/setting_work_service.h"
+#include "data/sqlite/database_provider.h"
+#include "l10n/app_localizations.h"
+#include "ui/router/navigator.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/loader_widget.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/type_ahead_field.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* barAction(AppBar* bar)
+{
+    auto* button = new QPushButton(bar);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
+                       "padding: 0 12px; }"));
+    bar->addAction(button);
+    return button;
+}
+
+SettingWorkEntity newWork()
+{
+    SettingWorkFields f;
+    f.isGroup = 0;
+    f.title = QString();
+    f.step = 0;
+    f.type = 0;
+    f.applicability = 0;
+    f.applicability_uuid = QString();
+    f.measurement = 0;
+    f.price = 0.0;
+    f.priceExec = 0.0;
+    f.isTop = 0;
+    f.sill = 0;
+    f.uuid = QString();
+    f.isDefault = 0;
+    f.materialCount = 0;
+    f.worksCount = 0;
+    f.version = 0;
+    f.isEdited = 1;
+    return SettingWorkEntity(f);
+}
+
+// The plain works of the section and type whose title holds the text.
+QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(
+    std::shared_ptr<SettingWorkService> service, QString section, qint64 type, QString text)
+{
+    const std::optional<QString> sectionUuid = section;
+    const std::optional<QString> query = text;
+    const QList<SettingWorkEntity> works = co_await service->search(sectionUuid, type, query, 0);
+    QList<TypeAheadField::Suggestion> found;
+    for (const SettingWorkEntity& work : works) {
+        TypeAheadField::Suggestion suggestion;
+        suggestion.text = work.title.value_or(QString());
+        suggestion.value = QVariant::fromValue(work);
+        found.push_back(suggestion);
+    }
+    co_return found;
+}
+
+} // namespace
+
+SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity applicability,
+    std::optional<SettingWorkEntity> work, WorksCatalogueHolders holders, DatabaseProvider* provider, QWidget* parent)
+    : Page(parent)
+    , m_applicability(std::move(applicability))
+    , m_work(work ? *work : newWork())
+    , m_holders(std::move(holders))
+    , m_provider(provider)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(this);
+    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_save = barAction(m_bar);
+    layout->addWidget(m_bar);
+
+    m_body = new QStackedWidget(this);
+    m_loader = new LoaderWidget(QString(), m_body);
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* form = new QWidget(scroll);
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(16, 16, 16, 16);
+    m_nameLabel = new QLabel(form);
+    m_name = new QLineEdit(m_work.title.value_or(QString()), form);
+    m_nameError = new QLabel(form);
+    m_nameError->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
+    m_nameError->hide();
+    formLayout->addWidget(m_nameLabel);
+    formLayout->addWidget(m_name);
+    formLayout->addWidget(m_nameError);
+    auto* choices = new QGridLayout;
+    m_typeLabel = new QLabel(form);
+    m_type = new QComboBox(form);
+    m_unitLabel = new QLabel(form);
+    m_unit = new QComboBox(form);
+    choices->addWidget(m_typeLabel, 0, 0);
+    choices->addWidget(m_unitLabel, 0, 1);
+    choices->addWidget(m_type, 1, 0);
+    choices->addWidget(m_unit, 1, 1);
+    formLayout->addLayout(choices);
+    m_heading = new QLabel(form);
+    m_heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; margin-top: 12px;"));
+    formLayout->addWidget(m_heading);
+    m_addMember = new QPushButton(form);
+    m_addMember->setFixedHeight(50);
+    m_addMember->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    formLayout->addWidget(m_addMember);
+    m_cardsHost = new QWidget(form);
+    m_cards = new QVBoxLayout(m_cardsHost);
+    m_cards->setContentsMargins(0, 0, 0, 0);
+    formLayout->addWidget(m_cardsHost);
+    formLayout->addStretch();
+    scroll->setWidget(form);
+    m_body->addWidget(m_loader);
+    m_body->addWidget(scroll);
+    layout->addWidget(m_body, 1);
+
+    connect(m_save, &QPushButton::clicked, this, &SettingsWorkGroupScreen::save);
+    connect(m_addMember, &QPushButton::clicked, this, &SettingsWorkGroupScreen::openPicker);
+    connectHolders();
+}
+
+SettingsWorkGroupScreen::~SettingsWorkGroupScreen() = default;
+
+void SettingsWorkGroupScreen::connectHolders()
+{
+    if (m_connected || !m_holders.resolve(this))
+        return;
+    m_connected = true;
+    connect(m_holders.works.get(), &StateHolder::changed, this, &SettingsWorkGroupScreen::onWorksState);
+    m_holders.works->add(SettingWorkEditInitEvent {m_work});
+}
+
+void SettingsWorkGroupScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    connectHolders();
+}
+
+void SettingsWorkGroupScreen::retranslate()
+{
+    const auto loc = l10n();
+    const QString stored = m_work.title.value_or(QString());
+    m_bar->setTitle(stored.isEmpty() ? loc->work_group() : stored);
+    m_save->setText(loc->save());
+    m_nameLabel->setText(loc->field_name_group());
+    m_nameError->setText(loc->validation_group_name_empty());
+    m_typeLabel->setText(m_applicability.title.value_or(QString()));
+    m_unitLabel->setText(loc->field_unit());
+    const int type = m_type->count() ? m_type->currentIndex() : static_cast<int>(m_work.type.value_or(0));
+    const int unit = m_unit->count() ? m_unit->currentIndex() : static_cast<int>(m_work.measurement.value_or(0));
+    m_type->clear();
+    m_type->addItems({loc->installation(), loc->demolition()});
+    m_type->setCurrentIndex(type == 1 ? 1 : 0);
+    m_unit->clear();
+    m_unit->addItems(getMeasurementWork(*loc));
+    m_unit->setCurrentIndex(unit >= 0 && unit < m_unit->count() ? unit : 0);
+    m_heading->setText(loc->work_types());
+    m_addMember->setText(loc->add_work_type());
+    showMembers();
+}
+
+void SettingsWorkGroupScreen::onWorksState()
+{
+    if (const auto* edit = std::get_if<SettingWorkEditInitState>(&m_holders.works->state())) {
+        m_members = edit->groups;
+        m_loading = false;
+        showMembers();
+    }
+}
+
+void SettingsWorkGroupScreen::showMembers()
+{
+    m_body->setCurrentIndex(m_loading ? 0 : 1);
+    while (QLayoutItem* item = m_cards->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_memberTexts.clear();
+    if (!m_members)
+        return;
+    const auto loc = l10n();
+    const Theme theme = currentTheme(this);
+    const QStringList units = getMeasurementWork(*loc);
+    const NumberFormat money = NumberHelper::formatterCurrency();
+    for (int i = 0; i < m_members->size(); ++i) {
+        const SettingWorkGroupEntity& member = (*m_members)[i];
+        const SettingWorkEntity work = member.settingWorkObj ? *member.settingWorkObj : SettingWorkEntity();
+        auto* card = new QFrame(m_cardsHost);
+        card->setObjectName(QStringLiteral("memberCard"));
+        card->setStyleSheet(
+            QStringLiteral("#memberCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
+        auto* row = new QHBoxLayout(card);
+        auto* texts = new QVBoxLayout;
+        const QString title = work.title.value_or(QString());
+        const qint64 unit = work.measurement.value_or(0);
+        const QString unitName = unit >= 0 && unit < units.size() ? units[unit] : QString();
+        const QString price = money.format(work.price.value_or(0.0));
+        auto* titleLabel = new QLabel(title, card);
+        titleLabel->setWordWrap(true);
+        auto* priceLabel
+            = new QLabel(unitName + QStringLiteral(" <b>") + price.toHtmlEscaped() + QStringLiteral("</b>"), card);
+        texts->addWidget(titleLabel);
+        texts->addWidget(priceLabel);
+        row->addLayout(texts, 1);
+        auto* remove = new QToolButton(card);
+        remove->setText(QStringLiteral("✕"));
+        remove->setAutoRaise(true);
+        remove->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(theme.primary.name()));
+        connect(remove, &QToolButton::clicked, this, [this, i] { deleteMember(i); });
+        row->addWidget(remove);
+        m_cards->addWidget(card);
+        m_memberTexts << QStringList {title, unitName + QLatin1Char(' ') + price};
+    }
+}
+
+void SettingsWorkGroupScreen::deleteMember(int position)
+{
+    const auto loc = l10n();
+    if (MessageBox::question(this, loc->confirm_delete_work_type(), loc->yes(), loc->cancel())
+        == MessageBox::Answer::Confirm)
+        m_holders.works->add(SettingWorkGroupDeleteEvent {position});
+}
+
+void SettingsWorkGroupScreen::openPicker()
+{
+    Navigator* nav = navigator();
+    if (!nav || !m_connected)
+        return;
+    DatabaseProvider& provider = m_provider ? *m_provider : DatabaseProvider::dbProvider();
+    nav->push(new WorkGroupDialog(m_applicability, m_type->currentIndex(), m_work, m_holders, provider));
+}
+
+void SettingsWorkGroupScreen::save()
+{
+    if (m_name->text().isEmpty()) {
+        m_nameError->show();
+        return;
+    }
+    // Before the members have loaded the price and count would be guesses.
+    if (m_loading || !m_members || !m_connected)
+        return;
+    m_work.measurement = m_unit->currentIndex();
+    m_work.title = m_name->text();
+    m_work.type = m_type->currentIndex();
+    m_work.applicability_uuid = m_applicability.uuid.value_or(QString());
+    m_work.isGroup = 1;
+    m_work.isDefault = 0;
+    m_work.worksCount = m_members->size();
+    double price = 0.0;
+    for (const SettingWorkGroupEntity& member : *m_members)
+        price += member.settingWorkObj ? member.settingWorkObj->price.value_or(0.0) : 0.0;
+    m_work.price = price;
+    m_holders.works->add(SettingWorkSaveEvent {m_work});
+    if (Navigator* nav = navigator())
+        nav->pop();
+}
+
+WorkGroupDialog::WorkGroupDialog(SettingApplicabilityEntity applicability, qint64 type, SettingWorkEntity group,
+    WorksCatalogueHolders holders, DatabaseProvider& provider, QWidget* parent)
+    : Page(parent)
+    , m_applicability(std::move(applicability))
+    , m_type(type)
+    , m_group(std::move(group))
+    , m_holders(std::move(holders))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_bar = new AppBar(this);
+    m_add = barAction(m_bar);
+    layout->addWidget(m_bar);
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("pickerCard"));
+    card->setStyleSheet(
+        QStringLiteral("#pickerCard { background: %1; border-radius: 4px; }").arg(currentTheme(this).card.name()));
+    auto* cardLayout = new QVBoxLayout(card);
+    auto service = std::make_shared<SettingWorkService>(provider);
+    const QString section = m_applicability.uuid.value_or(QString());
+    const qint64 workType = m_type;
+    m_field = new TypeAheadField(
+        [service, section, workType](QString text) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
+            return suggestWorks(service, section, workType, std::move(text));
+        },
+        card);
+    cardLayout->addWidget(m_field);
+    m_hint = new QLabel(card);
+    m_hint->setStyleSheet(QStringLiteral("color: #F44336;"));
+    m_hint->hide();
+    cardLayout->addWidget(m_hint);
+    layout->addWidget(card);
+    layout->addStretch(1);
+
+    connect(m_field, &TypeAheadField::chosen, this, [this](const QString&, const QVariant& value) {
+        m_chosen = value.value<SettingWorkEntity>();
+        m_hint->hide();
+    });
+    connect(m_field, &TypeAheadField::textEdited, this, [this](const QString& text) {
+        if (m_chosen && m_chosen->title.value_or(QString()) != text)
+            m_chosen.reset();
+    });
+    connect(m_add, &QPushButton::clicked, this, &WorkGroupDialog::add);
+}
+
+WorkGroupDialog::~WorkGroupDialog() = default;
+
+void WorkGroupDialog::retranslate()
+{
+    const auto loc = l10n();
+    m_bar->setTitle(loc->add_work_type());
+    m_add->setText(loc->add());
+    m_field->setLabel(loc->work_type());
+    m_field->setPlaceholder(loc->work_type());
+    m_field->setNotFoundText(loc->not_found());
+    m_hint->setText(loc->not_found());
+}
+
+void WorkGroupDialog::add()
+{
+    // Nothing chosen: stay open and say so.
+    if (!m_chosen) {
+        m_hint->show();
+        return;
+    }
+    SettingWorkGroupFields fields;
+    if (m_group.id)
+        fields.groupId = m_group.id;
+    fields.settingWork = m_chosen->id;
+    fields.uuid = QString();
+    m_holders.works->add(SettingWorkGroupAddEvent {SettingWorkGroupEntity(
+        fields, std::make_shared<SettingWorkEntity>(m_group), std::make_shared<SettingWorkEntity>(*m_chosen))});
+    if (Navigator* nav = navigator())
+        nav->pop();
+}

@@ -1,0 +1,27 @@
+#include "ui/widgets/snack_bar.h"
+
+#include "ui/themes/theme.h"
+#include "ui/widgets/page.h"
+
+#include <QLabel>
+#include <QTimer>
+
+QLabel* SnackBar::show(QWidget* anchor, const QString& text, int ms, QColor background)
+{
+    QWidget* window = anchor->window();
+    const Theme theme = currentTheme(anchor);
+    if (!background.isValid())
+        background = theme.snackBar;
+    auto* label = new QLabel(text, window);
+    label->setObjectName(QStringLiteral("snackBar"));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("#snackBar { background: %1; color: %2; padding: 14px 16px; }")
+                             .arg(background.name(), theme.snackBarText.name()));
+    label->setFixedWidth(window->width());
+    label->adjustSize();
+    label->move(0, window->height() - label->height());
+    label->show();
+    label->raise();
+    QTimer::singleShot(ms, label, &QObject::deleteLater);
+    return label;
+}

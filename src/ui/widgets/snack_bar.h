@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// A short message along the bottom of the window, gone after `ms`.
+namespace SnackBar {
+// The label shown (tests read it); a colour that is not valid takes the theme's.
+QLabel* show(QWidget* anchor, const QString& text, int ms = 2000, QColor background = {});
+} // namespace SnackBar

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+// A text field that lists suggestions for what is typed, one row each, below it;
+// an empty answer shows a "not found" row. Answers to texts typed before the last
+// one are dropped. The list closes when the field loses the focus.
+class TypeAheadField : public QWidget {
+    Q_OBJECT
+public:
+    struct Suggestion {
+        QString text;
+        QVariant value;
+    };
+    using Suggest = std::function<QCoro::Task<QList<Suggestion>>(QString)>;
+
+    explicit TypeAheadField(Suggest suggest, QWidget* parent = nullptr);
+
+    void setLabel(const QString& label);
+    void setPlaceholder(const QString& hint);
+    void setNotFoundText(const QString& text);
+    void setText(const QString& text);
+    QString text() const;
+
+    QLineEdit* field() const { return m_field; }
+    QListWidget* suggestions() const { return m_list; }
+    // Picks the suggestion at the row as a click would.
+    void choose(int row);
+
+Q_SIGNALS:
+    void textEdited(const QString& text);
+    void chosen(const QString& text, const QVariant& value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QCoro::Task<> ask(QString text);
+
+    Suggest m_suggest;
+    QLabel* m_label = nullptr;
+    QLineEdit* m_field = nullptr;
+    QListWidget* m_list = nullptr;
+    QString m_notFound;
+    QList<Suggestion> m_current;
+    int m_generation = 0;
+};

@@ -1,0 +1,86 @@
+#include "data/sqlite/connection.h"
+#include "data/sqlite/database_upgrade.h"
+#include "data/sqlite/schema.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<Connection> openSeed()
+{
+    return Connection::open(QStringLiteral(TARVIK_SEED_DB_PATH));
+}
+
+QStringList texts(Connection& c, const QString& sql)
+{
+    QStringList out;
+    for (const SqlRow& row : c.query(sql))
+        out << row.values().front().second.toString();
+    return out;
+}
+
+} // namespace
+
+TEST(SeedCatalogue, EveryLinkResolves)
+{
+    auto c = openSeed();
+    EXPECT_EQ(c->userVersion(), Schema::kVersion);
+    // Each query lists the rows whose link finds nothing.
+    for (const char* orphans : {
+             "SELECT title FROM SettingWork WHERE step NOT IN (SELECT id FROM Steps)",
+             "SELECT title FROM SettingWork WHERE applicability_uuid NOT IN (SELECT uuid FROM SettingApplicability) "
+             "OR applicability != (SELECT sort FROM SettingApplicability WHERE uuid = applicability_uuid)",
+             "SELECT id FROM SettingWorkMaterial WHERE settingWork NOT IN (SELECT id FROM SettingWork) "
+             "OR settingMaterial NOT IN (SELECT id FROM SettingMaterial)",
+             "SELECT id FROM SettingWorkGroup WHERE groupId NOT IN (SELECT id FROM SettingWork WHERE isGroup = 1) "
+             "OR settingWork NOT IN (SELECT id FROM SettingWork WHERE isGroup = 0)",
+             "SELECT title FROM SettingMaterial WHERE rubricId != 0 AND rubricId NOT IN (SELECT id FROM SettingRubric)",
+             "SELECT title FROM SettingRubric WHERE id != 1 AND parentId NOT IN (SELECT id FROM SettingRubric)",
+             "SELECT title FROM SettingApplicability WHERE count != (SELECT count(*) FROM SettingWork "
+             "WHERE applicability_uuid = SettingApplicability.uuid)",
+             "SELECT title FROM SettingWork WHERE materialCount != (SELECT count(*) FROM SettingWorkMaterial "
+             "WHERE settingWork = SettingWork.id) OR (isGroup = 1 AND worksCount != (SELECT count(*) FROM "
+             "SettingWorkGroup WHERE groupId = SettingWork.id))",
+             "SELECT uuid FROM (SELECT uuid FROM SettingWork UNION ALL SELECT uuid FROM SettingMaterial UNION ALL "
+             "SELECT uuid FROM SettingWorkMaterial UNION ALL SELECT uuid FROM Steps UNION ALL SELECT uuid FROM "
+             "SettingRoom UNION ALL SELECT uuid FROM SettingRubric) GROUP BY uuid HAVING count(*) > 1 OR uuid IS NULL",
+         }) {
+        SCOPED_TRACE(orphans);
+        EXPECT_EQ(texts(*c, QString::fromUtf8(orphans)), QStringList());
+    }
+    EXPECT_EQ(texts(*c, QStringLiteral("SELECT title || ' ' || parentId FROM SettingRubric WHERE id = 1")),
+        QStringList {QStringLiteral("root 0")});
+    EXPECT_EQ(texts(*c, QStringLiteral("SELECT title FROM SettingRubric WHERE parentId = 0")),
+        QStringList {QStringLiteral("root")});
+}
+
+TEST(SeedCatalogue, WorksOfMeasuredSectionsHaveAQuantityKind)
+{
+    auto c = openSeed();
+    for (const SqlRow& work :
+        c->query(QStringLiteral("SELECT W.title, W.measurement, A.calc FROM SettingWork W JOIN SettingApplicability A "
+                                "ON A.uuid = W.applicability_uuid WHERE A.sort BETWEEN 0 AND 4"))) {
+        const QJsonObject calc
+            = QJsonDocument::fromJson(work.value(QStringLiteral("calc")).toString().toUtf8()).object();
+        EXPECT_TRUE(calc.contains(work.value(QStringLiteral("measurement")).toString()))
+            << work.value(QStringLiteral("title")).toString().toStdString();
+    }
+    EXPECT_EQ(texts(*c, QStringLiteral("SELECT count(*) FROM SettingWork WHERE sill = 1 AND applicability = 4")),
+        QStringList {QStringLiteral("1")});
+}
+
+TEST(SeedCatalogue, MaterialUnitsMatchTheirMeasurement)
+{
+    auto c = openSeed();
+    const QStringList& units = DatabaseUpgrade::russianMaterialUnits();
+    for (const SqlRow& m : c->query(QStringLiteral("SELECT title, measurement, unit FROM SettingMaterial"))) {
+        const int measurement = m.value(QStringLiteral("measurement")).toInt();
+        ASSERT_TRUE(measurement >= 0 && measurement < units.size());
+        EXPECT_EQ(m.value(QStringLiteral("unit")).toString(), units[measurement])
+            << m.value(QStringLiteral("title")).toString().toStdString();
+    }
+}
