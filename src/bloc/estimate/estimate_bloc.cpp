@@ -2,11 +2,9 @@
 
 #include "core/helpers/dev_log.h"
 #include "core/helpers/estimate_work_order.h"
-#include "core/helpers/rounding.h"
 #include "core/helpers/uuid_generator.h"
+#include "core/services/project_totals.h"
 #include "data/dao/estimate_documents_dao.h"
-#include "data/dao/record_statements.h"
-#include "data/mappers/mapper.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/applicability_repository.h"
 #include "data/repository/material_repository.h"
@@ -19,119 +17,11 @@
 #include "data/repository/work_repository.h"
 #include "data/sqlite/database_provider.h"
 
-#include <QHash>
-
 #include <stdexcept>
 
 namespace {
 
 const QString kTag = QStringLiteral("EstimateBloc");
-
-struct RoomTotals {
-    RoomEntity room;
-    QList<WorkEntity> works;
-};
-
-// Totals of the rooms and the project from their stored lines; absent counts, prices
-// and floor areas count as 0, and every "rounded up" is snapped first.
-void computeTotals(QList<RoomTotals>& rooms, const QList<MaterialEntity>& materials, ProjectEntity& project)
-{
-    qint64 workCount = 0;
-    double workSum = 0.0;
-    double square = 0.0;
-    for (RoomTotals& entry : rooms) {
-        double sum = 0.0;
-        for (const WorkEntity& work : entry.works)
-            sum += work.count.value_or(0.0) * work.price.value_or(0.0);
-        entry.room.workCount = static_cast<double>(entry.works.size());
-        entry.room.workSum = sum;
-        workCount += static_cast<qint64>(Rounding::ceilWhole(*entry.room.workCount));
-        workSum += sum;
-        square += entry.room.squareFloor.value_or(0.0);
-    }
-    const QList<MaterialGroupEntity> groups = groupMaterialsFunction(materials);
-    double materialSum = 0.0;
-    for (const MaterialGroupEntity& group : groups)
-        materialSum += Rounding::ceilWhole(group.count) * group.price;
-    project.workCount = workCount;
-    project.workSum = workSum;
-    project.projectSquare = square;
-    project.materialCount = groups.size();
-    project.materialSum = materialSum;
-    project.projectSum = materialSum + workSum;
-}
-
-template <typename E>
-void updateRow(Connection& c, const E& entity)
-{
-    using F = typename E::Fields;
-    static const QString sql = RecordStatements::updateById(F::definition());
-    QVariantList args
-        = RecordStatements::values(RecordStatements::toRow(F::definition(), static_cast<const F&>(entity)));
-    args << QVariant::fromValue<qint64>(*entity.id);
-    c.execute(sql, args);
-}
-
-template <typename E>
-QList<E> readRecords(Connection& c, const QString& where, const QVariantList& args)
-{
-    using F = typename E::Fields;
-    const RecordMapper<E> mapper;
-    QList<E> out;
-    for (const SqlRow& row : c.query(RecordStatements::select(F::definition()) + where, args))
-        out.push_back(mapper.mapOne(F::definition().fromRow(row)));
-    return out;
-}
-
-// What one recalculation read and stored.
-struct Recalculated {
-    ProjectEntity project;
-    QList<RoomEntity> rooms; // in row-id order, as stored
-    QList<WorkEntity> works; // every work of the project's rooms
-    QList<MaterialEntity> materials;
-};
-
-// Reads the project's rooms, their works and the materials, recomputes the totals,
-// stamps rooms and project and stores them, all in one transaction.
-Recalculated recalculateIn(Connection& c, ProjectEntity project)
-{
-    return c.transaction([&project](Connection& t) {
-        Recalculated out;
-        const QVariantList byProject {QVariant::fromValue<qint64>(*project.id)};
-        QList<RoomTotals> entries;
-        QHash<qint64, qsizetype> entryOfRoom;
-        for (const RoomEntity& room :
-            readRecords<RoomEntity>(t, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject)) {
-            entryOfRoom.insert(room.id.value_or(0), entries.size());
-            entries.push_back({room, {}});
-        }
-        out.works = readRecords<WorkEntity>(t,
-            QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY applicability, id"),
-            byProject);
-        for (const WorkEntity& work : out.works) {
-            const auto found = entryOfRoom.constFind(work.room.value_or(0));
-            if (found != entryOfRoom.cend())
-                entries[*found].works.push_back(work);
-        }
-        out.materials = readRecords<MaterialEntity>(
-            t, QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?)"), byProject);
-        computeTotals(entries, out.materials, project);
-        for (RoomTotals& entry : entries) {
-            entry.room.save();
-            updateRow(t, entry.room);
-            out.rooms.push_back(entry.room);
-        }
-        project.save();
-        updateRow(t, project);
-        out.project = project;
-        return out;
-    });
-}
-
-QCoro::Task<Recalculated> runRecalculation(DatabaseProvider& provider, ProjectEntity project)
-{
-    return provider.run([project](Connection& c) { return recalculateIn(c, project); });
-}
 
 } // namespace
 
@@ -163,15 +53,6 @@ struct EstimateBloc::Services {
     ApplicabilityRepository applicabilities;
     SettingApplicabilityRepository settingApplicabilities;
     EstimateDocumentsDao documents;
-
-    // Recomputes and stores the totals of the project and its rooms; the project is
-    // updated in place once they are stored. Gives what it read and stored.
-    QCoro::Task<Recalculated> recalculate(std::shared_ptr<ProjectEntity> project)
-    {
-        Recalculated result = co_await runRecalculation(provider, *project);
-        *project = result.project;
-        co_return result;
-    }
 };
 
 EstimateBloc::EstimateBloc(DatabaseProvider& provider, QObject* parent)
@@ -224,22 +105,22 @@ QCoro::Task<> EstimateBloc::on(EstimateInitEvent e)
         m_project = project;
 
         label = QStringLiteral("пересчёт стоимости проекта");
-        // The rooms, works and materials as the recalculation read and stored them, in
-        // storage order: one read for the whole load.
-        Recalculated read = co_await m_services->recalculate(project);
+        co_await ProjectTotals::recalculate(m_services->provider, project, ProjectTotals::Store::Always);
 
         label = QStringLiteral("загрузка помещений");
-        m_rooms = std::make_shared<QList<RoomEntity>>(std::move(read.rooms));
+        QList<RoomEntity> rooms = co_await m_services->rooms.getByProjectId(*project->id);
+        m_rooms = std::make_shared<QList<RoomEntity>>(std::move(rooms));
 
         label = QStringLiteral("загрузка этапов");
         QList<SettingStepEntity> steps = co_await m_services->steps.getAllSettingSteps();
         m_steps = std::make_shared<QList<SettingStepEntity>>(std::move(steps));
 
         label = QStringLiteral("загрузка работ");
-        QList<WorkEntity> works = std::move(read.works);
+        QList<WorkEntity> works = co_await m_services->works.getListByProjectId(*project->id);
 
         label = QStringLiteral("загрузка материалов");
-        m_materials = std::make_shared<QList<MaterialEntity>>(std::move(read.materials));
+        QList<MaterialEntity> materials = co_await m_services->materials.getListByProjectId(*project->id);
+        m_materials = std::make_shared<QList<MaterialEntity>>(std::move(materials));
 
         label = QStringLiteral("загрузка применимостей");
         QList<SettingApplicabilityEntity> sections
