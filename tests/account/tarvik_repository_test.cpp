@@ -1,0 +1,289 @@
+#include "data/internet_storage_impl/tarvik_repository_impl.h"
+
+#include "core/services/credential_store.h"
+#include "core/services/preference_store.h"
+#include "data/repository/preference_storage/preference_storage_impl.h"
+
+#include "await_task.h"
+#include "fake_server.h"
+#include "test_environment.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using Json = nlohmann::ordered_json;
+using TestAwait::await;
+
+namespace {
+const QByteArray kUser =
+    R"({"id":7,"name":"Иван","email":"i@example.org","phone":"79001234567","api_token":"tok-1","type":1,"created_at":"2024-03-05T14:07:09.120","auth_type":"max"})";
+
+DeviceFacts sampleFacts()
+{
+    return {{QStringLiteral("computerName"), QStringLiteral("my box")}, {QStringLiteral("numberOfCores"), qint64(8)}};
+}
+
+struct Client {
+    FakeServer fake;
+    PreferenceStore store{TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
+    InMemoryCredentialStore credentials;
+    PreferenceStorageImpl preferences{store, credentials};
+    TarvikRepositoryImpl client{fake.url(), preferences, sampleFacts};
+
+    Json lastBody() const { return Json::parse(fake.last().body.toStdString()); }
+};
+} // namespace
+
+TEST(TarvikRepositoryTest, CommonHeadersInOrderAndPushTokenOnlyWhenStored)
+{
+    Client c;
+    c.fake.replies[QStringLiteral("login")] = {200, kUser};
+    await(c.client.login(QStringLiteral("a"), QStringLiteral("b")));
+    const auto& first = c.fake.last();
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_EQ(first.path, QStringLiteral("/api/login"));
+    EXPECT_EQ(first.header("Accept"), "application/json");
+    EXPECT_EQ(first.header("Content-Type"), "application/json; charset=UTF-8");
+    EXPECT_EQ(first.header("Platform"), "windows");
+    EXPECT_EQ(first.header("x-DeviceInfo"), encodeDeviceInfoHeader(sampleFacts()).toLatin1());
+    EXPECT_FALSE(first.has("Authorization"));
+    EXPECT_FALSE(first.has("devicetoken"));
+    EXPECT_EQ(c.lastBody(), Json::parse(R"({"username":"a","password":"b"})"));
+
+    await(c.preferences.set(PreferenceKeys::deviceToken, QStringLiteral("push-1")));
+    c.fake.replies[QStringLiteral("user/profile")] = {200, kUser};
+    await(c.client.updateProfile(QStringLiteral("tok-1"), QStringLiteral("Иван")));
+    EXPECT_EQ(c.fake.last().header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(c.fake.last().header("devicetoken"), "push-1");
+    EXPECT_EQ(c.lastBody(), Json::parse(R"({"name":"Иван"})"));
+}
+
+TEST(TarvikRepositoryTest, LoginSeparatesWrongCredentialsFromServerFailures)
+{
+    Client c;
+    c.fake.replies[QStringLiteral("login")] = {200, kUser};
+    auto user = await(c.client.login(QStringLiteral("a"), QStringLiteral("b")));
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->id, 7);
+    EXPECT_EQ(user->name, QStringLiteral("Иван"));
+    EXPECT_EQ(user->auth_type, QStringLiteral("max"));
+
+    c.fake.replies[QStringLiteral("login")] = {401, "{}"};
+    EXPECT_FALSE(await(c.client.login(QStringLiteral("a"), QStringLiteral("b"))).has_value());
+
+    c.fake.replies[QStringLiteral("login")] = {503, "down"};
+    try {
+        await(c.client.login(QStringLiteral("a"), QStringLiteral("b")));
+        FAIL() << "a server failure must raise";
+    } catch (const ClientError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("503 down"));
+    }
+}
+
+TEST(TarvikRepositoryTest, RegisterStripsThePhoneAndKeepsTheStatus)
+{
+    Client c;
+    c.fake.replies[QStringLiteral("register")] = {422, "{}"};
+    SmsEntity sms = await(c.client.registerUser(QStringLiteral("+7 (900) 123-45-67"), QStringLiteral("Иван"),
+                                                QStringLiteral("pw"), QStringLiteral("pw")));
+    EXPECT_EQ(c.lastBody(), Json::parse(R"({"type":1,"phone":"7900123-45-67","name":"Иван","username":"Иван",
+        "password":"pw","password_confirmation":"pw","agree":true})"));
+    EXPECT_EQ(sms.code, 422);
+    EXPECT_EQ(sms.smsCode, 0);
+    EXPECT_EQ(sms.data, QString());
+
+    c.fake.replies[QStringLiteral("register")] = {200, R"({"sms_code":1234,"data":"conf"})"};
+    sms = await(c.client.registerUser(QStringLiteral("1"), QStringLiteral("n"), QStringLiteral("p"), QStringLiteral("p")));
+    EXPECT_EQ(sms.code, 200);
+    EXPECT_EQ(sms.smsCode, 1234);
+    EXPECT_EQ(sms.data, QStringLiteral("conf"));
+
+    c.fake.replies[QStringLiteral("register")] = {500, "<html>"};
+    EXPECT_THROW(await(c.client.registerUser(QStringLiteral("1"), QStringLiteral("n"), QStringLiteral("p"),
+                                             QStringLiteral("p"))),
+                 ClientError);
+}
+
+TEST(TarvikRepositoryTest, StatusDecidesEachCall)
+{
+    Client c;
+    // confirm
+    c.fake.replies[QStringLiteral("confirm")] = {200, kUser};
+    EXPECT_TRUE(await(c.client.confirm(QStringLiteral("d"), 42)).has_value());
+    EXPECT_EQ(c.lastBody(), Json::parse(R"({"data":"d","sms_code":"42"})"));
+    c.fake.replies[QStringLiteral("confirm")] = {400, "{}"};
+    EXPECT_FALSE(await(c.client.confirm(QStringLiteral("d"), 42)).has_value());
+
+    // recovery code: "success" on 200, "errorText" otherwise
+    c.fake.replies[QStringLiteral("recovery/code")] = {200, R"({"success":true})"};
+    EXPECT_EQ(await(c.client.getCode(QStringLiteral("u"))), QVariant(true));
+    c.fake.replies[QStringLiteral("recovery/code")] = {404, R"({"errorText":"нет такого"})"};
+    EXPECT_EQ(await(c.client.getCode(QStringLiteral("u"))), QVariant(QStringLiteral("нет такого")));
+
+    c.fake.replies[QStringLiteral("recovery")] = {200, "ok"};
+    EXPECT_EQ(await(c.client.recoverPassword(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("1"))),
+              QVariant(QStringLiteral("success")));
+    EXPECT_EQ(c.lastBody(), Json::parse(R"({"username":"u","password":"p","code":"1"})"));
+
+    // delete
+    c.fake.replies[QStringLiteral("user")] = {200, R"({"deleted":true})"};
+    EXPECT_EQ(await(c.client.userDelete(QStringLiteral("tok"))), std::optional<QString>(QStringLiteral(R"({"deleted":true})")));
+    EXPECT_EQ(c.fake.last().method, "DELETE");
+    c.fake.replies[QStringLiteral("user")] = {401, "{}"};
+    EXPECT_FALSE(await(c.client.userDelete(QStringLiteral("tok"))).has_value());
+
+    // push token: the given one replaces the stored one
+    await(c.preferences.set(PreferenceKeys::deviceToken, QStringLiteral("old")));
+    c.fake.replies[QStringLiteral("user/token")] = {200, ""};
+    EXPECT_TRUE(await(c.client.setToken(QStringLiteral("tok"), QStringLiteral("new"))));
+    EXPECT_EQ(c.fake.last().header("devicetoken"), "new");
+    EXPECT_TRUE(c.fake.last().body.isEmpty());
+    c.fake.replies[QStringLiteral("user/token")] = {201, ""};
+    EXPECT_FALSE(await(c.client.setToken(QStringLiteral("tok"), QStringLiteral("new"))));
+}
+
+TEST(TarvikRepositoryTest, UserIsConfirmedOnlyForTheSameTokenAndAPositiveId)
+{
+    struct Case { int status; QByteArray body; bool confirmed; };
+    const Case cases[] = {
+        {200, kUser, true},
+        {200, R"({"id":7,"api_token":"other"})", false},
+        {200, R"({"id":0,"api_token":"tok-1"})", false},
+        {200, "[]", false},
+        {401, kUser, false},
+    };
+    Client c;
+    for (const Case& k : cases) {
+        c.fake.replies[QStringLiteral("user")] = {k.status, k.body};
+        auto user = await(c.client.user(QStringLiteral("tok-1"), UserEntity{}));
+        EXPECT_EQ(user.has_value(), k.confirmed) << k.body.constData();
+        EXPECT_EQ(c.fake.last().method, "GET");
+        EXPECT_EQ(c.fake.last().header("X-Tarvik-Session-Recovery"), "3");
+    }
+}
+
+TEST(TarvikRepositoryTest, ExtractErrorMessage)
+{
+    struct Case { int status; QByteArray body; const char* expected; };
+    const Case cases[] = {
+        {422, R"({"message":"","error":"bad code"})", "bad code"},
+        {422, R"({"errors":["first","second"]})", "first"},
+        {422, R"({"message":"msg","error":"err"})", "msg"},
+        {502, "Bad gateway", "502 Bad gateway"},
+        {400, "[1]", "400 [1]"},
+    };
+    for (const Case& k : cases) {
+        TarvikRepositoryImpl::Answer answer{k.status, k.body, QString::fromUtf8(k.body)};
+        EXPECT_EQ(TarvikRepositoryImpl::extractErrorMessage(answer), QString::fromUtf8(k.expected)) << k.body.constData();
+    }
+}
+
+TEST(TarvikRepositoryTest, AnswersInADeclaredCharsetAreDecodedWithIt)
+{
+    Client c;
+    QByteArray latin1 = R"({"errorText":"caf)";
+    latin1 += char(0xE9);
+    latin1 += R"("})";
+    c.fake.replies[QStringLiteral("recovery/code")] = {400, latin1, "application/json; charset=ISO-8859-1"};
+    EXPECT_EQ(await(c.client.getCode(QStringLiteral("u"))), QVariant(QStringLiteral("café")));
+}
+
+TEST(TarvikRepositoryTest, MessengerSessionParsing)
+{
+    auto session = TarvikRepositoryImpl::parseMaxAuthSession(QStringLiteral(
+        R"({"session_id":12,"intent":"login","status":"pending","needs_profile":"true","launch_url":"https://max.example/x",
+            "error":{"code":1},"message":"top","fallback":{"reason":"no_phone"},
+            "sms":{"flow_type":"max_fallback_sms","session_id":"s2","expires_at":"2024-03-05T14:07:09Z"},
+            "user":{"id":3,"api_token":"t"}})"));
+    EXPECT_EQ(session.sessionId, QStringLiteral("12"));
+    EXPECT_FALSE(session.needsProfile) << "only the JSON true counts";
+    EXPECT_EQ(session.launchUrl, QStringLiteral("https://max.example/x"));
+    EXPECT_FALSE(session.message.has_value()) << "an error object without a message hides the top-level one";
+    EXPECT_EQ(session.reason, QStringLiteral("no_phone"));
+    EXPECT_EQ(session.smsSessionId, QStringLiteral("s2"));
+    ASSERT_TRUE(session.expiresAt.has_value());
+    EXPECT_TRUE(session.expiresAt->isUtc);
+    ASSERT_TRUE(session.user.has_value());
+    EXPECT_EQ(session.user->id, 3);
+    EXPECT_EQ(session.user->auth_type, QStringLiteral("api"));
+
+    auto plain = TarvikRepositoryImpl::parseMaxAuthSession(QStringLiteral(R"({"message":"top","sms":{"expires_at":"junk"}})"));
+    EXPECT_EQ(plain.message, QStringLiteral("top"));
+    EXPECT_FALSE(plain.expiresAt.has_value());
+    EXPECT_FALSE(plain.launchUrl.has_value());
+
+    auto fallback = TarvikRepositoryImpl::parseMaxFallbackSms(QStringLiteral(R"({"session_id":"s9","phone_masked":"+7***"})"));
+    EXPECT_EQ(fallback.flowType, QStringLiteral("max_fallback_sms"));
+    EXPECT_EQ(fallback.sessionId, QStringLiteral("s9"));
+    EXPECT_EQ(fallback.data, QStringLiteral("s9"));
+    EXPECT_EQ(fallback.code, 200);
+    EXPECT_FALSE(fallback.smsCode.has_value());
+    EXPECT_THROW(TarvikRepositoryImpl::parseMaxFallbackSms(QStringLiteral(R"({"sms":"x"})")), ClientError);
+}
+
+TEST(TarvikRepositoryTest, MessengerCallsRaiseWithTheServersText)
+{
+    Client c;
+    c.fake.replies[QStringLiteral("auth/max/session")] = {201, R"({"session_id":"a/b","status":"pending"})"};
+    auto session = await(c.client.startMaxAuthSession(QStringLiteral("register"), QStringLiteral("+7900"), std::nullopt));
+    EXPECT_EQ(session.sessionId, QStringLiteral("a/b"));
+    EXPECT_EQ(c.lastBody(), Json::parse(R"({"intent":"register","phone":"+7900","name":null,"password":null,"password_confirmation":null})"));
+    EXPECT_FALSE(c.fake.last().has("Authorization"));
+
+    // The id is one path segment even when it holds a slash.
+    c.fake.replies[QStringLiteral("auth/max/session/a%2Fb")] = {200, R"({"session_id":"a/b","status":"completed"})"};
+    EXPECT_EQ(await(c.client.getMaxAuthSession(QStringLiteral("a/b"))).status, QStringLiteral("completed"));
+
+    c.fake.replies[QStringLiteral("auth/max/fallback/sms")] = {410, R"({"message":"expired"})"};
+    try {
+        await(c.client.startMaxSmsFallback(QStringLiteral("s")));
+        FAIL();
+    } catch (const ClientError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("expired"));
+    }
+    c.fake.replies[QStringLiteral("auth/max/confirm-sms")] = {200, kUser};
+    EXPECT_EQ(await(c.client.confirmMaxSmsFallback(QStringLiteral("s"), QStringLiteral("0042"))).id, 7);
+    EXPECT_EQ(c.lastBody(), Json::parse(R"({"session_id":"s","sms_code":"0042"})"));
+}
+
+TEST(TarvikRepositoryTest, UnreachableServerRaisesANetworkError)
+{
+    quint16 closedPort = 0;
+    {
+        FakeServer gone;
+        closedPort = gone.port;
+    }
+    PreferenceStore store{TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
+    InMemoryCredentialStore credentials;
+    PreferenceStorageImpl preferences{store, credentials};
+    TarvikRepositoryImpl client(QStringLiteral("http://127.0.0.1:%1").arg(closedPort), preferences, sampleFacts);
+    EXPECT_THROW(await(client.login(QStringLiteral("a"), QStringLiteral("b"))), NetworkError);
+}
+
+TEST(DeviceInfoHeaderTest, TextFormsAndEncoding)
+{
+    const DeviceFacts facts{
+        {QStringLiteral("computerName"), QStringLiteral("Мой компьютер")},
+        {QStringLiteral("userName"), QString()},
+        {QStringLiteral("numberOfCores"), qint64(4)},
+        {QStringLiteral("registeredOwner"), DeviceFactValue()},
+        {QStringLiteral("digitalProductId"), QByteArray("\x01\xff", 2)},
+        {QStringLiteral("installDate"), DateTimeValue::fromMillis(1709647629120, true)},
+    };
+    const QString header = encodeDeviceInfoHeader(facts);
+    EXPECT_FALSE(header.contains(QLatin1Char(' ')));
+    EXPECT_FALSE(header.contains(QLatin1Char('"')));
+    const QString decoded = QUrl::fromPercentEncoding(header.toLatin1());
+    EXPECT_EQ(decoded, QStringLiteral(R"({"computerName":"Мой компьютер","userName":"","numberOfCores":"4",)"
+                                      R"("registeredOwner":"null","digitalProductId":"[1, 255]",)"
+                                      R"("installDate":"2024-03-05 14:07:09.120Z","pushActions":"1"})"));
+    EXPECT_TRUE(header.startsWith(QStringLiteral("%7B%22computerName%22%3A%22%D0%9C")));
+    EXPECT_TRUE(header.contains(QStringLiteral("%D0%B9%20%D0%BA"))) << "a blank becomes %20";
+
+    const DeviceFacts linux = readLinuxDeviceFacts(QStringLiteral("id-1"));
+    ASSERT_EQ(linux.size(), 25);
+    EXPECT_EQ(linux.first().first, QStringLiteral("computerName"));
+    EXPECT_EQ(linux.last().first, QStringLiteral("deviceId"));
+    EXPECT_EQ(linux.last().second, DeviceFactValue(QStringLiteral("id-1")));
+}
