@@ -2,6 +2,8 @@
 
 #include "core/services/credential_store.h"
 #include "core/services/preference_store.h"
+#include "data/internet_storage_impl/mobile_session_recovery.h"
+#include "data/internet_storage_impl/restore_upload.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
 
 #include "await_task.h"
@@ -29,7 +31,7 @@ struct Client {
     PreferenceStore store{TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
     InMemoryCredentialStore credentials;
     PreferenceStorageImpl preferences{store, credentials};
-    TarvikRepositoryImpl client{fake.url(), preferences, sampleFacts};
+    TarvikRepositoryImpl client{fake.url(), preferences, store, credentials, sampleFacts};
 
     Json lastBody() const { return Json::parse(fake.last().body.toStdString()); }
 };
@@ -156,7 +158,7 @@ TEST(TarvikRepositoryTest, UserIsConfirmedOnlyForTheSameTokenAndAPositiveId)
     Client c;
     for (const Case& k : cases) {
         c.fake.replies[QStringLiteral("user")] = {k.status, k.body};
-        auto user = await(c.client.user(QStringLiteral("tok-1"), UserEntity{}));
+        auto user = await(c.client.user(QStringLiteral("tok-1"), std::nullopt));
         EXPECT_EQ(user.has_value(), k.confirmed) << k.body.constData();
         EXPECT_EQ(c.fake.last().method, "GET");
         EXPECT_EQ(c.fake.last().header("X-Tarvik-Session-Recovery"), "3");
@@ -257,7 +259,8 @@ TEST(TarvikRepositoryTest, UnreachableServerRaisesANetworkError)
     PreferenceStore store{TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
     InMemoryCredentialStore credentials;
     PreferenceStorageImpl preferences{store, credentials};
-    TarvikRepositoryImpl client(QStringLiteral("http://127.0.0.1:%1").arg(closedPort), preferences, sampleFacts);
+    TarvikRepositoryImpl client(QStringLiteral("http://127.0.0.1:%1").arg(closedPort), preferences, store, credentials,
+                                sampleFacts);
     EXPECT_THROW(await(client.login(QStringLiteral("a"), QStringLiteral("b"))), NetworkError);
 }
 
@@ -286,4 +289,100 @@ TEST(DeviceInfoHeaderTest, TextFormsAndEncoding)
     EXPECT_EQ(linux.first().first, QStringLiteral("computerName"));
     EXPECT_EQ(linux.last().first, QStringLiteral("deviceId"));
     EXPECT_EQ(linux.last().second, DeviceFactValue(QStringLiteral("id-1")));
+}
+
+TEST(SessionRecoveryTest, RestoredAccountGetsANewTokenAndARestoreMark)
+{
+    Client c;
+    UserEntity cached;
+    cached.id = 7;
+    cached.api_token = QStringLiteral("tok-1");
+    cached.name = QStringLiteral("Иван");
+    c.fake.replies[QStringLiteral("user")] = {409, R"({"code":"user_restore_required"})"};
+    c.fake.replies[QStringLiteral("user/restore")] = {200, R"({"api_token":"tok-2"})"};
+    // The second GET is answered 409 too (the fake has one answer per path): without a
+    // cached user it is not recovered again.
+    EXPECT_FALSE(await(c.client.user(QStringLiteral("tok-1"), cached)).has_value());
+    EXPECT_TRUE(await(RestoreUpload(c.store, QStringLiteral("tok-2")).pending()));
+    EXPECT_FALSE(await(RestoreUpload(c.store, QStringLiteral("tok-1")).pending()));
+
+    const auto restore = std::find_if(c.fake.requests.begin(), c.fake.requests.end(),
+                                      [](const auto& r) { return r.path == QStringLiteral("/api/user/restore"); });
+    ASSERT_NE(restore, c.fake.requests.end());
+    EXPECT_EQ(restore->header("Authorization"), "Bearer tok-1");
+    EXPECT_FALSE(restore->has("x-DeviceInfo"));
+    const QByteArray key = restore->header("X-Tarvik-Recovery-Key");
+    EXPECT_EQ(key.size(), 64);
+    EXPECT_EQ(c.credentials.entries().value(MobileSessionRecovery::keyName(QStringLiteral("tok-1"))), QString::fromLatin1(key));
+    const Json body = Json::parse(restore->body.toStdString());
+    EXPECT_FALSE(body.contains("api_token"));
+    EXPECT_EQ(body["name"], "Иван");
+    // No secret went to the settings file.
+    EXPECT_FALSE(c.store.keys().join(QLatin1Char(',')).contains(QStringLiteral("recovery")));
+    EXPECT_EQ(await(MobileSessionRecovery::referenceFor(c.credentials, QStringLiteral("tok-1"))),
+              MobileSessionRecovery::reference(QString::fromLatin1(key)));
+    await(c.client.forgetRecovery(QStringLiteral("tok-1")));
+    EXPECT_FALSE(await(MobileSessionRecovery::referenceFor(c.credentials, QStringLiteral("tok-1"))).has_value());
+}
+
+TEST(SessionRecoveryTest, RecoveryStages)
+{
+    struct Case {
+        const char* name;
+        FakeServer::Reply restore;
+        FakeServer::Reply recovery;
+        bool wrongReference;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"restore without reference", {200, R"({"api_token":"n1"})"}, {}, false, QStringLiteral("n1")},
+        {"restore with a wrong reference", {200, R"({"api_token":"n1","reference":"000"})"}, {}, false, std::nullopt},
+        {"restore with an empty token", {200, R"({"api_token":""})"}, {}, false, std::nullopt},
+        {"verification approved", {409, R"({"code":"restore_verification_required"})"},
+         {200, R"({"status":"approved","api_token":"n2","reference":"REF"})"}, false, QStringLiteral("n2")},
+        {"verification pending", {409, R"({"code":"restore_verification_required"})"},
+         {202, R"({"status":"pending","reference":"REF"})"}, false, std::nullopt},
+        {"verification without reference", {409, R"({"code":"restore_verification_required"})"},
+         {200, R"({"status":"approved","api_token":"n2"})"}, false, std::nullopt},
+        {"other conflict", {409, R"({"code":"other"})"}, {}, false, std::nullopt},
+        {"server error", {500, "{}"}, {}, false, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        Client c;
+        MobileSessionRecovery recovery(c.fake.url() + QStringLiteral("/api/"), c.credentials);
+        UserEntity cached;
+        cached.api_token = QStringLiteral("old");
+        // The device's reference is known once its key is made: make it first.
+        await(c.credentials.write(MobileSessionRecovery::keyName(QStringLiteral("old")), QStringLiteral("ab").repeated(32)));
+        const QByteArray ref = MobileSessionRecovery::reference(QStringLiteral("ab").repeated(32)).toLatin1();
+        FakeServer::Reply second = k.recovery;
+        second.body.replace("REF", ref);
+        c.fake.replies[QStringLiteral("user/restore")] = k.restore;
+        c.fake.replies[QStringLiteral("session-recovery")] = second;
+        EXPECT_EQ(await(recovery.submit(cached)), k.expected) << k.name;
+        for (const auto& r : c.fake.requests)
+            EXPECT_EQ(r.header("X-Tarvik-Recovery-Key"), QStringLiteral("ab").repeated(32).toLatin1()) << k.name;
+    }
+}
+
+TEST(SessionRecoveryTest, OneRequestChainPerToken)
+{
+    Client c;
+    MobileSessionRecovery recovery(c.fake.url() + QStringLiteral("/api/"), c.credentials);
+    c.fake.replies[QStringLiteral("user/restore")] = {200, R"({"api_token":"n1"})"};
+    UserEntity cached;
+    cached.api_token = QStringLiteral("old");
+    std::optional<QString> first, second;
+    auto both = [&]() -> QCoro::Task<> {
+        auto a = recovery.submit(cached);
+        auto b = recovery.submit(cached);
+        first = co_await std::move(a);
+        second = co_await std::move(b);
+    };
+    await(both());
+    EXPECT_EQ(first, QStringLiteral("n1"));
+    EXPECT_EQ(second, QStringLiteral("n1"));
+    EXPECT_EQ(c.fake.requests.size(), 1);
+    UserEntity nobody;
+    EXPECT_FALSE(await(recovery.submit(nobody)).has_value());
 }

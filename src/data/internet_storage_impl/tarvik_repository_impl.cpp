@@ -2,6 +2,8 @@
 
 #include "core/helpers/dev_log.h"
 #include "core/helpers/json_keys.h"
+#include "data/internet_storage_impl/mobile_session_recovery.h"
+#include "data/internet_storage_impl/restore_upload.h"
 #include "data/mappers/user_mapper.h"
 #include "data/models/user_model.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -106,12 +108,20 @@ std::optional<Json> nullable(const std::optional<QString>& value)
 }
 } // namespace
 
-TarvikRepositoryImpl::TarvikRepositoryImpl(QString serverUrl, PreferenceStorage& preferences,
-                                           std::function<DeviceFacts()> deviceFacts)
+TarvikRepositoryImpl::TarvikRepositoryImpl(QString serverUrl, PreferenceStorage& preferences, PreferenceStore& store,
+                                           CredentialStore& credentials, std::function<DeviceFacts()> deviceFacts)
     : m_apiRoot(serverUrl.endsWith(QLatin1Char('/')) ? serverUrl + QStringLiteral("api/") : serverUrl + QStringLiteral("/api/"))
     , m_preferences(preferences)
+    , m_store(store)
+    , m_credentials(credentials)
+    , m_recovery(std::make_unique<MobileSessionRecovery>(m_apiRoot, credentials))
     , m_deviceFactsSource(std::move(deviceFacts))
 {
+}
+
+QCoro::Task<> TarvikRepositoryImpl::forgetRecovery(std::optional<QString> token)
+{
+    co_await MobileSessionRecovery::forget(m_credentials, token);
 }
 
 TarvikRepositoryImpl::~TarvikRepositoryImpl() = default;
@@ -339,16 +349,25 @@ QCoro::Task<UserEntity> TarvikRepositoryImpl::updateProfile(QString token, QStri
     co_return user;
 }
 
-QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::user(QString token, UserEntity cached)
+QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::user(QString token, std::optional<UserEntity> cached)
 {
-    Q_UNUSED(cached);
     Headers headers = co_await defaultHeaders(token);
     headers.append(QPair<QByteArray, QByteArray>("X-Tarvik-Session-Recovery", "3"));
     Answer answer = co_await send("GET", QStringLiteral("user"), headers, QByteArray(), kUserTimeoutMs);
-    if (answer.status != 200)
-        co_return std::nullopt;
-    const Json json = Json::parse(answer.text.toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    const Json json = Json::parse(answer.body.toStdString(), nullptr, false);
+    const bool object = !json.is_discarded() && json.is_object();
+    if (answer.status == 409) {
+        if (!object || !cached || cached->api_token != token || optionalTextOf(json, "code") != QStringLiteral("user_restore_required"))
+            co_return std::nullopt;
+        std::optional<QString> newToken = co_await m_recovery->submit(*cached);
+        if (!newToken || newToken->isEmpty())
+            co_return std::nullopt;
+        RestoreUpload upload(m_store, *newToken);
+        co_await upload.begin();
+        std::optional<UserEntity> recovered = co_await user(*newToken, std::nullopt);
+        co_return recovered;
+    }
+    if (answer.status != 200 || !object)
         co_return std::nullopt;
     auto sent = json.find("api_token");
     if (sent == json.end() || !sent->is_string() || QString::fromStdString(sent->get<std::string>()) != token)
@@ -362,6 +381,8 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::user(QString token,
     }
     if (user->id <= 0)
         co_return std::nullopt;
+    std::optional<QString> proof = optionalTextOf(json, "recovery_proof");
+    co_await MobileSessionRecovery::rememberProof(m_credentials, token, proof);
     co_return user;
 }
 

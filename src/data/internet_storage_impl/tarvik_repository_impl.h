@@ -11,7 +11,10 @@
 #include <memory>
 #include <optional>
 
+class CredentialStore;
+class MobileSessionRecovery;
 class PreferenceStorage;
+class PreferenceStore;
 class QNetworkAccessManager;
 
 // The account client of the application's server (base address + "/api/").
@@ -26,8 +29,9 @@ public:
 
     // `serverUrl` is the server's base address; `deviceFacts` yields the machine's
     // facts once, when the first request needs them.
-    TarvikRepositoryImpl(QString serverUrl, PreferenceStorage& preferences,
-                         std::function<DeviceFacts()> deviceFacts);
+    // `store` keeps the restore-upload mark, `credentials` the recovery key and proof.
+    TarvikRepositoryImpl(QString serverUrl, PreferenceStorage& preferences, PreferenceStore& store,
+                         CredentialStore& credentials, std::function<DeviceFacts()> deviceFacts);
     ~TarvikRepositoryImpl() override;
 
     QCoro::Task<std::optional<UserEntity>> login(QString login, QString password) override;
@@ -37,7 +41,9 @@ public:
     QCoro::Task<QVariant> getCode(QString login) override;
     QCoro::Task<QVariant> recoverPassword(QString login, QString password, QString code) override;
     QCoro::Task<UserEntity> updateProfile(QString token, QString name) override;
-    QCoro::Task<std::optional<UserEntity>> user(QString token, UserEntity cached) override;
+    QCoro::Task<std::optional<UserEntity>> user(QString token, std::optional<UserEntity> cached) override;
+    QCoro::Task<> forgetRecovery(std::optional<QString> token) override;
+    MobileSessionRecovery& recovery() { return *m_recovery; }
     QCoro::Task<std::optional<QString>> userDelete(QString token) override;
     QCoro::Task<bool> setToken(QString token, QString pushToken) override;
     QCoro::Task<MaxAuthSessionEntity> startMaxAuthSession(QString intent, std::optional<QString> phone,
@@ -66,6 +72,9 @@ private:
 
     QString m_apiRoot;
     PreferenceStorage& m_preferences;
+    PreferenceStore& m_store;
+    CredentialStore& m_credentials;
+    std::unique_ptr<MobileSessionRecovery> m_recovery;
     std::function<DeviceFacts()> m_deviceFactsSource;
     std::optional<DeviceFacts> m_deviceFacts;
     std::unique_ptr<QNetworkAccessManager> m_network;

@@ -42,8 +42,11 @@ public:
     virtual QCoro::Task<QVariant> getCode(QString login) = 0;
     virtual QCoro::Task<QVariant> recoverPassword(QString login, QString password, QString code) = 0;
     virtual QCoro::Task<UserEntity> updateProfile(QString token, QString name) = 0;
-    // The account of `token` when the server confirms it; none otherwise.
-    virtual QCoro::Task<std::optional<UserEntity>> user(QString token, UserEntity cached) = 0;
+    // The account of `token` when the server confirms it; none otherwise. With the
+    // cached user of that token, a restored account is recovered (a new token).
+    virtual QCoro::Task<std::optional<UserEntity>> user(QString token, std::optional<UserEntity> cached) = 0;
+    // Removes the recovery key and proof of a token (logout, deletion, replaced token).
+    virtual QCoro::Task<> forgetRecovery(std::optional<QString> token) = 0;
     // The decoded answer on 200 (as compact JSON text), else none.
     virtual QCoro::Task<std::optional<QString>> userDelete(QString token) = 0;
     virtual QCoro::Task<bool> setToken(QString token, QString pushToken) = 0;
