@@ -10,10 +10,10 @@
 
 UserBlocSession::UserBlocSession(QString serverUrl, PreferenceStore& store, CredentialStore& credentials, QObject* parent)
     : UserSession(parent)
-    , m_preferences(std::make_unique<PreferenceStorageImpl>(store, credentials))
+    , m_preferences(std::make_shared<PreferenceStorageImpl>(store, credentials))
 {
     PreferenceStore* storePointer = &store;
-    m_client = std::make_unique<TarvikRepositoryImpl>(serverUrl, *m_preferences, store, credentials, [storePointer] {
+    m_client = std::make_shared<TarvikRepositoryImpl>(serverUrl, *m_preferences, store, credentials, [storePointer] {
         return readLinuxDeviceFacts(deviceId(*storePointer));
     });
     m_bloc = makeStateHolder<UserBloc>(*m_client, *m_preferences, store);
@@ -31,7 +31,12 @@ UserBlocSession::UserBlocSession(QString serverUrl, PreferenceStore& store, Cred
 
 UserBlocSession::~UserBlocSession()
 {
-    m_bloc.reset(); // the holder goes before the client and preferences it uses
+    // A handler still running resumes into the client and the preferences: they stay
+    // until the holder itself goes (it is deleted once its handlers end).
+    auto client = m_client;
+    auto preferences = m_preferences;
+    QObject::connect(m_bloc.get(), &QObject::destroyed, [client, preferences] {});
+    m_bloc.reset();
 }
 
 std::optional<UserEntity> UserBlocSession::currentUser() const

@@ -29,7 +29,7 @@ public:
     static QString deviceId(PreferenceStore& store);
 
 private:
-    std::unique_ptr<PreferenceStorage> m_preferences;
-    std::unique_ptr<TarvikRepository> m_client;
+    std::shared_ptr<PreferenceStorage> m_preferences;
+    std::shared_ptr<TarvikRepository> m_client;
     std::shared_ptr<UserBloc> m_bloc;
 };
