@@ -1,0 +1,131 @@
+#pragma once
+
+#include "bloc/bloc.h"
+#include "domain/entities/max_auth_session_entity.h"
+#include "domain/entities/sms_entity.h"
+#include "domain/entities/user_entity.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+class PreferenceStorage;
+class PreferenceStore;
+class QTimer;
+class TarvikRepository;
+
+struct UserInitEvent { };
+struct UserRefreshEvent { };
+struct UserLoginEvent { QString login; QString password; };
+struct UserRegisterEvent { QString phone; QString name; QString password; QString passwordConfirmation; };
+struct UserConfirmEvent { SmsEntity sms; };
+struct UserGetCodeEvent { QString login; };
+struct UserRecoverPasswordEvent { QString login; QString password; QString code; };
+struct UserLogoutEvent { };
+struct UserDeleteAccountEvent { };
+struct UserUpdateProfileEvent { QString name; };
+struct UserStartMaxLoginEvent { };
+struct UserStartMaxRegisterEvent { QString phone; QString name; };
+struct UserCheckMaxSessionEvent { QString sessionId; };
+struct UserStartMaxSmsFallbackEvent { QString sessionId; };
+struct UserConfirmMaxSmsFallbackEvent { QString sessionId; QString code; };
+using UserEvent = std::variant<UserInitEvent, UserRefreshEvent, UserLoginEvent, UserRegisterEvent, UserConfirmEvent,
+                               UserGetCodeEvent, UserRecoverPasswordEvent, UserLogoutEvent, UserDeleteAccountEvent,
+                               UserUpdateProfileEvent, UserStartMaxLoginEvent, UserStartMaxRegisterEvent,
+                               UserCheckMaxSessionEvent, UserStartMaxSmsFallbackEvent, UserConfirmMaxSmsFallbackEvent>;
+
+struct UserInitial { };
+struct UserLoading { };
+struct UserData { std::optional<UserEntity> user; };
+struct UserLoginStateState { std::optional<UserEntity> user; };
+struct UserConfirmStateState { std::optional<UserEntity> user; };
+struct UserProfileUpdatedState { std::optional<UserEntity> user; };
+struct UserMaxAuthCompletedState { std::optional<UserEntity> user; MaxAuthSessionEntity session; };
+struct UserErrorState { QString message; };
+struct UserRegisterStateState { SmsEntity sms; };
+struct UserGotCodeSuccessState { };
+struct UserRecoverPasswordSuccessState { };
+struct UserDeleteAccountState { QString errorText; };
+struct UserMaxAuthStartingState { };
+struct UserMaxAuthPendingState { MaxAuthSessionEntity session; };
+struct UserMaxAuthFallbackRequiredState { MaxAuthSessionEntity session; };
+struct UserMaxAuthSmsFallbackReadyState { SmsEntity sms; };
+using UserState = std::variant<UserInitial, UserLoading, UserData, UserLoginStateState, UserConfirmStateState,
+                               UserProfileUpdatedState, UserMaxAuthCompletedState, UserErrorState, UserRegisterStateState,
+                               UserGotCodeSuccessState, UserRecoverPasswordSuccessState, UserDeleteAccountState,
+                               UserMaxAuthStartingState, UserMaxAuthPendingState, UserMaxAuthFallbackRequiredState,
+                               UserMaxAuthSmsFallbackReadyState>;
+
+// A UserData state or one of its four kinds: the user it carries; nothing for any
+// other state. (The outer optional tells whether it is a UserData at all.)
+std::optional<std::optional<UserEntity>> userDataOf(const UserState& state);
+// The state's class name, e.g. "UserData", "UserLoading".
+QString userStateName(const UserState& state);
+
+// The signed-in account of the whole program: sign-in, registration, recovery, the
+// messenger login, and whether the server confirmed the stored token in this run.
+class UserBloc : public Bloc<UserEvent, UserState> {
+    Q_OBJECT
+public:
+    static constexpr int kRevalidationMs = 300 * 1000;
+
+    // `store` holds the restore-upload marks. `revalidationMs` is the retry period of
+    // an unconfirmed session.
+    UserBloc(TarvikRepository& client, PreferenceStorage& preferences, PreferenceStore& store,
+             int revalidationMs = kRevalidationMs, QObject* parent = nullptr);
+    ~UserBloc() override;
+
+    const std::optional<UserEntity>& user() const { return m_user; }
+    bool sessionVerified() const;
+    bool restorePending() const;
+    void finishRestore(const QString& token);
+    QCoro::Task<std::optional<UserEntity>> getUserFromCache();
+    QCoro::Task<std::optional<UserEntity>> getUserFromInternet(QString login, QString password);
+
+    bool revalidationScheduled() const;
+    static QString formatErrorMessage(const QString& error, const QString& fallback);
+
+protected:
+    QCoro::Task<> onEvent(UserEvent event) override;
+    EventMode eventMode(const UserEvent& event) const override;
+    void onClose() override;
+
+private:
+    friend class Bloc<UserEvent, UserState>;
+    QCoro::Task<> on(UserInitEvent e);
+    QCoro::Task<> on(UserRefreshEvent e);
+    QCoro::Task<> on(UserLoginEvent e);
+    QCoro::Task<> on(UserRegisterEvent e);
+    QCoro::Task<> on(UserConfirmEvent e);
+    QCoro::Task<> on(UserGetCodeEvent e);
+    QCoro::Task<> on(UserRecoverPasswordEvent e);
+    QCoro::Task<> on(UserLogoutEvent e);
+    QCoro::Task<> on(UserDeleteAccountEvent e);
+    QCoro::Task<> on(UserUpdateProfileEvent e);
+    QCoro::Task<> on(UserStartMaxLoginEvent e);
+    QCoro::Task<> on(UserStartMaxRegisterEvent e);
+    QCoro::Task<> on(UserCheckMaxSessionEvent e);
+    QCoro::Task<> on(UserStartMaxSmsFallbackEvent e);
+    QCoro::Task<> on(UserConfirmMaxSmsFallbackEvent e);
+
+    QCoro::Task<> startMaxSession(QString intent, std::optional<QString> phone, std::optional<QString> name,
+                                  QString failureText);
+    // Makes the user current and confirmed; false when a newer sign-in or a logout
+    // came first.
+    QCoro::Task<bool> persistAuthenticatedUser(UserEntity user, std::optional<QString> phone);
+    QCoro::Task<> syncPushToken(UserEntity user);
+    QCoro::Task<> signOut();
+    void scheduleRevalidation(quint64 generation);
+    void cancelRevalidation();
+
+    TarvikRepository& m_client;
+    PreferenceStorage& m_preferences;
+    PreferenceStore& m_store;
+    std::optional<UserEntity> m_user;
+    std::optional<QString> m_confirmedToken;
+    std::optional<QString> m_pendingRestoreToken;
+    quint64 m_generation = 0;
+    QTimer* m_revalidation = nullptr;
+    quint64 m_revalidationGeneration = 0;
+};
