@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -34,6 +35,15 @@ QVariant write(const std::optional<DateTimeValue>& v);
 // (NULL fails the read).
 enum class ColumnRule { Shared, TextOnlyDate, Required };
 
+// Where the server's record carries a column's value under the same kind: the key's
+// place in the record's key order, the key when it differs from the column name, and
+// whether an update from the server keeps the local value (a new row still takes it).
+struct Wire {
+    int order = -1;
+    const char* key = nullptr;
+    bool keptOnUpdate = false;
+};
+
 // One column of a table: its name, its declaration in the create statement, the
 // field of the record that holds it (none for a column no record reads yet), the
 // value the mapper gives an absent one, and whether an absent date means "now".
@@ -50,6 +60,11 @@ struct Column {
           absentIsNow(absentIsNow), rule(rule)
     {
     }
+    Column(QString name, QString declaration, Member member, QVariant absent, Wire wire)
+        : name(std::move(name)), declaration(std::move(declaration)), member(member), absent(std::move(absent)),
+          wire(wire)
+    {
+    }
 
     QString name;
     QString declaration;
@@ -57,6 +72,7 @@ struct Column {
     QVariant absent; // invalid: an absent value stays absent
     bool absentIsNow = false;
     ColumnRule rule = ColumnRule::Shared;
+    Wire wire; // order -1: not on the server's record
 };
 
 // Marks a date column whose absent value the mapper replaces with the time of reading.
@@ -120,6 +136,12 @@ public:
     // Replaces each value that `changes` holds, except those of the columns named in
     // `keep`; plain fields are always kept.
     void overlay(T& target, const T& changes, const QStringList& keep) const;
+    // Copies every value the server's record carries (absent ones too); the columns
+    // without a wire key (row ids, local links, dateUpdate) stay, and so do those kept
+    // on update unless `creating`.
+    void copyWire(T& target, const T& source, bool creating = false) const;
+    // The columns the server's record carries, in its key order.
+    std::vector<const Column<T>*> wireColumns() const;
 
 private:
     template <typename V>
@@ -281,4 +303,31 @@ void RecordDefinition<T>::overlay(T& target, const T& changes, const QStringList
             },
             c->member);
     }
+}
+
+template <typename T>
+void RecordDefinition<T>::copyWire(T& target, const T& source, bool creating) const
+{
+    for (const Column<T>* c : m_recordColumns) {
+        if (c->wire.order < 0 || (c->wire.keptOnUpdate && !creating))
+            continue;
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+                    target.*member = source.*member;
+            },
+            c->member);
+    }
+}
+
+template <typename T>
+std::vector<const Column<T>*> RecordDefinition<T>::wireColumns() const
+{
+    std::vector<const Column<T>*> columns;
+    for (const Column<T>* c : m_recordColumns)
+        if (c->wire.order >= 0)
+            columns.push_back(c);
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column<T>* a, const Column<T>* b) { return a->wire.order < b->wire.order; });
+    return columns;
 }

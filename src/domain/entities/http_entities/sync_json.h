@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/helpers/json_keys.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <list>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -50,6 +54,40 @@ public:
     {
     }
 
+    // The keys a table's definition gives its columns, merged by order with the keys
+    // of the record's own (fields that differ from the columns: text dates, required
+    // keys, nested records).
+    template <typename F>
+    SyncRecordDescription(const char* record, const RecordDefinition<F>& definition,
+                          std::vector<std::pair<int, SyncField<T>>> own = {})
+        : m_record(record)
+    {
+        static_assert(std::is_base_of_v<F, T>);
+        std::vector<std::pair<int, SyncField<T>>> fields = std::move(own);
+        for (const Column<F>* c : definition.wireColumns()) {
+            const char* key = c->wire.key;
+            if (!key) {
+                m_keys.push_back(c->name.toStdString());
+                key = m_keys.back().c_str();
+            }
+            std::visit(
+                [&](auto member) {
+                    if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                        using V = std::remove_cvref_t<decltype(std::declval<F&>().*member)>;
+                        if constexpr (std::is_constructible_v<typename SyncField<T>::Member, V T::*>)
+                            fields.push_back({c->wire.order, SyncField<T>{key, static_cast<V T::*>(member)}});
+                        else
+                            throw std::logic_error("a stored date travels as text: give it a field of its own");
+                    }
+                },
+                c->member);
+        }
+        std::stable_sort(fields.begin(), fields.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& f : fields)
+            m_fields.push_back(std::move(f.second));
+    }
+
     const char* record() const { return m_record; }
     const std::vector<SyncField<T>>& fields() const { return m_fields; }
 
@@ -84,5 +122,6 @@ private:
     static SyncJson::Json writeValue(const V& v) { return SyncJson::write(std::optional<V>(v)); }
 
     const char* m_record;
+    std::list<std::string> m_keys; // column names used as keys (stable addresses)
     std::vector<SyncField<T>> m_fields;
 };
