@@ -34,12 +34,21 @@ using JsonKeys::write;
 
 } // namespace SyncJson
 
+// A key of a server record that holds a record of its own: `read` gets the value
+// when the key is present and not null; `write` gives what toJson writes (null
+// when there is no writer).
+template <typename T>
+struct SyncNested {
+    void (*read)(T& record, const SyncJson::Json& value) = nullptr;
+    SyncJson::Json (*write)(const T& record) = nullptr;
+};
+
 // One key of a server record. Optional members may be missing or null; plain
 // members must be present.
 template <typename T>
 struct SyncField {
     using Member = std::variant<std::optional<qint64> T::*, std::optional<double> T::*, std::optional<QString> T::*,
-                                qint64 T::*, double T::*, QString T::*>;
+                                qint64 T::*, double T::*, QString T::*, SyncNested<T>>;
     const char* key;
     Member member;
 };
@@ -96,7 +105,16 @@ public:
         SyncJson::requireObject(json, m_record);
         T value{};
         for (const auto& f : m_fields)
-            std::visit([&](auto member) { read(value.*member, json, f.key); }, f.member);
+            std::visit(
+                [&](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), SyncNested<T>>) {
+                        if (const auto it = json.find(f.key); it != json.end() && !it->is_null())
+                            member.read(value, *it);
+                    } else {
+                        read(value.*member, json, f.key);
+                    }
+                },
+                f.member);
         return value;
     }
 
@@ -104,7 +122,14 @@ public:
     {
         SyncJson::Json json = SyncJson::Json::object();
         for (const auto& f : m_fields)
-            std::visit([&](auto member) { json[f.key] = writeValue(value.*member); }, f.member);
+            std::visit(
+                [&](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), SyncNested<T>>)
+                        json[f.key] = member.write ? member.write(value) : SyncJson::Json(nullptr);
+                    else
+                        json[f.key] = writeValue(value.*member);
+                },
+                f.member);
         return json;
     }
 
