@@ -56,9 +56,9 @@ struct Column {
     // A column no record reads (yet).
     Column(QString name, QString declaration) : name(std::move(name)), declaration(std::move(declaration)) {}
     Column(QString name, QString declaration, Member member, QVariant absent = QVariant(), bool absentIsNow = false,
-           ColumnRule rule = ColumnRule::Shared)
+           ColumnRule rule = ColumnRule::Shared, Wire wire = {})
         : name(std::move(name)), declaration(std::move(declaration)), member(member), absent(std::move(absent)),
-          absentIsNow(absentIsNow), rule(rule)
+          absentIsNow(absentIsNow), rule(rule), wire(wire)
     {
     }
     Column(QString name, QString declaration, Member member, QVariant absent, Wire wire)
