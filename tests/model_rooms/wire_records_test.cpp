@@ -1,6 +1,6 @@
 // The server's records of room lines, openings and outlines.
-#include "domain/entities/http_entities/sync_complex_entity.h"
-#include "domain/entities/http_entities/sync_hole_entity.h"
+#include "domain/entities/complex_entity.h"
+#include "domain/entities/hole_entity.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
 #include "domain/entities/http_entities/sync_json.h"
 

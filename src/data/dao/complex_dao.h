@@ -15,9 +15,15 @@ class ComplexDao : private RecordDao<ComplexModel, ComplexEntity, ComplexMapper>
 public:
     explicit ComplexDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
-    QCoro::Task<QList<ComplexEntity>> getListByRoomId(qint64 roomId);
+    QCoro::Task<QList<ComplexEntity>> getListByRoomId(qint64 roomId)
+    {
+        return queryList(QStringLiteral(" WHERE room = ?"), {QVariant::fromValue<qint64>(roomId)});
+    }
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.
-    QCoro::Task<std::optional<ComplexEntity>> getByUUID(QString uuid);
+    QCoro::Task<std::optional<ComplexEntity>> getByUUID(QString uuid)
+    {
+        return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
+    }
 
     // Inserts every column of the entity's record (absent as NULL, so an absent id
     // lets the database pick one); the new row id.

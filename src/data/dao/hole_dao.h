@@ -14,10 +14,19 @@ class HoleDao : private RecordDao<HoleModel, HoleEntity, HoleMapper> {
 public:
     explicit HoleDao(DatabaseProvider& provider) : RecordDao(provider) {}
 
-    QCoro::Task<QList<HoleEntity>> getListByRoomId(qint64 roomId);
+    QCoro::Task<QList<HoleEntity>> getListByRoomId(qint64 roomId)
+    {
+        return queryList(QStringLiteral(" WHERE room = ?"), {QVariant::fromValue<qint64>(roomId)});
+    }
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.
-    QCoro::Task<std::optional<HoleEntity>> getByUUID(QString uuid);
-    QCoro::Task<std::optional<HoleEntity>> getById(qint64 id);
+    QCoro::Task<std::optional<HoleEntity>> getByUUID(QString uuid)
+    {
+        return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
+    }
+    QCoro::Task<std::optional<HoleEntity>> getById(qint64 id)
+    {
+        return queryFirst(QStringLiteral(" WHERE id = ?"), {QVariant::fromValue<qint64>(id)});
+    }
 
     // Inserts every column of the entity's record (absent as NULL, so an absent id
     // lets the database pick one); the new row id.

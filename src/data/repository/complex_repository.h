@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/helpers/uuid_generator.h"
 #include "data/dao/complex_dao.h"
 
 // The drawn outlines of rooms, as the application reads and writes them.
@@ -12,7 +13,11 @@ public:
 
     // Gives the outline a fresh uuid when it has none (on the caller's entity,
     // before anything is awaited) and inserts it without `save`; gives the row id.
-    QCoro::Task<qint64> insertComplex(ComplexEntity& complex);
+    QCoro::Task<qint64> insertComplex(ComplexEntity& complex)
+    {
+        UuidGenerator::ensure(complex.uuid);
+        return m_dao.create(complex);
+    }
     QCoro::Task<qint64> updateComplex(ComplexEntity complex) { return m_dao.update(std::move(complex)); }
     QCoro::Task<qint64> deleteComplexById(qint64 id) { return m_dao.deleteById(id); }
 

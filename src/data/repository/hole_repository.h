@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/helpers/uuid_generator.h"
 #include "data/dao/hole_dao.h"
 
 // The openings of rooms, as the application reads and writes them.
@@ -13,7 +14,11 @@ public:
 
     // Gives the opening a fresh uuid when it has none (on the caller's entity,
     // before anything is awaited) and inserts it without `save`; gives the row id.
-    QCoro::Task<qint64> insertHole(HoleEntity& hole);
+    QCoro::Task<qint64> insertHole(HoleEntity& hole)
+    {
+        UuidGenerator::ensure(hole.uuid);
+        return m_dao.create(hole);
+    }
     QCoro::Task<qint64> updateHole(HoleEntity hole) { return m_dao.update(std::move(hole)); }
     QCoro::Task<qint64> deleteHoleById(qint64 id) { return m_dao.deleteById(id); }
 

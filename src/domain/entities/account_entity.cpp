@@ -12,12 +12,12 @@ const RecordDefinition<AccountFields>& AccountFields::definition()
             {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
             {"dateCreate", "DATE", &F::dateCreate, {}, kAbsentIsNow, ColumnRule::TextOnlyDate},
             {"project", "LONG"},
-            {"uuid", "TEXT", &F::uuid, QString()},
+            {"uuid", "TEXT", &F::uuid, QString(), Wire{0}},
             {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-            {"materialCount", "LONG", &F::materialCount, 0},
-            {"materialSum", "REAL", &F::materialSum, 0.0},
-            {"number", "INTEGER", &F::number, {}, false, ColumnRule::Required},
-            {"projectUUID", "TEXT", &F::projectUUID, QString()},
+            {"materialCount", "LONG", &F::materialCount, 0, Wire{3}},
+            {"materialSum", "REAL", &F::materialSum, 0.0, Wire{4}},
+            {"number", "INTEGER", &F::number, {}, false, ColumnRule::Required, Wire{2}},
+            {"projectUUID", "TEXT", &F::projectUUID, QString(), Wire{1, nullptr, true}},
         },
         {.constraints = {QStringLiteral("FOREIGN KEY(project) REFERENCES Project(id)")}});
     return definition;
@@ -26,11 +26,7 @@ const RecordDefinition<AccountFields>& AccountFields::definition()
 AccountEntity AccountEntity::createFromSync(const SyncAccountEntity& s)
 {
     AccountEntity e;
-    e.projectUUID = s.projectUUID;
-    e.materialCount = s.materialCount;
-    e.materialSum = s.materialSum;
-    e.number = s.number;
-    e.uuid = s.uuid;
+    definition().copyWire(e, s, true);
     e.dateCreate = dateTimeFromText(s.dateCreate);
     e.dateUpdate = dateTimeFromText(s.dateUpdate);
     return e;
@@ -38,10 +34,7 @@ AccountEntity AccountEntity::createFromSync(const SyncAccountEntity& s)
 
 void AccountEntity::updateFromSync(const SyncAccountEntity& s)
 {
-    uuid = s.uuid;
-    materialCount = s.materialCount;
-    materialSum = s.materialSum;
-    number = s.number;
+    definition().copyWire(*this, s);
     dateCreate = dateTimeFromText(s.dateCreate);
     dateUpdate = dateTimeFromText(s.dateUpdate);
 }

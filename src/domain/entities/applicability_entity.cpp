@@ -10,15 +10,15 @@ const RecordDefinition<ApplicabilityFields>& ApplicabilityFields::definition()
     static const RecordDefinition<F> definition(QStringLiteral("WorkApplicability"), {
         {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
         {"room", "INTEGER", &F::room},
-        {"applicability", "INTEGER", &F::applicability, 0},
-        {"count", "INTEGER", &F::count, 0},
-        {"title", "TEXT", &F::title, ""},
-        {"comment", "TEXT", &F::comment, ""},
-        {"sum", "REAL", &F::sum, 0.0},
-        {"uuid", "TEXT", &F::uuid, ""},
+        {"applicability", "INTEGER", &F::applicability, 0, Wire{1}},
+        {"count", "INTEGER", &F::count, 0, Wire{3}},
+        {"title", "TEXT", &F::title, "", Wire{0}},
+        {"comment", "TEXT", &F::comment, "", Wire{5}},
+        {"sum", "REAL", &F::sum, 0.0, Wire{4}},
+        {"uuid", "TEXT", &F::uuid, "", Wire{6}},
         {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"roomUUID", "TEXT", &F::roomUUID, ""},
-        {"applicability_uuid", "TEXT", &F::applicability_uuid, ""},
+        {"roomUUID", "TEXT", &F::roomUUID, "", Wire{7}},
+        {"applicability_uuid", "TEXT", &F::applicability_uuid, "", Wire{2}},
     });
     return definition;
 }
@@ -33,12 +33,5 @@ ApplicabilityEntity ApplicabilityEntity::createFromSync(const SyncWorkApplicabil
 
 void ApplicabilityEntity::updateFromSync(const SyncWorkApplicabilityEntity& sync)
 {
-    title = sync.title;
-    applicability = sync.applicability;
-    applicability_uuid = sync.applicability_uuid;
-    count = sync.count;
-    sum = sync.sum;
-    comment = sync.comment;
-    uuid = sync.uuid;
-    roomUUID = sync.roomUUID;
+    definition().copyWire(*this, sync);
 }

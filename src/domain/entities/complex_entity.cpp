@@ -1,6 +1,6 @@
 #include "domain/entities/complex_entity.h"
 
-#include "domain/entities/http_entities/sync_complex_entity.h"
+#include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/stored_entity.h"
 
 template class RecordDefinition<ComplexFields>;
@@ -11,23 +11,41 @@ const RecordDefinition<ComplexFields>& ComplexFields::definition()
     static const RecordDefinition<F> definition(QStringLiteral("Complex"), {
         {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
         {"room", "INTEGER", &F::room, 0},
-        {"data", "TEXT", &F::data, QString()},
-        {"mScaleFactor", "REAL", &F::mScaleFactor, 0.0},
-        {"aX", "REAL", &F::aX, 0.0},
-        {"aY", "REAL", &F::aY, 0.0},
-        {"height", "REAL", &F::height, 0.0},
-        {"squareFloor", "REAL", &F::squareFloor, 0.0},
-        {"squareWall", "REAL", &F::squareWall, 0.0},
-        {"squareCeiling", "REAL", &F::squareCeiling, 0.0},
-        {"perimeterFloor", "REAL", &F::perimeterFloor, 0.0},
-        {"perimeterWall", "REAL", &F::perimeterWall, 0.0},
-        {"perimeterCeiling", "REAL", &F::perimeterCeiling, 0.0},
-        {"uuid", "TEXT", &F::uuid, QString()},
+        {"data", "TEXT", &F::data, QString(), Wire{0}},
+        {"mScaleFactor", "REAL", &F::mScaleFactor, 0.0, Wire{1}},
+        {"aX", "REAL", &F::aX, 0.0, Wire{2}},
+        {"aY", "REAL", &F::aY, 0.0, Wire{3}},
+        {"height", "REAL", &F::height, 0.0, Wire{5}},
+        {"squareFloor", "REAL", &F::squareFloor, 0.0, Wire{6}},
+        {"squareWall", "REAL", &F::squareWall, 0.0, Wire{7}},
+        {"squareCeiling", "REAL", &F::squareCeiling, 0.0, Wire{8}},
+        {"perimeterFloor", "REAL", &F::perimeterFloor, 0.0, Wire{9}},
+        {"perimeterWall", "REAL", &F::perimeterWall, 0.0, Wire{10}},
+        {"perimeterCeiling", "REAL", &F::perimeterCeiling, 0.0, Wire{11}},
+        {"uuid", "TEXT", &F::uuid, QString(), Wire{12}},
         {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"rotation", "INTEGER", &F::rotation, 0.0},
+        {"rotation", "INTEGER", &F::rotation, 0.0, Wire{4, nullptr, true}},
         {"roomUUID", "TEXT"},
     });
     return definition;
+}
+
+const SyncRecordDescription<SyncComplexEntity>& SyncComplexEntity::description()
+{
+    using T = SyncComplexEntity;
+    static const SyncRecordDescription<T> description("SyncComplexEntity", ComplexFields::definition(),
+                                                      {{13, {"dateUpdate", &T::dateUpdate}}});
+    return description;
+}
+
+SyncComplexEntity SyncComplexEntity::fromJson(const SyncJson::Json& json)
+{
+    return description().fromJson(json);
+}
+
+SyncJson::Json SyncComplexEntity::toJson() const
+{
+    return description().toJson(*this);
 }
 
 void ComplexEntity::save()
@@ -38,26 +56,14 @@ void ComplexEntity::save()
 ComplexEntity ComplexEntity::createFromSync(const SyncComplexEntity& s)
 {
     ComplexEntity e;
-    e.updateFromSync(s);
-    e.rotation = s.rotation;
+    definition().copyWire(e, s, true);
     e.dateUpdate = DateTimeValue::now();
     return e;
 }
 
 void ComplexEntity::updateFromSync(const SyncComplexEntity& s)
 {
-    data = s.data;
-    mScaleFactor = s.mScaleFactor;
-    aX = s.aX;
-    aY = s.aY;
-    height = s.height;
-    squareFloor = s.squareFloor;
-    squareWall = s.squareWall;
-    squareCeiling = s.squareCeiling;
-    perimeterFloor = s.perimeterFloor;
-    perimeterWall = s.perimeterWall;
-    perimeterCeiling = s.perimeterCeiling;
-    uuid = s.uuid;
+    definition().copyWire(*this, s);
 }
 
 ComplexEntity ComplexEntity::copyWith(const ComplexFields& changes) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/http_entities/sync_record.h"
 #include "domain/entities/record_definition.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 #include <map>
 #include <optional>
 
-struct SyncComplexEntity;
 class PlanePath;
 
 // The values of a drawn outline, in their stored order; every one may be absent.
@@ -38,6 +38,17 @@ struct ComplexFields {
     static const RecordDefinition<ComplexFields>& definition();
 };
 extern template class RecordDefinition<ComplexFields>;
+
+// A drawn room outline as the server sends it: the columns the definition gives a
+// key, and dateUpdate as the text that came (not used by the copies).
+struct SyncComplexEntity : ComplexFields {
+    std::optional<QString> dateUpdate;
+
+    static const SyncRecordDescription<SyncComplexEntity>& description();
+    // Throws SyncReadError on a value of the wrong kind.
+    static SyncComplexEntity fromJson(const SyncJson::Json& json);
+    SyncJson::Json toJson() const;
+};
 
 // One free-form outline of a room as drawn in a shape editor, with its stored
 // measures.

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "domain/entities/http_entities/sync_record.h"
 #include "domain/entities/record_definition.h"
 
 #include <QString>
 
 #include <optional>
-
-struct SyncHoleEntity;
 
 // The values of an opening, in their stored order; every one may be absent.
 // Sizes in metres.
@@ -29,6 +28,17 @@ struct HoleFields {
     static const RecordDefinition<HoleFields>& definition();
 };
 extern template class RecordDefinition<HoleFields>;
+
+// An opening as the server sends it: the columns the definition gives a key,
+// and dateUpdate as the text that came (not used by the copies).
+struct SyncHoleEntity : HoleFields {
+    std::optional<QString> dateUpdate;
+
+    static const SyncRecordDescription<SyncHoleEntity>& description();
+    // Throws SyncReadError on a value of the wrong kind.
+    static SyncHoleEntity fromJson(const SyncJson::Json& json);
+    SyncJson::Json toJson() const;
+};
 
 // One opening of a room: a window, a door, another opening or a column.
 class HoleEntity : public HoleFields {

@@ -13,18 +13,18 @@ const RecordDefinition<MaterialFields>& MaterialFields::definition()
         {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
         {"room", "INTEGER", &F::room, 0},
         {"project", "INTEGER", &F::project, 0},
-        {"title", "TEXT", &F::title, QString()},
-        {"unit", "TEXT", &F::unit, QString()},
-        {"measurement", "INTEGER", &F::measurement, 0},
-        {"count", "REAL", &F::count, 0.0},
-        {"price", "REAL", &F::price, 0.0},
-        {"account", "LONG", &F::account, 0},
-        {"uuid", "TEXT", &F::uuid, QString()},
+        {"title", "TEXT", &F::title, QString(), Wire{0}},
+        {"unit", "TEXT", &F::unit, QString(), Wire{4}},
+        {"measurement", "INTEGER", &F::measurement, 0, Wire{3}},
+        {"count", "REAL", &F::count, 0.0, Wire{5}},
+        {"price", "REAL", &F::price, 0.0, Wire{6}},
+        {"account", "LONG", &F::account, 0, Wire{1}},
+        {"uuid", "TEXT", &F::uuid, QString(), Wire{7}},
         {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
         {"settingMaterial", "LONG", &F::settingMaterial, 0},
         {"projectUUID", "TEXT"},
         {"roomUUID", "TEXT"},
-        {"accountUUID", "TEXT", &F::accountUUID, QString()},
+        {"accountUUID", "TEXT", &F::accountUUID, QString(), Wire{2}},
     });
     return definition;
 }
@@ -51,12 +51,5 @@ MaterialEntity MaterialEntity::createFromSync(const SyncMaterialEntity& s)
 
 void MaterialEntity::updateFromSync(const SyncMaterialEntity& s)
 {
-    account = s.account;
-    accountUUID = s.accountUUID;
-    title = s.title;
-    measurement = s.measurement;
-    unit = s.unit;
-    count = s.count;
-    price = s.price;
-    uuid = s.uuid;
+    definition().copyWire(*this, s);
 }

@@ -13,36 +13,36 @@ const RecordDefinition<ProjectFields>& ProjectFields::definition()
     using F = ProjectFields;
     static const RecordDefinition<F> definition(QStringLiteral("Project"), {
         {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id},
-        {"title", "TEXT", &F::title, QString()},
-        {"street", "TEXT", &F::street, QString()},
-        {"house", "TEXT", &F::house, QString()},
-        {"housing", "TEXT", &F::housing, QString()},
-        {"flat", "TEXT", &F::flat, QString()},
-        {"clientName", "TEXT", &F::clientName, QString()},
-        {"clientPhone", "TEXT", &F::clientPhone, QString()},
-        {"clientEmail", "TEXT", &F::clientEmail, QString()},
-        {"entrance", "INTEGER", &F::entrance, 0},
-        {"floor", "INTEGER", &F::floor, 0},
-        {"lift", "INTEGER", &F::lift, 0},
-        {"percent", "INTEGER", &F::percent, 0},
+        {"title", "TEXT", &F::title, QString(), Wire{0}},
+        {"street", "TEXT", &F::street, QString(), Wire{1}},
+        {"house", "TEXT", &F::house, QString(), Wire{2}},
+        {"housing", "TEXT", &F::housing, QString(), Wire{3}},
+        {"flat", "TEXT", &F::flat, QString(), Wire{4}},
+        {"clientName", "TEXT", &F::clientName, QString(), Wire{17}},
+        {"clientPhone", "TEXT", &F::clientPhone, QString(), Wire{18}},
+        {"clientEmail", "TEXT", &F::clientEmail, QString(), Wire{19}},
+        {"entrance", "INTEGER", &F::entrance, 0, Wire{5}},
+        {"floor", "INTEGER", &F::floor, 0, Wire{6}},
+        {"lift", "INTEGER", &F::lift, 0, Wire{7}},
+        {"percent", "INTEGER", &F::percent, 0, Wire{21}},
         {"dateCreate", "DATE", &F::dateCreate, {}, kAbsentIsNow},
-        {"uuid", "TEXT", &F::uuid, QString()},
+        {"uuid", "TEXT", &F::uuid, QString(), Wire{34}},
         {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
         {"isDemo", "INT", &F::isDemo, 0},
-        {"contractNum", "TEXT", &F::contractNum, QString()},
-        {"contractDate", "TEXT", &F::contractDate, QString()},
-        {"percentExec", "INTEGER", &F::percentExec, 0},
-        {"workCount", "LONG", &F::workCount, 0},
-        {"workSum", "REAL", &F::workSum, 0.0},
-        {"materialCount", "LONG", &F::materialCount, 0},
-        {"materialSum", "REAL", &F::materialSum, 0.0},
-        {"projectSquare", "REAL", &F::projectSquare, 0.0},
-        {"projectSum", "REAL", &F::projectSum, 0.0},
-        {"status", "LONG", &F::status, 0},
-        {"percentMaterial", "INTEGER", &F::percentMaterial, 0},
-        {"boostCoefficient", "INTEGER", &F::boostCoefficient, 0},
+        {"contractNum", "TEXT", &F::contractNum, QString(), Wire{25}},
+        {"contractDate", "TEXT", &F::contractDate, QString(), Wire{26}},
+        {"percentExec", "INTEGER", &F::percentExec, 0, Wire{22}},
+        {"workCount", "LONG", &F::workCount, 0, Wire{37}},
+        {"workSum", "REAL", &F::workSum, 0.0, Wire{39}},
+        {"materialCount", "LONG", &F::materialCount, 0, Wire{38}},
+        {"materialSum", "REAL", &F::materialSum, 0.0, Wire{40}},
+        {"projectSquare", "REAL", &F::projectSquare, 0.0, Wire{41}},
+        {"projectSum", "REAL", &F::projectSum, 0.0, Wire{42}},
+        {"status", "LONG", &F::status, 0, Wire{43}},
+        {"percentMaterial", "INTEGER", &F::percentMaterial, 0, Wire{23}},
+        {"boostCoefficient", "INTEGER", &F::boostCoefficient, 0, Wire{24}},
         {"photo", "TEXT", &F::photo, QString()},
-        {"version", "INTEGER DEFAULT 1", &F::version, 1},
+        {"version", "INTEGER DEFAULT 1", &F::version, 1, Wire{35}},
         {"isEdited", "INTEGER DEFAULT 0", &F::isEdited, 0},
         {"hasContract", "INTEGER DEFAULT 0", &F::hasContract, 0},
         {"passportSeries", "TEXT", &F::passportSeries, QString()},
@@ -50,77 +50,26 @@ const RecordDefinition<ProjectFields>& ProjectFields::definition()
         {"passportIssued", "TEXT", &F::passportIssued, QString()},
         {"passportDate", "TEXT", &F::passportDate, QString()},
         {"passportCode", "TEXT", &F::passportCode, QString()},
-        {"contractTerm", "TEXT", &F::contractTerm},
-        {"contractDayType", "TEXT", &F::contractDayType},
-        {"clientInn", "TEXT", &F::clientInn},
-        {"clientKpp", "TEXT", &F::clientKpp},
-        {"clientOgrn", "TEXT", &F::clientOgrn},
-        {"clientAddress", "TEXT", &F::clientAddress},
-        {"clientBank", "TEXT", &F::clientBank},
-        {"clientPayment", "TEXT", &F::clientPayment},
-        {"clientCorr", "TEXT", &F::clientCorr},
-        {"clientBik", "TEXT", &F::clientBik},
-        {"contractPrepayment1", "TEXT", &F::contractPrepayment1},
-        {"contractPrepayment2", "TEXT", &F::contractPrepayment2},
-        {"contractPrepayment3", "TEXT", &F::contractPrepayment3},
-        {"contractTerminationDate", "TEXT", &F::contractTerminationDate},
-        {"contractAdditionalInfo", "TEXT", &F::contractAdditionalInfo},
-        {"clientResponsiblePerson", "TEXT", &F::clientResponsiblePerson},
+        {"contractTerm", "TEXT", &F::contractTerm, QVariant(), Wire{27}},
+        {"contractDayType", "TEXT", &F::contractDayType, QVariant(), Wire{28}},
+        {"clientInn", "TEXT", &F::clientInn, QVariant(), Wire{8}},
+        {"clientKpp", "TEXT", &F::clientKpp, QVariant(), Wire{9}},
+        {"clientOgrn", "TEXT", &F::clientOgrn, QVariant(), Wire{10}},
+        {"clientAddress", "TEXT", &F::clientAddress, QVariant(), Wire{11}},
+        {"clientBank", "TEXT", &F::clientBank, QVariant(), Wire{12}},
+        {"clientPayment", "TEXT", &F::clientPayment, QVariant(), Wire{13}},
+        {"clientCorr", "TEXT", &F::clientCorr, QVariant(), Wire{14}},
+        {"clientBik", "TEXT", &F::clientBik, QVariant(), Wire{15}},
+        {"contractPrepayment1", "TEXT", &F::contractPrepayment1, QVariant(), Wire{29}},
+        {"contractPrepayment2", "TEXT", &F::contractPrepayment2, QVariant(), Wire{30}},
+        {"contractPrepayment3", "TEXT", &F::contractPrepayment3, QVariant(), Wire{31}},
+        {"contractTerminationDate", "TEXT", &F::contractTerminationDate, QVariant(), Wire{32}},
+        {"contractAdditionalInfo", "TEXT", &F::contractAdditionalInfo, QVariant(), Wire{33}},
+        {"clientResponsiblePerson", "TEXT", &F::clientResponsiblePerson, QVariant(), Wire{16}},
         {"contractType", "TEXT", &F::contractType},
     });
     return definition;
 }
-
-namespace {
-
-// Every field both copies take from the server record.
-void copySynchronised(ProjectEntity& p, const SyncProjectEntity& s)
-{
-    p.title = s.title;
-    p.street = s.street;
-    p.house = s.house;
-    p.housing = s.housing;
-    p.flat = s.flat;
-    p.entrance = s.entrance;
-    p.floor = s.floor;
-    p.lift = s.lift;
-    p.clientInn = s.clientInn;
-    p.clientKpp = s.clientKpp;
-    p.clientOgrn = s.clientOgrn;
-    p.clientAddress = s.clientAddress;
-    p.clientBank = s.clientBank;
-    p.clientPayment = s.clientPayment;
-    p.clientCorr = s.clientCorr;
-    p.clientBik = s.clientBik;
-    p.clientResponsiblePerson = s.clientResponsiblePerson;
-    p.clientName = s.clientName;
-    p.clientPhone = s.clientPhone;
-    p.clientEmail = s.clientEmail;
-    p.percent = s.percent;
-    p.percentExec = s.percentExec;
-    p.percentMaterial = s.percentMaterial;
-    p.boostCoefficient = s.boostCoefficient;
-    p.contractNum = s.contractNum;
-    p.contractDate = s.contractDate;
-    p.contractTerm = s.contractTerm;
-    p.contractDayType = s.contractDayType;
-    p.contractPrepayment1 = s.contractPrepayment1;
-    p.contractPrepayment2 = s.contractPrepayment2;
-    p.contractPrepayment3 = s.contractPrepayment3;
-    p.contractTerminationDate = s.contractTerminationDate;
-    p.contractAdditionalInfo = s.contractAdditionalInfo;
-    p.workCount = s.workCount;
-    p.materialCount = s.materialCount;
-    p.workSum = s.workSum;
-    p.materialSum = s.materialSum;
-    p.projectSquare = s.projectSquare;
-    p.projectSum = s.projectSum;
-    p.status = s.status;
-    p.uuid = s.uuid;
-    p.version = s.version;
-}
-
-} // namespace
 
 void ProjectEntity::save()
 {
@@ -135,7 +84,7 @@ ProjectEntity ProjectEntity::createFromSync(const SyncProjectEntity& sync)
     const std::optional<DateTimeValue> created = dateTimeFromText(sync.dateCreate);
     const std::optional<DateTimeValue> updated = dateTimeFromText(sync.dateUpdate);
     ProjectEntity p;
-    copySynchronised(p, sync);
+    definition().copyWire(p, sync, true);
     p.isDemo = 0;
     p.hasContract = 0;
     p.passportSeries = QString();
@@ -153,7 +102,7 @@ ProjectEntity ProjectEntity::createFromSync(const SyncProjectEntity& sync)
 void ProjectEntity::updateFromSync(const SyncProjectEntity& sync)
 {
     const std::optional<DateTimeValue> updated = dateTimeFromText(sync.dateUpdate);
-    copySynchronised(*this, sync);
+    definition().copyWire(*this, sync);
     dateUpdate = updated;
     isEdited = 0;
 }

@@ -90,3 +90,200 @@ QVariant write(const std::optional<QString>& v) { return v ? QVariant(*v) : QVar
 QVariant write(const std::optional<DateTimeValue>& v) { return v ? QVariant(dateTimeToText(*v)) : QVariant(); }
 
 } // namespace RecordValues
+
+namespace RecordCore {
+
+namespace {
+
+template <typename V>
+V& at(void* record, std::ptrdiff_t offset)
+{
+    return *reinterpret_cast<V*>(static_cast<char*>(record) + offset);
+}
+
+template <typename V>
+const V& at(const void* record, std::ptrdiff_t offset)
+{
+    return *reinterpret_cast<const V*>(static_cast<const char*>(record) + offset);
+}
+
+struct Reader {
+    const QString& table;
+    bool strictKinds;
+
+    std::optional<qint64> operator()(const std::optional<qint64>*, const QVariant& v, const Slot& s) const
+    {
+        return RecordValues::readInt(v, table, *s.name, strictKinds);
+    }
+    std::optional<double> operator()(const std::optional<double>*, const QVariant& v, const Slot& s) const
+    {
+        return RecordValues::readReal(v, table, *s.name);
+    }
+    std::optional<QString> operator()(const std::optional<QString>*, const QVariant& v, const Slot& s) const
+    {
+        return RecordValues::readText(v, table, *s.name);
+    }
+    std::optional<DateTimeValue> operator()(const std::optional<DateTimeValue>*, const QVariant& v, const Slot& s) const
+    {
+        return RecordValues::readDate(v, table, *s.name, strictKinds || s.rule == ColumnRule::TextOnlyDate);
+    }
+};
+
+// A column read into an optional field: absent stays absent.
+template <typename V>
+void readOptional(void* record, const QVariant& v, const Slot& s, bool enforceRequired, const Reader& read)
+{
+    auto value = read(static_cast<const std::optional<V>*>(nullptr), v, s);
+    if (!value && s.rule == ColumnRule::Required && enforceRequired)
+        throw RecordReadError(QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString());
+    at<std::optional<V>>(record, s.offset) = std::move(value);
+}
+
+// A column read into a plain field: absent takes the column's absent value, or zero.
+template <typename V>
+void readPlain(void* record, const QVariant& v, const Slot& s, bool enforceRequired, const Reader& read)
+{
+    auto value = read(static_cast<const std::optional<V>*>(nullptr), v, s);
+    if (!value && s.rule == ColumnRule::Required && enforceRequired)
+        throw RecordReadError(QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString());
+    if constexpr (std::is_same_v<V, DateTimeValue>)
+        if (!value && s.absentIsNow)
+            value = DateTimeValue::now();
+    if (!value && s.absent->isValid())
+        value = read(static_cast<const std::optional<V>*>(nullptr), *s.absent, s);
+    at<V>(record, s.offset) = value ? std::move(*value) : V{};
+}
+
+template <typename V>
+void fillOptional(void* record, const Slot& s, const Reader& read)
+{
+    auto& value = at<std::optional<V>>(record, s.offset);
+    if (value)
+        return;
+    if constexpr (std::is_same_v<V, DateTimeValue>) {
+        if (s.absentIsNow) {
+            value = DateTimeValue::now();
+            return;
+        }
+    }
+    if (s.absent->isValid())
+        value = read(static_cast<const std::optional<V>*>(nullptr), *s.absent, s);
+}
+
+template <typename V>
+void overlayOptional(void* target, const void* changes, const Slot& s)
+{
+    const auto& change = at<std::optional<V>>(changes, s.offset);
+    if (change)
+        at<std::optional<V>>(target, s.offset) = change;
+}
+
+template <typename V>
+void copy(void* target, const void* source, const Slot& s)
+{
+    at<V>(target, s.offset) = at<V>(source, s.offset);
+}
+
+} // namespace
+
+void readRow(void* record, const RowValues& values, bool enforceRequired, const QString& table, bool strictKinds,
+             const std::vector<Slot>& layout)
+{
+    const Reader read{table, strictKinds};
+    static const QVariant none;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const Slot& s = layout[i];
+        const QVariant* v = nullptr;
+        if (i < values.size() && values[i].first == *s.name) {
+            v = &values[i].second;
+        } else {
+            for (const auto& entry : values)
+                if (entry.first == *s.name) {
+                    v = &entry.second;
+                    break;
+                }
+        }
+        const QVariant& value = v ? *v : none;
+        switch (s.kind) {
+        case Kind::OptionalInt: readOptional<qint64>(record, value, s, enforceRequired, read); break;
+        case Kind::OptionalReal: readOptional<double>(record, value, s, enforceRequired, read); break;
+        case Kind::OptionalText: readOptional<QString>(record, value, s, enforceRequired, read); break;
+        case Kind::OptionalDate: readOptional<DateTimeValue>(record, value, s, enforceRequired, read); break;
+        case Kind::Int: readPlain<qint64>(record, value, s, enforceRequired, read); break;
+        case Kind::Real: readPlain<double>(record, value, s, enforceRequired, read); break;
+        case Kind::Text: readPlain<QString>(record, value, s, enforceRequired, read); break;
+        case Kind::Date: readPlain<DateTimeValue>(record, value, s, enforceRequired, read); break;
+        }
+    }
+}
+
+RowValues toValues(const void* record, const std::vector<Slot>& layout)
+{
+    using RecordValues::write;
+    RowValues values;
+    values.reserve(layout.size());
+    for (const Slot& s : layout) {
+        QVariant value;
+        switch (s.kind) {
+        case Kind::OptionalInt: value = write(at<std::optional<qint64>>(record, s.offset)); break;
+        case Kind::OptionalReal: value = write(at<std::optional<double>>(record, s.offset)); break;
+        case Kind::OptionalText: value = write(at<std::optional<QString>>(record, s.offset)); break;
+        case Kind::OptionalDate: value = write(at<std::optional<DateTimeValue>>(record, s.offset)); break;
+        case Kind::Int: value = write(std::optional<qint64>(at<qint64>(record, s.offset))); break;
+        case Kind::Real: value = write(std::optional<double>(at<double>(record, s.offset))); break;
+        case Kind::Text: value = write(std::optional<QString>(at<QString>(record, s.offset))); break;
+        case Kind::Date: value = write(std::optional<DateTimeValue>(at<DateTimeValue>(record, s.offset))); break;
+        }
+        values.emplace_back(*s.name, std::move(value));
+    }
+    return values;
+}
+
+void withDefaults(void* record, const QString& table, bool strictKinds, const std::vector<Slot>& layout)
+{
+    const Reader read{table, strictKinds};
+    for (const Slot& s : layout) {
+        switch (s.kind) {
+        case Kind::OptionalInt: fillOptional<qint64>(record, s, read); break;
+        case Kind::OptionalReal: fillOptional<double>(record, s, read); break;
+        case Kind::OptionalText: fillOptional<QString>(record, s, read); break;
+        case Kind::OptionalDate: fillOptional<DateTimeValue>(record, s, read); break;
+        default: break; // plain fields always hold a value
+        }
+    }
+}
+
+void overlay(void* target, const void* changes, const QStringList& keep, const std::vector<Slot>& layout)
+{
+    for (const Slot& s : layout) {
+        if (keep.contains(*s.name))
+            continue;
+        switch (s.kind) {
+        case Kind::OptionalInt: overlayOptional<qint64>(target, changes, s); break;
+        case Kind::OptionalReal: overlayOptional<double>(target, changes, s); break;
+        case Kind::OptionalText: overlayOptional<QString>(target, changes, s); break;
+        case Kind::OptionalDate: overlayOptional<DateTimeValue>(target, changes, s); break;
+        default: break; // plain fields are always kept
+        }
+    }
+}
+
+void copyWire(void* target, const void* source, bool creating, const std::vector<Slot>& layout)
+{
+    for (const Slot& s : layout) {
+        if (s.wire.order < 0 || (s.wire.keptOnUpdate && !creating))
+            continue;
+        switch (s.kind) {
+        case Kind::OptionalInt: copy<std::optional<qint64>>(target, source, s); break;
+        case Kind::OptionalReal: copy<std::optional<double>>(target, source, s); break;
+        case Kind::OptionalText: copy<std::optional<QString>>(target, source, s); break;
+        case Kind::OptionalDate: copy<std::optional<DateTimeValue>>(target, source, s); break;
+        case Kind::Int: copy<qint64>(target, source, s); break;
+        case Kind::Real: copy<double>(target, source, s); break;
+        case Kind::Text: copy<QString>(target, source, s); break;
+        case Kind::Date: copy<DateTimeValue>(target, source, s); break;
+        }
+    }
+}
+
+} // namespace RecordCore

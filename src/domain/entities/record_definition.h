@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -34,6 +36,15 @@ QVariant write(const std::optional<DateTimeValue>& v);
 // (NULL fails the read).
 enum class ColumnRule { Shared, TextOnlyDate, Required };
 
+// Where the server's record carries a column's value under the same kind: the key's
+// place in the record's key order, the key when it differs from the column name, and
+// whether an update from the server keeps the local value (a new row still takes it).
+struct Wire {
+    int order = -1;
+    const char* key = nullptr;
+    bool keptOnUpdate = false;
+};
+
 // One column of a table: its name, its declaration in the create statement, the
 // field of the record that holds it (none for a column no record reads yet), the
 // value the mapper gives an absent one, and whether an absent date means "now".
@@ -45,9 +56,14 @@ struct Column {
     // A column no record reads (yet).
     Column(QString name, QString declaration) : name(std::move(name)), declaration(std::move(declaration)) {}
     Column(QString name, QString declaration, Member member, QVariant absent = QVariant(), bool absentIsNow = false,
-           ColumnRule rule = ColumnRule::Shared)
+           ColumnRule rule = ColumnRule::Shared, Wire wire = {})
         : name(std::move(name)), declaration(std::move(declaration)), member(member), absent(std::move(absent)),
-          absentIsNow(absentIsNow), rule(rule)
+          absentIsNow(absentIsNow), rule(rule), wire(wire)
+    {
+    }
+    Column(QString name, QString declaration, Member member, QVariant absent, Wire wire)
+        : name(std::move(name)), declaration(std::move(declaration)), member(member), absent(std::move(absent)),
+          wire(wire)
     {
     }
 
@@ -57,10 +73,34 @@ struct Column {
     QVariant absent; // invalid: an absent value stays absent
     bool absentIsNow = false;
     ColumnRule rule = ColumnRule::Shared;
+    Wire wire; // order -1: not on the server's record
 };
 
 // Marks a date column whose absent value the mapper replaces with the time of reading.
 inline constexpr bool kAbsentIsNow = true;
+
+// The part of reading and writing a record that does not depend on its type,
+// compiled once: each column the record reads with the kind of its field and the
+// field's place in the record.
+namespace RecordCore {
+enum class Kind { OptionalInt, OptionalReal, OptionalText, OptionalDate, Int, Real, Text, Date };
+struct Slot {
+    const QString* name = nullptr;
+    const QVariant* absent = nullptr;
+    bool absentIsNow = false;
+    ColumnRule rule = ColumnRule::Shared;
+    Wire wire;
+    Kind kind = Kind::OptionalInt;
+    std::ptrdiff_t offset = 0;
+};
+using RowValues = std::vector<std::pair<QString, QVariant>>;
+void readRow(void* record, const RowValues& values, bool enforceRequired, const QString& table, bool strictKinds,
+             const std::vector<Slot>& layout);
+RowValues toValues(const void* record, const std::vector<Slot>& layout);
+void withDefaults(void* record, const QString& table, bool strictKinds, const std::vector<Slot>& layout);
+void overlay(void* target, const void* changes, const QStringList& keep, const std::vector<Slot>& layout);
+void copyWire(void* target, const void* source, bool creating, const std::vector<Slot>& layout);
+} // namespace RecordCore
 
 // The one definition of a table: its columns in the table's order, with the field of
 // the record that holds each. It drives the create statement, reading and writing a
@@ -77,9 +117,29 @@ public:
     RecordDefinition(QString table, std::vector<Column<T>> columns, Options options = {})
         : m_table(std::move(table)), m_columns(std::move(columns)), m_options(std::move(options))
     {
-        for (const Column<T>& c : m_columns)
-            if (c.member.index() != 0)
-                m_recordColumns.push_back(&c);
+        const T probe{};
+        const auto* base = reinterpret_cast<const char*>(&probe);
+        for (const Column<T>& c : m_columns) {
+            if (c.member.index() == 0)
+                continue;
+            m_recordColumns.push_back(&c);
+            RecordCore::Slot slot;
+            slot.name = &c.name;
+            slot.absent = &c.absent;
+            slot.absentIsNow = c.absentIsNow;
+            slot.rule = c.rule;
+            slot.wire = c.wire;
+            std::visit(
+                [&](auto member) {
+                    if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                        using V = std::remove_cvref_t<decltype(probe.*member)>;
+                        slot.kind = kindOf(static_cast<const V*>(nullptr));
+                        slot.offset = reinterpret_cast<const char*>(&(probe.*member)) - base;
+                    }
+                },
+                c.member);
+            m_slots.push_back(slot);
+        }
     }
     RecordDefinition(const RecordDefinition&) = delete;
     RecordDefinition& operator=(const RecordDefinition&) = delete;
@@ -120,104 +180,35 @@ public:
     // Replaces each value that `changes` holds, except those of the columns named in
     // `keep`; plain fields are always kept.
     void overlay(T& target, const T& changes, const QStringList& keep) const;
+    // Copies every value the server's record carries (absent ones too); the columns
+    // without a wire key (row ids, local links, dateUpdate) stay, and so do those kept
+    // on update unless `creating`.
+    void copyWire(T& target, const T& source, bool creating = false) const;
+    // The columns the server's record carries, in its key order.
+    std::vector<const Column<T>*> wireColumns() const;
 
 private:
-    template <typename V>
-    static constexpr bool isOptional = !std::is_same_v<V, qint64> && !std::is_same_v<V, double> &&
-                                       !std::is_same_v<V, QString> && !std::is_same_v<V, DateTimeValue>;
+    static RecordCore::Kind kindOf(const std::optional<qint64>*) { return RecordCore::Kind::OptionalInt; }
+    static RecordCore::Kind kindOf(const std::optional<double>*) { return RecordCore::Kind::OptionalReal; }
+    static RecordCore::Kind kindOf(const std::optional<QString>*) { return RecordCore::Kind::OptionalText; }
+    static RecordCore::Kind kindOf(const std::optional<DateTimeValue>*) { return RecordCore::Kind::OptionalDate; }
+    static RecordCore::Kind kindOf(const qint64*) { return RecordCore::Kind::Int; }
+    static RecordCore::Kind kindOf(const double*) { return RecordCore::Kind::Real; }
+    static RecordCore::Kind kindOf(const QString*) { return RecordCore::Kind::Text; }
+    static RecordCore::Kind kindOf(const DateTimeValue*) { return RecordCore::Kind::Date; }
 
-    std::optional<qint64> read(const std::optional<qint64>*, const QVariant& v, const Column<T>& c) const
+    T readRow(const RowValues& values, bool enforceRequired) const
     {
-        return RecordValues::readInt(v, m_table, c.name, m_options.strictKinds);
-    }
-    std::optional<double> read(const std::optional<double>*, const QVariant& v, const Column<T>& c) const
-    {
-        return RecordValues::readReal(v, m_table, c.name);
-    }
-    std::optional<QString> read(const std::optional<QString>*, const QVariant& v, const Column<T>& c) const
-    {
-        return RecordValues::readText(v, m_table, c.name);
-    }
-    std::optional<DateTimeValue> read(const std::optional<DateTimeValue>*, const QVariant& v, const Column<T>& c) const
-    {
-        return RecordValues::readDate(v, m_table, c.name,
-                                      m_options.strictKinds || c.rule == ColumnRule::TextOnlyDate);
-    }
-    std::optional<qint64> read(const qint64*, const QVariant& v, const Column<T>& c) const
-    {
-        return read(static_cast<const std::optional<qint64>*>(nullptr), v, c);
-    }
-    std::optional<double> read(const double*, const QVariant& v, const Column<T>& c) const
-    {
-        return read(static_cast<const std::optional<double>*>(nullptr), v, c);
-    }
-    std::optional<QString> read(const QString*, const QVariant& v, const Column<T>& c) const
-    {
-        return read(static_cast<const std::optional<QString>*>(nullptr), v, c);
-    }
-
-    std::optional<DateTimeValue> read(const DateTimeValue*, const QVariant& v, const Column<T>& c) const
-    {
-        return read(static_cast<const std::optional<DateTimeValue>*>(nullptr), v, c);
-    }
-
-    T readRow(const RowValues& values, bool enforceRequired) const;
-
-    void readInto(T&, std::monostate, const QVariant&, const Column<T>&, bool) const {}
-    template <typename M>
-    void readInto(T& record, M member, const QVariant& v, const Column<T>& c, bool enforceRequired) const
-    {
-        using V = std::remove_cvref_t<decltype(record.*member)>;
-        auto value = read(static_cast<const V*>(nullptr), v, c);
-        if (!value && c.rule == ColumnRule::Required && enforceRequired)
-            throw RecordReadError(QStringLiteral("%1.%2: expected a value, got NULL").arg(m_table, c.name).toStdString());
-        if constexpr (isOptional<V>) {
-            record.*member = std::move(value);
-        } else {
-            if constexpr (std::is_same_v<V, DateTimeValue>)
-                if (!value && c.absentIsNow)
-                    value = DateTimeValue::now();
-            if (!value && c.absent.isValid())
-                value = read(static_cast<const V*>(nullptr), c.absent, c);
-            record.*member = value ? std::move(*value) : V{};
-        }
-    }
-
-    static QVariant writeValue(const T&, std::monostate) { return {}; }
-    template <typename M>
-    static QVariant writeValue(const T& record, M member)
-    {
-        using V = std::remove_cvref_t<decltype(record.*member)>;
-        if constexpr (isOptional<V>)
-            return RecordValues::write(record.*member);
-        else
-            return RecordValues::write(std::optional<V>(record.*member));
-    }
-
-    void fillDefault(T&, std::monostate, const Column<T>&) const {}
-    template <typename M>
-    void fillDefault(T& record, M member, const Column<T>& c) const
-    {
-        using V = std::remove_cvref_t<decltype(record.*member)>;
-        if constexpr (isOptional<V>) {
-            auto& value = record.*member;
-            if (value)
-                return;
-            if constexpr (std::is_same_v<V, std::optional<DateTimeValue>>) {
-                if (c.absentIsNow) {
-                    value = DateTimeValue::now();
-                    return;
-                }
-            }
-            if (c.absent.isValid())
-                value = read(static_cast<const V*>(nullptr), c.absent, c);
-        }
+        T record{};
+        RecordCore::readRow(&record, values, enforceRequired, m_table, m_options.strictKinds, m_slots);
+        return record;
     }
 
     QString m_table;
     std::vector<Column<T>> m_columns;
     Options m_options;
     std::vector<const Column<T>*> m_recordColumns;
+    std::vector<RecordCore::Slot> m_slots; // one per record column, in the same order
 };
 
 // The members are defined out of the class so that a table's definition can be
@@ -225,60 +216,38 @@ private:
 // while its header declares "extern template class RecordDefinition<T>;" for every
 // other file that reads or writes its rows.
 template <typename T>
-T RecordDefinition<T>::readRow(const RowValues& values, bool enforceRequired) const
-{
-    T record{};
-    for (size_t i = 0; i < m_recordColumns.size(); ++i) {
-        const Column<T>& c = *m_recordColumns[i];
-        const QVariant* v = nullptr;
-        if (i < values.size() && values[i].first == c.name) {
-            v = &values[i].second;
-        } else {
-            for (const auto& entry : values)
-                if (entry.first == c.name) {
-                    v = &entry.second;
-                    break;
-                }
-        }
-        static const QVariant none;
-        std::visit([&](auto member) { readInto(record, member, v ? *v : none, c, enforceRequired); }, c.member);
-    }
-    return record;
-}
-
-template <typename T>
 typename RecordDefinition<T>::RowValues RecordDefinition<T>::toValues(const T& record) const
 {
-    RowValues values;
-    values.reserve(m_recordColumns.size());
-    for (const Column<T>* c : m_recordColumns)
-        std::visit([&](auto member) { values.emplace_back(c->name, writeValue(record, member)); }, c->member);
-    return values;
+    return RecordCore::toValues(&record, m_slots);
 }
 
 template <typename T>
 T RecordDefinition<T>::withDefaults(T record) const
 {
-    for (const Column<T>* c : m_recordColumns)
-        std::visit([&](auto member) { fillDefault(record, member, *c); }, c->member);
+    RecordCore::withDefaults(&record, m_table, m_options.strictKinds, m_slots);
     return record;
 }
 
 template <typename T>
 void RecordDefinition<T>::overlay(T& target, const T& changes, const QStringList& keep) const
 {
-    for (const Column<T>* c : m_recordColumns) {
-        if (keep.contains(c->name))
-            continue;
-        std::visit(
-            [&](auto member) {
-                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                    using V = std::remove_cvref_t<decltype(target.*member)>;
-                    if constexpr (isOptional<V>)
-                        if (changes.*member)
-                            target.*member = changes.*member;
-                }
-            },
-            c->member);
-    }
+    RecordCore::overlay(&target, &changes, keep, m_slots);
+}
+
+template <typename T>
+void RecordDefinition<T>::copyWire(T& target, const T& source, bool creating) const
+{
+    RecordCore::copyWire(&target, &source, creating, m_slots);
+}
+
+template <typename T>
+std::vector<const Column<T>*> RecordDefinition<T>::wireColumns() const
+{
+    std::vector<const Column<T>*> columns;
+    for (const Column<T>* c : m_recordColumns)
+        if (c->wire.order >= 0)
+            columns.push_back(c);
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column<T>* a, const Column<T>* b) { return a->wire.order < b->wire.order; });
+    return columns;
 }

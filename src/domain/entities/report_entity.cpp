@@ -13,12 +13,12 @@ const RecordDefinition<ReportFields>& ReportFields::definition()
             {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
             {"project", "INTEGER"},
             {"dateCreate", "DATE", &F::dateCreate, {}, kAbsentIsNow, ColumnRule::TextOnlyDate},
-            {"uuid", "TEXT", &F::uuid, QString()},
+            {"uuid", "TEXT", &F::uuid, QString(), Wire{7}},
             {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-            {"workCount", "LONG", &F::workCount, 0},
-            {"workSum", "REAL", &F::workSum, 0.0},
-            {"isExec", "INTEGER", &F::isExec, 0},
-            {"number", "INTEGER", &F::number, {}, false, ColumnRule::Required},
+            {"workCount", "LONG", &F::workCount, 0, Wire{2}},
+            {"workSum", "REAL", &F::workSum, 0.0, Wire{3}},
+            {"isExec", "INTEGER", &F::isExec, 0, Wire{5}},
+            {"number", "INTEGER", &F::number, {}, false, ColumnRule::Required, Wire{4}},
             {"projectUUID", "TEXT", &F::projectUUID, QString()},
             {"status", "INTEGER DEFAULT 0", &F::status, 0},
         });
@@ -33,12 +33,8 @@ void ReportEntity::save()
 ReportEntity ReportEntity::createFromSync(const SyncReportEntity& s)
 {
     ReportEntity e;
+    definition().copyWire(e, s, true);
     e.projectUUID = s.projectUUID;
-    e.workCount = s.workCount;
-    e.workSum = s.workSum;
-    e.number = s.number;
-    e.isExec = s.isExec;
-    e.uuid = s.uuid;
     e.status = s.status.value_or(0);
     e.dateCreate = dateTimeFromText(s.dateCreate);
     e.dateUpdate = dateTimeFromText(s.dateUpdate);
@@ -47,12 +43,8 @@ ReportEntity ReportEntity::createFromSync(const SyncReportEntity& s)
 
 void ReportEntity::updateFromSync(const SyncReportEntity& s)
 {
-    uuid = s.uuid;
+    definition().copyWire(*this, s);
     dateCreate = dateTimeFromText(s.dateCreate);
     dateUpdate = dateTimeFromText(s.dateUpdate);
-    workCount = s.workCount;
-    workSum = s.workSum;
-    number = s.number;
-    isExec = s.isExec;
     status = s.status.value_or(0);
 }

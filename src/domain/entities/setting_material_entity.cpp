@@ -10,19 +10,19 @@ const RecordDefinition<SettingMaterialFields>& SettingMaterialFields::definition
     using F = SettingMaterialFields;
     static const RecordDefinition<F> definition(QStringLiteral("SettingMaterial"), {
         {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"rubricId", "INTEGER", &F::rubricId, 0},
-        {"stock", "INTEGER", &F::stock, 0},
-        {"measurement", "INTEGER", &F::measurement, 0},
-        {"title", "TEXT", &F::title, ""},
-        {"uri", "TEXT", &F::uri, ""},
-        {"unit", "TEXT", &F::unit, ""},
-        {"brand", "TEXT", &F::brand, ""},
-        {"breadcrumbs", "TEXT", &F::breadcrumbs, ""},
-        {"count", "REAL", &F::count, 0.0},
-        {"price", "REAL", &F::price, 0.0},
-        {"uuid", "TEXT", &F::uuid, ""},
+        {"rubricId", "INTEGER", &F::rubricId, 0, Wire{0}},
+        {"stock", "INTEGER", &F::stock, 0, Wire{4}},
+        {"measurement", "INTEGER", &F::measurement, 0, Wire{8}},
+        {"title", "TEXT", &F::title, "", Wire{1}},
+        {"uri", "TEXT", &F::uri, "", Wire{2}},
+        {"unit", "TEXT", &F::unit, "", Wire{5}},
+        {"brand", "TEXT", &F::brand, "", Wire{6}},
+        {"breadcrumbs", "TEXT", &F::breadcrumbs, "", Wire{7}},
+        {"count", "REAL", &F::count, 0.0, Wire{9}},
+        {"price", "REAL", &F::price, 0.0, Wire{10}},
+        {"uuid", "TEXT", &F::uuid, "", Wire{11}},
         {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"code", "TEXT", &F::code, ""},
+        {"code", "TEXT", &F::code, "", Wire{3}},
         {"version", "INTEGER DEFAULT 0"},
     });
     return definition;
@@ -46,16 +46,5 @@ SettingMaterialEntity SettingMaterialEntity::createFromSync(const SyncSettingMat
 
 void SettingMaterialEntity::updateFromSync(const SyncSettingMaterialEntity& sync)
 {
-    rubricId = sync.rubricId;
-    code = sync.code;
-    title = sync.title;
-    uri = sync.uri;
-    stock = sync.stock;
-    unit = sync.unit;
-    brand = sync.brand;
-    breadcrumbs = sync.breadcrumbs;
-    measurement = sync.measurement;
-    count = sync.count;
-    price = sync.price;
-    uuid = sync.uuid;
+    definition().copyWire(*this, sync);
 }

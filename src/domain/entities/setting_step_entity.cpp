@@ -9,12 +9,12 @@ const RecordDefinition<SettingStepFields>& SettingStepFields::definition()
     using F = SettingStepFields;
     static const RecordDefinition<F> definition(QStringLiteral("Steps"), {
         {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"title", "TEXT", &F::title, ""},
+        {"title", "TEXT", &F::title, "", Wire{0}},
         {"workCount", "DOUBLE PRECISION"},
-        {"uuid", "TEXT", &F::uuid, ""},
+        {"uuid", "TEXT", &F::uuid, "", Wire{1}},
         {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"sort", "LONG", &F::sort, 0},
-        {"workSum", "INTEGER", &F::workSum, 0.0},
+        {"sort", "LONG", &F::sort, 0, Wire{3}},
+        {"workSum", "INTEGER", &F::workSum, 0.0, Wire{4, nullptr, true}},
     });
     return definition;
 }
@@ -22,10 +22,7 @@ const RecordDefinition<SettingStepFields>& SettingStepFields::definition()
 SettingStepEntity SettingStepEntity::createFromSync(const SyncStepEntity& sync)
 {
     SettingStepEntity step;
-    step.sort = sync.sort;
-    step.title = sync.title;
-    step.workSum = sync.workSum;
-    step.uuid = sync.uuid;
+    definition().copyWire(step, sync, true);
     if (sync.dateUpdate)
         step.dateUpdate = parseDateTimeText(*sync.dateUpdate);
     return step;
@@ -33,7 +30,5 @@ SettingStepEntity SettingStepEntity::createFromSync(const SyncStepEntity& sync)
 
 void SettingStepEntity::updateFromSync(const SyncStepEntity& sync)
 {
-    title = sync.title;
-    uuid = sync.uuid;
-    sort = sync.sort;
+    definition().copyWire(*this, sync);
 }

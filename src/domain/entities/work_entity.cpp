@@ -13,24 +13,24 @@ const RecordDefinition<WorkFields>& WorkFields::definition()
     static const RecordDefinition<F> definition(QStringLiteral("Work"), {
         {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
         {"room", "INTEGER", &F::room, 0},
-        {"report", "INTEGER", &F::report, 0},
-        {"title", "TEXT", &F::title, QString()},
-        {"type", "INTEGER", &F::type, 0},
-        {"applicability", "INTEGER", &F::applicability, 0},
-        {"measurement", "INTEGER", &F::measurement, 0},
-        {"count", "REAL", &F::count, 0.0},
-        {"price", "REAL", &F::price, 0.0},
-        {"step", "LONG", &F::step, 0},
-        {"uuid", "TEXT", &F::uuid, QString()},
+        {"report", "INTEGER", &F::report, 0, Wire{1, nullptr, true}},
+        {"title", "TEXT", &F::title, QString(), Wire{0}},
+        {"type", "INTEGER", &F::type, 0, Wire{6}},
+        {"applicability", "INTEGER", &F::applicability, 0, Wire{8}},
+        {"measurement", "INTEGER", &F::measurement, 0, Wire{10}},
+        {"count", "REAL", &F::count, 0.0, Wire{11}},
+        {"price", "REAL", &F::price, 0.0, Wire{12}},
+        {"step", "LONG", &F::step, 0, Wire{5}},
+        {"uuid", "TEXT", &F::uuid, QString(), Wire{14}},
         {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
         {"settingWork", "LONG", &F::settingWork, 0},
-        {"priceExec", "REAL", &F::priceExec, 0.0},
-        {"reportExec", "INTEGER", &F::reportExec, 0},
-        {"projectUUID", "TEXT", &F::projectUUID, QString()},
-        {"roomUUID", "TEXT", &F::roomUUID, QString()},
-        {"reportUUID", "TEXT", &F::reportUUID, QString()},
-        {"reportUUIDExec", "TEXT", &F::reportUUIDExec, QString()},
-        {"applicability_uuid", "TEXT", &F::applicability_uuid, QString()},
+        {"priceExec", "REAL", &F::priceExec, 0.0, Wire{13, nullptr, true}},
+        {"reportExec", "INTEGER", &F::reportExec, 0, Wire{2, nullptr, true}},
+        {"projectUUID", "TEXT", &F::projectUUID, QString(), Wire{16}},
+        {"roomUUID", "TEXT", &F::roomUUID, QString(), Wire{15}},
+        {"reportUUID", "TEXT", &F::reportUUID, QString(), Wire{3}},
+        {"reportUUIDExec", "TEXT", &F::reportUUIDExec, QString(), Wire{4}},
+        {"applicability_uuid", "TEXT", &F::applicability_uuid, QString(), Wire{9}},
     });
     return definition;
 }
@@ -74,22 +74,7 @@ void WorkEntity::save()
 WorkEntity WorkEntity::createFromSync(const SyncWorkEntity& s)
 {
     WorkFields f;
-    f.title = s.title;
-    f.report = s.report;
-    f.reportExec = s.reportExec;
-    f.reportUUID = s.reportUUID;
-    f.reportUUIDExec = s.reportUUIDExec;
-    f.step = s.step;
-    f.type = s.type;
-    f.applicability = s.applicability;
-    f.applicability_uuid = s.applicability_uuid;
-    f.measurement = s.measurement;
-    f.count = s.count;
-    f.price = s.price;
-    f.priceExec = s.priceExec;
-    f.uuid = s.uuid;
-    f.roomUUID = s.roomUUID;
-    f.projectUUID = s.projectUUID;
+    definition().copyWire(f, s, true);
     f.dateUpdate = dateTimeFromText(s.dateUpdate);
     return WorkEntity(std::move(f));
 }
@@ -98,19 +83,7 @@ QCoro::Task<> WorkEntity::updateFromSync(SyncWorkEntity s)
 {
     const std::string map = s.toJson().dump(-1, ' ', false, SyncJson::Json::error_handler_t::replace);
     devLog(QStringLiteral("WorkEntity"), QString::fromStdString(map), QStringLiteral("SYNC"));
-    reportUUID = s.reportUUID;
-    reportUUIDExec = s.reportUUIDExec;
-    step = s.step;
-    title = s.title;
-    type = s.type;
-    applicability = s.applicability;
-    applicability_uuid = s.applicability_uuid;
-    measurement = s.measurement;
-    count = s.count;
-    price = s.price;
-    uuid = s.uuid;
-    roomUUID = s.roomUUID;
-    projectUUID = s.projectUUID;
+    definition().copyWire(*this, s);
     dateUpdate = dateTimeFromText(s.dateUpdate);
     co_return;
 }

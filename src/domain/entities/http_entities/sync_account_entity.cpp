@@ -5,16 +5,8 @@
 const SyncRecordDescription<SyncAccountEntity>& SyncAccountEntity::description()
 {
     using T = SyncAccountEntity;
-    static const SyncRecordDescription<T> description("SyncAccountEntity",
-        {
-            {"uuid", &T::uuid},
-            {"projectUUID", &T::projectUUID},
-            {"number", &T::number},
-            {"materialCount", &T::materialCount},
-            {"materialSum", &T::materialSum},
-            {"dateCreate", &T::dateCreate},
-            {"dateUpdate", &T::dateUpdate},
-        });
+    static const SyncRecordDescription<T> description("SyncAccountEntity", AccountFields::definition(),
+        {{5, {"dateCreate", &T::dateCreate}}, {6, {"dateUpdate", &T::dateUpdate}}});
     return description;
 }
 

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "domain/entities/http_entities/sync_record.h"
+#include "domain/entities/account_entity.h"
 
 #include <QString>
 
 #include <optional>
 
-// An invoice as the server sends it inside a project; number is always present.
-struct SyncAccountEntity {
-    std::optional<QString> uuid;
-    std::optional<QString> projectUUID;
-    qint64 number = 0;
-    std::optional<qint64> materialCount;
-    std::optional<double> materialSum;
+// An invoice as the server sends it: the columns the definition gives a key (the
+// number must be present), and the dates as ISO-8601 texts.
+struct SyncAccountEntity : AccountFields {
     std::optional<QString> dateCreate; // ISO-8601
     std::optional<QString> dateUpdate; // ISO-8601
 

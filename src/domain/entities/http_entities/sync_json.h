@@ -1,12 +1,18 @@
 #pragma once
 
 #include "core/helpers/json_keys.h"
+#include "domain/entities/record_definition.h"
 
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <list>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -30,15 +36,40 @@ using JsonKeys::write;
 
 } // namespace SyncJson
 
+// A key of a server record that holds a record of its own: `read` gets the value
+// when the key is present and not null; `write` fills what toJson writes (left null
+// when there is no writer).
+template <typename T>
+struct SyncNested {
+    void (*read)(T& record, const SyncJson::Json& value) = nullptr;
+    void (*write)(const T& record, SyncJson::Json& out) = nullptr;
+};
+
 // One key of a server record. Optional members may be missing or null; plain
 // members must be present.
 template <typename T>
 struct SyncField {
     using Member = std::variant<std::optional<qint64> T::*, std::optional<double> T::*, std::optional<QString> T::*,
-                                qint64 T::*, double T::*, QString T::*>;
+                                qint64 T::*, double T::*, QString T::*, SyncNested<T>>;
     const char* key;
     Member member;
 };
+
+// The part of reading and writing a server record that does not depend on its type,
+// compiled once: each key with the kind of its member and the member's place in the
+// record.
+namespace SyncWire {
+enum class Kind { OptionalInt, OptionalReal, OptionalText, Int, Real, Text, Nested };
+struct Key {
+    const char* key = nullptr;
+    Kind kind = Kind::Nested;
+    std::ptrdiff_t offset = 0;
+    std::function<void(void*, const SyncJson::Json&)> readNested;
+    std::function<void(const void*, SyncJson::Json&)> writeNested;
+};
+void read(void* record, const SyncJson::Json& json, const char* name, const std::vector<Key>& keys);
+void write(const void* record, const std::vector<Key>& keys, SyncJson::Json& out);
+} // namespace SyncWire
 
 // The one description of a server record: drives reading it from JSON and writing
 // it back with the same keys in the same order (absent values as null).
@@ -48,6 +79,42 @@ public:
     SyncRecordDescription(const char* record, std::vector<SyncField<T>> fields)
         : m_record(record), m_fields(std::move(fields))
     {
+        buildKeys();
+    }
+
+    // The keys a table's definition gives its columns, merged by order with the keys
+    // of the record's own (fields that differ from the columns: text dates, required
+    // keys, nested records).
+    template <typename F>
+    SyncRecordDescription(const char* record, const RecordDefinition<F>& definition,
+                          std::vector<std::pair<int, SyncField<T>>> own = {})
+        : m_record(record)
+    {
+        static_assert(std::is_base_of_v<F, T>);
+        std::vector<std::pair<int, SyncField<T>>> fields = std::move(own);
+        for (const Column<F>* c : definition.wireColumns()) {
+            const char* key = c->wire.key;
+            if (!key) {
+                m_names.push_back(c->name.toStdString());
+                key = m_names.back().c_str();
+            }
+            std::visit(
+                [&](auto member) {
+                    if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                        using V = std::remove_cvref_t<decltype(std::declval<F&>().*member)>;
+                        if constexpr (std::is_constructible_v<typename SyncField<T>::Member, V T::*>)
+                            fields.push_back({c->wire.order, SyncField<T>{key, static_cast<V T::*>(member)}});
+                        else
+                            throw std::logic_error("a stored date travels as text: give it a field of its own");
+                    }
+                },
+                c->member);
+        }
+        std::stable_sort(fields.begin(), fields.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& f : fields)
+            m_fields.push_back(std::move(f.second));
+        buildKeys();
     }
 
     const char* record() const { return m_record; }
@@ -55,34 +122,57 @@ public:
 
     T fromJson(const SyncJson::Json& json) const
     {
-        SyncJson::requireObject(json, m_record);
         T value{};
-        for (const auto& f : m_fields)
-            std::visit([&](auto member) { read(value.*member, json, f.key); }, f.member);
+        SyncWire::read(&value, json, m_record, m_keys);
         return value;
     }
 
     SyncJson::Json toJson(const T& value) const
     {
-        SyncJson::Json json = SyncJson::Json::object();
-        for (const auto& f : m_fields)
-            std::visit([&](auto member) { json[f.key] = writeValue(value.*member); }, f.member);
+        SyncJson::Json json;
+        SyncWire::write(&value, m_keys, json);
         return json;
     }
 
 private:
-    void read(std::optional<qint64>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readInt(j, key, m_record); }
-    void read(std::optional<double>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readReal(j, key, m_record); }
-    void read(std::optional<QString>& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::readText(j, key, m_record); }
-    void read(qint64& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::requireInt(j, key, m_record); }
-    void read(double& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::requireReal(j, key, m_record); }
-    void read(QString& out, const SyncJson::Json& j, const char* key) const { out = SyncJson::requireText(j, key, m_record); }
-
-    template <typename V>
-    static SyncJson::Json writeValue(const std::optional<V>& v) { return SyncJson::write(v); }
-    template <typename V>
-    static SyncJson::Json writeValue(const V& v) { return SyncJson::write(std::optional<V>(v)); }
+    void buildKeys()
+    {
+        const T probe{};
+        const auto* base = reinterpret_cast<const char*>(&probe);
+        for (const SyncField<T>& f : m_fields) {
+            SyncWire::Key key;
+            key.key = f.key;
+            key.kind = SyncWire::Kind::Nested;
+            std::visit(
+                [&](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), SyncNested<T>>) {
+                        if (member.read)
+                            key.readNested = [read = member.read](void* r, const SyncJson::Json& j) {
+                                read(*static_cast<T*>(r), j);
+                            };
+                        if (member.write)
+                            key.writeNested = [write = member.write](const void* r, SyncJson::Json& out) {
+                                write(*static_cast<const T*>(r), out);
+                            };
+                    } else {
+                        using V = std::remove_cvref_t<decltype(probe.*member)>;
+                        key.kind = kindOf(static_cast<const V*>(nullptr));
+                        key.offset = reinterpret_cast<const char*>(&(probe.*member)) - base;
+                    }
+                },
+                f.member);
+            m_keys.push_back(std::move(key));
+        }
+    }
+    static SyncWire::Kind kindOf(const std::optional<qint64>*) { return SyncWire::Kind::OptionalInt; }
+    static SyncWire::Kind kindOf(const std::optional<double>*) { return SyncWire::Kind::OptionalReal; }
+    static SyncWire::Kind kindOf(const std::optional<QString>*) { return SyncWire::Kind::OptionalText; }
+    static SyncWire::Kind kindOf(const qint64*) { return SyncWire::Kind::Int; }
+    static SyncWire::Kind kindOf(const double*) { return SyncWire::Kind::Real; }
+    static SyncWire::Kind kindOf(const QString*) { return SyncWire::Kind::Text; }
 
     const char* m_record;
+    std::list<std::string> m_names; // column names used as keys (stable addresses)
     std::vector<SyncField<T>> m_fields;
+    std::vector<SyncWire::Key> m_keys;
 };

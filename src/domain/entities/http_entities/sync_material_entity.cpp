@@ -2,22 +2,17 @@
 
 #include "domain/entities/http_entities/sync_json.h"
 
+const SyncRecordDescription<SyncMaterialEntity>& SyncMaterialEntity::description()
+{
+    using T = SyncMaterialEntity;
+    static const SyncNested<T> setting{
+        [](T& record, const SyncJson::Json& value) { record.settingMaterial = SyncSettingMaterialEntity::fromJson(value); }};
+    static const SyncRecordDescription<T> description("SyncMaterialEntity", MaterialFields::definition(),
+                                                      {{8, {"dateUpdate", &T::dateUpdate}}, {9, {"settingMaterial", setting}}});
+    return description;
+}
+
 SyncMaterialEntity SyncMaterialEntity::fromJson(const SyncJson::Json& json)
 {
-    using namespace SyncJson;
-    static constexpr const char* kRecord = "SyncMaterialEntity";
-    requireObject(json, kRecord);
-    SyncMaterialEntity e;
-    e.title = readText(json, "title", kRecord);
-    e.account = readInt(json, "account", kRecord);
-    e.accountUUID = readText(json, "accountUUID", kRecord);
-    e.measurement = readInt(json, "measurement", kRecord);
-    e.unit = readText(json, "unit", kRecord);
-    e.count = readReal(json, "count", kRecord);
-    e.price = readReal(json, "price", kRecord);
-    e.uuid = readText(json, "uuid", kRecord);
-    e.dateUpdate = readText(json, "dateUpdate", kRecord);
-    if (const auto it = json.find("settingMaterial"); it != json.end() && !it->is_null())
-        e.settingMaterial = SyncSettingMaterialEntity::fromJson(*it);
-    return e;
+    return description().fromJson(json);
 }

@@ -5,18 +5,11 @@
 const SyncRecordDescription<SyncReportEntity>& SyncReportEntity::description()
 {
     using T = SyncReportEntity;
-    static const SyncRecordDescription<T> description("SyncReportEntity",
-        {
-            {"projectUUID", &T::projectUUID},
-            {"dateCreate", &T::dateCreate},
-            {"workCount", &T::workCount},
-            {"workSum", &T::workSum},
-            {"number", &T::number},
-            {"isExec", &T::isExec},
-            {"status", &T::status},
-            {"uuid", &T::uuid},
-            {"dateUpdate", &T::dateUpdate},
-        });
+    static const SyncRecordDescription<T> description("SyncReportEntity", ReportFields::definition(),
+        {{0, {"projectUUID", &T::projectUUID}},
+         {1, {"dateCreate", &T::dateCreate}},
+         {6, {"status", &T::status}},
+         {8, {"dateUpdate", &T::dateUpdate}}});
     return description;
 }
 

@@ -1,22 +1,19 @@
 #pragma once
 
 #include "domain/entities/http_entities/sync_record.h"
+#include "domain/entities/report_entity.h"
 
 #include <QString>
 
 #include <optional>
 
-// An act as the server sends it inside a project; projectUUID and number are
-// always present.
-struct SyncReportEntity {
+// An act as the server sends it inside a project: the columns the definition gives
+// a key (the number must be present), the project uuid that must be present, the
+// status that may be absent, and the dates as ISO-8601 texts.
+struct SyncReportEntity : ReportFields {
     QString projectUUID;
     std::optional<QString> dateCreate; // ISO-8601
-    std::optional<qint64> workCount;
-    std::optional<double> workSum;
-    qint64 number = 0;
-    std::optional<qint64> isExec;
     std::optional<qint64> status;
-    std::optional<QString> uuid;
     std::optional<QString> dateUpdate; // ISO-8601
 
     static const SyncRecordDescription<SyncReportEntity>& description();

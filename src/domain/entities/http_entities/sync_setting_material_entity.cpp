@@ -5,20 +5,8 @@
 const SyncRecordDescription<SyncSettingMaterialEntity>& SyncSettingMaterialEntity::description()
 {
     using S = SyncSettingMaterialEntity;
-    static const SyncRecordDescription<S> d("SyncSettingMaterialEntity",
-        {{"rubricId", &S::rubricId},
-         {"title", &S::title},
-         {"uri", &S::uri},
-         {"code", &S::code},
-         {"stock", &S::stock},
-         {"unit", &S::unit},
-         {"brand", &S::brand},
-         {"breadcrumbs", &S::breadcrumbs},
-         {"measurement", &S::measurement},
-         {"count", &S::count},
-         {"price", &S::price},
-         {"uuid", &S::uuid},
-         {"dateUpdate", &S::dateUpdate}});
+    static const SyncRecordDescription<S> d("SyncSettingMaterialEntity", SettingMaterialFields::definition(),
+        {{12, {"dateUpdate", &S::dateUpdate}}});
     return d;
 }
 

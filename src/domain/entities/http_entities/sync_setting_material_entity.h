@@ -1,26 +1,16 @@
 #pragma once
 
 #include "domain/entities/http_entities/sync_record.h"
+#include "domain/entities/setting_material_entity.h"
 
 #include <QString>
 
 #include <optional>
 
 // A catalogue material as the server sends it (also nested in a material line and
-// in a catalogue work's material norm). Every key may be null.
-struct SyncSettingMaterialEntity {
-    std::optional<qint64> rubricId;
-    std::optional<QString> title;
-    std::optional<QString> uri;
-    std::optional<QString> code;
-    std::optional<qint64> stock;
-    std::optional<QString> unit;
-    std::optional<QString> brand;
-    std::optional<QString> breadcrumbs;
-    std::optional<qint64> measurement;
-    std::optional<double> count;
-    std::optional<double> price;
-    std::optional<QString> uuid;
+// in a catalogue work's material norm): the columns the definition gives a key, and
+// dateUpdate as ISO-8601 text. Every key may be null.
+struct SyncSettingMaterialEntity : SettingMaterialFields {
     std::optional<QString> dateUpdate; // ISO-8601 text as sent
 
     static const SyncRecordDescription<SyncSettingMaterialEntity>& description();

@@ -5,12 +5,8 @@
 const SyncRecordDescription<SyncStepEntity>& SyncStepEntity::description()
 {
     using S = SyncStepEntity;
-    static const SyncRecordDescription<S> d("SyncStepEntity",
-        {{"title", &S::title},
-         {"uuid", &S::uuid},
-         {"dateUpdate", &S::dateUpdate},
-         {"sort", &S::sort},
-         {"workSum", &S::workSum}});
+    static const SyncRecordDescription<S> d("SyncStepEntity", SettingStepFields::definition(),
+                                            {{2, {"dateUpdate", &S::dateUpdate}}});
     return d;
 }
 

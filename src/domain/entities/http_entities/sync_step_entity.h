@@ -1,18 +1,16 @@
 #pragma once
 
 #include "domain/entities/http_entities/sync_record.h"
+#include "domain/entities/setting_step_entity.h"
 
 #include <QString>
 
 #include <optional>
 
-// A stage as the server sends it. Every key may be null.
-struct SyncStepEntity {
-    std::optional<QString> title;
-    std::optional<QString> uuid;
-    std::optional<QString> dateUpdate; // ISO-8601 text as sent
-    std::optional<qint64> sort;
-    std::optional<double> workSum;
+// A stage as the server sends it: the columns the definition gives a key, and
+// dateUpdate as ISO-8601 text. Every key may be null.
+struct SyncStepEntity : SettingStepFields {
+    std::optional<QString> dateUpdate;
 
     static const SyncRecordDescription<SyncStepEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.

@@ -5,16 +5,8 @@
 const SyncRecordDescription<SyncWorkApplicabilityEntity>& SyncWorkApplicabilityEntity::description()
 {
     using S = SyncWorkApplicabilityEntity;
-    static const SyncRecordDescription<S> d("SyncWorkApplicabilityEntity",
-        {{"title", &S::title},
-         {"applicability", &S::applicability},
-         {"applicability_uuid", &S::applicability_uuid},
-         {"count", &S::count},
-         {"sum", &S::sum},
-         {"comment", &S::comment},
-         {"uuid", &S::uuid},
-         {"roomUUID", &S::roomUUID},
-         {"dateUpdate", &S::dateUpdate}});
+    static const SyncRecordDescription<S> d("SyncWorkApplicabilityEntity", ApplicabilityFields::definition(),
+        {{8, {"dateUpdate", &S::dateUpdate}}});
     return d;
 }
 

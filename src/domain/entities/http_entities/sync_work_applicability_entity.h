@@ -1,21 +1,15 @@
 #pragma once
 
 #include "domain/entities/http_entities/sync_record.h"
+#include "domain/entities/applicability_entity.h"
 
 #include <QString>
 
 #include <optional>
 
-// A room's section heading as the server sends it. Every key may be null.
-struct SyncWorkApplicabilityEntity {
-    std::optional<QString> title;
-    std::optional<qint64> applicability;
-    std::optional<QString> applicability_uuid;
-    std::optional<qint64> count;
-    std::optional<double> sum;
-    std::optional<QString> comment;
-    std::optional<QString> uuid;
-    std::optional<QString> roomUUID;
+// A section heading of a room as the server sends it: the columns the definition
+// gives a key, and dateUpdate as ISO-8601 text.
+struct SyncWorkApplicabilityEntity : ApplicabilityFields {
     std::optional<QString> dateUpdate; // ISO-8601 text as sent
 
     static const SyncRecordDescription<SyncWorkApplicabilityEntity>& description();
