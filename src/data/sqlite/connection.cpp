@@ -1,5 +1,7 @@
 #include "data/sqlite/connection.h"
 
+#include <set>
+
 #include <QByteArray>
 
 #include <sqlite3.h>
@@ -145,12 +147,23 @@ SqlRows Connection::query(const QString& sql, const QVariantList& args)
         names.reserve(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c)
             names.push_back(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        // With distinct column names a row is filled in one pass; a repeated name
+        // keeps the first one's place and the last one's value, as SqlRow::set does.
+        const bool distinctNames = std::set<QString>(names.begin(), names.end()).size() == names.size();
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            SqlRow row;
-            for (int c = 0; c < columns; ++c)
-                row.set(names[static_cast<size_t>(c)], columnValue(stmt, c));
-            rows.push_back(std::move(row));
+            if (distinctNames) {
+                std::vector<std::pair<QString, QVariant>> values;
+                values.reserve(static_cast<size_t>(columns));
+                for (int c = 0; c < columns; ++c)
+                    values.emplace_back(names[static_cast<size_t>(c)], columnValue(stmt, c));
+                rows.emplace_back(std::move(values));
+            } else {
+                SqlRow row;
+                for (int c = 0; c < columns; ++c)
+                    row.set(names[static_cast<size_t>(c)], columnValue(stmt, c));
+                rows.push_back(std::move(row));
+            }
         }
         if (rc != SQLITE_DONE)
             fail(sql.left(200), rc);
