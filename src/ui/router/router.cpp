@@ -6,6 +6,7 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/projects/projects_screen.h"
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
@@ -73,7 +74,7 @@ QList<RouteDefinition> buildTable()
           << none(Routes::userPassword, "UserPassword")
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage")
           << none(Routes::pushList, "PushListScreen")
-          << object(Routes::syncData, "SyncDataScreen", objectRequired(QStringLiteral("event"), QStringLiteral("SyncEvent")))
+          << object(Routes::syncData, "SyncDataScreen", objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
           << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
           << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
 
@@ -99,7 +100,7 @@ QList<RouteDefinition> buildTable()
                     objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")));
 
     // Projects, rooms and outlines.
-    table << none(Routes::projects, "ProjectsScreen")
+    table << none(Routes::projects, "ProjectsScreen", {}, [](const RouteArguments&) { return new ProjectsScreen(); })
           << object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId))
           << map(Routes::projectsEdit, "ProjectEditScreen", {intOrNone(QStringLiteral("id")), intOr(QStringLiteral("copy"), 0)})
           << map(Routes::room, "ProjectRoomDetailScreen", {intRequired(projectId), intRequired(QStringLiteral("roomId"))})
