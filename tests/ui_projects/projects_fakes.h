@@ -16,6 +16,10 @@
 #include "ui/main_window.h"
 #include "ui/themes/theme_notifier.h"
 
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include <memory>
 
 struct RecordingSink : AnalyticsSink {
@@ -85,6 +89,12 @@ struct ProjectsWindow {
     }
     ~ProjectsWindow()
     {
+        // Handlers still running use the test's database: let them end first.
+        {
+            auto project = scope->holder<ProjectBloc>();
+            auto projects = scope->holder<ProjectsBloc>();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return project->runningHandlers() == 0 && projects->runningHandlers() == 0; }, 5000));
+        }
         window.reset();
         scope.reset();
     }

@@ -4,6 +4,7 @@
 #include "constants/constants_localized.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
@@ -189,10 +190,14 @@ TEST_F(ProjectsScreenTest, CardMenuAndAddButtonOpenTheirRoutes)
     auto bloc = w.scope->holder<ProjectBloc>();
     bloc->add(ProjectInitEvent {id, 0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->currentProject() != nullptr; }, 5000));
+    // The open project is forgotten, so the form prepares a blank one.
     QTest::mouseClick(screen->addButton(), Qt::LeftButton);
-    EXPECT_EQ(bloc->currentProject(), nullptr);
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("project_create"));
-    EXPECT_EQ(nav->currentPage()->routeName(), QStringLiteral("projects/edit"));
+    auto* form = qobject_cast<ProjectEditScreen*>(nav->currentPage());
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
+    EXPECT_TRUE(form->line(QStringLiteral("title"))->text().isEmpty());
+    EXPECT_FALSE(bloc->currentProject()->id.has_value());
     nav->pop();
 
     QTest::mouseClick(screen->cards().first(), Qt::LeftButton);
@@ -220,7 +225,8 @@ TEST_F(ProjectsScreenTest, TheTutorialPointsAtTheSideMenuButtonAndIsRememberedWh
     screen->tour()->skip();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.sink->events.contains(QStringLiteral("tutorial_skip: projects")); }, 2000));
     auto storage = w.container->get<PreferenceStorage>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return TestAwait::await(storage->getTutorialProjectsShown()).value_or(false); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.prefs.store->containsKey(QStringLiteral("tutorialProjectsShown")); }, 2000));
+    EXPECT_TRUE(TestAwait::await(storage->getTutorialProjectsShown()).value_or(false));
 }
 
 } // namespace

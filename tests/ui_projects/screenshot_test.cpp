@@ -6,11 +6,14 @@
 #include "constants/constants.h"
 #include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/themes/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QRadioButton>
 #include <QDir>
 #include <QTest>
 
@@ -62,6 +65,21 @@ TEST(ProjectsScreenshots, RenderPages)
                 EXPECT_TRUE(sheet->grab().save(folder + QStringLiteral("/projects_sync") + suffix));
                 sheet->close();
             }
+            Page* form = w.window->navigator()->pushNamed(QStringLiteral("projects/edit"),
+                QVariantMap {{QStringLiteral("id"), screen->cards().first()->project().id.value_or(0)}});
+            auto* edit = qobject_cast<ProjectEditScreen*>(form);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isLoading(); }, 5000));
+            QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit") + suffix));
+            edit->contractSwitch()->setChecked(true);
+            w.window->resize(420, 1500);
+            QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit_contract") + suffix));
+            edit->legalChoice()->setChecked(true);
+            w.window->resize(420, 1900);
+            QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit_company") + suffix));
             resetProcessSettings();
         }
     }

@@ -130,8 +130,12 @@ QString dateText(const ProjectEntity& project)
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            delete w;
+        if (QWidget* w = item->widget()) {
+            // Later: a card may be the sender of the signal that led here.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         else if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;
