@@ -47,7 +47,7 @@ TEST_F(ProjectEditTest, ANewProjectIsCreatedThenUploadedListedAndOpened)
     // An empty title is refused with its message and nothing is sent.
     form->save();
     EXPECT_TRUE(form->titleError()->isVisible());
-    EXPECT_TRUE(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_"))).isEmpty());
+    EXPECT_TRUE(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))).isEmpty());
 
     QTest::keyClicks(form->line(QStringLiteral("title")), QStringLiteral(" "));
     QTest::keyClicks(form->line(QStringLiteral("entrance")), QStringLiteral("0071234"));
@@ -57,7 +57,7 @@ TEST_F(ProjectEditTest, ANewProjectIsCreatedThenUploadedListedAndOpened)
     w.sync->requests.clear();
     form->save();
     ASSERT_TRUE(QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
-    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_"))), QStringList {QStringLiteral("project_create")});
+    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))), QStringList {QStringLiteral("project_create")});
     ASSERT_EQ(w.sync->requests.size(), 1);
     EXPECT_TRUE(w.sync->requests.first().startsWith(QStringLiteral("SyncProjectEvent projectId=")));
     const qint64 id = w.sync->requests.first().section(QLatin1Char('='), 1).toLongLong();
@@ -84,7 +84,7 @@ TEST_F(ProjectEditTest, EditingKeepsHiddenTextsAndTheKindFollowsTheInn)
     form->contractSwitch()->setChecked(false);
     form->save();
     ASSERT_TRUE(QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
-    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_"))), QStringList {QStringLiteral("project_edit: %1").arg(id)});
+    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))), QStringList {QStringLiteral("project_edit: %1").arg(id)});
     const std::optional<ProjectEntity> project = stored(id);
     ASSERT_TRUE(project.has_value());
     EXPECT_EQ(project->hasContract, 0);
@@ -105,7 +105,7 @@ TEST_F(ProjectEditTest, ACopyStartsWithTheSourceAddressAndIsStoredAsANewProject)
     EXPECT_TRUE(form->line(QStringLiteral("clientName"))->text().isEmpty());
     form->save();
     ASSERT_TRUE(QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
-    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_"))), QStringList {QStringLiteral("project_copy: %1").arg(source)});
+    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))), QStringList {QStringLiteral("project_copy: %1").arg(source)});
     const qint64 id = w.sync->requests.last().section(QLatin1Char('='), 1).toLongLong();
     EXPECT_NE(id, source);
     EXPECT_TRUE(stored(id).has_value());

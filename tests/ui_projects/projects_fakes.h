@@ -5,6 +5,9 @@
 #include "storage_fixtures.h"
 
 #include "bloc/project/project_bloc.h"
+#include "bloc/project_rooms/project_rooms_bloc.h"
+#include "core/services/image_picker.h"
+#include "data/repository/room_repository.h"
 #include "bloc/projects/projects_bloc.h"
 #include "bloc/state_holder.h"
 #include "core/services/analytics_service.h"
@@ -56,6 +59,16 @@ struct RecordingSync : SyncEngine {
     void close() override { }
 };
 
+// Answers with the path the test set (none: cancelled).
+struct FakeImagePicker : ImagePicker {
+    std::optional<QString> answer;
+    QCoro::Task<std::optional<QString>> pickImage() override
+    {
+        std::optional<QString> copy = answer;
+        co_return copy;
+    }
+};
+
 // A window in a root scope over a fresh database, with recording fakes for the
 // engine, the account holder and the usage sink.
 struct ProjectsWindow {
@@ -66,6 +79,7 @@ struct ProjectsWindow {
     std::unique_ptr<AppContainer> container;
     std::shared_ptr<CountingUserSession> session = std::make_shared<CountingUserSession>();
     std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>();
+    std::shared_ptr<FakeImagePicker> picker = std::make_shared<FakeImagePicker>();
     std::unique_ptr<ThemeNotifier> theme;
     std::unique_ptr<AppScope> scope;
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
@@ -82,6 +96,8 @@ struct ProjectsWindow {
         DatabaseProvider* db = provider.get();
         locator.registerFactory<ProjectsBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectsBloc>(*db); });
         locator.registerFactory<ProjectBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectBloc>(*db); });
+        locator.registerFactory<ProjectRoomsBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectRoomsBloc>(*db); });
+        locator.registerInstance<ImagePicker>(picker);
         theme = std::make_unique<ThemeNotifier>(prefs.storage(), [] { return 12; });
         scope = std::make_unique<AppScope>(*container, *theme);
         scope->attachTo(window.get());
@@ -93,7 +109,10 @@ struct ProjectsWindow {
         {
             auto project = scope->holder<ProjectBloc>();
             auto projects = scope->holder<ProjectsBloc>();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return project->runningHandlers() == 0 && projects->runningHandlers() == 0; }, 5000));
+            auto rooms = scope->holder<ProjectRoomsBloc>();
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return project->runningHandlers() == 0 && projects->runningHandlers() == 0 && rooms->runningHandlers() == 0;
+            }, 5000));
         }
         window.reset();
         scope.reset();
@@ -112,5 +131,17 @@ struct ProjectsWindow {
         p.uuid = QStringLiteral("uuid-") + title;
         ProjectRepository repository(*provider);
         return TestAwait::await(repository.insertProject(p));
+    }
+
+    qint64 addRoom(qint64 projectId, const QString& title, double floor)
+    {
+        RoomEntity room;
+        room.project = projectId;
+        room.projectUUID = TestAwait::await(ProjectRepository(*provider).getProject(projectId))->uuid;
+        room.title = title;
+        room.squareFloor = floor;
+        room.doorCount = 1;
+        RoomRepository repository(*provider);
+        return TestAwait::await(repository.insertRoom(room));
     }
 };

@@ -6,6 +6,7 @@
 #include "constants/constants.h"
 #include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/themes/theme.h"
@@ -80,6 +81,15 @@ TEST(ProjectsScreenshots, RenderPages)
             w.window->resize(420, 1900);
             QApplication::processEvents();
             EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit_company") + suffix));
+            const qint64 first = screen->cards().first()->project().id.value_or(0);
+            w.addRoom(first, QStringLiteral("Кухня"), 12.5);
+            w.window->resize(420, 2000);
+            auto* detail = qobject_cast<ProjectDetailScreen*>(
+                w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), first));
+            ASSERT_NE(detail, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !detail->isLoading() && detail->hasRooms(); }, 5000));
+            QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_detail") + suffix));
             resetProcessSettings();
         }
     }

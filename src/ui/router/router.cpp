@@ -6,6 +6,7 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/screens/settings/settings_company_screen.h"
@@ -102,7 +103,8 @@ QList<RouteDefinition> buildTable()
 
     // Projects, rooms and outlines.
     table << none(Routes::projects, "ProjectsScreen", {}, [](const RouteArguments&) { return new ProjectsScreen(); })
-          << object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId))
+          << object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId),
+                    [](const RouteArguments& a) { return new ProjectDetailScreen(a.toInt(QStringLiteral("projectId"))); })
           << map(Routes::projectsEdit, "ProjectEditScreen", {intOrNone(QStringLiteral("id")), intOr(QStringLiteral("copy"), 0)},
                  [](const RouteArguments& a) {
                      const std::optional<int> id = a.optionalInt(QStringLiteral("id"));
