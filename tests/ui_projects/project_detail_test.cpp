@@ -2,6 +2,7 @@
 
 #include "core/helpers/number_helper.h"
 #include "core/helpers/photo_file.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_detail_screen.h"
@@ -156,6 +157,35 @@ TEST_F(ProjectDetailTest, APickedPhotoIsCheckedAndStoredUnderANameOfItsOwn)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll().size(), databaseBytes.size());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectDetailTest, BackOnTopThePageReloadsItsOwnProjectAndSurveyorMode)
+{
+    const qint64 first = w.addProject(QStringLiteral("First"));
+    const qint64 second = w.addProject(QStringLiteral("Second"));
+    w.addRoom(second, QStringLiteral("Only room"), 3.0);
+    ProjectDetailScreen* page = open(first);
+    EXPECT_FALSE(page->surveyorMode());
+
+    // Another project's page fills the shared holders; this page ignores its states.
+    auto* other = qobject_cast<ProjectDetailScreen*>(w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), second));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasRooms(); }, 5000));
+    EXPECT_FALSE(page->hasRooms());
+    TestAwait::await(w.container->get<PreferenceStorage>()->setSurveyorMode(true));
+
+    w.window->navigator()->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto bloc = w.scope->holder<ProjectBloc>();
+        return bloc->currentProject() && bloc->currentProject()->id == first && page->surveyorMode();
+    }, 5000));
+    EXPECT_FALSE(page->hasRooms());
+    EXPECT_EQ(page->addressLabel()->text(),
+        ProjectDetailScreen::addressLine(*w.scope->holder<ProjectBloc>()->currentProject(), *page->l10n()));
 }
 
 } // namespace
