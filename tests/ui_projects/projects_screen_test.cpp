@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -227,6 +230,30 @@ TEST_F(ProjectsScreenTest, TheTutorialPointsAtTheSideMenuButtonAndIsRememberedWh
     auto storage = w.container->get<PreferenceStorage>();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.prefs.store->containsKey(QStringLiteral("tutorialProjectsShown")); }, 2000));
     EXPECT_TRUE(TestAwait::await(storage->getTutorialProjectsShown()).value_or(false));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectsScreenTest, ALongListBuildsItsCardsAsItScrolls)
+{
+    for (int i = 0; i < 40; ++i)
+        w.addProject(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')));
+    ProjectsScreen* screen = open();
+    const int first = int(screen->cards().size());
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 40);
+    QScrollArea* scroll = nullptr;
+    for (auto* area : screen->findChildren<QScrollArea*>())
+        if (area->widget() == screen->cards().first()->parentWidget())
+            scroll = area;
+    ASSERT_NE(scroll, nullptr);
+    for (int i = 0; i < 20 && screen->cards().size() < 40; ++i) {
+        QApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+    EXPECT_EQ(screen->cards().size(), 40);
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -389,6 +390,10 @@ ProjectsScreen::ProjectsScreen(QWidget* parent)
     m_loader = new LoaderWidget({}, m_body);
     m_body->addWidget(m_loader);
     auto* scroll = new QScrollArea(m_body);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
+        if (value > scroll->verticalScrollBar()->maximum() - 400)
+            appendCards();
+    });
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_listContent = new QWidget(scroll);
@@ -514,29 +519,44 @@ void ProjectsScreen::render()
         m_empty->setText(loc->project_list_empty());
         m_list->addWidget(m_empty);
     } else {
-        for (const ProjectEntity& project : projects) {
-            auto* card = new ProjectCard(project, m_listContent);
-            card->retranslate(*loc);
-            const qint64 id = project.id.value_or(0);
-            connect(card, &ProjectCard::opened, this, [this, id] {
-                if (AppScope* s = AppScope::of(this))
-                    s->container().analytics().logProjectView(id);
-                if (Navigator* nav = navigator())
-                    nav->pushNamed(QString::fromLatin1(Routes::projectsDetail), id);
-            });
-            connect(card, &ProjectCard::menuChosen, this, [this, card](const QString& value) {
-                const ProjectEntity project = card->project();
-                QTimer::singleShot(0, this, [this, project, value] { chooseCardAction(project, value); });
-            });
-            auto* box = new QVBoxLayout;
-            box->setContentsMargins(5, 5, 5, 5);
-            box->addWidget(card);
-            m_list->addLayout(box);
-        }
+        m_pending = projects;
+        appendCards();
     }
     m_list->addStretch();
     m_listContent->setUpdatesEnabled(true);
     m_body->setCurrentIndex(1);
+}
+
+void ProjectsScreen::appendCards()
+{
+    // Cards are built a screenful at a time: the rest follow as the list scrolls.
+    constexpr int kBatch = 12;
+    if (m_pending.isEmpty())
+        return;
+    const auto loc = l10n();
+    // Before the closing stretch, once there is one.
+    const int count = m_list->count();
+    int insertAt = count > 0 && m_list->itemAt(count - 1)->spacerItem() ? count - 1 : count;
+    for (int i = 0; i < kBatch && !m_pending.isEmpty(); ++i) {
+        const ProjectEntity project = m_pending.takeFirst();
+        auto* card = new ProjectCard(project, m_listContent);
+        card->retranslate(*loc);
+        const qint64 id = project.id.value_or(0);
+        connect(card, &ProjectCard::opened, this, [this, id] {
+            if (AppScope* s = AppScope::of(this))
+                s->container().analytics().logProjectView(id);
+            if (Navigator* nav = navigator())
+                nav->pushNamed(QString::fromLatin1(Routes::projectsDetail), id);
+        });
+        connect(card, &ProjectCard::menuChosen, this, [this, card](const QString& value) {
+            const ProjectEntity chosen = card->project();
+            QTimer::singleShot(0, this, [this, chosen, value] { chooseCardAction(chosen, value); });
+        });
+        auto* box = new QVBoxLayout;
+        box->setContentsMargins(5, 5, 5, 5);
+        box->addWidget(card);
+        m_list->insertLayout(insertAt++, box);
+    }
 }
 
 void ProjectsScreen::chooseCardAction(const ProjectEntity& project, const QString& value)

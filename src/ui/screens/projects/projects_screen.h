@@ -105,6 +105,7 @@ public:
     int statusPosition() const { return m_position; }
     // What the body shows: the loader, or the list.
     bool showsLoader() const;
+    // The cards built so far (a screenful, more as the list scrolls).
     QList<ProjectCard*> cards() const;
     WizardBanner* banner() const;
     QLabel* emptyLabel() const { return m_empty; }
@@ -128,6 +129,7 @@ protected:
 private:
     void search();
     void render();
+    void appendCards();
     void startOnce();
     QCoro::Task<> maybeShowTutorial();
     void showTutorial();
@@ -147,6 +149,7 @@ private:
     MyFloatButton* m_add = nullptr;
     QWidget* m_floatArea = nullptr;
     QPointer<TourOverlay> m_tour;
+    QList<ProjectEntity> m_pending; // listed, card not built yet
     int m_position = 0;
     bool m_started = false;
     bool m_tutorialStarted = false;
