@@ -432,6 +432,7 @@ void ProjectDetailScreen::onRooms()
             return;
         m_rooms = list->rooms;
         m_hasRooms = !m_rooms.isEmpty();
+        m_roomsChanged = true;
         render();
     } else if (std::holds_alternative<ProjectRoomDeletedState>(state)) {
         if (rooms->projectId() == m_projectId)
@@ -487,7 +488,10 @@ void ProjectDetailScreen::render()
             summaryValue(QString::fromLatin1(r.field))->setText(text);
         }
     }
-    renderRooms();
+    if (m_roomsChanged) {
+        m_roomsChanged = false;
+        renderRooms();
+    }
     m_stack->setCurrentIndex(1);
 }
 
@@ -504,6 +508,8 @@ void ProjectDetailScreen::renderRooms()
     const auto loc = l10n();
     const Theme theme = currentTheme(this);
     const NumberFormat currency = NumberHelper::formatterCurrency();
+    const QPixmap roomPicture = SvgPicture::pixmap(kProjectPicture, QSize(80, 80), devicePixelRatioF());
+    m_roomList->setUpdatesEnabled(false);
     for (const RoomEntity& room : m_rooms) {
         QVBoxLayout* inner = nullptr;
         QFrame* card = SettingsWidgets::card(m_roomList, &inner, 10);
@@ -512,7 +518,7 @@ void ProjectDetailScreen::renderRooms()
         auto* top = new QHBoxLayout;
         auto* picture = new QLabel(card);
         picture->setFixedSize(80, 80);
-        picture->setPixmap(SvgPicture::pixmap(kProjectPicture, QSize(80, 80), devicePixelRatioF()));
+        picture->setPixmap(roomPicture);
         top->addWidget(picture, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         auto* title = label(card, 16);
@@ -566,6 +572,7 @@ void ProjectDetailScreen::renderRooms()
         card->installEventFilter(this);
         m_roomLayout->addWidget(card);
     }
+    m_roomList->setUpdatesEnabled(true);
 }
 
 bool ProjectDetailScreen::eventFilter(QObject* watched, QEvent* event)

@@ -77,6 +77,7 @@ private:
     bool m_hasRooms = false;
     bool m_surveyorMode = false;
     bool m_started = false;
+    bool m_roomsChanged = false; // the room cards need building
     AppBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;
     LoaderWidget* m_loader = nullptr;
