@@ -1,5 +1,6 @@
 #include "projects_fakes.h"
 
+#include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/photo_file.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -9,6 +10,7 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -186,6 +188,27 @@ TEST_F(ProjectDetailTest, BackOnTopThePageReloadsItsOwnProjectAndSurveyorMode)
     EXPECT_FALSE(page->hasRooms());
     EXPECT_EQ(page->addressLabel()->text(),
         ProjectDetailScreen::addressLine(*w.scope->holder<ProjectBloc>()->currentProject(), *page->l10n()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectDetailTest, AChosenStatusIsStoredShownUploadedAndListed)
+{
+    const qint64 id = w.addProject(QStringLiteral("Status"));
+    ProjectDetailScreen* page = open(id);
+    page->openStatusDialog();
+    auto* dialog = page->findChild<QDialog*>(QStringLiteral("statusDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto* choice = dialog->findChild<QPushButton*>(QStringLiteral("status6"));
+    ASSERT_NE(choice, nullptr);
+    w.sync->requests.clear();
+    QTest::mouseClick(choice, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
+    EXPECT_EQ(stored(id)->status.value_or(-1), 6);
+    EXPECT_TRUE(page->statusLabel()->text().endsWith(getProjectStatusList(*page->l10n()).at(6)));
+    EXPECT_TRUE(page->statusLabel()->styleSheet().contains(QStringLiteral("#ff4169e1")));
 }
 
 } // namespace

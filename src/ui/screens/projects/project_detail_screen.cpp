@@ -400,6 +400,10 @@ void ProjectDetailScreen::onProject()
             return;
         scope->holder<SyncEngine>()->add(SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), m_projectId}}});
         scope->holder<ProjectsBloc>()->add(ProjectsRefreshEvent {});
+        // The fetched state before it is not delivered when the holder already was
+        // in one; the shared project changed in place, so show it now.
+        m_project = current;
+        render();
     } else if (const auto* fetched = std::get_if<ProjectFetchedState>(&state)) {
         if (!fetched->project || fetched->project->id != m_projectId)
             return;
