@@ -4,6 +4,7 @@
 #include "bloc/projects/projects_bloc.h"
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
+#include "core/helpers/ai_log.h"
 #include "core/helpers/dev_log.h"
 #include "core/helpers/photo_file.h"
 #include "core/services/analytics_service.h"
@@ -451,8 +452,7 @@ void ProjectsScreen::startOnce()
     if (!g_startedThisRun) {
         g_startedThisRun = true;
         sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettings), {}});
-        devLog(QStringLiteral("AI"), QStringLiteral("ui.projects.init: запрашиваем пользователя с сервера (UserRefreshEvent)"),
-            QStringLiteral("AI"));
+        aiLog(QStringLiteral("ui.projects.init: запрашиваем пользователя с сервера (UserRefreshEvent)"));
         scope->container().get<UserSession>()->refresh();
     }
     QPointer<ProjectsScreen> self(this);
