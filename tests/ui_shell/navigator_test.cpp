@@ -182,7 +182,7 @@ TEST_F(NavigatorTest, DirectPopIsNotAsked)
 
 TEST_F(NavigatorTest, AppBarBackButtonShowsOnlyAboveTheFirstPageAndPops)
 {
-    window->start(QStringLiteral("projects"));
+    window->start(QStringLiteral("wizard"));
     auto* first = qobject_cast<PlaceholderPage*>(nav->currentPage());
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->appBar()->backButton()->isVisible());

@@ -210,10 +210,11 @@ TEST(RouteGeneratorPages, WrongArgumentGivesTheErrorPage)
 
 TEST(RouteGeneratorPages, ScreenWithoutFactoryGivesALabelledPlaceholder)
 {
-    std::unique_ptr<Page> page(RouteGenerator::generateRoute(RouteSettings{Routes::projectsDetail, 7}));
+    std::unique_ptr<Page> page(RouteGenerator::generateRoute(RouteSettings{
+        Routes::room, QVariantMap {{QStringLiteral("projectId"), 7}, {QStringLiteral("roomId"), 3}}}));
     auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->screenName(), QStringLiteral("ProjectDetailScreen"));
+    EXPECT_EQ(placeholder->screenName(), QStringLiteral("ProjectRoomDetailScreen"));
     EXPECT_EQ(placeholder->arguments().value(QStringLiteral("projectId")), QVariant(7));
 }
 

@@ -6,6 +6,9 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/projects/project_detail_screen.h"
+#include "ui/screens/projects/project_edit_screen.h"
+#include "ui/screens/projects/projects_screen.h"
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
@@ -76,7 +79,7 @@ QList<RouteDefinition> buildTable()
           << none(Routes::userPassword, "UserPassword")
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage")
           << none(Routes::pushList, "PushListScreen")
-          << object(Routes::syncData, "SyncDataScreen", objectRequired(QStringLiteral("event"), QStringLiteral("SyncEvent")))
+          << object(Routes::syncData, "SyncDataScreen", objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
           << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
           << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
 
@@ -111,9 +114,14 @@ QList<RouteDefinition> buildTable()
                     objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")));
 
     // Projects, rooms and outlines.
-    table << none(Routes::projects, "ProjectsScreen")
-          << object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId))
-          << map(Routes::projectsEdit, "ProjectEditScreen", {intOrNone(QStringLiteral("id")), intOr(QStringLiteral("copy"), 0)})
+    table << none(Routes::projects, "ProjectsScreen", {}, [](const RouteArguments&) { return new ProjectsScreen(); })
+          << object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId),
+                    [](const RouteArguments& a) { return new ProjectDetailScreen(a.toInt(QStringLiteral("projectId"))); })
+          << map(Routes::projectsEdit, "ProjectEditScreen", {intOrNone(QStringLiteral("id")), intOr(QStringLiteral("copy"), 0)},
+                 [](const RouteArguments& a) {
+                     const std::optional<int> id = a.optionalInt(QStringLiteral("id"));
+                     return new ProjectEditScreen(id ? std::optional<qint64>(*id) : std::nullopt, a.toInt(QStringLiteral("copy")));
+                 })
           << map(Routes::room, "ProjectRoomDetailScreen", {intRequired(projectId), intRequired(QStringLiteral("roomId"))})
           << map(Routes::roomEdit, "ProjectRoomEditScreen",
                  {intOrNone(projectId), intOrNone(QStringLiteral("roomId")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "domain/entities/project_entity.h"
+#include "domain/entities/room_entity.h"
+#include "ui/widgets/page.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class AppBar;
+class LoaderWidget;
+class MyFloatButton;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+// The project page ("projects/detail"): photo, title, address and client, the
+// actions, the status, the stored totals, the areas summary and the rooms with
+// their menu. It reads the shared project and rooms holders and acts only on
+// states of its own project.
+class ProjectDetailScreen : public Page {
+    Q_OBJECT
+public:
+    explicit ProjectDetailScreen(qint64 projectId, QWidget* parent = nullptr);
+
+    void retranslate() override;
+
+    // "<street>, <house label>: <house>, <corpus>: <housing>, <flat>: <flat>" with
+    // the empty parts left out.
+    static QString addressLine(const ProjectEntity& project, const class AppLocalizations& loc);
+    // The page's own status colours (6 and 7 differ from the list's).
+    static QColor statusColour(int status);
+
+    qint64 projectId() const { return m_projectId; }
+    bool isLoading() const;
+    bool hasRooms() const { return m_hasRooms; }
+    bool surveyorMode() const { return m_surveyorMode; }
+    QLabel* addressLabel() const { return m_address; }
+    QLabel* statusLabel() const { return m_status; }
+    QLabel* summaryValue(const QString& field) const;
+    QWidget* summary() const { return m_summary; }
+    QPushButton* actionButton(const QString& name) const;
+    MyFloatButton* floatingAdd() const { return m_add; }
+    QList<QWidget*> roomCards() const;
+    QList<RoomEntity> rooms() const { return m_rooms; }
+
+    void addRoom();
+    void openEstimateChoice();
+    void openFinances();
+    void openStatusDialog();
+    void chooseRoomAction(const RoomEntity& room, const QString& value);
+    QCoro::Task<> selectPhoto();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onProject();
+    void onRooms();
+    void render();
+    void renderRooms();
+    bool isProjectEmpty() const;
+    void showEmptyProjectDialog();
+    QCoro::Task<> loadSurveyorMode();
+    QCoro::Task<> loadPhoto();
+
+    qint64 m_projectId;
+    std::shared_ptr<ProjectEntity> m_project;
+    QList<RoomEntity> m_rooms;
+    bool m_hasRooms = false;
+    bool m_surveyorMode = false;
+    bool m_started = false;
+    bool m_roomsChanged = false; // the room cards need building
+    AppBar* m_bar = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    LoaderWidget* m_loader = nullptr;
+    QLabel* m_photo = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_address = nullptr;
+    QLabel* m_contacts = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_statusTitle = nullptr;
+    QLabel* m_works = nullptr;
+    QLabel* m_worksValue = nullptr;
+    QLabel* m_materials = nullptr;
+    QLabel* m_materialsValue = nullptr;
+    QLabel* m_total = nullptr;
+    QLabel* m_totalValue = nullptr;
+    QLabel* m_square = nullptr;
+    QLabel* m_squareValue = nullptr;
+    QLabel* m_roomsHeading = nullptr;
+    QWidget* m_summary = nullptr;
+    QToolButton* m_summaryToggle = nullptr;
+    QWidget* m_summaryBody = nullptr;
+    QWidget* m_roomList = nullptr;
+    QVBoxLayout* m_roomLayout = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_roomAdd = nullptr;
+    QPushButton* m_estimate = nullptr;
+    QPushButton* m_contract = nullptr;
+    QPushButton* m_finances = nullptr;
+    MyFloatButton* m_add = nullptr;
+};

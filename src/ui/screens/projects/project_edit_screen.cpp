@@ -1,0 +1,429 @@
+#include "ui/screens/projects/project_edit_screen.h"
+
+#include "bloc/project/project_bloc.h"
+#include "bloc/projects/projects_bloc.h"
+#include "core/helpers/number_helper.h"
+#include "core/services/analytics_service.h"
+#include "core/services/sync_engine.h"
+#include "injection/app_container.h"
+#include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
+#include "ui/router/navigator.h"
+#include "ui/router/router.h"
+#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/loader_widget.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Entrance and floor: whole numbers of at most four digits.
+const QRegularExpression kDigits(QStringLiteral("\\d{0,4}"));
+
+QLabel* smallLabel(QWidget* parent, bool secondary = true)
+{
+    auto* label = new QLabel(parent);
+    QFont font = label->font();
+    font.setPixelSize(13);
+    label->setFont(font);
+    label->setWordWrap(true);
+    if (secondary)
+        label->setProperty("textRole", QStringLiteral("secondary"));
+    return label;
+}
+
+std::shared_ptr<ProjectBloc> projectBloc(const QWidget* widget)
+{
+    AppScope* scope = AppScope::of(widget);
+    return scope ? scope->holder<ProjectBloc>() : nullptr;
+}
+
+} // namespace
+
+ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 copySourceId, QWidget* parent)
+    : Page(parent)
+    , m_projectId(projectId)
+    , m_copySourceId(copySourceId)
+    , m_bar(new AppBar(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    m_stack = new QStackedWidget(this);
+    m_loader = new LoaderWidget({}, m_stack);
+    m_stack->addWidget(m_loader);
+    auto* scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 8, 12, 80);
+    column->setSpacing(8);
+    scroll->setWidget(content);
+    m_stack->addWidget(scroll);
+    layout->addWidget(m_stack, 1);
+
+    QList<QWidget*> enterChain;
+    auto addLine = [&](QWidget* box, QLayout* into, const QString& field, bool chained) {
+        auto* cell = new QWidget(box);
+        auto* v = new QVBoxLayout(cell);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        auto* label = smallLabel(cell);
+        m_labels.insert(field, label);
+        auto* edit = new QLineEdit(cell);
+        edit->setObjectName(field);
+        m_lines.insert(field, edit);
+        v->addWidget(label);
+        v->addWidget(edit);
+        into->addWidget(cell);
+        if (chained)
+            enterChain << edit;
+        return edit;
+    };
+    auto addMulti = [&](QWidget* box, QLayout* into, const QString& field) {
+        auto* label = smallLabel(box);
+        m_labels.insert(field, label);
+        auto* edit = new QPlainTextEdit(box);
+        edit->setObjectName(field);
+        edit->setTabChangesFocus(true);
+        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 2 + 16);
+        m_multi.insert(field, edit);
+        into->addWidget(label);
+        into->addWidget(edit);
+    };
+
+    // Project data.
+    m_dataHeading = SettingsWidgets::heading(content);
+    column->addWidget(m_dataHeading);
+    QVBoxLayout* data = nullptr;
+    QFrame* dataCard = SettingsWidgets::card(content, &data);
+    addLine(dataCard, data, QStringLiteral("title"), true);
+    m_titleError = smallLabel(dataCard, false);
+    m_titleError->setStyleSheet(QStringLiteral("color: #FFDB4432;"));
+    m_titleError->hide();
+    data->addWidget(m_titleError);
+    addLine(dataCard, data, QStringLiteral("street"), true);
+    auto* houseRow = new QHBoxLayout;
+    for (const char* f : {"house", "housing", "flat"})
+        addLine(dataCard, houseRow, QString::fromLatin1(f), true);
+    data->addLayout(houseRow);
+    auto* floorRow = new QHBoxLayout;
+    for (const char* f : {"entrance", "floor"}) {
+        QLineEdit* edit = addLine(dataCard, floorRow, QString::fromLatin1(f), true);
+        edit->setValidator(new QRegularExpressionValidator(kDigits, edit));
+        edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    }
+    floorRow->addStretch(1);
+    floorRow->setStretch(0, 1);
+    floorRow->setStretch(1, 1);
+    data->addLayout(floorRow);
+    auto switchRow = [&](QLabel** label, QCheckBox** box) {
+        auto* row = new QHBoxLayout;
+        *label = new QLabel(dataCard);
+        *box = new QCheckBox(dataCard);
+        row->addWidget(*label, 1);
+        row->addWidget(*box);
+        data->addLayout(row);
+    };
+    switchRow(&m_liftLabel, &m_lift);
+    QLabel* contractLabel = nullptr;
+    switchRow(&contractLabel, &m_contract);
+    contractLabel->setText(QStringLiteral("Договор"));
+    m_lift->setObjectName(QStringLiteral("lift"));
+    m_contract->setObjectName(QStringLiteral("hasContract"));
+    column->addWidget(dataCard);
+
+    // The contract card: the client's kind, then passport data or company requisites.
+    QVBoxLayout* contract = nullptr;
+    auto* contractCard = SettingsWidgets::card(content, &contract);
+    m_contractCard = contractCard;
+    auto* kinds = new QHBoxLayout;
+    m_individual = new QRadioButton(QStringLiteral("Физ. лицо"), contractCard);
+    m_legal = new QRadioButton(QStringLiteral("Юр. лицо"), contractCard);
+    m_individual->setChecked(true);
+    kinds->addWidget(m_individual);
+    kinds->addWidget(m_legal);
+    contract->addLayout(kinds);
+    m_passport = new QWidget(contractCard);
+    auto* passport = new QVBoxLayout(m_passport);
+    passport->setContentsMargins(0, 0, 0, 0);
+    auto* passportHeading = SettingsWidgets::heading(m_passport);
+    passportHeading->setText(QStringLiteral("Паспортные данные"));
+    passport->addWidget(passportHeading);
+    addLine(m_passport, passport, QStringLiteral("passportSeries"), false);
+    addLine(m_passport, passport, QStringLiteral("passportNumber"), false);
+    addLine(m_passport, passport, QStringLiteral("passportCode"), false);
+    addMulti(m_passport, passport, QStringLiteral("passportIssued"));
+    addLine(m_passport, passport, QStringLiteral("passportDate"), false);
+    contract->addWidget(m_passport);
+    m_company = new QWidget(contractCard);
+    auto* company = new QVBoxLayout(m_company);
+    company->setContentsMargins(0, 0, 0, 0);
+    auto* companyHeading = SettingsWidgets::heading(m_company);
+    companyHeading->setText(QStringLiteral("Реквизиты юридического лица"));
+    company->addWidget(companyHeading);
+    addLine(m_company, company, QStringLiteral("clientInn"), false);
+    addLine(m_company, company, QStringLiteral("clientKpp"), false);
+    addLine(m_company, company, QStringLiteral("clientOgrn"), false);
+    addMulti(m_company, company, QStringLiteral("clientAddress"));
+    addMulti(m_company, company, QStringLiteral("clientBank"));
+    addLine(m_company, company, QStringLiteral("clientPayment"), false);
+    addLine(m_company, company, QStringLiteral("clientCorr"), false);
+    addLine(m_company, company, QStringLiteral("clientBik"), false);
+    addLine(m_company, company, QStringLiteral("clientResponsiblePerson"), false);
+    auto* responsibleNote = smallLabel(m_company);
+    responsibleNote->setText(QStringLiteral("Лицо, подписывающее договор от имени организации"));
+    company->addWidget(responsibleNote);
+    contract->addWidget(m_company);
+    column->addWidget(contractCard);
+
+    // Russian labels of the contract card, with neutral sample hints.
+    const QList<std::pair<const char*, std::pair<const char*, const char*>>> contractTexts {
+        {"passportSeries", {"Серия паспорта", "1234"}}, {"passportNumber", {"Номер паспорта", "567890"}},
+        {"passportCode", {"Код подразделения", "123-456"}}, {"passportIssued", {"Кем выдан", "Отделением по району"}},
+        {"passportDate", {"Дата выдачи", "01.01.2020"}}, {"clientInn", {"ИНН", "1234567890"}},
+        {"clientKpp", {"КПП", "123456789"}}, {"clientOgrn", {"ОГРН", "1234567890123"}},
+        {"clientAddress", {"Юридический адрес", "г. Город, ул. Улица, д. 1"}}, {"clientBank", {"Банк", "Банк «Пример»"}},
+        {"clientPayment", {"Расчетный счет", "40702810123456789012"}},
+        {"clientCorr", {"Корр. счет", "30101810123456789012"}}, {"clientBik", {"БИК", "044500000"}},
+        {"clientResponsiblePerson", {"ФИО ответственного лица", "Иванов Иван Иванович"}}};
+    for (const auto& [field, texts] : contractTexts) {
+        const QString key = QString::fromLatin1(field);
+        m_labels.value(key)->setText(QString::fromUtf8(texts.first));
+        if (QLineEdit* edit = m_lines.value(key))
+            edit->setPlaceholderText(QString::fromUtf8(texts.second));
+        else if (QPlainTextEdit* multi = m_multi.value(key))
+            multi->setPlaceholderText(QString::fromUtf8(texts.second));
+    }
+
+    // Client data.
+    m_clientHeading = SettingsWidgets::heading(content);
+    column->addWidget(m_clientHeading);
+    QVBoxLayout* client = nullptr;
+    QFrame* clientCard = SettingsWidgets::card(content, &client);
+    addLine(clientCard, client, QStringLiteral("clientName"), true);
+    addLine(clientCard, client, QStringLiteral("clientPhone"), true)->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    addLine(clientCard, client, QStringLiteral("clientEmail"), true)->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    column->addWidget(clientCard);
+    column->addStretch();
+
+    // Enter moves to the next field of the first and the last card.
+    for (int i = 0; i + 1 < enterChain.size(); ++i) {
+        QWidget* next = enterChain.at(i + 1);
+        connect(static_cast<QLineEdit*>(enterChain.at(i)), &QLineEdit::returnPressed, next,
+            [next] { next->setFocus(Qt::TabFocusReason); });
+    }
+
+    connect(m_lines.value(QStringLiteral("title")), &QLineEdit::textChanged, this, &ProjectEditScreen::updateTitle);
+    connect(m_contract, &QCheckBox::toggled, this, &ProjectEditScreen::updateKind);
+    connect(m_individual, &QRadioButton::toggled, this, &ProjectEditScreen::updateKind);
+    updateKind();
+
+    m_save = new MyFloatButton(QString(), [this] { save(); });
+    m_save->setObjectName(QStringLiteral("save"));
+    setFloatingButton(m_save);
+    m_stack->setCurrentWidget(m_loader);
+    m_save->hide();
+}
+
+void ProjectEditScreen::retranslate()
+{
+    const auto loc = l10n();
+    m_dataHeading->setText(loc->project_data());
+    m_clientHeading->setText(loc->client_data());
+    const QList<std::pair<QString, QString>> labels {{QStringLiteral("title"), loc->project_title()},
+        {QStringLiteral("street"), loc->address()}, {QStringLiteral("house"), loc->project_house()},
+        {QStringLiteral("housing"), loc->corpus()}, {QStringLiteral("flat"), loc->flat()},
+        {QStringLiteral("entrance"), loc->entrance()}, {QStringLiteral("floor"), loc->floor()},
+        {QStringLiteral("clientName"), loc->fio()}, {QStringLiteral("clientPhone"), loc->phone_number()},
+        {QStringLiteral("clientEmail"), loc->email()}};
+    for (const auto& [field, text] : labels)
+        m_labels.value(field)->setText(text);
+    m_liftLabel->setText(loc->lift());
+    m_titleError->setText(loc->project_empty());
+    m_save->setText(loc->save());
+    updateTitle();
+}
+
+bool ProjectEditScreen::isLoading() const
+{
+    return m_stack->currentWidget() == m_loader;
+}
+
+void ProjectEditScreen::updateTitle()
+{
+    const QString title = text(QStringLiteral("title"));
+    m_bar->setTitle(title.isEmpty() ? l10n()->project_adding() : title);
+}
+
+void ProjectEditScreen::updateKind()
+{
+    m_contractCard->setVisible(m_contract->isChecked());
+    const bool legal = m_legal->isChecked();
+    m_passport->setVisible(!legal);
+    m_company->setVisible(legal);
+}
+
+QString ProjectEditScreen::text(const QString& field) const
+{
+    if (QLineEdit* edit = m_lines.value(field))
+        return edit->text();
+    if (QPlainTextEdit* multi = m_multi.value(field))
+        return multi->toPlainText();
+    return {};
+}
+
+void ProjectEditScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    AppScope* scope = AppScope::of(this);
+    if (!scope)
+        return;
+    auto bloc = scope->holder<ProjectBloc>();
+    connect(bloc.get(), &StateHolder::changed, this, &ProjectEditScreen::onState);
+    bloc->add(ProjectInitEvent {m_projectId, m_copySourceId});
+    QPointer<ProjectEditScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            if (AppScope* s = AppScope::of(self))
+                s->container().analytics().logScreenView(QStringLiteral("project_edit"));
+    });
+}
+
+void ProjectEditScreen::onState()
+{
+    auto bloc = projectBloc(this);
+    if (!bloc)
+        return;
+    const ProjectState state = bloc->state();
+    if (std::holds_alternative<ProjectFetchingState>(state)) {
+        m_stack->setCurrentWidget(m_loader);
+        m_save->hide();
+    } else if (std::holds_alternative<ProjectFetchedState>(state)) {
+        fill();
+    } else if (std::holds_alternative<ProjectSavedState>(state)) {
+        AppScope* scope = AppScope::of(this);
+        const std::shared_ptr<ProjectEntity> project = bloc->currentProject();
+        const std::optional<qint64> id = project ? project->id : std::nullopt;
+        if (id)
+            scope->holder<SyncEngine>()->add(SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), *id}}});
+        scope->holder<ProjectsBloc>()->add(ProjectsRefreshEvent {});
+        if (Navigator* nav = navigator())
+            nav->pushReplacementNamed(QString::fromLatin1(Routes::projectsDetail), id.value_or(0));
+    } else if (const auto* error = std::get_if<ProjectErrorState>(&state)) {
+        // Leave the loader: a form that never got its project closes after the notice.
+        const auto loc = l10n();
+        MessageBox::information(this, error->message, QString(), loc->ok());
+        if (!m_filled) {
+            if (Navigator* nav = navigator())
+                nav->pop();
+            return;
+        }
+        m_stack->setCurrentIndex(1);
+        m_save->show();
+    }
+}
+
+void ProjectEditScreen::fill()
+{
+    auto bloc = projectBloc(this);
+    const std::shared_ptr<ProjectEntity> p = bloc ? bloc->currentProject() : nullptr;
+    if (p) {
+        const QList<std::pair<QString, std::optional<QString>>> texts {{QStringLiteral("title"), p->title},
+            {QStringLiteral("street"), p->street}, {QStringLiteral("house"), p->house},
+            {QStringLiteral("housing"), p->housing}, {QStringLiteral("flat"), p->flat},
+            {QStringLiteral("clientName"), p->clientName}, {QStringLiteral("clientPhone"), p->clientPhone},
+            {QStringLiteral("clientEmail"), p->clientEmail}, {QStringLiteral("passportSeries"), p->passportSeries},
+            {QStringLiteral("passportNumber"), p->passportNumber}, {QStringLiteral("passportIssued"), p->passportIssued},
+            {QStringLiteral("passportDate"), p->passportDate}, {QStringLiteral("passportCode"), p->passportCode},
+            {QStringLiteral("clientInn"), p->clientInn}, {QStringLiteral("clientKpp"), p->clientKpp},
+            {QStringLiteral("clientOgrn"), p->clientOgrn}, {QStringLiteral("clientAddress"), p->clientAddress},
+            {QStringLiteral("clientBank"), p->clientBank}, {QStringLiteral("clientPayment"), p->clientPayment},
+            {QStringLiteral("clientCorr"), p->clientCorr}, {QStringLiteral("clientBik"), p->clientBik},
+            {QStringLiteral("clientResponsiblePerson"), p->clientResponsiblePerson}};
+        for (const auto& [field, value] : texts) {
+            if (QLineEdit* edit = m_lines.value(field))
+                edit->setText(value.value_or(QString()));
+            else if (QPlainTextEdit* multi = m_multi.value(field))
+                multi->setPlainText(value.value_or(QString()));
+        }
+        m_lines.value(QStringLiteral("entrance"))->setText(NumberHelper::intToStringEmpty(int(p->entrance.value_or(0))));
+        m_lines.value(QStringLiteral("floor"))->setText(NumberHelper::intToStringEmpty(int(p->floor.value_or(0))));
+        m_lift->setChecked(p->lift.value_or(0) > 0);
+        m_contract->setChecked(p->hasContract > 0);
+        const bool legal = p->clientInn && !p->clientInn->isEmpty();
+        (legal ? m_legal : m_individual)->setChecked(true);
+    }
+    m_filled = true;
+    updateKind();
+    updateTitle();
+    m_stack->setCurrentIndex(1);
+    m_save->show();
+}
+
+void ProjectEditScreen::save()
+{
+    if (text(QStringLiteral("title")).isEmpty()) {
+        m_titleError->show();
+        return;
+    }
+    AppScope* scope = AppScope::of(this);
+    if (!scope)
+        return;
+    AnalyticsService& analytics = scope->container().analytics();
+    if (m_projectId)
+        analytics.logProjectEdit(*m_projectId);
+    else if (m_copySourceId > 0)
+        analytics.logProjectCopy(m_copySourceId);
+    else
+        analytics.reportEvent(QStringLiteral("project_create"));
+    SaveProjectEvent e;
+    e.copySourceId = m_copySourceId;
+    e.title = text(QStringLiteral("title"));
+    e.street = text(QStringLiteral("street"));
+    e.house = text(QStringLiteral("house"));
+    e.housing = text(QStringLiteral("housing"));
+    e.flat = text(QStringLiteral("flat"));
+    e.clientName = text(QStringLiteral("clientName"));
+    e.clientPhone = text(QStringLiteral("clientPhone"));
+    e.clientEmail = text(QStringLiteral("clientEmail"));
+    e.passportSeries = text(QStringLiteral("passportSeries"));
+    e.passportNumber = text(QStringLiteral("passportNumber"));
+    e.passportIssued = text(QStringLiteral("passportIssued"));
+    e.passportDate = text(QStringLiteral("passportDate"));
+    e.passportCode = text(QStringLiteral("passportCode"));
+    e.clientInn = text(QStringLiteral("clientInn"));
+    e.clientKpp = text(QStringLiteral("clientKpp"));
+    e.clientOgrn = text(QStringLiteral("clientOgrn"));
+    e.clientAddress = text(QStringLiteral("clientAddress"));
+    e.clientBank = text(QStringLiteral("clientBank"));
+    e.clientPayment = text(QStringLiteral("clientPayment"));
+    e.clientCorr = text(QStringLiteral("clientCorr"));
+    e.clientBik = text(QStringLiteral("clientBik"));
+    e.clientResponsiblePerson = text(QStringLiteral("clientResponsiblePerson"));
+    e.entrance = NumberHelper::stringToInt(text(QStringLiteral("entrance")));
+    e.floor = NumberHelper::stringToInt(text(QStringLiteral("floor")));
+    e.lift = m_lift->isChecked() ? 1 : 0;
+    e.hasContract = m_contract->isChecked() ? 1 : 0;
+    scope->holder<ProjectBloc>()->add(std::move(e));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/widgets/page.h"
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+class AppBar;
+class LoaderWidget;
+class MyFloatButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QStackedWidget;
+class QWidget;
+
+// The project form ("projects/edit"): a new project, an edit, or a copy. It loads
+// and stores through the shared project holder and, after a save, asks for the
+// upload and replaces itself by the project page.
+class ProjectEditScreen : public Page {
+    Q_OBJECT
+public:
+    ProjectEditScreen(std::optional<qint64> projectId, qint64 copySourceId, QWidget* parent = nullptr);
+
+    void retranslate() override;
+
+    bool isLoading() const;
+    // The field of a project column ("title", "entrance", "passportSeries", …).
+    QLineEdit* line(const QString& field) const { return m_lines.value(field); }
+    QPlainTextEdit* multiLine(const QString& field) const { return m_multi.value(field); }
+    QCheckBox* liftSwitch() const { return m_lift; }
+    QCheckBox* contractSwitch() const { return m_contract; }
+    QRadioButton* individualChoice() const { return m_individual; }
+    QRadioButton* legalChoice() const { return m_legal; }
+    QWidget* contractCard() const { return m_contractCard; }
+    QLabel* titleError() const { return m_titleError; }
+    AppBar* bar() const { return m_bar; }
+    MyFloatButton* saveButton() const { return m_save; }
+
+    void save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onState();
+    void fill();
+    void updateKind();
+    void updateTitle();
+    QString text(const QString& field) const;
+
+    std::optional<qint64> m_projectId;
+    qint64 m_copySourceId = 0;
+    bool m_started = false;
+    bool m_filled = false;
+    AppBar* m_bar = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    LoaderWidget* m_loader = nullptr;
+    MyFloatButton* m_save = nullptr;
+    QMap<QString, QLineEdit*> m_lines;
+    QMap<QString, QPlainTextEdit*> m_multi;
+    QMap<QString, QLabel*> m_labels; // by message key or fixed text owner
+    QLabel* m_dataHeading = nullptr;
+    QLabel* m_clientHeading = nullptr;
+    QLabel* m_titleError = nullptr;
+    QLabel* m_liftLabel = nullptr;
+    QCheckBox* m_lift = nullptr;
+    QCheckBox* m_contract = nullptr;
+    QWidget* m_contractCard = nullptr;
+    QRadioButton* m_individual = nullptr;
+    QRadioButton* m_legal = nullptr;
+    QWidget* m_passport = nullptr;
+    QWidget* m_company = nullptr;
+};

@@ -1,0 +1,214 @@
+#include "projects_fakes.h"
+
+#include "constants/constants_localized.h"
+#include "core/helpers/number_helper.h"
+#include "core/helpers/photo_file.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "l10n/app_localizations.h"
+#include "ui/router/navigator.h"
+#include "ui/screens/projects/project_detail_screen.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectDetailTest : public ::testing::Test {
+protected:
+    ProjectDetailScreen* open(qint64 id)
+    {
+        w.window->show();
+        w.window->start(QStringLiteral("wizard"));
+        auto* page = qobject_cast<ProjectDetailScreen*>(w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), id));
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page && !page->isLoading() && page->rooms().size() == expectedRooms; }, 5000));
+        return page;
+    }
+    std::optional<ProjectEntity> stored(qint64 id) { return TestAwait::await(ProjectRepository(*w.provider).getProject(id)); }
+
+    ProjectsWindow w;
+    int expectedRooms = 0;
+};
+
+TEST_F(ProjectDetailTest, WithoutRoomsOnlyTheAddButtonShows)
+{
+    const qint64 id = w.addProject(QStringLiteral("Empty"));
+    ProjectDetailScreen* page = open(id);
+    EXPECT_FALSE(page->actionButton(QStringLiteral("roomAdd"))->isHidden());
+    for (const char* name : {"estimate", "contract", "finances"})
+        EXPECT_TRUE(page->actionButton(QString::fromLatin1(name))->isHidden()) << name;
+    EXPECT_TRUE(page->floatingAdd()->isHidden());
+    EXPECT_TRUE(page->summary()->isHidden());
+    EXPECT_TRUE(page->roomCards().isEmpty());
+    EXPECT_TRUE(w.sink->events.contains(QStringLiteral("project_view: %1").arg(id)));
+
+    // The estimate choice of an empty project offers a room instead.
+    MessageBox::takeAsked();
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    page->openEstimateChoice();
+    EXPECT_EQ(MessageBox::takeAsked().first().text, QStringLiteral("Проект пуст. Сначала добавьте помещение в проект."));
+    EXPECT_EQ(w.window->navigator()->currentPage()->routeName(), QStringLiteral("projects/detail/room/edit"));
+    EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_create: project_id=%1").arg(id));
+}
+
+TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
+{
+    const qint64 id = w.addProject(QStringLiteral("Flat"));
+    const qint64 kitchen = w.addRoom(id, QStringLiteral("Kitchen"), 10.5);
+    w.addRoom(id, QStringLiteral("Hall"), 4.5);
+    expectedRooms = 2;
+    ProjectDetailScreen* page = open(id);
+    EXPECT_TRUE(page->actionButton(QStringLiteral("roomAdd"))->isHidden());
+    for (const char* name : {"estimate", "contract", "finances"})
+        EXPECT_FALSE(page->actionButton(QString::fromLatin1(name))->isHidden()) << name;
+    EXPECT_FALSE(page->floatingAdd()->isHidden());
+    EXPECT_FALSE(page->summary()->isHidden());
+    EXPECT_EQ(page->summaryValue(QStringLiteral("squareFloor"))->text(), NumberHelper::formatterSquare().format(15.0));
+    EXPECT_EQ(page->summaryValue(QStringLiteral("doorCount"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(page->summaryValue(QStringLiteral("holeSill"))->text(), NumberHelper::formatterPerimeter().format(0.0));
+
+    // Copy: a card more at once.
+    RoomEntity room;
+    room.id = kitchen;
+    page->chooseRoomAction(room, QStringLiteral("copy"));
+    EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_copy: project_id=%1, room_id=%2").arg(id).arg(kitchen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->rooms().size() == 3; }, 5000));
+
+    // Delete after yes: the totals are recalculated, then uploaded and the list refreshed.
+    w.sync->requests.clear();
+    MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+    page->chooseRoomAction(room, QStringLiteral("delete"));
+    QTest::qWait(0);
+    EXPECT_EQ(page->rooms().size(), 3);
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    page->chooseRoomAction(room, QStringLiteral("delete"));
+    EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_delete: project_id=%1, room_id=%2").arg(id).arg(kitchen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->rooms().size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
+}
+
+TEST_F(ProjectDetailTest, AddressLineAndStatusColoursOfThePage)
+{
+    const auto loc = currentAppLocalizations(nullptr);
+    struct Case {
+        QString street, house, housing, flat, expected;
+    };
+    const QList<Case> cases {
+        {QStringLiteral("Lenina"), {}, {}, {}, QStringLiteral("Lenina")},
+        {{}, {}, {}, QStringLiteral("7"), loc->flat() + QStringLiteral(": 7")},
+        {QStringLiteral("Lenina"), QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("7"),
+            QStringLiteral("Lenina, %1: 5, %2: 2, %3: 7").arg(loc->project_house(), loc->corpus(), loc->flat())},
+        {{}, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ProjectEntity p;
+        p.street = c.street;
+        p.house = c.house;
+        p.housing = c.housing;
+        p.flat = c.flat;
+        EXPECT_EQ(ProjectDetailScreen::addressLine(p, *loc), c.expected);
+    }
+    EXPECT_EQ(ProjectDetailScreen::statusColour(6).rgba(), 0xFF4169E1u);
+    EXPECT_EQ(ProjectDetailScreen::statusColour(7), ProjectDetailScreen::statusColour(0));
+}
+
+TEST_F(ProjectDetailTest, APickedPhotoIsCheckedAndStoredUnderANameOfItsOwn)
+{
+    const qint64 id = w.addProject(QStringLiteral("Photo"));
+    ProjectDetailScreen* page = open(id);
+    const QString folder = PhotoFile::documentsFolder();
+    QDir().mkpath(folder);
+    const QString database = QDir(folder).filePath(QStringLiteral("tarvik_app.db"));
+    const bool hadDatabase = QFile::exists(database);
+    const QByteArray databaseBytes = [&] { QFile f(database); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+
+    // Not a picture: a notice, the project unchanged.
+    const QString text = QDir(folder).filePath(QStringLiteral("notes.txt"));
+    { QFile f(text); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("not a picture"); }
+    MessageBox::takeAsked();
+    w.picker->answer = text;
+    TestAwait::await(page->selectPhoto());
+    EXPECT_EQ(MessageBox::takeAsked().size(), 1);
+    EXPECT_TRUE(stored(id)->photo.isEmpty());
+
+    // A picture named like the database: stored under a new name, the database untouched.
+    QTemporaryDir elsewhere;
+    const QString picked = QDir(elsewhere.path()).filePath(QStringLiteral("tarvik_app.db"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picked, "PNG"));
+    w.picker->answer = picked;
+    TestAwait::await(page->selectPhoto());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stored(id)->photo.isEmpty(); }, 5000));
+    const QString photo = stored(id)->photo;
+    EXPECT_TRUE(QFileInfo(photo).fileName().startsWith(QStringLiteral("uuid-Photo - ")));
+    EXPECT_TRUE(photo.endsWith(QStringLiteral(".png")));
+    EXPECT_EQ(QFile::exists(database), hadDatabase);
+    if (hadDatabase) {
+        QFile f(database);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().size(), databaseBytes.size());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectDetailTest, BackOnTopThePageReloadsItsOwnProjectAndSurveyorMode)
+{
+    const qint64 first = w.addProject(QStringLiteral("First"));
+    const qint64 second = w.addProject(QStringLiteral("Second"));
+    w.addRoom(second, QStringLiteral("Only room"), 3.0);
+    ProjectDetailScreen* page = open(first);
+    EXPECT_FALSE(page->surveyorMode());
+
+    // Another project's page fills the shared holders; this page ignores its states.
+    auto* other = qobject_cast<ProjectDetailScreen*>(w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), second));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasRooms(); }, 5000));
+    EXPECT_FALSE(page->hasRooms());
+    TestAwait::await(w.container->get<PreferenceStorage>()->setSurveyorMode(true));
+
+    w.window->navigator()->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto bloc = w.scope->holder<ProjectBloc>();
+        return bloc->currentProject() && bloc->currentProject()->id == first && page->surveyorMode();
+    }, 5000));
+    EXPECT_FALSE(page->hasRooms());
+    EXPECT_EQ(page->addressLabel()->text(),
+        ProjectDetailScreen::addressLine(*w.scope->holder<ProjectBloc>()->currentProject(), *page->l10n()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectDetailTest, AChosenStatusIsStoredShownUploadedAndListed)
+{
+    const qint64 id = w.addProject(QStringLiteral("Status"));
+    ProjectDetailScreen* page = open(id);
+    page->openStatusDialog();
+    auto* dialog = page->findChild<QDialog*>(QStringLiteral("statusDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto* choice = dialog->findChild<QPushButton*>(QStringLiteral("status6"));
+    ASSERT_NE(choice, nullptr);
+    w.sync->requests.clear();
+    QTest::mouseClick(choice, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
+    EXPECT_EQ(stored(id)->status.value_or(-1), 6);
+    EXPECT_TRUE(page->statusLabel()->text().endsWith(getProjectStatusList(*page->l10n()).at(6)));
+    EXPECT_TRUE(page->statusLabel()->styleSheet().contains(QStringLiteral("#ff4169e1")));
+}
+
+} // namespace
