@@ -25,11 +25,13 @@ ComplexEntity fortyWalls()
         const double angle = 2 * std::numbers::pi * i / 40;
         const double radius = i % 2 ? 330.0 : 370.0;
         points.push_back({{"x", std::round(400 + radius * std::cos(angle) * 1.2)},
-                          {"y", std::round(300 + radius * std::sin(angle) * 0.9)}});
+            {"y", std::round(300 + radius * std::sin(angle) * 0.9)}});
     }
     nlohmann::ordered_json walls = nlohmann::ordered_json::array();
-    walls.push_back({{"wallId", 5}, {"lengthLock", false}, {"positionLock", false}, {"radius", 60.0}, {"inside", false}});
-    walls.push_back({{"wallId", 23}, {"lengthLock", false}, {"positionLock", false}, {"radius", 45.0}, {"inside", true}});
+    walls.push_back(
+        {{"wallId", 5}, {"lengthLock", false}, {"positionLock", false}, {"radius", 60.0}, {"inside", false}});
+    walls.push_back(
+        {{"wallId", 23}, {"lengthLock", false}, {"positionLock", false}, {"radius", 45.0}, {"inside", true}});
     ComplexEntity complex;
     complex.height = 2.7;
     complex.mScaleFactor = 1.0;
@@ -53,8 +55,8 @@ void BM_OutlineCornerDrag(benchmark::State& state)
     const PlanePoint corner = worker.pointOffset(12);
     double side = 1.0;
     for (auto _ : state) {
-        worker.dragStart(corner + PlanePoint{3.0 * side, 2.0});
-        worker.dragUpdate(corner + PlanePoint{7.0 * side, 4.0});
+        worker.dragStart(corner + PlanePoint {3.0 * side, 2.0});
+        worker.dragUpdate(corner + PlanePoint {7.0 * side, 4.0});
         worker.dragEnd();
         benchmark::DoNotOptimize(worker.complex->squareFloor);
         side = -side;

@@ -19,15 +19,16 @@ ComplexEntity fortyWalls()
         const double angle = 2 * std::numbers::pi * i / 40;
         const double radius = i % 2 ? 330.0 : 370.0;
         points.push_back({{"x", std::round(400 + radius * std::cos(angle) * 1.2)},
-                          {"y", std::round(300 + radius * std::sin(angle) * 0.9)}});
+            {"y", std::round(300 + radius * std::sin(angle) * 0.9)}});
     }
     nlohmann::ordered_json walls = nlohmann::ordered_json::array();
     for (int wall = 1; wall <= 40; ++wall) {
-        walls.push_back({{"wallId", wall},
-                         {"lengthLock", false},
-                         {"positionLock", false},
-                         {"radius", wall == 5 ? 60.0 : wall == 23 ? 45.0 : 0.0},
-                         {"inside", wall == 23}});
+        walls.push_back({{"wallId", wall}, {"lengthLock", false}, {"positionLock", false},
+            {"radius",
+                wall == 5        ? 60.0
+                    : wall == 23 ? 45.0
+                                 : 0.0},
+            {"inside", wall == 23}});
     }
     ComplexEntity complex;
     complex.height = 2.7;

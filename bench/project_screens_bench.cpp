@@ -8,8 +8,8 @@
 #include "bloc/project_rooms/project_rooms_bloc.h"
 #include "bloc/projects/projects_bloc.h"
 #include "bloc/state_holder.h"
-#include "core/services/preference_store.h"
 #include "core/services/credential_store.h"
+#include "core/services/preference_store.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
@@ -50,7 +50,8 @@ struct Shell {
         auto& locator = container->locator();
         locator.registerFactory<ProjectsBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectsBloc>(*db); });
         locator.registerFactory<ProjectBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectBloc>(*db); });
-        locator.registerFactory<ProjectRoomsBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectRoomsBloc>(*db); });
+        locator.registerFactory<ProjectRoomsBloc>(
+            [db](ServiceLocator&) { return makeStateHolder<ProjectRoomsBloc>(*db); });
         theme = std::make_unique<ThemeNotifier>(container->get<PreferenceStorage>(), [] { return 12; });
         scope = std::make_unique<AppScope>(*container, *theme);
         scope->attachTo(window.get());
@@ -113,7 +114,11 @@ void BM_SearchKeystrokeToCardsShown(benchmark::State& state)
             state.SkipWithError("no cards shown");
     }
 }
-BENCHMARK(BM_SearchKeystrokeToCardsShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchKeystrokeToCardsShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ProjectPageWithThirtyRooms(benchmark::State& state)
 {
@@ -141,7 +146,11 @@ void BM_ProjectPageWithThirtyRooms(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ProjectPageWithThirtyRooms)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProjectPageWithThirtyRooms)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -38,13 +38,14 @@ std::unique_ptr<DatabaseProvider> providerWithProjects(const QString& folder, in
                 p.workSum = 1000.5 * i;
                 p.materialSum = 250.25 * i;
                 p.projectSum = p.workSum + p.materialSum;
-                p.dateCreate = DateTimeValue{1700000000000000 + i * 1000000LL, false};
+                p.dateCreate = DateTimeValue {1700000000000000 + i * 1000000LL, false};
                 p.save();
-                c.insert(ProjectModel::definition().table(), RecordStatements::toRow(ProjectModel::definition(), p.deMap(p)));
+                c.insert(ProjectModel::definition().table(),
+                    RecordStatements::toRow(ProjectModel::definition(), p.deMap(p)));
             }
         });
     }
-    return std::make_unique<DatabaseProvider>(DatabasePaths{folder, QString(), QString()});
+    return std::make_unique<DatabaseProvider>(DatabasePaths {folder, QString(), QString()});
 }
 
 void BM_ListProjectsWithSearch(benchmark::State& state)
@@ -59,7 +60,11 @@ void BM_ListProjectsWithSearch(benchmark::State& state)
         benchmark::DoNotOptimize(list);
     }
 }
-BENCHMARK(BM_ListProjectsWithSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListProjectsWithSearch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

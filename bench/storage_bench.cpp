@@ -1,7 +1,7 @@
 // Database worker round trip and bulk reading of rows into entities.
 #include "await_task.h"
-#include "data/sqlite/database.h"
 #include "data/repository/delete_repository.h"
+#include "data/sqlite/database.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,7 +14,8 @@ std::shared_ptr<Database> openBenchDatabase(const QString& folder)
 {
     auto db = TestAwait::await(Database::open(folder + QStringLiteral("/bench.db")));
     TestAwait::await(db->run([](Connection& c) {
-        c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Deletes (id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT, uuid TEXT)"));
+        c.exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS Deletes (id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT, uuid TEXT)"));
     }));
     return db;
 }
@@ -42,7 +43,8 @@ void BM_Read10000RowsIntoEntities(benchmark::State& state)
         c.transaction([](Connection& t) {
             for (int i = 0; i < 10000; ++i)
                 t.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"),
-                          {QStringLiteral("works"), QStringLiteral("0b7f4c52-1a3e-4e8e-9d0f-%1").arg(i, 12, 10, QLatin1Char('0'))});
+                    {QStringLiteral("works"),
+                        QStringLiteral("0b7f4c52-1a3e-4e8e-9d0f-%1").arg(i, 12, 10, QLatin1Char('0'))});
         });
     }));
     for (auto _ : state) {

@@ -1,9 +1,9 @@
 // The catalogue search over a catalogue of 2,000 works, as the work picker runs it.
 #include "await_task.h"
+#include "data/models/setting_work_model.h"
 #include "data/repository/setting_work_repository.h"
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/schema.h"
-#include "data/models/setting_work_model.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -17,7 +17,7 @@ void BM_SearchWorksByText(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QStringList words = {QStringLiteral("Грунтовка"), QStringLiteral("Шпаклёвка"), QStringLiteral("Покраска"),
-                               QStringLiteral("Укладка"), QStringLiteral("Демонтаж"), QStringLiteral("Монтаж")};
+        QStringLiteral("Укладка"), QStringLiteral("Демонтаж"), QStringLiteral("Монтаж")};
     {
         auto connection = Connection::open(dir.path() + QLatin1Char('/') + DatabaseProvider::kFileName);
         Schema::create(*connection);
@@ -33,11 +33,11 @@ void BM_SearchWorksByText(benchmark::State& state)
                 work.price = 100.0;
                 work.save();
                 c.insert(SettingWorkFields::definition().table(),
-                         RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
+                    RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
             }
         });
     }
-    DatabaseProvider provider(DatabasePaths{dir.path(), QString(), QString()});
+    DatabaseProvider provider(DatabasePaths {dir.path(), QString(), QString()});
     SettingWorkRepository repository(provider);
     for (auto _ : state) {
         auto works = TestAwait::await(repository.getSearch(0, std::nullopt, std::nullopt, QStringLiteral("стен")));

@@ -10,8 +10,8 @@
 #include "data/sqlite/database_provider.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
-#include "l10n/interface_language.h"
 #include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/my_app.h"
 #include "ui/services/qt_image_picker.h"
 #include "ui/services/qt_save_dialog.h"
@@ -69,18 +69,18 @@ QCoro::Task<> startUp(Program* program)
         if (const std::optional<DatabaseProblem> problem = co_await std::move(opening)) {
             // The user learns which file and why; the program does not go on without it.
             const auto l10n = container.language().localizations();
-            MessageBox::information(nullptr, l10n->database_open_failed_title(), databaseProblemText(*problem, *l10n),
-                                    l10n->ok());
+            MessageBox::information(
+                nullptr, l10n->database_open_failed_title(), databaseProblemText(*problem, *l10n), l10n->ok());
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
             co_return;
         }
 
         // The interface.
         Clock& clock = container.clock();
-        program->themeNotifier = std::make_unique<ThemeNotifier>(container.get<PreferenceStorage>(),
-                                                                 [&clock] { return clock.currentHour(); });
-        program->app = std::make_unique<MyApp>(container, std::move(startup), *program->themeNotifier,
-                                               program->updateChecker.get());
+        program->themeNotifier = std::make_unique<ThemeNotifier>(
+            container.get<PreferenceStorage>(), [&clock] { return clock.currentHour(); });
+        program->app = std::make_unique<MyApp>(
+            container, std::move(startup), *program->themeNotifier, program->updateChecker.get());
         program->app->start();
         program->saveDialog->setWindow(program->app->window());
         program->imagePicker->setWindow(program->app->window());

@@ -16,7 +16,7 @@
 // How events of one kind are handled relative to each other.
 enum class EventMode {
     Concurrent, // every event starts its handler at once; handlers may interleave
-    Droppable,  // an event that arrives while one of its kind is handled is dropped
+    Droppable, // an event that arrives while one of its kind is handled is dropped
     Sequential, // events of the kind are queued and handled one after another
 };
 
@@ -142,7 +142,8 @@ private:
         } catch (const std::exception& e) {
             onError(e);
         } catch (...) {
-            devLog(QString::fromUtf8(this->metaObject()->className()), QStringLiteral("unknown error in an event handler"));
+            devLog(QString::fromUtf8(this->metaObject()->className()),
+                QStringLiteral("unknown error in an event handler"));
         }
         --m_busyKinds[kind];
         // Start the next queued event of this kind before the count may reach zero.

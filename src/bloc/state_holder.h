@@ -40,7 +40,7 @@ protected:
     void handlerStarted() { ++m_running; }
     void handlerFinished();
     // Called once, when the holder is closed (release timers and the like here).
-    virtual void onClose() {}
+    virtual void onClose() { }
     // Implemented by makeStateHolder alone.
     virtual void madeByMakeStateHolder() = 0;
 
@@ -72,7 +72,7 @@ public:
     }
 
 protected:
-    void madeByMakeStateHolder() override {}
+    void madeByMakeStateHolder() override { }
 };
 } // namespace StateHolderDetail
 
@@ -80,6 +80,6 @@ protected:
 template <typename T, typename... Args>
 std::shared_ptr<T> makeStateHolder(Args&&... args)
 {
-    return std::shared_ptr<T>(new StateHolderDetail::Made<T>(std::forward<Args>(args)...),
-                              [](T* holder) { StateHolderDisposer{}(holder); });
+    return std::shared_ptr<T>(
+        new StateHolderDetail::Made<T>(std::forward<Args>(args)...), [](T* holder) { StateHolderDisposer {}(holder); });
 }

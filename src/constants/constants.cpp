@@ -142,7 +142,7 @@ void applyLanguagePreferences(const std::optional<QStringList>& list)
 void resetProcessSettings()
 {
     QMutexLocker lock(&settingsMutex());
-    settings() = ProcessSettings{};
+    settings() = ProcessSettings {};
 }
 
 const QStringList& supportedLanguageCodes()
@@ -181,21 +181,35 @@ QStringList CurrencyInfo::toPreferenceList() const
 
 const QList<CurrencyInfo>& currencies()
 {
-    static const QList<CurrencyInfo> list{
-        {QStringLiteral("RUR"), QStringLiteral("Российский рубль"), QStringLiteral("₽"), QStringLiteral("рублей"), QStringLiteral("копеек")},
-        {QStringLiteral("EUR"), QStringLiteral("Евро"), QStringLiteral("€"), QStringLiteral("евро"), QStringLiteral("евроцентов")},
-        {QStringLiteral("USD"), QStringLiteral("Доллар США"), QStringLiteral("$"), QStringLiteral("долларов"), QStringLiteral("центов")},
-        {QStringLiteral("UAH"), QStringLiteral("Украинская гривна"), QStringLiteral("грн."), QStringLiteral("гривен"), QStringLiteral("копеек")},
-        {QStringLiteral("BYN"), QStringLiteral("Белорусский рубль"), QStringLiteral("Br"), QStringLiteral("беларусских рублей"), QStringLiteral("копеек")},
-        {QStringLiteral("AZN"), QStringLiteral("Азербайджанский манат"), QStringLiteral("₼"), QStringLiteral("манатов"), QStringLiteral("гяпиков")},
-        {QStringLiteral("AMD"), QStringLiteral("Армянский драм"), QStringLiteral("դր."), QStringLiteral("драмов"), QStringLiteral("лум")},
-        {QStringLiteral("GEL"), QStringLiteral("Грузинский лари"), QStringLiteral("₾"), QStringLiteral("лари"), QStringLiteral("тетри")},
-        {QStringLiteral("KZT"), QStringLiteral("Казахстанский тенге"), QStringLiteral("тңг"), QStringLiteral("тенге"), QStringLiteral("тиынов")},
-        {QStringLiteral("KGS"), QStringLiteral("Киргизский сом"), QStringLiteral("сом"), QStringLiteral("сомов"), QStringLiteral("тыйынов")},
-        {QStringLiteral("MDL"), QStringLiteral("Молдавский лей"), QStringLiteral("lei"), QStringLiteral("леев"), QStringLiteral("баней")},
-        {QStringLiteral("TJS"), QStringLiteral("Таджикистанский сомони"), QStringLiteral("смн."), QStringLiteral("сомони"), QStringLiteral("дирамов")},
-        {QStringLiteral("TMT"), QStringLiteral("Туркменистанский манат"), QStringLiteral("m."), QStringLiteral("манатов"), QStringLiteral("тенге")},
-        {QStringLiteral("UZS"), QStringLiteral("Узбекский сум"), QStringLiteral("сўм"), QStringLiteral("сумов"), QStringLiteral("тийинов")},
+    static const QList<CurrencyInfo> list {
+        {QStringLiteral("RUR"), QStringLiteral("Российский рубль"), QStringLiteral("₽"), QStringLiteral("рублей"),
+            QStringLiteral("копеек")},
+        {QStringLiteral("EUR"), QStringLiteral("Евро"), QStringLiteral("€"), QStringLiteral("евро"),
+            QStringLiteral("евроцентов")},
+        {QStringLiteral("USD"), QStringLiteral("Доллар США"), QStringLiteral("$"), QStringLiteral("долларов"),
+            QStringLiteral("центов")},
+        {QStringLiteral("UAH"), QStringLiteral("Украинская гривна"), QStringLiteral("грн."), QStringLiteral("гривен"),
+            QStringLiteral("копеек")},
+        {QStringLiteral("BYN"), QStringLiteral("Белорусский рубль"), QStringLiteral("Br"),
+            QStringLiteral("беларусских рублей"), QStringLiteral("копеек")},
+        {QStringLiteral("AZN"), QStringLiteral("Азербайджанский манат"), QStringLiteral("₼"),
+            QStringLiteral("манатов"), QStringLiteral("гяпиков")},
+        {QStringLiteral("AMD"), QStringLiteral("Армянский драм"), QStringLiteral("դր."), QStringLiteral("драмов"),
+            QStringLiteral("лум")},
+        {QStringLiteral("GEL"), QStringLiteral("Грузинский лари"), QStringLiteral("₾"), QStringLiteral("лари"),
+            QStringLiteral("тетри")},
+        {QStringLiteral("KZT"), QStringLiteral("Казахстанский тенге"), QStringLiteral("тңг"), QStringLiteral("тенге"),
+            QStringLiteral("тиынов")},
+        {QStringLiteral("KGS"), QStringLiteral("Киргизский сом"), QStringLiteral("сом"), QStringLiteral("сомов"),
+            QStringLiteral("тыйынов")},
+        {QStringLiteral("MDL"), QStringLiteral("Молдавский лей"), QStringLiteral("lei"), QStringLiteral("леев"),
+            QStringLiteral("баней")},
+        {QStringLiteral("TJS"), QStringLiteral("Таджикистанский сомони"), QStringLiteral("смн."),
+            QStringLiteral("сомони"), QStringLiteral("дирамов")},
+        {QStringLiteral("TMT"), QStringLiteral("Туркменистанский манат"), QStringLiteral("m."),
+            QStringLiteral("манатов"), QStringLiteral("тенге")},
+        {QStringLiteral("UZS"), QStringLiteral("Узбекский сум"), QStringLiteral("сўм"), QStringLiteral("сумов"),
+            QStringLiteral("тийинов")},
     };
     return list;
 }
@@ -203,8 +217,14 @@ const QList<CurrencyInfo>& currencies()
 QColor getProjectStatusColor(int status)
 {
     static const QRgb colors[] = {
-        0xFF808080, 0xFF87CEEB, 0xFF66CDAA, 0xFF32CD32,
-        0xFFFFEBCD, 0xFFDB4432, 0xFFB0E2FF, 0xFF103B0F,
+        0xFF808080,
+        0xFF87CEEB,
+        0xFF66CDAA,
+        0xFF32CD32,
+        0xFFFFEBCD,
+        0xFFDB4432,
+        0xFFB0E2FF,
+        0xFF103B0F,
     };
     if (status < 0 || status > 7)
         return QColor::fromRgba(0xFF808080);
@@ -214,7 +234,12 @@ QColor getProjectStatusColor(int status)
 QColor getReportStatusColor(std::optional<int> status)
 {
     static const QRgb colors[] = {
-        0xFF808080, 0xFFFFEBCD, 0xFF87CEEB, 0xFF66CDAA, 0xFFDB4432, 0xFF32CD32,
+        0xFF808080,
+        0xFFFFEBCD,
+        0xFF87CEEB,
+        0xFF66CDAA,
+        0xFFDB4432,
+        0xFF32CD32,
     };
     if (!status || *status < 0 || *status > 5)
         return QColor::fromRgba(0xFF808080);

@@ -59,11 +59,11 @@ QString detectDefaultLanguageCode();
 // ---- Currencies ------------------------------------------------------------------
 
 struct CurrencyInfo {
-    QString code;          // "RUR"
-    QString name;          // "Российский рубль", shown in Russian in every language
-    QString symbol;        // "₽"
-    QString mainWord;      // "рублей"
-    QString fractionWord;  // "копеек"
+    QString code; // "RUR"
+    QString name; // "Российский рубль", shown in Russian in every language
+    QString symbol; // "₽"
+    QString mainWord; // "рублей"
+    QString fractionWord; // "копеек"
 
     // The four-entry list [symbol, code, main-unit word, fraction word] that the
     // currency settings store and applyCurrencyPreferences takes.

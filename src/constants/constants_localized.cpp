@@ -7,8 +7,12 @@
 QStringList getMeasurementWork(const AppLocalizations& loc)
 {
     return {
-        loc.measurement_linear_meter(), loc.measurement_square_meter(), loc.measurement_piece(),
-        loc.measurement_man_hour(),     loc.measurement_cubic_meter(),  loc.measurement_set(),
+        loc.measurement_linear_meter(),
+        loc.measurement_square_meter(),
+        loc.measurement_piece(),
+        loc.measurement_man_hour(),
+        loc.measurement_cubic_meter(),
+        loc.measurement_set(),
         loc.measurement_point(),
     };
 }
@@ -16,10 +20,17 @@ QStringList getMeasurementWork(const AppLocalizations& loc)
 QStringList getMeasurementMaterialByL10n(const AppLocalizations& loc)
 {
     return {
-        loc.measurement_kilogram(), loc.measurement_square_meter(), loc.measurement_linear_meter(),
-        loc.measurement_piece(),    loc.measurement_bag(),          loc.measurement_roll(),
-        loc.measurement_bucket(),   loc.measurement_sheet(),        loc.measurement_package(),
-        loc.measurement_liter(),    loc.measurement_cubic_meter(),
+        loc.measurement_kilogram(),
+        loc.measurement_square_meter(),
+        loc.measurement_linear_meter(),
+        loc.measurement_piece(),
+        loc.measurement_bag(),
+        loc.measurement_roll(),
+        loc.measurement_bucket(),
+        loc.measurement_sheet(),
+        loc.measurement_package(),
+        loc.measurement_liter(),
+        loc.measurement_cubic_meter(),
     };
 }
 
@@ -53,26 +64,35 @@ TitledEntries getMeasurementCalculation(const AppLocalizations& loc)
 QStringList getProjectStatusList(const AppLocalizations& loc)
 {
     return {
-        loc.project_status_list_new(),         loc.project_status_list_signing(),
-        loc.project_status_list_signed(),      loc.project_status_list_advance(),
-        loc.project_status_list_in_progress(), loc.project_status_list_pending_payment(),
-        loc.project_status_list_completed(),   loc.project_status_list_archived(),
+        loc.project_status_list_new(),
+        loc.project_status_list_signing(),
+        loc.project_status_list_signed(),
+        loc.project_status_list_advance(),
+        loc.project_status_list_in_progress(),
+        loc.project_status_list_pending_payment(),
+        loc.project_status_list_completed(),
+        loc.project_status_list_archived(),
     };
 }
 
 QStringList getProjectSearchStatusList(const AppLocalizations& loc)
 {
-    return QStringList{loc.project_status_all()} + getProjectStatusList(loc);
+    return QStringList {loc.project_status_all()} + getProjectStatusList(loc);
 }
 
 QStringList getHoleTypes(const AppLocalizations& loc)
 {
     return {
-        loc.hole_type_window(),           loc.hole_type_door(),
-        loc.hole_type_window_door(),      loc.hole_type_ceiling_adjacent(),
-        loc.hole_type_floor_adjacent(),   loc.hole_type_through(),
-        loc.hole_type_floor(),            loc.hole_type_ceiling(),
-        loc.hole_type_square_column(),    loc.hole_type_round_column(),
+        loc.hole_type_window(),
+        loc.hole_type_door(),
+        loc.hole_type_window_door(),
+        loc.hole_type_ceiling_adjacent(),
+        loc.hole_type_floor_adjacent(),
+        loc.hole_type_through(),
+        loc.hole_type_floor(),
+        loc.hole_type_ceiling(),
+        loc.hole_type_square_column(),
+        loc.hole_type_round_column(),
     };
 }
 

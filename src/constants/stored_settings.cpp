@@ -80,8 +80,8 @@ void applyStoredPreferences(const QString& storedCurrencyList, const QString& st
         std::optional<QStringList> list = decodeStoredList(stored, &error);
         if (!list && !error.isEmpty())
             devLog(QStringLiteral("Main"),
-                   QStringLiteral("Сохранённое значение \"%1\" не прочитано (%2), используются значения по умолчанию")
-                       .arg(QLatin1String(key), error));
+                QStringLiteral("Сохранённое значение \"%1\" не прочитано (%2), используются значения по умолчанию")
+                    .arg(QLatin1String(key), error));
         return list;
     };
     const std::optional<QStringList> currency = read(storedCurrencyList, PreferenceKeys::currencyList.name);
@@ -118,6 +118,6 @@ std::optional<LengthUnit> parseUnitText(const QString& text)
     const double factor = multiplier->get<double>();
     if (!(factor >= 1) || factor > 1e9 || std::floor(factor) != factor)
         return std::nullopt;
-    return LengthUnit{fromUtf8(name->get<std::string>()), fromUtf8(shortName->get<std::string>()),
-                      static_cast<int>(factor)};
+    return LengthUnit {
+        fromUtf8(name->get<std::string>()), fromUtf8(shortName->get<std::string>()), static_cast<int>(factor)};
 }

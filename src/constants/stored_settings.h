@@ -28,8 +28,8 @@ void applyStoredPreferences(const QString& storedCurrencyList, const QString& st
 
 // One length unit of input: typed lengths are divided by the multiplier to give metres.
 struct LengthUnit {
-    QString name;       // "Метры"
-    QString shortName;  // "м."
+    QString name; // "Метры"
+    QString shortName; // "м."
     int multiplier = 1; // 1, 100 or 1000
 
     bool operator==(const LengthUnit&) const = default;

@@ -51,9 +51,11 @@ void setSystemPreferredLocales(std::optional<QStringList> locales)
 QString preferredLanguageSubtag(const QString& code)
 {
     // Deprecated two-letter codes of the IANA language subtag registry.
-    static const QHash<QString, QString> replaced{
-        {QStringLiteral("in"), QStringLiteral("id")}, {QStringLiteral("iw"), QStringLiteral("he")},
-        {QStringLiteral("ji"), QStringLiteral("yi")}, {QStringLiteral("jw"), QStringLiteral("jv")},
+    static const QHash<QString, QString> replaced {
+        {QStringLiteral("in"), QStringLiteral("id")},
+        {QStringLiteral("iw"), QStringLiteral("he")},
+        {QStringLiteral("ji"), QStringLiteral("yi")},
+        {QStringLiteral("jw"), QStringLiteral("jv")},
         {QStringLiteral("mo"), QStringLiteral("ro")},
     };
     return replaced.value(code, code);
@@ -66,10 +68,13 @@ QString canonicalLanguageCode(const QString& code)
 
 QString canonicalRegionCode(const QString& code)
 {
-    static const QHash<QString, QString> replaced{
-        {QStringLiteral("BU"), QStringLiteral("MM")}, {QStringLiteral("DD"), QStringLiteral("DE")},
-        {QStringLiteral("FX"), QStringLiteral("FR")}, {QStringLiteral("TP"), QStringLiteral("TL")},
-        {QStringLiteral("YD"), QStringLiteral("YE")}, {QStringLiteral("ZR"), QStringLiteral("CD")},
+    static const QHash<QString, QString> replaced {
+        {QStringLiteral("BU"), QStringLiteral("MM")},
+        {QStringLiteral("DD"), QStringLiteral("DE")},
+        {QStringLiteral("FX"), QStringLiteral("FR")},
+        {QStringLiteral("TP"), QStringLiteral("TL")},
+        {QStringLiteral("YD"), QStringLiteral("YE")},
+        {QStringLiteral("ZR"), QStringLiteral("CD")},
     };
     const QString upper = code.toUpper();
     return replaced.value(upper, upper);

@@ -8,7 +8,10 @@
 // True for a state alternative that carries `static constexpr bool alwaysNew = true`:
 // such a state never equals another and is always announced.
 template <typename T>
-concept AlwaysNewState = requires { requires T::alwaysNew; };
+concept AlwaysNewState = requires
+{
+    requires T::alwaysNew;
+};
 
 // The usual equality of variant states: the same alternative, unless that
 // alternative is always new (see AlwaysNewState).

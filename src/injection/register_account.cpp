@@ -15,7 +15,8 @@
 void registerAccountDependencies(ServiceLocator& locator)
 {
     locator.registerLazySingleton<UserSession>([](ServiceLocator& l) {
-        return std::make_shared<UserBlocSession>(AppConfig::serverUrl(), *l.get<PreferenceStore>(), *l.get<CredentialStore>());
+        return std::make_shared<UserBlocSession>(
+            AppConfig::serverUrl(), *l.get<PreferenceStore>(), *l.get<CredentialStore>());
     });
     locator.registerLazySingleton<CountryService>([](ServiceLocator&) { return std::make_shared<CountryService>(); });
     locator.registerFactory<PushStore>([](ServiceLocator&) { return std::make_shared<EmptyPushStore>(); });

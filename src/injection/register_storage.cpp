@@ -31,9 +31,8 @@ namespace {
 template <typename Repository>
 void registerRepository(ServiceLocator& locator)
 {
-    locator.registerFactory<Repository>([](ServiceLocator&) {
-        return std::make_shared<Repository>(DatabaseProvider::dbProvider());
-    });
+    locator.registerFactory<Repository>(
+        [](ServiceLocator&) { return std::make_shared<Repository>(DatabaseProvider::dbProvider()); });
 }
 } // namespace
 

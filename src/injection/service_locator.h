@@ -84,7 +84,10 @@ public:
     // state holders are then closed and deleted once their handlers end.
     class Scope {
     public:
-        explicit Scope(ServiceLocator& locator) : m_locator(locator) {}
+        explicit Scope(ServiceLocator& locator)
+            : m_locator(locator)
+        {
+        }
         ~Scope() { clear(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -120,7 +123,8 @@ private:
     void add(FactoryFunction<T> make, bool lazySingleton)
     {
         Entry entry;
-        entry.make = [make = std::move(make)](ServiceLocator& locator) -> std::shared_ptr<void> { return make(locator); };
+        entry.make
+            = [make = std::move(make)](ServiceLocator& locator) -> std::shared_ptr<void> { return make(locator); };
         entry.lazySingleton = lazySingleton;
         m_entries[std::type_index(typeid(T))] = std::move(entry);
     }

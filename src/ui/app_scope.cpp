@@ -7,8 +7,8 @@
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
-#include "ui/themes/theme_notifier.h"
 #include "ui/services/web_view_environment.h"
+#include "ui/themes/theme_notifier.h"
 #include "ui/toolkit_translations.h"
 #include "ui/widgets/page.h"
 

@@ -5,12 +5,12 @@
 #include "core/services/monotonic_clock.h"
 #include "core/services/push_store.h"
 #include "core/services/sync_engine.h"
+#include "core/services/update_checker.h"
 #include "core/services/user_session.h"
 #include "injection/app_container.h"
-#include "ui/background_sync.h"
-#include "core/services/update_checker.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
+#include "ui/background_sync.h"
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
 #include "ui/themes/theme_notifier.h"
@@ -23,8 +23,8 @@
 #include <QDesktopServices>
 #include <QTimer>
 
-MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier,
-             UpdateChecker* updateChecker, QObject* parent)
+MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier, UpdateChecker* updateChecker,
+    QObject* parent)
     : QObject(parent)
     , m_startup(std::move(startup))
     , m_themeNotifier(&themeNotifier)
@@ -66,16 +66,11 @@ void MyApp::startBackgroundSync()
 {
     AppContainer& container = m_container;
     QPointer<MainWindow> window = m_window;
-    m_backgroundSync = std::make_unique<BackgroundSync>(BackgroundSync::Seams{
-        *container.get<UserSession>(),
-        m_scope->holder<SyncEngine>(),
-        [&container] { return container.get<SyncEngine>(); },
-        [&container] { return container.get<PushStore>(); },
-        *m_pushPopup,
-        *container.get<AppLifecycle>(),
-        *container.get<MonotonicClock>(),
-        [window]() -> QWidget* { return window ? window->navigator() : nullptr; },
-        BackgroundSync::Periods{}});
+    m_backgroundSync = std::make_unique<BackgroundSync>(
+        BackgroundSync::Seams {*container.get<UserSession>(), m_scope->holder<SyncEngine>(),
+            [&container] { return container.get<SyncEngine>(); }, [&container] { return container.get<PushStore>(); },
+            *m_pushPopup, *container.get<AppLifecycle>(), *container.get<MonotonicClock>(),
+            [window]() -> QWidget* { return window ? window->navigator() : nullptr; }, BackgroundSync::Periods {}});
     m_backgroundSync->initState();
 }
 

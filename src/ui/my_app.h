@@ -25,7 +25,7 @@ class MyApp : public QObject {
     Q_OBJECT
 public:
     MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier,
-          UpdateChecker* updateChecker = nullptr, QObject* parent = nullptr);
+        UpdateChecker* updateChecker = nullptr, QObject* parent = nullptr);
     ~MyApp() override;
 
     // Builds the window, applies the theme, opens the first route and shows it; a

@@ -7,7 +7,10 @@ using namespace AccountRules;
 
 TEST(AccountRulesTest, Email)
 {
-    struct Case { const char* text; const char* error; };
+    struct Case {
+        const char* text;
+        const char* error;
+    };
     const Case cases[] = {
         {"", "validation_email_empty"},
         {"ivan.petrov-1@mail.example.ru", nullptr},
@@ -32,15 +35,20 @@ TEST(AccountRulesTest, PasswordsAndPhone)
     EXPECT_EQ(passwordError(QStringLiteral("12345"), 6), QStringLiteral("validation_password_length"));
     EXPECT_FALSE(passwordError(QStringLiteral("123456"), 6).has_value());
     EXPECT_FALSE(confirmationError(QStringLiteral(" 123456"), QStringLiteral("123456 ")).has_value());
-    EXPECT_EQ(confirmationError(QStringLiteral("1234567"), QStringLiteral("123456")), QStringLiteral("auth_passwords_match"));
-    EXPECT_EQ(confirmationError(QStringLiteral("123456"), QStringLiteral("12345")), QStringLiteral("validation_password_length"));
+    EXPECT_EQ(
+        confirmationError(QStringLiteral("1234567"), QStringLiteral("123456")), QStringLiteral("auth_passwords_match"));
+    EXPECT_EQ(confirmationError(QStringLiteral("123456"), QStringLiteral("12345")),
+        QStringLiteral("validation_password_length"));
     EXPECT_EQ(phoneError(QStringLiteral(" "), "validation_phone_empty"), QStringLiteral("validation_phone_empty"));
     EXPECT_FALSE(phoneError(QStringLiteral("+7"), "validation_phone_empty").has_value());
 }
 
 TEST(AccountRulesTest, PhoneMask)
 {
-    struct Case { const char* typed; const char* shown; };
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
     const Case cases[] = {
         {"", ""},
         {"7", "+7"},
@@ -56,9 +64,12 @@ TEST(AccountRulesTest, PhoneMask)
 
 TEST(AccountRulesTest, CountryOfTheLocaleName)
 {
-    struct Case { const char* locale; const char* country; };
-    for (const Case& c : {Case{"sr_Latn_RS", "RS"}, Case{"ru-RU", "US"}, Case{"C", "US"}, Case{"ru_RU", "RU"},
-                          Case{"en_US", "US"}})
+    struct Case {
+        const char* locale;
+        const char* country;
+    };
+    for (const Case& c :
+        {Case {"sr_Latn_RS", "RS"}, Case {"ru-RU", "US"}, Case {"C", "US"}, Case {"ru_RU", "RU"}, Case {"en_US", "US"}})
         EXPECT_EQ(CountryService::countryFromLocaleName(QString::fromLatin1(c.locale)), QString::fromLatin1(c.country))
             << c.locale;
 }

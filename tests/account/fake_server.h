@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QHostAddress>
 
 #include <map>
 
@@ -45,19 +45,17 @@ struct FakeServer {
     FakeServer()
     {
         server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            static const QMap<QHttpServerRequest::Method, QByteArray> names{
-                {QHttpServerRequest::Method::Get, "GET"},
-                {QHttpServerRequest::Method::Post, "POST"},
-                {QHttpServerRequest::Method::Delete, "DELETE"}};
-            Request seen{names.value(request.method(), "OTHER"), request.url().path(QUrl::FullyEncoded),
-                         request.headers(), request.body()};
+            static const QMap<QHttpServerRequest::Method, QByteArray> names {{QHttpServerRequest::Method::Get, "GET"},
+                {QHttpServerRequest::Method::Post, "POST"}, {QHttpServerRequest::Method::Delete, "DELETE"}};
+            Request seen {names.value(request.method(), "OTHER"), request.url().path(QUrl::FullyEncoded),
+                request.headers(), request.body()};
             requests.append(seen);
             QString key = seen.path;
             key.remove(0, 5); // "/api/"
             auto it = replies.find(key);
-            const Reply reply = it == replies.end() ? Reply{404, "{\"message\":\"no route\"}"} : it->second;
+            const Reply reply = it == replies.end() ? Reply {404, "{\"message\":\"no route\"}"} : it->second;
             responder.write(reply.body, {{"Content-Type", reply.contentType}},
-                            static_cast<QHttpServerResponder::StatusCode>(reply.status));
+                static_cast<QHttpServerResponder::StatusCode>(reply.status));
         });
         port = server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
     }

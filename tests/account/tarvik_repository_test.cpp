@@ -18,8 +18,8 @@ using Json = nlohmann::ordered_json;
 using TestAwait::await;
 
 namespace {
-const QByteArray kUser =
-    R"({"id":7,"name":"Иван","email":"i@example.org","phone":"79001234567","api_token":"tok-1","type":1,"created_at":"2024-03-05T14:07:09.120","auth_type":"max"})";
+const QByteArray kUser
+    = R"({"id":7,"name":"Иван","email":"i@example.org","phone":"79001234567","api_token":"tok-1","type":1,"created_at":"2024-03-05T14:07:09.120","auth_type":"max"})";
 
 DeviceFacts sampleFacts()
 {
@@ -28,10 +28,10 @@ DeviceFacts sampleFacts()
 
 struct Client {
     FakeServer fake;
-    PreferenceStore store{TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
+    PreferenceStore store {TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
     InMemoryCredentialStore credentials;
-    PreferenceStorageImpl preferences{store, credentials};
-    TarvikRepositoryImpl client{fake.url(), preferences, store, credentials, sampleFacts};
+    PreferenceStorageImpl preferences {store, credentials};
+    TarvikRepositoryImpl client {fake.url(), preferences, store, credentials, sampleFacts};
 
     Json lastBody() const { return Json::parse(fake.last().body.toStdString()); }
 };
@@ -87,8 +87,8 @@ TEST(TarvikRepositoryTest, RegisterStripsThePhoneAndKeepsTheStatus)
 {
     Client c;
     c.fake.replies[QStringLiteral("register")] = {422, "{}"};
-    SmsEntity sms = await(c.client.registerUser(QStringLiteral("+7 (900) 123-45-67"), QStringLiteral("Иван"),
-                                                QStringLiteral("pw"), QStringLiteral("pw")));
+    SmsEntity sms = await(c.client.registerUser(
+        QStringLiteral("+7 (900) 123-45-67"), QStringLiteral("Иван"), QStringLiteral("pw"), QStringLiteral("pw")));
     EXPECT_EQ(c.lastBody(), Json::parse(R"({"type":1,"phone":"7900123-45-67","name":"Иван","username":"Иван",
         "password":"pw","password_confirmation":"pw","agree":true})"));
     EXPECT_EQ(sms.code, 422);
@@ -96,15 +96,16 @@ TEST(TarvikRepositoryTest, RegisterStripsThePhoneAndKeepsTheStatus)
     EXPECT_EQ(sms.data, QString());
 
     c.fake.replies[QStringLiteral("register")] = {200, R"({"sms_code":1234,"data":"conf"})"};
-    sms = await(c.client.registerUser(QStringLiteral("1"), QStringLiteral("n"), QStringLiteral("p"), QStringLiteral("p")));
+    sms = await(
+        c.client.registerUser(QStringLiteral("1"), QStringLiteral("n"), QStringLiteral("p"), QStringLiteral("p")));
     EXPECT_EQ(sms.code, 200);
     EXPECT_EQ(sms.smsCode, 1234);
     EXPECT_EQ(sms.data, QStringLiteral("conf"));
 
     c.fake.replies[QStringLiteral("register")] = {500, "<html>"};
-    EXPECT_THROW(await(c.client.registerUser(QStringLiteral("1"), QStringLiteral("n"), QStringLiteral("p"),
-                                             QStringLiteral("p"))),
-                 ClientError);
+    EXPECT_THROW(await(c.client.registerUser(
+                     QStringLiteral("1"), QStringLiteral("n"), QStringLiteral("p"), QStringLiteral("p"))),
+        ClientError);
 }
 
 TEST(TarvikRepositoryTest, StatusDecidesEachCall)
@@ -125,12 +126,13 @@ TEST(TarvikRepositoryTest, StatusDecidesEachCall)
 
     c.fake.replies[QStringLiteral("recovery")] = {200, "ok"};
     EXPECT_EQ(await(c.client.recoverPassword(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("1"))),
-              QVariant(QStringLiteral("success")));
+        QVariant(QStringLiteral("success")));
     EXPECT_EQ(c.lastBody(), Json::parse(R"({"username":"u","password":"p","code":"1"})"));
 
     // delete
     c.fake.replies[QStringLiteral("user")] = {200, R"({"deleted":true})"};
-    EXPECT_EQ(await(c.client.userDelete(QStringLiteral("tok"))), std::optional<QString>(QStringLiteral(R"({"deleted":true})")));
+    EXPECT_EQ(await(c.client.userDelete(QStringLiteral("tok"))),
+        std::optional<QString>(QStringLiteral(R"({"deleted":true})")));
     EXPECT_EQ(c.fake.last().method, "DELETE");
     c.fake.replies[QStringLiteral("user")] = {401, "{}"};
     EXPECT_FALSE(await(c.client.userDelete(QStringLiteral("tok"))).has_value());
@@ -147,7 +149,11 @@ TEST(TarvikRepositoryTest, StatusDecidesEachCall)
 
 TEST(TarvikRepositoryTest, UserIsConfirmedOnlyForTheSameTokenAndAPositiveId)
 {
-    struct Case { int status; QByteArray body; bool confirmed; };
+    struct Case {
+        int status;
+        QByteArray body;
+        bool confirmed;
+    };
     const Case cases[] = {
         {200, kUser, true},
         {200, R"({"id":7,"api_token":"other"})", false},
@@ -167,7 +173,11 @@ TEST(TarvikRepositoryTest, UserIsConfirmedOnlyForTheSameTokenAndAPositiveId)
 
 TEST(TarvikRepositoryTest, ExtractErrorMessage)
 {
-    struct Case { int status; QByteArray body; const char* expected; };
+    struct Case {
+        int status;
+        QByteArray body;
+        const char* expected;
+    };
     const Case cases[] = {
         {422, R"({"message":"","error":"bad code"})", "bad code"},
         {422, R"({"errors":["first","second"]})", "first"},
@@ -176,8 +186,9 @@ TEST(TarvikRepositoryTest, ExtractErrorMessage)
         {400, "[1]", "400 [1]"},
     };
     for (const Case& k : cases) {
-        TarvikRepositoryImpl::Answer answer{k.status, k.body, QString::fromUtf8(k.body)};
-        EXPECT_EQ(TarvikRepositoryImpl::extractErrorMessage(answer), QString::fromUtf8(k.expected)) << k.body.constData();
+        TarvikRepositoryImpl::Answer answer {k.status, k.body, QString::fromUtf8(k.body)};
+        EXPECT_EQ(TarvikRepositoryImpl::extractErrorMessage(answer), QString::fromUtf8(k.expected))
+            << k.body.constData();
     }
 }
 
@@ -210,12 +221,14 @@ TEST(TarvikRepositoryTest, MessengerSessionParsing)
     EXPECT_EQ(session.user->id, 3);
     EXPECT_EQ(session.user->auth_type, QStringLiteral("api"));
 
-    auto plain = TarvikRepositoryImpl::parseMaxAuthSession(QStringLiteral(R"({"message":"top","sms":{"expires_at":"junk"}})"));
+    auto plain
+        = TarvikRepositoryImpl::parseMaxAuthSession(QStringLiteral(R"({"message":"top","sms":{"expires_at":"junk"}})"));
     EXPECT_EQ(plain.message, QStringLiteral("top"));
     EXPECT_FALSE(plain.expiresAt.has_value());
     EXPECT_FALSE(plain.launchUrl.has_value());
 
-    auto fallback = TarvikRepositoryImpl::parseMaxFallbackSms(QStringLiteral(R"({"session_id":"s9","phone_masked":"+7***"})"));
+    auto fallback
+        = TarvikRepositoryImpl::parseMaxFallbackSms(QStringLiteral(R"({"session_id":"s9","phone_masked":"+7***"})"));
     EXPECT_EQ(fallback.flowType, QStringLiteral("max_fallback_sms"));
     EXPECT_EQ(fallback.sessionId, QStringLiteral("s9"));
     EXPECT_EQ(fallback.data, QStringLiteral("s9"));
@@ -228,9 +241,12 @@ TEST(TarvikRepositoryTest, MessengerCallsRaiseWithTheServersText)
 {
     Client c;
     c.fake.replies[QStringLiteral("auth/max/session")] = {201, R"({"session_id":"a/b","status":"pending"})"};
-    auto session = await(c.client.startMaxAuthSession(QStringLiteral("register"), QStringLiteral("+7900"), std::nullopt));
+    auto session
+        = await(c.client.startMaxAuthSession(QStringLiteral("register"), QStringLiteral("+7900"), std::nullopt));
     EXPECT_EQ(session.sessionId, QStringLiteral("a/b"));
-    EXPECT_EQ(c.lastBody(), Json::parse(R"({"intent":"register","phone":"+7900","name":null,"password":null,"password_confirmation":null})"));
+    EXPECT_EQ(c.lastBody(),
+        Json::parse(
+            R"({"intent":"register","phone":"+7900","name":null,"password":null,"password_confirmation":null})"));
     EXPECT_FALSE(c.fake.last().has("Authorization"));
 
     // The id is one path segment even when it holds a slash.
@@ -256,17 +272,17 @@ TEST(TarvikRepositoryTest, UnreachableServerRaisesANetworkError)
         FakeServer gone;
         closedPort = gone.port;
     }
-    PreferenceStore store{TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
+    PreferenceStore store {TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
     InMemoryCredentialStore credentials;
-    PreferenceStorageImpl preferences{store, credentials};
-    TarvikRepositoryImpl client(QStringLiteral("http://127.0.0.1:%1").arg(closedPort), preferences, store, credentials,
-                                sampleFacts);
+    PreferenceStorageImpl preferences {store, credentials};
+    TarvikRepositoryImpl client(
+        QStringLiteral("http://127.0.0.1:%1").arg(closedPort), preferences, store, credentials, sampleFacts);
     EXPECT_THROW(await(client.login(QStringLiteral("a"), QStringLiteral("b"))), NetworkError);
 }
 
 TEST(DeviceInfoHeaderTest, TextFormsAndEncoding)
 {
-    const DeviceFacts facts{
+    const DeviceFacts facts {
         {QStringLiteral("computerName"), QStringLiteral("Мой компьютер")},
         {QStringLiteral("userName"), QString()},
         {QStringLiteral("numberOfCores"), qint64(4)},
@@ -278,9 +294,10 @@ TEST(DeviceInfoHeaderTest, TextFormsAndEncoding)
     EXPECT_FALSE(header.contains(QLatin1Char(' ')));
     EXPECT_FALSE(header.contains(QLatin1Char('"')));
     const QString decoded = QUrl::fromPercentEncoding(header.toLatin1());
-    EXPECT_EQ(decoded, QStringLiteral(R"({"computerName":"Мой компьютер","userName":"","numberOfCores":"4",)"
-                                      R"("registeredOwner":"null","digitalProductId":"[1, 255]",)"
-                                      R"("installDate":"2024-03-05 14:07:09.120Z","pushActions":"1"})"));
+    EXPECT_EQ(decoded,
+        QStringLiteral(R"({"computerName":"Мой компьютер","userName":"","numberOfCores":"4",)"
+                       R"("registeredOwner":"null","digitalProductId":"[1, 255]",)"
+                       R"("installDate":"2024-03-05 14:07:09.120Z","pushActions":"1"})"));
     EXPECT_TRUE(header.startsWith(QStringLiteral("%7B%22computerName%22%3A%22%D0%9C")));
     EXPECT_TRUE(header.contains(QStringLiteral("%D0%B9%20%D0%BA"))) << "a blank becomes %20";
 
@@ -307,20 +324,21 @@ TEST(SessionRecoveryTest, RestoredAccountGetsANewTokenAndARestoreMark)
     EXPECT_FALSE(await(RestoreUpload(c.store, QStringLiteral("tok-1")).pending()));
 
     const auto restore = std::find_if(c.fake.requests.begin(), c.fake.requests.end(),
-                                      [](const auto& r) { return r.path == QStringLiteral("/api/user/restore"); });
+        [](const auto& r) { return r.path == QStringLiteral("/api/user/restore"); });
     ASSERT_NE(restore, c.fake.requests.end());
     EXPECT_EQ(restore->header("Authorization"), "Bearer tok-1");
     EXPECT_FALSE(restore->has("x-DeviceInfo"));
     const QByteArray key = restore->header("X-Tarvik-Recovery-Key");
     EXPECT_EQ(key.size(), 64);
-    EXPECT_EQ(c.credentials.entries().value(MobileSessionRecovery::keyName(QStringLiteral("tok-1"))), QString::fromLatin1(key));
+    EXPECT_EQ(c.credentials.entries().value(MobileSessionRecovery::keyName(QStringLiteral("tok-1"))),
+        QString::fromLatin1(key));
     const Json body = Json::parse(restore->body.toStdString());
     EXPECT_FALSE(body.contains("api_token"));
     EXPECT_EQ(body["name"], "Иван");
     // No secret went to the settings file.
     EXPECT_FALSE(c.store.keys().join(QLatin1Char(',')).contains(QStringLiteral("recovery")));
     EXPECT_EQ(await(MobileSessionRecovery::referenceFor(c.credentials, QStringLiteral("tok-1"))),
-              MobileSessionRecovery::reference(QString::fromLatin1(key)));
+        MobileSessionRecovery::reference(QString::fromLatin1(key)));
     await(c.client.forgetRecovery(QStringLiteral("tok-1")));
     EXPECT_FALSE(await(MobileSessionRecovery::referenceFor(c.credentials, QStringLiteral("tok-1"))).has_value());
 }
@@ -339,11 +357,11 @@ TEST(SessionRecoveryTest, RecoveryStages)
         {"restore with a wrong reference", {200, R"({"api_token":"n1","reference":"000"})"}, {}, false, std::nullopt},
         {"restore with an empty token", {200, R"({"api_token":""})"}, {}, false, std::nullopt},
         {"verification approved", {409, R"({"code":"restore_verification_required"})"},
-         {200, R"({"status":"approved","api_token":"n2","reference":"REF"})"}, false, QStringLiteral("n2")},
+            {200, R"({"status":"approved","api_token":"n2","reference":"REF"})"}, false, QStringLiteral("n2")},
         {"verification pending", {409, R"({"code":"restore_verification_required"})"},
-         {202, R"({"status":"pending","reference":"REF"})"}, false, std::nullopt},
+            {202, R"({"status":"pending","reference":"REF"})"}, false, std::nullopt},
         {"verification without reference", {409, R"({"code":"restore_verification_required"})"},
-         {200, R"({"status":"approved","api_token":"n2"})"}, false, std::nullopt},
+            {200, R"({"status":"approved","api_token":"n2"})"}, false, std::nullopt},
         {"other conflict", {409, R"({"code":"other"})"}, {}, false, std::nullopt},
         {"server error", {500, "{}"}, {}, false, std::nullopt},
     };
@@ -353,7 +371,8 @@ TEST(SessionRecoveryTest, RecoveryStages)
         UserEntity cached;
         cached.api_token = QStringLiteral("old");
         // The device's reference is known once its key is made: make it first.
-        await(c.credentials.write(MobileSessionRecovery::keyName(QStringLiteral("old")), QStringLiteral("ab").repeated(32)));
+        await(c.credentials.write(
+            MobileSessionRecovery::keyName(QStringLiteral("old")), QStringLiteral("ab").repeated(32)));
         const QByteArray ref = MobileSessionRecovery::reference(QStringLiteral("ab").repeated(32)).toLatin1();
         FakeServer::Reply second = k.recovery;
         second.body.replace("REF", ref);

@@ -105,20 +105,21 @@ struct FakeClient : TarvikRepository {
         pushTokensSent << pushToken;
         co_return true;
     }
-    QCoro::Task<MaxAuthSessionEntity> startMaxAuthSession(QString, std::optional<QString>, std::optional<QString>) override
+    QCoro::Task<MaxAuthSessionEntity> startMaxAuthSession(
+        QString, std::optional<QString>, std::optional<QString>) override
     {
         raiseIfAsked();
-        co_return MaxAuthSessionEntity{};
+        co_return MaxAuthSessionEntity {};
     }
     QCoro::Task<MaxAuthSessionEntity> getMaxAuthSession(QString) override
     {
         raiseIfAsked();
-        co_return MaxAuthSessionEntity{};
+        co_return MaxAuthSessionEntity {};
     }
     QCoro::Task<SmsEntity> startMaxSmsFallback(QString) override
     {
         raiseIfAsked();
-        co_return SmsEntity{};
+        co_return SmsEntity {};
     }
     QCoro::Task<UserEntity> confirmMaxSmsFallback(QString, QString) override
     {
@@ -128,9 +129,9 @@ struct FakeClient : TarvikRepository {
 };
 
 struct Fixture {
-    PreferenceStore store{TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
+    PreferenceStore store {TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
     InMemoryCredentialStore credentials;
-    PreferenceStorageImpl preferences{store, credentials};
+    PreferenceStorageImpl preferences {store, credentials};
     FakeClient client;
     std::shared_ptr<UserBloc> holder = makeStateHolder<UserBloc>(client, preferences, store, 40);
     UserBloc& bloc = *holder;
@@ -157,13 +158,13 @@ struct Fixture {
 TEST(UserBlocTest, InitWithoutStoredUserAsksNothing)
 {
     Fixture f;
-    f.send(UserInitEvent{});
-    EXPECT_EQ(f.states, QStringList{QStringLiteral("UserData")});
+    f.send(UserInitEvent {});
+    EXPECT_EQ(f.states, QStringList {QStringLiteral("UserData")});
     ASSERT_TRUE(userDataOf(f.bloc.state()).has_value());
     EXPECT_FALSE(userDataOf(f.bloc.state())->has_value());
     EXPECT_EQ(f.client.userCalls, 0);
-    EXPECT_FALSE(userDataOf(UserLoading{}).has_value());
-    EXPECT_TRUE(userDataOf(UserMaxAuthCompletedState{}).has_value()) << "the four kinds count as UserData";
+    EXPECT_FALSE(userDataOf(UserLoading {}).has_value());
+    EXPECT_TRUE(userDataOf(UserMaxAuthCompletedState {}).has_value()) << "the four kinds count as UserData";
 }
 
 TEST(UserBlocTest, PasswordLoginConfirmsAndStoresTheUser)
@@ -173,8 +174,8 @@ TEST(UserBlocTest, PasswordLoginConfirmsAndStoresTheUser)
     UserEntity user = makeUser(7, QStringLiteral("tok"));
     user.auth_type = QStringLiteral("max");
     f.client.loginResult = user;
-    f.send(UserLoginEvent{QStringLiteral("+7 900"), QStringLiteral("pw")});
-    EXPECT_EQ(f.states, (QStringList{QStringLiteral("UserLoading"), QStringLiteral("UserLoginStateState")}));
+    f.send(UserLoginEvent {QStringLiteral("+7 900"), QStringLiteral("pw")});
+    EXPECT_EQ(f.states, (QStringList {QStringLiteral("UserLoading"), QStringLiteral("UserLoginStateState")}));
     EXPECT_TRUE(f.bloc.sessionVerified());
     EXPECT_FALSE(f.bloc.restorePending());
     EXPECT_EQ(f.bloc.user()->auth_type, QStringLiteral("api"));
@@ -182,7 +183,7 @@ TEST(UserBlocTest, PasswordLoginConfirmsAndStoresTheUser)
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(*stored, *f.bloc.user());
     EXPECT_EQ(await(f.preferences.get(PreferenceKeys::userPhone)), QStringLiteral("+7 900"));
-    EXPECT_EQ(f.client.pushTokensSent, QStringList{QStringLiteral("push-1")});
+    EXPECT_EQ(f.client.pushTokensSent, QStringList {QStringLiteral("push-1")});
     // The token is not in the settings file.
     QFile file(f.store.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -198,26 +199,28 @@ TEST(UserBlocTest, FailuresEndInAnErrorState)
         const char* expected;
     };
     const Case cases[] = {
-        {"login refused", [](FakeClient&) {}, UserLoginEvent{}, "wrong_login_or_password"},
-        {"login offline", [](FakeClient& c) { c.loginThrows = QStringLiteral("Connection refused"); }, UserLoginEvent{},
-         "wrong_login_or_password Connection refused"},
-        {"register taken", [](FakeClient& c) { c.registerResult.code = 201; }, UserRegisterEvent{}, "phone_already_exists"},
+        {"login refused", [](FakeClient&) {}, UserLoginEvent {}, "wrong_login_or_password"},
+        {"login offline", [](FakeClient& c) { c.loginThrows = QStringLiteral("Connection refused"); },
+            UserLoginEvent {}, "wrong_login_or_password Connection refused"},
+        {"register taken", [](FakeClient& c) { c.registerResult.code = 201; }, UserRegisterEvent {},
+            "phone_already_exists"},
         {"register offline", [](FakeClient& c) { c.throws = QStringLiteral("ClientException: timed out"); },
-         UserRegisterEvent{}, "timed out"},
-        {"confirm refused", [](FakeClient&) {}, UserConfirmEvent{}, "phone_confirmation_error"},
-        {"confirm id 0", [](FakeClient& c) { c.confirmResult = makeUser(0, QStringLiteral("t")); }, UserConfirmEvent{},
-         "phone_confirmation_error"},
-        {"confirm offline", [](FakeClient& c) { c.throws = QStringLiteral(" "); }, UserConfirmEvent{},
-         "phone_confirmation_error"},
-        {"code refused", [](FakeClient& c) { c.codeResult = QStringLiteral("Нет такого"); }, UserGetCodeEvent{}, "Нет такого"},
-        {"code offline", [](FakeClient& c) { c.throws = QStringLiteral("down"); }, UserGetCodeEvent{}, "down"},
+            UserRegisterEvent {}, "timed out"},
+        {"confirm refused", [](FakeClient&) {}, UserConfirmEvent {}, "phone_confirmation_error"},
+        {"confirm id 0", [](FakeClient& c) { c.confirmResult = makeUser(0, QStringLiteral("t")); }, UserConfirmEvent {},
+            "phone_confirmation_error"},
+        {"confirm offline", [](FakeClient& c) { c.throws = QStringLiteral(" "); }, UserConfirmEvent {},
+            "phone_confirmation_error"},
+        {"code refused", [](FakeClient& c) { c.codeResult = QStringLiteral("Нет такого"); }, UserGetCodeEvent {},
+            "Нет такого"},
+        {"code offline", [](FakeClient& c) { c.throws = QStringLiteral("down"); }, UserGetCodeEvent {}, "down"},
         {"password refused", [](FakeClient& c) { c.codeResult = QStringLiteral("Неверный код"); },
-         UserRecoverPasswordEvent{}, "Неверный код"},
-        {"password without text", [](FakeClient&) {}, UserRecoverPasswordEvent{}, "Не удалось сменить пароль."},
-        {"delete with nobody", [](FakeClient&) {}, UserDeleteAccountEvent{}, "Не авторизован."},
-        {"profile with nobody", [](FakeClient&) {}, UserUpdateProfileEvent{}, "Не авторизован."},
-        {"max start failed", [](FakeClient& c) { c.throws = QStringLiteral(""); }, UserStartMaxLoginEvent{},
-         "Не удалось запустить авторизацию через MAX."},
+            UserRecoverPasswordEvent {}, "Неверный код"},
+        {"password without text", [](FakeClient&) {}, UserRecoverPasswordEvent {}, "Не удалось сменить пароль."},
+        {"delete with nobody", [](FakeClient&) {}, UserDeleteAccountEvent {}, "Не авторизован."},
+        {"profile with nobody", [](FakeClient&) {}, UserUpdateProfileEvent {}, "Не авторизован."},
+        {"max start failed", [](FakeClient& c) { c.throws = QStringLiteral(""); }, UserStartMaxLoginEvent {},
+            "Не удалось запустить авторизацию через MAX."},
     };
     for (const Case& k : cases) {
         Fixture f;
@@ -232,7 +235,7 @@ TEST(UserBlocTest, CodeRequestAnsweredWithAnyBooleanIsSent)
 {
     Fixture f;
     f.client.codeResult = false;
-    f.send(UserGetCodeEvent{QStringLiteral("u")});
+    f.send(UserGetCodeEvent {QStringLiteral("u")});
     EXPECT_TRUE(std::holds_alternative<UserGotCodeSuccessState>(f.bloc.state()));
 }
 
@@ -240,25 +243,25 @@ TEST(UserBlocTest, DeleteSignsOutOnlyWhenTheServerAgrees)
 {
     Fixture f;
     f.client.loginResult = makeUser(7, QStringLiteral("tok"));
-    f.send(UserLoginEvent{QStringLiteral("a"), QStringLiteral("b")});
+    f.send(UserLoginEvent {QStringLiteral("a"), QStringLiteral("b")});
 
     f.client.deleteAnswer = QStringLiteral(R"({"error":1,"errorText":"Нельзя"})");
-    f.send(UserDeleteAccountEvent{});
+    f.send(UserDeleteAccountEvent {});
     EXPECT_EQ(f.errorMessage(), QStringLiteral("Нельзя"));
     EXPECT_TRUE(f.bloc.user().has_value());
 
     f.client.deleteAnswer = std::nullopt;
-    f.send(UserDeleteAccountEvent{});
+    f.send(UserDeleteAccountEvent {});
     EXPECT_EQ(f.errorMessage(), QStringLiteral("Не удалось удалить аккаунт."));
 
     f.client.deleteAnswer = QStringLiteral(R"({"error":0,"errorText":"Удалено"})");
-    f.send(UserDeleteAccountEvent{});
+    f.send(UserDeleteAccountEvent {});
     auto deleted = std::get_if<UserDeleteAccountState>(&f.bloc.state());
     ASSERT_NE(deleted, nullptr);
     EXPECT_EQ(deleted->errorText, QStringLiteral("Удалено"));
     EXPECT_FALSE(f.bloc.user().has_value());
     EXPECT_FALSE(await(f.preferences.getUser()).has_value());
-    EXPECT_EQ(f.client.forgotten, QStringList{QStringLiteral("tok")});
+    EXPECT_EQ(f.client.forgotten, QStringList {QStringLiteral("tok")});
 }
 
 TEST(UserBlocTest, LogoutDuringARefreshDiscardsItsAnswer)
@@ -268,10 +271,10 @@ TEST(UserBlocTest, LogoutDuringARefreshDiscardsItsAnswer)
     f.client.userResult = makeUser(7, QStringLiteral("tok"));
     f.client.userGate = std::make_shared<QPromise<void>>();
     f.client.userGate->start();
-    f.bloc.add(UserRefreshEvent{});
+    f.bloc.add(UserRefreshEvent {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.client.userCalls == 1; }, 5000));
-    f.bloc.add(UserRefreshEvent{}); // dropped: one refresh at a time
-    f.bloc.add(UserLogoutEvent{});
+    f.bloc.add(UserRefreshEvent {}); // dropped: one refresh at a time
+    f.bloc.add(UserLogoutEvent {});
     f.client.userGate->finish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.bloc.runningHandlers() == 0; }, 5000));
     EXPECT_EQ(f.client.userCalls, 1);
@@ -286,7 +289,7 @@ TEST(UserBlocTest, UnconfirmedSessionRetriesAndThenConfirms)
 {
     Fixture f;
     await(f.preferences.setUser(makeUser(7, QStringLiteral("tok"))));
-    f.send(UserRefreshEvent{});
+    f.send(UserRefreshEvent {});
     EXPECT_FALSE(f.bloc.sessionVerified());
     EXPECT_TRUE(f.bloc.revalidationScheduled());
 
@@ -308,15 +311,16 @@ TEST(UserBlocTest, RecoveredTokenReplacesTheOldOne)
     await(f.preferences.setUser(makeUser(7, QStringLiteral("old"))));
     await(RestoreUpload(f.store, QStringLiteral("new")).begin());
     f.client.userResult = makeUser(7, QStringLiteral("new"));
-    f.send(UserRefreshEvent{});
+    f.send(UserRefreshEvent {});
     EXPECT_EQ(f.bloc.user()->api_token, QStringLiteral("new"));
     EXPECT_TRUE(f.bloc.restorePending());
-    EXPECT_EQ(f.client.forgotten, QStringList{QStringLiteral("old")});
+    EXPECT_EQ(f.client.forgotten, QStringList {QStringLiteral("old")});
     EXPECT_EQ(await(f.preferences.getUser())->api_token, QStringLiteral("new"));
 }
 
 TEST(UserBlocTest, FormatErrorMessage)
 {
-    EXPECT_EQ(UserBloc::formatErrorMessage(QStringLiteral("  ClientException: boom "), QStringLiteral("f")), QStringLiteral("boom"));
+    EXPECT_EQ(UserBloc::formatErrorMessage(QStringLiteral("  ClientException: boom "), QStringLiteral("f")),
+        QStringLiteral("boom"));
     EXPECT_EQ(UserBloc::formatErrorMessage(QStringLiteral("  "), QStringLiteral("f")), QStringLiteral("f"));
 }

@@ -22,7 +22,7 @@
 template <typename T>
 T sampleWithEveryValue(const RecordDefinition<T>& definition)
 {
-    T record{};
+    T record {};
     int n = 0;
     for (const Column<T>* column : definition.recordColumns()) {
         ++n;
@@ -38,7 +38,7 @@ T sampleWithEveryValue(const RecordDefinition<T>& definition)
                     else if constexpr (std::is_same_v<V, QString> || std::is_same_v<V, std::optional<QString>>)
                         value = QStringLiteral("value %1").arg(n);
                     else
-                        value = DateTimeValue{1700000000123456 + n * 1000000LL, false};
+                        value = DateTimeValue {1700000000123456 + n * 1000000LL, false};
                 }
             },
             column->member);
@@ -50,14 +50,15 @@ T sampleWithEveryValue(const RecordDefinition<T>& definition)
 inline QVariant wrongKindFor(const QVariant& written)
 {
     return written.typeId() == QMetaType::QString && !written.toString().startsWith(QLatin1Char('2'))
-               ? QVariant::fromValue<qint64>(5) // a text column given a number
-               : QVariant(QStringLiteral("not a value of this column"));
+        ? QVariant::fromValue<qint64>(5) // a text column given a number
+        : QVariant(QStringLiteral("not a value of this column"));
 }
 
 // The engine keeps a create statement without its "IF NOT EXISTS".
 inline std::string storedFormOf(QString createStatement)
 {
-    return createStatement.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), QStringLiteral("CREATE TABLE ")).toStdString();
+    return createStatement.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), QStringLiteral("CREATE TABLE "))
+        .toStdString();
 }
 
 template <typename T>
@@ -68,11 +69,11 @@ void checkTableDefinition(const RecordDefinition<T>& definition)
     // The create statement is the one the shipped seed database holds.
     {
         auto seed = Connection::open(QStringLiteral(TARVIK_SEED_DB_PATH));
-        const SqlRows stored = seed->query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                           {definition.table()});
+        const SqlRows stored = seed->query(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {definition.table()});
         ASSERT_EQ(stored.size(), 1u) << "no such table in the seed";
         EXPECT_EQ(stored.front().value(QStringLiteral("sql")).toString().toStdString(),
-                  storedFormOf(Schema::tableOf(definition).createStatement()));
+            storedFormOf(Schema::tableOf(definition).createStatement()));
     }
 
     // Every value set: what is written reads back the same.
@@ -126,7 +127,8 @@ void checkTableDefinition(const RecordDefinition<T>& definition)
             definition.fromRow(bad);
             ADD_FAILURE() << "accepted a wrong kind in " << column.toStdString();
         } catch (const RecordReadError& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(definition.table() + QLatin1Char('.') + column)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(definition.table() + QLatin1Char('.') + column))
+                << e.what();
         }
     }
 }

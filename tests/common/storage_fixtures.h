@@ -17,14 +17,15 @@
 // between never leaves the clock pinned for the next test.
 class PinnedClock {
 public:
-    explicit PinnedClock(qint64 micros = 1710000000000000) : m_micros(micros)
+    explicit PinnedClock(qint64 micros = 1710000000000000)
+        : m_micros(micros)
     {
         DateTimeValue::setClockForTests([micros] { return micros; });
     }
     ~PinnedClock() { DateTimeValue::setClockForTests({}); }
     PinnedClock(const PinnedClock&) = delete;
     PinnedClock& operator=(const PinnedClock&) = delete;
-    DateTimeValue now() const { return DateTimeValue{m_micros, false}; }
+    DateTimeValue now() const { return DateTimeValue {m_micros, false}; }
 
 private:
     qint64 m_micros;
@@ -44,7 +45,7 @@ namespace TestDatabase {
 inline std::unique_ptr<DatabaseProvider> freshProvider()
 {
     return std::make_unique<DatabaseProvider>(
-        DatabasePaths{TestEnvironment::freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
+        DatabasePaths {TestEnvironment::freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
 }
 
 // Runs one statement on the provider's database.

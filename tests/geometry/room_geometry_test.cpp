@@ -37,9 +37,9 @@ void expectSums(const RoomEntity& room, const HoleSums& e, const std::string& wh
 {
     SCOPED_TRACE(what);
     ASSERT_TRUE(room.windowCount && room.doorCount && room.squareHole && room.squareWallHole && room.squareFloorHole
-                && room.squareCeilingHole && room.perimeterFloorHole && room.perimeterCeilingHole
-                && room.holeWindowJambsPerimeter && room.holeWindowJambs && room.holeDoorJambsPerimeter
-                && room.holeDoorJambs && room.holeSill);
+        && room.squareCeilingHole && room.perimeterFloorHole && room.perimeterCeilingHole
+        && room.holeWindowJambsPerimeter && room.holeWindowJambs && room.holeDoorJambsPerimeter && room.holeDoorJambs
+        && room.holeSill);
     EXPECT_EQ(*room.windowCount, e.windowCount);
     EXPECT_EQ(*room.doorCount, e.doorCount);
     const double tol = 1e-9;
@@ -84,39 +84,72 @@ TEST(RoomGeometry, EachOpeningTypeAddsItsOwnSums)
         HoleFields hole;
         HoleSums expected;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {"window with sill", 2.7, {.type = 0, .length = 0.3, .width = 1.2, .height = 1.5, .sill = 1},
-         {.windowCount = 1, .squareHole = 1.8, .squareWallHole = 1.8, .holeWindowJambsPerimeter = 4.2,
-          .holeWindowJambs = 1.26, .holeSill = 1.2}},
+            {.windowCount = 1,
+                .squareHole = 1.8,
+                .squareWallHole = 1.8,
+                .holeWindowJambsPerimeter = 4.2,
+                .holeWindowJambs = 1.26,
+                .holeSill = 1.2}},
         {"door", 2.7, {.type = 1, .length = 0.2, .width = 0.9, .height = 2.1, .sill = 0},
-         {.doorCount = 1, .squareHole = 1.89, .squareWallHole = 1.89, .perimeterFloorHole = 0.9,
-          .holeDoorJambsPerimeter = 5.1, .holeDoorJambs = 1.02}},
+            {.doorCount = 1,
+                .squareHole = 1.89,
+                .squareWallHole = 1.89,
+                .perimeterFloorHole = 0.9,
+                .holeDoorJambsPerimeter = 5.1,
+                .holeDoorJambs = 1.02}},
         {"door with sill: width goes to the sills too", 2.7, {.type = 1, .width = 0.9, .height = 2.0, .sill = 1},
-         {.doorCount = 1, .squareHole = 1.8, .squareWallHole = 1.8, .perimeterFloorHole = 0.9,
-          .holeDoorJambsPerimeter = 4.9, .holeSill = 0.9}},
+            {.doorCount = 1,
+                .squareHole = 1.8,
+                .squareWallHole = 1.8,
+                .perimeterFloorHole = 0.9,
+                .holeDoorJambsPerimeter = 4.9,
+                .holeSill = 0.9}},
         {"window-door block, one side", 2.7,
-         {.type = 2, .doorType = 0, .length = 0.25, .width = 1.0, .height = 1.5, .doorWidth = 0.8, .doorHeight = 2.2},
-         {.squareHole = 1.5, .squareWallHole = 3.26, .perimeterFloorHole = 0.8, .holeWindowJambsPerimeter = 6.2,
-          .holeWindowJambs = 1.55}},
+            {.type = 2,
+                .doorType = 0,
+                .length = 0.25,
+                .width = 1.0,
+                .height = 1.5,
+                .doorWidth = 0.8,
+                .doorHeight = 2.2},
+            {.squareHole = 1.5,
+                .squareWallHole = 3.26,
+                .perimeterFloorHole = 0.8,
+                .holeWindowJambsPerimeter = 6.2,
+                .holeWindowJambs = 1.55}},
         {"window-door block, two sides", 2.7,
-         {.type = 2, .doorType = 1, .length = 0.25, .width = 1.0, .height = 1.5, .doorWidth = 0.8, .doorHeight = 2.2},
-         {.squareHole = 1.5, .squareWallHole = 4.76, .perimeterFloorHole = 0.8, .holeWindowJambsPerimeter = 4.7,
-          .holeWindowJambs = 1.175}},
+            {.type = 2,
+                .doorType = 1,
+                .length = 0.25,
+                .width = 1.0,
+                .height = 1.5,
+                .doorWidth = 0.8,
+                .doorHeight = 2.2},
+            {.squareHole = 1.5,
+                .squareWallHole = 4.76,
+                .perimeterFloorHole = 0.8,
+                .holeWindowJambsPerimeter = 4.7,
+                .holeWindowJambs = 1.175}},
         {"adjacent to the ceiling", 2.7, {.type = 3, .width = 1.0, .height = 0.5},
-         {.squareHole = 0.5, .squareWallHole = 0.5, .perimeterCeilingHole = 1.0}},
+            {.squareHole = 0.5, .squareWallHole = 0.5, .perimeterCeilingHole = 1.0}},
         {"adjacent to the floor", 2.7, {.type = 4, .width = 1.0, .height = 0.5},
-         {.squareHole = 0.5, .squareWallHole = 0.5, .perimeterFloorHole = 1.0}},
+            {.squareHole = 0.5, .squareWallHole = 0.5, .perimeterFloorHole = 1.0}},
         {"through", 2.7, {.type = 5, .width = 1.0, .height = 0.5},
-         {.squareHole = 0.5, .squareWallHole = 0.5, .perimeterFloorHole = 1.0, .perimeterCeilingHole = 1.0}},
+            {.squareHole = 0.5, .squareWallHole = 0.5, .perimeterFloorHole = 1.0, .perimeterCeilingHole = 1.0}},
         {"in the floor", 2.7, {.type = 6, .width = 1.0, .height = 0.5}, {.squareHole = 0.5, .squareFloorHole = 0.5}},
-        {"in the ceiling", 2.7, {.type = 7, .width = 1.0, .height = 0.5}, {.squareHole = 0.5, .squareCeilingHole = 0.5}},
+        {"in the ceiling", 2.7, {.type = 7, .width = 1.0, .height = 0.5},
+            {.squareHole = 0.5, .squareCeilingHole = 0.5}},
         {"square column", 2.7, {.type = 8, .width = 0.4, .height = 0.4},
-         {.squareHole = -4.32, .squareWallHole = -4.32, .squareFloorHole = 0.16, .squareCeilingHole = 0.16}},
+            {.squareHole = -4.32, .squareWallHole = -4.32, .squareFloorHole = 0.16, .squareCeilingHole = 0.16}},
         {"round column", 3.0, {.type = 9, .width = 0.3, .height = 0.5},
-         {.squareHole = -0.9 * kPi, .squareWallHole = -0.9 * kPi, .squareFloorHole = kPi * 0.0225,
-          .squareCeilingHole = kPi * 0.0225}},
+            {.squareHole = -0.9 * kPi,
+                .squareWallHole = -0.9 * kPi,
+                .squareFloorHole = kPi * 0.0225,
+                .squareCeilingHole = kPi * 0.0225}},
         {"unknown type with sill", 2.7, {.type = 10, .width = 1.0, .height = 0.5, .sill = 1},
-         {.squareHole = 0.5, .holeSill = 1.0}},
+            {.squareHole = 0.5, .holeSill = 1.0}},
     };
     for (const Case& c : cases) {
         RoomEntity room;
@@ -130,13 +163,21 @@ TEST(RoomGeometry, EmptyOpeningListResetsEverySum)
 {
     RoomEntity room;
     room.height = 2.7;
-    RoomGeometry::applyHoles(room, {HoleEntity({.type = 0, .length = 0.3, .width = 1.2, .height = 1.5, .sill = 1}),
-                                    HoleEntity({.type = 1, .length = 0.2, .width = 0.9, .height = 2.1})});
+    RoomGeometry::applyHoles(room,
+        {HoleEntity({.type = 0, .length = 0.3, .width = 1.2, .height = 1.5, .sill = 1}),
+            HoleEntity({.type = 1, .length = 0.2, .width = 0.9, .height = 2.1})});
     expectSums(room,
-               {.windowCount = 1, .doorCount = 1, .squareHole = 3.69, .squareWallHole = 3.69, .perimeterFloorHole = 0.9,
-                .holeWindowJambsPerimeter = 4.2, .holeWindowJambs = 1.26, .holeDoorJambsPerimeter = 5.1,
-                .holeDoorJambs = 1.02, .holeSill = 1.2},
-               "window and door");
+        {.windowCount = 1,
+            .doorCount = 1,
+            .squareHole = 3.69,
+            .squareWallHole = 3.69,
+            .perimeterFloorHole = 0.9,
+            .holeWindowJambsPerimeter = 4.2,
+            .holeWindowJambs = 1.26,
+            .holeDoorJambsPerimeter = 5.1,
+            .holeDoorJambs = 1.02,
+            .holeSill = 1.2},
+        "window and door");
     RoomGeometry::applyHoles(room, {});
     expectSums(room, {}, "after an empty list");
 }
@@ -148,7 +189,7 @@ TEST(RoomGeometry, CalcKeyReadsOnlyAJsonObject)
         std::optional<qint64> measurement;
         std::optional<QString> expected;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {std::nullopt, 1, std::nullopt},
         {QString(), 1, std::nullopt},
         {QStringLiteral("not json"), 1, std::nullopt},
@@ -200,7 +241,7 @@ TEST(RoomGeometry, AutoCountGivesEachKindUnclamped)
         std::optional<double> expected;
     };
     const auto key = [](const char* k) { return std::optional<QString>(QString::fromLatin1(k)); };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {key("ceil_perimeter"), 0, 13.0},
         {key("floor_perimeter"), 0, 13.1},
         {key("wall_perimeter"), 0, 28.0},
@@ -237,7 +278,7 @@ TEST(RoomGeometry, AbsentMeasuresCountAsZero)
 {
     const RoomEntity room; // nothing measured yet
     for (const char* k : {"ceil_perimeter", "floor_area", "wall_thickness", "floor_thickness", "ceil_thickness",
-                          "window_perimeter", "door_count", "window_count"})
+             "window_perimeter", "door_count", "window_count"})
         EXPECT_EQ(RoomGeometry::autoCount(QString::fromLatin1(k), room, 1), 0.0) << k;
     EXPECT_EQ(room.getThicknessWall(), 0.0);
 

@@ -17,49 +17,48 @@ struct WordsCase {
     QString words;
 };
 
-class NumberWords : public ::testing::TestWithParam<WordsCase> {};
+class NumberWords : public ::testing::TestWithParam<WordsCase> { };
 
-TEST_P(NumberWords, ConvertsWithTheLanguagesLists) {
+TEST_P(NumberWords, ConvertsWithTheLanguagesLists)
+{
     const auto& c = GetParam();
     EXPECT_EQ(NumbersToWordsRussian::convert(c.number, *loadAppLocalizations(c.lang)), c.words)
         << c.lang << " " << c.number;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Russian, NumberWords,
-    ::testing::Values(WordsCase{"ru", 0, "ноль"}, WordsCase{"ru", 7, "семь"}, WordsCase{"ru", 20, "двадцать"},
-                      WordsCase{"ru", 100, "сто"}, WordsCase{"ru", 115, "сто пятнадцать"},
-                      WordsCase{"ru", 999, "девятьсот девяносто девять"},
-                      WordsCase{"ru", 1000, "одна тысяча "}, WordsCase{"ru", 1500, "одна тысяча пятьсот"},
-                      WordsCase{"ru", 2001, "две тысячи один"}, WordsCase{"ru", 11000, "одиннадцать тысяч "},
-                      WordsCase{"ru", 21000, "двадцать одна тысяча "}, WordsCase{"ru", 22000, "двадцать две тысячи "},
-                      WordsCase{"ru", 25000, "двадцать пять тысяч "}, WordsCase{"ru", 112000, "сто двенадцать тысяч "},
-                      WordsCase{"ru", 1000000, "один миллион "}, WordsCase{"ru", 3000000, "три миллиона "},
-                      WordsCase{"ru", 12000000, "двенадцать миллионов "},
-                      WordsCase{"ru", 1000000000, "один миллиардов "}, WordsCase{"ru", 5000000000, "пять миллиардов "},
-                      WordsCase{"ru", 1002003, "один миллион две тысячи три"},
-                      WordsCase{"ru", 999999999999,
-                                "девятьсот девяносто девять миллиардов девятьсот девяносто девять миллионов девятьсот "
-                                "девяносто девять тысяч девятьсот девяносто девять"}));
+INSTANTIATE_TEST_SUITE_P(Russian, NumberWords,
+    ::testing::Values(WordsCase {"ru", 0, "ноль"}, WordsCase {"ru", 7, "семь"}, WordsCase {"ru", 20, "двадцать"},
+        WordsCase {"ru", 100, "сто"}, WordsCase {"ru", 115, "сто пятнадцать"},
+        WordsCase {"ru", 999, "девятьсот девяносто девять"}, WordsCase {"ru", 1000, "одна тысяча "},
+        WordsCase {"ru", 1500, "одна тысяча пятьсот"}, WordsCase {"ru", 2001, "две тысячи один"},
+        WordsCase {"ru", 11000, "одиннадцать тысяч "}, WordsCase {"ru", 21000, "двадцать одна тысяча "},
+        WordsCase {"ru", 22000, "двадцать две тысячи "}, WordsCase {"ru", 25000, "двадцать пять тысяч "},
+        WordsCase {"ru", 112000, "сто двенадцать тысяч "}, WordsCase {"ru", 1000000, "один миллион "},
+        WordsCase {"ru", 3000000, "три миллиона "}, WordsCase {"ru", 12000000, "двенадцать миллионов "},
+        WordsCase {"ru", 1000000000, "один миллиардов "}, WordsCase {"ru", 5000000000, "пять миллиардов "},
+        WordsCase {"ru", 1002003, "один миллион две тысячи три"},
+        WordsCase {"ru", 999999999999,
+            "девятьсот девяносто девять миллиардов девятьсот девяносто девять миллионов девятьсот "
+            "девяносто девять тысяч девятьсот девяносто девять"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    OtherLanguages, NumberWords,
-    ::testing::Values(WordsCase{"en", 0, "zero"}, WordsCase{"en", 21, "twenty one"},
-                      WordsCase{"en", 1000, "one thousand "}, WordsCase{"en", 2345, "two thousand three hundred forty five"},
-                      WordsCase{"en", 1000000, "one million "}, WordsCase{"kk", 1500, "бір мың бес жүз"},
-                      WordsCase{"pl", 17, "Siedemnaście "}, WordsCase{"az", 22, "İyirmi İki "},
-                      // Mended lists: each of these used to print a wrong word or none.
-                      WordsCase{"hy", 19, "տասնինը"}, WordsCase{"tg", 13, "сездаҳ "}, WordsCase{"tg", 800, "Ҳашт сад "},
-                      WordsCase{"sk", 300, "tristo "}, WordsCase{"sk", 900, "deväťsto"},
-                      WordsCase{"sk", 450, "štyristo Päťdesiat "}, WordsCase{"uk", 1000, "один тисяча "},
-                      WordsCase{"uk", 2000, "два тисячі "}, WordsCase{"uk", 5000, "п'ять тисяч "},
-                      WordsCase{"uk", 11000, "Одинадцять тисяч "}, WordsCase{"be", 3000, "Тры тысячы "},
-                      WordsCase{"be", 7000, "Сем тысяч "}, WordsCase{"cs", 2000, "dva tisíce "},
-                      WordsCase{"cs", 9000, "devět tisíc "}, WordsCase{"sr", 4000, "Четири хиљаде "},
-                      WordsCase{"sr", 10, "десет "}, WordsCase{"uz", 2, "ikki "}, WordsCase{"hy", 1000, "Մեկ հազար "},
-                      WordsCase{"ka", 800, "რვაასი "}));
+INSTANTIATE_TEST_SUITE_P(OtherLanguages, NumberWords,
+    ::testing::Values(WordsCase {"en", 0, "zero"}, WordsCase {"en", 21, "twenty one"},
+        WordsCase {"en", 1000, "one thousand "}, WordsCase {"en", 2345, "two thousand three hundred forty five"},
+        WordsCase {"en", 1000000, "one million "}, WordsCase {"kk", 1500, "бір мың бес жүз"},
+        WordsCase {"pl", 17, "Siedemnaście "}, WordsCase {"az", 22, "İyirmi İki "},
+        // Mended lists: each of these used to print a wrong word or none.
+        WordsCase {"hy", 19, "տասնինը"}, WordsCase {"tg", 13, "сездаҳ "}, WordsCase {"tg", 800, "Ҳашт сад "},
+        WordsCase {"sk", 300, "tristo "}, WordsCase {"sk", 900, "deväťsto"},
+        WordsCase {"sk", 450, "štyristo Päťdesiat "}, WordsCase {"uk", 1000, "один тисяча "},
+        WordsCase {"uk", 2000, "два тисячі "}, WordsCase {"uk", 5000, "п'ять тисяч "},
+        WordsCase {"uk", 11000, "Одинадцять тисяч "}, WordsCase {"be", 3000, "Тры тысячы "},
+        WordsCase {"be", 7000, "Сем тысяч "}, WordsCase {"cs", 2000, "dva tisíce "},
+        WordsCase {"cs", 9000, "devět tisíc "}, WordsCase {"sr", 4000, "Четири хиљаде "},
+        WordsCase {"sr", 10, "десет "}, WordsCase {"uz", 2, "ikki "}, WordsCase {"hy", 1000, "Մեկ հազար "},
+        WordsCase {"ka", 800, "რვაასი "}));
 
-TEST(NumberWordsLimits, NegativeAndVeryLargeNumbersDoNotBreak) {
+TEST(NumberWordsLimits, NegativeAndVeryLargeNumbersDoNotBreak)
+{
     const AppLocalizationsRu ru;
     EXPECT_EQ(NumbersToWordsRussian::convert(-5, ru), "-пять");
     EXPECT_EQ(NumbersToWordsRussian::convert(2000000000000, ru), "две тысячи миллиардов ");
@@ -69,13 +68,15 @@ TEST(NumberWordsLimits, NegativeAndVeryLargeNumbersDoNotBreak) {
 // the system locale behind the number format.
 class AmountInWords : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         resetProcessSettings();
-        setSystemPreferredLocales(QStringList{"ru-RU"});
+        setSystemPreferredLocales(QStringList {"ru-RU"});
         setLanguageShortening("ru");
         NumberHelper::updateFormat();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         resetProcessSettings();
         setSystemPreferredLocales(std::nullopt);
         NumberHelper::updateFormat();
@@ -83,10 +84,11 @@ protected:
     static QString figure(double n) { return NumberHelper::formatter().format(n); }
 };
 
-TEST_F(AmountInWords, RussianRoubles) {
+TEST_F(AmountInWords, RussianRoubles)
+{
     const AppLocalizationsRu ru;
-    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 1500),
-              figure(1500) + " (Одна тысяча пятьсот) рублей 00 копеек");
+    EXPECT_EQ(
+        CurrencyWordsHelper::formatAmountInWords(ru, 1500), figure(1500) + " (Одна тысяча пятьсот) рублей 00 копеек");
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 0), figure(0) + " (Ноль) рублей 00 копеек");
     // Rounded up: 999.01 is written as 1000, and the space after the words stays.
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 999.01), figure(1000) + " (Одна тысяча ) рублей 00 копеек");
@@ -94,12 +96,13 @@ TEST_F(AmountInWords, RussianRoubles) {
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 0.1 + 2.7 + 0.2), figure(3) + " (Три) рублей 00 копеек");
 }
 
-TEST_F(AmountInWords, CurrencyWordsFollowTheSettingAndTheDocumentLanguage) {
+TEST_F(AmountInWords, CurrencyWordsFollowTheSettingAndTheDocumentLanguage)
+{
     setCurrencyShortening("EUR");
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsEn(), 2345),
-              figure(2345) + " (Two thousand three hundred forty five) euros 00 eurocents");
+        figure(2345) + " (Two thousand three hundred forty five) euros 00 eurocents");
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsKk(), 21),
-              figure(21) + " (Жиырма бір) еуро 00 eurocents");
+        figure(21) + " (Жиырма бір) еуро 00 eurocents");
     setCurrencyShortening("rub");
     EXPECT_EQ(CurrencyWordsHelper::currencyMain(AppLocalizationsRu()), "рублей");
     setCurrencyShortening("MDL");
@@ -111,17 +114,22 @@ TEST_F(AmountInWords, CurrencyWordsFollowTheSettingAndTheDocumentLanguage) {
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsRu(), 5), figure(5) + " (Пять) лари 00 тетри");
 }
 
-TEST_F(AmountInWords, MendedListsInDocuments) {
+TEST_F(AmountInWords, MendedListsInDocuments)
+{
     setCurrencyShortening("AMD");
-    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsHy(), 19), figure(19) + " (Տասնինը) drams 00 luma");
-    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsTg(), 13), figure(13) + " (Сездаҳ ) drams 00 luma");
+    EXPECT_EQ(
+        CurrencyWordsHelper::formatAmountInWords(AppLocalizationsHy(), 19), figure(19) + " (Տասնինը) drams 00 luma");
+    EXPECT_EQ(
+        CurrencyWordsHelper::formatAmountInWords(AppLocalizationsTg(), 13), figure(13) + " (Сездаҳ ) drams 00 luma");
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsUk(), 3000),
-              figure(3000) + " (Три тисячі ) drams 00 luma");
+        figure(3000) + " (Три тисячі ) drams 00 luma");
     // Azerbaijani letters are lower-cased by Azerbaijani rules.
-    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsAz(), 22), figure(22) + " (İyirmi iki ) drams 00 luma");
+    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsAz(), 22),
+        figure(22) + " (İyirmi iki ) drams 00 luma");
 }
 
-TEST(CurrencyCode, IsNormalisedForTheCatalogue) {
+TEST(CurrencyCode, IsNormalisedForTheCatalogue)
+{
     EXPECT_EQ(CurrencyWordsHelper::normalizeCurrencyCode("RUB"), "RUR");
     EXPECT_EQ(CurrencyWordsHelper::normalizeCurrencyCode("rub"), "RUR");
     EXPECT_EQ(CurrencyWordsHelper::normalizeCurrencyCode("mdl"), "LEU");
@@ -135,17 +143,18 @@ struct LangCase {
     QString expected;
 };
 
-class DocumentLanguage : public ::testing::TestWithParam<LangCase> {};
+class DocumentLanguage : public ::testing::TestWithParam<LangCase> { };
 
-TEST_P(DocumentLanguage, IsResolvedFromInterfaceThenSettingsThenRussian) {
+TEST_P(DocumentLanguage, IsResolvedFromInterfaceThenSettingsThenRussian)
+{
     const auto& c = GetParam();
     EXPECT_EQ(CurrencyWordsHelper::resolveDocumentLangCode(c.settingsLanguage, c.interfaceLanguage), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentLanguage,
-                         ::testing::Values(LangCase{"uk", QString("en"), "uk"}, LangCase{" RU-ru ", std::nullopt, "ru"},
-                                           LangCase{"de", QString("EN_us"), "en"}, LangCase{"de", QString(""), "ru"},
-                                           LangCase{"", std::nullopt, "ru"}, LangCase{"de", QString("   "), "ru"},
-                                           LangCase{"zh", QString("kk-KZ"), "kk"}, LangCase{"mo", QString("xx"), "ru"}));
+    ::testing::Values(LangCase {"uk", QString("en"), "uk"}, LangCase {" RU-ru ", std::nullopt, "ru"},
+        LangCase {"de", QString("EN_us"), "en"}, LangCase {"de", QString(""), "ru"}, LangCase {"", std::nullopt, "ru"},
+        LangCase {"de", QString("   "), "ru"}, LangCase {"zh", QString("kk-KZ"), "kk"},
+        LangCase {"mo", QString("xx"), "ru"}));
 
-}  // namespace
+} // namespace

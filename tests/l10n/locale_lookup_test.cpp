@@ -21,9 +21,10 @@ struct LookupCase {
     QString localeName;
 };
 
-class LocaleLookup : public ::testing::TestWithParam<LookupCase> {};
+class LocaleLookup : public ::testing::TestWithParam<LookupCase> { };
 
-TEST_P(LocaleLookup, GivesTheLanguageClass) {
+TEST_P(LocaleLookup, GivesTheLanguageClass)
+{
     const auto& c = GetParam();
     ASSERT_TRUE(AppLocalizations::delegate.isSupported(c.locale)) << c.locale.toString().toStdString();
     const auto l10n = lookupAppLocalizations(c.locale);
@@ -39,24 +40,24 @@ TEST_P(LocaleLookup, GivesTheLanguageClass) {
     EXPECT_NE(loaded.get(), l10n.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, LocaleLookup,
-    ::testing::Values(LookupCase{AppLocale("ru"), &typeid(AppLocalizationsRu), "ru"},
-                      LookupCase{AppLocale("ru", {}, "RU"), &typeid(AppLocalizationsRu), "ru"},
-                      LookupCase{AppLocale("ru", {}, "UA"), &typeid(AppLocalizationsRu), "ru"},
-                      LookupCase{AppLocale::fromName("ru_KZ"), &typeid(AppLocalizationsRu), "ru"},
-                      LookupCase{AppLocale("mo"), &typeid(AppLocalizationsRo), "ro"},
-                      LookupCase{AppLocale::fromName("mo-MD"), &typeid(AppLocalizationsRo), "ro"},
-                      LookupCase{AppLocale("sr"), &typeid(AppLocalizationsSr), "sr"},
-                      LookupCase{AppLocale("sr", "Latn"), &typeid(AppLocalizationsSr), "sr"},
-                      LookupCase{AppLocale("sr", "Cyrl", "RS"), &typeid(AppLocalizationsSr), "sr"},
-                      LookupCase{AppLocale::fromName("sr_Latn_ME"), &typeid(AppLocalizationsSr), "sr"},
-                      LookupCase{AppLocale("en", {}, "US"), &typeid(AppLocalizationsEn), "en"},
-                      LookupCase{AppLocale("uz", "Latn"), &typeid(AppLocalizationsUz), "uz"}));
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleLookup,
+    ::testing::Values(LookupCase {AppLocale("ru"), &typeid(AppLocalizationsRu), "ru"},
+        LookupCase {AppLocale("ru", {}, "RU"), &typeid(AppLocalizationsRu), "ru"},
+        LookupCase {AppLocale("ru", {}, "UA"), &typeid(AppLocalizationsRu), "ru"},
+        LookupCase {AppLocale::fromName("ru_KZ"), &typeid(AppLocalizationsRu), "ru"},
+        LookupCase {AppLocale("mo"), &typeid(AppLocalizationsRo), "ro"},
+        LookupCase {AppLocale::fromName("mo-MD"), &typeid(AppLocalizationsRo), "ro"},
+        LookupCase {AppLocale("sr"), &typeid(AppLocalizationsSr), "sr"},
+        LookupCase {AppLocale("sr", "Latn"), &typeid(AppLocalizationsSr), "sr"},
+        LookupCase {AppLocale("sr", "Cyrl", "RS"), &typeid(AppLocalizationsSr), "sr"},
+        LookupCase {AppLocale::fromName("sr_Latn_ME"), &typeid(AppLocalizationsSr), "sr"},
+        LookupCase {AppLocale("en", {}, "US"), &typeid(AppLocalizationsEn), "en"},
+        LookupCase {AppLocale("uz", "Latn"), &typeid(AppLocalizationsUz), "uz"}));
 
-TEST(LocaleLookupAll, EveryCodeGivesItsOwnClassWithItsCodeAsLocaleName) {
-    const QStringList expected = {"az", "be", "bg", "cs", "en", "et", "hu", "hy", "ka", "kk", "ky",
-                                  "lt", "lv", "pl", "ro", "ru", "sk", "sr", "tg", "uk", "uz"};
+TEST(LocaleLookupAll, EveryCodeGivesItsOwnClassWithItsCodeAsLocaleName)
+{
+    const QStringList expected = {"az", "be", "bg", "cs", "en", "et", "hu", "hy", "ka", "kk", "ky", "lt", "lv", "pl",
+        "ro", "ru", "sk", "sr", "tg", "uk", "uz"};
     EXPECT_EQ(appLocalizationsLanguageCodes(), expected);
     QSet<QString> classes;
     for (const auto& code : expected) {
@@ -73,37 +74,37 @@ struct UnsupportedCase {
     QString shown;
 };
 
-class UnsupportedLocale : public ::testing::TestWithParam<UnsupportedCase> {};
+class UnsupportedLocale : public ::testing::TestWithParam<UnsupportedCase> { };
 
-TEST_P(UnsupportedLocale, IsRefusedWithTheLocaleInTheMessage) {
+TEST_P(UnsupportedLocale, IsRefusedWithTheLocaleInTheMessage)
+{
     const auto& c = GetParam();
     EXPECT_FALSE(AppLocalizations::delegate.isSupported(c.locale));
-    const QString prefix =
-        QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". ").arg(c.shown);
+    const QString prefix
+        = QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". ").arg(c.shown);
     try {
         AppLocalizations::delegate.load(c.locale);
         FAIL() << "no error for " << c.shown.toStdString();
     } catch (const AppLocalizationsError& e) {
         EXPECT_TRUE(e.message().startsWith(prefix)) << e.message().toStdString();
-        EXPECT_GT(e.message().size(), prefix.size());  // and a second sentence
+        EXPECT_GT(e.message().size(), prefix.size()); // and a second sentence
     }
     EXPECT_THROW(lookupAppLocalizations(c.locale), AppLocalizationsError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, UnsupportedLocale,
-                         ::testing::Values(UnsupportedCase{AppLocale("de"), "de"},
-                                           UnsupportedCase{AppLocale("zh"), "zh"},
-                                           UnsupportedCase{AppLocale("zh", "Hans", "CN"), "zh_Hans_CN"},
-                                           UnsupportedCase{AppLocale("de", {}, "AT"), "de_AT"},
-                                           UnsupportedCase{AppLocale("RU"), "RU"},
-                                           UnsupportedCase{AppLocale::fromName("Ru-RU"), "Ru_RU"},
-                                           UnsupportedCase{AppLocale(""), ""}));
+    ::testing::Values(UnsupportedCase {AppLocale("de"), "de"}, UnsupportedCase {AppLocale("zh"), "zh"},
+        UnsupportedCase {AppLocale("zh", "Hans", "CN"), "zh_Hans_CN"},
+        UnsupportedCase {AppLocale("de", {}, "AT"), "de_AT"}, UnsupportedCase {AppLocale("RU"), "RU"},
+        UnsupportedCase {AppLocale::fromName("Ru-RU"), "Ru_RU"}, UnsupportedCase {AppLocale(""), ""}));
 
-TEST(LocaleLookupDelegate, NeverReloads) {
+TEST(LocaleLookupDelegate, NeverReloads)
+{
     EXPECT_FALSE(AppLocalizations::delegate.shouldReload(AppLocalizations::delegate));
 }
 
-TEST(AppLocaleName, ReadsTheSubtagsOfALocaleName) {
+TEST(AppLocaleName, ReadsTheSubtagsOfALocaleName)
+{
     EXPECT_EQ(AppLocale::fromName("ru_RU.UTF-8"), AppLocale("ru", {}, "RU"));
     EXPECT_EQ(AppLocale::fromName("sr-Cyrl-RS"), AppLocale("sr", "Cyrl", "RS"));
     EXPECT_EQ(AppLocale::fromName("es_419"), AppLocale("es", {}, "419"));
@@ -111,7 +112,8 @@ TEST(AppLocaleName, ReadsTheSubtagsOfALocaleName) {
     EXPECT_EQ(AppLocale::fromQLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine)), AppLocale("uk", {}, "UA"));
 }
 
-TEST(LoadByCode, GivesTheCatalogueOfABareCodeOrRefuses) {
+TEST(LoadByCode, GivesTheCatalogueOfABareCodeOrRefuses)
+{
     EXPECT_EQ(loadAppLocalizations("ru")->localeName(), "ru");
     EXPECT_EQ(loadAppLocalizations("kk_KZ")->localeName(), "kk");
     EXPECT_THROW(loadAppLocalizations("de"), AppLocalizationsError);
@@ -127,19 +129,19 @@ protected:
     void TearDown() override { setSystemPreferredLocales(std::nullopt); }
 };
 
-TEST_P(SystemLanguage, FallsBackToEnglishInsteadOfFailing) {
-    setSystemPreferredLocales(QStringList{GetParam().systemLocale});
+TEST_P(SystemLanguage, FallsBackToEnglishInsteadOfFailing)
+{
+    setSystemPreferredLocales(QStringList {GetParam().systemLocale});
     const auto l10n = loadSystemAppLocalizations();
     ASSERT_TRUE(l10n);
     EXPECT_EQ(l10n->localeName(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, SystemLanguage,
-                         ::testing::Values(SystemCase{"ru-RU", "ru"}, SystemCase{"uk_UA.UTF-8", "uk"},
-                                           SystemCase{"mo-MD", "ro"}, SystemCase{"de-DE", "en"},
-                                           SystemCase{"zh-Hans-CN", "en"}, SystemCase{"C", "en"}));
+    ::testing::Values(SystemCase {"ru-RU", "ru"}, SystemCase {"uk_UA.UTF-8", "uk"}, SystemCase {"mo-MD", "ro"},
+        SystemCase {"de-DE", "en"}, SystemCase {"zh-Hans-CN", "en"}, SystemCase {"C", "en"}));
 
-}  // namespace
+} // namespace
 
 TEST(LocaleNames, DocumentLanguageReadsOnlyTheLowerCasedLeadingSubtag)
 {

@@ -17,70 +17,71 @@ struct MessageCase {
     QString russian;
 };
 
-class Messages : public ::testing::TestWithParam<MessageCase> {};
+class Messages : public ::testing::TestWithParam<MessageCase> { };
 
-TEST_P(Messages, InsertArgumentsIntoTheFixedText) {
+TEST_P(Messages, InsertArgumentsIntoTheFixedText)
+{
     const auto& c = GetParam();
     EXPECT_EQ(c.call(AppLocalizationsEn()), c.english);
     EXPECT_EQ(c.call(AppLocalizationsRu()), c.russian);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EnglishAndRussian, Messages,
-    ::testing::Values(
-        MessageCase{"unit", [](auto& l) { return l.window_width_with_unit("cm"); }, "Window width, cm",
-                    "Ширина окна, cm"},
-        MessageCase{"camelCaseKey", [](auto& l) { return l.heightWithUnit("m"); }, "Height, m", "Высота, m"},
+INSTANTIATE_TEST_SUITE_P(EnglishAndRussian, Messages,
+    ::testing::Values(MessageCase {"unit", [](auto& l) { return l.window_width_with_unit("cm"); }, "Window width, cm",
+                          "Ширина окна, cm"},
+        MessageCase {"camelCaseKey", [](auto& l) { return l.heightWithUnit("m"); }, "Height, m", "Высота, m"},
         // No plural forms: the words after 1 are those after 5.
-        MessageCase{"noPlural", [](auto& l) { return l.complex2_walls_count(1); }, "1 walls", "1 стен"},
-        MessageCase{"twoInts", [](auto& l) { return l.complex2_walls_with_lengths(3, 5); }, "3/5 with length",
-                    "3/5 с длиной"},
+        MessageCase {"noPlural", [](auto& l) { return l.complex2_walls_count(1); }, "1 walls", "1 стен"},
+        MessageCase {
+            "twoInts", [](auto& l) { return l.complex2_walls_with_lengths(3, 5); }, "3/5 with length", "3/5 с длиной"},
         // Digits only: no grouping, a minus sign when negative.
-        MessageCase{"thousand", [](auto& l) { return l.works_count(1000); }, "Work types: 1000", "Видов работ: 1000"},
-        MessageCase{"negative", [](auto& l) { return l.complex2_missing_lengths(-3); },
-                    "Specify length for -3 more wall(s).", "Укажите длину еще -3 стен."},
-        MessageCase{"numberSign", [](auto& l) { return l.report_completed_works_number(7); },
-                    "Work completion report No. 7", "Акт выполненых работ №7"},
-        MessageCase{"appendix", [](auto& l) { return l.appendix_contract("1", "15", "01.02.2024"); },
-                    "Appendix No.1 to Contract No.15 from 01.02.2024", "Приложение №1 к Договору №15 от 01.02.2024"},
-        MessageCase{"parentheses", [](auto& l) { return l.complex_diagonal_length_label("mm"); },
-                    "Diagonal length (mm)", "Длина диагонали (mm)"},
-        MessageCase{"comma", [](auto& l) { return l.complex2_diagonal_length_label("mm"); }, "Diagonal length, mm",
-                    "Длина диагонали, mm"},
-        MessageCase{"rateUnchanged", [](auto& l) { return l.tax_amount("20.00"); }, "Tax 20.00%:", "Налог 20.00%:"},
-        MessageCase{"lineBreak", [](auto& l) { return l.confirmation_code_sent("+7 900 000-00-00"); },
-                    "Confirmation code was sent to number\n+7 900 000-00-00",
-                    "Код подтверждения был отправлен на номер\n+7 900 000-00-00"},
-        MessageCase{"quotes", [](auto& l) { return l.contractor_customer_intro("ООО Ромашка", "Иванов И. И."); },
-                    "ООО Ромашка, hereinafter referred to as the \"Contractor\", on the one hand, and Иванов И. И., "
-                    "hereinafter referred to as the \"Customer\", on the other hand, jointly referred to as the "
-                    "\"Parties\", have drawn up this Act as follows:",
-                    "ООО Ромашка, именуемый в дальнейшем «Подрядчик», с одной стороны, и Иванов И. И., именуемый "
-                    "(-ая) в дальнейшем «Заказчик», с другой стороны, совместно именуемые «Стороны», составили "
-                    "настоящий Акт о следующем:"},
-        MessageCase{"emptyArguments", [](auto& l) { return l.clause1_contract_reference("", ""); },
-                    "1. In accordance with the Contract dated  No. (hereinafter referred to as the \"Contract\"), "
-                    "the Contractor performed the following Works/work stage:",
-                    "1. В соответствии с Договором от  № (далее – «Договор») Подрядчик выполнил следующие "
-                    "Работы/этап работ:"},
+        MessageCase {"thousand", [](auto& l) { return l.works_count(1000); }, "Work types: 1000", "Видов работ: 1000"},
+        MessageCase {"negative", [](auto& l) { return l.complex2_missing_lengths(-3); },
+            "Specify length for -3 more wall(s).", "Укажите длину еще -3 стен."},
+        MessageCase {"numberSign", [](auto& l) { return l.report_completed_works_number(7); },
+            "Work completion report No. 7", "Акт выполненых работ №7"},
+        MessageCase {"appendix", [](auto& l) { return l.appendix_contract("1", "15", "01.02.2024"); },
+            "Appendix No.1 to Contract No.15 from 01.02.2024", "Приложение №1 к Договору №15 от 01.02.2024"},
+        MessageCase {"parentheses", [](auto& l) { return l.complex_diagonal_length_label("mm"); },
+            "Diagonal length (mm)", "Длина диагонали (mm)"},
+        MessageCase {"comma", [](auto& l) { return l.complex2_diagonal_length_label("mm"); }, "Diagonal length, mm",
+            "Длина диагонали, mm"},
+        MessageCase {"rateUnchanged", [](auto& l) { return l.tax_amount("20.00"); }, "Tax 20.00%:", "Налог 20.00%:"},
+        MessageCase {"lineBreak", [](auto& l) { return l.confirmation_code_sent("+7 900 000-00-00"); },
+            "Confirmation code was sent to number\n+7 900 000-00-00",
+            "Код подтверждения был отправлен на номер\n+7 900 000-00-00"},
+        MessageCase {"quotes", [](auto& l) { return l.contractor_customer_intro("ООО Ромашка", "Иванов И. И."); },
+            "ООО Ромашка, hereinafter referred to as the \"Contractor\", on the one hand, and Иванов И. И., "
+            "hereinafter referred to as the \"Customer\", on the other hand, jointly referred to as the "
+            "\"Parties\", have drawn up this Act as follows:",
+            "ООО Ромашка, именуемый в дальнейшем «Подрядчик», с одной стороны, и Иванов И. И., именуемый "
+            "(-ая) в дальнейшем «Заказчик», с другой стороны, совместно именуемые «Стороны», составили "
+            "настоящий Акт о следующем:"},
+        MessageCase {"emptyArguments", [](auto& l) { return l.clause1_contract_reference("", ""); },
+            "1. In accordance with the Contract dated  No. (hereinafter referred to as the \"Contract\"), "
+            "the Contractor performed the following Works/work stage:",
+            "1. В соответствии с Договором от  № (далее – «Договор») Подрядчик выполнил следующие "
+            "Работы/этап работ:"},
         // An argument that looks like a placeholder is inserted as it is.
-        MessageCase{"braces", [](auto& l) { return l.import_db_error("{error}"); },
-                    "Error importing database: {error}", "Ошибка импорта базы данных: {error}"},
-        MessageCase{"fiveArguments", [](auto& l) { return l.ai_room_summary("4", "3", "2.7", "12", "37.8"); },
-                    "4 × 3 × 2.7 m · floor 12 m² · walls 37.8 m²", "4 × 3 × 2.7 м · пол 12 м² · стены 37.8 м²"}),
+        MessageCase {"braces", [](auto& l) { return l.import_db_error("{error}"); },
+            "Error importing database: {error}", "Ошибка импорта базы данных: {error}"},
+        MessageCase {"fiveArguments", [](auto& l) { return l.ai_room_summary("4", "3", "2.7", "12", "37.8"); },
+            "4 × 3 × 2.7 m · floor 12 m² · walls 37.8 m²", "4 × 3 × 2.7 м · пол 12 м² · стены 37.8 м²"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MessageDeviations, LanguagesWithTextsOfTheirOwn) {
+TEST(MessageDeviations, LanguagesWithTextsOfTheirOwn)
+{
     EXPECT_EQ(AppLocalizationsSk().account_materials_number(12), "Č. 12");
     EXPECT_EQ(AppLocalizationsUz().account_materials_number(12), "12 materiallari");
     EXPECT_EQ(AppLocalizationsKy().act_title_with_date("3", "01.02.2024"), "ACT 3 01.02.2024");
-    EXPECT_EQ(AppLocalizationsKy().complex2_diagonals_from(2).left(2), QStringLiteral("Р2"));  // Cyrillic Р
+    EXPECT_EQ(AppLocalizationsKy().complex2_diagonals_from(2).left(2), QStringLiteral("Р2")); // Cyrillic Р
     EXPECT_TRUE(AppLocalizationsSr().complex2_diagonals_from(4).contains(QStringLiteral("П4")));
     EXPECT_EQ(AppLocalizationsPl().complex2_diagonals_from(1), "Diagonals from P1");
 }
 
 // Languages without their own text return exactly the English one.
-TEST(MessageFallback, UntranslatedMessagesReturnTheEnglishText) {
+TEST(MessageFallback, UntranslatedMessagesReturnTheEnglishText)
+{
     const AppLocalizationsEn en;
     EXPECT_EQ(AppLocalizationsSr().complex2_selected_wall(3), en.complex2_selected_wall(3));
     EXPECT_EQ(AppLocalizationsUz().tax_amount("12.00"), en.tax_amount("12.00"));
@@ -90,18 +91,21 @@ TEST(MessageFallback, UntranslatedMessagesReturnTheEnglishText) {
     EXPECT_EQ(AppLocalizationsSk().works_count_label(4), "Works: 4");
     // The Russian-only messages of the AI assistant in every other language.
     for (const auto& code : appLocalizationsLanguageCodes()) {
-        if (code == "ru") continue;
+        if (code == "ru")
+            continue;
         const auto l10n = loadAppLocalizations(code);
         EXPECT_EQ(l10n->ai_hole_size("1", "2"), en.ai_hole_size("1", "2")) << code.toStdString();
     }
 }
 
-TEST(MessageNames, AKeywordKeyHasATrailingUnderscore) {
+TEST(MessageNames, AKeywordKeyHasATrailingUnderscore)
+{
     EXPECT_EQ(AppLocalizationsEn().delete_(), "Delete");
     EXPECT_EQ(AppLocalizationsRu().delete_(), "Удалить");
 }
 
-TEST(CurrencyMessages, SelectAWordByCode) {
+TEST(CurrencyMessages, SelectAWordByCode)
+{
     EXPECT_EQ(AppLocalizationsEn().currency_main("RUR"), "rubles");
     EXPECT_EQ(AppLocalizationsEn().currency_fraction("EUR"), "eurocents");
     EXPECT_EQ(AppLocalizationsRu().currency_main("BYN"), "беларусских рублей");
@@ -121,7 +125,8 @@ TEST(CurrencyMessages, SelectAWordByCode) {
     }
 }
 
-TEST(NumberWordLists, EveryLanguageHasTheReadPositions) {
+TEST(NumberWordLists, EveryLanguageHasTheReadPositions)
+{
     for (const auto& code : appLocalizationsLanguageCodes()) {
         const auto l = loadAppLocalizations(code);
         const std::string c = code.toStdString();
@@ -140,4 +145,4 @@ TEST(NumberWordLists, EveryLanguageHasTheReadPositions) {
     EXPECT_EQ(AppLocalizationsSr().numbersZero(), "нула");
 }
 
-}  // namespace
+} // namespace

@@ -5,9 +5,9 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "await_task.h"
+#include "data/sqlite/database_provider.h"
 #include "record_checks.h"
 #include "storage_fixtures.h"
-#include "data/sqlite/database_provider.h"
 #include "test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/entities/http_entities/sync_json.h"
 #include "catalogue_checks.h"
+#include "domain/entities/http_entities/sync_json.h"
 
 #include "domain/entities/applicability_entity.h"
 #include "domain/entities/http_entities/sync_setting_material_entity.h"
@@ -18,8 +18,7 @@ namespace {
 using CatalogueChecks::PinnedClock;
 using Json = nlohmann::ordered_json;
 
-
-const DateTimeValue kEarlier{1600000000000000, false};
+const DateTimeValue kEarlier {1600000000000000, false};
 
 TEST(SettingApplicabilityEntity, ConstructorAndSaveKeepAGivenDate)
 {
@@ -74,10 +73,11 @@ TEST(SettingApplicabilityEntity, HeadingsForARoom)
 
 TEST(SettingApplicabilityEntity, TextForm)
 {
-    const SettingApplicabilityEntity section(QStringLiteral("Стены"), DateTimeValue{0, false}, 2, std::nullopt,
-                                             QStringLiteral("{}"));
-    EXPECT_EQ(section.toString(), QStringLiteral("SettingApplicabilityEntity{title: Стены, uuid: null, dateUpdate: "
-                                                 "1970-01-01T00:00:00.000, sort: 2, calc: {}, count: null}"));
+    const SettingApplicabilityEntity section(
+        QStringLiteral("Стены"), DateTimeValue {0, false}, 2, std::nullopt, QStringLiteral("{}"));
+    EXPECT_EQ(section.toString(),
+        QStringLiteral("SettingApplicabilityEntity{title: Стены, uuid: null, dateUpdate: "
+                       "1970-01-01T00:00:00.000, sort: 2, calc: {}, count: null}"));
 }
 
 TEST(ApplicabilityEntity, SaveAndServerCopies)
@@ -89,10 +89,18 @@ TEST(ApplicabilityEntity, SaveAndServerCopies)
     EXPECT_EQ(sync.count, 3); // an integer key truncates
 
     const ApplicabilityEntity created = ApplicabilityEntity::createFromSync(sync);
-    EXPECT_EQ(created, ApplicabilityEntity({.id = std::nullopt, .room = std::nullopt, .roomUUID = "r-1",
-                                            .title = "Потолок", .applicability = 0, .applicability_uuid = "s-1",
-                                            .count = 3, .sum = 1200.0, .comment = "c", .uuid = "h-1",
-                                            .dateUpdate = clock.now()}));
+    EXPECT_EQ(created,
+        ApplicabilityEntity({.id = std::nullopt,
+            .room = std::nullopt,
+            .roomUUID = "r-1",
+            .title = "Потолок",
+            .applicability = 0,
+            .applicability_uuid = "s-1",
+            .count = 3,
+            .sum = 1200.0,
+            .comment = "c",
+            .uuid = "h-1",
+            .dateUpdate = clock.now()}));
 
     ApplicabilityEntity local({.id = 5, .room = 9, .title = "old", .uuid = "x", .dateUpdate = kEarlier});
     local.updateFromSync(sync);
@@ -168,17 +176,22 @@ TEST(SettingMaterialEntity, ServerCopies)
 
 TEST(SettingStepEntity, ServerCopies)
 {
-    const auto sync = SyncStepEntity::fromJson(
-        Json::parse(R"({"title": "Черновые", "uuid": "s-1", "dateUpdate": "2021-02-03T04:05:06.000", "sort": 2, "workSum": 10})"));
+    const auto sync = SyncStepEntity::fromJson(Json::parse(
+        R"({"title": "Черновые", "uuid": "s-1", "dateUpdate": "2021-02-03T04:05:06.000", "sort": 2, "workSum": 10})"));
     const SettingStepEntity created = SettingStepEntity::createFromSync(sync);
-    EXPECT_EQ(created, SettingStepEntity({.id = std::nullopt, .sort = 2, .title = "Черновые", .workSum = 10.0,
-                                          .uuid = "s-1",
-                                          .dateUpdate = parseDateTimeText(QStringLiteral("2021-02-03T04:05:06.000"))}));
+    EXPECT_EQ(created,
+        SettingStepEntity({.id = std::nullopt,
+            .sort = 2,
+            .title = "Черновые",
+            .workSum = 10.0,
+            .uuid = "s-1",
+            .dateUpdate = parseDateTimeText(QStringLiteral("2021-02-03T04:05:06.000"))}));
 
     SettingStepEntity local({.id = 3, .sort = 0, .title = "old", .workSum = 99.0, .uuid = "o", .dateUpdate = kEarlier});
     local.updateFromSync(sync);
-    EXPECT_EQ(local, SettingStepEntity({.id = 3, .sort = 2, .title = "Черновые", .workSum = 99.0, .uuid = "s-1",
-                                        .dateUpdate = kEarlier}));
+    EXPECT_EQ(local,
+        SettingStepEntity(
+            {.id = 3, .sort = 2, .title = "Черновые", .workSum = 99.0, .uuid = "s-1", .dateUpdate = kEarlier}));
 
     SyncStepEntity bad = sync;
     bad.dateUpdate = QStringLiteral("");
@@ -199,21 +212,22 @@ TEST(SettingRoomEntity, CommonSave)
 
 TEST(SettingRubricEntity, EqualityComparesEveryField)
 {
-    const SettingRubricEntity a{2, 1, QStringLiteral("Краски"), QStringLiteral("paints"), QStringLiteral("r"), kEarlier};
+    const SettingRubricEntity a {
+        2, 1, QStringLiteral("Краски"), QStringLiteral("paints"), QStringLiteral("r"), kEarlier};
     SettingRubricEntity b = a;
     EXPECT_EQ(a, b);
-    b.dateUpdate = DateTimeValue{kEarlier.microsSinceEpoch + 1, false};
+    b.dateUpdate = DateTimeValue {kEarlier.microsSinceEpoch + 1, false};
     EXPECT_NE(a, b);
 }
 
 TEST(CatalogueWireRecords, KeysInOrderAndKindsChecked)
 {
-    EXPECT_EQ(SyncWorkApplicabilityEntity{}.toJson().dump(),
-              R"({"title":null,"applicability":null,"applicability_uuid":null,"count":null,"sum":null,)"
-              R"("comment":null,"uuid":null,"roomUUID":null,"dateUpdate":null})");
-    EXPECT_EQ(SyncSettingMaterialEntity{}.toJson().dump(),
-              R"({"rubricId":null,"title":null,"uri":null,"code":null,"stock":null,"unit":null,"brand":null,)"
-              R"("breadcrumbs":null,"measurement":null,"count":null,"price":null,"uuid":null,"dateUpdate":null})");
+    EXPECT_EQ(SyncWorkApplicabilityEntity {}.toJson().dump(),
+        R"({"title":null,"applicability":null,"applicability_uuid":null,"count":null,"sum":null,)"
+        R"("comment":null,"uuid":null,"roomUUID":null,"dateUpdate":null})");
+    EXPECT_EQ(SyncSettingMaterialEntity {}.toJson().dump(),
+        R"({"rubricId":null,"title":null,"uri":null,"code":null,"stock":null,"unit":null,"brand":null,)"
+        R"("breadcrumbs":null,"measurement":null,"count":null,"price":null,"uuid":null,"dateUpdate":null})");
     SyncStepEntity step;
     step.title = QStringLiteral("Этап");
     step.workSum = 2.0;

@@ -10,7 +10,7 @@
 namespace {
 
 WorkEntity work(std::optional<qint64> applicability, const QString& title, std::optional<double> count,
-                std::optional<double> price = 100.0)
+    std::optional<double> price = 100.0)
 {
     WorkFields f;
     f.applicability = applicability;
@@ -33,8 +33,7 @@ TEST(Grouping, WorksGroupByKeyInFirstOccurrenceOrder)
 {
     EXPECT_EQ(work(3, QStringLiteral("Priming"), 1).key(), QStringLiteral("3. Priming"));
     const QList<WorkGroupEntity> groups = groupWorksFunction({
-        work(2, QStringLiteral("Грунтовка"), 10, 100),
-        work(3, QStringLiteral("Грунтовка"), 4),
+        work(2, QStringLiteral("Грунтовка"), 10, 100), work(3, QStringLiteral("Грунтовка"), 4),
         work(2, QStringLiteral("Грунтовка"), 2.5, 120), // another room, another price
         work(2, QStringLiteral("Покраска"), std::nullopt, std::nullopt), // absent count and price count as 0
     });
@@ -58,10 +57,10 @@ TEST(Grouping, MaterialsJoinTheFirstGroupWithTheirTitleAndAPriceWithinATenth)
     };
     const QString t = QStringLiteral("Грунт");
     const std::vector<Case> cases = {
-        {"within 0.1 joins, exactly 0.1 does not",
-         {material(t, 450, 1), material(t, 450.05, 1), material(t, 450.1, 1)}, {{450, 2}, {450.1, 1}}},
-        {"between two groups: the first only",
-         {material(t, 100.00, 1), material(t, 100.15, 1), material(t, 100.08, 1)}, {{100, 2}, {100.15, 1}}},
+        {"within 0.1 joins, exactly 0.1 does not", {material(t, 450, 1), material(t, 450.05, 1), material(t, 450.1, 1)},
+            {{450, 2}, {450.1, 1}}},
+        {"between two groups: the first only", {material(t, 100.00, 1), material(t, 100.15, 1), material(t, 100.08, 1)},
+            {{100, 2}, {100.15, 1}}},
         {"another title", {material(t, 10, 1), material(QStringLiteral("Клей"), 10, 1)}, {{10, 1}, {10, 1}}},
         {"absent price and title", {material(QString(), std::nullopt, 1), material(QString(), 0.05, 1)}, {{0, 2}}},
     };
@@ -85,9 +84,8 @@ TEST(Grouping, AGroupPricesItsCountRoundedUpToWholeUnits)
         double sum;
     };
     const std::vector<Case> cases = {
-        {{1.2, 0.9}, 300, 2.1, 900},
-        {{0.1, 2.7, 0.2}, 10, 0.1 + 2.7 + 0.2, 30}, // 3 bags, not 4
-        {{2.0, std::nullopt}, 5, 2.0, 10},          // an absent count counts as 0
+        {{1.2, 0.9}, 300, 2.1, 900}, {{0.1, 2.7, 0.2}, 10, 0.1 + 2.7 + 0.2, 30}, // 3 bags, not 4
+        {{2.0, std::nullopt}, 5, 2.0, 10}, // an absent count counts as 0
     };
     for (const Case& c : cases) {
         QList<MaterialEntity> input;
@@ -144,21 +142,19 @@ TEST(Grouping, MaterialsSplitOverStagesByTheirWorksNeeds)
     // work 3 has a norm with unit 0 (ignored).
     const QList<SettingWorkMaterialEntity> norms = {norm(1, 7, 1, 1), norm(2, 7, 2, 4), norm(3, 7, 5, 0)};
     const std::vector<StageCase> cases = {
-        {"in proportion, the largest takes the rest",
-         {stageMaterial(1, 7, 10)}, {stageWork(1, 2, 1, 6), stageWork(1, 5, 2, 4), stageWork(1, 6, 3, 9)},
-         {{5, 2.5}, {2, 7.5}}},
-        {"equal needs: the first stage to need it takes the rest",
-         {stageMaterial(1, 7, 9)}, {stageWork(1, 4, 1, 2), stageWork(1, 3, 1, 2), stageWork(1, 8, 1, 2)},
-         {{3, 3}, {8, 3}, {4, 3}}},
-        {"works without a stage need for stage 0, which may take the rest",
-         {stageMaterial(1, 7, 10)}, {stageWork(1, std::nullopt, 1, 6), stageWork(1, 5, 2, 4)}, {{5, 2.5}, {0, 7.5}}},
+        {"in proportion, the largest takes the rest", {stageMaterial(1, 7, 10)},
+            {stageWork(1, 2, 1, 6), stageWork(1, 5, 2, 4), stageWork(1, 6, 3, 9)}, {{5, 2.5}, {2, 7.5}}},
+        {"equal needs: the first stage to need it takes the rest", {stageMaterial(1, 7, 9)},
+            {stageWork(1, 4, 1, 2), stageWork(1, 3, 1, 2), stageWork(1, 8, 1, 2)}, {{3, 3}, {8, 3}, {4, 3}}},
+        {"works without a stage need for stage 0, which may take the rest", {stageMaterial(1, 7, 10)},
+            {stageWork(1, std::nullopt, 1, 6), stageWork(1, 5, 2, 4)}, {{5, 2.5}, {0, 7.5}}},
         {"no catalogue link, link 0, no room, no norm: whole to stage 0",
-         {stageMaterial(1, std::nullopt, 1), stageMaterial(1, 0, 2), stageMaterial(std::nullopt, 7, 3),
-          stageMaterial(1, 8, 4)},
-         {stageWork(1, 2, 1, 6)}, {{0, 10}}},
+            {stageMaterial(1, std::nullopt, 1), stageMaterial(1, 0, 2), stageMaterial(std::nullopt, 7, 3),
+                stageMaterial(1, 8, 4)},
+            {stageWork(1, 2, 1, 6)}, {{0, 10}}},
         {"another room's works do not count", {stageMaterial(2, 7, 5)}, {stageWork(1, 2, 1, 6)}, {{0, 5}}},
         {"a count of 0 or below is in no stage", {stageMaterial(1, 7, 0), stageMaterial(1, 7, -1)},
-         {stageWork(1, 2, 1, 6)}, {}},
+            {stageWork(1, 2, 1, 6)}, {}},
     };
     for (const StageCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,8 +19,9 @@ TEST(CatalogueRecords, ARubricReadsEveryValueIntoItsPlainFields)
 {
     const SettingRubricModel rubricSample = sampleWithEveryValue(SettingRubricModel::definition());
     const SettingRubricEntity rubric = SettingRubricMapper().mapOne(rubricSample);
-    EXPECT_EQ(rubric, (SettingRubricEntity{1, 2, QStringLiteral("value 3"), QStringLiteral("value 4"),
-                                           QStringLiteral("value 5"), DateTimeValue{1700000006123456, false}}));
+    EXPECT_EQ(rubric,
+        (SettingRubricEntity {1, 2, QStringLiteral("value 3"), QStringLiteral("value 4"), QStringLiteral("value 5"),
+            DateTimeValue {1700000006123456, false}}));
 }
 
 TEST(CatalogueRecords, KeysComeInTheirFixedOrder)
@@ -35,36 +36,57 @@ TEST(CatalogueRecords, KeysComeInTheirFixedOrder)
         return RecordStatements::toRow(std::remove_cvref_t<decltype(record)>::definition(), record);
     };
     // The columns of each record in the table's own order.
-    EXPECT_EQ(keys(row(ApplicabilityModel{})),
-              "id,room,applicability,count,title,comment,sum,uuid,dateUpdate,roomUUID,applicability_uuid");
-    EXPECT_EQ(keys(row(SettingMaterialModel{})),
-              "id,rubricId,stock,measurement,title,uri,unit,brand,breadcrumbs,count,price,uuid,dateUpdate,code");
-    EXPECT_EQ(keys(row(SettingStepModel{})), "id,title,uuid,dateUpdate,sort,workSum");
-    EXPECT_EQ(keys(row(SettingRoomModel{})), "id,title,uuid,dateUpdate");
-    EXPECT_EQ(keys(row(SettingRubricModel{})), "id,parentId,title,uri,uuid,dateUpdate");
+    EXPECT_EQ(keys(row(ApplicabilityModel {})),
+        "id,room,applicability,count,title,comment,sum,uuid,dateUpdate,roomUUID,applicability_uuid");
+    EXPECT_EQ(keys(row(SettingMaterialModel {})),
+        "id,rubricId,stock,measurement,title,uri,unit,brand,breadcrumbs,count,price,uuid,dateUpdate,code");
+    EXPECT_EQ(keys(row(SettingStepModel {})), "id,title,uuid,dateUpdate,sort,workSum");
+    EXPECT_EQ(keys(row(SettingRoomModel {})), "id,title,uuid,dateUpdate");
+    EXPECT_EQ(keys(row(SettingRubricModel {})), "id,parentId,title,uri,uuid,dateUpdate");
     EXPECT_EQ(keys(SettingsApplicabilityDao::toMap(SettingApplicabilityEntity({}, {}, {}))),
-              "uuid,title,dateUpdate,count,sort,calc");
+        "uuid,title,dateUpdate,count,sort,calc");
 }
 
 TEST(CatalogueRecords, MappersFillTheirDefaults)
 {
     PinnedClock clock;
     const ApplicabilityEntity heading = ApplicabilityMapper().mapOne(std::nullopt);
-    EXPECT_EQ(heading, ApplicabilityEntity({.id = 0, .room = std::nullopt, .roomUUID = "", .title = "",
-                                            .applicability = 0, .applicability_uuid = "", .count = 0, .sum = 0.0,
-                                            .comment = "", .uuid = "", .dateUpdate = clock.now()}));
+    EXPECT_EQ(heading,
+        ApplicabilityEntity({.id = 0,
+            .room = std::nullopt,
+            .roomUUID = "",
+            .title = "",
+            .applicability = 0,
+            .applicability_uuid = "",
+            .count = 0,
+            .sum = 0.0,
+            .comment = "",
+            .uuid = "",
+            .dateUpdate = clock.now()}));
 
-    const SettingMaterialEntity material = SettingMaterialMapper().mapOne(SettingMaterialModel{});
-    EXPECT_EQ(material, SettingMaterialEntity({.id = 0, .rubricId = 0, .code = "", .title = "", .uri = "", .stock = 0,
-                                               .unit = "", .brand = "", .breadcrumbs = "", .measurement = 0,
-                                               .count = 0.0, .price = 0.0, .uuid = "", .dateUpdate = clock.now()}));
+    const SettingMaterialEntity material = SettingMaterialMapper().mapOne(SettingMaterialModel {});
+    EXPECT_EQ(material,
+        SettingMaterialEntity({.id = 0,
+            .rubricId = 0,
+            .code = "",
+            .title = "",
+            .uri = "",
+            .stock = 0,
+            .unit = "",
+            .brand = "",
+            .breadcrumbs = "",
+            .measurement = 0,
+            .count = 0.0,
+            .price = 0.0,
+            .uuid = "",
+            .dateUpdate = clock.now()}));
     EXPECT_FALSE(material.isNew);
 
     EXPECT_EQ(SettingStepMapper().mapOne(std::nullopt),
-              SettingStepEntity({.id = 0, .sort = 0, .title = "", .workSum = 0.0, .uuid = "", .dateUpdate = clock.now()}));
+        SettingStepEntity({.id = 0, .sort = 0, .title = "", .workSum = 0.0, .uuid = "", .dateUpdate = clock.now()}));
     EXPECT_EQ(SettingRoomMapper().mapOne(std::nullopt),
-              SettingRoomEntity({.id = 0, .title = "", .uuid = "", .dateUpdate = clock.now()}));
-    EXPECT_EQ(SettingRubricMapper().mapOne(std::nullopt), (SettingRubricEntity{0, 0, "", "", "", clock.now()}));
+        SettingRoomEntity({.id = 0, .title = "", .uuid = "", .dateUpdate = clock.now()}));
+    EXPECT_EQ(SettingRubricMapper().mapOne(std::nullopt), (SettingRubricEntity {0, 0, "", "", "", clock.now()}));
 
     // mapList keeps order and count; an absent list gives none.
     EXPECT_TRUE(SettingRoomMapper().mapList(std::nullopt).isEmpty());
@@ -78,46 +100,43 @@ TEST(CatalogueRecords, MappersFillTheirDefaults)
 TEST(CatalogueRecords, RowsOfTheWrongKindFailTheRead)
 {
     // A number read into an integer truncates; a real count stays a real.
-    const SqlRow row{{QStringLiteral("id"), 7.9}, {QStringLiteral("count"), QVariant::fromValue<qint64>(3)},
-                     {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)}};
+    const SqlRow row {{QStringLiteral("id"), 7.9}, {QStringLiteral("count"), QVariant::fromValue<qint64>(3)},
+        {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)}};
     const SettingMaterialModel m = SettingMaterialModel::definition().fromRow(row);
     EXPECT_EQ(m.id, 7);
     EXPECT_EQ(m.count, 3.0);
-    EXPECT_EQ(m.dateUpdate, (DateTimeValue{0, false}));
+    EXPECT_EQ(m.dateUpdate, (DateTimeValue {0, false}));
 
-    const std::vector<std::pair<QString, QVariant>> bad{{QStringLiteral("title"), 5},
-                                                        {QStringLiteral("stock"), QStringLiteral("12")},
-                                                        {QStringLiteral("dateUpdate"), 1.5},
-                                                        {QStringLiteral("dateUpdate"), QStringLiteral("yesterday")}};
+    const std::vector<std::pair<QString, QVariant>> bad {{QStringLiteral("title"), 5},
+        {QStringLiteral("stock"), QStringLiteral("12")}, {QStringLiteral("dateUpdate"), 1.5},
+        {QStringLiteral("dateUpdate"), QStringLiteral("yesterday")}};
     for (const auto& [column, value] : bad) {
         SCOPED_TRACE(column.toStdString());
-        EXPECT_THROW(SettingMaterialModel::definition().fromRow(SqlRow{{column, value}}), RecordReadError);
+        EXPECT_THROW(SettingMaterialModel::definition().fromRow(SqlRow {{column, value}}), RecordReadError);
     }
 }
 
 TEST(CatalogueRecords, SectionRowMapFollowsItsStricterKinds)
 {
     PinnedClock clock;
-    const SettingApplicabilityEntity section(QStringLiteral("Стены"), DateTimeValue{1700000000123456, false}, 2,
-                                             QStringLiteral("u-1"), QStringLiteral("{\"1\": \"wall_area\"}"), 4);
+    const SettingApplicabilityEntity section(QStringLiteral("Стены"), DateTimeValue {1700000000123456, false}, 2,
+        QStringLiteral("u-1"), QStringLiteral("{\"1\": \"wall_area\"}"), 4);
     const SqlRow row = SettingsApplicabilityDao::toMap(section);
     EXPECT_EQ(row.value(QStringLiteral("dateUpdate")).toString(), QStringLiteral("2023-11-14T22:13:20.123456"));
     EXPECT_EQ(SettingsApplicabilityDao::fromMap(row), section);
 
     // NULL dateUpdate comes back as the reading time.
-    const SettingApplicabilityEntity noDate = SettingsApplicabilityDao::fromMap(SqlRow{{QStringLiteral("uuid"), "u"}});
+    const SettingApplicabilityEntity noDate = SettingsApplicabilityDao::fromMap(SqlRow {{QStringLiteral("uuid"), "u"}});
     EXPECT_EQ(noDate.dateUpdate, clock.now());
     EXPECT_EQ(noDate.sort, std::nullopt);
 
-    const std::vector<std::pair<QString, QVariant>> bad{{QStringLiteral("sort"), 1.0},
-                                                        {QStringLiteral("count"), 2.5},
-                                                        {QStringLiteral("title"), 3},
-                                                        {QStringLiteral("calc"), QVariant::fromValue<qint64>(1)},
-                                                        {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)},
-                                                        {QStringLiteral("dateUpdate"), QStringLiteral("не дата")}};
+    const std::vector<std::pair<QString, QVariant>> bad {{QStringLiteral("sort"), 1.0}, {QStringLiteral("count"), 2.5},
+        {QStringLiteral("title"), 3}, {QStringLiteral("calc"), QVariant::fromValue<qint64>(1)},
+        {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)},
+        {QStringLiteral("dateUpdate"), QStringLiteral("не дата")}};
     for (const auto& [column, value] : bad) {
         SCOPED_TRACE(column.toStdString());
-        EXPECT_THROW(SettingsApplicabilityDao::fromMap(SqlRow{{column, value}}), RecordReadError);
+        EXPECT_THROW(SettingsApplicabilityDao::fromMap(SqlRow {{column, value}}), RecordReadError);
     }
 }
 

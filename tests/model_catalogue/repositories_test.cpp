@@ -13,16 +13,19 @@ namespace {
 
 using TestAwait::await;
 
-QVariant n(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant n(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 class CatalogueRepositories : public ::testing::Test {
 protected:
     void SetUp() override
     {
         provider = CatalogueChecks::freshProvider();
-        for (const char* table : {"WorkApplicability", "SettingApplicability", "SettingMaterial", "SettingWorkMaterial",
-                                  "Steps", "SettingRoom", "SettingRubric", "SettingWork", "ReworkWork", "Rework", "Work",
-                                  "Room", "Project"})
+        for (const char* table :
+            {"WorkApplicability", "SettingApplicability", "SettingMaterial", "SettingWorkMaterial", "Steps",
+                "SettingRoom", "SettingRubric", "SettingWork", "ReworkWork", "Rework", "Work", "Room", "Project"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 
@@ -44,11 +47,12 @@ protected:
     void addSettingWork(const QString& title, const QString& sectionUuid, qint64 index = 0)
     {
         exec(QStringLiteral("INSERT INTO SettingWork (title, applicability_uuid, applicability) VALUES (?, ?, ?)"),
-             {title, sectionUuid, n(index)});
+            {title, sectionUuid, n(index)});
     }
     void addWork(qint64 room, const QString& uuid, const QString& sectionUuid)
     {
-        exec(QStringLiteral("INSERT INTO Work (room, uuid, applicability_uuid) VALUES (?, ?, ?)"), {n(room), uuid, sectionUuid});
+        exec(QStringLiteral("INSERT INTO Work (room, uuid, applicability_uuid) VALUES (?, ?, ?)"),
+            {n(room), uuid, sectionUuid});
     }
 
     ApplicabilityRepository headings() { return ApplicabilityRepository(*provider); }
@@ -186,8 +190,9 @@ protected:
         addWork(20, QStringLiteral("w4"), QStringLiteral("U"));
         addWork(30, QStringLiteral("v1"), QStringLiteral("V"));
         addWork(40, QStringLiteral("orphan-project"), QStringLiteral("U")); // its project row is gone
-        addWork(555, QStringLiteral("orphan-room"), QStringLiteral("U"));   // its room row is gone
-        exec(QStringLiteral("INSERT INTO ReworkWork (reworkUUID, workUUID) VALUES ('r', 'w1'), ('r', 'w4'), ('r', 'v1')"));
+        addWork(555, QStringLiteral("orphan-room"), QStringLiteral("U")); // its room row is gone
+        exec(QStringLiteral(
+            "INSERT INTO ReworkWork (reworkUUID, workUUID) VALUES ('r', 'w1'), ('r', 'w4'), ('r', 'v1')"));
         addHeading(10, QStringLiteral("h1"), QStringLiteral("U"));
         addHeading(30, QStringLiteral("h2"), QStringLiteral("V"));
         addHeading(std::nullopt, QStringLiteral("h3"), QStringLiteral("U"), 2);
@@ -198,8 +203,8 @@ TEST_F(SectionDeletion, BlockingProjectsAndCounts)
 {
     const auto projects = await(sections().getProjectsWithWorksForApplicability(QStringLiteral("U")));
     ASSERT_EQ(projects.size(), 2);
-    EXPECT_EQ(projects[0], (ApplicabilityBlockingProject{2, QStringLiteral("Alpha")}));
-    EXPECT_EQ(projects[1], (ApplicabilityBlockingProject{1, QStringLiteral("beta")}));
+    EXPECT_EQ(projects[0], (ApplicabilityBlockingProject {2, QStringLiteral("Alpha")}));
+    EXPECT_EQ(projects[1], (ApplicabilityBlockingProject {1, QStringLiteral("beta")}));
     EXPECT_EQ(await(sections().countProjectWorksByApplicability(QStringLiteral("U"))), 6);
     EXPECT_TRUE(await(sections().getProjectsWithWorksForApplicability(QStringLiteral("orphans"))).isEmpty());
 }
@@ -209,7 +214,8 @@ TEST_F(SectionDeletion, RemovesTheSectionsProjectDataInOneGo)
     await(sections().deleteProjectDataForApplicabilityUuid(QStringLiteral("U")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work WHERE applicability_uuid = 'U'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WorkApplicability WHERE applicability_uuid = 'U'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ReworkWork WHERE workUUID NOT IN (SELECT uuid FROM Work)")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM ReworkWork WHERE workUUID NOT IN (SELECT uuid FROM Work)")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ReworkWork WHERE workUUID = 'v1'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work WHERE applicability_uuid = 'V'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WorkApplicability")), 1);
@@ -235,7 +241,8 @@ TEST_F(CatalogueRepositories, MaterialListsBySearchAndRubric)
 {
     SettingMaterialRepository materials(*provider);
     const auto add = [&](std::optional<qint64> rubric, std::optional<QString> title) {
-        return await(materials.insertSettingMaterial(SettingMaterialEntity({.rubricId = rubric, .title = title, .uuid = QString()})));
+        return await(materials.insertSettingMaterial(
+            SettingMaterialEntity({.rubricId = rubric, .title = title, .uuid = QString()})));
     };
     add(0, QStringLiteral("Краска белая"));
     add(0, QStringLiteral("ПолиМер"));
@@ -250,20 +257,21 @@ TEST_F(CatalogueRepositories, MaterialListsBySearchAndRubric)
         out.sort();
         return out;
     };
-    const SettingRubricEntity root{1, 0, QStringLiteral("root"), {}, {}, {}};
-    const SettingRubricEntity seven{7, 1, QStringLiteral("Грунты"), {}, {}, {}};
+    const SettingRubricEntity root {1, 0, QStringLiteral("root"), {}, {}, {}};
+    const SettingRubricEntity seven {7, 1, QStringLiteral("Грунты"), {}, {}, {}};
     const QStringList topLevel = titles(await(materials.getAllSettingMaterials(std::nullopt)));
     EXPECT_EQ(topLevel, QStringList({"", "Краска белая", "ПолиМер"}));
     EXPECT_EQ(titles(await(materials.getAllSettingMaterials(root))), topLevel);
     EXPECT_EQ(titles(await(materials.getAllSettingMaterials(seven))), QStringList({"Грунт"}));
     // With a text the rubric is ignored; the empty text lists every titled material.
     EXPECT_EQ(titles(await(materials.getAllSettingMaterials(seven, QString()))),
-              QStringList({"Грунт", "Клей плиточный", "Краска белая", "ПолиМер"}));
+        QStringList({"Грунт", "Клей плиточный", "Краска белая", "ПолиМер"}));
     EXPECT_EQ(titles(await(materials.getAllSettingMaterials(std::nullopt, QStringLiteral("клей")))),
-              QStringList({"Клей плиточный"}));
+        QStringList({"Клей плиточный"}));
 
     for (const char* typed : {"краска", "КРАСКА", "кРАСКА", "Краска", "раск"})
-        EXPECT_EQ(titles(await(materials.getSearchSettingMaterials(QString::fromUtf8(typed)))), QStringList({"Краска белая"}))
+        EXPECT_EQ(
+            titles(await(materials.getSearchSettingMaterials(QString::fromUtf8(typed)))), QStringList({"Краска белая"}))
             << typed;
     EXPECT_TRUE(await(materials.getSearchSettingMaterials(QStringLiteral("полимер"))).isEmpty());
     EXPECT_EQ(titles(await(materials.getSearchSettingMaterials(QStringLiteral("олиМ")))), QStringList({"ПолиМер"}));
@@ -303,8 +311,9 @@ TEST_F(CatalogueRepositories, MaterialWritesAndCleanup)
     EXPECT_EQ(await(materials.getById(used))->price, 120.5);
 
     exec(QStringLiteral("INSERT INTO SettingWork (id, title) VALUES (1, 'w')"));
-    exec(QStringLiteral("INSERT INTO SettingWorkMaterial (settingWork, settingMaterial) VALUES (1, ?), (999, ?), (1, NULL)"),
-         {n(used), n(orphanLinked)});
+    exec(QStringLiteral(
+             "INSERT INTO SettingWorkMaterial (settingWork, settingMaterial) VALUES (1, ?), (999, ?), (1, NULL)"),
+        {n(used), n(orphanLinked)});
     await(materials.deleteAllUnusedSettingMaterials());
     EXPECT_TRUE(await(materials.getById(used)));
     EXPECT_TRUE(await(materials.getById(orphanLinked))); // its work is gone, the link names it
@@ -318,8 +327,8 @@ TEST_F(CatalogueRepositories, StageMovesAndLookups)
 {
     SettingStepRepository steps(*provider);
     for (int i = 0; i < 5; ++i)
-        await(steps.insertSettingStep(SettingStepEntity({.sort = i, .title = QStringLiteral("s%1").arg(i),
-                                                         .uuid = QStringLiteral("u%1").arg(i)})));
+        await(steps.insertSettingStep(SettingStepEntity(
+            {.sort = i, .title = QStringLiteral("s%1").arg(i), .uuid = QStringLiteral("u%1").arg(i)})));
     const auto titles = [](const QList<SettingStepEntity>& list) {
         QStringList out;
         for (const auto& s : list)
@@ -375,7 +384,8 @@ TEST_F(CatalogueRepositories, RoomPresetsByPrefix)
         out.sort();
         return out;
     };
-    EXPECT_EQ(titles(await(presets.getAllSettingRooms(QStringLiteral("Кух")))), QStringList({"Кухня", "Кухня-гостиная"}));
+    EXPECT_EQ(
+        titles(await(presets.getAllSettingRooms(QStringLiteral("Кух")))), QStringList({"Кухня", "Кухня-гостиная"}));
     EXPECT_TRUE(await(presets.getAllSettingRooms(QString())).isEmpty());
     EXPECT_EQ(await(presets.getAllSettingRooms()).size(), 4);
 

@@ -13,7 +13,10 @@ namespace {
 
 using TestAwait::await;
 
-QVariant n(qint64 v) { return QVariant::fromValue<qint64>(v); }
+QVariant n(qint64 v)
+{
+    return QVariant::fromValue<qint64>(v);
+}
 
 // Collects the developer log lines written while it lives.
 class LogLines {
@@ -48,9 +51,13 @@ protected:
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     void exec(const QString& sql, const QVariantList& args = {}) { CatalogueChecks::exec(*provider, sql, args); }
-    SqlRows query(const QString& sql, const QVariantList& args = {}) { return CatalogueChecks::query(*provider, sql, args); }
+    SqlRows query(const QString& sql, const QVariantList& args = {})
+    {
+        return CatalogueChecks::query(*provider, sql, args);
+    }
 
-    qint64 addWork(const QString& title, qint64 isGroup = 0, qint64 isTop = 0, const QString& section = QStringLiteral("s1"))
+    qint64 addWork(
+        const QString& title, qint64 isGroup = 0, qint64 isTop = 0, const QString& section = QStringLiteral("s1"))
     {
         SettingWorkFields f;
         f.title = title;
@@ -77,12 +84,12 @@ protected:
 
 TEST_F(WorksCatalogue, SearchFindsCyrillicTitlesThroughEachPatternInTheCatalogueOrder)
 {
-    addWork(QStringLiteral("Шпаклёвка стен"));       // capitalised
-    addWork(QStringLiteral("ГРУНТОВКА СТЕН"));       // upper case
-    addWork(QStringLiteral("покраска стен"));        // lower case
+    addWork(QStringLiteral("Шпаклёвка стен")); // capitalised
+    addWork(QStringLiteral("ГРУНТОВКА СТЕН")); // upper case
+    addWork(QStringLiteral("покраска стен")); // lower case
     addWork(QStringLiteral("Укладка плитки"));
-    addWork(QStringLiteral("Стены под ключ"), 1);    // a group
-    addWork(QStringLiteral("Обои на стены"), 0, 1);  // a top work
+    addWork(QStringLiteral("Стены под ключ"), 1); // a group
+    addWork(QStringLiteral("Обои на стены"), 0, 1); // a top work
     addWork(QStringLiteral("Шпаклёвка потолка"), 0, 0, QStringLiteral("s2"));
 
     struct Case {
@@ -93,15 +100,16 @@ TEST_F(WorksCatalogue, SearchFindsCyrillicTitlesThroughEachPatternInTheCatalogue
         // lower case typed: the capitalised, the upper-case and the lower-case titles
         {"стен", {"Стены под ключ", "Обои на стены", "ГРУНТОВКА СТЕН", "Шпаклёвка стен", "покраска стен"}},
         {"СТЕН", {"Стены под ключ", "Обои на стены", "ГРУНТОВКА СТЕН", "Шпаклёвка стен", "покраска стен"}},
-        {"шпаклёвка", {"Шпаклёвка стен"}},   // through the capitalised pattern
-        {"грунтовка", {"ГРУНТОВКА СТЕН"}},   // through the upper-case pattern
+        {"шпаклёвка", {"Шпаклёвка стен"}}, // through the capitalised pattern
+        {"грунтовка", {"ГРУНТОВКА СТЕН"}}, // through the upper-case pattern
         {"кА%СТ", {"ГРУНТОВКА СТЕН", "Шпаклёвка стен", "покраска стен"}}, // a typed % is a wildcard
-        {"", {"Стены под ключ", "Обои на стены", "ГРУНТОВКА СТЕН", "Укладка плитки", "Шпаклёвка стен", "покраска стен"}},
+        {"",
+            {"Стены под ключ", "Обои на стены", "ГРУНТОВКА СТЕН", "Укладка плитки", "Шпаклёвка стен", "покраска стен"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
         EXPECT_EQ(titles(await(works().getSearch(0, QStringLiteral("s1"), std::nullopt, QString::fromUtf8(c.query)))),
-                  c.expected);
+            c.expected);
     }
     // Each condition narrows; an empty section uuid is a condition of its own.
     EXPECT_EQ(titles(await(works().getSearch(std::nullopt, std::nullopt, 1))), QStringList({"Стены под ключ"}));
@@ -117,10 +125,10 @@ TEST_F(WorksCatalogue, SearchLogsItsRequestAndAWholeCatalogueSearchFails)
         await(works().getSearch(1, QStringLiteral("s1"), 0, QStringLiteral("гр")));
         ASSERT_FALSE(log.lines().isEmpty());
         EXPECT_EQ(log.lines().front(),
-                  QStringLiteral("[SettingWorkDao] getSearch request: applicability_uuid=s1, type=1, isGroup=0, "
-                                 "query=\"гр\", where=\"applicability_uuid = ? AND type = ? AND isGroup = ? AND "
-                                 "(title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?)\", "
-                                 "whereArgs=[s1, 1, 0, %гр%, %гр%, %ГР%, %Гр%]"));
+            QStringLiteral("[SettingWorkDao] getSearch request: applicability_uuid=s1, type=1, isGroup=0, "
+                           "query=\"гр\", where=\"applicability_uuid = ? AND type = ? AND isGroup = ? AND "
+                           "(title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?)\", "
+                           "whereArgs=[s1, 1, 0, %гр%, %гр%, %ГР%, %Гр%]"));
         EXPECT_TRUE(log.lines().contains(QStringLiteral("[SettingWorkDao] getSearch raw result count=0")));
         EXPECT_TRUE(log.lines().contains(QStringLiteral("[SettingWorkDao] Empty result for getSearch")));
     }
@@ -151,8 +159,10 @@ TEST_F(WorksCatalogue, ChangeMarkAndCounterOverAWorksLife)
     work.title = QStringLiteral("Штукатурка");
     const qint64 id = await(works().insertSettingWork(work));
     const auto stored = [&] {
-        const SqlRow row = query(QStringLiteral("SELECT isEdited, version FROM SettingWork WHERE id = ?"), {n(id)}).front();
-        return std::pair(row.value(QStringLiteral("isEdited")).toLongLong(), row.value(QStringLiteral("version")).toLongLong());
+        const SqlRow row
+            = query(QStringLiteral("SELECT isEdited, version FROM SettingWork WHERE id = ?"), {n(id)}).front();
+        return std::pair(
+            row.value(QStringLiteral("isEdited")).toLongLong(), row.value(QStringLiteral("version")).toLongLong());
     };
     EXPECT_EQ(stored(), (std::pair<qint64, qint64>(1, 0))); // a new work
     const std::vector<Step> steps = {
@@ -186,15 +196,17 @@ TEST_F(WorksCatalogue, JoinedReadsKeepTheLinksAndTheMembersColumnsApart)
     const qint64 group = addWork(QStringLiteral("Группа"), 1);
     exec(QStringLiteral("INSERT INTO SettingWork (id, title, uuid, dateUpdate, materialCount) "
                         "VALUES (50, 'Член', 'work-uuid', '2024-01-01T10:00:00.000', 7)"));
-    exec(QStringLiteral("INSERT INTO SettingWorkGroup (id, groupId, settingWork, uuid, dateUpdate, materialCount) "
-                        "VALUES (900, ?, 50, 'link-uuid', '2025-02-02T11:00:00.000', 3), (901, ?, 50, 'twice', NULL, NULL), "
-                        "(902, ?, 999, 'member-gone', NULL, NULL), (903, 123, 50, 'other-group', NULL, NULL)"),
-         {n(group), n(group), n(group)});
+    exec(QStringLiteral(
+             "INSERT INTO SettingWorkGroup (id, groupId, settingWork, uuid, dateUpdate, materialCount) "
+             "VALUES (900, ?, 50, 'link-uuid', '2025-02-02T11:00:00.000', 3), (901, ?, 50, 'twice', NULL, NULL), "
+             "(902, ?, 999, 'member-gone', NULL, NULL), (903, 123, 50, 'other-group', NULL, NULL)"),
+        {n(group), n(group), n(group)});
     exec(QStringLiteral("INSERT INTO SettingMaterial (id, title, unit, uuid, dateUpdate) "
                         "VALUES (70, 'Грунт', 'л', 'material-uuid', '2023-03-03T09:00:00.000')"));
-    exec(QStringLiteral("INSERT INTO SettingWorkMaterial (id, settingWork, settingMaterial, consumption, unit, uuid, dateUpdate) "
-                        "VALUES (800, 50, 70, 0.2, 1.5, 'norm-uuid', '2022-04-04T08:00:00.000'), "
-                        "(801, 50, 71, 1, 1, 'material-gone', NULL)"));
+    exec(QStringLiteral(
+        "INSERT INTO SettingWorkMaterial (id, settingWork, settingMaterial, consumption, unit, uuid, dateUpdate) "
+        "VALUES (800, 50, 70, 0.2, 1.5, 'norm-uuid', '2022-04-04T08:00:00.000'), "
+        "(801, 50, 71, 1, 1, 'material-gone', NULL)"));
 
     const SettingWorkEntity groupWork = *await(works().getById(group));
     const QList<SettingWorkGroupEntity> members = await(works().getGroupsByWork(groupWork));
@@ -240,7 +252,8 @@ TEST_F(WorksCatalogue, JoinedReadsKeepTheLinksAndTheMembersColumnsApart)
 
 TEST_F(WorksCatalogue, LinksAndNormsAreWrittenReadAndDeletedByTheirOwnKeys)
 {
-    exec(QStringLiteral("INSERT INTO SettingWorkGroup (groupId, settingWork, uuid) VALUES (12, 1, 'a'), (123, 1, 'b')"));
+    exec(
+        QStringLiteral("INSERT INTO SettingWorkGroup (groupId, settingWork, uuid) VALUES (12, 1, 'a'), (123, 1, 'b')"));
     const QList<SettingWorkGroupEntity> twelve = await(links().getByGroupId(12));
     ASSERT_EQ(twelve.size(), 1);
     EXPECT_EQ(twelve.front().uuid, QStringLiteral("a"));
@@ -255,7 +268,9 @@ TEST_F(WorksCatalogue, LinksAndNormsAreWrittenReadAndDeletedByTheirOwnKeys)
     EXPECT_THROW(await(links().insertSettingWorkGroup(clash)), std::exception);
     fields.id = std::nullopt;
     const qint64 id = await(links().insertSettingWorkGroup(SettingWorkGroupEntity(fields)));
-    const SqlRow row = query(QStringLiteral("SELECT uuid, dateUpdate, materialCount FROM SettingWorkGroup WHERE id = ?"), {n(id)}).front();
+    const SqlRow row
+        = query(QStringLiteral("SELECT uuid, dateUpdate, materialCount FROM SettingWorkGroup WHERE id = ?"), {n(id)})
+              .front();
     for (const char* column : {"uuid", "dateUpdate", "materialCount"})
         EXPECT_FALSE(row.value(QString::fromLatin1(column)).isValid()) << column;
     EXPECT_EQ(await(links().getByGroupId(12)).front().groupId, 12);

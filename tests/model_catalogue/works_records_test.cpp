@@ -30,8 +30,8 @@ TEST(WorkRecords, MapReadersFollowTheRowRules)
     EXPECT_EQ(model.materials.front().settingMaterialObject->unit, QStringLiteral("кг"));
     EXPECT_EQ(model.materials.front().settingWorkObject, nullptr);
 
-    for (const char* bad : {R"({"title": 5})", R"({"id": "3"})", R"({"dateUpdate": "yesterday"})",
-                            R"({"groups": {}})", R"({"groups": [5]})", R"({"price": true})"}) {
+    for (const char* bad : {R"({"title": 5})", R"({"id": "3"})", R"({"dateUpdate": "yesterday"})", R"({"groups": {}})",
+             R"({"groups": [5]})", R"({"price": true})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(SettingWorkModel::fromJson(Json::parse(bad)), RecordReadError);
     }
@@ -51,10 +51,10 @@ TEST(WorkRecords, WritersWriteEveryKeyInOrderAndTheExchangeFormNestsItsLists)
     std::vector<std::string> keys;
     for (const auto& [key, value] : row.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "isGroup", "title", "step", "type", "applicability",
-                                               "applicability_uuid", "measurement", "price", "priceExec", "isTop",
-                                               "sill", "isDefault", "isEdited", "version", "materialCount",
-                                               "worksCount", "uuid", "dateUpdate"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> {"id", "isGroup", "title", "step", "type", "applicability", "applicability_uuid",
+            "measurement", "price", "priceExec", "isTop", "sill", "isDefault", "isEdited", "version", "materialCount",
+            "worksCount", "uuid", "dateUpdate"}));
     EXPECT_EQ(row["version"], 4);
     EXPECT_TRUE(row["price"].is_null()); // nothing defaulted
 
@@ -64,7 +64,7 @@ TEST(WorkRecords, WritersWriteEveryKeyInOrderAndTheExchangeFormNestsItsLists)
     exported.addGroup(link);
     exported.addGroup(link);
     SettingWorkMaterialModel norm;
-    norm.settingMaterialObject = SettingMaterialFields{};
+    norm.settingMaterialObject = SettingMaterialFields {};
     exported.addMaterial(norm);
     EXPECT_EQ(exported.worksCount, 2);
     EXPECT_EQ(exported.materialCount, 1);
@@ -181,7 +181,8 @@ TEST(WorkRecords, SyncCopies)
     EXPECT_EQ(std::pair(updated.isEdited, updated.version), (std::pair<qint64, qint64>(0, 6)));
 
     const SettingWorkMaterialEntity norm = SettingWorkMaterialEntity::createFromSync(*(*wire.materials)[1]);
-    EXPECT_EQ(std::pair(norm.settingWork, norm.settingMaterial), (std::pair<std::optional<qint64>, std::optional<qint64>>(0, 0)));
+    EXPECT_EQ(std::pair(norm.settingWork, norm.settingMaterial),
+        (std::pair<std::optional<qint64>, std::optional<qint64>>(0, 0)));
     EXPECT_EQ(norm.consumption, 0.5);
     EXPECT_EQ(norm.id, std::nullopt);
     const SettingWorkGroupEntity link = SettingWorkGroupEntity::createFromSync(*wire.groups->front());
@@ -190,7 +191,7 @@ TEST(WorkRecords, SyncCopies)
     EXPECT_EQ(link.groupObj, nullptr);
 
     for (const char* bad : {R"({"uuid": "x"})", R"({"version": "1"})", R"({"version": 1, "groups": [{"uuid": "l"}]})",
-                            R"({"version": 1, "materials": [{"consumption": "a lot"}]})"}) {
+             R"({"version": 1, "materials": [{"consumption": "a lot"}]})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(SyncSettingWorkEntity::fromJson(Json::parse(bad)), SyncReadError);
     }

@@ -1,10 +1,10 @@
-#include "domain/entities/http_entities/sync_json.h"
 #include "await_task.h"
-#include "record_checks.h"
-#include "storage_fixtures.h"
 #include "data/dao/project_dao.h"
+#include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
 #include "domain/entities/project_entity.h"
+#include "record_checks.h"
+#include "storage_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
 
 SqlRow rowOf(const ProjectEntity& p)
 {
@@ -56,7 +55,7 @@ TEST(ProjectEntity, SaveMarksTheChange)
     EXPECT_TRUE(isUuidV4(p.uuid)) << p.uuid.toStdString();
     EXPECT_EQ(p.version, 5);
     EXPECT_EQ(p.isEdited, 1);
-    EXPECT_EQ(p.dateUpdate, (DateTimeValue{1000, false}));
+    EXPECT_EQ(p.dateUpdate, (DateTimeValue {1000, false}));
     const QString first = p.uuid;
     {
         PinnedClock clock(2000);
@@ -65,7 +64,7 @@ TEST(ProjectEntity, SaveMarksTheChange)
     EXPECT_EQ(p.uuid, first);
     EXPECT_EQ(p.version, 6);
     EXPECT_EQ(p.isEdited, 1);
-    EXPECT_EQ(p.dateUpdate, (DateTimeValue{2000, false}));
+    EXPECT_EQ(p.dateUpdate, (DateTimeValue {2000, false}));
 }
 
 TEST(ProjectEntity, DeMapCopiesEveryFieldOneToOne)
@@ -158,10 +157,20 @@ TEST(SyncProjectEntity, ReadingFollowsTheWireTyping)
         bool fails;
     };
     const std::vector<Case> cases = {
-        {"title", 5, true},          {"title", "ok", false},     {"entrance", "3", true},  {"entrance", 2.99, false},
-        {"lift", true, true},        {"workSum", "1", true},     {"workSum", 7, false},    {"status", {1}, true},
-        {"uuid", nullptr, true},     {"version", nullptr, true}, {"version", "1", true},   {"projectSum", nullptr, true},
-        {"dateCreate", 1, true},     {"floor", nullptr, false},
+        {"title", 5, true},
+        {"title", "ok", false},
+        {"entrance", "3", true},
+        {"entrance", 2.99, false},
+        {"lift", true, true},
+        {"workSum", "1", true},
+        {"workSum", 7, false},
+        {"status", {1}, true},
+        {"uuid", nullptr, true},
+        {"version", nullptr, true},
+        {"version", "1", true},
+        {"projectSum", nullptr, true},
+        {"dateCreate", 1, true},
+        {"floor", nullptr, false},
     };
     for (const Case& c : cases) {
         SyncJson::Json json = fullSyncJson();
@@ -215,8 +224,8 @@ TEST(ProjectEntity, PhotoShortName)
         QString photo;
         QString expected;
     };
-    for (const Case& c : {Case{"", ""}, Case{"a.jpg", "a.jpg"}, Case{"/docs/photos/a.jpg", "a.jpg"},
-                          Case{"C:\\docs\\a.jpg", "C:\\docs\\a.jpg"}, Case{"dir/", ""}}) {
+    for (const Case& c : {Case {"", ""}, Case {"a.jpg", "a.jpg"}, Case {"/docs/photos/a.jpg", "a.jpg"},
+             Case {"C:\\docs\\a.jpg", "C:\\docs\\a.jpg"}, Case {"dir/", ""}}) {
         ProjectEntity p;
         p.photo = c.photo;
         EXPECT_EQ(p.getPhotoShortName(), c.expected) << c.photo.toStdString();
@@ -240,8 +249,8 @@ TEST(ProjectEntity, PhotoPathsStayInsideTheDocumentsFolder)
     EXPECT_EQ(TestAwait::await(p.getPhotoPath()), QString());
     EXPECT_EQ(TestAwait::await(p.getPhotoNewPath()), docs + QStringLiteral("/missing.jpg"));
     // Names that could reach outside the folder count as no photo.
-    for (const QString& unsafe : {QString(), QStringLiteral(".."), QStringLiteral("a/.."), QStringLiteral("..\\..\\x.jpg"),
-                                  QStringLiteral("C:x.jpg"), QStringLiteral("a\nb.jpg")}) {
+    for (const QString& unsafe : {QString(), QStringLiteral(".."), QStringLiteral("a/.."),
+             QStringLiteral("..\\..\\x.jpg"), QStringLiteral("C:x.jpg"), QStringLiteral("a\nb.jpg")}) {
         p.photo = unsafe;
         EXPECT_EQ(TestAwait::await(p.getPhotoPath()), QString()) << unsafe.toStdString();
         EXPECT_EQ(TestAwait::await(p.getPhotoNewPath()), QString()) << unsafe.toStdString();

@@ -27,14 +27,14 @@ protected:
         await(db->run([sql, args](Connection& c) { c.execute(sql, args); }));
     }
 
-    qint64 addProject(const QString& title, std::optional<qint64> status, qint64 createdSeconds,
-                      const QString& street = QString())
+    qint64 addProject(
+        const QString& title, std::optional<qint64> status, qint64 createdSeconds, const QString& street = QString())
     {
         ProjectEntity p;
         p.title = title;
         p.street = street;
         p.status = status;
-        p.dateCreate = DateTimeValue{createdSeconds * 1000000, false};
+        p.dateCreate = DateTimeValue {createdSeconds * 1000000, false};
         return await(projects->insertProject(p));
     }
 
@@ -68,7 +68,8 @@ TEST_F(ProjectTreeRepositories, ProjectListSearchAndStatus)
     };
     const std::vector<Case> cases = {
         // No search: every status but archived, newest first; a NULL status is in no list.
-        {std::nullopt, std::nullopt, {"50%_off", "Офис", "Flat renovation", "КвАртира смешанная", "Квартира на Ленина"}},
+        {std::nullopt, std::nullopt,
+            {"50%_off", "Офис", "Flat renovation", "КвАртира смешанная", "Квартира на Ленина"}},
         {QString(), -1, {"50%_off", "Офис", "Flat renovation", "КвАртира смешанная", "Квартира на Ленина"}},
         {std::nullopt, 7, {"Дача"}},
         {std::nullopt, 2, {"Flat renovation"}},
@@ -101,7 +102,7 @@ TEST_F(ProjectTreeRepositories, ProjectInsertReadUpdateDelete)
     p.contractTerm = QStringLiteral("45");
     p.contractTerminationDate = QStringLiteral("01.01.2025");
     p.contractAdditionalInfo = QStringLiteral("Условия");
-    p.dateCreate = DateTimeValue{1700000000123456, false};
+    p.dateCreate = DateTimeValue {1700000000123456, false};
     p.save();
     const QString uuid = p.uuid;
     const qint64 id = await(projects->insertProject(p));
@@ -170,22 +171,24 @@ TEST_F(ProjectTreeRepositories, EditedRestoreAndAbsentColumns)
     ProjectEntity edited;
     edited.title = QStringLiteral("edited");
     edited.save();
-    edited.dateCreate = DateTimeValue{5, false};
+    edited.dateCreate = DateTimeValue {5, false};
     const qint64 second = await(projects->insertProject(edited));
-    EXPECT_EQ(titles(await(projects->getIsEditedProjects())), QStringList{"edited"});
+    EXPECT_EQ(titles(await(projects->getIsEditedProjects())), QStringList {"edited"});
     const auto all = await(projects->getAllForRestore());
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].id, first);
     EXPECT_EQ(all[1].id, second);
 
     // NULL version reads as 1, NULL uuid as empty text, NULL dateUpdate as the time of reading.
-    exec(QStringLiteral("UPDATE Project SET version = NULL, uuid = NULL, dateUpdate = NULL, isDemo = NULL WHERE id = ?"), {first});
+    exec(
+        QStringLiteral("UPDATE Project SET version = NULL, uuid = NULL, dateUpdate = NULL, isDemo = NULL WHERE id = ?"),
+        {first});
     PinnedClock clock(777);
     const auto read = await(projects->getProject(first));
     EXPECT_EQ(read->version, 1);
     EXPECT_EQ(read->uuid, QString());
     EXPECT_EQ(read->isDemo, 0);
-    EXPECT_EQ(read->dateUpdate, (DateTimeValue{777, false}));
+    EXPECT_EQ(read->dateUpdate, (DateTimeValue {777, false}));
 }
 
 TEST_F(ProjectTreeRepositories, WrongKindInARowFailsTheRead)
@@ -194,7 +197,8 @@ TEST_F(ProjectTreeRepositories, WrongKindInARowFailsTheRead)
     exec(QStringLiteral("UPDATE Project SET version = ? WHERE id = ?"), {QStringLiteral("many"), id});
     EXPECT_THROW(await(projects->getProject(id)), RecordReadError);
     EXPECT_THROW(await(projects->getAllProjects()), RecordReadError);
-    exec(QStringLiteral("UPDATE Project SET version = 2.9, dateUpdate = ? WHERE id = ?"), {QStringLiteral("bad date"), id});
+    exec(QStringLiteral("UPDATE Project SET version = 2.9, dateUpdate = ? WHERE id = ?"),
+        {QStringLiteral("bad date"), id});
     EXPECT_THROW(await(projects->getProject(id)), RecordReadError);
     exec(QStringLiteral("UPDATE Project SET dateUpdate = NULL WHERE id = ?"), {id});
     EXPECT_EQ(await(projects->getProject(id))->version, 2);
@@ -230,12 +234,13 @@ TEST_F(ProjectTreeRepositories, RoomsByProjectAndDeletion)
     EXPECT_EQ(await(rooms->getRoom(ids[1]))->wallThickness, 0.2);
 
     // Absent columns read as zeros and the time of reading.
-    exec(QStringLiteral("UPDATE Room SET wallThickness = NULL, doorCount = NULL, dateUpdate = NULL WHERE id = ?"), {ids[1]});
+    exec(QStringLiteral("UPDATE Room SET wallThickness = NULL, doorCount = NULL, dateUpdate = NULL WHERE id = ?"),
+        {ids[1]});
     PinnedClock clock(31);
     const auto read = await(rooms->getRoom(ids[1]));
     EXPECT_EQ(read->wallThickness, 0.0);
     EXPECT_EQ(read->doorCount, 0);
-    EXPECT_EQ(read->dateUpdate, (DateTimeValue{31, false}));
+    EXPECT_EQ(read->dateUpdate, (DateTimeValue {31, false}));
 
     // A room keeps a uuid it already has.
     RoomEntity named;
@@ -251,7 +256,10 @@ TEST_F(ProjectTreeRepositories, RoomsByProjectAndDeletion)
     EXPECT_FALSE(await(rooms->getRoom(ids[0])));
     auto db = await(provider->database());
     const qint64 works = await(db->run([](Connection& c) {
-        return c.query(QStringLiteral("SELECT COUNT(*) AS n FROM Work")).front().value(QStringLiteral("n")).toLongLong();
+        return c.query(QStringLiteral("SELECT COUNT(*) AS n FROM Work"))
+            .front()
+            .value(QStringLiteral("n"))
+            .toLongLong();
     }));
     EXPECT_EQ(works, 1);
 }

@@ -1,10 +1,10 @@
-#include "domain/entities/http_entities/sync_json.h"
-#include "record_checks.h"
 #include "await_task.h"
 #include "data/dao/room_dao.h"
-#include "storage_fixtures.h"
+#include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_room_entity.h"
 #include "domain/entities/room_entity.h"
+#include "record_checks.h"
+#include "storage_fixtures.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -50,7 +50,7 @@ TEST(RoomEntity, SaveFillsUuidAndStampsOnlyTheDate)
         room.save();
         ASSERT_TRUE(room.uuid);
         EXPECT_EQ(room.uuid->size(), 36);
-        EXPECT_EQ(room.dateUpdate, (DateTimeValue{5000, false}));
+        EXPECT_EQ(room.dateUpdate, (DateTimeValue {5000, false}));
         SqlRow after = rowOf(room);
         before.set("uuid", QVariant());
         before.set("dateUpdate", QVariant());
@@ -103,7 +103,7 @@ TEST(RoomEntity, UpdateFromSyncKeepsThicknessesPhotoAndDate)
     EXPECT_EQ(room.dateUpdate, before.dateUpdate);
     EXPECT_EQ(room.uuid, QStringLiteral("R-1"));
     EXPECT_EQ(room.length, 9.5);
-    EXPECT_FALSE(room.sum);   // absent on the server: absent here
+    EXPECT_FALSE(room.sum); // absent on the server: absent here
     EXPECT_FALSE(room.width); // missing key: absent
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Shared helpers of the project-tree tests.
+#include "data/sqlite/database_provider.h"
 #include "record_checks.h"
 #include "storage_fixtures.h"
-#include "data/sqlite/database_provider.h"
 #include "test_environment.h"
 
 #include <gtest/gtest.h>

@@ -12,10 +12,10 @@ TEST(ProjectTreeTables, ColumnCountsAndOrder)
     const QStringList project = ProjectModel::definition().columnNames();
     EXPECT_EQ(project.size(), 55);
     EXPECT_EQ(project.first(), QStringLiteral("id"));
-    EXPECT_EQ(project.mid(30, 3), (QStringList{"version", "isEdited", "hasContract"}));
+    EXPECT_EQ(project.mid(30, 3), (QStringList {"version", "isEdited", "hasContract"}));
     const QStringList room = RoomModel::definition().columnNames();
     EXPECT_EQ(room.size(), 38);
-    EXPECT_EQ(room.mid(35), (QStringList{"wallThickness", "ceilingThickness", "floorThickness"}));
+    EXPECT_EQ(room.mid(35), (QStringList {"wallThickness", "ceilingThickness", "floorThickness"}));
 }
 
 TEST(ProjectTreeTables, DefaultsThatDifferFromZero)
@@ -38,11 +38,12 @@ TEST(ProjectTreeTables, DefaultsThatDifferFromZero)
 TEST(ProjectTreeTables, ReadingFollowsColumnKinds)
 {
     // A stored real read into an integer column truncates toward zero.
-    const ProjectModel project = ProjectModel::definition().fromRow(SqlRow{{"status", 2.9}, {"workCount", -3.7}, {"workSum", qint64(5)}});
+    const ProjectModel project
+        = ProjectModel::definition().fromRow(SqlRow {{"status", 2.9}, {"workCount", -3.7}, {"workSum", qint64(5)}});
     EXPECT_EQ(project.status, 2);
     EXPECT_EQ(project.workCount, -3);
     EXPECT_EQ(project.workSum, 5.0);
-    const RoomModel room = RoomModel::definition().fromRow(SqlRow{{"doorCount", 1.99}, {"workCount", 2.5}});
+    const RoomModel room = RoomModel::definition().fromRow(SqlRow {{"doorCount", 1.99}, {"workCount", 2.5}});
     EXPECT_EQ(room.doorCount, 1);
     EXPECT_EQ(room.workCount, 2.5); // a real column in rooms, unlike projects
 
@@ -51,16 +52,17 @@ TEST(ProjectTreeTables, ReadingFollowsColumnKinds)
         QString column;
         QVariant value;
     };
-    for (const Case& c : {Case{"version", QStringLiteral("x")}, Case{"title", 5}, Case{"workSum", QStringLiteral("1")},
-                          Case{"dateUpdate", 1.5}, Case{"dateCreate", QStringLiteral("yesterday")}}) {
+    for (const Case& c :
+        {Case {"version", QStringLiteral("x")}, Case {"title", 5}, Case {"workSum", QStringLiteral("1")},
+            Case {"dateUpdate", 1.5}, Case {"dateCreate", QStringLiteral("yesterday")}}) {
         try {
-            ProjectModel::definition().fromRow(SqlRow{{c.column, c.value}});
+            ProjectModel::definition().fromRow(SqlRow {{c.column, c.value}});
             ADD_FAILURE() << "accepted " << c.column.toStdString();
         } catch (const RecordReadError& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Project.") + c.column)) << e.what();
         }
     }
-    EXPECT_THROW(RoomModel::definition().fromRow(SqlRow{{"photo", QByteArray("\x01")}}), RecordReadError);
+    EXPECT_THROW(RoomModel::definition().fromRow(SqlRow {{"photo", QByteArray("\x01")}}), RecordReadError);
 }
 
 TEST(ProjectTreeTables, DeMapWritesRoomTotalsAsRealZeros)

@@ -4,16 +4,14 @@
 // cares about; the others stay absent.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include "await_task.h"
 #include "core/helpers/date_time_value.h"
-#include "domain/entities/complex_entity.h"
-#include "domain/entities/hole_entity.h"
 #include "domain/entities/complex_entity.h"
 #include "domain/entities/hole_entity.h"
 #include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/work_entity.h"
-#include "await_task.h"
 #include "storage_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +19,6 @@
 namespace {
 
 const QString kWindows = QStringLiteral("a4060e75-04b7-40b1-87c3-5353b186a26c");
-
 
 TEST(WorkEntity, SectionUuidComesFromTheIndexOnlyWhenMissing)
 {
@@ -31,7 +28,7 @@ TEST(WorkEntity, SectionUuidComesFromTheIndexOnlyWhenMissing)
         std::optional<QString> expected;
     };
     const QString own = QStringLiteral("11111111-2222-4333-8444-555555555555");
-    for (const Case& c : std::vector<Case>{
+    for (const Case& c : std::vector<Case> {
              {4, QString(), kWindows},
              {4, std::nullopt, kWindows},
              {0, std::nullopt, WorkEntity::builtInSectionUuids().at(0)},
@@ -55,7 +52,7 @@ TEST(Entities, SaveFillsAMissingUuidAndStampsTheTime)
         entity.uuid = QString();
         entity.save();
         EXPECT_TRUE(isUuidV4(entity.uuid));
-        EXPECT_EQ(entity.dateUpdate, (DateTimeValue{777, false}));
+        EXPECT_EQ(entity.dateUpdate, (DateTimeValue {777, false}));
         const QString kept = QStringLiteral("keep-me");
         entity.uuid = kept;
         entity.save();
@@ -94,8 +91,14 @@ TEST(WorkEntity, CreateFromSyncTakesEveryWireValue)
 
 TEST(WorkEntity, UpdateFromSyncKeepsLocalIdsAndExecutorPrice)
 {
-    WorkEntity work({.id = 1, .room = 2, .report = 3, .reportExec = 4, .settingWork = 9, .applicability = 1,
-                     .applicability_uuid = QStringLiteral("mine"), .priceExec = 500.0});
+    WorkEntity work({.id = 1,
+        .room = 2,
+        .report = 3,
+        .reportExec = 4,
+        .settingWork = 9,
+        .applicability = 1,
+        .applicability_uuid = QStringLiteral("mine"),
+        .priceExec = 500.0});
     TestAwait::await(work.updateFromSync(wireWork()));
     EXPECT_EQ(work.id, 1);
     EXPECT_EQ(work.room, 2);
@@ -114,18 +117,23 @@ TEST(WorkEntity, BadWireDateFailsCreateAndFailsUpdateAfterCopying)
     SyncWorkEntity wire = wireWork();
     wire.dateUpdate = QStringLiteral("5 March");
     EXPECT_THROW(WorkEntity::createFromSync(wire), DateFormatError);
-    WorkEntity work({.title = QStringLiteral("old"), .dateUpdate = DateTimeValue{1, false}});
+    WorkEntity work({.title = QStringLiteral("old"), .dateUpdate = DateTimeValue {1, false}});
     EXPECT_THROW(TestAwait::await(work.updateFromSync(wire)), DateFormatError);
     EXPECT_EQ(work.title, QStringLiteral("Покраска"));
-    EXPECT_EQ(work.dateUpdate, (DateTimeValue{1, false}));
+    EXPECT_EQ(work.dateUpdate, (DateTimeValue {1, false}));
     wire.dateUpdate.reset(); // absent stays absent
     EXPECT_EQ(WorkEntity::createFromSync(wire).dateUpdate, std::nullopt);
 }
 
 TEST(MaterialEntity, CopyWithChangesOnlyTheCount)
 {
-    const MaterialEntity line({.id = 3, .room = 1, .project = 2, .account = 4, .accountUUID = QStringLiteral("a"),
-                               .count = 1.0, .uuid = QStringLiteral("m")});
+    const MaterialEntity line({.id = 3,
+        .room = 1,
+        .project = 2,
+        .account = 4,
+        .accountUUID = QStringLiteral("a"),
+        .count = 1.0,
+        .uuid = QStringLiteral("m")});
     const MaterialEntity copy = line.copyWith(2.5);
     EXPECT_EQ(copy.count, 2.5);
     EXPECT_EQ(line.count, 1.0);
@@ -136,8 +144,12 @@ TEST(MaterialEntity, CopyWithChangesOnlyTheCount)
 
 TEST(HoleEntity, CopyWithKeepsAbsentArgumentsAndTakesEmptyText)
 {
-    const HoleEntity hole({.id = 5, .room = 1, .type = 2, .width = 0.9, .uuid = QStringLiteral("h"),
-                           .dateUpdate = DateTimeValue{10, false}});
+    const HoleEntity hole({.id = 5,
+        .room = 1,
+        .type = 2,
+        .width = 0.9,
+        .uuid = QStringLiteral("h"),
+        .dateUpdate = DateTimeValue {10, false}});
     const HoleEntity same = hole.copyWith({.uuid = std::nullopt});
     EXPECT_EQ(same, hole);
     const HoleEntity moved = hole.copyWith({.room = 8, .width = 1.2, .uuid = QString()});
@@ -151,11 +163,22 @@ TEST(HoleEntity, CopyWithKeepsAbsentArgumentsAndTakesEmptyText)
 
 TEST(ComplexEntity, CopyWithScaleKeepsEverythingElse)
 {
-    const ComplexEntity outline({.id = 1, .room = 2, .data = QStringLiteral("{}"), .mScaleFactor = 1.0, .aX = 3,
-                                 .aY = 4, .rotation = 90, .height = 2.7, .squareFloor = 10, .squareWall = 20,
-                                 .squareCeiling = 10, .perimeterFloor = 13, .perimeterWall = 13,
-                                 .perimeterCeiling = 13, .uuid = QStringLiteral("c"),
-                                 .dateUpdate = DateTimeValue{10, false}});
+    const ComplexEntity outline({.id = 1,
+        .room = 2,
+        .data = QStringLiteral("{}"),
+        .mScaleFactor = 1.0,
+        .aX = 3,
+        .aY = 4,
+        .rotation = 90,
+        .height = 2.7,
+        .squareFloor = 10,
+        .squareWall = 20,
+        .squareCeiling = 10,
+        .perimeterFloor = 13,
+        .perimeterWall = 13,
+        .perimeterCeiling = 13,
+        .uuid = QStringLiteral("c"),
+        .dateUpdate = DateTimeValue {10, false}});
     ComplexEntity copy = outline.copyWith({.mScaleFactor = 2.0});
     EXPECT_EQ(copy.mScaleFactor, 2.0);
     copy.mScaleFactor = 1.0;
@@ -171,24 +194,24 @@ TEST(Entities, OpeningAndOutlineCopiesFromTheServer)
     const HoleEntity created = HoleEntity::createFromSync(holeWire);
     EXPECT_EQ(created.sill, 1);
     EXPECT_EQ(created.room, std::nullopt);
-    EXPECT_EQ(created.dateUpdate, (DateTimeValue{4242, false}));
-    HoleEntity local({.id = 7, .room = 3, .dateUpdate = DateTimeValue{1, false}});
+    EXPECT_EQ(created.dateUpdate, (DateTimeValue {4242, false}));
+    HoleEntity local({.id = 7, .room = 3, .dateUpdate = DateTimeValue {1, false}});
     local.updateFromSync(holeWire);
     EXPECT_EQ(local.id, 7);
     EXPECT_EQ(local.room, 3);
     EXPECT_EQ(local.width, 0.9);
-    EXPECT_EQ(local.dateUpdate, (DateTimeValue{1, false}));
+    EXPECT_EQ(local.dateUpdate, (DateTimeValue {1, false}));
 
     const auto outlineWire = SyncComplexEntity::fromJson(nlohmann::ordered_json::parse(
         R"({"data": "{\"v\":2}", "rotation": 0, "height": 2.7, "squareFloor": 12.5, "uuid": "c-1"})"));
     EXPECT_EQ(ComplexEntity::createFromSync(outlineWire).rotation, 0.0);
-    EXPECT_EQ(ComplexEntity::createFromSync(outlineWire).dateUpdate, (DateTimeValue{4242, false}));
-    ComplexEntity outline({.id = 2, .room = 3, .rotation = 90, .dateUpdate = DateTimeValue{1, false}});
+    EXPECT_EQ(ComplexEntity::createFromSync(outlineWire).dateUpdate, (DateTimeValue {4242, false}));
+    ComplexEntity outline({.id = 2, .room = 3, .rotation = 90, .dateUpdate = DateTimeValue {1, false}});
     outline.updateFromSync(outlineWire);
     EXPECT_EQ(outline.rotation, 90.0);
     EXPECT_EQ(outline.squareFloor, 12.5);
     EXPECT_EQ(outline.data, QStringLiteral("{\"v\":2}"));
-    EXPECT_EQ(outline.dateUpdate, (DateTimeValue{1, false}));
+    EXPECT_EQ(outline.dateUpdate, (DateTimeValue {1, false}));
 }
 
 TEST(Entities, DeMapCopiesWithoutDefaults)

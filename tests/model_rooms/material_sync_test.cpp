@@ -4,14 +4,14 @@
 // cares about; the others stay absent.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "domain/entities/http_entities/sync_json.h"
 #include "await_task.h"
 #include "data/repository/material_repository.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_material_entity.h"
-#include "storage_fixtures.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/setting_material_entity.h"
+#include "storage_fixtures.h"
 #include "test_environment.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +44,14 @@ TEST(MaterialEntity, CopiesFromTheServerKeepLocalIdsAndStampOnlyNewLines)
     EXPECT_EQ(created.room, std::nullopt);
     EXPECT_EQ(created.project, std::nullopt);
     EXPECT_EQ(created.settingMaterial, std::nullopt);
-    EXPECT_EQ(created.dateUpdate, (DateTimeValue{31337, false}));
+    EXPECT_EQ(created.dateUpdate, (DateTimeValue {31337, false}));
 
-    MaterialEntity local({.id = 1, .room = 2, .project = 3, .title = QStringLiteral("old"), .settingMaterial = 4,
-                          .dateUpdate = DateTimeValue{5, false}});
+    MaterialEntity local({.id = 1,
+        .room = 2,
+        .project = 3,
+        .title = QStringLiteral("old"),
+        .settingMaterial = 4,
+        .dateUpdate = DateTimeValue {5, false}});
     local.updateFromSync(wire);
     EXPECT_EQ(local.id, 1);
     EXPECT_EQ(local.room, 2);
@@ -55,10 +59,10 @@ TEST(MaterialEntity, CopiesFromTheServerKeepLocalIdsAndStampOnlyNewLines)
     EXPECT_EQ(local.settingMaterial, 4);
     EXPECT_EQ(local.title, QStringLiteral("Грунт"));
     EXPECT_EQ(local.price, 350.5);
-    EXPECT_EQ(local.dateUpdate, (DateTimeValue{5, false}));
+    EXPECT_EQ(local.dateUpdate, (DateTimeValue {5, false}));
 
     EXPECT_THROW(SyncMaterialEntity::fromJson(nlohmann::ordered_json::parse(R"({"settingMaterial": {"uuid": 1}})")),
-                 SyncReadError);
+        SyncReadError);
     EXPECT_THROW(SyncMaterialEntity::fromJson(nlohmann::ordered_json::parse(R"({"unit": 3})")), SyncReadError);
 }
 
@@ -69,7 +73,7 @@ TEST(MaterialRepository, FindsTheCatalogueMaterialOfALine)
     auto db = TestAwait::await(provider.database());
     TestAwait::await(db->run([](Connection& c) {
         c.execute(QStringLiteral("INSERT INTO SettingMaterial (id, title, uuid) VALUES (?, ?, ?)"),
-                  {QVariant::fromValue<qint64>(900001), QStringLiteral("Шпаклёвка"), QStringLiteral("sm-9")});
+            {QVariant::fromValue<qint64>(900001), QStringLiteral("Шпаклёвка"), QStringLiteral("sm-9")});
     }));
 
     MaterialRepository repository(provider);

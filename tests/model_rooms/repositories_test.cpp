@@ -5,11 +5,11 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "await_task.h"
-#include "storage_fixtures.h"
 #include "data/repository/complex_repository.h"
 #include "data/repository/hole_repository.h"
 #include "data/repository/material_repository.h"
 #include "data/repository/work_repository.h"
+#include "storage_fixtures.h"
 #include "test_environment.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,10 @@ protected:
         complexes = std::make_unique<ComplexRepository>(*provider);
     }
 
-    void sql(const QString& statement, const QVariantList& args = {}) { TestDatabase::exec(*provider, statement, args); }
+    void sql(const QString& statement, const QVariantList& args = {})
+    {
+        TestDatabase::exec(*provider, statement, args);
+    }
     QVariant value(const QString& statement, const QVariantList& args = {})
     {
         const SqlRows rows = TestDatabase::query(*provider, statement, args);
@@ -71,8 +74,8 @@ TEST_F(RoomLinesRepositoryTest, RoomWorksComeByRowIdAndProjectWorksBySection)
     addWork({.id = 5, .room = 1002, .applicability = 1});
     addWork({.id = 4, .room = 1003, .applicability = 0}); // another project
     addWork({.id = 6, .room = 1009, .applicability = 0}); // its room row is gone
-    EXPECT_EQ(ids(await(works->getListByRoomId(1001))), (QList<qint64>{3, 7}));
-    EXPECT_EQ(ids(await(works->getListByProjectId(50))), (QList<qint64>{3, 5, 7}));
+    EXPECT_EQ(ids(await(works->getListByRoomId(1001))), (QList<qint64> {3, 7}));
+    EXPECT_EQ(ids(await(works->getListByProjectId(50))), (QList<qint64> {3, 5, 7}));
     EXPECT_TRUE(await(works->getListByProjectId(99)).isEmpty());
 }
 
@@ -142,11 +145,11 @@ TEST_F(RoomLinesRepositoryTest, NullColumnsReadAsTheDefaults)
     EXPECT_EQ(work->title, QString());
     EXPECT_EQ(work->applicability, 0);
     EXPECT_EQ(work->applicability_uuid, WorkEntity::builtInSectionUuids().front());
-    EXPECT_EQ(work->dateUpdate, (DateTimeValue{123456, false}));
+    EXPECT_EQ(work->dateUpdate, (DateTimeValue {123456, false}));
     const auto hole = await(holes->getById(1));
     ASSERT_TRUE(hole);
     EXPECT_EQ(hole->sill, 0);
-    EXPECT_EQ(hole->dateUpdate, (DateTimeValue{123456, false}));
+    EXPECT_EQ(hole->dateUpdate, (DateTimeValue {123456, false}));
     const auto outlines = await(complexes->getListByRoomId(5));
     ASSERT_EQ(outlines.size(), 1);
     EXPECT_EQ(outlines[0].data, QString());
@@ -174,7 +177,7 @@ TEST_F(RoomLinesRepositoryTest, UpdatesWriteEveryColumnButLeaveTheUuidLinksOfThe
     material.dateUpdate.reset();
     EXPECT_EQ(await(materials->updateMaterial(material)), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT projectUUID || roomUUID || title FROM Material WHERE id = 1")).toString(),
-              QStringLiteral("PRnew"));
+        QStringLiteral("PRnew"));
     EXPECT_FALSE(value(QStringLiteral("SELECT dateUpdate FROM Material WHERE id = 1")).isValid()); // absent -> NULL
 
     auto hole = *await(holes->getById(1));
@@ -198,15 +201,19 @@ TEST_F(RoomLinesRepositoryTest, UpdatesWriteEveryColumnButLeaveTheUuidLinksOfThe
 
 TEST_F(RoomLinesRepositoryTest, DocumentLookupsFollowTheUuidLinks)
 {
-    addWork({.id = 2, .reportUUID = QStringLiteral("act"), .reportUUIDExec = QStringLiteral("exec"), .uuid = QStringLiteral("w2")});
+    addWork({.id = 2,
+        .reportUUID = QStringLiteral("act"),
+        .reportUUIDExec = QStringLiteral("exec"),
+        .uuid = QStringLiteral("w2")});
     addWork({.id = 1, .reportUUID = QStringLiteral("act"), .uuid = QStringLiteral("w1")});
     addWork({.id = 3, .reportUUIDExec = QStringLiteral("exec"), .uuid = QStringLiteral("w3")});
-    EXPECT_EQ(ids(await(works->getListByReportUUID(QStringLiteral("act")))), (QList<qint64>{1, 2}));
-    EXPECT_EQ(ids(await(works->getListByReportUUIDExec(QStringLiteral("exec")))), (QList<qint64>{2, 3}));
+    EXPECT_EQ(ids(await(works->getListByReportUUID(QStringLiteral("act")))), (QList<qint64> {1, 2}));
+    EXPECT_EQ(ids(await(works->getListByReportUUIDExec(QStringLiteral("exec")))), (QList<qint64> {2, 3}));
     EXPECT_TRUE(await(works->getListByReportUUID(QStringLiteral("ac%"))).isEmpty());
 
-    sql(QStringLiteral("INSERT INTO ReworkWork (reworkUUID, workUUID) VALUES ('rw', 'w3'), ('rw', 'w1'), ('rw', 'gone'), ('other', 'w2')"));
-    EXPECT_EQ(ids(await(works->getListByReworkUUID(QStringLiteral("rw")))), (QList<qint64>{1, 3}));
+    sql(QStringLiteral("INSERT INTO ReworkWork (reworkUUID, workUUID) VALUES ('rw', 'w3'), ('rw', 'w1'), ('rw', "
+                       "'gone'), ('other', 'w2')"));
+    EXPECT_EQ(ids(await(works->getListByReworkUUID(QStringLiteral("rw")))), (QList<qint64> {1, 3}));
     EXPECT_TRUE(await(works->getListByReworkUUID(QStringLiteral("none"))).isEmpty());
 
     MaterialEntity a({.accountUUID = QStringLiteral("inv")});

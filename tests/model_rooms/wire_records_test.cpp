@@ -1,8 +1,8 @@
 // The server's records of room lines, openings and outlines.
 #include "domain/entities/complex_entity.h"
 #include "domain/entities/hole_entity.h"
-#include "domain/entities/http_entities/sync_work_entity.h"
 #include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/http_entities/sync_work_entity.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ using Json = nlohmann::ordered_json;
 
 TEST(SyncWorkEntity, NumbersTruncateIntoIntegersAndEverythingIsOptional)
 {
-    const auto work = SyncWorkEntity::fromJson(Json::parse(R"({"report": 2.9, "step": -1.7, "count": 3, "price": 1.5})"));
+    const auto work
+        = SyncWorkEntity::fromJson(Json::parse(R"({"report": 2.9, "step": -1.7, "count": 3, "price": 1.5})"));
     EXPECT_EQ(work.report, 2);
     EXPECT_EQ(work.step, -1);
     EXPECT_EQ(work.count, 3.0);
@@ -31,7 +32,7 @@ TEST(SyncRecords, AValueOfTheWrongKindFailsTheWholeRead)
         const char* json;
         const char* key;
     };
-    for (const Case& c : std::vector<Case>{
+    for (const Case& c : std::vector<Case> {
              {R"({"title": 5})", "SyncWorkEntity.title"},
              {R"({"count": "12"})", "SyncWorkEntity.count"},
              {R"({"applicability": true})", "SyncWorkEntity.applicability"},
@@ -59,10 +60,10 @@ TEST(SyncWorkEntity, ToJsonGivesTheEighteenKeysInOrder)
     std::vector<std::string> keys;
     for (const auto& item : map.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"title", "report", "reportExec", "reportUUID", "reportUUIDExec", "step",
-                                              "type", "settingWork", "applicability", "applicability_uuid",
-                                              "measurement", "count", "price", "priceExec", "uuid", "roomUUID",
-                                              "projectUUID", "dateUpdate"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> {"title", "report", "reportExec", "reportUUID", "reportUUIDExec", "step", "type",
+            "settingWork", "applicability", "applicability_uuid", "measurement", "count", "price", "priceExec", "uuid",
+            "roomUUID", "projectUUID", "dateUpdate"}));
     EXPECT_TRUE(map["title"].is_null());
     EXPECT_EQ(map["report"], 3);
     EXPECT_EQ(map["settingWork"], source["settingWork"]); // the nested record as it came

@@ -13,7 +13,8 @@ const Json kRectangle = corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}});
 // Wall 1 selected with its end corner (400, 0): W is wall 1 (far end (0, 0)),
 // V is wall 2 (far end (400, 300)). Zoom 1 and no pan: canvas = world.
 struct CornerDrag : Editor {
-    explicit CornerDrag(Json walls = Json::array()) : Editor(Json{{"points", kRectangle}, {"walls", walls}})
+    explicit CornerDrag(Json walls = Json::array())
+        : Editor(Json {{"points", kRectangle}, {"walls", walls}})
     {
         worker.setActiveWall(1);
         worker.activePoint = 2;
@@ -33,22 +34,22 @@ double degrees(double radians)
 TEST(CornerDrag, PositionLocksForbidTheDrag)
 {
     for (const qint64 wall : {1, 2}) {
-        CornerDrag drag(Json{lockedWall(wall, false, true)});
-        EXPECT_EQ(drag.dragTo({450, 50}), (PlanePoint{400, 0})) << wall;
+        CornerDrag drag(Json {lockedWall(wall, false, true)});
+        EXPECT_EQ(drag.dragTo({450, 50}), (PlanePoint {400, 0})) << wall;
     }
 }
 
 TEST(CornerDrag, LengthLocksKeepLengths)
 {
-    CornerDrag own(Json{lockedWall(1, true, false)});
-    for (const PlanePoint p : {PlanePoint{500, 100}, PlanePoint{300, -250}, PlanePoint{50, 50}})
+    CornerDrag own(Json {lockedWall(1, true, false)});
+    for (const PlanePoint p : {PlanePoint {500, 100}, PlanePoint {300, -250}, PlanePoint {50, 50}})
         EXPECT_NEAR(Line::distance(own.dragTo(p), {0, 0}), 400.0, 1e-9);
 
-    CornerDrag other(Json{lockedWall(2, true, false)});
+    CornerDrag other(Json {lockedWall(2, true, false)});
     EXPECT_NEAR(Line::distance(other.dragTo({500, 100}), {400, 300}), 300.0, 1e-9);
 
     // Both locked: the corner flips to its mirror across the line (0,0)–(400,300) and back.
-    CornerDrag both(Json{lockedWall(1, true, false), lockedWall(2, true, false)});
+    CornerDrag both(Json {lockedWall(1, true, false), lockedWall(2, true, false)});
     const PlanePoint mirrored = both.dragTo({120, 380});
     EXPECT_NEAR(mirrored.x, 112.0, 1e-9);
     EXPECT_NEAR(mirrored.y, 384.0, 1e-9);
@@ -74,7 +75,7 @@ TEST(CornerDrag, FreeCornerSnapsAndSeeksAngles)
 
     // A position on another corner is refused.
     CornerDrag onto;
-    EXPECT_EQ(onto.dragTo({0, 300}), (PlanePoint{400, 0}));
+    EXPECT_EQ(onto.dragTo({0, 300}), (PlanePoint {400, 0}));
 }
 
 TEST(CornerDrag, DragEndAddsOneSnapshot)
@@ -87,7 +88,7 @@ TEST(CornerDrag, DragEndAddsOneSnapshot)
     EXPECT_EQ(drag.worker.history.size(), snapshots);
     drag.worker.dragEnd();
     EXPECT_EQ(drag.worker.history.size(), snapshots + 1);
-    EXPECT_EQ(drag.corner(1), (PlanePoint{440, 30}));
+    EXPECT_EQ(drag.corner(1), (PlanePoint {440, 30}));
 }
 
 } // namespace

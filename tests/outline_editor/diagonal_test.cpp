@@ -38,20 +38,19 @@ TEST(Diagonals, VariantsInOrderWithLockCutOffs)
         double length;
         std::vector<Expected> expected;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {"free square", {{"points", kSquare}}, 600,
-         {{"0_2_cw_1", {1, 2}, {s, s}},
-          {"0_2_ccw_3", {3, 2}, {s, s}},
-          {"2_0_cw_3", {3, 0}, {-s, -s}},
-          {"2_0_ccw_1", {1, 0}, {-s, -s}}}},
+            {{"0_2_cw_1", {1, 2}, {s, s}}, {"0_2_ccw_3", {3, 2}, {s, s}}, {"2_0_cw_3", {3, 0}, {-s, -s}},
+                {"2_0_ccw_1", {1, 0}, {-s, -s}}}},
         {"all walls locked",
-         {{"points", kSquare},
-          {"walls", {lockedWall(1, true, false), lockedWall(2, true, false), lockedWall(3, false, true),
-                     lockedWall(4, true, true)}}},
-         600, {}},
+            {{"points", kSquare},
+                {"walls",
+                    {lockedWall(1, true, false), lockedWall(2, true, false), lockedWall(3, false, true),
+                        lockedWall(4, true, true)}}},
+            600, {}},
         // Only blocks that carry the far corner, with a free wall leaving it.
         {"rectangle, wall 2 locked", {{"points", kRectangle}, {"walls", {lockedWall(2, true, false)}}}, 600,
-         {{"2_0_cw_3", {3, 0}, {-80, -60}}, {"2_0_ccw_0", {0}, {-80, -60}}}},
+            {{"2_0_cw_3", {3, 0}, {-80, -60}}, {"2_0_ccw_0", {0}, {-80, -60}}}},
         {"already that long", {{"points", kRectangle}}, 500, {}},
     };
     for (const Case& c : cases) {
@@ -63,7 +62,7 @@ TEST(Diagonals, VariantsInOrderWithLockCutOffs)
 
 TEST(Diagonals, ApplyingAVariantReachesTheLength)
 {
-    Editor editor(Json{{"points", kSquare}});
+    Editor editor(Json {{"points", kSquare}});
     ComplexWorker& w = editor.worker;
     ASSERT_TRUE(w.addDiagonal(0, 2, 600));
     const auto variants = w.buildDiagonalVariants(w.diagonals.front());
@@ -75,18 +74,20 @@ TEST(Diagonals, ApplyingAVariantReachesTheLength)
 
 TEST(Diagonals, AddRemoveAndPruning)
 {
-    Editor editor(Json{{"points", kSquare}});
+    Editor editor(Json {{"points", kSquare}});
     ComplexWorker& w = editor.worker;
     EXPECT_FALSE(w.addDiagonal(1, 1, 300));
     ASSERT_TRUE(w.addDiagonal(0, 2, 600));
     EXPECT_FALSE(w.addDiagonal(2, 0, 500));
     EXPECT_TRUE(w.hasDiagonalBetween(2, 0));
     ASSERT_TRUE(w.addDiagonal(1, 3, 580));
-    const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     EXPECT_TRUE(uuid.match(w.diagonals.front().id).hasMatch());
     EXPECT_EQ(editor.stored()["diagonals"][0].dump(),
-              QStringLiteral(R"({"id":"%1","startIndex":0,"endIndex":2,"length":600.0})")
-                  .arg(w.diagonals.front().id).toStdString());
+        QStringLiteral(R"({"id":"%1","startIndex":0,"endIndex":2,"length":600.0})")
+            .arg(w.diagonals.front().id)
+            .toStdString());
 
     w.removeDiagonal(w.diagonals.front().id);
     EXPECT_EQ(w.diagonals.size(), 1u);
@@ -97,9 +98,10 @@ TEST(Diagonals, AddRemoveAndPruning)
     EXPECT_TRUE(editor.stored()["diagonals"].empty());
 
     // A stored diagonal naming a missing corner is dropped at load.
-    Editor stale(Json{{"points", kSquare},
-                      {"diagonals", {ComplexDiagonal{QStringLiteral("a"), 0, 4, 10}.toJson(),
-                                     ComplexDiagonal{QStringLiteral("b"), 1, 3, 10}.toJson()}}});
+    Editor stale(Json {{"points", kSquare},
+        {"diagonals",
+            {ComplexDiagonal {QStringLiteral("a"), 0, 4, 10}.toJson(),
+                ComplexDiagonal {QStringLiteral("b"), 1, 3, 10}.toJson()}}});
     ASSERT_EQ(stale.worker.diagonals.size(), 1u);
     EXPECT_EQ(stale.worker.diagonals.front().id, QStringLiteral("b"));
 }

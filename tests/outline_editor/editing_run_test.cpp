@@ -9,8 +9,8 @@ namespace {
 TEST(EditingRun, TemplateToPencilWithUndoAndRedo)
 {
     // The rectangle template, as the screen stores it beside the other editor's keys.
-    Editor editor(Json{{"v2", {{"columns", Json::array()}}},
-                       {"points", intCorners({{200, 200}, {600, 200}, {600, 600}, {200, 600}})}});
+    Editor editor(Json {{"v2", {{"columns", Json::array()}}},
+        {"points", intCorners({{200, 200}, {600, 200}, {600, 600}, {200, 600}})}});
     ComplexWorker& w = editor.worker;
     w.canvasSize = {1200, 900};
 
@@ -19,7 +19,7 @@ TEST(EditingRun, TemplateToPencilWithUndoAndRedo)
     w.setActiveWall(1);
     w.setWallLength(500); // wall 4 keeps its line, wall 2 moves out
     EXPECT_NEAR(editor.wallLength(1), 500, 1e-9);
-    EXPECT_EQ(editor.corner(0), (PlanePoint{200, 200}));
+    EXPECT_EQ(editor.corner(0), (PlanePoint {200, 200}));
     w.setActiveWall(2);
     w.setWallLength(300); // wall 1 now length-locked: wall 3 moves in
     EXPECT_NEAR(editor.wallLength(2), 300, 1e-9);
@@ -45,7 +45,8 @@ TEST(EditingRun, TemplateToPencilWithUndoAndRedo)
 
     // The pencil replaces the corners; undo brings the diagonal's outline back, redo the drawing.
     w.setActivePencil();
-    for (const PlanePoint p : {PlanePoint{100, 100}, PlanePoint{700, 100}, PlanePoint{700, 500}, PlanePoint{100, 500}})
+    for (const PlanePoint p :
+        {PlanePoint {100, 100}, PlanePoint {700, 100}, PlanePoint {700, 500}, PlanePoint {100, 500}})
         w.onSingleTapUp(p);
     w.endPencil();
     const Json drawn = editor.stored();
@@ -55,7 +56,7 @@ TEST(EditingRun, TemplateToPencilWithUndoAndRedo)
     EXPECT_EQ(editor.stored()["points"], beforePencil["points"]);
     w.forvardHistory();
     EXPECT_EQ(editor.stored()["points"], drawn["points"]);
-    EXPECT_EQ(editor.stored()["v2"], (Json{{"columns", Json::array()}}));
+    EXPECT_EQ(editor.stored()["v2"], (Json {{"columns", Json::array()}}));
 
     // What is stored reads back with the same measures.
     ComplexEntity reread;

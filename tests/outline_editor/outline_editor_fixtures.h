@@ -15,10 +15,10 @@ using Json = nlohmann::ordered_json;
 // A worker over private preferences, loaded with an outline and saved once, as
 // the editor screen does when it opens one.
 struct Editor {
-    PreferenceStore store{TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
+    PreferenceStore store {TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
     InMemoryCredentialStore credentials;
-    PreferenceStorageImpl preferences{store, credentials};
-    ComplexWorker worker{preferences};
+    PreferenceStorageImpl preferences {store, credentials};
+    ComplexWorker worker {preferences};
 
     explicit Editor(const Json& data, double height = 2.7)
     {

@@ -15,7 +15,7 @@ TEST(Pencil, GridFollowsZoomAndCanvas)
         size_t dots;
         PlanePoint first, last;
     };
-    for (const Case& c : std::vector<Case>{
+    for (const Case& c : std::vector<Case> {
              {1.5, {1000, 800}, 667, 533, 13 * 10, {50, 50}, {650, 500}},
              {2.0, {1000, 800}, 500, 400, 9 * 7, {50, 50}, {450, 350}},
              {1.0, {1000, 800}, 1000, 800, 9 * 7, {100, 100}, {900, 700}},
@@ -46,13 +46,13 @@ TEST(Pencil, TapsToggleDotsInAnOpenSquare)
     pencil.gridHeight = 200;
     pencil.init();
     pencil.calculatePoint({25 + 29.9, 25 - 29.9});
-    EXPECT_EQ(pencil.selected, (std::vector<qint64>{0}));
+    EXPECT_EQ(pencil.selected, (std::vector<qint64> {0}));
     pencil.calculatePoint({25, 25 + 30}); // exactly 30 from dot 0: the next dot down takes it
-    EXPECT_EQ(pencil.selected, (std::vector<qint64>{0, 1}));
+    EXPECT_EQ(pencil.selected, (std::vector<qint64> {0, 1}));
     pencil.calculatePoint({24, 24});
-    EXPECT_EQ(pencil.selected, (std::vector<qint64>{1}));
+    EXPECT_EQ(pencil.selected, (std::vector<qint64> {1}));
     pencil.calculatePoint({-10, 25});
-    EXPECT_EQ(pencil.selected, (std::vector<qint64>{1}));
+    EXPECT_EQ(pencil.selected, (std::vector<qint64> {1}));
 }
 
 std::vector<PlanePoint> anglesOf(const std::vector<PlanePoint>& taps)
@@ -73,13 +73,12 @@ TEST(Pencil, CornersOfTheDrawing)
         std::vector<PlanePoint> taps;
         std::vector<PlanePoint> corners;
     };
-    for (const Case& c : std::vector<Case>{
+    for (const Case& c : std::vector<Case> {
              {"rectangle with edge dots",
-              {{100, 100}, {200, 100}, {300, 100}, {300, 200}, {300, 300}, {200, 300}, {100, 300}, {100, 200}},
-              {{100, 100}, {300, 100}, {300, 300}, {100, 300}}},
-             {"start in the middle of an edge",
-              {{200, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}},
-              {{300, 100}, {300, 300}, {100, 300}, {100, 100}}},
+                 {{100, 100}, {200, 100}, {300, 100}, {300, 200}, {300, 300}, {200, 300}, {100, 300}, {100, 200}},
+                 {{100, 100}, {300, 100}, {300, 300}, {100, 300}}},
+             {"start in the middle of an edge", {{200, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}},
+                 {{300, 100}, {300, 300}, {100, 300}, {100, 100}}},
              {"two dots", {{100, 100}, {300, 100}}, {{100, 100}, {300, 100}}},
              {"one dot", {{100, 100}}, {{100, 100}}},
              {"none", {}, {}},
@@ -90,20 +89,21 @@ TEST(Pencil, CornersOfTheDrawing)
 
 TEST(Pencil, FinishingReplacesTheCornersAsOneSnapshot)
 {
-    Editor editor(Json{{"points", corners({{0, 0}, {400, 0}, {400, 300}})},
-                       {"walls", {Json{{"wallId", 2}, {"radius", 40.0}}}}});
+    Editor editor(Json {
+        {"points", corners({{0, 0}, {400, 0}, {400, 300}})}, {"walls", {Json {{"wallId", 2}, {"radius", 40.0}}}}});
     ComplexWorker& w = editor.worker;
     w.complex->mScaleFactor = 1.0;
     w.canvasSize = {1000, 800};
     w.setActivePencil();
-    for (const PlanePoint p : {PlanePoint{100, 100}, PlanePoint{500, 100}, PlanePoint{500, 400}, PlanePoint{100, 400}})
+    for (const PlanePoint p :
+        {PlanePoint {100, 100}, PlanePoint {500, 100}, PlanePoint {500, 400}, PlanePoint {100, 400}})
         w.onSingleTapUp(p);
     const size_t snapshots = w.history.size();
     w.endPencil();
     EXPECT_EQ(w.activePencil, 0);
     EXPECT_EQ(w.history.size(), snapshots + 1);
     EXPECT_EQ(editor.stored()["points"].dump(),
-              R"([{"x":100.0,"y":100.0},{"x":500.0,"y":100.0},{"x":500.0,"y":400.0},{"x":100.0,"y":400.0}])");
+        R"([{"x":100.0,"y":100.0},{"x":500.0,"y":100.0},{"x":500.0,"y":400.0},{"x":100.0,"y":400.0}])");
     EXPECT_EQ(w.getWallSettings(2)["radius"], 40.0); // the stored wall entry stays on wall 2
     EXPECT_GT(*w.complex->squareFloor, 12.0); // wall 2 bows out
     w.backHistory();

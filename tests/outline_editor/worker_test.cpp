@@ -12,10 +12,11 @@ const Json kTemplate = intCorners({{200, 200}, {600, 200}, {600, 600}, {200, 600
 
 TEST(OutlineWorker, StoredTextKeepsForeignKeysAndCornerForms)
 {
-    Editor editor(Json{{"v", 2}, {"points", kTemplate}, {"v2", {{"columns", Json::array()}, {"note", "ж"}}}});
+    Editor editor(Json {{"v", 2}, {"points", kTemplate}, {"v2", {{"columns", Json::array()}, {"note", "ж"}}}});
     const std::string saved = editor.worker.complex->data->toStdString();
-    EXPECT_EQ(saved, R"({"v":2,"points":[{"x":200,"y":200},{"x":600,"y":200},{"x":600,"y":600},{"x":200,"y":600}],)"
-                     R"("v2":{"columns":[],"note":"ж"},"walls":[],"diagonals":[]})");
+    EXPECT_EQ(saved,
+        R"({"v":2,"points":[{"x":200,"y":200},{"x":600,"y":200},{"x":600,"y":600},{"x":200,"y":600}],)"
+        R"("v2":{"columns":[],"note":"ж"},"walls":[],"diagonals":[]})");
     EXPECT_DOUBLE_EQ(*editor.worker.complex->squareFloor, 16.0);
     EXPECT_DOUBLE_EQ(*editor.worker.complex->perimeterFloor, 16.0);
 
@@ -42,7 +43,7 @@ TEST(OutlineWorker, EmptyOutlineAndOutlineWithoutHeight)
     EXPECT_EQ(empty.worker.complex->squareFloor, 0.0);
 
     ComplexEntity noHeight;
-    noHeight.data = QString::fromStdString(Json{{"points", kTemplate}}.dump());
+    noHeight.data = QString::fromStdString(Json {{"points", kTemplate}}.dump());
     Editor editor(Json::object());
     editor.worker.setComplex(noHeight);
     editor.worker.saveToHistory(); // measured as height 0, no height stored
@@ -53,7 +54,7 @@ TEST(OutlineWorker, EmptyOutlineAndOutlineWithoutHeight)
 
 TEST(OutlineWorker, CornerInsertAndDeleteRenumberWalls)
 {
-    const auto radiusWall = [](qint64 id) { return Json{{"wallId", id}, {"radius", 10.0 * id}}; };
+    const auto radiusWall = [](qint64 id) { return Json {{"wallId", id}, {"radius", 10.0 * id}}; };
     const auto radii = [](const ComplexWorker& w) {
         std::vector<double> out;
         for (qint64 k = 1; k <= w.pointCount(); ++k)
@@ -62,41 +63,41 @@ TEST(OutlineWorker, CornerInsertAndDeleteRenumberWalls)
     };
 
     // Deleting corner 2 of five: walls 2–4 take old walls 3–5; no wall 5 remains.
-    Editor five(Json{{"points", corners({{0, 0}, {400, 0}, {500, 200}, {400, 400}, {0, 400}})},
-                 {"walls", {radiusWall(1), radiusWall(2), radiusWall(3), radiusWall(4), radiusWall(5)}}});
+    Editor five(Json {{"points", corners({{0, 0}, {400, 0}, {500, 200}, {400, 400}, {0, 400}})},
+        {"walls", {radiusWall(1), radiusWall(2), radiusWall(3), radiusWall(4), radiusWall(5)}}});
     five.worker.setActiveWall(2);
     five.worker.activePoint = 2; // end corner of wall 2 is corner 2
     five.worker.basketClick();
-    EXPECT_EQ(radii(five.worker), (std::vector<double>{10, 30, 40, 50}));
+    EXPECT_EQ(radii(five.worker), (std::vector<double> {10, 30, 40, 50}));
     EXPECT_FALSE(five.worker.wallsSettings.contains(5));
     EXPECT_EQ(five.worker.getWallSettings(2)["wallId"], 2);
 
     // The end corner of the last wall is corner 0.
-    Editor last(Json{{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})}});
+    Editor last(Json {{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})}});
     last.worker.setActiveWall(4);
     last.worker.activePoint = 2;
     last.worker.basketClick();
     EXPECT_EQ(last.worker.pointCount(), 3);
-    EXPECT_EQ(last.corner(0), (PlanePoint{400, 0}));
+    EXPECT_EQ(last.corner(0), (PlanePoint {400, 0}));
 
     // A corner added on wall 2 of four: old walls 3, 4 become 4, 5; wall 3 is new.
-    Editor four(Json{{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})},
-                 {"walls", {radiusWall(1), radiusWall(2), radiusWall(3), radiusWall(4)}}});
+    Editor four(Json {{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})},
+        {"walls", {radiusWall(1), radiusWall(2), radiusWall(3), radiusWall(4)}}});
     four.worker.setActiveWall(2);
     four.worker.angleClick();
     EXPECT_EQ(four.worker.pointCount(), 5);
-    EXPECT_EQ(four.corner(2), (PlanePoint{400, 150}));
-    EXPECT_EQ(radii(four.worker), (std::vector<double>{10, 20, 0, 30, 40}));
+    EXPECT_EQ(four.corner(2), (PlanePoint {400, 150}));
+    EXPECT_EQ(radii(four.worker), (std::vector<double> {10, 20, 0, 30, 40}));
     EXPECT_EQ(four.worker.activeWall, 2);
 }
 
 TEST(OutlineWorker, RepeatedCornersGoAtSelection)
 {
-    Editor editor(Json{{"points", corners({{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 0}})}});
+    Editor editor(Json {{"points", corners({{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 0}})}});
     editor.worker.setActiveWall(1);
-    EXPECT_EQ(editor.worker.pointOffsets(), (std::vector<PlanePoint>{{0, 0}, {100, 0}, {100, 100}}));
+    EXPECT_EQ(editor.worker.pointOffsets(), (std::vector<PlanePoint> {{0, 0}, {100, 0}, {100, 100}}));
 
-    Editor lone(Json{{"points", corners({{5, 5}})}});
+    Editor lone(Json {{"points", corners({{5, 5}})}});
     lone.worker.setActiveWall(1);
     EXPECT_EQ(lone.worker.pointCount(), 0);
     EXPECT_EQ(lone.worker.activeWall, 0);
@@ -104,12 +105,12 @@ TEST(OutlineWorker, RepeatedCornersGoAtSelection)
 
 TEST(OutlineWorker, UndoRedoOfWholeSnapshots)
 {
-    Editor editor(Json{{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})}});
+    Editor editor(Json {{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})}});
     ComplexWorker& w = editor.worker;
     w.backHistory(); // one snapshot: nothing
     EXPECT_EQ(w.history.size(), 1u);
 
-    w.setWallLengthLock(1, true);  // edit 1
+    w.setWallLengthLock(1, true); // edit 1
     w.setWallPositionLock(2, true); // edit 2
     w.backHistory();
     EXPECT_TRUE(w.isWallLengthLock(1));
@@ -129,13 +130,13 @@ TEST(OutlineWorker, UndoRedoOfWholeSnapshots)
 
     // Snapshots are never edited through the loaded copy.
     const QString snapshot = *w.history.back().data;
-    w.points.at(0) = Json{{"x", -1.0}, {"y", -1.0}};
+    w.points.at(0) = Json {{"x", -1.0}, {"y", -1.0}};
     EXPECT_EQ(*w.history.back().data, snapshot);
 }
 
 TEST(OutlineWorker, SelectionBeyondTheCornersIsClearedByUndo)
 {
-    Editor editor(Json{{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})}});
+    Editor editor(Json {{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})}});
     ComplexWorker& w = editor.worker;
     w.setActiveWall(3);
     w.angleClick(); // five corners
@@ -149,14 +150,14 @@ TEST(OutlineWorker, SelectionBeyondTheCornersIsClearedByUndo)
 
 TEST(OutlineWorker, NearestCornerWithinThirtyFivePixels)
 {
-    Editor editor(Json{{"points", corners({{0, 0}, {100, 0}, {100, 100}})}});
+    Editor editor(Json {{"points", corners({{0, 0}, {100, 0}, {100, 100}})}});
     ComplexWorker& w = editor.worker;
     w.complex->mScaleFactor = 2.0;
-    EXPECT_EQ(w.findNearestPointIndex({-35, 0}), 0);  // 17.5 cm
+    EXPECT_EQ(w.findNearestPointIndex({-35, 0}), 0); // 17.5 cm
     EXPECT_EQ(w.findNearestPointIndex({-35.2, 0}), std::nullopt); // 17.6 cm
     EXPECT_EQ(w.findNearestPointIndex({190, 0}), 1);
 
-    Editor close(Json{{"points", corners({{0, 0}, {30, 0}, {30, 300}})}});
+    Editor close(Json {{"points", corners({{0, 0}, {30, 0}, {30, 300}})}});
     close.worker.complex->mScaleFactor = 2.0;
     EXPECT_EQ(close.worker.findNearestPointIndex({30, 0}), 0); // 15 cm from both: the earlier
     EXPECT_EQ(close.worker.findNearestPointIndex({40, 0}), 1);
@@ -164,7 +165,7 @@ TEST(OutlineWorker, NearestCornerWithinThirtyFivePixels)
 
 TEST(OutlineWorker, ZoomIsClampedAndRemembered)
 {
-    Editor editor(Json{{"points", corners({{0, 0}, {100, 0}, {100, 100}})}});
+    Editor editor(Json {{"points", corners({{0, 0}, {100, 0}, {100, 100}})}});
     ComplexWorker& w = editor.worker;
     w.scaleStart();
     w.scaleUpdate(10.0);
@@ -183,7 +184,7 @@ TEST(OutlineWorker, ZoomIsClampedAndRemembered)
     // A pan is committed at the drag's end.
     w.dragStart({10, 10});
     w.dragUpdate({40, 30});
-    EXPECT_EQ(w.translateMatrix, (PlanePoint{30, 20}));
+    EXPECT_EQ(w.translateMatrix, (PlanePoint {30, 20}));
     w.dragEnd();
     EXPECT_EQ(w.complex->aX, 30.0);
     EXPECT_EQ(w.complex->aY, 20.0);
@@ -193,7 +194,7 @@ TEST(OutlineWorker, ZoomIsClampedAndRemembered)
 TEST(OutlineWorker, TapsHitWhatIsDrawn)
 {
     // Zoom 2, pan (10, 10): wall 1 runs on screen from (10, 10) to (810, 10).
-    Editor editor(Json{{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})}});
+    Editor editor(Json {{"points", corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}})}});
     ComplexWorker& w = editor.worker;
     w.complex->mScaleFactor = 2.0;
     w.complex->aX = 10.0;
@@ -219,11 +220,12 @@ TEST(OutlineWorker, TapsHitWhatIsDrawn)
 
 TEST(OutlineWorker, UnreadableOutlineFailsTheLoadAndKeepsWhatWasHeld)
 {
-    Editor editor(Json{{"points", corners({{0, 0}, {100, 0}, {100, 100}})}});
+    Editor editor(Json {{"points", corners({{0, 0}, {100, 0}, {100, 100}})}});
     const auto before = editor.worker.pointOffsets();
-    for (const char* text : {"[]", "not json", R"({"points":[{"x":1}]})", R"({"points":[],"walls":[{"radius":3}]})", R"({"points":[],"walls":[{"wallId":1,"radius":"3"}]})",
-                             R"({"points":[],"walls":[{"wallId":1,"radius":3,"inside":1}]})",
-                             R"({"points":[],"diagonals":[{"id":"a","startIndex":0,"endIndex":"1","length":3}]})"}) {
+    for (const char* text : {"[]", "not json", R"({"points":[{"x":1}]})", R"({"points":[],"walls":[{"radius":3}]})",
+             R"({"points":[],"walls":[{"wallId":1,"radius":"3"}]})",
+             R"({"points":[],"walls":[{"wallId":1,"radius":3,"inside":1}]})",
+             R"({"points":[],"diagonals":[{"id":"a","startIndex":0,"endIndex":"1","length":3}]})"}) {
         ComplexEntity entity;
         entity.data = QString::fromLatin1(text);
         EXPECT_THROW(editor.worker.setComplex(entity), OutlineDataError) << text;

@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         resetProcessSettings();
-        setSystemPreferredLocales(QStringList{QStringLiteral("en-US")});
+        setSystemPreferredLocales(QStringList {QStringLiteral("en-US")});
     }
     void TearDown() override
     {
@@ -59,7 +59,7 @@ TEST(DefaultLanguage, CanonicalCodes)
 
 TEST_F(ProcessSettingsTest, DefaultsWithoutStoredLists)
 {
-    setSystemPreferredLocales(QStringList{QStringLiteral("uk-UA")});
+    setSystemPreferredLocales(QStringList {QStringLiteral("uk-UA")});
     EXPECT_EQ(languageShortening(), QStringLiteral("uk"));
     EXPECT_EQ(languageTitle(), QStringLiteral("uk"));
     EXPECT_EQ(currencySymbol(), QStringLiteral("₽"));
@@ -78,8 +78,8 @@ TEST_F(ProcessSettingsTest, LanguageTitleDefaultsToTheCode)
 
 TEST_F(ProcessSettingsTest, ApplyCurrencyPreferences)
 {
-    applyCurrencyPreferences(QStringList{QStringLiteral("$"), QStringLiteral("USD")});
-    applyCurrencyPreferences(QStringList{QStringLiteral("$"), QStringLiteral("USD"), QStringLiteral("долларов")});
+    applyCurrencyPreferences(QStringList {QStringLiteral("$"), QStringLiteral("USD")});
+    applyCurrencyPreferences(QStringList {QStringLiteral("$"), QStringLiteral("USD"), QStringLiteral("долларов")});
     applyCurrencyPreferences(std::nullopt);
     EXPECT_EQ(currencySymbol(), QStringLiteral("₽"));
     EXPECT_EQ(currencyShortening(), QStringLiteral("RUR"));
@@ -93,9 +93,9 @@ TEST_F(ProcessSettingsTest, ApplyCurrencyPreferences)
 
 TEST_F(ProcessSettingsTest, ApplyLanguagePreferences)
 {
-    applyLanguagePreferences(QStringList{QStringLiteral("ru")});
+    applyLanguagePreferences(QStringList {QStringLiteral("ru")});
     EXPECT_EQ(languageShortening(), QStringLiteral("en"));
-    applyLanguagePreferences(QStringList{QStringLiteral("ru"), QStringLiteral("Русский"), QStringLiteral("extra")});
+    applyLanguagePreferences(QStringList {QStringLiteral("ru"), QStringLiteral("Русский"), QStringLiteral("extra")});
     EXPECT_EQ(languageShortening(), QStringLiteral("ru"));
     EXPECT_EQ(languageTitle(), QStringLiteral("Русский"));
 }
@@ -108,7 +108,8 @@ TEST(Currencies, TableInOrder)
         codes << c.code;
     EXPECT_EQ(codes.join(u','), QStringLiteral("RUR,EUR,USD,UAH,BYN,AZN,AMD,GEL,KZT,KGS,MDL,TJS,TMT,UZS"));
     EXPECT_EQ(list.at(0).toPreferenceList(),
-              (QStringList{QStringLiteral("₽"), QStringLiteral("RUR"), QStringLiteral("рублей"), QStringLiteral("копеек")}));
+        (QStringList {
+            QStringLiteral("₽"), QStringLiteral("RUR"), QStringLiteral("рублей"), QStringLiteral("копеек")}));
     EXPECT_EQ(list.at(4).mainWord, QStringLiteral("беларусских рублей"));
     EXPECT_EQ(list.at(6).symbol, QStringLiteral("դր."));
     EXPECT_EQ(list.at(12).fractionWord, QStringLiteral("тенге"));
@@ -118,13 +119,13 @@ TEST(Currencies, TableInOrder)
 TEST(Languages, SupportedCodesInOrder)
 {
     EXPECT_EQ(supportedLanguageCodes().join(u','),
-              QStringLiteral("az,hy,be,ka,en,kk,ky,ru,tg,uk,uz,lt,lv,et,pl,cs,sk,hu,ro,sr,bg"));
+        QStringLiteral("az,hy,be,ka,en,kk,ky,ru,tg,uk,uz,lt,lv,et,pl,cs,sk,hu,ro,sr,bg"));
 }
 
 TEST(StatusColours, ProjectAndAct)
 {
-    const QRgb project[] = {0xFF808080, 0xFF87CEEB, 0xFF66CDAA, 0xFF32CD32,
-                            0xFFFFEBCD, 0xFFDB4432, 0xFFB0E2FF, 0xFF103B0F};
+    const QRgb project[]
+        = {0xFF808080, 0xFF87CEEB, 0xFF66CDAA, 0xFF32CD32, 0xFFFFEBCD, 0xFFDB4432, 0xFFB0E2FF, 0xFF103B0F};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(getProjectStatusColor(i).rgba(), project[i]) << i;
     EXPECT_EQ(getProjectStatusColor(8).rgba(), 0xFF808080u);

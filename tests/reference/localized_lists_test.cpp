@@ -1,8 +1,8 @@
 #include "constants/constants_localized.h"
+#include "constants/specializations.h"
 #include "constants/stored_settings.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
-#include "constants/specializations.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,9 @@ TEST(LocalizedLists, UnitsInTheirFixedOrder)
 
     // The Russian material names are written into stored rows by a database upgrade.
     EXPECT_EQ(getMeasurementMaterialByL10n(*ru),
-              (QStringList{QStringLiteral("кг"), QStringLiteral("кв.м."), QStringLiteral("п.м."), QStringLiteral("шт."),
-                           QStringLiteral("мешок"), QStringLiteral("рулон"), QStringLiteral("ведро"),
-                           QStringLiteral("лист"), QStringLiteral("упаковка"), QStringLiteral("л"),
-                           QStringLiteral("куб.м.")}));
+        (QStringList {QStringLiteral("кг"), QStringLiteral("кв.м."), QStringLiteral("п.м."), QStringLiteral("шт."),
+            QStringLiteral("мешок"), QStringLiteral("рулон"), QStringLiteral("ведро"), QStringLiteral("лист"),
+            QStringLiteral("упаковка"), QStringLiteral("л"), QStringLiteral("куб.м.")}));
     EXPECT_EQ(getMeasurementMaterial(*english()).at(0), english()->measurement_kilogram());
     EXPECT_EQ(getMeasurementMaterial(*english()).size(), 11);
 }
@@ -48,9 +47,9 @@ TEST(LocalizedLists, QuantityKinds)
     for (const auto& [key, title] : kinds)
         keys << key;
     EXPECT_EQ(keys.join(u','),
-              QStringLiteral("ceil_perimeter,floor_perimeter,wall_perimeter,ceil_area,floor_area,wall_area,"
-                             "ceil_thickness,floor_thickness,wall_thickness,window_perimeter,window_area,"
-                             "window_count,hole_door_perimeter,hole_door_area,door_count,count"));
+        QStringLiteral("ceil_perimeter,floor_perimeter,wall_perimeter,ceil_area,floor_area,wall_area,"
+                       "ceil_thickness,floor_thickness,wall_thickness,window_perimeter,window_area,"
+                       "window_count,hole_door_perimeter,hole_door_area,door_count,count"));
     EXPECT_EQ(kinds.last().second, en->measurement_piece());
     EXPECT_EQ(kinds.at(14).second, en->hole_door_count());
     EXPECT_EQ(kinds.at(0).second, en->measurement_ceil_perimeter());
@@ -77,7 +76,7 @@ TEST(LocalizedLists, OpeningAndDoorTypes)
     EXPECT_EQ(holes.at(0), ru->hole_type_window());
     EXPECT_EQ(holes.at(1), ru->hole_type_door());
     EXPECT_EQ(holes.at(9), ru->hole_type_round_column());
-    EXPECT_EQ(getDoorTypes(*ru), (QStringList{ru->door_type_one_side(), ru->door_type_two_sides()}));
+    EXPECT_EQ(getDoorTypes(*ru), (QStringList {ru->door_type_one_side(), ru->door_type_two_sides()}));
 }
 
 TEST(LocalizedLists, Languages)
@@ -95,8 +94,9 @@ TEST(LocalizedLists, UnitsAreStoredTexts)
     const auto ru = russian();
     const QStringList units = getUnits(*ru);
     ASSERT_EQ(units.size(), 3);
-    EXPECT_EQ(units.at(0), QStringLiteral("{\"Unit\": \"") + ru->unit_meters() + QStringLiteral("\", \"ShortName\": \"")
-                               + ru->unit_meters_short() + QStringLiteral("\", \"Multiplier\" : 1}"));
+    EXPECT_EQ(units.at(0),
+        QStringLiteral("{\"Unit\": \"") + ru->unit_meters() + QStringLiteral("\", \"ShortName\": \"")
+            + ru->unit_meters_short() + QStringLiteral("\", \"Multiplier\" : 1}"));
     const int multipliers[] = {1, 100, 1000};
     for (int i = 0; i < 3; ++i) {
         const auto unit = parseUnitText(units.at(i));

@@ -147,20 +147,20 @@ TEST(NumberHelperLocale, ComposeLocaleName)
     const Case cases[] = {
         {"ru", {QStringLiteral("ru-RU")}, "ru_RU", "ru-RU"},
         {"en", {QStringLiteral("en-US"), QStringLiteral("en")}, "en_US", "en-US"},
-        {"", {QStringLiteral("de-DE")}, "de_DE", "ru-DE"},                   // empty language: Russian
-        {"en", {QStringLiteral("en")}, "en_US", "en-RU"},                    // no country: Russia
+        {"", {QStringLiteral("de-DE")}, "de_DE", "ru-DE"}, // empty language: Russian
+        {"en", {QStringLiteral("en")}, "en_US", "en-RU"}, // no country: Russia
         {"kk", {QStringLiteral("C")}, "C", "kk-RU"},
-        {"uk", {}, "uk_UA.UTF-8", "uk-UA"},                                  // empty list: system locale
+        {"uk", {}, "uk_UA.UTF-8", "uk-UA"}, // empty list: system locale
         {"sr", {QStringLiteral("sr-Latn-RS")}, "sr_RS", "sr-RS"},
-        {"en", {QStringLiteral("my_BU")}, "", "en-MM"},                      // deprecated region
+        {"en", {QStringLiteral("my_BU")}, "", "en-MM"}, // deprecated region
         {"en", {QStringLiteral("fr-fx")}, "", "en-FR"},
         {"ru", {}, "", "ru-RU"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(NumberHelper::composeLocaleName(QString::fromUtf8(c.language), c.preferred,
-                                                  QString::fromUtf8(c.systemLocale)),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(NumberHelper::composeLocaleName(
+                      QString::fromUtf8(c.language), c.preferred, QString::fromUtf8(c.systemLocale)),
+            QString::fromUtf8(c.expected));
     }
 }
 
@@ -185,9 +185,18 @@ TEST(NumberHelperEntry, StringToDouble)
     }
 
     const QString rejected[] = {
-        QStringLiteral("1.234,5"), QStringLiteral("   "), QStringLiteral("abc"), QStringLiteral("12abc"),
-        QStringLiteral("1,2,3"),   QStringLiteral("-"),   QStringLiteral("."),   QStringLiteral("1e400"),
-        QStringLiteral("NaN"),     QStringLiteral("Infinity"), QStringLiteral("0x10"), QStringLiteral("١٢"),
+        QStringLiteral("1.234,5"),
+        QStringLiteral("   "),
+        QStringLiteral("abc"),
+        QStringLiteral("12abc"),
+        QStringLiteral("1,2,3"),
+        QStringLiteral("-"),
+        QStringLiteral("."),
+        QStringLiteral("1e400"),
+        QStringLiteral("NaN"),
+        QStringLiteral("Infinity"),
+        QStringLiteral("0x10"),
+        QStringLiteral("١٢"),
     };
     for (const QString& text : rejected)
         EXPECT_THROW(NumberHelper::stringToDouble(text), NumberFormatError) << text.toStdString();
@@ -205,8 +214,13 @@ TEST(NumberHelperEntry, StringToInt)
         EXPECT_EQ(NumberHelper::stringToInt(text), expected) << text.toStdString();
 
     const QString rejected[] = {
-        QStringLiteral("-3"), QStringLiteral("4 2"), QStringLiteral("+1"), QStringLiteral(" 1"),
-        QStringLiteral("1.0"), QStringLiteral("2147483648"), QStringLiteral("99999999999999999999"),
+        QStringLiteral("-3"),
+        QStringLiteral("4 2"),
+        QStringLiteral("+1"),
+        QStringLiteral(" 1"),
+        QStringLiteral("1.0"),
+        QStringLiteral("2147483648"),
+        QStringLiteral("99999999999999999999"),
         QStringLiteral("٣"),
     };
     for (const QString& text : rejected)

@@ -44,16 +44,16 @@ TEST(ProjectAddressHelper, Format)
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(ProjectAddressHelper::format(text(c.street), text(c.house), text(c.housing), text(c.flat),
-                                               text(c.language)),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(ProjectAddressHelper::format(
+                      text(c.street), text(c.house), text(c.housing), text(c.flat), text(c.language)),
+            QString::fromUtf8(c.expected));
     }
 }
 
 TEST(ProjectAddressHelper, GetPartsKeepsTheOrderAndLeavesOutEmptyParts)
 {
-    EXPECT_EQ(ProjectAddressHelper::getParts(QStringLiteral("Lenina"), QString(), QStringLiteral("2"),
-                                             QStringLiteral("5"), QStringLiteral("ru")),
-              (QStringList{QStringLiteral("Lenina"), QStringLiteral("корп. 2"), QStringLiteral("кв. 5")}));
+    EXPECT_EQ(ProjectAddressHelper::getParts(
+                  QStringLiteral("Lenina"), QString(), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("ru")),
+        (QStringList {QStringLiteral("Lenina"), QStringLiteral("корп. 2"), QStringLiteral("кв. 5")}));
     EXPECT_TRUE(ProjectAddressHelper::getParts({}, {}, {}, {}, {}).isEmpty());
 }

@@ -9,12 +9,12 @@
 TEST(StoredList, EncodesTwice)
 {
     EXPECT_EQ(encodeStoredList({QStringLiteral("ru"), QStringLiteral("Русский")}),
-              QStringLiteral(R"("[\"ru\",\"Русский\"]")"));
+        QStringLiteral(R"("[\"ru\",\"Русский\"]")"));
     EXPECT_EQ(encodeStoredList({QStringLiteral("en"), QStringLiteral("English")}),
-              QStringLiteral(R"("[\"en\",\"English\"]")"));
-    EXPECT_EQ(encodeStoredList({QStringLiteral("₽"), QStringLiteral("RUR"), QStringLiteral("рублей"),
-                                QStringLiteral("копеек")}),
-              QStringLiteral(R"("[\"₽\",\"RUR\",\"рублей\",\"копеек\"]")"));
+        QStringLiteral(R"("[\"en\",\"English\"]")"));
+    EXPECT_EQ(encodeStoredList(
+                  {QStringLiteral("₽"), QStringLiteral("RUR"), QStringLiteral("рублей"), QStringLiteral("копеек")}),
+        QStringLiteral(R"("[\"₽\",\"RUR\",\"рублей\",\"копеек\"]")"));
     EXPECT_EQ(encodeStoredList({}), QStringLiteral(R"("[]")"));
     // A quote or backslash inside an entry survives both encodings.
     EXPECT_EQ(encodeStoredList({QStringLiteral("a\"b\\c")}), QStringLiteral(R"("[\"a\\\"b\\\\c\"]")"));
@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         resetProcessSettings();
-        setSystemPreferredLocales(QStringList{QStringLiteral("de-DE")});
+        setSystemPreferredLocales(QStringList {QStringLiteral("de-DE")});
         g_logLines.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=true"));
         m_previous = qInstallMessageHandler(captureMessages);
@@ -92,7 +92,7 @@ protected:
 TEST_F(ApplyStoredPreferencesTest, AppliesBothLists)
 {
     applyStoredPreferences(encodeStoredList(currencies().at(1).toPreferenceList()),
-                           encodeStoredList({QStringLiteral("ru"), QStringLiteral("Русский")}));
+        encodeStoredList({QStringLiteral("ru"), QStringLiteral("Русский")}));
     EXPECT_EQ(currencySymbol(), QStringLiteral("€"));
     EXPECT_EQ(currencyShortening(), QStringLiteral("EUR"));
     EXPECT_EQ(currencyToEstimateMain(), QStringLiteral("евро"));
@@ -104,8 +104,8 @@ TEST_F(ApplyStoredPreferencesTest, AppliesBothLists)
 
 TEST_F(ApplyStoredPreferencesTest, MissingAndShortListsKeepTheDefaults)
 {
-    applyStoredPreferences(encodeStoredList({QStringLiteral("$"), QStringLiteral("USD"), QStringLiteral("долларов")}),
-                           QString());
+    applyStoredPreferences(
+        encodeStoredList({QStringLiteral("$"), QStringLiteral("USD"), QStringLiteral("долларов")}), QString());
     EXPECT_EQ(currencySymbol(), QStringLiteral("₽"));
     EXPECT_EQ(languageShortening(), QStringLiteral("en"));
     EXPECT_EQ(languageTitle(), QStringLiteral("en"));
@@ -126,13 +126,13 @@ TEST_F(ApplyStoredPreferencesTest, WrongShapesCountAsMissingWithOneLogLineEach)
 
 TEST(UnitText, ExactLayout)
 {
-    EXPECT_EQ(unitText(defaultLengthUnit()),
-              QStringLiteral(R"({"Unit": "Метры", "ShortName": "м.", "Multiplier" : 1})"));
+    EXPECT_EQ(
+        unitText(defaultLengthUnit()), QStringLiteral(R"({"Unit": "Метры", "ShortName": "м.", "Multiplier" : 1})"));
     EXPECT_EQ(unitText({QStringLiteral("Centimeters"), QStringLiteral("cm"), 100}),
-              QStringLiteral(R"({"Unit": "Centimeters", "ShortName": "cm", "Multiplier" : 100})"));
+        QStringLiteral(R"({"Unit": "Centimeters", "ShortName": "cm", "Multiplier" : 100})"));
     // Names that would break the text are escaped.
     EXPECT_EQ(unitText({QStringLiteral("a\"b"), QStringLiteral("c\\d"), 1000}),
-              QStringLiteral(R"({"Unit": "a\"b", "ShortName": "c\\d", "Multiplier" : 1000})"));
+        QStringLiteral(R"({"Unit": "a\"b", "ShortName": "c\\d", "Multiplier" : 1000})"));
 }
 
 TEST(UnitText, Parses)
@@ -145,8 +145,8 @@ TEST(UnitText, Parses)
     for (const LengthUnit& unit : units)
         EXPECT_EQ(parseUnitText(unitText(unit)), unit) << unitText(unit).toStdString();
 
-    EXPECT_EQ(parseUnitText(QStringLiteral(R"({"Unit":"Метры","ShortName":"м.","Multiplier":1.0})")),
-              defaultLengthUnit());
+    EXPECT_EQ(
+        parseUnitText(QStringLiteral(R"({"Unit":"Метры","ShortName":"м.","Multiplier":1.0})")), defaultLengthUnit());
 
     const QString wrong[] = {
         QString(),

@@ -5,12 +5,10 @@
 TEST(Capitalize, Cases)
 {
     const std::pair<QString, QString> cases[] = {
-        {QString(), QString()},
-        {QStringLiteral("a"), QStringLiteral("A")},
+        {QString(), QString()}, {QStringLiteral("a"), QStringLiteral("A")},
         {QStringLiteral("пОТОЛОК"), QStringLiteral("Потолок")},
         {QStringLiteral("сто двадцать ТРИ"), QStringLiteral("Сто двадцать три")},
-        {QStringLiteral("1abc"), QStringLiteral("1abc")},
-        {QStringLiteral("Ж"), QStringLiteral("Ж")},
+        {QStringLiteral("1abc"), QStringLiteral("1abc")}, {QStringLiteral("Ж"), QStringLiteral("Ж")},
         {QString::fromUtf8("\U00010428\U00010400"), QString::fromUtf8("\U00010400\U00010428")}, // Deseret letters
     };
     for (const auto& [input, expected] : cases)

@@ -23,7 +23,7 @@ struct RecordingSink : AnalyticsSink {
 class AnalyticsTest : public ::testing::Test {
 protected:
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
-    AnalyticsService service{*sink};
+    AnalyticsService service {*sink};
 };
 } // namespace
 
@@ -49,8 +49,10 @@ TEST_F(AnalyticsTest, EventTexts)
         {[&] { a.logHoleAdd(QStringLiteral("Окно")); }, QStringLiteral("hole_add: hole_type=Окно")},
         {[&] { a.logHoleEdit(4, QStringLiteral("Дверь")); }, QStringLiteral("hole_edit: hole_id=4, hole_type=Дверь")},
         {[&] { a.logUserAction({}); }, QStringLiteral("user_action: hole_type_change")},
-        {[&] { a.logUserAction({{QStringLiteral("hole_type"), QStringLiteral("Окно")}}); },
-         QStringLiteral("user_action: hole_type_change hole_type=Окно")},
+        {[&] {
+             a.logUserAction({{QStringLiteral("hole_type"), QStringLiteral("Окно")}});
+         },
+            QStringLiteral("user_action: hole_type_change hole_type=Окно")},
         {[&] { a.logFilter(QStringLiteral("2")); }, QStringLiteral("filter: project_status=2")},
         {[&] { a.logSearch(QStringLiteral("кухня")); }, QStringLiteral("search: кухня")},
         {[&] { a.logTutorialStart(); }, QStringLiteral("tutorial_start: projects")},
@@ -58,13 +60,13 @@ TEST_F(AnalyticsTest, EventTexts)
         {[&] { a.logTutorialComplete(); }, QStringLiteral("tutorial_complete: projects")},
         {[&] { a.logSettingsChange(); }, QStringLiteral("settings_change: details=saved")},
         {[&] { a.logCustomEvent(QStringLiteral("room_copy")); }, QStringLiteral("room_copy")},
-        {[&] { a.logCustomEvent(QStringLiteral("room_copy"), AnalyticsParams{}); }, QStringLiteral("room_copy")},
+        {[&] { a.logCustomEvent(QStringLiteral("room_copy"), AnalyticsParams {}); }, QStringLiteral("room_copy")},
         {[&] {
              a.logCustomEvent(QStringLiteral("room_copy"),
-                              AnalyticsParams{{QStringLiteral("project_id"), QStringLiteral("12")},
-                                              {QStringLiteral("room_id"), QStringLiteral("40")}});
+                 AnalyticsParams {{QStringLiteral("project_id"), QStringLiteral("12")},
+                     {QStringLiteral("room_id"), QStringLiteral("40")}});
          },
-         QStringLiteral("room_copy: project_id=12, room_id=40")},
+            QStringLiteral("room_copy: project_id=12, room_id=40")},
     };
     for (const auto& [call, expected] : cases) {
         sink->events.clear();
@@ -80,7 +82,7 @@ TEST_F(AnalyticsTest, EventsBeforeActivationReachTheSink)
     a.logProjectView(1);
     a.activate(QStringLiteral("key"));
     a.logProjectView(2);
-    EXPECT_EQ(sink->events, (QStringList{QStringLiteral("project_view: 1"), QStringLiteral("project_view: 2")}));
+    EXPECT_EQ(sink->events, (QStringList {QStringLiteral("project_view: 1"), QStringLiteral("project_view: 2")}));
     EXPECT_EQ(sink->key, QStringLiteral("key"));
 }
 
@@ -104,8 +106,8 @@ TEST(HttpAnalyticsSinkTest, PostsTheEventWithTheKeyOnlyToAWebAddress)
     EXPECT_EQ(received.front().first, QByteArray(R"({"event":"project_view: 12"})"));
     EXPECT_EQ(received.front().second, QByteArray("key-1"));
 
-    for (const QString& endpoint : {QString(), QStringLiteral("file:///tmp/events"),
-                                    QStringLiteral("ftp://127.0.0.1:%1/events").arg(port)}) {
+    for (const QString& endpoint :
+        {QString(), QStringLiteral("file:///tmp/events"), QStringLiteral("ftp://127.0.0.1:%1/events").arg(port)}) {
         HttpAnalyticsSink quiet(endpoint);
         quiet.reportEvent(QStringLiteral("project_view: 13")); // logged only: nothing to wait for
     }

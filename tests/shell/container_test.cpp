@@ -15,11 +15,18 @@ struct Repo {
     int serial;
 };
 struct Account : StateHolder {
-    explicit Account(std::shared_ptr<Repo> r) : repo(std::move(r)) {}
+    explicit Account(std::shared_ptr<Repo> r)
+        : repo(std::move(r))
+    {
+    }
     std::shared_ptr<Repo> repo;
 };
 struct Engine : StateHolder {
-    Engine(std::shared_ptr<Repo> r, std::shared_ptr<Account> a) : repo(std::move(r)), account(std::move(a)) {}
+    Engine(std::shared_ptr<Repo> r, std::shared_ptr<Account> a)
+        : repo(std::move(r))
+        , account(std::move(a))
+    {
+    }
     std::shared_ptr<Repo> repo;
     std::shared_ptr<Account> account;
 };
@@ -27,9 +34,10 @@ struct Engine : StateHolder {
 ServiceLocator makeContainer(int* serial)
 {
     ServiceLocator c;
-    c.registerFactory<Repo>([serial](ServiceLocator&) { return std::make_shared<Repo>(Repo{++*serial}); });
+    c.registerFactory<Repo>([serial](ServiceLocator&) { return std::make_shared<Repo>(Repo {++*serial}); });
     c.registerLazySingleton<Account>([](ServiceLocator& l) { return makeStateHolder<Account>(l.get<Repo>()); });
-    c.registerFactory<Engine>([](ServiceLocator& l) { return makeStateHolder<Engine>(l.get<Repo>(), l.get<Account>()); });
+    c.registerFactory<Engine>(
+        [](ServiceLocator& l) { return makeStateHolder<Engine>(l.get<Repo>(), l.get<Account>()); });
     return c;
 }
 
@@ -86,13 +94,23 @@ TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)
     for (int missing = 0; missing < 5; ++missing) {
         PlatformServices services = TestEnvironment::fakeServices();
         switch (missing) {
-        case 0: services.preferences.reset(); break;
-        case 1: services.credentials.reset(); break;
-        case 2: services.analyticsSink.reset(); break;
-        case 3: services.saveDialog.reset(); break;
-        case 4: services.clock.reset(); break;
+        case 0:
+            services.preferences.reset();
+            break;
+        case 1:
+            services.credentials.reset();
+            break;
+        case 2:
+            services.analyticsSink.reset();
+            break;
+        case 3:
+            services.saveDialog.reset();
+            break;
+        case 4:
+            services.clock.reset();
+            break;
         }
-        EXPECT_THROW(AppContainer{std::move(services)}, std::invalid_argument) << missing;
+        EXPECT_THROW(AppContainer {std::move(services)}, std::invalid_argument) << missing;
     }
     AppContainer first(TestEnvironment::fakeServices());
     AppContainer second(TestEnvironment::fakeServices());

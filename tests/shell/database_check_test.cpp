@@ -71,26 +71,26 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
         Cause cause;
         bool aboutSeed = false;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {"damaged", [](const Folders& f) { writeFile(f.target, QByteArray(4096, 'x')); }, Cause::Damaged},
         {"damaged header",
-         [](const Folders& f) {
-             makeDatabase(f.target, 71);
-             QFile file(f.target);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             file.seek(100);
-             file.write(QByteArray(1024, '\xff'));
-         },
-         Cause::Damaged},
+            [](const Folders& f) {
+                makeDatabase(f.target, 71);
+                QFile file(f.target);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.seek(100);
+                file.write(QByteArray(1024, '\xff'));
+            },
+            Cause::Damaged},
         {"old file whose upgrade fails", [](const Folders& f) { makeDatabase(f.target, 30); }, Cause::TooOld},
         {"folder", [](const Folders& f) { QDir().mkpath(f.target); }, Cause::Folder},
         {"seed missing", [](const Folders&) {}, Cause::SeedMissing, true},
         {"read-only file",
-         [](const Folders& f) {
-             makeDatabase(f.target, 71);
-             QFile::setPermissions(f.target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-         },
-         Cause::Permission},
+            [](const Folders& f) {
+                makeDatabase(f.target, 71);
+                QFile::setPermissions(f.target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            },
+            Cause::Permission},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,14 +136,15 @@ TEST(DatabaseCheck, AGoodFileOpensAndAFirstStartIsSeeded)
 
 TEST(DatabaseCheck, MessageNamesTheFileAndTheCauseInTheLanguage)
 {
-    const DatabaseProblem problem{Cause::Permission, QStringLiteral("/home/u/Documents/tarvik_app.db"), QString()};
+    const DatabaseProblem problem {Cause::Permission, QStringLiteral("/home/u/Documents/tarvik_app.db"), QString()};
     EXPECT_EQ(databaseProblemText(problem, *loadAppLocalizations(QStringLiteral("en"))),
-              QStringLiteral("The program cannot work with the database file /home/u/Documents/tarvik_app.db: "
-                             "permission denied: the program may not write to the file or to its folder.\n\n"
-                             "The file has been left as it was."));
+        QStringLiteral("The program cannot work with the database file /home/u/Documents/tarvik_app.db: "
+                       "permission denied: the program may not write to the file or to its folder.\n\n"
+                       "The file has been left as it was."));
     EXPECT_TRUE(databaseProblemText(problem, *loadAppLocalizations(QStringLiteral("ru")))
                     .startsWith(QStringLiteral("Программа не может работать с файлом базы данных "
                                                "/home/u/Documents/tarvik_app.db: нет доступа")));
-    const DatabaseProblem other{Cause::Other, QStringLiteral("/x/tarvik_app.db"), QStringLiteral("disk I/O error")};
-    EXPECT_TRUE(databaseProblemText(other, *loadAppLocalizations(QStringLiteral("en"))).contains(QStringLiteral("disk I/O error")));
+    const DatabaseProblem other {Cause::Other, QStringLiteral("/x/tarvik_app.db"), QStringLiteral("disk I/O error")};
+    EXPECT_TRUE(databaseProblemText(other, *loadAppLocalizations(QStringLiteral("en")))
+                    .contains(QStringLiteral("disk I/O error")));
 }

@@ -75,9 +75,8 @@ TEST(MainDataProviderTest, ListenersHearBeforeTheRecordIsStored)
     FreshPreferences prefs;
     MainDataProvider provider(prefs.storage());
     bool storedAtNotification = true;
-    QObject::connect(&provider, &MainDataProvider::changed, [&] {
-        storedAtNotification = prefs.store->containsKey(QStringLiteral("settings"));
-    });
+    QObject::connect(&provider, &MainDataProvider::changed,
+        [&] { storedAtNotification = prefs.store->containsKey(QStringLiteral("settings")); });
     await(provider.saveCompany(company()));
     EXPECT_FALSE(storedAtNotification);
     EXPECT_TRUE(prefs.store->containsKey(QStringLiteral("settings")));
@@ -89,7 +88,7 @@ TEST(PreferencesCubitTest, WritesTheDefaultUnitOnlyWhenMissing)
     auto cubit = makeStateHolder<PreferencesCubit>(*prefs.store);
     EXPECT_EQ(cubit->state(), prefs.store.get());
     EXPECT_EQ(*prefs.store->getString(QStringLiteral("Unit")),
-              QStringLiteral("{\"Unit\": \"Метры\", \"ShortName\": \"м.\", \"Multiplier\" : 1}"));
+        QStringLiteral("{\"Unit\": \"Метры\", \"ShortName\": \"м.\", \"Multiplier\" : 1}"));
 
     FreshPreferences other;
     const QString mm = QStringLiteral("{\"Unit\": \"Миллиметры\", \"ShortName\": \"мм.\", \"Multiplier\" : 1000}");

@@ -50,20 +50,24 @@ TEST(PreferenceStorageTest, ShownFlagsUseTheirOwnKeys)
     const Flag flags[] = {
         {"wizardShown", &PreferenceStorageImpl::getWizardShown, &PreferenceStorageImpl::setWizardShown},
         {"welcome", &PreferenceStorageImpl::getWelcome, &PreferenceStorageImpl::setWelcome},
-        {"tutorialDrawerShown", &PreferenceStorageImpl::getTutorialDrawerShown, &PreferenceStorageImpl::setTutorialDrawerShown},
+        {"tutorialDrawerShown", &PreferenceStorageImpl::getTutorialDrawerShown,
+            &PreferenceStorageImpl::setTutorialDrawerShown},
         {"tutorialProjectsShown", &PreferenceStorageImpl::getTutorialProjectsShown,
-         &PreferenceStorageImpl::setTutorialProjectsShown},
+            &PreferenceStorageImpl::setTutorialProjectsShown},
         {"tutorialMaterialsShown", &PreferenceStorageImpl::getTutorialMaterialsShown,
-         &PreferenceStorageImpl::setTutorialMaterialsShown},
+            &PreferenceStorageImpl::setTutorialMaterialsShown},
         {"tutorialApplicabilitiesShown", &PreferenceStorageImpl::getTutorialApplicabilitiesShown,
-         &PreferenceStorageImpl::setTutorialApplicabilitiesShown},
-        {"tutorialStepsShown", &PreferenceStorageImpl::getTutorialStepsShown, &PreferenceStorageImpl::setTutorialStepsShown},
-        {"tutorialWorksShown", &PreferenceStorageImpl::getTutorialWorksShown, &PreferenceStorageImpl::setTutorialWorksShown},
+            &PreferenceStorageImpl::setTutorialApplicabilitiesShown},
+        {"tutorialStepsShown", &PreferenceStorageImpl::getTutorialStepsShown,
+            &PreferenceStorageImpl::setTutorialStepsShown},
+        {"tutorialWorksShown", &PreferenceStorageImpl::getTutorialWorksShown,
+            &PreferenceStorageImpl::setTutorialWorksShown},
         {"tutorialSettingsShown", &PreferenceStorageImpl::getTutorialSettingsShown,
-         &PreferenceStorageImpl::setTutorialSettingsShown},
+            &PreferenceStorageImpl::setTutorialSettingsShown},
         {"tutorialAccountShown", &PreferenceStorageImpl::getTutorialAccountShown,
-         &PreferenceStorageImpl::setTutorialAccountShown},
-        {"tutorialRoomsShown", &PreferenceStorageImpl::getTutorialRoomsShown, &PreferenceStorageImpl::setTutorialRoomsShown},
+            &PreferenceStorageImpl::setTutorialAccountShown},
+        {"tutorialRoomsShown", &PreferenceStorageImpl::getTutorialRoomsShown,
+            &PreferenceStorageImpl::setTutorialRoomsShown},
     };
     FreshPreferences prefs;
     auto storage = prefs.storage();
@@ -86,7 +90,8 @@ TEST(PreferenceStorageTest, CompanyCityFollowsTheChosenCity)
     await(storage->setSettings(saved));
     EXPECT_EQ(await(storage->getSettings()).city, QString());
 
-    await(storage->setCity(CityEntity{QStringLiteral("g1"), QStringLiteral("Kazan"), QStringLiteral("Tatarstan"), {55.8, 49.1}}));
+    await(storage->setCity(
+        CityEntity {QStringLiteral("g1"), QStringLiteral("Kazan"), QStringLiteral("Tatarstan"), {55.8, 49.1}}));
     const SettingsEntity read = await(storage->getSettings());
     EXPECT_EQ(read.city, QStringLiteral("Kazan"));
     EXPECT_EQ(read.title, QStringLiteral("Ремонт+"));
@@ -131,17 +136,17 @@ TEST(PreferenceStorageTest, SettingsSaveThatCannotBeWrittenFails)
     PreferenceStore store(blocker + QStringLiteral("/preferences.ini"));
     InMemoryCredentialStore credentials;
     PreferenceStorageImpl storage(store, credentials);
-    EXPECT_THROW(await(storage.setSettings(SettingsEntity{})), std::runtime_error);
+    EXPECT_THROW(await(storage.setSettings(SettingsEntity {})), std::runtime_error);
 }
 
 TEST(PreferenceStorageTest, NightThemeRecordRoundTripAndPartialRecord)
 {
     FreshPreferences prefs;
     auto storage = prefs.storage();
-    await(storage->setNightTheme(NightThemeEntity{false, true, 22, 6}));
+    await(storage->setNightTheme(NightThemeEntity {false, true, 22, 6}));
     EXPECT_EQ(*prefs.store->getString(QStringLiteral("nightThemeKey")),
-              QStringLiteral("{\"isNight\":false,\"isAutoNight\":true,\"from\":22,\"to\":6}"));
-    EXPECT_EQ(await(storage->getNightTheme()), (NightThemeEntity{false, true, 22, 6}));
+        QStringLiteral("{\"isNight\":false,\"isAutoNight\":true,\"from\":22,\"to\":6}"));
+    EXPECT_EQ(await(storage->getNightTheme()), (NightThemeEntity {false, true, 22, 6}));
 
     prefs.store->writeString(QStringLiteral("nightThemeKey"), QStringLiteral("{\"isNight\":true}"));
     const NightThemeEntity partial = await(storage->getNightTheme());
@@ -160,8 +165,9 @@ TEST(PreferenceStorageTest, ListsAreEncodedTwice)
     FreshPreferences prefs;
     auto storage = prefs.storage();
     await(storage->setLanguage({QStringLiteral("en"), QStringLiteral("English")}));
-    EXPECT_EQ(*prefs.store->getString(QStringLiteral("languageList")), QStringLiteral("\"[\\\"en\\\",\\\"English\\\"]\""));
-    EXPECT_EQ(await(storage->getLanguage()), (QStringList{QStringLiteral("en"), QStringLiteral("English")}));
+    EXPECT_EQ(
+        *prefs.store->getString(QStringLiteral("languageList")), QStringLiteral("\"[\\\"en\\\",\\\"English\\\"]\""));
+    EXPECT_EQ(await(storage->getLanguage()), (QStringList {QStringLiteral("en"), QStringLiteral("English")}));
 
     prefs.store->writeString(QStringLiteral("currencyList"), QStringLiteral("not json"));
     EXPECT_THROW(await(storage->getCurrency()), StoredRecordError);
@@ -182,7 +188,8 @@ TEST(PreferenceStorageTest, UserTokenLivesInTheCredentialStore)
     const QString stored = *prefs.store->getString(QStringLiteral("user"));
     EXPECT_FALSE(stored.contains(QStringLiteral("secret-token")));
     EXPECT_FALSE(stored.contains(QStringLiteral("api_token")));
-    EXPECT_EQ(prefs.credentials->entries().value(PreferenceStorageImpl::kUserTokenEntry), QStringLiteral("secret-token"));
+    EXPECT_EQ(
+        prefs.credentials->entries().value(PreferenceStorageImpl::kUserTokenEntry), QStringLiteral("secret-token"));
     EXPECT_EQ(await(storage->getUser()), user);
 
     await(storage->setUser(std::nullopt));
@@ -196,7 +203,11 @@ namespace {
 // A credential store that refuses every write.
 class RefusingCredentialStore : public InMemoryCredentialStore {
 public:
-    QCoro::Task<> write(QString, QString) override { throw std::runtime_error("refused"); co_return; }
+    QCoro::Task<> write(QString, QString) override
+    {
+        throw std::runtime_error("refused");
+        co_return;
+    }
 };
 
 const QString kOlderUser = QStringLiteral(
@@ -215,7 +226,7 @@ TEST(PreferenceStorageTest, OlderUserRecordWithTokenIsReadWithItAndTheTokenMoved
     EXPECT_EQ(user->id, 5);
     EXPECT_EQ(prefs.credentials->entries().value(PreferenceStorageImpl::kUserTokenEntry), QStringLiteral("old"));
     EXPECT_EQ(*prefs.store->getString(QStringLiteral("user")),
-              QStringLiteral("{\"id\":5,\"name\":\"A\",\"type\":1,\"created_at\":\"2024-01-02T03:04:05.000\"}"));
+        QStringLiteral("{\"id\":5,\"name\":\"A\",\"type\":1,\"created_at\":\"2024-01-02T03:04:05.000\"}"));
     EXPECT_EQ(await(prefs.storage()->getUser()), user);
 }
 
@@ -242,9 +253,10 @@ TEST(PreferenceStorageTest, CityAndStoreNullHandling)
     await(storage->setCity(std::nullopt));
     EXPECT_FALSE(await(storage->getCity()).has_value());
 
-    BaseStoreResultEntity store{CityEntity{QStringLiteral("c"), QStringLiteral("Kazan"), QString(), {1.5, 2.5}},
-                                PointEntity{QStringLiteral("b1"), QStringLiteral("Store"), QStringLiteral("pk"), QStringLiteral("slug"), {3, 4}},
-                                true};
+    BaseStoreResultEntity store {CityEntity {QStringLiteral("c"), QStringLiteral("Kazan"), QString(), {1.5, 2.5}},
+        PointEntity {
+            QStringLiteral("b1"), QStringLiteral("Store"), QStringLiteral("pk"), QStringLiteral("slug"), {3, 4}},
+        true};
     await(storage->setBaseStore(store));
     EXPECT_EQ(await(storage->getBaseStore()), store);
 

@@ -73,7 +73,7 @@ TEST(HapticServiceTest, StoredSwitchAndFailures)
         std::optional<bool> stored;
         bool expected;
     };
-    for (const Case& c : {Case{std::nullopt, true}, Case{false, false}, Case{true, true}}) {
+    for (const Case& c : {Case {std::nullopt, true}, Case {false, false}, Case {true, true}}) {
         FreshPreferences prefs;
         if (c.stored)
             prefs.store->writeBool(QStringLiteral("vibrationEnabled"), *c.stored);

@@ -9,8 +9,8 @@
 
 // A preference store on a private file and an in-memory credential store.
 struct FreshPreferences {
-    std::shared_ptr<PreferenceStore> store =
-        std::make_shared<PreferenceStore>(TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini"));
+    std::shared_ptr<PreferenceStore> store
+        = std::make_shared<PreferenceStore>(TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini"));
     std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
 
     std::shared_ptr<PreferenceStorageImpl> storage() const

@@ -1,12 +1,12 @@
 #include "shell_fixtures.h"
 
 #include "await_task.h"
-#include "test_environment.h"
 #include "constants/constants.h"
 #include "constants/stored_settings.h"
 #include "core/services/app_startup.h"
 #include "core/services/haptic_service.h"
 #include "injection/app_container.h"
+#include "test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ protected:
     StartupResult start()
     {
         container = std::make_unique<AppContainer>(prefs.services());
-        return await(AppStartup::run(*container, AppStartup::Options{}));
+        return await(AppStartup::run(*container, AppStartup::Options {}));
     }
 
     FreshPreferences prefs;

@@ -15,20 +15,31 @@
 
 namespace {
 
-struct Loaded { int value; };
-struct Idle {};
+struct Loaded {
+    int value;
+};
+struct Idle { };
 using CounterState = std::variant<Idle, Loaded>;
 
 class CounterCubit : public Cubit<CounterState> {
 public:
-    CounterCubit() : Cubit(Idle{}) {}
-    void load(int v) { emitState(Loaded{v}); }
+    CounterCubit()
+        : Cubit(Idle {})
+    {
+    }
+    void load(int v) { emitState(Loaded {v}); }
 };
 
-struct SlowEvent { int value; };
-struct FastEvent { int value; };
-struct RefreshEvent {};
-struct QueueEvent { int value; };
+struct SlowEvent {
+    int value;
+};
+struct FastEvent {
+    int value;
+};
+struct RefreshEvent { };
+struct QueueEvent {
+    int value;
+};
 using TestEvent = std::variant<SlowEvent, FastEvent, RefreshEvent, QueueEvent>;
 
 QCoro::Task<> sleepMs(int ms)
@@ -41,7 +52,12 @@ QCoro::Task<> sleepMs(int ms)
 
 class TestBloc : public Bloc<TestEvent, CounterState> {
 public:
-    TestBloc(std::vector<int>* log, bool* destroyed) : Bloc(Idle{}), m_log(log), m_destroyed(destroyed) {}
+    TestBloc(std::vector<int>* log, bool* destroyed)
+        : Bloc(Idle {})
+        , m_log(log)
+        , m_destroyed(destroyed)
+    {
+    }
     ~TestBloc() override { *m_destroyed = true; }
 
     QCoro::Task<> onEvent(TestEvent event) override { return dispatchEvent(this, std::move(event)); }
@@ -57,13 +73,13 @@ public:
     QCoro::Task<> on(SlowEvent e)
     {
         co_await sleepMs(60);
-        m_log->push_back(e.value);   // touches the object after the wait
-        emitState(Loaded{e.value});
+        m_log->push_back(e.value); // touches the object after the wait
+        emitState(Loaded {e.value});
     }
     QCoro::Task<> on(FastEvent e)
     {
         m_log->push_back(e.value);
-        emitState(Loaded{e.value});
+        emitState(Loaded {e.value});
         co_return;
     }
     QCoro::Task<> on(RefreshEvent)
@@ -120,10 +136,10 @@ TEST(BlocTest, HandlersOfDifferentEventsInterleave)
     std::vector<int> log;
     bool destroyed = false;
     auto bloc = makeStateHolder<TestBloc>(&log, &destroyed);
-    bloc->add(SlowEvent{1});
-    bloc->add(FastEvent{2});
+    bloc->add(SlowEvent {1});
+    bloc->add(FastEvent {2});
     ASSERT_TRUE(waitFor([&] { return log.size() == 2; }));
-    EXPECT_EQ(log, (std::vector<int>{2, 1}));
+    EXPECT_EQ(log, (std::vector<int> {2, 1}));
     bloc.reset();
     EXPECT_TRUE(waitFor([&] { return destroyed; })) << "the holder ends before the locals it writes to";
 }
@@ -134,14 +150,14 @@ TEST(BlocTest, DisposeWaitsForRunningHandlersBeforeDeleting)
     bool destroyed = false;
     auto bloc = makeStateHolder<TestBloc>(&log, &destroyed);
     QPointer<TestBloc> alive(bloc.get());
-    bloc->add(SlowEvent{7});
+    bloc->add(SlowEvent {7});
     bloc.reset();
     spin(10);
     EXPECT_FALSE(destroyed) << "deleted while a handler still runs";
     EXPECT_TRUE(alive->isClosed());
-    alive->add(FastEvent{8}); // closed: ignored
+    alive->add(FastEvent {8}); // closed: ignored
     EXPECT_TRUE(waitFor([&] { return destroyed; }));
-    EXPECT_EQ(log, (std::vector<int>{7})) << "the resumed handler ran, the late event did not";
+    EXPECT_EQ(log, (std::vector<int> {7})) << "the resumed handler ran, the late event did not";
 }
 
 TEST(BlocTest, IdleHolderIsDeletedSoonAfterDispose)
@@ -158,12 +174,12 @@ TEST(BlocTest, DroppableEventsArrivingWhileOneRunsAreDropped)
     std::vector<int> log;
     bool destroyed = false;
     auto bloc = makeStateHolder<TestBloc>(&log, &destroyed);
-    bloc->add(RefreshEvent{});
-    bloc->add(RefreshEvent{});
+    bloc->add(RefreshEvent {});
+    bloc->add(RefreshEvent {});
     EXPECT_EQ(bloc->refreshes, 1);
     ASSERT_TRUE(waitFor([&] { return bloc->runningHandlers() == 0; }));
     EXPECT_EQ(bloc->refreshes, 1);
-    bloc->add(RefreshEvent{});
+    bloc->add(RefreshEvent {});
     EXPECT_EQ(bloc->refreshes, 2);
     ASSERT_TRUE(waitFor([&] { return bloc->runningHandlers() == 0; }));
     bloc.reset();
@@ -176,10 +192,10 @@ TEST(BlocTest, SequentialEventsRunOneAfterAnotherInOrder)
     bool destroyed = false;
     auto bloc = makeStateHolder<TestBloc>(&log, &destroyed);
     for (int i = 1; i <= 4; ++i)
-        bloc->add(QueueEvent{i});
+        bloc->add(QueueEvent {i});
     EXPECT_EQ(bloc->runningHandlers(), 1);
     ASSERT_TRUE(waitFor([&] { return log.size() == 4; }));
-    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(log, (std::vector<int> {1, 2, 3, 4}));
     EXPECT_EQ(bloc->runningHandlers(), 0);
     bloc.reset();
     EXPECT_TRUE(waitFor([&] { return destroyed; })) << "the holder ends before the locals it writes to";
@@ -190,7 +206,11 @@ namespace {
 // The whole holder one event at a time; FastEvent stays concurrent.
 class OneAtATimeBloc : public TestBloc {
 public:
-    OneAtATimeBloc(std::vector<int>* log, bool* destroyed) : TestBloc(log, destroyed) { setOneAtATime(true); }
+    OneAtATimeBloc(std::vector<int>* log, bool* destroyed)
+        : TestBloc(log, destroyed)
+    {
+        setOneAtATime(true);
+    }
     EventMode eventMode(const TestEvent& event) const override
     {
         return std::holds_alternative<FastEvent>(event) ? EventMode::Concurrent : EventMode::Sequential;
@@ -204,9 +224,12 @@ using KeyedState = std::variant<Idle, Loaded, Refreshed>;
 
 class DistinctCubit : public Cubit<KeyedState> {
 public:
-    DistinctCubit() : Cubit(Idle{}) {}
-    void load(int v) { emitState(Loaded{v}); }
-    void refresh() { emitState(Refreshed{}); }
+    DistinctCubit()
+        : Cubit(Idle {})
+    {
+    }
+    void load(int v) { emitState(Loaded {v}); }
+    void refresh() { emitState(Refreshed {}); }
 
 protected:
     bool equalStates(const KeyedState& current, const KeyedState& next) const override
@@ -222,19 +245,19 @@ TEST(BlocTest, OneAtATimeHolderStartsEachEventAfterTheSenderAndThePreviousHandle
     std::vector<int> log;
     bool destroyed = false;
     auto bloc = makeStateHolder<OneAtATimeBloc>(&log, &destroyed);
-    bloc->add(SlowEvent{1});
-    bloc->add(RefreshEvent{});
-    bloc->add(SlowEvent{2});
+    bloc->add(SlowEvent {1});
+    bloc->add(RefreshEvent {});
+    bloc->add(SlowEvent {2});
     EXPECT_EQ(bloc->refreshes, 0) << "nothing starts inside the sending code";
-    bloc->add(FastEvent{9}); // concurrent kinds run beside the queue
-    EXPECT_EQ(log, (std::vector<int>{9}));
+    bloc->add(FastEvent {9}); // concurrent kinds run beside the queue
+    EXPECT_EQ(log, (std::vector<int> {9}));
     ASSERT_TRUE(waitFor([&] { return log.size() == 3; }));
-    EXPECT_EQ(log, (std::vector<int>{9, 1, 2}));
+    EXPECT_EQ(log, (std::vector<int> {9, 1, 2}));
     EXPECT_EQ(bloc->refreshes, 1);
 
     // Disposed with events still waiting: they are dropped and the holder ends.
-    bloc->add(SlowEvent{3});
-    bloc->add(SlowEvent{4});
+    bloc->add(SlowEvent {3});
+    bloc->add(SlowEvent {4});
     bloc.reset();
     EXPECT_TRUE(waitFor([&] { return destroyed; }));
     EXPECT_EQ(log.size(), 3u);

@@ -38,9 +38,13 @@ const QByteArray kFeed = R"(<?xml version="1.0" encoding="utf-8"?>
 
 TEST(UpdateCheckerTest, CompareVersions)
 {
-    struct Case { const char* a; const char* b; int expected; };
-    for (const Case& c : {Case{"1.10", "1.9", 1}, Case{"1.2", "1.2.0", 0}, Case{"0.1.0", "0.2", -1},
-                          Case{"2.0.0", "10.0", -1}, Case{"1.0.1", "1.0.0", 1}}) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    for (const Case& c : {Case {"1.10", "1.9", 1}, Case {"1.2", "1.2.0", 0}, Case {"0.1.0", "0.2", -1},
+             Case {"2.0.0", "10.0", -1}, Case {"1.0.1", "1.0.0", 1}}) {
         EXPECT_EQ(UpdateChecker::compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.expected)
             << c.a << " vs " << c.b;
     }
@@ -51,7 +55,8 @@ TEST(UpdateCheckerTest, NewestEntryForThisPlatform)
     auto newest = UpdateChecker::newestFromAppcast(kFeed, QStringLiteral("1.2.0"));
     ASSERT_TRUE(newest.has_value());
     EXPECT_EQ(newest->version, QStringLiteral("1.3.2"));
-    EXPECT_EQ(newest->downloadPage, QUrl(QStringLiteral("https://tarvik.app/download"))) << "no item link: the feed's page";
+    EXPECT_EQ(newest->downloadPage, QUrl(QStringLiteral("https://tarvik.app/download")))
+        << "no item link: the feed's page";
 
     EXPECT_FALSE(UpdateChecker::newestFromAppcast(kFeed, QStringLiteral("1.3.2")).has_value());
     EXPECT_FALSE(UpdateChecker::newestFromAppcast("not xml", QStringLiteral("0.1.0")).has_value());

@@ -56,7 +56,8 @@ TEST(DatabaseProvider, FirstStartCopiesTheShippedSeed)
     EXPECT_EQ(sections, 9);
     // Every table of the schema is there with all its columns.
     for (const SchemaTable& table : Schema::tables()) {
-        const QStringList columns = TestAwait::await(db->run([name = table.name](Connection& c) { return c.columnNames(name); }));
+        const QStringList columns
+            = TestAwait::await(db->run([name = table.name](Connection& c) { return c.columnNames(name); }));
         EXPECT_EQ(columns.size(), static_cast<int>(table.columns.size())) << table.name.toStdString();
     }
     // A second call returns the same handle without any file step.
@@ -105,7 +106,7 @@ TEST(DatabaseProvider, UpgradeCallbackGetsStoredVersionAndNewerFilesKeepTheirs)
         int expectedVersion;
         bool upgradeCalled;
     };
-    for (const Case c : {Case{40, 71, true}, Case{71, 71, false}, Case{75, 75, false}}) {
+    for (const Case c : {Case {40, 71, true}, Case {71, 71, false}, Case {75, 75, false}}) {
         SCOPED_TRACE(c.stored);
         Folders f;
         makeDatabase(f.target, c.stored, QStringLiteral("user"));
@@ -142,7 +143,7 @@ TEST(DatabaseProvider, FailedUpgradeRollsBackAndNextCallRetries)
     {
         auto c = Connection::open(f.target);
         EXPECT_EQ(c->userVersion(), 30);
-        EXPECT_EQ(c->columnNames(QStringLiteral("Marker")), QStringList{QStringLiteral("name")});
+        EXPECT_EQ(c->columnNames(QStringLiteral("Marker")), QStringList {QStringLiteral("name")});
     }
     auto db = TestAwait::await(provider.database());
     EXPECT_EQ(attempts, 2);
@@ -162,7 +163,10 @@ TEST(DatabaseProvider, AnOldFileIsUpgradedKeepingItsRows)
     auto db = TestAwait::await(provider.database());
     EXPECT_EQ(versionOf(*db), 71);
     const QString title = TestAwait::await(db->run([](Connection& c) {
-        return c.query(QStringLiteral("SELECT title FROM Project WHERE isEdited = 0")).front().value(QStringLiteral("title")).toString();
+        return c.query(QStringLiteral("SELECT title FROM Project WHERE isEdited = 0"))
+            .front()
+            .value(QStringLiteral("title"))
+            .toString();
     }));
     EXPECT_EQ(title, QStringLiteral("kept"));
 }
@@ -277,13 +281,14 @@ TEST(Database, TransactionIsOneJobAndRollsBack)
     auto db = TestAwait::await(Database::open(f.target));
     TestAwait::await(db->run([](Connection& c) { c.exec(QStringLiteral("CREATE TABLE t (v INTEGER)")); }));
     EXPECT_THROW(TestAwait::await(db->run([](Connection& c) {
-                     c.transaction([](Connection& t) {
-                         t.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {1});
-                         throw std::runtime_error("abort");
-                     });
-                 })),
-                 std::runtime_error);
-    const auto rows = TestAwait::await(db->run([](Connection& c) { return c.query(QStringLiteral("SELECT * FROM t")); }));
+        c.transaction([](Connection& t) {
+            t.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {1});
+            throw std::runtime_error("abort");
+        });
+    })),
+        std::runtime_error);
+    const auto rows
+        = TestAwait::await(db->run([](Connection& c) { return c.query(QStringLiteral("SELECT * FROM t")); }));
     EXPECT_TRUE(rows.empty());
 }
 

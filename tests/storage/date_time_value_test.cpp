@@ -60,8 +60,8 @@ TEST(DateTimeText, ReaderAcceptsIsoForms)
 TEST(DateTimeText, ReaderRoundTripsTheWriter)
 {
     ZoneGuard zone("America/New_York");
-    for (const DateTimeValue v : {DateTimeValue{1717171717123456, false}, DateTimeValue{1717171717123000, true},
-                                  DateTimeValue{-86400000000 * 400 + 7, false}}) {
+    for (const DateTimeValue v : {DateTimeValue {1717171717123456, false}, DateTimeValue {1717171717123000, true},
+             DateTimeValue {-86400000000 * 400 + 7, false}}) {
         const auto back = dateTimeFromJson(dateTimeToText(v));
         ASSERT_TRUE(back);
         EXPECT_EQ(*back, v) << dateTimeToText(v).toStdString();
@@ -81,7 +81,7 @@ TEST(DateTimeText, ReaderKindsAndFailures)
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "Invalid dateTime format");
     }
-    EXPECT_THROW(dateTimeFromJson(QVariant(QVariantList{})), std::invalid_argument);
+    EXPECT_THROW(dateTimeFromJson(QVariant(QVariantList {})), std::invalid_argument);
     EXPECT_THROW(dateTimeFromJson(QVariant(true)), std::invalid_argument);
     for (const char* bad : {"", "yesterday", "2024-3-5", "2024-03-05T1", "2024-03-05T14:07:09.", "2024-03-05X"})
         EXPECT_THROW(dateTimeFromJson(QString::fromLatin1(bad)), DateFormatError) << bad;

@@ -64,7 +64,8 @@ TEST(TableDefinitions, EveryTableOfTheSchemaIsCreatedFromItsStatement)
         const SqlRows stored = seed->query(
             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table.name});
         ASSERT_EQ(stored.size(), 1u) << table.name.toStdString();
-        EXPECT_EQ(stored.front().value(QStringLiteral("sql")).toString().toStdString(), storedFormOf(table.createStatement()));
+        EXPECT_EQ(stored.front().value(QStringLiteral("sql")).toString().toStdString(),
+            storedFormOf(table.createStatement()));
     }
 }
 

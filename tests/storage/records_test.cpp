@@ -26,15 +26,16 @@ struct SampleModel {
 const RecordDefinition<SampleModel>& sampleDefinition()
 {
     using F = SampleModel;
-    static const RecordDefinition<F> definition(QStringLiteral("Sample"), {
-        {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
-        {QStringLiteral("count"), QStringLiteral("INTEGER"), &F::count, 0},
-        {QStringLiteral("price"), QStringLiteral("REAL"), &F::price, 0.0},
-        {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title},
-        {QStringLiteral("unread"), QStringLiteral("TEXT")},
-        {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
-        {QStringLiteral("version"), QStringLiteral("INTEGER DEFAULT 1"), &F::version, 1},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("Sample"),
+        {
+            {QStringLiteral("uuid"), QStringLiteral("TEXT"), &F::uuid, QString()},
+            {QStringLiteral("count"), QStringLiteral("INTEGER"), &F::count, 0},
+            {QStringLiteral("price"), QStringLiteral("REAL"), &F::price, 0.0},
+            {QStringLiteral("title"), QStringLiteral("TEXT"), &F::title},
+            {QStringLiteral("unread"), QStringLiteral("TEXT")},
+            {QStringLiteral("dateUpdate"), QStringLiteral("DATE"), &F::dateUpdate, {}, kAbsentIsNow},
+            {QStringLiteral("version"), QStringLiteral("INTEGER DEFAULT 1"), &F::version, 1},
+        });
     return definition;
 }
 
@@ -49,7 +50,7 @@ TEST(RecordDefinition, WritesEveryColumnAndReadsBack)
     m.uuid = QString();
     m.count = 3;
     m.title = QStringLiteral("Шпаклёвка \"Б\"");
-    m.dateUpdate = DateTimeValue{1700000000123456, false};
+    m.dateUpdate = DateTimeValue {1700000000123456, false};
     const SqlRow row = toRow(m);
     EXPECT_EQ(row.size(), 6); // a column no record reads is not written
     EXPECT_FALSE(row.value(QStringLiteral("price")).isValid()); // absent written as NULL
@@ -64,19 +65,17 @@ TEST(RecordDefinition, WritesEveryColumnAndReadsBack)
 
 TEST(RecordDefinition, ReadingFollowsColumnKinds)
 {
-    SqlRow row{{QStringLiteral("count"), 2.9}, {QStringLiteral("price"), QVariant::fromValue<qint64>(4)},
-               {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)}};
+    SqlRow row {{QStringLiteral("count"), 2.9}, {QStringLiteral("price"), QVariant::fromValue<qint64>(4)},
+        {QStringLiteral("dateUpdate"), QVariant::fromValue<qint64>(0)}};
     const SampleModel m = sampleDefinition().fromRow(row);
     EXPECT_EQ(m.count, 2); // a number read into an integer truncates
     EXPECT_EQ(m.price, 4.0);
     EXPECT_EQ(m.dateUpdate->microsSinceEpoch, 0);
 
-    for (const auto& [column, value] : std::vector<std::pair<QString, QVariant>>{
-             {QStringLiteral("count"), QStringLiteral("3")},
-             {QStringLiteral("price"), QStringLiteral("x")},
-             {QStringLiteral("title"), 5},
-             {QStringLiteral("dateUpdate"), 1.5}}) {
-        SqlRow bad{{column, value}};
+    for (const auto& [column, value] : std::vector<std::pair<QString, QVariant>> {
+             {QStringLiteral("count"), QStringLiteral("3")}, {QStringLiteral("price"), QStringLiteral("x")},
+             {QStringLiteral("title"), 5}, {QStringLiteral("dateUpdate"), 1.5}}) {
+        SqlRow bad {{column, value}};
         try {
             sampleDefinition().fromRow(bad);
             ADD_FAILURE() << "accepted " << column.toStdString();
@@ -96,12 +95,12 @@ TEST(RecordDefinition, DefaultsFillOnlyAbsentValues)
     EXPECT_EQ(filled.price, 0.0);
     EXPECT_EQ(filled.uuid, QString());
     EXPECT_EQ(filled.title, std::nullopt);
-    EXPECT_EQ(filled.dateUpdate, (DateTimeValue{42, false}));
+    EXPECT_EQ(filled.dateUpdate, (DateTimeValue {42, false}));
 
     // A plain field always holds a value: NULL reads as its column's absent value.
     EXPECT_EQ(sampleDefinition().blank().version, 1);
-    EXPECT_EQ(sampleDefinition().fromRow(SqlRow{{QStringLiteral("version"), QVariant()}}).version, 1);
-    EXPECT_EQ(toRow(SampleModel{}).value(QStringLiteral("version")), QVariant::fromValue<qint64>(0));
+    EXPECT_EQ(sampleDefinition().fromRow(SqlRow {{QStringLiteral("version"), QVariant()}}).version, 1);
+    EXPECT_EQ(toRow(SampleModel {}).value(QStringLiteral("version")), QVariant::fromValue<qint64>(0));
 }
 
 struct SampleEntity {
@@ -116,7 +115,7 @@ public:
     {
         if (!m || m->count == -1)
             return std::nullopt;
-        return SampleEntity{m->uuid, m->dateUpdate, static_cast<int>(m->count.value_or(0))};
+        return SampleEntity {m->uuid, m->dateUpdate, static_cast<int>(m->count.value_or(0))};
     }
 };
 
@@ -124,7 +123,7 @@ TEST(Mapper, MapListKeepsOrderAndDropsAbsent)
 {
     SampleMapper mapper;
     EXPECT_TRUE(mapper.mapList(std::nullopt).isEmpty());
-    EXPECT_TRUE(mapper.mapList(QList<SampleModel>{}).isEmpty());
+    EXPECT_TRUE(mapper.mapList(QList<SampleModel> {}).isEmpty());
     QList<SampleModel> records(4);
     records[0].count = 1;
     records[1].count = 2;
@@ -147,7 +146,7 @@ TEST(StoredEntity, SaveFillsUuidOnceAndStampsTheTime)
     PinnedClock clock(99);
     StoredEntity::stampSave(e.uuid, e.dateUpdate);
     EXPECT_EQ(*e.uuid, first);
-    EXPECT_EQ(e.dateUpdate, (DateTimeValue{99, false}));
+    EXPECT_EQ(e.dateUpdate, (DateTimeValue {99, false}));
 }
 
 class DeleteRepositoryTest : public ::testing::Test {
@@ -193,11 +192,13 @@ TEST_F(DeleteRepositoryTest, WrongKindInTheQueueFailsTheWholeRead)
 {
     auto db = TestAwait::await(provider->database());
     TestAwait::await(db->run([](Connection& c) {
-        c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QStringLiteral("works"), QStringLiteral("ok")});
-        c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"), {QByteArray("\x01\x02"), QStringLiteral("bad")}); // a blob: TEXT affinity would turn a number into text
+        c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"),
+            {QStringLiteral("works"), QStringLiteral("ok")});
+        c.execute(QStringLiteral("INSERT INTO Deletes (type, uuid) VALUES (?, ?)"),
+            {QByteArray("\x01\x02"), QStringLiteral("bad")}); // a blob: TEXT affinity would turn a number into text
     }));
     EXPECT_THROW(TestAwait::await(repository->getDeletes()), RecordReadError);
-    const SqlRow map = DeleteRepository::toMap(DeleteEntity{1, QStringLiteral("works"), std::nullopt});
+    const SqlRow map = DeleteRepository::toMap(DeleteEntity {1, QStringLiteral("works"), std::nullopt});
     ASSERT_EQ(map.size(), 3);
     EXPECT_EQ(map.values()[0].first, QStringLiteral("id"));
     EXPECT_EQ(map.values()[2].first, QStringLiteral("uuid"));

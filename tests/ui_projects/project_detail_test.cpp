@@ -29,12 +29,17 @@ protected:
     {
         w.window->show();
         w.window->start(QStringLiteral("wizard"));
-        auto* page = qobject_cast<ProjectDetailScreen*>(w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), id));
+        auto* page = qobject_cast<ProjectDetailScreen*>(
+            w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), id));
         EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page && !page->isLoading() && page->rooms().size() == expectedRooms; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return page && !page->isLoading() && page->rooms().size() == expectedRooms; }, 5000));
         return page;
     }
-    std::optional<ProjectEntity> stored(qint64 id) { return TestAwait::await(ProjectRepository(*w.provider).getProject(id)); }
+    std::optional<ProjectEntity> stored(qint64 id)
+    {
+        return TestAwait::await(ProjectRepository(*w.provider).getProject(id));
+    }
 
     ProjectsWindow w;
     int expectedRooms = 0;
@@ -56,7 +61,8 @@ TEST_F(ProjectDetailTest, WithoutRoomsOnlyTheAddButtonShows)
     MessageBox::takeAsked();
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     page->openEstimateChoice();
-    EXPECT_EQ(MessageBox::takeAsked().first().text, QStringLiteral("Проект пуст. Сначала добавьте помещение в проект."));
+    EXPECT_EQ(
+        MessageBox::takeAsked().first().text, QStringLiteral("Проект пуст. Сначала добавьте помещение в проект."));
     EXPECT_EQ(w.window->navigator()->currentPage()->routeName(), QStringLiteral("projects/detail/room/edit"));
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_create: project_id=%1").arg(id));
 }
@@ -94,7 +100,8 @@ TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
     page->chooseRoomAction(room, QStringLiteral("delete"));
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_delete: project_id=%1, room_id=%2").arg(id).arg(kitchen));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->rooms().size() == 2; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
 }
 
 TEST_F(ProjectDetailTest, AddressLineAndStatusColoursOfThePage)
@@ -130,11 +137,18 @@ TEST_F(ProjectDetailTest, APickedPhotoIsCheckedAndStoredUnderANameOfItsOwn)
     QDir().mkpath(folder);
     const QString database = QDir(folder).filePath(QStringLiteral("tarvik_app.db"));
     const bool hadDatabase = QFile::exists(database);
-    const QByteArray databaseBytes = [&] { QFile f(database); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    const QByteArray databaseBytes = [&] {
+        QFile f(database);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
 
     // Not a picture: a notice, the project unchanged.
     const QString text = QDir(folder).filePath(QStringLiteral("notes.txt"));
-    { QFile f(text); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("not a picture"); }
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
     MessageBox::takeAsked();
     w.picker->answer = text;
     TestAwait::await(page->selectPhoto());
@@ -174,17 +188,20 @@ TEST_F(ProjectDetailTest, BackOnTopThePageReloadsItsOwnProjectAndSurveyorMode)
     EXPECT_FALSE(page->surveyorMode());
 
     // Another project's page fills the shared holders; this page ignores its states.
-    auto* other = qobject_cast<ProjectDetailScreen*>(w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), second));
+    auto* other = qobject_cast<ProjectDetailScreen*>(
+        w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), second));
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasRooms(); }, 5000));
     EXPECT_FALSE(page->hasRooms());
     TestAwait::await(w.container->get<PreferenceStorage>()->setSurveyorMode(true));
 
     w.window->navigator()->pop();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        auto bloc = w.scope->holder<ProjectBloc>();
-        return bloc->currentProject() && bloc->currentProject()->id == first && page->surveyorMode();
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto bloc = w.scope->holder<ProjectBloc>();
+            return bloc->currentProject() && bloc->currentProject()->id == first && page->surveyorMode();
+        },
+        5000));
     EXPECT_FALSE(page->hasRooms());
     EXPECT_EQ(page->addressLabel()->text(),
         ProjectDetailScreen::addressLine(*w.scope->holder<ProjectBloc>()->currentProject(), *page->l10n()));
@@ -205,7 +222,8 @@ TEST_F(ProjectDetailTest, AChosenStatusIsStoredShownUploadedAndListed)
     ASSERT_NE(choice, nullptr);
     w.sync->requests.clear();
     QTest::mouseClick(choice, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
     EXPECT_EQ(stored(id)->status.value_or(-1), 6);
     EXPECT_TRUE(page->statusLabel()->text().endsWith(getProjectStatusList(*page->l10n()).at(6)));
     EXPECT_TRUE(page->statusLabel()->styleSheet().contains(QStringLiteral("#ff4169e1")));

@@ -31,7 +31,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return form && !form->isLoading(); }, 5000));
         return form;
     }
-    std::optional<ProjectEntity> stored(qint64 id) { return TestAwait::await(ProjectRepository(*w.provider).getProject(id)); }
+    std::optional<ProjectEntity> stored(qint64 id)
+    {
+        return TestAwait::await(ProjectRepository(*w.provider).getProject(id));
+    }
     Page* current() const { return w.window->navigator()->currentPage(); }
 
     ProjectsWindow w;
@@ -56,8 +59,10 @@ TEST_F(ProjectEditTest, ANewProjectIsCreatedThenUploadedListedAndOpened)
     EXPECT_TRUE(form->line(QStringLiteral("floor"))->text().isEmpty());
     w.sync->requests.clear();
     form->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
-    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))), QStringList {QStringLiteral("project_create")});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
+    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))),
+        QStringList {QStringLiteral("project_create")});
     ASSERT_EQ(w.sync->requests.size(), 1);
     EXPECT_TRUE(w.sync->requests.first().startsWith(QStringLiteral("SyncProjectEvent projectId=")));
     const qint64 id = w.sync->requests.first().section(QLatin1Char('='), 1).toLongLong();
@@ -83,8 +88,10 @@ TEST_F(ProjectEditTest, EditingKeepsHiddenTextsAndTheKindFollowsTheInn)
     form->line(QStringLiteral("passportSeries"))->setText(QStringLiteral("4444"));
     form->contractSwitch()->setChecked(false);
     form->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
-    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))), QStringList {QStringLiteral("project_edit: %1").arg(id)});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
+    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))),
+        QStringList {QStringLiteral("project_edit: %1").arg(id)});
     const std::optional<ProjectEntity> project = stored(id);
     ASSERT_TRUE(project.has_value());
     EXPECT_EQ(project->hasContract, 0);
@@ -104,8 +111,10 @@ TEST_F(ProjectEditTest, ACopyStartsWithTheSourceAddressAndIsStoredAsANewProject)
     EXPECT_EQ(form->line(QStringLiteral("street"))->text(), QStringLiteral("Lenina"));
     EXPECT_TRUE(form->line(QStringLiteral("clientName"))->text().isEmpty());
     form->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
-    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))), QStringList {QStringLiteral("project_copy: %1").arg(source)});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
+    EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))),
+        QStringList {QStringLiteral("project_copy: %1").arg(source)});
     const qint64 id = w.sync->requests.last().section(QLatin1Char('='), 1).toLongLong();
     EXPECT_NE(id, source);
     EXPECT_TRUE(stored(id).has_value());

@@ -6,14 +6,14 @@
 
 #include "bloc/project/project_bloc.h"
 #include "bloc/project_rooms/project_rooms_bloc.h"
-#include "core/services/image_picker.h"
-#include "data/repository/room_repository.h"
 #include "bloc/projects/projects_bloc.h"
 #include "bloc/state_holder.h"
 #include "core/services/analytics_service.h"
+#include "core/services/image_picker.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
 #include "data/repository/project_repository.h"
+#include "data/repository/room_repository.h"
 #include "injection/app_container.h"
 #include "ui/app_scope.h"
 #include "ui/main_window.h"
@@ -96,7 +96,8 @@ struct ProjectsWindow {
         DatabaseProvider* db = provider.get();
         locator.registerFactory<ProjectsBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectsBloc>(*db); });
         locator.registerFactory<ProjectBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectBloc>(*db); });
-        locator.registerFactory<ProjectRoomsBloc>([db](ServiceLocator&) { return makeStateHolder<ProjectRoomsBloc>(*db); });
+        locator.registerFactory<ProjectRoomsBloc>(
+            [db](ServiceLocator&) { return makeStateHolder<ProjectRoomsBloc>(*db); });
         locator.registerInstance<ImagePicker>(picker);
         theme = std::make_unique<ThemeNotifier>(prefs.storage(), [] { return 12; });
         scope = std::make_unique<AppScope>(*container, *theme);
@@ -110,16 +111,19 @@ struct ProjectsWindow {
             auto project = scope->holder<ProjectBloc>();
             auto projects = scope->holder<ProjectsBloc>();
             auto rooms = scope->holder<ProjectRoomsBloc>();
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return project->runningHandlers() == 0 && projects->runningHandlers() == 0 && rooms->runningHandlers() == 0;
-            }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return project->runningHandlers() == 0 && projects->runningHandlers() == 0
+                        && rooms->runningHandlers() == 0;
+                },
+                5000));
         }
         window.reset();
         scope.reset();
     }
 
     qint64 addProject(const QString& title, qint64 status = 0, const QString& street = QStringLiteral("Lenina"),
-                      const QString& house = QStringLiteral("5"), const QString& flat = QStringLiteral("12"))
+        const QString& house = QStringLiteral("5"), const QString& flat = QStringLiteral("12"))
     {
         ProjectEntity p = ProjectBloc::blankProject();
         p.title = title;

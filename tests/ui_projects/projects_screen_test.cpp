@@ -2,6 +2,7 @@
 
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_edit_screen.h"
@@ -9,14 +10,13 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/tour_overlay.h"
-#include "domain/repositories/preference_storage/preference_storage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
-#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -63,7 +63,8 @@ TEST_F(ProjectsScreenTest, AnEmptyListShowsTheProminentBannerAndTheFirstStartIsA
     EXPECT_TRUE(screen->cards().isEmpty());
     EXPECT_EQ(w.sync->requests, QStringList {QStringLiteral("SyncSettingsEvent")});
     EXPECT_EQ(w.session->refreshes, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sink->events.contains(QStringLiteral("screen_view: projects")); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.sink->events.contains(QStringLiteral("screen_view: projects")); }, 2000));
 
     // A second start of the screen in the same run announces nothing again.
     w.window->navigator()->pushNamedAndRemoveUntil(QStringLiteral("projects"), [](const Page*) { return false; });
@@ -226,9 +227,11 @@ TEST_F(ProjectsScreenTest, TheTutorialPointsAtTheSideMenuButtonAndIsRememberedWh
     EXPECT_EQ(screen->tour()->currentIdentifier(), QStringLiteral("MenuButton"));
     EXPECT_TRUE(w.sink->events.contains(QStringLiteral("tutorial_start: projects")));
     screen->tour()->skip();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sink->events.contains(QStringLiteral("tutorial_skip: projects")); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.sink->events.contains(QStringLiteral("tutorial_skip: projects")); }, 2000));
     auto storage = w.container->get<PreferenceStorage>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.prefs.store->containsKey(QStringLiteral("tutorialProjectsShown")); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.prefs.store->containsKey(QStringLiteral("tutorialProjectsShown")); }, 2000));
     EXPECT_TRUE(TestAwait::await(storage->getTutorialProjectsShown()).value_or(false));
 }
 

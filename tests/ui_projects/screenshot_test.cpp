@@ -14,8 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QRadioButton>
 #include <QDir>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -63,7 +63,7 @@ protected:
 TEST_F(NavigatorTest, StartShowsTheInitialRouteAlone)
 {
     window->start(QStringLiteral("welcome"));
-    EXPECT_EQ(names(), QStringList{QStringLiteral("welcome")});
+    EXPECT_EQ(names(), QStringList {QStringLiteral("welcome")});
     EXPECT_FALSE(nav->canPop());
     EXPECT_EQ(nav->currentPage()->screenName(), QStringLiteral("WelcomeScreen"));
     EXPECT_TRUE(nav->currentPage()->isVisible());
@@ -105,7 +105,7 @@ TEST_F(NavigatorTest, ReplacementCompletesTheOldPageWithItsResult)
     auto pending = nav->pushNamedForResult(QStringLiteral("settings"));
     QPointer<Page> settings = nav->currentPage();
     nav->pushReplacementNamed(QStringLiteral("about"), {}, QVariant(QStringLiteral("replaced")));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("projects"), QStringLiteral("about")}));
+    EXPECT_EQ(names(), (QStringList {QStringLiteral("projects"), QStringLiteral("about")}));
     EXPECT_EQ(TestAwait::await(std::move(pending)), QVariant(QStringLiteral("replaced")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(settings.isNull());
@@ -117,9 +117,9 @@ TEST_F(NavigatorTest, PushAndRemoveUntilKeepsWhatThePredicateKeeps)
     nav->pushNamed(QStringLiteral("projects/detail"), 1);
     nav->pushNamed(QStringLiteral("settings"));
     nav->pushNamedAndRemoveUntil(QStringLiteral("about"), Navigator::withName(QStringLiteral("projects")));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("projects"), QStringLiteral("about")}));
+    EXPECT_EQ(names(), (QStringList {QStringLiteral("projects"), QStringLiteral("about")}));
     nav->pushNamedAndRemoveUntil(QStringLiteral("user_login"), Navigator::removeAll());
-    EXPECT_EQ(names(), QStringList{QStringLiteral("user_login")});
+    EXPECT_EQ(names(), QStringList {QStringLiteral("user_login")});
 }
 
 TEST_F(NavigatorTest, PopUntilStopsAtTheKeptPage)
@@ -129,9 +129,9 @@ TEST_F(NavigatorTest, PopUntilStopsAtTheKeptPage)
     nav->pushNamed(QStringLiteral("settings/company"));
     nav->pushNamed(QStringLiteral("about"));
     nav->popUntil(Navigator::withName(QStringLiteral("settings")));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("projects"), QStringLiteral("settings")}));
+    EXPECT_EQ(names(), (QStringList {QStringLiteral("projects"), QStringLiteral("settings")}));
     nav->popUntil(Navigator::removeAll());
-    EXPECT_EQ(names(), QStringList{QStringLiteral("projects")});
+    EXPECT_EQ(names(), QStringList {QStringLiteral("projects")});
 }
 
 TEST_F(NavigatorTest, TypedResultOfAPoppedPage)
@@ -139,7 +139,7 @@ TEST_F(NavigatorTest, TypedResultOfAPoppedPage)
     window->start(QStringLiteral("projects"));
     auto pending = nav->pushNamedForResult<Sketch>(QStringLiteral("projects/detail/room/recognize-drawing"));
     EXPECT_EQ(nav->currentPage()->screenName(), QStringLiteral("PlanPhotoImportScreen"));
-    EXPECT_TRUE(nav->pop(QVariant::fromValue(Sketch{5})));
+    EXPECT_TRUE(nav->pop(QVariant::fromValue(Sketch {5})));
     const std::optional<Sketch> sketch = TestAwait::await(std::move(pending));
     ASSERT_TRUE(sketch.has_value());
     EXPECT_EQ(sketch->corners, 5);

@@ -89,10 +89,10 @@ TEST(MessageBoxTest, TestModeAnswersWithoutADialog)
     MessageBox::setTestMode(true);
     MessageBox::takeAskedTitles();
     EXPECT_EQ(MessageBox::question(nullptr, QStringLiteral("Delete?"), QStringLiteral("Yes"), QStringLiteral("Cancel")),
-              MessageBox::Answer::Dismiss);
+        MessageBox::Answer::Dismiss);
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     EXPECT_EQ(MessageBox::question(nullptr, QStringLiteral("Logout?"), QStringLiteral("Yes"), QStringLiteral("Cancel")),
-              MessageBox::Answer::Confirm);
-    EXPECT_EQ(MessageBox::takeAskedTitles(), (QStringList{QStringLiteral("Delete?"), QStringLiteral("Logout?")}));
+        MessageBox::Answer::Confirm);
+    EXPECT_EQ(MessageBox::takeAskedTitles(), (QStringList {QStringLiteral("Delete?"), QStringLiteral("Logout?")}));
     MessageBox::setTestMode(false);
 }

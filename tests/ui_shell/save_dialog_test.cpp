@@ -43,7 +43,8 @@ TEST(QtSaveDialogTest, GivesTheChosenPathOrNoneAndAlwaysResumes)
         dialog->selectFile(target);
         static_cast<QDialog*>(dialog)->accept(); // as the Save button does
     });
-    const auto chosen = TestAwait::await(saveDialog.chooseSavePath(QStringLiteral("Save"), QStringLiteral("estimate.pdf")), 5000);
+    const auto chosen
+        = TestAwait::await(saveDialog.chooseSavePath(QStringLiteral("Save"), QStringLiteral("estimate.pdf")), 5000);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(QFileInfo(*chosen).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
     EXPECT_FALSE(QFileInfo::exists(target)); // only a path: the writer creates the file

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-
-
 TEST(ShellScreenshots, RenderPages)
 {
     const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
@@ -32,7 +30,7 @@ TEST(ShellScreenshots, RenderPages)
             MainWindow window;
             window.resize(420, 640);
             window.start(QStringLiteral("projects"));
-            window.navigator()->pushNamed(QStringLiteral("projects/edit"), QVariantMap{{"id", 5}, {"copy", 1}});
+            window.navigator()->pushNamed(QStringLiteral("projects/edit"), QVariantMap {{"id", 5}, {"copy", 1}});
             window.show();
             announceLanguageChange();
             QApplication::processEvents();

@@ -1,21 +1,21 @@
 #include "../shell/shell_fixtures.h"
 
 #include "await_task.h"
-#include "test_environment.h"
 #include "constants/constants.h"
 #include "core/helpers/currency_words_helper.h"
 #include "core/helpers/number_helper.h"
+#include "core/services/update_checker.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "core/services/update_checker.h"
+#include "test_environment.h"
 #include "ui/app_scope.h"
 #include "ui/main_window.h"
 #include "ui/my_app.h"
 #include "ui/router/navigator.h"
-#include "ui/themes/theme_notifier.h"
 #include "ui/services/web_view_environment.h"
+#include "ui/themes/theme_notifier.h"
 #include "ui/toolkit_translations.h"
 #include "ui/widgets/haptic_tap_listener.h"
 #include "ui/widgets/message_box.h"
@@ -38,7 +38,7 @@ using TestAwait::await;
 
 namespace {
 
-struct Holder : StateHolder {};
+struct Holder : StateHolder { };
 
 // A page whose one text comes from the catalogue.
 struct CancelPage : Page {
@@ -86,10 +86,14 @@ protected:
 
 TEST_F(ShellRootTest, NightWindowTable)
 {
-    struct Case { int hour, from, to; bool inside; };
-    for (const Case& c : {Case{0, 0, 23, true}, Case{23, 0, 23, true}, Case{12, 0, 23, true}, Case{21, 22, 6, false},
-                          Case{23, 22, 6, true}, Case{3, 22, 6, true}, Case{6, 22, 6, true}, Case{7, 22, 6, false},
-                          Case{5, 5, 5, true}, Case{6, 5, 5, false}, Case{12, 8, 20, true}, Case{21, 8, 20, false}}) {
+    struct Case {
+        int hour, from, to;
+        bool inside;
+    };
+    for (const Case& c :
+        {Case {0, 0, 23, true}, Case {23, 0, 23, true}, Case {12, 0, 23, true}, Case {21, 22, 6, false},
+            Case {23, 22, 6, true}, Case {3, 22, 6, true}, Case {6, 22, 6, true}, Case {7, 22, 6, false},
+            Case {5, 5, 5, true}, Case {6, 5, 5, false}, Case {12, 8, 20, true}, Case {21, 8, 20, false}}) {
         EXPECT_EQ(ThemeNotifier::isWithinNightWindow(c.hour, c.from, c.to), c.inside)
             << c.hour << " in " << c.from << ".." << c.to;
     }
@@ -104,26 +108,26 @@ TEST_F(ShellRootTest, ThemeFollowsTheRecord)
     EXPECT_FALSE(first.isDark());
 
     // By hand: dark whatever the window says.
-    first.saveSettings(NightThemeEntity{true, false, 5, 6});
+    first.saveSettings(NightThemeEntity {true, false, 5, 6});
     EXPECT_TRUE(first.isDark());
 
     // Automatic with the default window: dark at every hour.
     for (int hour : {0, 7, 12, 23}) {
         ThemeNotifier n(prefs.storage(), [hour] { return hour; });
-        n.saveSettings(NightThemeEntity{false, true, 0, 23});
+        n.saveSettings(NightThemeEntity {false, true, 0, 23});
         EXPECT_TRUE(n.isDark()) << hour;
     }
     ThemeNotifier day(prefs.storage(), [] { return 12; });
-    day.saveSettings(NightThemeEntity{false, true, 22, 6});
+    day.saveSettings(NightThemeEntity {false, true, 22, 6});
     EXPECT_FALSE(day.isDark());
 
     // The saved record is read back by the next start.
     ThemeNotifier next(prefs.storage(), [] { return 23; });
     await(next.ready());
     EXPECT_TRUE(next.isDark());
-    EXPECT_EQ(next.record(), (NightThemeEntity{false, true, 22, 6}));
+    EXPECT_EQ(next.record(), (NightThemeEntity {false, true, 22, 6}));
     EXPECT_EQ(*prefs.store->getString(QStringLiteral("nightThemeKey")),
-              QStringLiteral("{\"isNight\":false,\"isAutoNight\":true,\"from\":22,\"to\":6}"));
+        QStringLiteral("{\"isNight\":false,\"isAutoNight\":true,\"from\":22,\"to\":6}"));
 }
 
 TEST_F(ShellRootTest, ListenersSeeTheNewThemeBeforeTheStoreHasIt)
@@ -137,7 +141,7 @@ TEST_F(ShellRootTest, ListenersSeeTheNewThemeBeforeTheStoreHasIt)
         darkWhenNotified = notifier.isDark();
         writtenWhenNotified = storage->written;
     });
-    notifier.saveSettings(NightThemeEntity{true, false, 0, 23});
+    notifier.saveSettings(NightThemeEntity {true, false, 0, 23});
     EXPECT_TRUE(darkWhenNotified);
     EXPECT_FALSE(writtenWhenNotified);
     EXPECT_TRUE(QTest::qWaitFor([&] { return storage->written; }, 5000));
@@ -164,10 +168,10 @@ TEST_F(ShellRootTest, FirstRouteFollowsTheStoredUser)
         bool withUser;
         QString route;
     };
-    for (const Case& c : {Case{false, QStringLiteral("welcome")}, Case{true, QStringLiteral("/")}}) {
+    for (const Case& c : {Case {false, QStringLiteral("welcome")}, Case {true, QStringLiteral("/")}}) {
         StartupResult startup;
-            if (c.withUser)
-            startup.user = UserEntity{};
+        if (c.withUser)
+            startup.user = UserEntity {};
         ThemeNotifier theme(prefs.storage(), [] { return 12; });
         MyApp app(*container, startup, theme);
         app.start();
@@ -201,12 +205,12 @@ TEST_F(ShellRootTest, ScopeSharesHoldersAndKeepsThemAcrossThemeChanges)
     EXPECT_TRUE(prefs.store->containsKey(QStringLiteral("Unit")));
     MainDataProvider* provider = scope->mainDataProvider();
 
-    theme.saveSettings(NightThemeEntity{true, false, 0, 23});
+    theme.saveSettings(NightThemeEntity {true, false, 0, 23});
     EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(scope->holder<Holder>(), a);
     EXPECT_EQ(scope->preferencesCubit(), cubit);
     EXPECT_EQ(scope->mainDataProvider(), provider);
-    theme.saveSettings(NightThemeEntity{false, false, 0, 23});
+    theme.saveSettings(NightThemeEntity {false, false, 0, 23});
     EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(0xE5, 0xE5, 0xE5));
 }
 
@@ -241,8 +245,8 @@ TEST_F(ShellRootTest, NewerVersionIsOnlyAnnounced)
     app.start();
     MessageBox::takeAskedTitles();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
-    Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Spring release"),
-                                              QUrl(QStringLiteral("https://tarvik.app/download"))});
+    Q_EMIT checker.updateAvailable(UpdateInfo {QStringLiteral("1.3.2"), QStringLiteral("Spring release"),
+        QUrl(QStringLiteral("https://tarvik.app/download"))});
     const QStringList asked = MessageBox::takeAskedTitles();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), app.scope()->localizations()->version() + QStringLiteral(" 1.3.2"));
@@ -261,11 +265,12 @@ TEST_F(ShellRootTest, UpdateNoticeShowsVersionAndTitleInTheInterfaceLanguage)
         QString text;
         QStringList buttons;
     };
-    for (const Case& c : {Case{QUrl(QStringLiteral("https://tarvik.app/download")),
-                               QStringLiteral("Доступна новая версия: 1.3.2\nSpring release\nhttps://tarvik.app/download"),
-                               {QStringLiteral("Открыть"), QStringLiteral("Закрыть")}},
-                          Case{QUrl(), QStringLiteral("Доступна новая версия: 1.3.2\nSpring release"), {QStringLiteral("OK")}}}) {
-        Q_EMIT checker.updateAvailable(UpdateInfo{QStringLiteral("1.3.2"), QStringLiteral("Spring release"), c.page});
+    for (const Case& c :
+        {Case {QUrl(QStringLiteral("https://tarvik.app/download")),
+             QStringLiteral("Доступна новая версия: 1.3.2\nSpring release\nhttps://tarvik.app/download"),
+             {QStringLiteral("Открыть"), QStringLiteral("Закрыть")}},
+            Case {QUrl(), QStringLiteral("Доступна новая версия: 1.3.2\nSpring release"), {QStringLiteral("OK")}}}) {
+        Q_EMIT checker.updateAvailable(UpdateInfo {QStringLiteral("1.3.2"), QStringLiteral("Spring release"), c.page});
         const auto asked = MessageBox::takeAsked();
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked.front().title, QStringLiteral("Версия 1.3.2"));
@@ -281,8 +286,8 @@ TEST_F(ShellRootTest, NewerVersionFoundBeforeTheWindowIsAnnouncedOnceItOpens)
     UpdateChecker checker(QStringLiteral("1.0.0"));
     MessageBox::takeAskedTitles();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
-    checker.announce(UpdateInfo{QStringLiteral("1.4.0"), QStringLiteral("Version 1.4.0"),
-                                QUrl(QStringLiteral("https://tarvik.app/download"))});
+    checker.announce(UpdateInfo {
+        QStringLiteral("1.4.0"), QStringLiteral("Version 1.4.0"), QUrl(QStringLiteral("https://tarvik.app/download"))});
     MyApp app(*container, startup, theme, &checker);
     app.start();
     QStringList asked;
@@ -305,10 +310,11 @@ TEST_F(ShellRootTest, LanguageSwitchReachesPagesNumbersAndAmountsInWords)
         QString language, cancel, sum, words;
     };
     const QString nbsp(QChar(0x00A0));
-    const Case russian{QStringLiteral("ru"), QStringLiteral("Отмена"), QStringLiteral("1") + nbsp + QStringLiteral("500,50"),
-                       QStringLiteral("1") + nbsp + QStringLiteral("501,00 (Одна тысяча пятьсот один)")};
-    const Case english{QStringLiteral("en"), QStringLiteral("Cancel"), QStringLiteral("1,500.50"),
-                       QStringLiteral("1,501.00 (One thousand five hundred one)")};
+    const Case russian {QStringLiteral("ru"), QStringLiteral("Отмена"),
+        QStringLiteral("1") + nbsp + QStringLiteral("500,50"),
+        QStringLiteral("1") + nbsp + QStringLiteral("501,00 (Одна тысяча пятьсот один)")};
+    const Case english {QStringLiteral("en"), QStringLiteral("Cancel"), QStringLiteral("1,500.50"),
+        QStringLiteral("1,501.00 (One thousand five hundred one)")};
     for (const Case& c : {russian, english, russian}) {
         app.setLocale(c.language);
         EXPECT_EQ(languageShortening(), c.language);

@@ -14,15 +14,15 @@ namespace l10n_gen {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-constexpr char kArgMarker = '\x01';   // followed by '0' + argument index
-constexpr char kCaseKeySep = '\x1f';  // between a case and its text
-constexpr char kCaseSep = '\x1e';     // between two cases
+constexpr char kArgMarker = '\x01'; // followed by '0' + argument index
+constexpr char kCaseKeySep = '\x1f'; // between a case and its text
+constexpr char kCaseSep = '\x1e'; // between two cases
 
 enum class Kind { Plain, Args, List, Select };
 
 struct Param {
     std::string name;
-    std::string type;  // int, String, Object
+    std::string type; // int, String, Object
 };
 
 struct Message {
@@ -31,8 +31,8 @@ struct Message {
     Kind kind = Kind::Plain;
     std::vector<Param> params;
     int listLength = 0;
-    std::vector<std::string> cases;      // Select
-    std::map<std::string, Json> texts;  // language -> string (or object for Select)
+    std::vector<std::string> cases; // Select
+    std::map<std::string, Json> texts; // language -> string (or object for Select)
 };
 
 // An interface language: its code, the language of the toolkit's translations
@@ -44,8 +44,8 @@ struct Language {
 };
 
 struct Catalogue {
-    std::vector<Language> languages;  // in display order
-    std::vector<Message> messages;    // by area, in the order written
+    std::vector<Language> languages; // in display order
+    std::vector<Message> messages; // by area, in the order written
     bool isLanguage(const std::string& code) const;
 };
 
@@ -71,4 +71,4 @@ void checkCatalogue(const Catalogue& catalogue);
 // each file rewritten only when its content changes.
 void writeCatalogue(const Catalogue& catalogue, const fs::path& outDir);
 
-}  // namespace l10n_gen
+} // namespace l10n_gen

@@ -12,7 +12,8 @@
 
 #include <iostream>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     using namespace l10n_gen;
     if (argc != 4) {
         std::cerr << "usage: l10n_gen <data folder> <output folder> <languages file>\n";
@@ -20,10 +21,13 @@ int main(int argc, char** argv) {
     }
     Catalogue catalogue;
     readLanguages(argv[3], catalogue);
-    if (problems().empty()) readCatalogue(argv[1], catalogue);
-    if (problems().empty()) checkCatalogue(catalogue);
+    if (problems().empty())
+        readCatalogue(argv[1], catalogue);
+    if (problems().empty())
+        checkCatalogue(catalogue);
     if (!problems().empty()) {
-        for (const auto& e : problems()) std::cerr << "l10n_gen: error: " << e << "\n";
+        for (const auto& e : problems())
+            std::cerr << "l10n_gen: error: " << e << "\n";
         std::cerr << "l10n_gen: " << problems().size() << " problem(s) in the message catalogue data\n";
         return 1;
     }

@@ -12,7 +12,8 @@ namespace l10n_gen {
 namespace {
 
 // Reads a JSON object file, refusing a key that occurs twice at the top level.
-bool readObject(const fs::path& file, Json& out) {
+bool readObject(const fs::path& file, Json& out)
+{
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         fail(file.string() + ": cannot be read");
@@ -42,7 +43,8 @@ bool readObject(const fs::path& file, Json& out) {
     return !duplicate;
 }
 
-bool parseKeyDecl(const std::string& where, const std::string& key, const Json& v, Message& m) {
+bool parseKeyDecl(const std::string& where, const std::string& key, const Json& v, Message& m)
+{
     auto parseParams = [&](const Json& list) {
         if (!list.is_array()) {
             fail(where + ": \"" + key + "\": the parameters are not a list");
@@ -53,7 +55,7 @@ bool parseKeyDecl(const std::string& where, const std::string& key, const Json& 
                 fail(where + ": \"" + key + "\": a parameter is not [name, kind]");
                 return false;
             }
-            Param param{p[0].get<std::string>(), p[1].get<std::string>()};
+            Param param {p[0].get<std::string>(), p[1].get<std::string>()};
             if (!isIdentifier(param.name)) {
                 fail(where + ": \"" + key + "\": bad parameter name \"" + param.name + "\"");
                 return false;
@@ -71,7 +73,8 @@ bool parseKeyDecl(const std::string& where, const std::string& key, const Json& 
         return true;
     };
     if (v.is_array()) {
-        if (!parseParams(v)) return false;
+        if (!parseParams(v))
+            return false;
         m.kind = m.params.empty() ? Kind::Plain : Kind::Args;
         return true;
     }
@@ -85,11 +88,12 @@ bool parseKeyDecl(const std::string& where, const std::string& key, const Json& 
         return true;
     }
     if (v.is_object() && v.contains("select")) {
-        if (!parseParams(v.value("params", Json::array()))) return false;
+        if (!parseParams(v.value("params", Json::array())))
+            return false;
         const auto& sel = v["select"];
-        if (m.params.size() != 1 || m.params[0].type != "String" || !sel.is_object() ||
-            sel.value("param", std::string()) != m.params[0].name || !sel.contains("cases") ||
-            !sel["cases"].is_array() || sel["cases"].empty()) {
+        if (m.params.size() != 1 || m.params[0].type != "String" || !sel.is_object()
+            || sel.value("param", std::string()) != m.params[0].name || !sel.contains("cases")
+            || !sel["cases"].is_array() || sel["cases"].empty()) {
             fail(where + ": \"" + key + "\": a selection takes one String parameter and names it and its cases");
             return false;
         }
@@ -110,8 +114,8 @@ bool parseKeyDecl(const std::string& where, const std::string& key, const Json& 
 // Adds the messages an area declares; `index` maps every key read so far to its
 // position.
 void declare(const std::string& where, const std::string& area, const std::string& key, const Json& declaration,
-             Catalogue& catalogue, std::map<std::string, std::size_t>& index,
-             std::map<std::string, std::string>& cppNames) {
+    Catalogue& catalogue, std::map<std::string, std::size_t>& index, std::map<std::string, std::string>& cppNames)
+{
     if (!isIdentifier(key)) {
         fail(where + ": \"" + key + "\" is not a usable key");
         return;
@@ -123,7 +127,8 @@ void declare(const std::string& where, const std::string& area, const std::strin
     Message m;
     m.key = key;
     m.area = area;
-    if (!parseKeyDecl(where, key, declaration, m)) return;
+    if (!parseKeyDecl(where, key, declaration, m))
+        return;
     const auto name = cppName(key);
     if (cppNames.count(name)) {
         fail(where + ": \"" + key + "\" gives the same accessor as \"" + cppNames[name] + "\"");
@@ -134,9 +139,10 @@ void declare(const std::string& where, const std::string& area, const std::strin
     catalogue.messages.push_back(std::move(m));
 }
 
-}  // namespace
+} // namespace
 
-void readLanguages(const fs::path& file, Catalogue& catalogue) {
+void readLanguages(const fs::path& file, Catalogue& catalogue)
+{
     std::ifstream in(file);
     if (!in) {
         fail(file.string() + ": cannot be read");
@@ -144,12 +150,13 @@ void readLanguages(const fs::path& file, Catalogue& catalogue) {
     }
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream fields(line);
         Language language;
         std::string extra;
-        if (!(fields >> language.code >> language.toolkit >> language.titleKey) || (fields >> extra) ||
-            !isIdentifier(language.code) || !isIdentifier(language.titleKey)) {
+        if (!(fields >> language.code >> language.toolkit >> language.titleKey) || (fields >> extra)
+            || !isIdentifier(language.code) || !isIdentifier(language.titleKey)) {
             fail(file.string() + ": \"" + line + "\" is not \"<code> <toolkit language> <title key>\"");
             continue;
         }
@@ -163,16 +170,18 @@ void readLanguages(const fs::path& file, Catalogue& catalogue) {
         fail(file.string() + ": English and Russian must be among the languages");
 }
 
-void readCatalogue(const fs::path& dataDir, Catalogue& catalogue) {
+void readCatalogue(const fs::path& dataDir, Catalogue& catalogue)
+{
     std::vector<fs::path> areas;
     if (fs::is_directory(dataDir)) {
         for (const auto& entry : fs::directory_iterator(dataDir))
-            if (entry.is_directory()) areas.push_back(entry.path());
+            if (entry.is_directory())
+                areas.push_back(entry.path());
     }
     std::sort(areas.begin(), areas.end());
 
-    std::map<std::string, std::size_t> index;     // key -> position in messages
-    std::map<std::string, std::string> cppNames;  // generated name -> key
+    std::map<std::string, std::size_t> index; // key -> position in messages
+    std::map<std::string, std::string> cppNames; // generated name -> key
     for (const auto& areaDir : areas) {
         const auto area = areaDir.filename().string();
         const auto keysFile = areaDir / "keys.json";
@@ -181,7 +190,8 @@ void readCatalogue(const fs::path& dataDir, Catalogue& catalogue) {
             continue;
         }
         Json keys;
-        if (!readObject(keysFile, keys)) continue;
+        if (!readObject(keysFile, keys))
+            continue;
         for (auto it = keys.begin(); it != keys.end(); ++it)
             declare(keysFile.string(), area, it.key(), it.value(), catalogue, index, cppNames);
 
@@ -196,11 +206,12 @@ void readCatalogue(const fs::path& dataDir, Catalogue& catalogue) {
 
         for (const auto& entry : fs::directory_iterator(areaDir)) {
             const auto file = entry.path();
-            if (file.extension() != ".json" || file.filename() == "keys.json") continue;
+            if (file.extension() != ".json" || file.filename() == "keys.json")
+                continue;
             const auto lang = file.stem().string();
             if (!catalogue.isLanguage(lang)) {
-                fail(file.string() + ": \"" + lang + "\" is not one of the " + std::to_string(catalogue.languages.size()) +
-                     " languages");
+                fail(file.string() + ": \"" + lang + "\" is not one of the "
+                    + std::to_string(catalogue.languages.size()) + " languages");
                 continue;
             }
             Json texts;
@@ -220,4 +231,4 @@ void readCatalogue(const fs::path& dataDir, Catalogue& catalogue) {
     }
 }
 
-}  // namespace l10n_gen
+} // namespace l10n_gen

@@ -43,19 +43,18 @@ std::optional<std::optional<UserEntity>> userDataOf(const UserState& state)
 
 QString userStateName(const UserState& state)
 {
-    static const char* const names[] = {
-        "UserInitial", "UserLoading", "UserData", "UserLoginStateState", "UserConfirmStateState",
-        "UserProfileUpdatedState", "UserMaxAuthCompletedState", "UserErrorState", "UserRegisterStateState",
-        "UserGotCodeSuccessState", "UserRecoverPasswordSuccessState", "UserDeleteAccountState",
-        "UserMaxAuthStartingState", "UserMaxAuthPendingState", "UserMaxAuthFallbackRequiredState",
-        "UserMaxAuthSmsFallbackReadyState"};
+    static const char* const names[] = {"UserInitial", "UserLoading", "UserData", "UserLoginStateState",
+        "UserConfirmStateState", "UserProfileUpdatedState", "UserMaxAuthCompletedState", "UserErrorState",
+        "UserRegisterStateState", "UserGotCodeSuccessState", "UserRecoverPasswordSuccessState",
+        "UserDeleteAccountState", "UserMaxAuthStartingState", "UserMaxAuthPendingState",
+        "UserMaxAuthFallbackRequiredState", "UserMaxAuthSmsFallbackReadyState"};
     static_assert(std::size(names) == std::variant_size_v<UserState>);
     return QString::fromLatin1(names[state.index()]);
 }
 
-UserBloc::UserBloc(TarvikRepository& client, PreferenceStorage& preferences, PreferenceStore& store,
-                   int revalidationMs, QObject* parent)
-    : Bloc(UserInitial{}, parent)
+UserBloc::UserBloc(TarvikRepository& client, PreferenceStorage& preferences, PreferenceStore& store, int revalidationMs,
+    QObject* parent)
+    : Bloc(UserInitial {}, parent)
     , m_client(client)
     , m_preferences(preferences)
     , m_store(store)
@@ -65,7 +64,7 @@ UserBloc::UserBloc(TarvikRepository& client, PreferenceStorage& preferences, Pre
     m_revalidation->setInterval(revalidationMs);
     connect(m_revalidation, &QTimer::timeout, this, [this] {
         if (!isClosed() && m_generation == m_revalidationGeneration)
-            add(UserRefreshEvent{});
+            add(UserRefreshEvent {});
     });
 }
 
@@ -184,9 +183,9 @@ QCoro::Task<> UserBloc::on(UserInitEvent)
     if (generation != m_generation)
         co_return;
     m_user = stored;
-    emitState(UserData{stored});
+    emitState(UserData {stored});
     if (stored)
-        add(UserRefreshEvent{});
+        add(UserRefreshEvent {});
 }
 
 QCoro::Task<> UserBloc::on(UserRefreshEvent)
@@ -196,7 +195,7 @@ QCoro::Task<> UserBloc::on(UserRefreshEvent)
     if (generation != m_generation || !stored)
         co_return;
     m_user = stored;
-    emitState(UserData{stored});
+    emitState(UserData {stored});
     const QString token = stored->api_token;
     if (token.isEmpty())
         co_return;
@@ -211,7 +210,7 @@ QCoro::Task<> UserBloc::on(UserRefreshEvent)
         co_return; // a logout or a newer sign-in came first
     if (!confirmed) {
         m_confirmedToken.reset();
-        emitState(UserData{m_user});
+        emitState(UserData {m_user});
         scheduleRevalidation(generation);
         co_return;
     }
@@ -221,55 +220,55 @@ QCoro::Task<> UserBloc::on(UserRefreshEvent)
     if (confirmed->api_token != token)
         co_await m_client.forgetRecovery(token);
     if (m_user && m_user->api_token == confirmed->api_token)
-        emitState(UserData{m_user});
+        emitState(UserData {m_user});
 }
 
 QCoro::Task<> UserBloc::on(UserLoginEvent e)
 {
-    emitState(UserLoading{});
+    emitState(UserLoading {});
     try {
         std::optional<UserEntity> user = co_await getUserFromInternet(e.login, e.password);
         if (!user) {
-            emitState(UserErrorState{QStringLiteral("wrong_login_or_password")});
+            emitState(UserErrorState {QStringLiteral("wrong_login_or_password")});
             co_return;
         }
         co_await persistAuthenticatedUser(*user, e.login);
-        emitState(UserLoginStateState{m_user});
+        emitState(UserLoginStateState {m_user});
     } catch (const std::exception& error) {
         devLog(kTag, QStringLiteral("login failed: ") + QString::fromUtf8(error.what()));
-        emitState(UserErrorState{QStringLiteral("wrong_login_or_password ") + errorText(error)});
+        emitState(UserErrorState {QStringLiteral("wrong_login_or_password ") + errorText(error)});
     }
 }
 
 QCoro::Task<> UserBloc::on(UserRegisterEvent e)
 {
-    emitState(UserLoading{});
+    emitState(UserLoading {});
     try {
         SmsEntity sms = co_await m_client.registerUser(e.phone, e.name, e.password, e.passwordConfirmation);
         if (sms.code != 200) {
-            emitState(UserErrorState{QStringLiteral("phone_already_exists")});
+            emitState(UserErrorState {QStringLiteral("phone_already_exists")});
             co_return;
         }
-        emitState(UserRegisterStateState{sms});
+        emitState(UserRegisterStateState {sms});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), QStringLiteral("phone_already_exists"))});
+        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("phone_already_exists"))});
     }
 }
 
 QCoro::Task<> UserBloc::on(UserConfirmEvent e)
 {
-    emitState(UserLoading{});
+    emitState(UserLoading {});
     try {
         std::optional<UserEntity> user = co_await m_client.confirm(e.sms.data, e.sms.smsCode.value_or(0));
         // An account without a server id cannot be used: nothing is stored.
         if (!user || user->id <= 0) {
-            emitState(UserErrorState{QStringLiteral("phone_confirmation_error")});
+            emitState(UserErrorState {QStringLiteral("phone_confirmation_error")});
             co_return;
         }
         co_await persistAuthenticatedUser(*user, user->phone);
-        emitState(UserConfirmStateState{m_user});
+        emitState(UserConfirmStateState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), QStringLiteral("phone_confirmation_error"))});
+        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("phone_confirmation_error"))});
     }
 }
 
@@ -278,12 +277,12 @@ QCoro::Task<> UserBloc::on(UserGetCodeEvent e)
     try {
         QVariant result = co_await m_client.getCode(e.login);
         if (result.typeId() == QMetaType::Bool) {
-            emitState(UserGotCodeSuccessState{});
+            emitState(UserGotCodeSuccessState {});
             co_return;
         }
-        emitState(UserErrorState{formatErrorMessage(result.toString(), QStringLiteral("Не удалось отправить код."))});
+        emitState(UserErrorState {formatErrorMessage(result.toString(), QStringLiteral("Не удалось отправить код."))});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), QStringLiteral("Не удалось отправить код."))});
+        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("Не удалось отправить код."))});
     }
 }
 
@@ -292,12 +291,12 @@ QCoro::Task<> UserBloc::on(UserRecoverPasswordEvent e)
     try {
         QVariant result = co_await m_client.recoverPassword(e.login, e.password, e.code);
         if (result.typeId() == QMetaType::QString && result.toString() == QLatin1String("success")) {
-            emitState(UserRecoverPasswordSuccessState{});
+            emitState(UserRecoverPasswordSuccessState {});
             co_return;
         }
-        emitState(UserErrorState{formatErrorMessage(result.toString(), QStringLiteral("Не удалось сменить пароль."))});
+        emitState(UserErrorState {formatErrorMessage(result.toString(), QStringLiteral("Не удалось сменить пароль."))});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), QStringLiteral("Не удалось сменить пароль."))});
+        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("Не удалось сменить пароль."))});
     }
 }
 
@@ -318,20 +317,20 @@ QCoro::Task<> UserBloc::signOut()
 QCoro::Task<> UserBloc::on(UserLogoutEvent)
 {
     co_await signOut();
-    emitState(UserData{std::nullopt});
+    emitState(UserData {std::nullopt});
 }
 
 QCoro::Task<> UserBloc::on(UserDeleteAccountEvent)
 {
     const QString failure = QStringLiteral("Не удалось удалить аккаунт.");
     if (!m_user || m_user->api_token.isEmpty()) {
-        emitState(UserErrorState{QStringLiteral("Не авторизован.")});
+        emitState(UserErrorState {QStringLiteral("Не авторизован.")});
         co_return;
     }
     try {
         std::optional<QString> answer = co_await m_client.userDelete(m_user->api_token);
-        const nlohmann::ordered_json json = answer ? nlohmann::ordered_json::parse(answer->toStdString(), nullptr, false)
-                                                   : nlohmann::ordered_json();
+        const nlohmann::ordered_json json
+            = answer ? nlohmann::ordered_json::parse(answer->toStdString(), nullptr, false) : nlohmann::ordered_json();
         QString text;
         bool deleted = false;
         if (json.is_object()) {
@@ -342,56 +341,56 @@ QCoro::Task<> UserBloc::on(UserDeleteAccountEvent)
                 text = QString::fromStdString(errorTextValue->get<std::string>());
         }
         if (!deleted) {
-            emitState(UserErrorState{formatErrorMessage(text, failure)});
+            emitState(UserErrorState {formatErrorMessage(text, failure)});
             co_return;
         }
         co_await signOut();
-        emitState(UserDeleteAccountState{text});
+        emitState(UserDeleteAccountState {text});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), failure)});
+        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
     }
 }
 
 QCoro::Task<> UserBloc::on(UserUpdateProfileEvent e)
 {
     const QString failure = QStringLiteral("Не удалось обновить профиль.");
-    emitState(UserLoading{});
+    emitState(UserLoading {});
     const QString token = m_user ? m_user->api_token : QString();
     if (token.isEmpty()) {
-        emitState(UserErrorState{QStringLiteral("Не авторизован.")});
+        emitState(UserErrorState {QStringLiteral("Не авторизован.")});
         co_return;
     }
     try {
         UserEntity user = co_await m_client.updateProfile(token, e.name);
         co_await persistAuthenticatedUser(user, user.phone);
-        emitState(UserProfileUpdatedState{m_user});
+        emitState(UserProfileUpdatedState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), failure)});
+        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
     }
 }
 
-QCoro::Task<> UserBloc::startMaxSession(QString intent, std::optional<QString> phone, std::optional<QString> name,
-                                        QString failureText)
+QCoro::Task<> UserBloc::startMaxSession(
+    QString intent, std::optional<QString> phone, std::optional<QString> name, QString failureText)
 {
-    emitState(UserMaxAuthStartingState{});
+    emitState(UserMaxAuthStartingState {});
     try {
         MaxAuthSessionEntity session = co_await m_client.startMaxAuthSession(intent, phone, name);
-        emitState(UserMaxAuthPendingState{session});
+        emitState(UserMaxAuthPendingState {session});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), failureText)});
+        emitState(UserErrorState {formatErrorMessage(errorText(error), failureText)});
     }
 }
 
 QCoro::Task<> UserBloc::on(UserStartMaxLoginEvent)
 {
     co_await startMaxSession(QStringLiteral("login"), std::nullopt, std::nullopt,
-                             QStringLiteral("Не удалось запустить авторизацию через MAX."));
+        QStringLiteral("Не удалось запустить авторизацию через MAX."));
 }
 
 QCoro::Task<> UserBloc::on(UserStartMaxRegisterEvent e)
 {
-    co_await startMaxSession(QStringLiteral("register"), e.phone, e.name,
-                             QStringLiteral("Не удалось запустить регистрацию через MAX."));
+    co_await startMaxSession(
+        QStringLiteral("register"), e.phone, e.name, QStringLiteral("Не удалось запустить регистрацию через MAX."));
 }
 
 QCoro::Task<> UserBloc::on(UserCheckMaxSessionEvent e)
@@ -408,58 +407,59 @@ QCoro::Task<> UserBloc::on(UserCheckMaxSessionEvent e)
     const bool completed = session.status == QLatin1String("completed") && session.user.has_value();
     if (completed) {
         if (session.user->id <= 0) {
-            emitState(UserErrorState{QStringLiteral("phone_confirmation_error")});
+            emitState(UserErrorState {QStringLiteral("phone_confirmation_error")});
             co_return;
         }
         co_await persistAuthenticatedUser(*session.user, session.user->phone);
-        emitState(UserMaxAuthCompletedState{m_user, session});
+        emitState(UserMaxAuthCompletedState {m_user, session});
         co_return;
     }
     const bool fallback = session.status == QLatin1String("fallback_required");
-    const bool hasSms = session.flowType && !session.flowType->isEmpty() && session.smsSessionId
-        && !session.smsSessionId->isEmpty();
+    const bool hasSms
+        = session.flowType && !session.flowType->isEmpty() && session.smsSessionId && !session.smsSessionId->isEmpty();
     if (fallback && hasSms) {
         SmsEntity sms;
         sms.data = *session.smsSessionId;
         sms.sessionId = session.smsSessionId;
         sms.flowType = session.flowType;
         sms.phoneMasked = session.phoneMasked;
-        emitState(UserMaxAuthSmsFallbackReadyState{sms});
+        emitState(UserMaxAuthSmsFallbackReadyState {sms});
         co_return;
     }
     if (fallback) {
-        emitState(UserMaxAuthFallbackRequiredState{session});
+        emitState(UserMaxAuthFallbackRequiredState {session});
         co_return;
     }
     if (session.status == QLatin1String("failed") || session.status == QLatin1String("expired"))
         co_return;
-    emitState(UserMaxAuthPendingState{session});
+    emitState(UserMaxAuthPendingState {session});
 }
 
 QCoro::Task<> UserBloc::on(UserStartMaxSmsFallbackEvent e)
 {
-    emitState(UserLoading{});
+    emitState(UserLoading {});
     try {
         SmsEntity sms = co_await m_client.startMaxSmsFallback(e.sessionId);
-        emitState(UserMaxAuthSmsFallbackReadyState{sms});
+        emitState(UserMaxAuthSmsFallbackReadyState {sms});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), QStringLiteral("Не удалось запустить SMS fallback."))});
+        emitState(UserErrorState {
+            formatErrorMessage(errorText(error), QStringLiteral("Не удалось запустить SMS fallback."))});
     }
 }
 
 QCoro::Task<> UserBloc::on(UserConfirmMaxSmsFallbackEvent e)
 {
     const QString failure = QStringLiteral("Ошибка подтверждения SMS-кода.");
-    emitState(UserLoading{});
+    emitState(UserLoading {});
     try {
         UserEntity user = co_await m_client.confirmMaxSmsFallback(e.sessionId, e.code);
         if (user.id <= 0) {
-            emitState(UserErrorState{QStringLiteral("phone_confirmation_error")});
+            emitState(UserErrorState {QStringLiteral("phone_confirmation_error")});
             co_return;
         }
         co_await persistAuthenticatedUser(user, user.phone);
-        emitState(UserConfirmStateState{m_user});
+        emitState(UserConfirmStateState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState{formatErrorMessage(errorText(error), failure)});
+        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
     }
 }

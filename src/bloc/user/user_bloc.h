@@ -17,45 +17,95 @@ class TarvikRepository;
 
 struct UserInitEvent { };
 struct UserRefreshEvent { };
-struct UserLoginEvent { QString login; QString password; };
-struct UserRegisterEvent { QString phone; QString name; QString password; QString passwordConfirmation; };
-struct UserConfirmEvent { SmsEntity sms; };
-struct UserGetCodeEvent { QString login; };
-struct UserRecoverPasswordEvent { QString login; QString password; QString code; };
+struct UserLoginEvent {
+    QString login;
+    QString password;
+};
+struct UserRegisterEvent {
+    QString phone;
+    QString name;
+    QString password;
+    QString passwordConfirmation;
+};
+struct UserConfirmEvent {
+    SmsEntity sms;
+};
+struct UserGetCodeEvent {
+    QString login;
+};
+struct UserRecoverPasswordEvent {
+    QString login;
+    QString password;
+    QString code;
+};
 struct UserLogoutEvent { };
 struct UserDeleteAccountEvent { };
-struct UserUpdateProfileEvent { QString name; };
+struct UserUpdateProfileEvent {
+    QString name;
+};
 struct UserStartMaxLoginEvent { };
-struct UserStartMaxRegisterEvent { QString phone; QString name; };
-struct UserCheckMaxSessionEvent { QString sessionId; };
-struct UserStartMaxSmsFallbackEvent { QString sessionId; };
-struct UserConfirmMaxSmsFallbackEvent { QString sessionId; QString code; };
+struct UserStartMaxRegisterEvent {
+    QString phone;
+    QString name;
+};
+struct UserCheckMaxSessionEvent {
+    QString sessionId;
+};
+struct UserStartMaxSmsFallbackEvent {
+    QString sessionId;
+};
+struct UserConfirmMaxSmsFallbackEvent {
+    QString sessionId;
+    QString code;
+};
 using UserEvent = std::variant<UserInitEvent, UserRefreshEvent, UserLoginEvent, UserRegisterEvent, UserConfirmEvent,
-                               UserGetCodeEvent, UserRecoverPasswordEvent, UserLogoutEvent, UserDeleteAccountEvent,
-                               UserUpdateProfileEvent, UserStartMaxLoginEvent, UserStartMaxRegisterEvent,
-                               UserCheckMaxSessionEvent, UserStartMaxSmsFallbackEvent, UserConfirmMaxSmsFallbackEvent>;
+    UserGetCodeEvent, UserRecoverPasswordEvent, UserLogoutEvent, UserDeleteAccountEvent, UserUpdateProfileEvent,
+    UserStartMaxLoginEvent, UserStartMaxRegisterEvent, UserCheckMaxSessionEvent, UserStartMaxSmsFallbackEvent,
+    UserConfirmMaxSmsFallbackEvent>;
 
 struct UserInitial { };
 struct UserLoading { };
-struct UserData { std::optional<UserEntity> user; };
-struct UserLoginStateState { std::optional<UserEntity> user; };
-struct UserConfirmStateState { std::optional<UserEntity> user; };
-struct UserProfileUpdatedState { std::optional<UserEntity> user; };
-struct UserMaxAuthCompletedState { std::optional<UserEntity> user; MaxAuthSessionEntity session; };
-struct UserErrorState { QString message; };
-struct UserRegisterStateState { SmsEntity sms; };
+struct UserData {
+    std::optional<UserEntity> user;
+};
+struct UserLoginStateState {
+    std::optional<UserEntity> user;
+};
+struct UserConfirmStateState {
+    std::optional<UserEntity> user;
+};
+struct UserProfileUpdatedState {
+    std::optional<UserEntity> user;
+};
+struct UserMaxAuthCompletedState {
+    std::optional<UserEntity> user;
+    MaxAuthSessionEntity session;
+};
+struct UserErrorState {
+    QString message;
+};
+struct UserRegisterStateState {
+    SmsEntity sms;
+};
 struct UserGotCodeSuccessState { };
 struct UserRecoverPasswordSuccessState { };
-struct UserDeleteAccountState { QString errorText; };
+struct UserDeleteAccountState {
+    QString errorText;
+};
 struct UserMaxAuthStartingState { };
-struct UserMaxAuthPendingState { MaxAuthSessionEntity session; };
-struct UserMaxAuthFallbackRequiredState { MaxAuthSessionEntity session; };
-struct UserMaxAuthSmsFallbackReadyState { SmsEntity sms; };
+struct UserMaxAuthPendingState {
+    MaxAuthSessionEntity session;
+};
+struct UserMaxAuthFallbackRequiredState {
+    MaxAuthSessionEntity session;
+};
+struct UserMaxAuthSmsFallbackReadyState {
+    SmsEntity sms;
+};
 using UserState = std::variant<UserInitial, UserLoading, UserData, UserLoginStateState, UserConfirmStateState,
-                               UserProfileUpdatedState, UserMaxAuthCompletedState, UserErrorState, UserRegisterStateState,
-                               UserGotCodeSuccessState, UserRecoverPasswordSuccessState, UserDeleteAccountState,
-                               UserMaxAuthStartingState, UserMaxAuthPendingState, UserMaxAuthFallbackRequiredState,
-                               UserMaxAuthSmsFallbackReadyState>;
+    UserProfileUpdatedState, UserMaxAuthCompletedState, UserErrorState, UserRegisterStateState, UserGotCodeSuccessState,
+    UserRecoverPasswordSuccessState, UserDeleteAccountState, UserMaxAuthStartingState, UserMaxAuthPendingState,
+    UserMaxAuthFallbackRequiredState, UserMaxAuthSmsFallbackReadyState>;
 
 // A UserData state or one of its four kinds: the user it carries; nothing for any
 // other state. (The outer optional tells whether it is a UserData at all.)
@@ -73,7 +123,7 @@ public:
     // `store` holds the restore-upload marks. `revalidationMs` is the retry period of
     // an unconfirmed session.
     UserBloc(TarvikRepository& client, PreferenceStorage& preferences, PreferenceStore& store,
-             int revalidationMs = kRevalidationMs, QObject* parent = nullptr);
+        int revalidationMs = kRevalidationMs, QObject* parent = nullptr);
     ~UserBloc() override;
 
     const std::optional<UserEntity>& user() const { return m_user; }
@@ -109,8 +159,8 @@ private:
     QCoro::Task<> on(UserStartMaxSmsFallbackEvent e);
     QCoro::Task<> on(UserConfirmMaxSmsFallbackEvent e);
 
-    QCoro::Task<> startMaxSession(QString intent, std::optional<QString> phone, std::optional<QString> name,
-                                  QString failureText);
+    QCoro::Task<> startMaxSession(
+        QString intent, std::optional<QString> phone, std::optional<QString> name, QString failureText);
     // Makes the user current and confirmed; false when a newer sign-in or a logout
     // came first.
     QCoro::Task<bool> persistAuthenticatedUser(UserEntity user, std::optional<QString> phone);

@@ -8,14 +8,14 @@
 
 #include <QUuid>
 
-UserBlocSession::UserBlocSession(QString serverUrl, PreferenceStore& store, CredentialStore& credentials, QObject* parent)
+UserBlocSession::UserBlocSession(
+    QString serverUrl, PreferenceStore& store, CredentialStore& credentials, QObject* parent)
     : UserSession(parent)
     , m_preferences(std::make_shared<PreferenceStorageImpl>(store, credentials))
 {
     PreferenceStore* storePointer = &store;
-    m_client = std::make_shared<TarvikRepositoryImpl>(serverUrl, *m_preferences, store, credentials, [storePointer] {
-        return readLinuxDeviceFacts(deviceId(*storePointer));
-    });
+    m_client = std::make_shared<TarvikRepositoryImpl>(serverUrl, *m_preferences, store, credentials,
+        [storePointer] { return readLinuxDeviceFacts(deviceId(*storePointer)); });
     m_bloc = makeStateHolder<UserBloc>(*m_client, *m_preferences, store);
     connect(m_bloc.get(), &UserBloc::changed, this, [this] {
         const UserState& state = m_bloc->state();
@@ -51,12 +51,12 @@ bool UserBlocSession::restorePending() const
 
 void UserBlocSession::init()
 {
-    m_bloc->add(UserInitEvent{});
+    m_bloc->add(UserInitEvent {});
 }
 
 void UserBlocSession::refresh()
 {
-    m_bloc->add(UserRefreshEvent{});
+    m_bloc->add(UserRefreshEvent {});
 }
 
 QString UserBlocSession::deviceId(PreferenceStore& store)

@@ -25,5 +25,5 @@ ComplexDiagonal ComplexDiagonal::fromJson(const nlohmann::ordered_json& json)
     if (length == json.end() || !length->is_number())
         fail("has no numeric \"length\"");
     return {QString::fromStdString(id->get<std::string>()), start->get<qint64>(), end->get<qint64>(),
-            length->get<double>()};
+        length->get<double>()};
 }

@@ -20,12 +20,15 @@ QString listText(const std::vector<nlohmann::ordered_json>& list)
 
 } // namespace
 
-ComplexWorker::ComplexWorker(PreferenceStorage& preferences) : preferences(preferences) {}
+ComplexWorker::ComplexWorker(PreferenceStorage& preferences)
+    : preferences(preferences)
+{
+}
 
 ComplexWorker::Json ComplexWorker::corner(PlanePoint p)
 {
     // Doubles, so that computed corners are written as decimals (250.0).
-    return Json{{"x", p.x}, {"y", p.y}};
+    return Json {{"x", p.x}, {"y", p.y}};
 }
 
 // ---------------------------------------------------------------- loading
@@ -101,7 +104,8 @@ void ComplexWorker::pruneInvalidDiagonals()
 {
     const qint64 count = pointCount();
     if (count == diagonalPointCount) {
-        std::erase_if(diagonals, [count](const ComplexDiagonal& d) { return d.startIndex >= count || d.endIndex >= count; });
+        std::erase_if(
+            diagonals, [count](const ComplexDiagonal& d) { return d.startIndex >= count || d.endIndex >= count; });
     } else {
         diagonals.clear();
         diagonalPointCount = count;
@@ -145,7 +149,7 @@ ComplexWorker::Json ComplexWorker::getWallSettings(qint64 id) const
     const auto it = wallsSettings.find(id);
     if (it != wallsSettings.end())
         return it->second;
-    return Json{{"wallId", id}, {"lengthLock", false}, {"positionLock", false}, {"inside", false}, {"radius", 0.0}};
+    return Json {{"wallId", id}, {"lengthLock", false}, {"positionLock", false}, {"inside", false}, {"radius", 0.0}};
 }
 
 namespace {
@@ -232,8 +236,8 @@ void ComplexWorker::setActiveWall(qint64 id)
     if (activeWall < 1)
         return;
     const auto [a, b] = getPointsObjectsByWallId(activeWall);
-    activeWallPath = OutlineShapes::wallPath(a, b, getWallSettings(activeWall), activeWall,
-                                             OutlineData::simplePath(pointOffsets()));
+    activeWallPath = OutlineShapes::wallPath(
+        a, b, getWallSettings(activeWall), activeWall, OutlineData::simplePath(pointOffsets()));
 }
 
 void ComplexWorker::basketClick()

@@ -133,8 +133,8 @@ public:
     std::optional<Line> prevLine;
     std::optional<Line> nextLine;
     OutlineData::WallsSettings wallsSettings;
-    double scaleMatrix = 1.0;       // diag(z, z, 1, 1)
-    PlanePoint translateMatrix;     // translation by the pan
+    double scaleMatrix = 1.0; // diag(z, z, 1, 1)
+    PlanePoint translateMatrix; // translation by the pan
     PlanePath activeWallPath;
     DrawPencil pencil;
     PlanePoint canvasSize; // width, height of the editor canvas, set by the screen

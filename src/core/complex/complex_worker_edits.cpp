@@ -36,7 +36,6 @@ void restore(ComplexWorker& w, OutlineState state)
     w.activeWallPath = std::move(state.activeWallPath);
 }
 
-
 } // namespace
 
 // ---------------------------------------------------------------- wall moves
@@ -86,12 +85,13 @@ void ComplexWorker::dragActiveWall(std::optional<PlanePoint> update, std::option
             getLines(activeWall);
         } catch (const LineError& e) {
             activeLine.reset();
-            devLog(QStringLiteral("ComplexWorker"), QStringLiteral("wall drag refused: ") + QString::fromUtf8(e.what()));
+            devLog(
+                QStringLiteral("ComplexWorker"), QStringLiteral("wall drag refused: ") + QString::fromUtf8(e.what()));
         }
     }
     if (update) {
         const PlanePoint world = toWorkerSpace(*update);
-        const PlanePoint q{wallStartX + world.x - dragStartX, wallStartY + world.y - dragStartY};
+        const PlanePoint q {wallStartX + world.x - dragStartX, wallStartY + world.y - dragStartY};
         OutlineState before = keep(*this);
         const auto lines = std::make_tuple(activeLine, prevLine, nextLine);
         try {
@@ -247,8 +247,8 @@ bool ComplexWorker::wallFree(qint64 a, qint64 b) const
     return wall != 0 && !isWallLengthLock(wall) && !isWallPositionLock(wall);
 }
 
-std::optional<ComplexDiagonalVariant> ComplexWorker::buildVariant(qint64 from, qint64 to, bool clockwise,
-                                                                  double length) const
+std::optional<ComplexDiagonalVariant> ComplexWorker::buildVariant(
+    qint64 from, qint64 to, bool clockwise, double length) const
 {
     const qint64 n = pointCount();
     if (n == 0 || from == to || from < 0 || to < 0 || from >= n || to >= n)
@@ -269,10 +269,15 @@ std::optional<ComplexDiagonalVariant> ComplexWorker::buildVariant(qint64 from, q
     for (size_t i = 0; i < path.size(); ++i) {
         const qint64 previous = i == 0 ? from : path[i - 1];
         const qint64 wall = wallBetween(previous, path[i]);
-        const QString blocked = wall == 0 ? QStringLiteral("N/A") : wallFree(previous, path[i]) ? QStringLiteral("false")
-                                                                                                : QStringLiteral("true");
-        devLog(kDiagonalTag, QStringLiteral("[Diagonal] Check wall between %1 and %2: wallId=%3, blocked=%4")
-                                 .arg(previous).arg(path[i]).arg(wall).arg(blocked));
+        const QString blocked = wall == 0 ? QStringLiteral("N/A")
+            : wallFree(previous, path[i]) ? QStringLiteral("false")
+                                          : QStringLiteral("true");
+        devLog(kDiagonalTag,
+            QStringLiteral("[Diagonal] Check wall between %1 and %2: wallId=%3, blocked=%4")
+                .arg(previous)
+                .arg(path[i])
+                .arg(wall)
+                .arg(blocked));
         if (wallFree(previous, path[i])) {
             startAt = i;
             devLog(kDiagonalTag, QStringLiteral("[Diagonal] Found movable start at index=%1").arg(path[i]));
@@ -284,11 +289,13 @@ std::optional<ComplexDiagonalVariant> ComplexWorker::buildVariant(qint64 from, q
         return std::nullopt;
     }
 
-    std::vector<qint64> block{path[startAt]};
+    std::vector<qint64> block {path[startAt]};
     for (size_t i = startAt + 1; i < path.size(); ++i) {
         if (!wallFree(block.back(), path[i])) {
-            devLog(kDiagonalTag, QStringLiteral("[Diagonal] Block stops at %1 due to wall %2")
-                                     .arg(path[i]).arg(wallBetween(block.back(), path[i])));
+            devLog(kDiagonalTag,
+                QStringLiteral("[Diagonal] Block stops at %1 due to wall %2")
+                    .arg(path[i])
+                    .arg(wallBetween(block.back(), path[i])));
             break;
         }
         block.push_back(path[i]);
@@ -296,7 +303,8 @@ std::optional<ComplexDiagonalVariant> ComplexWorker::buildVariant(qint64 from, q
     QStringList listed;
     for (const qint64 i : block)
         listed << QString::number(i);
-    devLog(kDiagonalTag, QStringLiteral("[Diagonal] Collected movable block: [%1]").arg(listed.join(QStringLiteral(", "))));
+    devLog(kDiagonalTag,
+        QStringLiteral("[Diagonal] Collected movable block: [%1]").arg(listed.join(QStringLiteral(", "))));
 
     // Only a block that carries b, with a free wall leaving b, gives the diagonal
     // its length without bending a locked wall.
@@ -317,7 +325,7 @@ std::optional<ComplexDiagonalVariant> ComplexWorker::buildVariant(qint64 from, q
                            .arg(to)
                            .arg(clockwise ? QStringLiteral("cw") : QStringLiteral("ccw"))
                            .arg(block.front());
-    return ComplexDiagonalVariant{id, block, displacement};
+    return ComplexDiagonalVariant {id, block, displacement};
 }
 
 std::vector<ComplexDiagonalVariant> ComplexWorker::buildDiagonalVariants(const ComplexDiagonal& diagonal) const
@@ -383,7 +391,8 @@ void ComplexWorker::calculatePencil()
     for (const PlanePoint& p : pencil.getAnglesF())
         drawn.push_back(corner(p));
     // Read before changing anything: unreadable stored walls keep the outline as it was.
-    OutlineData::WallsSettings walls = complex && complex->data ? complex->getWallsSettings() : OutlineData::WallsSettings{};
+    OutlineData::WallsSettings walls
+        = complex && complex->data ? complex->getWallsSettings() : OutlineData::WallsSettings {};
     points = std::move(drawn);
     wallsSettings = std::move(walls);
     saveToHistory();

@@ -49,8 +49,8 @@ void appendCubic(PlanePath& path, PlanePoint from, PlanePoint c1, PlanePoint c2,
     path.lineTo(to);
 }
 
-PlanePath wallPath(PlanePoint a, PlanePoint b, const OutlineData::Json& settings, qint64 wall,
-                   const std::optional<PlanePath>& polygon)
+PlanePath wallPath(
+    PlanePoint a, PlanePoint b, const OutlineData::Json& settings, qint64 wall, const std::optional<PlanePath>& polygon)
 {
     PlanePath path;
     path.moveTo(a);
@@ -64,8 +64,8 @@ PlanePath wallPath(PlanePoint a, PlanePoint b, const OutlineData::Json& settings
     return path;
 }
 
-std::vector<PlanePath> wallTapZones(const std::vector<PlanePoint>& points, const OutlineData::WallsSettings& walls,
-                                    const View& view)
+std::vector<PlanePath> wallTapZones(
+    const std::vector<PlanePoint>& points, const OutlineData::WallsSettings& walls, const View& view)
 {
     std::vector<PlanePath> zones;
     const size_t n = points.size();
@@ -89,8 +89,8 @@ std::vector<PlanePath> wallTapZones(const std::vector<PlanePoint>& points, const
         zone.moveTo(atA[0]);
         zone.lineTo(atA[1]);
         if (radius > 0.0) {
-            const ArcControls c = arcControls(a, b, radius, OutlineData::wallInside(settings, static_cast<qint64>(k)),
-                                              polygon);
+            const ArcControls c
+                = arcControls(a, b, radius, OutlineData::wallInside(settings, static_cast<qint64>(k)), polygon);
             appendCubic(zone, atA[1], c.first, c.second, atB[1]);
             zone.lineTo(atB[0]);
             appendCubic(zone, atB[0], c.second, c.first, atA[0]);

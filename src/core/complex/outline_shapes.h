@@ -26,19 +26,20 @@ struct ArcControls {
     PlanePoint first;
     PlanePoint second;
 };
-ArcControls arcControls(PlanePoint a, PlanePoint b, double radius, bool inside, const std::optional<PlanePath>& polygon);
+ArcControls arcControls(
+    PlanePoint a, PlanePoint b, double radius, bool inside, const std::optional<PlanePath>& polygon);
 
 // Appends a cubic Bézier from the path's current point to `to`.
 void appendCubic(PlanePath& path, PlanePoint from, PlanePoint c1, PlanePoint c2, PlanePoint to);
 
 // The selected wall's own path (a cubic when bowed), world space.
 PlanePath wallPath(PlanePoint a, PlanePoint b, const OutlineData::Json& settings, qint64 wall,
-                   const std::optional<PlanePath>& polygon);
+    const std::optional<PlanePath>& polygon);
 
 // One zone per wall in wall order (zone k−1 is wall k), screen space: a band 30 cm
 // wide along the wall; empty for a wall whose ends coincide.
-std::vector<PlanePath> wallTapZones(const std::vector<PlanePoint>& points, const OutlineData::WallsSettings& walls,
-                                    const View& view);
+std::vector<PlanePath> wallTapZones(
+    const std::vector<PlanePoint>& points, const OutlineData::WallsSettings& walls, const View& view);
 
 // Circle of 40 screen pixels across around a corner, screen space.
 Circle cornerCircle(PlanePoint corner, const View& view);

@@ -23,8 +23,11 @@ PlanePoint nearer(const std::array<PlanePoint, 2>& p, PlanePoint x)
 } // namespace
 
 WallMover::WallMover(ComplexWorker& worker, qint64 wallId, double lengthCm)
-    : wallId(wallId), length(lengthCm), prevWall(worker.wallBefore(wallId)), nextWall(worker.wallAfter(wallId)),
-      m_worker(worker)
+    : wallId(wallId)
+    , length(lengthCm)
+    , prevWall(worker.wallBefore(wallId))
+    , nextWall(worker.wallAfter(wallId))
+    , m_worker(worker)
 {
     initActive();
 }
@@ -248,8 +251,8 @@ void WallMover::firstLengthSecondPosition()
         slideEnd(m_worker.getLineByWallId(nextWall).getPointsOnLine(f, std::sqrt(half * half - d * d))[0]);
     initActive();
     const PlanePoint far = prevStart();
-    const auto newStart =
-        nearer(Circle(end, length).getIntersectionPoints(Circle(far, Line::distance(start, far))), start);
+    const auto newStart
+        = nearer(Circle(end, length).getIntersectionPoints(Circle(far, Line::distance(start, far))), start);
     if (newStart)
         slideStart(*newStart);
 }

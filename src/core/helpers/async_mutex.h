@@ -12,8 +12,15 @@ class AsyncMutex {
 public:
     class Guard {
     public:
-        explicit Guard(AsyncMutex* mutex) : m_mutex(mutex) {}
-        Guard(Guard&& other) noexcept : m_mutex(other.m_mutex) { other.m_mutex = nullptr; }
+        explicit Guard(AsyncMutex* mutex)
+            : m_mutex(mutex)
+        {
+        }
+        Guard(Guard&& other) noexcept
+            : m_mutex(other.m_mutex)
+        {
+            other.m_mutex = nullptr;
+        }
         Guard& operator=(Guard&&) = delete;
         Guard(const Guard&) = delete;
         ~Guard()
@@ -39,7 +46,7 @@ public:
         Guard await_resume() { return Guard(mutex); }
     };
 
-    LockAwaiter lock() { return LockAwaiter{this}; }
+    LockAwaiter lock() { return LockAwaiter {this}; }
 
 private:
     void unlock()

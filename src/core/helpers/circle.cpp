@@ -18,11 +18,11 @@ std::optional<std::vector<PlanePoint>> Circle::getIntersectionPoints(const Circl
     const double h = std::sqrt(r1 * r1 - a * a);
     const double baseX = c1.x + a * (c2.x - c1.x) / d;
     const double baseY = c1.y + a * (c2.y - c1.y) / d;
-    const PlanePoint first{baseX + h * (c2.y - c1.y) / d, baseY - h * (c2.x - c1.x) / d};
+    const PlanePoint first {baseX + h * (c2.y - c1.y) / d, baseY - h * (c2.x - c1.x) / d};
     if (a == r1)
-        return std::vector<PlanePoint>{first};
-    const PlanePoint second{baseX - h * (c2.y - c1.y) / d, baseY + h * (c2.x - c1.x) / d};
-    return std::vector<PlanePoint>{first, second};
+        return std::vector<PlanePoint> {first};
+    const PlanePoint second {baseX - h * (c2.y - c1.y) / d, baseY + h * (c2.x - c1.x) / d};
+    return std::vector<PlanePoint> {first, second};
 }
 
 PlanePoint Circle::getNearestPoint(PlanePoint p) const

@@ -7,7 +7,11 @@
 
 class Circle {
 public:
-    Circle(PlanePoint center, double radius) : m_center(center), m_radius(radius) {}
+    Circle(PlanePoint center, double radius)
+        : m_center(center)
+        , m_radius(radius)
+    {
+    }
 
     PlanePoint center() const { return m_center; }
     double radius() const { return m_radius; }

@@ -17,61 +17,76 @@
 namespace {
 
 // Capitalised by the rules of the document's language where Qt knows them.
-QString capitalizeIn(const QString& text, const QString& languageCode) {
+QString capitalizeIn(const QString& text, const QString& languageCode)
+{
     const QLocale locale(languageCode);
     return isKnownLanguage(locale, languageCode) ? capitalize(text, locale) : capitalize(text);
 }
 
-}  // namespace
+} // namespace
 
-QString CurrencyWordsHelper::normalizeLangCode(const std::optional<QString>& code) {
-    if (!code) return QString();
+QString CurrencyWordsHelper::normalizeLangCode(const std::optional<QString>& code)
+{
+    if (!code)
+        return QString();
     // Only the language subtag; deprecated codes are not mapped here.
     return AppLocale::leadingSubtag(code->trimmed().toLower());
 }
 
-bool CurrencyWordsHelper::isSupported(const QString& code) {
+bool CurrencyWordsHelper::isSupported(const QString& code)
+{
     return !code.isEmpty() && supportedLanguageCodes().contains(code);
 }
 
-QString CurrencyWordsHelper::resolveDocumentLangCode(const std::optional<QString>& settingsLanguage) {
+QString CurrencyWordsHelper::resolveDocumentLangCode(const std::optional<QString>& settingsLanguage)
+{
     return resolveDocumentLangCode(settingsLanguage, languageShortening());
 }
 
-QString CurrencyWordsHelper::resolveDocumentLangCode(const std::optional<QString>& settingsLanguage,
-                                                     const QString& interfaceLanguage) {
+QString CurrencyWordsHelper::resolveDocumentLangCode(
+    const std::optional<QString>& settingsLanguage, const QString& interfaceLanguage)
+{
     const QString app = normalizeLangCode(interfaceLanguage);
-    if (isSupported(app)) return app;
+    if (isSupported(app))
+        return app;
     const QString settings = normalizeLangCode(settingsLanguage);
-    if (isSupported(settings)) return settings;
+    if (isSupported(settings))
+        return settings;
     return QStringLiteral("ru");
 }
 
-QString CurrencyWordsHelper::normalizeCurrencyCode(const QString& code) {
+QString CurrencyWordsHelper::normalizeCurrencyCode(const QString& code)
+{
     const QString upper = code.toUpper();
-    if (upper == QLatin1String("RUB")) return QStringLiteral("RUR");
-    if (upper == QLatin1String("MDL")) return QStringLiteral("LEU");
+    if (upper == QLatin1String("RUB"))
+        return QStringLiteral("RUR");
+    if (upper == QLatin1String("MDL"))
+        return QStringLiteral("LEU");
     return upper;
 }
 
-QString CurrencyWordsHelper::currencyMain(const AppLocalizations& l10n) {
+QString CurrencyWordsHelper::currencyMain(const AppLocalizations& l10n)
+{
     const QString word = l10n.currency_main(normalizeCurrencyCode(currencyShortening()));
     return word.isEmpty() ? currencyToEstimateMain() : word;
 }
 
-QString CurrencyWordsHelper::currencyFraction(const AppLocalizations& l10n) {
+QString CurrencyWordsHelper::currencyFraction(const AppLocalizations& l10n)
+{
     const QString word = l10n.currency_fraction(normalizeCurrencyCode(currencyShortening()));
     return word.isEmpty() ? currencyToEstimateComponent() : word;
 }
 
-QString CurrencyWordsHelper::formatAmountInWords(const AppLocalizations& l10n, double amount) {
+QString CurrencyWordsHelper::formatAmountInWords(const AppLocalizations& l10n, double amount)
+{
     double whole = Rounding::ceilWhole(amount);
-    if (!std::isfinite(whole)) whole = 0;
+    if (!std::isfinite(whole))
+        whole = 0;
     // Totals fit easily; the clamp only keeps an absurd value from overflowing.
     const double limit = 999999999999999.0;
     whole = std::clamp(whole, -limit, limit);
     const auto n = static_cast<qint64>(whole);
-    return NumberHelper::formatter().format(static_cast<double>(n)) + QStringLiteral(" (") +
-           capitalizeIn(NumbersToWordsRussian::convert(n, l10n), l10n.localeName()) + QStringLiteral(") ") +
-           currencyMain(l10n) + QStringLiteral(" 00 ") + currencyFraction(l10n);
+    return NumberHelper::formatter().format(static_cast<double>(n)) + QStringLiteral(" (")
+        + capitalizeIn(NumbersToWordsRussian::convert(n, l10n), l10n.localeName()) + QStringLiteral(") ")
+        + currencyMain(l10n) + QStringLiteral(" 00 ") + currencyFraction(l10n);
 }

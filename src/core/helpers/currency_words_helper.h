@@ -13,8 +13,8 @@ public:
     // 21, else the company settings' language when that is, else "ru". Both are
     // normalised first (trimmed, lower-cased, cut at the first "_" or "-").
     static QString resolveDocumentLangCode(const std::optional<QString>& settingsLanguage);
-    static QString resolveDocumentLangCode(const std::optional<QString>& settingsLanguage,
-                                           const QString& interfaceLanguage);
+    static QString resolveDocumentLangCode(
+        const std::optional<QString>& settingsLanguage, const QString& interfaceLanguage);
 
     // "1 500 (Одна тысяча пятьсот) рублей 00 копеек": the amount rounded up to a whole
     // number, formatted with NumberHelper::formatter(), its words capitalised, then the

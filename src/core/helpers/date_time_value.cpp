@@ -36,8 +36,14 @@ QString sixDigitYear(int year)
     return sign + QStringLiteral("%1").arg(std::abs(year), 6, 10, QLatin1Char('0'));
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-QString threeDigits(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')); }
+QString twoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+QString threeDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -77,8 +83,8 @@ QString dateTimeToText(const DateTimeValue& value)
     const int year = date.year();
     QString text = (year >= -9999 && year <= 9999) ? fourDigitYear(year) : sixDigitYear(year);
     text += QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') + twoDigits(date.day());
-    text += QLatin1Char('T') + twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute())
-        + QLatin1Char(':') + twoDigits(time.second()) + QLatin1Char('.') + threeDigits(time.msec());
+    text += QLatin1Char('T') + twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(':')
+        + twoDigits(time.second()) + QLatin1Char('.') + threeDigits(time.msec());
     if (micros != 0)
         text += threeDigits(micros);
     if (value.isUtc)
@@ -95,10 +101,10 @@ std::optional<QString> dateTimeToJson(const std::optional<DateTimeValue>& value)
 
 std::optional<DateTimeValue> tryParseDateTimeText(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"
-        "(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
-        "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"
+                       "(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
+                       "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -137,12 +143,12 @@ std::optional<DateTimeValue> tryParseDateTimeText(const QString& text)
         }
         const QDateTime midnightUtc(date, QTime(0, 0), Qt::UTC);
         const qint64 seconds = midnightUtc.toSecsSinceEpoch() + secondsIntoDay - offsetSeconds;
-        return DateTimeValue{seconds * 1000000 + fractionMicros, true};
+        return DateTimeValue {seconds * 1000000 + fractionMicros, true};
     }
     const QDate dayDate = date.addDays(floorDiv(secondsIntoDay, 86400));
     const qint64 rest = secondsIntoDay - floorDiv(secondsIntoDay, 86400) * 86400;
     const QDateTime local(dayDate, QTime(0, 0).addSecs(static_cast<int>(rest)), Qt::LocalTime);
-    return DateTimeValue{local.toSecsSinceEpoch() * 1000000 + fractionMicros, false};
+    return DateTimeValue {local.toSecsSinceEpoch() * 1000000 + fractionMicros, false};
 }
 
 DateTimeValue parseDateTimeText(const QString& text)

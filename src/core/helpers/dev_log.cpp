@@ -22,7 +22,7 @@ const QLoggingCategory& categoryFor(const QString& logName)
     const QString key = logName.isEmpty() ? QStringLiteral("tarvik") : logName;
     auto it = categories.find(key);
     if (it == categories.end()) {
-        it = categories.emplace(key, Entry{key.toUtf8(), nullptr}).first;
+        it = categories.emplace(key, Entry {key.toUtf8(), nullptr}).first;
         it->second.category = std::make_unique<QLoggingCategory>(it->second.name.constData());
     }
     return *it->second.category;

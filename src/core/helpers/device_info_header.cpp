@@ -22,9 +22,12 @@ QString factText(const DeviceFactValue& value)
             return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
         }
         // The date with a blank instead of "T", otherwise the one date writer's form.
-        QString operator()(const DateTimeValue& v) const { return dateTimeToText(v).replace(QLatin1Char('T'), QLatin1Char(' ')); }
+        QString operator()(const DateTimeValue& v) const
+        {
+            return dateTimeToText(v).replace(QLatin1Char('T'), QLatin1Char(' '));
+        }
     };
-    return std::visit(Visitor{}, value);
+    return std::visit(Visitor {}, value);
 }
 
 bool unreserved(unsigned char c)

@@ -33,7 +33,9 @@ QString point(const std::optional<PlanePoint>& p)
 
 } // namespace
 
-Line::Line(PlanePoint start, PlanePoint end) : m_start(start), m_end(end)
+Line::Line(PlanePoint start, PlanePoint end)
+    : m_start(start)
+    , m_end(end)
 {
     if (start == end)
         throw LineError(LineMessages::pointsEqual);
@@ -164,7 +166,7 @@ std::optional<PlanePoint> Line::getIntersectPoint(PlanePoint a, PlanePoint c2, P
         // Repeated addition, not c.x − 5 + i·0.1: the accumulated drift decides
         // which candidate is reached and where the corner lands.
         for (double x = c.x - 5.0; x < c.x + 5.0; x += 0.1) {
-            const PlanePoint candidate{x, c.y};
+            const PlanePoint candidate {x, c.y};
             const double angle = std::abs(Line(a, candidate).getIntersectionAngle(Line(c2, candidate)));
             for (const double target : targets) {
                 if (std::abs(angle - target) < 0.01)

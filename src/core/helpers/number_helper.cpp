@@ -43,7 +43,7 @@ std::unique_ptr<Formats>& formatsSlot()
 std::unique_ptr<Formats> buildFormats()
 {
     const QLocale locale = NumberHelper::localeFor(NumberHelper::composeLocaleName());
-    return std::make_unique<Formats>(Formats{
+    return std::make_unique<Formats>(Formats {
         NumberFormat::decimal(locale, 3),
         NumberFormat::currency(locale, QString(), 2),
         NumberFormat::currency(locale, currencySymbol(), 2),
@@ -170,8 +170,8 @@ QString NumberHelper::composeLocaleName()
     return composeLocaleName(languageShortening(), systemPreferredLocales(), systemLocaleName());
 }
 
-QString NumberHelper::composeLocaleName(const QString& language, const QStringList& preferredLocales,
-                                        const QString& systemLocale)
+QString NumberHelper::composeLocaleName(
+    const QString& language, const QStringList& preferredLocales, const QString& systemLocale)
 {
     const QString lang = language.isEmpty() ? QStringLiteral("ru") : language;
     return lang + u'-' + systemCountryCode(preferredLocales, systemLocale);

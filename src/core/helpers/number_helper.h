@@ -65,8 +65,8 @@ public:
     // The number locale's name, e.g. "ru-RU", from the interface language and the
     // system's preferred locales.
     static QString composeLocaleName();
-    static QString composeLocaleName(const QString& language, const QStringList& preferredLocales,
-                                     const QString& systemLocale);
+    static QString composeLocaleName(
+        const QString& language, const QStringList& preferredLocales, const QString& systemLocale);
     // The QLocale for a composed name; a language the locale data does not know falls
     // back to Russian with the same country.
     static QLocale localeFor(const QString& localeName);

@@ -13,7 +13,8 @@ const QString kTag = QStringLiteral("NumbersToWordsRussian");
 
 // Position i of a catalogue list ("|"-separated, untrimmed); the empty text for a
 // position the list does not have.
-QString item(const QString& joined, qint64 i) {
+QString item(const QString& joined, qint64 i)
+{
     const QStringList parts = joined.split(QLatin1Char('|'));
     return i >= 0 && i < parts.size() ? parts.at(i) : QString();
 }
@@ -21,34 +22,44 @@ QString item(const QString& joined, qint64 i) {
 struct Lists {
     QString ones, onesThousand, tens, hundreds, thousandForms;
     explicit Lists(const AppLocalizations& l10n)
-        : ones(l10n.numbersOnesJoined()),
-          onesThousand(l10n.numbersOnesThousandsJoined()),
-          tens(l10n.numbersTensJoined()),
-          hundreds(l10n.numbersHundredsJoined()),
-          thousandForms(l10n.numbersThousandFormsJoined()) {}
+        : ones(l10n.numbersOnesJoined())
+        , onesThousand(l10n.numbersOnesThousandsJoined())
+        , tens(l10n.numbersTensJoined())
+        , hundreds(l10n.numbersHundredsJoined())
+        , thousandForms(l10n.numbersThousandFormsJoined())
+    {
+    }
 };
 
 // Words of 0..999 with the given ones list.
-QString lessThanOneThousand(qint64 x, const QString& ones, const Lists& lists) {
+QString lessThanOneThousand(qint64 x, const QString& ones, const Lists& lists)
+{
     QString words;
     const qint64 rest = x % 100;
     if (rest < 20)
         words = item(ones, rest);
     else
         words = item(lists.tens, (x / 10) % 10) + item(ones, x % 10);
-    if (x / 100 > 0) words = item(lists.hundreds, x / 100) + words;
+    if (x / 100 > 0)
+        words = item(lists.hundreds, x / 100) + words;
     return words;
 }
 
-bool teen(qint64 group) { return group % 100 >= 11 && group % 100 <= 19; }
+bool teen(qint64 group)
+{
+    return group % 100 >= 11 && group % 100 <= 19;
+}
 
 // Reduces the white space: none at the start, one space for every inner run; a
 // run at the end stays as it is.
-QString tidy(const QString& text) {
+QString tidy(const QString& text)
+{
     qsizetype start = 0;
-    while (start < text.size() && text.at(start).isSpace()) ++start;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
     qsizetype end = text.size();
-    while (end > start && text.at(end - 1).isSpace()) --end;
+    while (end > start && text.at(end - 1).isSpace())
+        --end;
     QString result;
     result.reserve(text.size());
     bool inSpace = false;
@@ -70,13 +81,16 @@ QString tidy(const QString& text) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-QString NumbersToWordsRussian::convert(qint64 number, const AppLocalizations& l10n) {
-    if (number == 0) return l10n.numbersZero();
+QString NumbersToWordsRussian::convert(qint64 number, const AppLocalizations& l10n)
+{
+    if (number == 0)
+        return l10n.numbersZero();
     if (number < 0) {
         // No catalogue words exist for negative amounts; the sign stays a sign.
-        const qint64 magnitude = number == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -number;
+        const qint64 magnitude
+            = number == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -number;
         return QStringLiteral("-") + convert(magnitude, l10n);
     }
     const Lists lists(l10n);
@@ -108,8 +122,8 @@ QString NumbersToWordsRussian::convert(qint64 number, const AppLocalizations& l1
     if (thousands > 0) {
         devLog(kTag, QStringLiteral("thousands group %1").arg(thousands));
         const qint64 k = teen(thousands) ? 0 : thousands % 10;
-        words += lessThanOneThousand(thousands, lists.onesThousand, lists) + QLatin1Char(' ') +
-                 item(lists.thousandForms, k) + QLatin1Char(' ');
+        words += lessThanOneThousand(thousands, lists.onesThousand, lists) + QLatin1Char(' ')
+            + item(lists.thousandForms, k) + QLatin1Char(' ');
     }
     if (units > 0) {
         devLog(kTag, QStringLiteral("units group %1").arg(units));

@@ -126,15 +126,15 @@ std::optional<PlanePath> simplePath(const std::vector<PlanePoint>& points)
     return polygon;
 }
 
-void appendSemiEllipse(PlanePath& target, PlanePoint a, PlanePoint b, double r, bool inside,
-                       const std::optional<PlanePath>& polygon)
+void appendSemiEllipse(
+    PlanePath& target, PlanePoint a, PlanePoint b, double r, bool inside, const std::optional<PlanePath>& polygon)
 {
     const double c = Line::distance(a, b);
     if (c <= 0.0001 || r <= 0.0001) {
         target.lineTo(b);
         return;
     }
-    const PlanePoint middle{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    const PlanePoint middle {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
     const auto candidates = Line(a, b).getPerpendicularLine(middle).getPointsOnLine(middle, r);
     const bool firstInside = polygon && polygon->contains(candidates[0]);
     const PlanePoint apex = firstInside == inside ? candidates[0] : candidates[1];

@@ -54,8 +54,8 @@ PlanePath path(const std::vector<PlanePoint>& points, const WallsSettings& walls
 PlanePath path(const Json& data);
 // Appends a half-ellipse of height r from a to b (48 segments ending exactly at b),
 // bowed into the polygon when inside is true, away from it otherwise.
-void appendSemiEllipse(PlanePath& target, PlanePoint a, PlanePoint b, double r, bool inside,
-                       const std::optional<PlanePath>& polygon);
+void appendSemiEllipse(
+    PlanePath& target, PlanePoint a, PlanePoint b, double r, bool inside, const std::optional<PlanePath>& polygon);
 
 // Plan area of the "v2" columns, square centimetres; 0 when any of it is unreadable.
 double columnsAreaCm2(const Json& data);

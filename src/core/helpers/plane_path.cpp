@@ -20,7 +20,7 @@ void PlanePath::moveTo(PlanePoint p)
 void PlanePath::lineTo(PlanePoint p)
 {
     if (m_contours.empty())
-        m_contours.push_back({PlanePoint{}});
+        m_contours.push_back({PlanePoint {}});
     m_contours.back().push_back(p);
 }
 

@@ -8,8 +8,7 @@ namespace {
 // compared.
 QString compareForm(const QString& text)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     QString form = text.toLower();
     form.remove(whiteSpace);
     return form;
@@ -34,7 +33,7 @@ QString withLabel(const QString& value, const QString& label)
 } // namespace
 
 QStringList ProjectAddressHelper::getParts(const QString& street, const QString& house, const QString& housing,
-                                           const QString& flat, const QString& languageCode)
+    const QString& flat, const QString& languageCode)
 {
     const bool russian = languageCode.toLower().startsWith(QStringLiteral("ru"));
     QStringList parts;
@@ -56,7 +55,7 @@ QStringList ProjectAddressHelper::getParts(const QString& street, const QString&
 }
 
 QString ProjectAddressHelper::format(const QString& street, const QString& house, const QString& housing,
-                                     const QString& flat, const QString& languageCode)
+    const QString& flat, const QString& languageCode)
 {
     return getParts(street, house, housing, flat, languageCode).join(QStringLiteral(", "));
 }

@@ -11,7 +11,7 @@
 class ProjectAddressHelper {
 public:
     static QStringList getParts(const QString& street, const QString& house, const QString& housing,
-                                const QString& flat, const QString& languageCode);
-    static QString format(const QString& street, const QString& house, const QString& housing,
-                          const QString& flat, const QString& languageCode);
+        const QString& flat, const QString& languageCode);
+    static QString format(const QString& street, const QString& house, const QString& housing, const QString& flat,
+        const QString& languageCode);
 };

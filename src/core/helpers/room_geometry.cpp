@@ -146,8 +146,8 @@ void RoomGeometry::applyHoles(RoomEntity& room, const QList<HoleEntity>& holes)
     room.squareCeilingHole = squareCeilingHole;
 }
 
-std::optional<QString> RoomGeometry::calcKey(const SettingApplicabilityEntity* applicability,
-                                             std::optional<qint64> measurement)
+std::optional<QString> RoomGeometry::calcKey(
+    const SettingApplicabilityEntity* applicability, std::optional<qint64> measurement)
 {
     if (!applicability || !applicability->calc || applicability->calc->isEmpty())
         return std::nullopt;
@@ -167,8 +167,8 @@ std::optional<QString> RoomGeometry::calcKey(const SettingApplicabilityEntity* a
     }
 }
 
-std::optional<QString> RoomGeometry::calcKey(const SettingApplicabilityEntity* applicability,
-                                             std::optional<qint64> measurement, QString& failure)
+std::optional<QString> RoomGeometry::calcKey(
+    const SettingApplicabilityEntity* applicability, std::optional<qint64> measurement, QString& failure)
 {
     failure.clear();
     if (!applicability || !applicability->calc)
@@ -197,8 +197,8 @@ std::optional<QString> RoomGeometry::calcKey(const SettingApplicabilityEntity* a
     return QString::fromStdString(it->get<std::string>());
 }
 
-std::optional<double> RoomGeometry::autoCount(const std::optional<QString>& key, const RoomEntity& room,
-                                              std::optional<qint64> sill)
+std::optional<double> RoomGeometry::autoCount(
+    const std::optional<QString>& key, const RoomEntity& room, std::optional<qint64> sill)
 {
     if (!key)
         return std::nullopt;

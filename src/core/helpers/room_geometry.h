@@ -39,16 +39,16 @@ struct RoomGeometry {
     static void applyHoles(RoomEntity& room, const QList<HoleEntity>& holes);
     // The kind the section's `calc` object names for the measurement index (the
     // empty key when the index is absent); none on any failure.
-    static std::optional<QString> calcKey(const SettingApplicabilityEntity* applicability,
-                                          std::optional<qint64> measurement);
+    static std::optional<QString> calcKey(
+        const SettingApplicabilityEntity* applicability, std::optional<qint64> measurement);
     // The same, strictly: a `calc` that is no object of texts (an empty text, text
     // that is not JSON, "[1]", a value that is not a text) gives none and puts the
     // reason in failure; an absent `calc`, JSON null or no entry give none and
     // leave failure empty.
-    static std::optional<QString> calcKey(const SettingApplicabilityEntity* applicability,
-                                          std::optional<qint64> measurement, QString& failure);
+    static std::optional<QString> calcKey(
+        const SettingApplicabilityEntity* applicability, std::optional<qint64> measurement, QString& failure);
     // The room's quantity for the kind, unclamped; none for "count", an unknown key
     // or none. Keys compare exactly, case included.
-    static std::optional<double> autoCount(const std::optional<QString>& key, const RoomEntity& room,
-                                           std::optional<qint64> sill);
+    static std::optional<double> autoCount(
+        const std::optional<QString>& key, const RoomEntity& room, std::optional<qint64> sill);
 };

@@ -91,13 +91,34 @@ QString num(qint64 v)
 }
 } // namespace
 
-void AnalyticsService::logScreenView(const QString& name) { reportEvent(QStringLiteral("screen_view: ") + name); }
-void AnalyticsService::logProjectView(qint64 id) { reportEvent(QStringLiteral("project_view: ") + num(id)); }
-void AnalyticsService::logProjectEdit(qint64 id) { reportEvent(QStringLiteral("project_edit: ") + num(id)); }
-void AnalyticsService::logProjectCopy(qint64 id) { reportEvent(QStringLiteral("project_copy: ") + num(id)); }
-void AnalyticsService::logProjectDelete(qint64 id) { reportEvent(QStringLiteral("project_delete: ") + num(id)); }
-void AnalyticsService::logProjectSync(qint64 id) { reportEvent(QStringLiteral("project_sync: ") + num(id)); }
-void AnalyticsService::logRoomCreate(qint64 id) { reportEvent(QStringLiteral("room_create: project_id=") + num(id)); }
+void AnalyticsService::logScreenView(const QString& name)
+{
+    reportEvent(QStringLiteral("screen_view: ") + name);
+}
+void AnalyticsService::logProjectView(qint64 id)
+{
+    reportEvent(QStringLiteral("project_view: ") + num(id));
+}
+void AnalyticsService::logProjectEdit(qint64 id)
+{
+    reportEvent(QStringLiteral("project_edit: ") + num(id));
+}
+void AnalyticsService::logProjectCopy(qint64 id)
+{
+    reportEvent(QStringLiteral("project_copy: ") + num(id));
+}
+void AnalyticsService::logProjectDelete(qint64 id)
+{
+    reportEvent(QStringLiteral("project_delete: ") + num(id));
+}
+void AnalyticsService::logProjectSync(qint64 id)
+{
+    reportEvent(QStringLiteral("project_sync: ") + num(id));
+}
+void AnalyticsService::logRoomCreate(qint64 id)
+{
+    reportEvent(QStringLiteral("room_create: project_id=") + num(id));
+}
 
 void AnalyticsService::logRoomView(qint64 projectId, qint64 roomId)
 {
@@ -111,20 +132,36 @@ void AnalyticsService::logRoomEdit(qint64 projectId, qint64 roomId)
 
 void AnalyticsService::logRoomDelete(qint64 projectId, qint64 roomId)
 {
-    reportEvent(QStringLiteral("room_delete: project_id=") + num(projectId) + QStringLiteral(", room_id=") + num(roomId));
+    reportEvent(
+        QStringLiteral("room_delete: project_id=") + num(projectId) + QStringLiteral(", room_id=") + num(roomId));
 }
 
-void AnalyticsService::logEstimateCreate(qint64 id) { reportEvent(QStringLiteral("estimate_create: project_id=") + num(id)); }
+void AnalyticsService::logEstimateCreate(qint64 id)
+{
+    reportEvent(QStringLiteral("estimate_create: project_id=") + num(id));
+}
 
 void AnalyticsService::logEstimateExport(qint64 id)
 {
     reportEvent(QStringLiteral("estimate_export: project_id=") + num(id) + QStringLiteral(", format=send"));
 }
 
-void AnalyticsService::logComplexShapeAdd(const QString& type) { reportEvent(QStringLiteral("complex_shape_add: shape_type=") + type); }
-void AnalyticsService::logComplexShapeEdit(qint64 id) { reportEvent(QStringLiteral("complex_shape_edit: shape_id=") + num(id)); }
-void AnalyticsService::logComplexShapeDelete(qint64 id) { reportEvent(QStringLiteral("complex_shape_delete: shape_id=") + num(id)); }
-void AnalyticsService::logHoleAdd(const QString& title) { reportEvent(QStringLiteral("hole_add: hole_type=") + title); }
+void AnalyticsService::logComplexShapeAdd(const QString& type)
+{
+    reportEvent(QStringLiteral("complex_shape_add: shape_type=") + type);
+}
+void AnalyticsService::logComplexShapeEdit(qint64 id)
+{
+    reportEvent(QStringLiteral("complex_shape_edit: shape_id=") + num(id));
+}
+void AnalyticsService::logComplexShapeDelete(qint64 id)
+{
+    reportEvent(QStringLiteral("complex_shape_delete: shape_id=") + num(id));
+}
+void AnalyticsService::logHoleAdd(const QString& title)
+{
+    reportEvent(QStringLiteral("hole_add: hole_type=") + title);
+}
 
 void AnalyticsService::logHoleEdit(qint64 holeId, const QString& title)
 {
@@ -139,12 +176,30 @@ void AnalyticsService::logUserAction(const AnalyticsParams& details)
     reportEvent(text);
 }
 
-void AnalyticsService::logFilter(const QString& status) { reportEvent(QStringLiteral("filter: project_status=") + status); }
-void AnalyticsService::logSearch(const QString& text) { reportEvent(QStringLiteral("search: ") + text); }
-void AnalyticsService::logTutorialStart() { reportEvent(QStringLiteral("tutorial_start: projects")); }
-void AnalyticsService::logTutorialSkip() { reportEvent(QStringLiteral("tutorial_skip: projects")); }
-void AnalyticsService::logTutorialComplete() { reportEvent(QStringLiteral("tutorial_complete: projects")); }
-void AnalyticsService::logSettingsChange() { reportEvent(QStringLiteral("settings_change: details=saved")); }
+void AnalyticsService::logFilter(const QString& status)
+{
+    reportEvent(QStringLiteral("filter: project_status=") + status);
+}
+void AnalyticsService::logSearch(const QString& text)
+{
+    reportEvent(QStringLiteral("search: ") + text);
+}
+void AnalyticsService::logTutorialStart()
+{
+    reportEvent(QStringLiteral("tutorial_start: projects"));
+}
+void AnalyticsService::logTutorialSkip()
+{
+    reportEvent(QStringLiteral("tutorial_skip: projects"));
+}
+void AnalyticsService::logTutorialComplete()
+{
+    reportEvent(QStringLiteral("tutorial_complete: projects"));
+}
+void AnalyticsService::logSettingsChange()
+{
+    reportEvent(QStringLiteral("settings_change: details=saved"));
+}
 
 void AnalyticsService::logCustomEvent(const QString& eventName, const std::optional<AnalyticsParams>& parameters)
 {

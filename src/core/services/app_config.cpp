@@ -11,20 +11,71 @@ QString AppConfig::value(const char* environmentName, const char* builtDefault)
     return QString::fromUtf8(builtDefault);
 }
 
-QString AppConfig::serverUrl() { return value("TARVIK_SERVER_URL", TARVIK_SERVER_URL_DEFAULT); }
-QString AppConfig::retailerUrl() { return value("TARVIK_RETAILER_URL", TARVIK_RETAILER_URL_DEFAULT); }
-QString AppConfig::retailerCdnUrl() { return value("TARVIK_RETAILER_CDN_URL", TARVIK_RETAILER_CDN_URL_DEFAULT); }
-QString AppConfig::partnerUrl() { return value("TARVIK_PARTNER_URL", TARVIK_PARTNER_URL_DEFAULT); }
-QString AppConfig::updateFeedUrl() { return value("TARVIK_UPDATE_FEED_URL", TARVIK_UPDATE_FEED_URL_DEFAULT); }
-QString AppConfig::analyticsUrl() { return value("TARVIK_ANALYTICS_URL", TARVIK_ANALYTICS_URL_DEFAULT); }
-QString AppConfig::analyticsKey() { return value("TARVIK_ANALYTICS_KEY", TARVIK_ANALYTICS_KEY_DEFAULT); }
-QString AppConfig::mobileAppId() { return QString::fromUtf8(TARVIK_MOBILE_APP_ID); }
-QString AppConfig::version() { return QString::fromUtf8(TARVIK_VERSION); }
-QString AppConfig::knowledgeBaseUrl() { return value("TARVIK_KNOWLEDGE_BASE_URL", TARVIK_KNOWLEDGE_BASE_URL_DEFAULT); }
-QString AppConfig::channelUrl() { return value("TARVIK_CHANNEL_URL", TARVIK_CHANNEL_URL_DEFAULT); }
-QString AppConfig::communityChatUrl() { return value("TARVIK_COMMUNITY_CHAT_URL", TARVIK_COMMUNITY_CHAT_URL_DEFAULT); }
-QString AppConfig::instagramUrl() { return value("TARVIK_INSTAGRAM_URL", TARVIK_INSTAGRAM_URL_DEFAULT); }
-QString AppConfig::youtubeUrl() { return value("TARVIK_YOUTUBE_URL", TARVIK_YOUTUBE_URL_DEFAULT); }
-QString AppConfig::maxSupportUrl() { return value("TARVIK_MAX_SUPPORT_URL", TARVIK_MAX_SUPPORT_URL_DEFAULT); }
-QString AppConfig::whatsappSupportUrl() { return value("TARVIK_WHATSAPP_SUPPORT_URL", TARVIK_WHATSAPP_SUPPORT_URL_DEFAULT); }
-QString AppConfig::aboutCardPicture() { return value("TARVIK_ABOUT_CARD_PICTURE", TARVIK_ABOUT_CARD_PICTURE_DEFAULT); }
+QString AppConfig::serverUrl()
+{
+    return value("TARVIK_SERVER_URL", TARVIK_SERVER_URL_DEFAULT);
+}
+QString AppConfig::retailerUrl()
+{
+    return value("TARVIK_RETAILER_URL", TARVIK_RETAILER_URL_DEFAULT);
+}
+QString AppConfig::retailerCdnUrl()
+{
+    return value("TARVIK_RETAILER_CDN_URL", TARVIK_RETAILER_CDN_URL_DEFAULT);
+}
+QString AppConfig::partnerUrl()
+{
+    return value("TARVIK_PARTNER_URL", TARVIK_PARTNER_URL_DEFAULT);
+}
+QString AppConfig::updateFeedUrl()
+{
+    return value("TARVIK_UPDATE_FEED_URL", TARVIK_UPDATE_FEED_URL_DEFAULT);
+}
+QString AppConfig::analyticsUrl()
+{
+    return value("TARVIK_ANALYTICS_URL", TARVIK_ANALYTICS_URL_DEFAULT);
+}
+QString AppConfig::analyticsKey()
+{
+    return value("TARVIK_ANALYTICS_KEY", TARVIK_ANALYTICS_KEY_DEFAULT);
+}
+QString AppConfig::mobileAppId()
+{
+    return QString::fromUtf8(TARVIK_MOBILE_APP_ID);
+}
+QString AppConfig::version()
+{
+    return QString::fromUtf8(TARVIK_VERSION);
+}
+QString AppConfig::knowledgeBaseUrl()
+{
+    return value("TARVIK_KNOWLEDGE_BASE_URL", TARVIK_KNOWLEDGE_BASE_URL_DEFAULT);
+}
+QString AppConfig::channelUrl()
+{
+    return value("TARVIK_CHANNEL_URL", TARVIK_CHANNEL_URL_DEFAULT);
+}
+QString AppConfig::communityChatUrl()
+{
+    return value("TARVIK_COMMUNITY_CHAT_URL", TARVIK_COMMUNITY_CHAT_URL_DEFAULT);
+}
+QString AppConfig::instagramUrl()
+{
+    return value("TARVIK_INSTAGRAM_URL", TARVIK_INSTAGRAM_URL_DEFAULT);
+}
+QString AppConfig::youtubeUrl()
+{
+    return value("TARVIK_YOUTUBE_URL", TARVIK_YOUTUBE_URL_DEFAULT);
+}
+QString AppConfig::maxSupportUrl()
+{
+    return value("TARVIK_MAX_SUPPORT_URL", TARVIK_MAX_SUPPORT_URL_DEFAULT);
+}
+QString AppConfig::whatsappSupportUrl()
+{
+    return value("TARVIK_WHATSAPP_SUPPORT_URL", TARVIK_WHATSAPP_SUPPORT_URL_DEFAULT);
+}
+QString AppConfig::aboutCardPicture()
+{
+    return value("TARVIK_ABOUT_CARD_PICTURE", TARVIK_ABOUT_CARD_PICTURE_DEFAULT);
+}

@@ -9,26 +9,26 @@
 // start-up reads it here once and hands it over.
 class AppConfig {
 public:
-    static QString serverUrl();       // TARVIK_SERVER_URL
-    static QString retailerUrl();     // TARVIK_RETAILER_URL
-    static QString retailerCdnUrl();  // TARVIK_RETAILER_CDN_URL
-    static QString partnerUrl();      // TARVIK_PARTNER_URL
-    static QString updateFeedUrl();   // TARVIK_UPDATE_FEED_URL
-    static QString analyticsUrl();    // TARVIK_ANALYTICS_URL (empty: events go to the log only)
-    static QString analyticsKey();    // TARVIK_ANALYTICS_KEY (never logged)
-    static QString mobileAppId();     // application id of the former mobile build
-    static QString version();         // the program's version, "0.1.0"
+    static QString serverUrl(); // TARVIK_SERVER_URL
+    static QString retailerUrl(); // TARVIK_RETAILER_URL
+    static QString retailerCdnUrl(); // TARVIK_RETAILER_CDN_URL
+    static QString partnerUrl(); // TARVIK_PARTNER_URL
+    static QString updateFeedUrl(); // TARVIK_UPDATE_FEED_URL
+    static QString analyticsUrl(); // TARVIK_ANALYTICS_URL (empty: events go to the log only)
+    static QString analyticsKey(); // TARVIK_ANALYTICS_KEY (never logged)
+    static QString mobileAppId(); // application id of the former mobile build
+    static QString version(); // the program's version, "0.1.0"
 
     // Links of the about and support screens (empty by default: nothing opens).
-    static QString knowledgeBaseUrl();    // TARVIK_KNOWLEDGE_BASE_URL
-    static QString channelUrl();          // TARVIK_CHANNEL_URL
-    static QString communityChatUrl();    // TARVIK_COMMUNITY_CHAT_URL
-    static QString instagramUrl();        // TARVIK_INSTAGRAM_URL
-    static QString youtubeUrl();          // TARVIK_YOUTUBE_URL
-    static QString maxSupportUrl();       // TARVIK_MAX_SUPPORT_URL
-    static QString whatsappSupportUrl();  // TARVIK_WHATSAPP_SUPPORT_URL
+    static QString knowledgeBaseUrl(); // TARVIK_KNOWLEDGE_BASE_URL
+    static QString channelUrl(); // TARVIK_CHANNEL_URL
+    static QString communityChatUrl(); // TARVIK_COMMUNITY_CHAT_URL
+    static QString instagramUrl(); // TARVIK_INSTAGRAM_URL
+    static QString youtubeUrl(); // TARVIK_YOUTUBE_URL
+    static QString maxSupportUrl(); // TARVIK_MAX_SUPPORT_URL
+    static QString whatsappSupportUrl(); // TARVIK_WHATSAPP_SUPPORT_URL
     // A picture file drawn behind the about cards (empty: the cards draw their own).
-    static QString aboutCardPicture();    // TARVIK_ABOUT_CARD_PICTURE
+    static QString aboutCardPicture(); // TARVIK_ABOUT_CARD_PICTURE
 
     // The environment variable when it is set (even to an empty text), else the default.
     static QString value(const char* environmentName, const char* builtDefault);

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #ifdef TARVIK_HAVE_KEYCHAIN
-#include <qt6keychain/keychain.h>
 #include <QCoroSignal>
+#include <qt6keychain/keychain.h>
 #endif
 
 namespace {

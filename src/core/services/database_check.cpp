@@ -55,25 +55,25 @@ std::optional<DatabaseProblem> inspectDatabaseFiles(const DatabasePaths& paths)
     const QString target = QDir(paths.documentsDir).filePath(DatabaseProvider::kFileName);
     const QFileInfo file(target);
     if (file.isDir())
-        return DatabaseProblem{Cause::Folder, target, QStringLiteral("%1 is a folder").arg(target)};
+        return DatabaseProblem {Cause::Folder, target, QStringLiteral("%1 is a folder").arg(target)};
     const QString folder = nearestExistingFolder(paths.documentsDir);
     if (!QFileInfo(folder).isDir())
-        return DatabaseProblem{Cause::Other, target, QStringLiteral("%1 is not a folder").arg(folder)};
+        return DatabaseProblem {Cause::Other, target, QStringLiteral("%1 is not a folder").arg(folder)};
     if (!QFileInfo(folder).isWritable())
-        return DatabaseProblem{Cause::Permission, target, QStringLiteral("%1 is not writable").arg(folder)};
+        return DatabaseProblem {Cause::Permission, target, QStringLiteral("%1 is not writable").arg(folder)};
     if (file.exists() && file.size() > 0) {
         if (!file.isWritable())
-            return DatabaseProblem{Cause::Permission, target, QStringLiteral("%1 is not writable").arg(target)};
+            return DatabaseProblem {Cause::Permission, target, QStringLiteral("%1 is not writable").arg(target)};
         if (!headerOf(target).startsWith(kSqliteMagic))
-            return DatabaseProblem{Cause::Damaged, target, QStringLiteral("%1 is not a database").arg(target)};
+            return DatabaseProblem {Cause::Damaged, target, QStringLiteral("%1 is not a database").arg(target)};
         return std::nullopt;
     }
     // No file yet (or the empty one an interrupted copy leaves): the seed fills it,
     // unless the file left by the former build does.
     const bool former = !paths.formerPath.isEmpty() && QFileInfo::exists(paths.formerPath);
     if (!former && !QFileInfo::exists(paths.seedPath))
-        return DatabaseProblem{Cause::SeedMissing, paths.seedPath,
-                               QStringLiteral("the seed database %1 is missing").arg(paths.seedPath)};
+        return DatabaseProblem {
+            Cause::SeedMissing, paths.seedPath, QStringLiteral("the seed database %1 is missing").arg(paths.seedPath)};
     return std::nullopt;
 }
 

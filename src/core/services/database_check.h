@@ -14,15 +14,15 @@ struct DatabasePaths;
 // Why the main database cannot be used, in terms the user can act on.
 struct DatabaseProblem {
     enum class Cause {
-        Permission,  // the file or its folder may not be written
-        Folder,      // a folder stands where the file should be
+        Permission, // the file or its folder may not be written
+        Folder, // a folder stands where the file should be
         SeedMissing, // no file yet and the copy shipped with the program is gone
-        Damaged,     // not a database, or a damaged one
-        TooOld,      // made by an earlier version whose upgrade failed
+        Damaged, // not a database, or a damaged one
+        TooOld, // made by an earlier version whose upgrade failed
         Other,
     };
     Cause cause = Cause::Other;
-    QString file;    // the file the problem is about
+    QString file; // the file the problem is about
     QString details; // the technical text, for the log and for Other
 
     bool operator==(const DatabaseProblem&) const = default;

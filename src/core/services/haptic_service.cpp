@@ -16,9 +16,18 @@ QCoro::Task<> HapticService::init(std::shared_ptr<PreferenceStorage> storage)
     m_enabled = enabled;
 }
 
-void HapticService::snap() { play(QStringLiteral("snap"), Kind::SelectionClick); }
-void HapticService::buttonTap() { play(QStringLiteral("buttonTap"), Kind::LightImpact); }
-void HapticService::longPress() { play(QStringLiteral("longPress"), Kind::MediumImpact); }
+void HapticService::snap()
+{
+    play(QStringLiteral("snap"), Kind::SelectionClick);
+}
+void HapticService::buttonTap()
+{
+    play(QStringLiteral("buttonTap"), Kind::LightImpact);
+}
+void HapticService::longPress()
+{
+    play(QStringLiteral("longPress"), Kind::MediumImpact);
+}
 
 void HapticService::play(const QString& name, Kind kind)
 {

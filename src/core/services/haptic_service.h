@@ -20,7 +20,7 @@ public:
     // must outlive the call (the container's does).
     QCoro::Task<> init(std::shared_ptr<PreferenceStorage> storage);
 
-    void snap();      // "snap": a selection click
+    void snap(); // "snap": a selection click
     void buttonTap(); // "buttonTap": a light impact
     void longPress(); // "longPress": a medium impact
 

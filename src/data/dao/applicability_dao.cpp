@@ -20,20 +20,19 @@ QCoro::Task<QList<ApplicabilityEntity>> ApplicabilityDao::getListByRoomId(qint64
 
 QCoro::Task<std::optional<ApplicabilityEntity>> ApplicabilityDao::getByUUID(QString uuid)
 {
-    return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike,
-                                  {RecordStatements::escapeLike(uuid)});
+    return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
 }
 
 QCoro::Task<std::optional<ApplicabilityEntity>> ApplicabilityDao::getByApplicability(qint64 applicability)
 {
-    return queryFirst(QStringLiteral(" WHERE room IS NULL AND applicability = ?"),
-                                  {QVariant::fromValue<qint64>(applicability)});
+    return queryFirst(
+        QStringLiteral(" WHERE room IS NULL AND applicability = ?"), {QVariant::fromValue<qint64>(applicability)});
 }
 
 QCoro::Task<> ApplicabilityDao::updateCounts()
 {
-    static const QString sql = QStringLiteral(
-        "UPDATE WorkApplicability SET count = (SELECT COUNT(*) FROM SettingWork "
-        "WHERE WorkApplicability.applicability = SettingWork.applicability) WHERE room IS NULL");
+    static const QString sql
+        = QStringLiteral("UPDATE WorkApplicability SET count = (SELECT COUNT(*) FROM SettingWork "
+                         "WHERE WorkApplicability.applicability = SettingWork.applicability) WHERE room IS NULL");
     return runJob([](Connection& c) { c.execute(sql); });
 }

@@ -12,7 +12,10 @@ using ApplicabilityMapper = RecordMapper<ApplicabilityEntity>;
 // The SQL of table "WorkApplicability" (room section headings and catalogue-level rows).
 class ApplicabilityDao : public RecordDao<ApplicabilityModel, ApplicabilityEntity, ApplicabilityMapper> {
 public:
-    explicit ApplicabilityDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit ApplicabilityDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     // roomId < 1: the catalogue-level rows; otherwise the room's headings. Ordered by
     // the sort of the catalogue section each names; headings of an unknown section first.

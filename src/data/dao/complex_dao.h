@@ -13,7 +13,10 @@ using ComplexMapper = RecordMapper<ComplexEntity>;
 // returns them.
 class ComplexDao : private RecordDao<ComplexModel, ComplexEntity, ComplexMapper> {
 public:
-    explicit ComplexDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit ComplexDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<ComplexEntity>> getListByRoomId(qint64 roomId)
     {
@@ -22,7 +25,8 @@ public:
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.
     QCoro::Task<std::optional<ComplexEntity>> getByUUID(QString uuid)
     {
-        return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
+        return queryFirst(
+            QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
     }
 
     // Inserts every column of the entity's record (absent as NULL, so an absent id

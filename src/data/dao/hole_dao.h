@@ -12,7 +12,10 @@ using HoleMapper = RecordMapper<HoleEntity>;
 // The SQL of table "Hole" (openings). Lists come in the order the engine returns them.
 class HoleDao : private RecordDao<HoleModel, HoleEntity, HoleMapper> {
 public:
-    explicit HoleDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit HoleDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<HoleEntity>> getListByRoomId(qint64 roomId)
     {
@@ -21,7 +24,8 @@ public:
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.
     QCoro::Task<std::optional<HoleEntity>> getByUUID(QString uuid)
     {
-        return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
+        return queryFirst(
+            QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
     }
     QCoro::Task<std::optional<HoleEntity>> getById(qint64 id)
     {

@@ -8,7 +8,7 @@ QCoro::Task<QList<MaterialEntity>> MaterialDao::getListByRoomId(qint64 roomId)
 QCoro::Task<QList<MaterialEntity>> MaterialDao::getListByProjectId(qint64 projectId)
 {
     return queryList(QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?)"),
-                     {QVariant::fromValue<qint64>(projectId)});
+        {QVariant::fromValue<qint64>(projectId)});
 }
 
 QCoro::Task<QList<MaterialEntity>> MaterialDao::getListByAccountUUID(QString accountUuid)

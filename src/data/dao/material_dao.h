@@ -12,7 +12,10 @@ using MaterialMapper = RecordMapper<MaterialEntity>;
 // The SQL of table "Material". Lists come in the order the engine returns them.
 class MaterialDao : private RecordDao<MaterialModel, MaterialEntity, MaterialMapper> {
 public:
-    explicit MaterialDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit MaterialDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<MaterialEntity>> getListByRoomId(qint64 roomId);
     QCoro::Task<QList<MaterialEntity>> getListByProjectId(qint64 projectId);

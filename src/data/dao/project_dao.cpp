@@ -2,7 +2,10 @@
 
 #include "core/helpers/string_extension.h"
 
-ProjectDao::ProjectDao(DatabaseProvider& provider) : RecordDao(provider) {}
+ProjectDao::ProjectDao(DatabaseProvider& provider)
+    : RecordDao(provider)
+{
+}
 
 ProjectDao::Filter ProjectDao::listFilter(const std::optional<QString>& query, const std::optional<qint64>& status)
 {
@@ -12,7 +15,7 @@ ProjectDao::Filter ProjectDao::listFilter(const std::optional<QString>& query, c
     const qint64 statusArg = allButArchived ? kArchivedStatus : *status;
     Filter filter;
     if (query && !query->isEmpty()) {
-        const QStringList forms{*query, query->toLower(), query->toUpper(), capitalize(*query)};
+        const QStringList forms {*query, query->toLower(), query->toUpper(), capitalize(*query)};
         filter.where = QStringLiteral("(title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ? OR "
                                       "street LIKE ? OR street LIKE ? OR street LIKE ? OR street LIKE ?) AND ")
             + statusClause;
@@ -29,8 +32,8 @@ ProjectDao::Filter ProjectDao::listFilter(const std::optional<QString>& query, c
 QCoro::Task<QList<ProjectEntity>> ProjectDao::getList(std::optional<QString> query, std::optional<qint64> status)
 {
     const Filter filter = listFilter(query, status);
-    return queryList(QStringLiteral(" WHERE ") + filter.where + QStringLiteral(" ORDER BY dateCreate DESC"),
-                                 filter.args);
+    return queryList(
+        QStringLiteral(" WHERE ") + filter.where + QStringLiteral(" ORDER BY dateCreate DESC"), filter.args);
 }
 
 QCoro::Task<std::optional<ProjectEntity>> ProjectDao::getItem(qint64 id)

@@ -16,7 +16,10 @@
 template <typename M, typename E, typename MapperT>
 class RecordDao {
 protected:
-    explicit RecordDao(DatabaseProvider& provider) : m_provider(provider) {}
+    explicit RecordDao(DatabaseProvider& provider)
+        : m_provider(provider)
+    {
+    }
 
     DatabaseProvider& provider() const { return m_provider; }
 
@@ -46,29 +49,28 @@ protected:
     // Every row of selectSql() + tail, mapped in row order.
     QCoro::Task<QList<E>> queryList(const QString& tail, QVariantList args)
     {
-        return runJob([sql = selectSql() + tail, args = std::move(args), mapper = m_mapper](Connection& c) {
-            return readList(c.query(sql, args), mapper);
-        });
+        return runJob([sql = selectSql() + tail, args = std::move(args), mapper = m_mapper](
+                          Connection& c) { return readList(c.query(sql, args), mapper); });
     }
 
     // The first row of selectSql() + tail, or nothing.
     QCoro::Task<std::optional<E>> queryFirst(const QString& tail, QVariantList args)
     {
-        return runJob([sql = selectSql() + tail, args = std::move(args), mapper = m_mapper](Connection& c) -> std::optional<E> {
-            const SqlRows rows = c.query(sql, args);
-            if (rows.empty())
-                return std::nullopt;
-            return mapper.mapOne(M::definition().fromRow(rows.front()));
-        });
+        return runJob(
+            [sql = selectSql() + tail, args = std::move(args), mapper = m_mapper](Connection& c) -> std::optional<E> {
+                const SqlRows rows = c.query(sql, args);
+                if (rows.empty())
+                    return std::nullopt;
+                return mapper.mapOne(M::definition().fromRow(rows.front()));
+            });
     }
 
     // Inserts every column of the entity's record (an absent id lets the database
     // pick the next one); the new row id.
     QCoro::Task<qint64> insertEntity(const E& entity)
     {
-        return runJob([row = RecordStatements::toRow(M::definition(), entity.deMap(entity))](Connection& c) {
-            return c.insert(M::definition().table(), row);
-        });
+        return runJob([row = RecordStatements::toRow(M::definition(), entity.deMap(entity))](
+                          Connection& c) { return c.insert(M::definition().table(), row); });
     }
 
     // Overwrites every column of the row whose id is the entity's; rows changed

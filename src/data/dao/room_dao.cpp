@@ -1,6 +1,9 @@
 #include "data/dao/room_dao.h"
 
-RoomDao::RoomDao(DatabaseProvider& provider) : RecordDao(provider) {}
+RoomDao::RoomDao(DatabaseProvider& provider)
+    : RecordDao(provider)
+{
+}
 
 QCoro::Task<QList<RoomEntity>> RoomDao::getByProjectId(qint64 projectId)
 {

@@ -3,8 +3,7 @@
 #include "core/helpers/string_extension.h"
 
 namespace {
-const QString kTitleMatch =
-    QStringLiteral(" WHERE title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?");
+const QString kTitleMatch = QStringLiteral(" WHERE title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?");
 }
 
 qint64 SettingMaterialDao::rubricKey(const std::optional<SettingRubricEntity>& rubric)
@@ -26,8 +25,8 @@ QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getAll()
     return queryList(QString(), {});
 }
 
-QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getList(std::optional<SettingRubricEntity> rubric,
-                                                                      std::optional<QString> text)
+QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getList(
+    std::optional<SettingRubricEntity> rubric, std::optional<QString> text)
 {
     if (text)
         return queryList(kTitleMatch, titlePatterns(*text));
@@ -48,16 +47,15 @@ QCoro::Task<std::optional<SettingMaterialEntity>> SettingMaterialDao::getById(qi
 
 QCoro::Task<std::optional<SettingMaterialEntity>> SettingMaterialDao::getByUUID(QString uuid)
 {
-    return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike,
-                                  {RecordStatements::escapeLike(uuid)});
+    return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
 }
 
 QCoro::Task<> SettingMaterialDao::deleteAllUnusedSettingsMaterials()
 {
     // NULL links are left out of the list: "id NOT IN (…, NULL)" would match no row
     // at all and keep every unused material.
-    static const QString sql = QStringLiteral(
-        "DELETE FROM SettingMaterial WHERE id NOT IN ("
-        "SELECT DISTINCT settingMaterial FROM SettingWorkMaterial WHERE settingMaterial IS NOT NULL)");
+    static const QString sql
+        = QStringLiteral("DELETE FROM SettingMaterial WHERE id NOT IN ("
+                         "SELECT DISTINCT settingMaterial FROM SettingWorkMaterial WHERE settingMaterial IS NOT NULL)");
     return runJob([](Connection& c) { c.execute(sql); });
 }

@@ -13,13 +13,16 @@ using SettingMaterialMapper = RecordMapper<SettingMaterialEntity>;
 // The SQL of table "SettingMaterial" (catalogue materials).
 class SettingMaterialDao : public RecordDao<SettingMaterialModel, SettingMaterialEntity, SettingMaterialMapper> {
 public:
-    explicit SettingMaterialDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit SettingMaterialDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingMaterialEntity>> getAll();
     // Without text: the materials filed under the rubric (no rubric or the root: key 0).
     // With a text, even empty: the title match in every rubric.
-    QCoro::Task<QList<SettingMaterialEntity>> getList(std::optional<SettingRubricEntity> rubric,
-                                                      std::optional<QString> text);
+    QCoro::Task<QList<SettingMaterialEntity>> getList(
+        std::optional<SettingRubricEntity> rubric, std::optional<QString> text);
     // Absent or empty text: any 10 materials; otherwise up to 100 title matches.
     QCoro::Task<QList<SettingMaterialEntity>> getSearch(std::optional<QString> text);
     QCoro::Task<std::optional<SettingMaterialEntity>> getById(qint64 id);

@@ -12,7 +12,10 @@ using SettingRoomMapper = RecordMapper<SettingRoomEntity>;
 // The SQL of table "SettingRoom" (room-name presets).
 class SettingRoomDao : public RecordDao<SettingRoomModel, SettingRoomEntity, SettingRoomMapper> {
 public:
-    explicit SettingRoomDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit SettingRoomDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     // No query: every preset; an empty query: none (nothing is read); otherwise the
     // presets whose title starts with the query.

@@ -3,8 +3,7 @@
 QCoro::Task<QList<SettingRubricEntity>> SettingRubricDao::getList(std::optional<SettingRubricEntity> rubric)
 {
     const qint64 parent = rubric ? rubric->id : 1;
-    return queryList(QStringLiteral(" WHERE parentId = ? ORDER BY title ASC"),
-                                 {QVariant::fromValue<qint64>(parent)});
+    return queryList(QStringLiteral(" WHERE parentId = ? ORDER BY title ASC"), {QVariant::fromValue<qint64>(parent)});
 }
 
 QCoro::Task<std::optional<SettingRubricEntity>> SettingRubricDao::getRubricByUri(QString uri)

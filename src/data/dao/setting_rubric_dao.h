@@ -12,7 +12,10 @@ using SettingRubricMapper = RecordMapper<SettingRubricEntity>;
 // The SQL of table "SettingRubric" (read only).
 class SettingRubricDao : public RecordDao<SettingRubricModel, SettingRubricEntity, SettingRubricMapper> {
 public:
-    explicit SettingRubricDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit SettingRubricDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     // The children of the rubric (of the root, 1, when none is given), by title.
     QCoro::Task<QList<SettingRubricEntity>> getList(std::optional<SettingRubricEntity> rubric);

@@ -1,7 +1,10 @@
 #include "data/dao/setting_step_dao.h"
 
 namespace {
-QVariant number(qint64 value) { return QVariant::fromValue<qint64>(value); }
+QVariant number(qint64 value)
+{
+    return QVariant::fromValue<qint64>(value);
+}
 
 const QString kSortUp = QStringLiteral("UPDATE Steps SET sort = sort + 1 WHERE sort >= ? AND sort < ?");
 const QString kSortDown = QStringLiteral("UPDATE Steps SET sort = sort - 1 WHERE sort > ? AND sort <= ?");
@@ -25,16 +28,12 @@ QCoro::Task<qint64> SettingStepDao::deleteByUUID(QString uuid)
 
 QCoro::Task<> SettingStepDao::sortUp(qint64 a, qint64 b)
 {
-    return runJob([a, b](Connection& c) {
-        c.execute(kSortUp, {number(a), number(b)});
-    });
+    return runJob([a, b](Connection& c) { c.execute(kSortUp, {number(a), number(b)}); });
 }
 
 QCoro::Task<> SettingStepDao::sortDown(qint64 a, qint64 b)
 {
-    return runJob([a, b](Connection& c) {
-        c.execute(kSortDown, {number(a), number(b)});
-    });
+    return runJob([a, b](Connection& c) { c.execute(kSortDown, {number(a), number(b)}); });
 }
 
 QCoro::Task<> SettingStepDao::moveStep(QList<SettingStepEntity> steps, int from, int to)

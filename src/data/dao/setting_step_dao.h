@@ -12,7 +12,10 @@ using SettingStepMapper = RecordMapper<SettingStepEntity>;
 // The SQL of table "Steps" (stages).
 class SettingStepDao : public RecordDao<SettingStepModel, SettingStepEntity, SettingStepMapper> {
 public:
-    explicit SettingStepDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit SettingStepDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     // Ordered by sort.
     QCoro::Task<QList<SettingStepEntity>> getList();

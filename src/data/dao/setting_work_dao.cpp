@@ -114,9 +114,7 @@ QCoro::Task<std::optional<SettingWorkEntity>> SettingWorkDao::getById(qint64 id)
 }
 
 std::pair<QString, QVariantList> SettingWorkDao::searchCondition(const std::optional<QString>& applicability_uuid,
-                                                                 const std::optional<qint64>& isGroup,
-                                                                 const std::optional<QString>& query,
-                                                                 const std::optional<qint64>& type)
+    const std::optional<qint64>& isGroup, const std::optional<QString>& query, const std::optional<qint64>& type)
 {
     QStringList conditions;
     QVariantList args;
@@ -140,21 +138,20 @@ std::pair<QString, QVariantList> SettingWorkDao::searchCondition(const std::opti
 }
 
 QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QString> applicability_uuid,
-                                                                std::optional<qint64> isGroup,
-                                                                std::optional<QString> query,
-                                                                std::optional<qint64> type)
+    std::optional<qint64> isGroup, std::optional<QString> query, std::optional<qint64> type)
 {
     const std::pair<QString, QVariantList> condition = searchCondition(applicability_uuid, isGroup, query, type);
     const QString where = condition.first;
     const QVariantList args = condition.second;
-    devLog(kTag, QStringLiteral("getSearch request: applicability_uuid=%1, type=%2, isGroup=%3, query=\"%4\", "
-                                "where=\"%5\", whereArgs=%6")
-                     .arg(plain(applicability_uuid), plain(type), plain(isGroup), plain(query), where, plain(args)));
+    devLog(kTag,
+        QStringLiteral("getSearch request: applicability_uuid=%1, type=%2, isGroup=%3, query=\"%4\", "
+                       "where=\"%5\", whereArgs=%6")
+            .arg(plain(applicability_uuid), plain(type), plain(isGroup), plain(query), where, plain(args)));
     // A search never lists the whole catalogue.
     if (where.isEmpty())
         throw std::invalid_argument("A catalogue search needs a section, a type, a group flag or a text");
-    const QString sql = selectSql() + QStringLiteral(" WHERE ") + where +
-                        QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC");
+    const QString sql = selectSql() + QStringLiteral(" WHERE ") + where
+        + QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC");
     auto job = searchJob(sql, args, m_mapper);
     auto running = runJob(std::move(job));
     SearchOutcome outcome = co_await std::move(running);
@@ -173,28 +170,28 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QS
 QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getChildren(SettingWorkEntity group)
 {
     // A work without an id binds NULL and so has no members.
-    static const QString sql = QStringLiteral(
-        "SELECT sw.* FROM SettingWork sw INNER JOIN SettingWorkGroup swg ON sw.id = swg.settingWork "
-        "WHERE swg.groupId = ?");
+    static const QString sql
+        = QStringLiteral("SELECT sw.* FROM SettingWork sw INNER JOIN SettingWorkGroup swg ON sw.id = swg.settingWork "
+                         "WHERE swg.groupId = ?");
     const QVariant id = group.id ? n(*group.id) : QVariant();
     return runJob([id, mapper = m_mapper](Connection& c) { return readList(c.query(sql, {id}), mapper); });
 }
 
 QCoro::Task<QList<SettingWorkGroupEntity>> SettingWorkDao::getGroups(SettingWorkEntity group)
 {
-    static const QString sql =
-        QStringLiteral("SELECT %1,%2 FROM SettingWork sw INNER JOIN SettingWorkGroup swg ON sw.id = swg.settingWork "
-                       "WHERE swg.groupId = ?")
-            .arg(prefixedColumns(SettingWorkGroupFields::definition(), QStringLiteral("swg"), kLinkPrefix),
-                 prefixedColumns(SettingWorkFields::definition(), QStringLiteral("sw"), kWorkPrefix));
+    static const QString sql
+        = QStringLiteral("SELECT %1,%2 FROM SettingWork sw INNER JOIN SettingWorkGroup swg ON sw.id = swg.settingWork "
+                         "WHERE swg.groupId = ?")
+              .arg(prefixedColumns(SettingWorkGroupFields::definition(), QStringLiteral("swg"), kLinkPrefix),
+                  prefixedColumns(SettingWorkFields::definition(), QStringLiteral("sw"), kWorkPrefix));
     auto shared = std::make_shared<SettingWorkEntity>(std::move(group));
     const QVariant id = shared->id ? n(*shared->id) : QVariant();
     return runJob([shared, id, links = m_workGroupMapper, works = m_mapper](Connection& c) {
         QList<SettingWorkGroupEntity> result;
         for (const SqlRow& row : c.query(sql, {id})) {
             SettingWorkGroupModel link;
-            static_cast<SettingWorkGroupFields&>(link) =
-                SettingWorkGroupFields::definition().fromRow(unprefixed<SettingWorkGroupFields>(row, kLinkPrefix));
+            static_cast<SettingWorkGroupFields&>(link)
+                = SettingWorkGroupFields::definition().fromRow(unprefixed<SettingWorkGroupFields>(row, kLinkPrefix));
             SettingWorkGroupEntity entity = links.mapOne(link);
             entity.settingWorkObj = std::make_shared<SettingWorkEntity>(
                 works.mapOne(SettingWorkFields::definition().fromRow(unprefixed<SettingWorkFields>(row, kWorkPrefix))));
@@ -207,11 +204,11 @@ QCoro::Task<QList<SettingWorkGroupEntity>> SettingWorkDao::getGroups(SettingWork
 
 QCoro::Task<QList<SettingWorkMaterialEntity>> SettingWorkDao::getMaterials(SettingWorkEntity work)
 {
-    static const QString sql =
-        QStringLiteral("SELECT %1,%2 FROM SettingMaterial sm INNER JOIN SettingWorkMaterial swm "
-                       "ON sm.id = swm.settingMaterial WHERE swm.settingWork = ?")
-            .arg(prefixedColumns(SettingWorkMaterialFields::definition(), QStringLiteral("swm"), kNormPrefix),
-                 prefixedColumns(SettingMaterialFields::definition(), QStringLiteral("sm"), kMaterialPrefix));
+    static const QString sql
+        = QStringLiteral("SELECT %1,%2 FROM SettingMaterial sm INNER JOIN SettingWorkMaterial swm "
+                         "ON sm.id = swm.settingMaterial WHERE swm.settingWork = ?")
+              .arg(prefixedColumns(SettingWorkMaterialFields::definition(), QStringLiteral("swm"), kNormPrefix),
+                  prefixedColumns(SettingMaterialFields::definition(), QStringLiteral("sm"), kMaterialPrefix));
     auto shared = std::make_shared<SettingWorkEntity>(std::move(work));
     const QVariant id = shared->id ? n(*shared->id) : QVariant();
     return runJob([shared, id, norms = m_workMaterialMapper, materials = m_materialMapper](Connection& c) {
@@ -243,8 +240,8 @@ QCoro::Task<qint64> SettingWorkDao::create(SettingWorkEntity work)
 
 QCoro::Task<qint64> SettingWorkDao::update(SettingWorkEntity work)
 {
-    QVariantList args =
-        RecordStatements::values(RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
+    QVariantList args = RecordStatements::values(
+        RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
     args << (work.id ? n(*work.id) : QVariant());
     return runJob([args = std::move(args)](Connection& c) { return c.execute(updateSql(), args); });
 }

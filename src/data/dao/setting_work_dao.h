@@ -8,7 +8,10 @@
 // said otherwise.
 class SettingWorkDao : private RecordDao<SettingWorkFields, SettingWorkEntity, SettingWorkMapper> {
 public:
-    explicit SettingWorkDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit SettingWorkDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingWorkEntity>> getList();
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.
@@ -21,8 +24,7 @@ public:
     // are wildcards. Without any condition it throws std::invalid_argument. A row that cannot be
     // read is logged and gives an empty list.
     QCoro::Task<QList<SettingWorkEntity>> getSearch(std::optional<QString> applicability_uuid,
-                                                    std::optional<qint64> isGroup, std::optional<QString> query,
-                                                    std::optional<qint64> type);
+        std::optional<qint64> isGroup, std::optional<QString> query, std::optional<qint64> type);
     // The member works of a group work (a member linked twice comes twice).
     QCoro::Task<QList<SettingWorkEntity>> getChildren(SettingWorkEntity group);
     // The group's links, each with its member work and, as groupObj, the group
@@ -44,9 +46,7 @@ public:
 
     // The search's WHERE clause and its arguments, in the order the conditions are added.
     static std::pair<QString, QVariantList> searchCondition(const std::optional<QString>& applicability_uuid,
-                                                            const std::optional<qint64>& isGroup,
-                                                            const std::optional<QString>& query,
-                                                            const std::optional<qint64>& type);
+        const std::optional<qint64>& isGroup, const std::optional<QString>& query, const std::optional<qint64>& type);
 
 private:
     SettingMaterialMapper m_materialMapper;

@@ -14,8 +14,8 @@ QCoro::Task<std::optional<SettingWorkGroupEntity>> SettingWorkGroupDao::getByUUI
 QCoro::Task<qint64> SettingWorkGroupDao::deleteByGroupId(qint64 groupId)
 {
     return runJob([groupId](Connection& c) {
-        return c.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ?"),
-                         {QVariant::fromValue<qint64>(groupId)});
+        return c.execute(
+            QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ?"), {QVariant::fromValue<qint64>(groupId)});
     });
 }
 
@@ -27,9 +27,8 @@ QCoro::Task<> SettingWorkGroupDao::deleteAll()
 QCoro::Task<qint64> SettingWorkGroupDao::create(SettingWorkGroupEntity link)
 {
     const SettingWorkGroupFields& fields = link;
-    return runJob([row = RecordStatements::toRow(SettingWorkGroupFields::definition(), fields)](Connection& c) {
-        return c.insert(SettingWorkGroupFields::definition().table(), row);
-    });
+    return runJob([row = RecordStatements::toRow(SettingWorkGroupFields::definition(), fields)](
+                      Connection& c) { return c.insert(SettingWorkGroupFields::definition().table(), row); });
 }
 
 QCoro::Task<qint64> SettingWorkGroupDao::update(SettingWorkGroupEntity link)

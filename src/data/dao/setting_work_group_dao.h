@@ -7,7 +7,10 @@
 // values are written; links read here carry works of defaults, not the real ones.
 class SettingWorkGroupDao : private RecordDao<SettingWorkGroupFields, SettingWorkGroupEntity, SettingWorkGroupMapper> {
 public:
-    explicit SettingWorkGroupDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit SettingWorkGroupDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     // The links of exactly that group.
     QCoro::Task<QList<SettingWorkGroupEntity>> getByGroupId(qint64 groupId);

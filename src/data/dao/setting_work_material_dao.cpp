@@ -7,8 +7,8 @@ QCoro::Task<QList<SettingWorkMaterialEntity>> SettingWorkMaterialDao::getList()
 
 QCoro::Task<QList<SettingWorkMaterialEntity>> SettingWorkMaterialDao::getBySettingWork(SettingWorkEntity work)
 {
-    return queryList(QStringLiteral(" WHERE settingWork = ?"),
-                     {work.id ? QVariant::fromValue<qint64>(*work.id) : QVariant()});
+    return queryList(
+        QStringLiteral(" WHERE settingWork = ?"), {work.id ? QVariant::fromValue<qint64>(*work.id) : QVariant()});
 }
 
 QCoro::Task<QList<SettingWorkMaterialEntity>> SettingWorkMaterialDao::getBySettingMaterial(qint64 settingMaterialId)
@@ -29,15 +29,15 @@ QCoro::Task<> SettingWorkMaterialDao::deleteAll()
 QCoro::Task<qint64> SettingWorkMaterialDao::create(SettingWorkMaterialEntity norm)
 {
     const SettingWorkMaterialFields& fields = norm;
-    return runJob([row = RecordStatements::toRow(SettingWorkMaterialFields::definition(), fields)](Connection& c) {
-        return c.insert(SettingWorkMaterialFields::definition().table(), row);
-    });
+    return runJob([row = RecordStatements::toRow(SettingWorkMaterialFields::definition(), fields)](
+                      Connection& c) { return c.insert(SettingWorkMaterialFields::definition().table(), row); });
 }
 
 QCoro::Task<qint64> SettingWorkMaterialDao::update(SettingWorkMaterialEntity norm)
 {
     const SettingWorkMaterialFields& fields = norm;
-    QVariantList args = RecordStatements::values(RecordStatements::toRow(SettingWorkMaterialFields::definition(), fields));
+    QVariantList args
+        = RecordStatements::values(RecordStatements::toRow(SettingWorkMaterialFields::definition(), fields));
     args << (fields.id ? QVariant::fromValue<qint64>(*fields.id) : QVariant());
     return runJob([args = std::move(args)](Connection& c) { return c.execute(updateSql(), args); });
 }

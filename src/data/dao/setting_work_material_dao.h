@@ -9,7 +9,10 @@
 class SettingWorkMaterialDao
     : private RecordDao<SettingWorkMaterialFields, SettingWorkMaterialEntity, SettingWorkMaterialMapper> {
 public:
-    explicit SettingWorkMaterialDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit SettingWorkMaterialDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingWorkMaterialEntity>> getList();
     QCoro::Task<QList<SettingWorkMaterialEntity>> getBySettingWork(SettingWorkEntity work);

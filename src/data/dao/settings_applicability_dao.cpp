@@ -27,7 +27,10 @@ QList<SettingApplicabilityEntity> readSections(const SqlRows& rows)
     return sections;
 }
 
-QVariant text(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant text(const std::optional<QString>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
 
 qint64 firstCount(const SqlRows& rows)
 {
@@ -70,8 +73,8 @@ QCoro::Task<std::optional<SettingApplicabilityEntity>> SettingsApplicabilityDao:
 
 QCoro::Task<QList<SettingApplicabilityEntity>> SettingsApplicabilityDao::getSearch(QString searchText)
 {
-    static const QString sql =
-        selectSql() + QStringLiteral(" WHERE uuid IN (SELECT applicability_uuid FROM SettingWork WHERE title LIKE ?)");
+    static const QString sql = selectSql()
+        + QStringLiteral(" WHERE uuid IN (SELECT applicability_uuid FROM SettingWork WHERE title LIKE ?)");
     const QString pattern = QLatin1Char('%') + searchText + QLatin1Char('%');
     return provider().run([pattern](Connection& c) { return readSections(c.query(sql, {pattern})); });
 }
@@ -107,14 +110,15 @@ QCoro::Task<> SettingsApplicabilityDao::updateCount(SettingApplicabilityEntity s
         const qint64 count = firstCount(
             c.query(QStringLiteral("SELECT COUNT(*) as count FROM SettingWork WHERE applicability_uuid = ?"), {uuid}));
         c.execute(QStringLiteral("UPDATE SettingApplicability SET \"count\" = ? WHERE uuid = ?"),
-                  {QVariant::fromValue<qint64>(count), uuid});
+            {QVariant::fromValue<qint64>(count), uuid});
     });
 }
 
 QCoro::Task<qint64> SettingsApplicabilityDao::countProjectWorksByApplicability(QString uuid)
 {
     return provider().run([uuid](Connection& c) {
-        return firstCount(c.query(QStringLiteral("SELECT COUNT(*) as count FROM Work WHERE applicability_uuid = ?"), {uuid}));
+        return firstCount(
+            c.query(QStringLiteral("SELECT COUNT(*) as count FROM Work WHERE applicability_uuid = ?"), {uuid}));
     });
 }
 
@@ -126,22 +130,22 @@ QCoro::Task<qint64> SettingsApplicabilityDao::countSettingWorksByApplicability(Q
     });
 }
 
-QCoro::Task<QList<ApplicabilityBlockingProject>>
-SettingsApplicabilityDao::getProjectsWithWorksForApplicability(QString uuid)
+QCoro::Task<QList<ApplicabilityBlockingProject>> SettingsApplicabilityDao::getProjectsWithWorksForApplicability(
+    QString uuid)
 {
-    static const QString sql = QStringLiteral(
-        "SELECT DISTINCT p.id AS pid, p.title AS ptitle FROM Project p "
-        "INNER JOIN Room r ON r.project = p.id "
-        "INNER JOIN Work w ON w.room = r.id "
-        "WHERE w.applicability_uuid = ? "
-        "ORDER BY p.title COLLATE NOCASE");
+    static const QString sql = QStringLiteral("SELECT DISTINCT p.id AS pid, p.title AS ptitle FROM Project p "
+                                              "INNER JOIN Room r ON r.project = p.id "
+                                              "INNER JOIN Work w ON w.room = r.id "
+                                              "WHERE w.applicability_uuid = ? "
+                                              "ORDER BY p.title COLLATE NOCASE");
     return provider().run([uuid](Connection& c) {
         QList<ApplicabilityBlockingProject> projects;
         for (const SqlRow& row : c.query(sql, {uuid})) {
-            const std::optional<qint64> pid =
-                RecordValues::readInt(row.value(QStringLiteral("pid")), kTable, QStringLiteral("pid"), true);
+            const std::optional<qint64> pid
+                = RecordValues::readInt(row.value(QStringLiteral("pid")), kTable, QStringLiteral("pid"), true);
             if (!pid)
-                throw RecordReadError(QStringLiteral("%1.pid: expected an integer, got nothing").arg(kTable).toStdString());
+                throw RecordReadError(
+                    QStringLiteral("%1.pid: expected an integer, got nothing").arg(kTable).toStdString());
             projects.push_back(
                 {*pid, RecordValues::readText(row.value(QStringLiteral("ptitle")), kTable, QStringLiteral("ptitle"))});
         }
@@ -156,7 +160,7 @@ QCoro::Task<> SettingsApplicabilityDao::deleteProjectDataForApplicabilityUuid(QS
             [&uuid](Connection& c) {
                 c.execute(QStringLiteral("DELETE FROM ReworkWork WHERE workUUID IN "
                                          "(SELECT uuid FROM Work WHERE applicability_uuid = ?)"),
-                          {uuid});
+                    {uuid});
                 c.execute(QStringLiteral("DELETE FROM Work WHERE applicability_uuid = ?"), {uuid});
                 c.execute(QStringLiteral("DELETE FROM WorkApplicability WHERE applicability_uuid = ?"), {uuid});
             },

@@ -17,7 +17,10 @@ class DatabaseProvider;
 // the questions asked across tables before a section is deleted.
 class SettingsApplicabilityDao {
 public:
-    explicit SettingsApplicabilityDao(DatabaseProvider& provider) : m_provider(provider) {}
+    explicit SettingsApplicabilityDao(DatabaseProvider& provider)
+        : m_provider(provider)
+    {
+    }
 
     // Ordered by sort.
     QCoro::Task<QList<SettingApplicabilityEntity>> getList();

@@ -1,7 +1,10 @@
 #include "data/dao/work_dao.h"
 
 namespace {
-QVariant id(qint64 value) { return QVariant::fromValue<qint64>(value); }
+QVariant id(qint64 value)
+{
+    return QVariant::fromValue<qint64>(value);
+}
 } // namespace
 
 QCoro::Task<QList<WorkEntity>> WorkDao::getListByRoomId(qint64 roomId)
@@ -11,8 +14,9 @@ QCoro::Task<QList<WorkEntity>> WorkDao::getListByRoomId(qint64 roomId)
 
 QCoro::Task<QList<WorkEntity>> WorkDao::getListByProjectId(qint64 projectId)
 {
-    return queryList(QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY applicability, id"),
-                     {id(projectId)});
+    return queryList(
+        QStringLiteral(" WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY applicability, id"),
+        {id(projectId)});
 }
 
 QCoro::Task<QList<WorkEntity>> WorkDao::getListByReportUUID(QString reportUuid)
@@ -27,9 +31,10 @@ QCoro::Task<QList<WorkEntity>> WorkDao::getListByReportExecUUID(QString reportUu
 
 QCoro::Task<QList<WorkEntity>> WorkDao::getListByReworkUUID(QString reworkUuid)
 {
-    return queryList(QStringLiteral(" WHERE id IN (SELECT w.id FROM Work w INNER JOIN ReworkWork rw ON w.uuid = rw.workUUID "
-                                    "WHERE rw.reworkUUID = ?) ORDER BY id"),
-                     {reworkUuid});
+    return queryList(
+        QStringLiteral(" WHERE id IN (SELECT w.id FROM Work w INNER JOIN ReworkWork rw ON w.uuid = rw.workUUID "
+                       "WHERE rw.reworkUUID = ?) ORDER BY id"),
+        {reworkUuid});
 }
 
 QCoro::Task<std::optional<WorkEntity>> WorkDao::getByUUID(QString uuid)

@@ -12,7 +12,10 @@ using WorkMapper = RecordMapper<WorkEntity>;
 // The SQL of table "Work".
 class WorkDao : private RecordDao<WorkModel, WorkEntity, WorkMapper> {
 public:
-    explicit WorkDao(DatabaseProvider& provider) : RecordDao(provider) {}
+    explicit WorkDao(DatabaseProvider& provider)
+        : RecordDao(provider)
+    {
+    }
 
     // By row id.
     QCoro::Task<QList<WorkEntity>> getListByRoomId(qint64 roomId);

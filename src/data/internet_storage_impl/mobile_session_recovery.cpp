@@ -63,7 +63,8 @@ QString MobileSessionRecovery::reference(const QString& key)
     return RestoreUpload::digest(key).left(24);
 }
 
-QCoro::Task<> MobileSessionRecovery::rememberProof(CredentialStore& credentials, QString token, std::optional<QString> proof)
+QCoro::Task<> MobileSessionRecovery::rememberProof(
+    CredentialStore& credentials, QString token, std::optional<QString> proof)
 {
     if (proof && !proof->isEmpty())
         co_await credentials.write(proofName(token), *proof);
@@ -109,8 +110,8 @@ QCoro::Task<std::optional<QString>> MobileSessionRecovery::submit(UserEntity cac
     co_return result;
 }
 
-QCoro::Task<> MobileSessionRecovery::runFlight(UserEntity cached, QString token,
-                                               std::shared_ptr<QPromise<std::optional<QString>>> promise)
+QCoro::Task<> MobileSessionRecovery::runFlight(
+    UserEntity cached, QString token, std::shared_ptr<QPromise<std::optional<QString>>> promise)
 {
     try {
         std::optional<QString> result = co_await doSubmit(cached, token);
@@ -186,7 +187,8 @@ QCoro::Task<std::optional<QString>> MobileSessionRecovery::doSubmit(UserEntity c
     QNetworkReply* recoveryReply = post(QStringLiteral("session-recovery"), kRecoveryTimeoutMs);
     co_await qCoro(recoveryReply).waitForFinished();
     const Reply recovery = read(recoveryReply);
-    if ((recovery.status != 200 && recovery.status != 202) || recovery.json.is_discarded() || !recovery.json.is_object())
+    if ((recovery.status != 200 && recovery.status != 202) || recovery.json.is_discarded()
+        || !recovery.json.is_object())
         co_return std::nullopt;
     if (textOf(recovery.json, "reference") != ownReference)
         co_return std::nullopt;

@@ -31,16 +31,17 @@ public:
     static QCoro::Task<> forget(CredentialStore& credentials, std::optional<QString> token);
     static QCoro::Task<std::optional<QString>> referenceFor(CredentialStore& credentials, QString token);
 
-    static QString keyName(const QString& token);   // "recovery.v1." + digest
+    static QString keyName(const QString& token); // "recovery.v1." + digest
     static QString proofName(const QString& token); // "recovery.proof." + digest
-    static QString reference(const QString& key);   // the first 24 hex digits of the key's digest
+    static QString reference(const QString& key); // the first 24 hex digits of the key's digest
 
     static constexpr int kRestoreTimeoutMs = 20000;
     static constexpr int kRecoveryTimeoutMs = 15000;
 
 private:
     QCoro::Task<std::optional<QString>> doSubmit(UserEntity cached, QString token);
-    QCoro::Task<> runFlight(UserEntity cached, QString token, std::shared_ptr<QPromise<std::optional<QString>>> promise);
+    QCoro::Task<> runFlight(
+        UserEntity cached, QString token, std::shared_ptr<QPromise<std::optional<QString>>> promise);
 
     QString m_apiRoot;
     CredentialStore& m_credentials;

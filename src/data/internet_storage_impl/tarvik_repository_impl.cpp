@@ -109,8 +109,9 @@ std::optional<Json> nullable(const std::optional<QString>& value)
 } // namespace
 
 TarvikRepositoryImpl::TarvikRepositoryImpl(QString serverUrl, PreferenceStorage& preferences, PreferenceStore& store,
-                                           CredentialStore& credentials, std::function<DeviceFacts()> deviceFacts)
-    : m_apiRoot(serverUrl.endsWith(QLatin1Char('/')) ? serverUrl + QStringLiteral("api/") : serverUrl + QStringLiteral("/api/"))
+    CredentialStore& credentials, std::function<DeviceFacts()> deviceFacts)
+    : m_apiRoot(
+        serverUrl.endsWith(QLatin1Char('/')) ? serverUrl + QStringLiteral("api/") : serverUrl + QStringLiteral("/api/"))
     , m_preferences(preferences)
     , m_store(store)
     , m_credentials(credentials)
@@ -129,7 +130,7 @@ TarvikRepositoryImpl::~TarvikRepositoryImpl() = default;
 QString TarvikRepositoryImpl::deviceHeader()
 {
     if (!m_deviceFacts)
-        m_deviceFacts = m_deviceFactsSource ? m_deviceFactsSource() : DeviceFacts{};
+        m_deviceFacts = m_deviceFactsSource ? m_deviceFactsSource() : DeviceFacts {};
     return encodeDeviceInfoHeader(*m_deviceFacts);
 }
 
@@ -148,8 +149,8 @@ QCoro::Task<TarvikRepositoryImpl::Headers> TarvikRepositoryImpl::defaultHeaders(
     co_return headers;
 }
 
-QCoro::Task<TarvikRepositoryImpl::Answer> TarvikRepositoryImpl::send(QByteArray method, QString path, Headers headers,
-                                                                     QByteArray body, int timeoutMs)
+QCoro::Task<TarvikRepositoryImpl::Answer> TarvikRepositoryImpl::send(
+    QByteArray method, QString path, Headers headers, QByteArray body, int timeoutMs)
 {
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
@@ -163,8 +164,9 @@ QCoro::Task<TarvikRepositoryImpl::Answer> TarvikRepositoryImpl::send(QByteArray 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         const QString error = reply->errorString();
-        devLog(QString::fromLatin1(kTag), QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), path, error),
-               QString::fromLatin1(kLog));
+        devLog(QString::fromLatin1(kTag),
+            QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), path, error),
+            QString::fromLatin1(kLog));
         throw NetworkError(error);
     }
     Answer answer;
@@ -272,8 +274,8 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::login(QString login
     co_return std::nullopt;
 }
 
-QCoro::Task<SmsEntity> TarvikRepositoryImpl::registerUser(QString phone, QString name, QString password,
-                                                         QString passwordConfirmation)
+QCoro::Task<SmsEntity> TarvikRepositoryImpl::registerUser(
+    QString phone, QString name, QString password, QString passwordConfirmation)
 {
     Json body = Json::object();
     body["type"] = 1;
@@ -357,7 +359,8 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::user(QString token,
     const Json json = Json::parse(answer.body.toStdString(), nullptr, false);
     const bool object = !json.is_discarded() && json.is_object();
     if (answer.status == 409) {
-        if (!object || !cached || cached->api_token != token || optionalTextOf(json, "code") != QStringLiteral("user_restore_required"))
+        if (!object || !cached || cached->api_token != token
+            || optionalTextOf(json, "code") != QStringLiteral("user_restore_required"))
             co_return std::nullopt;
         std::optional<QString> newToken = co_await m_recovery->submit(*cached);
         if (!newToken || newToken->isEmpty())
@@ -376,7 +379,8 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::user(QString token,
     try {
         user = userFrom(json);
     } catch (const ClientError& error) {
-        devLog(QString::fromLatin1(kTag), QStringLiteral("unreadable user: ") + error.message(), QString::fromLatin1(kLog));
+        devLog(QString::fromLatin1(kTag), QStringLiteral("unreadable user: ") + error.message(),
+            QString::fromLatin1(kLog));
         co_return std::nullopt;
     }
     if (user->id <= 0)
@@ -405,8 +409,8 @@ QCoro::Task<bool> TarvikRepositoryImpl::setToken(QString token, QString pushToke
     co_return answer.status == 200;
 }
 
-QCoro::Task<MaxAuthSessionEntity> TarvikRepositoryImpl::startMaxAuthSession(QString intent, std::optional<QString> phone,
-                                                                            std::optional<QString> name)
+QCoro::Task<MaxAuthSessionEntity> TarvikRepositoryImpl::startMaxAuthSession(
+    QString intent, std::optional<QString> phone, std::optional<QString> name)
 {
     Json body = Json::object();
     body["intent"] = intent.toStdString();
@@ -439,7 +443,8 @@ QCoro::Task<SmsEntity> TarvikRepositoryImpl::startMaxSmsFallback(QString session
     Json body = Json::object();
     body["session_id"] = sessionId.toStdString();
     Headers headers = co_await defaultHeaders(QString());
-    Answer answer = co_await send("POST", QStringLiteral("auth/max/fallback/sms"), headers, bodyOf(body), kDefaultTimeoutMs);
+    Answer answer
+        = co_await send("POST", QStringLiteral("auth/max/fallback/sms"), headers, bodyOf(body), kDefaultTimeoutMs);
     if (answer.status != 200)
         throw ClientError(extractErrorMessage(answer));
     SmsEntity sms = parseMaxFallbackSms(answer.text);
@@ -452,7 +457,8 @@ QCoro::Task<UserEntity> TarvikRepositoryImpl::confirmMaxSmsFallback(QString sess
     body["session_id"] = sessionId.toStdString();
     body["sms_code"] = code.toStdString();
     Headers headers = co_await defaultHeaders(QString());
-    Answer answer = co_await send("POST", QStringLiteral("auth/max/confirm-sms"), headers, bodyOf(body), kDefaultTimeoutMs);
+    Answer answer
+        = co_await send("POST", QStringLiteral("auth/max/confirm-sms"), headers, bodyOf(body), kDefaultTimeoutMs);
     if (answer.status != 200)
         throw ClientError(extractErrorMessage(answer));
     UserEntity user = userFrom(decode(answer.text));

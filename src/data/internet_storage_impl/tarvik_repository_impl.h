@@ -24,19 +24,19 @@ public:
     struct Answer {
         int status = 0;
         QByteArray body;
-        QString text;  // the body decoded with the declared charset (UTF-8 by default)
+        QString text; // the body decoded with the declared charset (UTF-8 by default)
     };
 
     // `serverUrl` is the server's base address; `deviceFacts` yields the machine's
     // facts once, when the first request needs them.
     // `store` keeps the restore-upload mark, `credentials` the recovery key and proof.
     TarvikRepositoryImpl(QString serverUrl, PreferenceStorage& preferences, PreferenceStore& store,
-                         CredentialStore& credentials, std::function<DeviceFacts()> deviceFacts);
+        CredentialStore& credentials, std::function<DeviceFacts()> deviceFacts);
     ~TarvikRepositoryImpl() override;
 
     QCoro::Task<std::optional<UserEntity>> login(QString login, QString password) override;
-    QCoro::Task<SmsEntity> registerUser(QString phone, QString name, QString password,
-                                        QString passwordConfirmation) override;
+    QCoro::Task<SmsEntity> registerUser(
+        QString phone, QString name, QString password, QString passwordConfirmation) override;
     QCoro::Task<std::optional<UserEntity>> confirm(QString data, int smsCode) override;
     QCoro::Task<QVariant> getCode(QString login) override;
     QCoro::Task<QVariant> recoverPassword(QString login, QString password, QString code) override;
@@ -46,8 +46,8 @@ public:
     MobileSessionRecovery& recovery() { return *m_recovery; }
     QCoro::Task<std::optional<QString>> userDelete(QString token) override;
     QCoro::Task<bool> setToken(QString token, QString pushToken) override;
-    QCoro::Task<MaxAuthSessionEntity> startMaxAuthSession(QString intent, std::optional<QString> phone,
-                                                          std::optional<QString> name) override;
+    QCoro::Task<MaxAuthSessionEntity> startMaxAuthSession(
+        QString intent, std::optional<QString> phone, std::optional<QString> name) override;
     QCoro::Task<MaxAuthSessionEntity> getMaxAuthSession(QString sessionId) override;
     QCoro::Task<SmsEntity> startMaxSmsFallback(QString sessionId) override;
     QCoro::Task<UserEntity> confirmMaxSmsFallback(QString sessionId, QString code) override;

@@ -9,7 +9,8 @@
 class BaseStoreResultMapper : public Mapper<BaseStoreResultModel, BaseStoreResultEntity> {
 public:
     BaseStoreResultMapper(CityMapper cityMapper = {}, PointMapper pointMapper = {})
-        : m_cityMapper(std::move(cityMapper)), m_pointMapper(std::move(pointMapper))
+        : m_cityMapper(std::move(cityMapper))
+        , m_pointMapper(std::move(pointMapper))
     {
     }
 
@@ -17,8 +18,8 @@ public:
     {
         if (!record)
             return std::nullopt;
-        return BaseStoreResultEntity{*m_cityMapper.map(record->clientCity), *m_pointMapper.map(record->clientPoint),
-                                     record->inDeliveryZone};
+        return BaseStoreResultEntity {
+            *m_cityMapper.map(record->clientCity), *m_pointMapper.map(record->clientPoint), record->inDeliveryZone};
     }
 
 private:

@@ -10,9 +10,9 @@ public:
     std::optional<CityEntity> map(const std::optional<CityModel>& record) const override
     {
         if (!record)
-            return CityEntity{};
-        return CityEntity{record->id.value_or(QString()), record->name.value_or(QString()),
-                          record->region.value_or(QString()), record->coords};
+            return CityEntity {};
+        return CityEntity {record->id.value_or(QString()), record->name.value_or(QString()),
+            record->region.value_or(QString()), record->coords};
     }
 };
 
@@ -21,8 +21,8 @@ public:
     std::optional<PointEntity> map(const std::optional<PointModel>& record) const override
     {
         if (!record)
-            return PointEntity{};
-        return PointEntity{record->baseStoreId.value_or(QString()), record->name.value_or(QString()),
-                           record->polygonKey.value_or(QString()), record->slug.value_or(QString()), record->coords};
+            return PointEntity {};
+        return PointEntity {record->baseStoreId.value_or(QString()), record->name.value_or(QString()),
+            record->polygonKey.value_or(QString()), record->slug.value_or(QString()), record->coords};
     }
 };

@@ -45,10 +45,10 @@ public:
     SettingWorkGroupEntity mapOne(const std::optional<SettingWorkGroupModel>& record) const
     {
         const auto& definition = SettingWorkGroupFields::definition();
-        const SettingWorkGroupModel model = record ? *record : SettingWorkGroupModel{};
+        const SettingWorkGroupModel model = record ? *record : SettingWorkGroupModel {};
         return SettingWorkGroupEntity(definition.withDefaults(model),
-                                      std::make_shared<SettingWorkEntity>(m_work.mapOne(model.groupObj)),
-                                      std::make_shared<SettingWorkEntity>(m_work.mapOne(model.settingWorkObj)));
+            std::make_shared<SettingWorkEntity>(m_work.mapOne(model.groupObj)),
+            std::make_shared<SettingWorkEntity>(m_work.mapOne(model.settingWorkObj)));
     }
 
 private:
@@ -73,9 +73,8 @@ public:
     SettingWorkMaterialEntity mapOne(const std::optional<SettingWorkMaterialModel>& record) const
     {
         const auto& definition = SettingWorkMaterialFields::definition();
-        const SettingWorkMaterialModel model = record ? *record : SettingWorkMaterialModel{};
-        return SettingWorkMaterialEntity(
-            definition.withDefaults(model),
+        const SettingWorkMaterialModel model = record ? *record : SettingWorkMaterialModel {};
+        return SettingWorkMaterialEntity(definition.withDefaults(model),
             std::make_shared<SettingMaterialEntity>(m_material.mapOne(model.settingMaterialObject)),
             std::make_shared<SettingWorkEntity>(m_work.mapOne(model.settingWorkObject)));
     }

@@ -34,5 +34,5 @@ nlohmann::ordered_json BaseStoreResultModel::toJson() const
 // The entity's stored form (declared with the entity, which knows no storage header).
 BaseStoreResultModel BaseStoreResultEntity::deMap() const
 {
-    return BaseStoreResultModel{city.deMap(), point.deMap(), inDeliveryZone};
+    return BaseStoreResultModel {city.deMap(), point.deMap(), inDeliveryZone};
 }

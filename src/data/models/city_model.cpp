@@ -61,10 +61,10 @@ nlohmann::ordered_json PointModel::toJson() const
 // The entity's stored form (declared with the entity, which knows no storage header).
 CityModel CityEntity::deMap() const
 {
-    return CityModel{guid, name, region, coords};
+    return CityModel {guid, name, region, coords};
 }
 
 PointModel PointEntity::deMap() const
 {
-    return PointModel{baseStoreId, name, polygonKey, slug, coords};
+    return PointModel {baseStoreId, name, polygonKey, slug, coords};
 }

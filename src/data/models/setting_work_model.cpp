@@ -50,7 +50,8 @@ T readFields(const RecordDefinition<T>& definition, const Json& json, const char
 
 // The record's values under the given keys, in that order.
 template <typename T>
-void writeFields(Json& json, const RecordDefinition<T>& definition, const T& record, std::initializer_list<const char*> keys)
+void writeFields(
+    Json& json, const RecordDefinition<T>& definition, const T& record, std::initializer_list<const char*> keys)
 {
     const auto values = definition.toValues(record);
     for (const char* key : keys) {
@@ -92,9 +93,9 @@ Json writeNested(const std::shared_ptr<Model>& model)
     return model ? model->toJson() : Json(nullptr);
 }
 
-constexpr std::initializer_list<const char*> kWorkKeys = {
-    "id", "isGroup", "title", "step", "type", "applicability", "applicability_uuid", "measurement", "price",
-    "priceExec", "isTop", "sill", "isDefault", "materialCount", "worksCount", "uuid", "dateUpdate"};
+constexpr std::initializer_list<const char*> kWorkKeys
+    = {"id", "isGroup", "title", "step", "type", "applicability", "applicability_uuid", "measurement", "price",
+        "priceExec", "isTop", "sill", "isDefault", "materialCount", "worksCount", "uuid", "dateUpdate"};
 
 } // namespace
 
@@ -138,17 +139,17 @@ Json SettingWorkModelDB::toJson(bool) const
 {
     Json json = Json::object();
     writeFields<SettingWorkFields>(json, SettingWorkFields::definition(), *this,
-                                   {"id", "isGroup", "title", "step", "type", "applicability", "applicability_uuid",
-                                    "measurement", "price", "priceExec", "isTop", "sill", "isDefault", "isEdited",
-                                    "version", "materialCount", "worksCount", "uuid", "dateUpdate"});
+        {"id", "isGroup", "title", "step", "type", "applicability", "applicability_uuid", "measurement", "price",
+            "priceExec", "isTop", "sill", "isDefault", "isEdited", "version", "materialCount", "worksCount", "uuid",
+            "dateUpdate"});
     return json;
 }
 
 SettingWorkGroupModel SettingWorkGroupModel::fromJson(const Json& json)
 {
     SettingWorkGroupModel model;
-    static_cast<SettingWorkGroupFields&>(model) =
-        readFields(SettingWorkGroupFields::definition(), json, "SettingWorkGroupModel");
+    static_cast<SettingWorkGroupFields&>(model)
+        = readFields(SettingWorkGroupFields::definition(), json, "SettingWorkGroupModel");
     model.groupObj = readNested<SettingWorkModel>(json, "groupObj");
     model.settingWorkObj = readNested<SettingWorkModel>(json, "settingWorkObj");
     return model;
@@ -157,8 +158,8 @@ SettingWorkGroupModel SettingWorkGroupModel::fromJson(const Json& json)
 Json SettingWorkGroupModel::toJson() const
 {
     Json json = Json::object();
-    writeFields<SettingWorkGroupFields>(json, SettingWorkGroupFields::definition(), *this,
-                                        {"id", "groupId", "settingWork", "uuid", "dateUpdate"});
+    writeFields<SettingWorkGroupFields>(
+        json, SettingWorkGroupFields::definition(), *this, {"id", "groupId", "settingWork", "uuid", "dateUpdate"});
     json["groupObj"] = writeNested(groupObj);
     json["settingWorkObj"] = writeNested(settingWorkObj);
     return json;
@@ -167,8 +168,8 @@ Json SettingWorkGroupModel::toJson() const
 SettingWorkMaterialModel SettingWorkMaterialModel::fromJson(const Json& json)
 {
     SettingWorkMaterialModel model;
-    static_cast<SettingWorkMaterialFields&>(model) =
-        readFields(SettingWorkMaterialFields::definition(), json, "SettingWorkMaterialModel");
+    static_cast<SettingWorkMaterialFields&>(model)
+        = readFields(SettingWorkMaterialFields::definition(), json, "SettingWorkMaterialModel");
     if (const auto it = json.find("settingMaterialObject"); it != json.end() && !it->is_null())
         model.settingMaterialObject = readFields(SettingMaterialFields::definition(), *it, "SettingMaterialModel");
     model.settingWorkObject = readNested<SettingWorkModel>(json, "settingWorkObject");
@@ -179,13 +180,12 @@ Json SettingWorkMaterialModel::toJson() const
 {
     Json json = Json::object();
     writeFields<SettingWorkMaterialFields>(json, SettingWorkMaterialFields::definition(), *this,
-                                           {"id", "settingWork", "settingMaterial", "consumption", "unit", "uuid",
-                                            "dateUpdate"});
+        {"id", "settingWork", "settingMaterial", "consumption", "unit", "uuid", "dateUpdate"});
     if (settingMaterialObject) {
         Json material = Json::object();
         writeFields<SettingMaterialFields>(material, SettingMaterialFields::definition(), *settingMaterialObject,
-                                           {"id", "rubricId", "title", "code", "uri", "stock", "unit", "brand",
-                                            "breadcrumbs", "measurement", "count", "price", "uuid", "dateUpdate"});
+            {"id", "rubricId", "title", "code", "uri", "stock", "unit", "brand", "breadcrumbs", "measurement", "count",
+                "price", "uuid", "dateUpdate"});
         json["settingMaterialObject"] = material;
     } else {
         json["settingMaterialObject"] = nullptr;

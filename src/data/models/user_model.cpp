@@ -57,5 +57,5 @@ nlohmann::ordered_json UserModel::toJson() const
 // The entity's stored form (declared with the entity, which knows no storage header).
 UserModel UserEntity::deMap() const
 {
-    return UserModel{id, name, email, phone, api_token, type, created_at, auth_type};
+    return UserModel {id, name, email, phone, api_token, type, created_at, auth_type};
 }

@@ -6,7 +6,10 @@
 // estimate, the copies, the wizard, the assistant and the sync engine.
 class ApplicabilityRepository {
 public:
-    explicit ApplicabilityRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit ApplicabilityRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<ApplicabilityEntity>> getListByRoomId(qint64 roomId) { return m_dao.getListByRoomId(roomId); }
     QCoro::Task<std::optional<ApplicabilityEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }

@@ -6,7 +6,10 @@
 // The drawn outlines of rooms, as the application reads and writes them.
 class ComplexRepository {
 public:
-    explicit ComplexRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit ComplexRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<ComplexEntity>> getListByRoomId(qint64 roomId) { return m_dao.getListByRoomId(roomId); }
     QCoro::Task<std::optional<ComplexEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }

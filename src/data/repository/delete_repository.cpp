@@ -30,5 +30,6 @@ QCoro::Task<QList<DeleteEntity>> DeleteRepository::getDeletes()
 
 QCoro::Task<> DeleteRepository::deleteDelete(QString uuid)
 {
-    return m_provider.run([uuid](Connection& c) { c.execute(QStringLiteral("DELETE FROM Deletes WHERE uuid = ?"), {uuid}); });
+    return m_provider.run(
+        [uuid](Connection& c) { c.execute(QStringLiteral("DELETE FROM Deletes WHERE uuid = ?"), {uuid}); });
 }

@@ -13,7 +13,10 @@ class DatabaseProvider;
 // provider's database.
 class DeleteRepository {
 public:
-    explicit DeleteRepository(DatabaseProvider& provider) : m_provider(provider) {}
+    explicit DeleteRepository(DatabaseProvider& provider)
+        : m_provider(provider)
+    {
+    }
 
     QCoro::Task<> insertDelete(DeleteEntity entity);
     QCoro::Task<QList<DeleteEntity>> getDeletes();

@@ -6,7 +6,10 @@
 // The openings of rooms, as the application reads and writes them.
 class HoleRepository {
 public:
-    explicit HoleRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit HoleRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<HoleEntity>> getListByRoomId(qint64 roomId) { return m_dao.getListByRoomId(roomId); }
     QCoro::Task<std::optional<HoleEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }

@@ -6,11 +6,21 @@
 // The material lines of rooms, as the application reads and writes them.
 class MaterialRepository {
 public:
-    explicit MaterialRepository(DatabaseProvider& provider) : m_dao(provider), m_settingMaterials(provider) {}
+    explicit MaterialRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+        , m_settingMaterials(provider)
+    {
+    }
 
     QCoro::Task<QList<MaterialEntity>> getListByRoomId(qint64 roomId) { return m_dao.getListByRoomId(roomId); }
-    QCoro::Task<QList<MaterialEntity>> getListByProjectId(qint64 projectId) { return m_dao.getListByProjectId(projectId); }
-    QCoro::Task<QList<MaterialEntity>> getListByAccountUUID(QString uuid) { return m_dao.getListByAccountUUID(std::move(uuid)); }
+    QCoro::Task<QList<MaterialEntity>> getListByProjectId(qint64 projectId)
+    {
+        return m_dao.getListByProjectId(projectId);
+    }
+    QCoro::Task<QList<MaterialEntity>> getListByAccountUUID(QString uuid)
+    {
+        return m_dao.getListByAccountUUID(std::move(uuid));
+    }
     QCoro::Task<std::optional<MaterialEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }
 
     // Gives the line a fresh uuid when it has none (on the caller's entity, before

@@ -2,9 +2,13 @@
 
 #include "core/helpers/uuid_generator.h"
 
-ProjectRepository::ProjectRepository(DatabaseProvider& provider) : m_dao(provider) {}
+ProjectRepository::ProjectRepository(DatabaseProvider& provider)
+    : m_dao(provider)
+{
+}
 
-QCoro::Task<QList<ProjectEntity>> ProjectRepository::getAllProjects(std::optional<QString> query, std::optional<qint64> status)
+QCoro::Task<QList<ProjectEntity>> ProjectRepository::getAllProjects(
+    std::optional<QString> query, std::optional<qint64> status)
 {
     return m_dao.getList(std::move(query), status);
 }

@@ -18,8 +18,8 @@ public:
 
     // The project list: search text in title or street, and a status (absent or
     // negative: every status but archived).
-    QCoro::Task<QList<ProjectEntity>> getAllProjects(std::optional<QString> query = std::nullopt,
-                                                     std::optional<qint64> status = std::nullopt);
+    QCoro::Task<QList<ProjectEntity>> getAllProjects(
+        std::optional<QString> query = std::nullopt, std::optional<qint64> status = std::nullopt);
     QCoro::Task<std::optional<ProjectEntity>> getProject(qint64 id);
     QCoro::Task<std::optional<ProjectEntity>> getByUUID(QString uuid);
     QCoro::Task<QList<ProjectEntity>> getIsEditedProjects();

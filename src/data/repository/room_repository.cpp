@@ -2,7 +2,10 @@
 
 #include "core/helpers/uuid_generator.h"
 
-RoomRepository::RoomRepository(DatabaseProvider& provider) : m_dao(provider) {}
+RoomRepository::RoomRepository(DatabaseProvider& provider)
+    : m_dao(provider)
+{
+}
 
 QCoro::Task<QList<RoomEntity>> RoomRepository::getByProjectId(qint64 projectId)
 {

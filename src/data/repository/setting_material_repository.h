@@ -6,11 +6,14 @@
 // the uuid and dateUpdate it holds.
 class SettingMaterialRepository {
 public:
-    explicit SettingMaterialRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit SettingMaterialRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingMaterialEntity>> getAll() { return m_dao.getAll(); }
-    QCoro::Task<QList<SettingMaterialEntity>> getAllSettingMaterials(std::optional<SettingRubricEntity> rubric,
-                                                                     std::optional<QString> text = std::nullopt)
+    QCoro::Task<QList<SettingMaterialEntity>> getAllSettingMaterials(
+        std::optional<SettingRubricEntity> rubric, std::optional<QString> text = std::nullopt)
     {
         return m_dao.getList(std::move(rubric), std::move(text));
     }
@@ -19,9 +22,18 @@ public:
         return m_dao.getSearch(std::move(text));
     }
     QCoro::Task<std::optional<SettingMaterialEntity>> getById(qint64 id) { return m_dao.getById(id); }
-    QCoro::Task<std::optional<SettingMaterialEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }
-    QCoro::Task<qint64> insertSettingMaterial(SettingMaterialEntity material) { return m_dao.create(std::move(material)); }
-    QCoro::Task<qint64> updateSettingMaterial(SettingMaterialEntity material) { return m_dao.update(std::move(material)); }
+    QCoro::Task<std::optional<SettingMaterialEntity>> getByUUID(QString uuid)
+    {
+        return m_dao.getByUUID(std::move(uuid));
+    }
+    QCoro::Task<qint64> insertSettingMaterial(SettingMaterialEntity material)
+    {
+        return m_dao.create(std::move(material));
+    }
+    QCoro::Task<qint64> updateSettingMaterial(SettingMaterialEntity material)
+    {
+        return m_dao.update(std::move(material));
+    }
     QCoro::Task<qint64> deleteSettingMaterialById(qint64 id) { return m_dao.deleteById(id); }
     QCoro::Task<> deleteAllUnusedSettingMaterials() { return m_dao.deleteAllUnusedSettingsMaterials(); }
 

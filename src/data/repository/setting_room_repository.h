@@ -5,7 +5,10 @@
 // Room-name presets.
 class SettingRoomRepository {
 public:
-    explicit SettingRoomRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit SettingRoomRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingRoomEntity>> getAllSettingRooms(std::optional<QString> query = std::nullopt)
     {

@@ -1,7 +1,7 @@
 #include "data/repository/setting_step_repository.h"
 
-QCoro::Task<QList<SettingStepEntity>> SettingStepRepository::moveSettingStep(QList<SettingStepEntity> steps, int from,
-                                                                             int to)
+QCoro::Task<QList<SettingStepEntity>> SettingStepRepository::moveSettingStep(
+    QList<SettingStepEntity> steps, int from, int to)
 {
     // The repository may be gone before this ends (callers need not keep it): work on a copy.
     SettingStepDao dao = m_dao;

@@ -5,7 +5,10 @@
 // Stages.
 class SettingStepRepository {
 public:
-    explicit SettingStepRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit SettingStepRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingStepEntity>> getAllSettingSteps() { return m_dao.getList(); }
     QCoro::Task<std::optional<SettingStepEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }

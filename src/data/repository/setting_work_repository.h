@@ -6,21 +6,32 @@
 // through: callers run `save` themselves before writing.
 class SettingWorkRepository {
 public:
-    explicit SettingWorkRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit SettingWorkRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<SettingWorkEntity>> getAllSettingWorks() { return m_dao.getList(); }
     QCoro::Task<std::optional<SettingWorkEntity>> getById(qint64 id) { return m_dao.getById(id); }
     QCoro::Task<std::optional<SettingWorkEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }
     QCoro::Task<QList<SettingWorkEntity>> getSearch(std::optional<qint64> type,
-                                                    std::optional<QString> applicability_uuid = std::nullopt,
-                                                    std::optional<qint64> isGroup = std::nullopt,
-                                                    std::optional<QString> query = std::nullopt)
+        std::optional<QString> applicability_uuid = std::nullopt, std::optional<qint64> isGroup = std::nullopt,
+        std::optional<QString> query = std::nullopt)
     {
         return m_dao.getSearch(std::move(applicability_uuid), isGroup, std::move(query), type);
     }
-    QCoro::Task<QList<SettingWorkGroupEntity>> getGroupsByWork(SettingWorkEntity group) { return m_dao.getGroups(std::move(group)); }
-    QCoro::Task<QList<SettingWorkMaterialEntity>> getMaterialsByWork(SettingWorkEntity work) { return m_dao.getMaterials(std::move(work)); }
-    QCoro::Task<QList<SettingWorkEntity>> getChildrenSettingWorks(SettingWorkEntity group) { return m_dao.getChildren(std::move(group)); }
+    QCoro::Task<QList<SettingWorkGroupEntity>> getGroupsByWork(SettingWorkEntity group)
+    {
+        return m_dao.getGroups(std::move(group));
+    }
+    QCoro::Task<QList<SettingWorkMaterialEntity>> getMaterialsByWork(SettingWorkEntity work)
+    {
+        return m_dao.getMaterials(std::move(work));
+    }
+    QCoro::Task<QList<SettingWorkEntity>> getChildrenSettingWorks(SettingWorkEntity group)
+    {
+        return m_dao.getChildren(std::move(group));
+    }
     QCoro::Task<QList<SettingWorkEntity>> getIsEditedWorks() { return m_dao.getEditedWorks(); }
     QCoro::Task<qint64> insertSettingWork(SettingWorkEntity work) { return m_dao.create(std::move(work)); }
     QCoro::Task<qint64> updateSettingWork(SettingWorkEntity work) { return m_dao.update(std::move(work)); }

@@ -5,13 +5,25 @@
 // The work lines of rooms, as the application reads and writes them.
 class WorkRepository {
 public:
-    explicit WorkRepository(DatabaseProvider& provider) : m_dao(provider) {}
+    explicit WorkRepository(DatabaseProvider& provider)
+        : m_dao(provider)
+    {
+    }
 
     QCoro::Task<QList<WorkEntity>> getListByRoomId(qint64 roomId) { return m_dao.getListByRoomId(roomId); }
     QCoro::Task<QList<WorkEntity>> getListByProjectId(qint64 projectId) { return m_dao.getListByProjectId(projectId); }
-    QCoro::Task<QList<WorkEntity>> getListByReportUUID(QString uuid) { return m_dao.getListByReportUUID(std::move(uuid)); }
-    QCoro::Task<QList<WorkEntity>> getListByReportUUIDExec(QString uuid) { return m_dao.getListByReportExecUUID(std::move(uuid)); }
-    QCoro::Task<QList<WorkEntity>> getListByReworkUUID(QString uuid) { return m_dao.getListByReworkUUID(std::move(uuid)); }
+    QCoro::Task<QList<WorkEntity>> getListByReportUUID(QString uuid)
+    {
+        return m_dao.getListByReportUUID(std::move(uuid));
+    }
+    QCoro::Task<QList<WorkEntity>> getListByReportUUIDExec(QString uuid)
+    {
+        return m_dao.getListByReportExecUUID(std::move(uuid));
+    }
+    QCoro::Task<QList<WorkEntity>> getListByReworkUUID(QString uuid)
+    {
+        return m_dao.getListByReworkUUID(std::move(uuid));
+    }
     QCoro::Task<std::optional<WorkEntity>> getByUUID(QString uuid) { return m_dao.getByUUID(std::move(uuid)); }
     QCoro::Task<std::optional<WorkEntity>> getById(qint64 id) { return m_dao.getById(id); }
 

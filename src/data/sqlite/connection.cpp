@@ -14,8 +14,8 @@ bool DbError::isConstraint() const
 std::unique_ptr<Connection> Connection::open(const QString& path)
 {
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
         sqlite3_close_v2(handle);
@@ -29,7 +29,11 @@ std::unique_ptr<Connection> Connection::open(const QString& path)
     return connection;
 }
 
-Connection::Connection(sqlite3* handle, QString path) : m_db(handle), m_path(std::move(path)) {}
+Connection::Connection(sqlite3* handle, QString path)
+    : m_db(handle)
+    , m_path(std::move(path))
+{
+}
 
 Connection::~Connection()
 {
@@ -97,14 +101,14 @@ void Connection::bindAll(sqlite3_stmt* stmt, const QVariantList& args, const QSt
                 break;
             case QMetaType::QByteArray: {
                 const QByteArray bytes = v.toByteArray();
-                rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                         SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob64(
+                    stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
                 break;
             }
             default: {
                 const QByteArray text = v.toString().toUtf8();
                 rc = sqlite3_bind_text64(stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                    SQLITE_TRANSIENT, SQLITE_UTF8);
             }
             }
         }
@@ -123,11 +127,11 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
     case SQLITE_FLOAT:
         return QVariant::fromValue<double>(sqlite3_column_double(stmt, column));
     case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                 sqlite3_column_bytes(stmt, column));
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                          sqlite3_column_bytes(stmt, column));
+        return QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
     default:
         return QVariant();
     }

@@ -15,7 +15,11 @@ struct sqlite3_stmt;
 // A failure reported by SQLite, with its result code and the file it concerns.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, int code) : std::runtime_error(message.toStdString()), m_code(code) {}
+    DbError(const QString& message, int code)
+        : std::runtime_error(message.toStdString())
+        , m_code(code)
+    {
+    }
     int code() const { return m_code; }
     bool isConstraint() const;
 
@@ -59,9 +63,9 @@ public:
     template <typename F>
     auto transaction(F&& fn, Lock lock = Lock::Deferred)
     {
-        exec(lock == Lock::Exclusive   ? QStringLiteral("BEGIN EXCLUSIVE")
-             : lock == Lock::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
-                                       : QStringLiteral("BEGIN"));
+        exec(lock == Lock::Exclusive      ? QStringLiteral("BEGIN EXCLUSIVE")
+                : lock == Lock::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
+                                          : QStringLiteral("BEGIN"));
         try {
             if constexpr (std::is_void_v<decltype(fn(*this))>) {
                 fn(*this);

@@ -8,8 +8,10 @@
 #include <exception>
 
 Database::Database(QString path, std::unique_ptr<DatabaseWorker> worker, std::shared_ptr<Connection> connection)
-    : m_path(std::move(path)), m_resumeOn(std::make_unique<QObject>()), m_worker(std::move(worker)),
-      m_connection(std::move(connection))
+    : m_path(std::move(path))
+    , m_resumeOn(std::make_unique<QObject>())
+    , m_worker(std::move(worker))
+    , m_connection(std::move(connection))
 {
 }
 
@@ -40,7 +42,8 @@ struct OpenAwaiter {
             } catch (...) {
                 error = std::current_exception();
             }
-            QMetaObject::invokeMethod(resumeOn, [caller] { caller.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                resumeOn, [caller] { caller.resume(); }, Qt::QueuedConnection);
         });
     }
     std::shared_ptr<Connection> await_resume()
@@ -55,7 +58,10 @@ struct OpenAwaiter {
 // thread that owns `resumeOn` (the UI thread) through its event loop.
 struct JobAwaiter {
     JobAwaiter(DatabaseWorker* w, std::shared_ptr<Connection> c, QObject* r, DatabaseJob::Job j)
-        : worker(w), connection(std::move(c)), resumeOn(r), job(std::move(j))
+        : worker(w)
+        , connection(std::move(c))
+        , resumeOn(r)
+        , job(std::move(j))
     {
     }
     DatabaseWorker* worker;
@@ -73,7 +79,8 @@ struct JobAwaiter {
             } catch (...) {
                 error = std::current_exception();
             }
-            QMetaObject::invokeMethod(resumeOn.data(), [caller] { caller.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                resumeOn.data(), [caller] { caller.resume(); }, Qt::QueuedConnection);
         });
     }
     void await_resume()
@@ -96,7 +103,7 @@ QCoro::Task<> awaitJob(std::unique_ptr<JobAwaiter> awaiter, QString path)
 // Built outside the coroutine body (see awaitJob).
 OpenAwaiter makeOpenAwaiter(DatabaseWorker* worker, QObject* resumeOn, const QString& path)
 {
-    return OpenAwaiter{worker, resumeOn, path, nullptr, nullptr};
+    return OpenAwaiter {worker, resumeOn, path, nullptr, nullptr};
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 
 #include <QCoroFuture>
 
-
 namespace {
 
 // Writes the bytes of `from` to `to` through a temporary file in the target folder
@@ -42,7 +41,11 @@ void copyAtomically(const QString& from, const QString& to)
 
 } // namespace
 
-DatabaseProvider::DatabaseProvider(DatabasePaths paths, QObject* parent) : QObject(parent), m_paths(std::move(paths)) {}
+DatabaseProvider::DatabaseProvider(DatabasePaths paths, QObject* parent)
+    : QObject(parent)
+    , m_paths(std::move(paths))
+{
+}
 
 DatabaseProvider::~DatabaseProvider() = default;
 
@@ -52,7 +55,6 @@ DatabaseProvider& DatabaseProvider::dbProvider()
     return *provider;
 }
 
-
 DatabasePaths DatabaseProvider::defaultPaths()
 {
     DatabasePaths paths;
@@ -60,8 +62,8 @@ DatabasePaths DatabaseProvider::defaultPaths()
     // The seed is installed beside the program, never looked up relative to the
     // current working directory.
     paths.seedPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets/") + kFileName);
-    paths.formerPath = QStringLiteral("/data/user/0/") + QStringLiteral(TARVIK_MOBILE_APP_ID) + QStringLiteral("/databases/")
-        + kFileName;
+    paths.formerPath = QStringLiteral("/data/user/0/") + QStringLiteral(TARVIK_MOBILE_APP_ID)
+        + QStringLiteral("/databases/") + kFileName;
     return paths;
 }
 
@@ -87,7 +89,8 @@ void DatabaseProvider::prepareFile() const
     // open as a database without tables, so it counts as missing.
     if (!info.exists() || info.size() == 0) {
         if (!QFileInfo::exists(m_paths.seedPath))
-            throw DatabaseFileError(QStringLiteral("The seed database %1 is missing").arg(m_paths.seedPath).toStdString());
+            throw DatabaseFileError(
+                QStringLiteral("The seed database %1 is missing").arg(m_paths.seedPath).toStdString());
         copyAtomically(m_paths.seedPath, target);
     }
 }
@@ -156,7 +159,8 @@ void DatabaseProvider::wakeWaiters()
 {
     // Resumed from the event loop, not from inside the opener's own frame.
     for (std::coroutine_handle<> waiter : std::exchange(m_waiters, {}))
-        QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
@@ -167,7 +171,7 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
         // Share the open under way instead of starting a second copy or open.
         QPointer<DatabaseProvider> self(this);
         do {
-            co_await OpenSettled{this};
+            co_await OpenSettled {this};
             if (!self)
                 throw DbError(QStringLiteral("The database provider was destroyed"), 1);
             // The wake-up is queued: another caller may have started the next open
@@ -192,7 +196,8 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
         try {
             std::rethrow_exception(m_lastOpenError);
         } catch (const std::exception& e) {
-            devLog(QStringLiteral("DatabaseProvider"), QStringLiteral("open failed: %1").arg(QString::fromUtf8(e.what())));
+            devLog(
+                QStringLiteral("DatabaseProvider"), QStringLiteral("open failed: %1").arg(QString::fromUtf8(e.what())));
         } catch (...) {
             devLog(QStringLiteral("DatabaseProvider"), QStringLiteral("open failed"));
         }

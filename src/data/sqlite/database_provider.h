@@ -9,9 +9,9 @@
 
 #include <coroutine>
 #include <functional>
-#include <vector>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // A failed file step while finding or seeding the database (missing seed, a
 // failed write); the message names the file.
@@ -22,8 +22,8 @@ public:
 
 struct DatabasePaths {
     QString documentsDir; // where "tarvik_app.db" lives
-    QString seedPath;     // the seed copied in on first start
-    QString formerPath;   // where the former mobile build kept the file
+    QString seedPath; // the seed copied in on first start
+    QString formerPath; // where the former mobile build kept the file
 };
 
 // Owns the one open database: finds the file, moves a file left at the former
@@ -82,7 +82,7 @@ private:
         DatabaseProvider* provider;
         bool await_ready() const noexcept { return !provider->m_opening; }
         void await_suspend(std::coroutine_handle<> waiter) { provider->m_waiters.push_back(waiter); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     void prepareFile() const;

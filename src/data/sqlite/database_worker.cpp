@@ -2,7 +2,10 @@
 
 #include <chrono>
 
-DatabaseWorker::DatabaseWorker() : m_thread([this] { loop(); }) {}
+DatabaseWorker::DatabaseWorker()
+    : m_thread([this] { loop(); })
+{
+}
 
 DatabaseWorker::~DatabaseWorker()
 {

@@ -23,7 +23,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
-    std::atomic<int> m_queued{0};
+    std::atomic<int> m_queued {0};
     bool m_stopping = false;
     std::thread m_thread;
 };

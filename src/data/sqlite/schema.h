@@ -47,7 +47,7 @@ const SchemaTable* table(const QString& name);
 template <typename T>
 SchemaTable tableOf(const RecordDefinition<T>& definition)
 {
-    SchemaTable table{definition.table(), {}, definition.constraints()};
+    SchemaTable table {definition.table(), {}, definition.constraints()};
     for (const Column<T>& column : definition.columns())
         table.columns.push_back({column.name, column.declaration});
     return table;

@@ -11,8 +11,14 @@
 class SqlRow {
 public:
     SqlRow() = default;
-    SqlRow(std::initializer_list<std::pair<QString, QVariant>> values) : m_values(values) {}
-    explicit SqlRow(std::vector<std::pair<QString, QVariant>> values) : m_values(std::move(values)) {}
+    SqlRow(std::initializer_list<std::pair<QString, QVariant>> values)
+        : m_values(values)
+    {
+    }
+    explicit SqlRow(std::vector<std::pair<QString, QVariant>> values)
+        : m_values(std::move(values))
+    {
+    }
 
     void set(const QString& column, const QVariant& value);
     bool contains(const QString& column) const { return indexOf(column) >= 0; }

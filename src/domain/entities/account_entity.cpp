@@ -12,12 +12,12 @@ const RecordDefinition<AccountFields>& AccountFields::definition()
             {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
             {"dateCreate", "DATE", &F::dateCreate, {}, kAbsentIsNow, ColumnRule::TextOnlyDate},
             {"project", "LONG"},
-            {"uuid", "TEXT", &F::uuid, QString(), Wire{0}},
+            {"uuid", "TEXT", &F::uuid, QString(), Wire {0}},
             {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-            {"materialCount", "LONG", &F::materialCount, 0, Wire{3}},
-            {"materialSum", "REAL", &F::materialSum, 0.0, Wire{4}},
-            {"number", "INTEGER", &F::number, {}, false, ColumnRule::Required, Wire{2}},
-            {"projectUUID", "TEXT", &F::projectUUID, QString(), Wire{1, nullptr, true}},
+            {"materialCount", "LONG", &F::materialCount, 0, Wire {3}},
+            {"materialSum", "REAL", &F::materialSum, 0.0, Wire {4}},
+            {"number", "INTEGER", &F::number, {}, false, ColumnRule::Required, Wire {2}},
+            {"projectUUID", "TEXT", &F::projectUUID, QString(), Wire {1, nullptr, true}},
         },
         {.constraints = {QStringLiteral("FOREIGN KEY(project) REFERENCES Project(id)")}});
     return definition;

@@ -11,14 +11,14 @@ struct SyncWorkApplicabilityEntity;
 
 // The values of a section heading, in their stored order; every one may be absent.
 struct ApplicabilityFields {
-    std::optional<qint64> id;   // row id in "WorkApplicability"
+    std::optional<qint64> id; // row id in "WorkApplicability"
     std::optional<qint64> room; // room row id; absent on catalogue-level rows
     std::optional<QString> roomUUID;
     std::optional<QString> title;
     std::optional<qint64> applicability; // built-in section index 0..8; 0 for headings of catalogue sections
     std::optional<QString> applicability_uuid;
     std::optional<qint64> count; // works of the room in the section (catalogue-level: catalogue works)
-    std::optional<double> sum;   // count × price over those works
+    std::optional<double> sum; // count × price over those works
     std::optional<QString> comment;
     std::optional<QString> uuid;
     std::optional<DateTimeValue> dateUpdate;
@@ -34,7 +34,10 @@ extern template class RecordDefinition<ApplicabilityFields>;
 class ApplicabilityEntity : public ApplicabilityFields {
 public:
     using Fields = ApplicabilityFields;
-    explicit ApplicabilityEntity(ApplicabilityFields fields = {}) : ApplicabilityFields(std::move(fields)) {}
+    explicit ApplicabilityEntity(ApplicabilityFields fields = {})
+        : ApplicabilityFields(std::move(fields))
+    {
+    }
 
     // Fresh uuid when missing, dateUpdate = now.
     void save() { StoredEntity::stampSave(uuid, dateUpdate); }

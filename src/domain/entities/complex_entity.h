@@ -55,7 +55,10 @@ struct SyncComplexEntity : ComplexFields {
 class ComplexEntity : public ComplexFields {
 public:
     using Fields = ComplexFields;
-    explicit ComplexEntity(ComplexFields fields = {}) : ComplexFields(std::move(fields)) {}
+    explicit ComplexEntity(ComplexFields fields = {})
+        : ComplexFields(std::move(fields))
+    {
+    }
 
     // Fresh uuid when missing, dateUpdate = now.
     void save();

@@ -8,29 +8,30 @@ template class RecordDefinition<HoleFields>;
 const RecordDefinition<HoleFields>& HoleFields::definition()
 {
     using F = HoleFields;
-    static const RecordDefinition<F> definition(QStringLiteral("Hole"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"room", "INTEGER", &F::room, 0},
-        {"type", "INTEGER", &F::type, 0, Wire{0}},
-        {"doorType", "INTEGER", &F::doorType, 0, Wire{1}},
-        {"sill", "INTEGER", &F::sill, 0, Wire{7}},
-        {"length", "REAL", &F::length, 0.0, Wire{2}},
-        {"width", "REAL", &F::width, 0.0, Wire{3}},
-        {"height", "REAL", &F::height, 0.0, Wire{4}},
-        {"doorWidth", "REAL", &F::doorWidth, 0.0, Wire{5}},
-        {"doorHeight", "REAL", &F::doorHeight, 0.0, Wire{6}},
-        {"uuid", "TEXT", &F::uuid, QString(), Wire{8}},
-        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"roomUUID", "TEXT"},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("Hole"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+            {"room", "INTEGER", &F::room, 0},
+            {"type", "INTEGER", &F::type, 0, Wire {0}},
+            {"doorType", "INTEGER", &F::doorType, 0, Wire {1}},
+            {"sill", "INTEGER", &F::sill, 0, Wire {7}},
+            {"length", "REAL", &F::length, 0.0, Wire {2}},
+            {"width", "REAL", &F::width, 0.0, Wire {3}},
+            {"height", "REAL", &F::height, 0.0, Wire {4}},
+            {"doorWidth", "REAL", &F::doorWidth, 0.0, Wire {5}},
+            {"doorHeight", "REAL", &F::doorHeight, 0.0, Wire {6}},
+            {"uuid", "TEXT", &F::uuid, QString(), Wire {8}},
+            {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+            {"roomUUID", "TEXT"},
+        });
     return definition;
 }
 
 const SyncRecordDescription<SyncHoleEntity>& SyncHoleEntity::description()
 {
     using T = SyncHoleEntity;
-    static const SyncRecordDescription<T> description("SyncHoleEntity", HoleFields::definition(),
-                                                      {{9, {"dateUpdate", &T::dateUpdate}}});
+    static const SyncRecordDescription<T> description(
+        "SyncHoleEntity", HoleFields::definition(), {{9, {"dateUpdate", &T::dateUpdate}}});
     return description;
 }
 

@@ -12,9 +12,9 @@
 struct HoleFields {
     std::optional<qint64> id;
     std::optional<qint64> room;
-    std::optional<qint64> type;     // 0..9: window, door, window-door block, … round column
+    std::optional<qint64> type; // 0..9: window, door, window-door block, … round column
     std::optional<qint64> doorType; // 0 one side, 1 two sides
-    std::optional<double> length;   // depth
+    std::optional<double> length; // depth
     std::optional<double> width;
     std::optional<double> height;
     std::optional<double> doorWidth;
@@ -44,7 +44,10 @@ struct SyncHoleEntity : HoleFields {
 class HoleEntity : public HoleFields {
 public:
     using Fields = HoleFields;
-    explicit HoleEntity(HoleFields fields = {}) : HoleFields(std::move(fields)) {}
+    explicit HoleEntity(HoleFields fields = {})
+        : HoleFields(std::move(fields))
+    {
+    }
 
     // Fresh uuid when missing, dateUpdate = now.
     void save();

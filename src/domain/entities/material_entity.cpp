@@ -9,23 +9,24 @@ template class RecordDefinition<MaterialFields>;
 const RecordDefinition<MaterialFields>& MaterialFields::definition()
 {
     using F = MaterialFields;
-    static const RecordDefinition<F> definition(QStringLiteral("Material"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"room", "INTEGER", &F::room, 0},
-        {"project", "INTEGER", &F::project, 0},
-        {"title", "TEXT", &F::title, QString(), Wire{0}},
-        {"unit", "TEXT", &F::unit, QString(), Wire{4}},
-        {"measurement", "INTEGER", &F::measurement, 0, Wire{3}},
-        {"count", "REAL", &F::count, 0.0, Wire{5}},
-        {"price", "REAL", &F::price, 0.0, Wire{6}},
-        {"account", "LONG", &F::account, 0, Wire{1}},
-        {"uuid", "TEXT", &F::uuid, QString(), Wire{7}},
-        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"settingMaterial", "LONG", &F::settingMaterial, 0},
-        {"projectUUID", "TEXT"},
-        {"roomUUID", "TEXT"},
-        {"accountUUID", "TEXT", &F::accountUUID, QString(), Wire{2}},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("Material"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+            {"room", "INTEGER", &F::room, 0},
+            {"project", "INTEGER", &F::project, 0},
+            {"title", "TEXT", &F::title, QString(), Wire {0}},
+            {"unit", "TEXT", &F::unit, QString(), Wire {4}},
+            {"measurement", "INTEGER", &F::measurement, 0, Wire {3}},
+            {"count", "REAL", &F::count, 0.0, Wire {5}},
+            {"price", "REAL", &F::price, 0.0, Wire {6}},
+            {"account", "LONG", &F::account, 0, Wire {1}},
+            {"uuid", "TEXT", &F::uuid, QString(), Wire {7}},
+            {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+            {"settingMaterial", "LONG", &F::settingMaterial, 0},
+            {"projectUUID", "TEXT"},
+            {"roomUUID", "TEXT"},
+            {"accountUUID", "TEXT", &F::accountUUID, QString(), Wire {2}},
+        });
     return definition;
 }
 

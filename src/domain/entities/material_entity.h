@@ -20,7 +20,7 @@ struct MaterialFields {
     std::optional<QString> accountUUID;
     std::optional<QString> title;
     std::optional<qint64> measurement; // index in the material measurement list
-    std::optional<QString> unit;       // the unit as shown, e.g. "шт."
+    std::optional<QString> unit; // the unit as shown, e.g. "шт."
     std::optional<double> count;
     std::optional<double> price;
     std::optional<qint64> settingMaterial; // catalogue material row id
@@ -38,7 +38,10 @@ extern template class RecordDefinition<MaterialFields>;
 class MaterialEntity : public MaterialFields {
 public:
     using Fields = MaterialFields;
-    explicit MaterialEntity(MaterialFields fields = {}) : MaterialFields(std::move(fields)) {}
+    explicit MaterialEntity(MaterialFields fields = {})
+        : MaterialFields(std::move(fields))
+    {
+    }
 
     // Fresh uuid when missing, dateUpdate = now.
     void save();

@@ -96,7 +96,7 @@ public:
         for (auto& entry : m_entries)
             if (entry.first == stage)
                 return entry.second;
-        m_entries.push_back({stage, V{}});
+        m_entries.push_back({stage, V {}});
         return m_entries.back().second;
     }
     const QList<QPair<qint64, V>>& entries() const { return m_entries; }
@@ -108,7 +108,7 @@ private:
 } // namespace
 
 MaterialsByStep distributeMaterialsByStep(const QList<MaterialEntity>& materials, const QList<WorkEntity>& works,
-                                          const QList<SettingWorkMaterialEntity>& norms)
+    const QList<SettingWorkMaterialEntity>& norms)
 {
     QHash<qint64, QList<const WorkEntity*>> worksByRoom;
     for (const WorkEntity& work : works)

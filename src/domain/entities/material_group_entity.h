@@ -19,7 +19,7 @@ public:
     qint64 settingMaterial = 0;
     double price = 0.0; // the first member's
     double count = 0.0; // unrounded sum of the members' counts
-    double sum = 0.0;   // price × the count rounded up to a whole unit
+    double sum = 0.0; // price × the count rounded up to a whole unit
     QString title;
     qint64 measurement = 0;
     QString unit;
@@ -47,4 +47,4 @@ using MaterialsByStep = QList<QPair<qint64, QList<MaterialGroupEntity>>>;
 // up to the material's count exactly. A material that no norm ties to a work goes
 // whole to stage 0; one whose count is not above 0 is left out.
 MaterialsByStep distributeMaterialsByStep(const QList<MaterialEntity>& materials, const QList<WorkEntity>& works,
-                                          const QList<SettingWorkMaterialEntity>& norms);
+    const QList<SettingWorkMaterialEntity>& norms);

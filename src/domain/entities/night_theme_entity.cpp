@@ -36,7 +36,8 @@ nlohmann::ordered_json nightThemeEntityToJson(const NightThemeEntity& entity)
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["isNight"] = entity.isNight ? nlohmann::ordered_json(*entity.isNight) : nlohmann::ordered_json(nullptr);
-    json["isAutoNight"] = entity.isAutoNight ? nlohmann::ordered_json(*entity.isAutoNight) : nlohmann::ordered_json(nullptr);
+    json["isAutoNight"]
+        = entity.isAutoNight ? nlohmann::ordered_json(*entity.isAutoNight) : nlohmann::ordered_json(nullptr);
     json["from"] = entity.from ? nlohmann::ordered_json(*entity.from) : nlohmann::ordered_json(nullptr);
     json["to"] = entity.to ? nlohmann::ordered_json(*entity.to) : nlohmann::ordered_json(nullptr);
     return json;

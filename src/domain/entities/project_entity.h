@@ -78,7 +78,10 @@ class ProjectEntity : public ProjectFields {
 public:
     using Fields = ProjectFields;
     ProjectEntity() = default;
-    explicit ProjectEntity(ProjectFields fields) : ProjectFields(std::move(fields)) {}
+    explicit ProjectEntity(ProjectFields fields)
+        : ProjectFields(std::move(fields))
+    {
+    }
 
     // Marks a change: version + 1, edited, a uuid when it has none, updated now.
     void save();

@@ -31,9 +31,10 @@ bool isAbsent(const QVariant& v)
 
 [[noreturn]] void wrongKind(const QVariant& v, const QString& table, const QString& column, const char* expected)
 {
-    throw RecordReadError(QStringLiteral("%1.%2: expected %3, got %4 (%5)")
-                              .arg(table, column, QLatin1String(expected), QLatin1String(v.typeName()), v.toString().left(40))
-                              .toStdString());
+    throw RecordReadError(
+        QStringLiteral("%1.%2: expected %3, got %4 (%5)")
+            .arg(table, column, QLatin1String(expected), QLatin1String(v.typeName()), v.toString().left(40))
+            .toStdString());
 }
 
 } // namespace
@@ -80,14 +81,27 @@ std::optional<DateTimeValue> readDate(const QVariant& v, const QString& table, c
     try {
         return dateTimeFromJson(v);
     } catch (const std::exception& e) {
-        throw RecordReadError(QStringLiteral("%1.%2: %3").arg(table, column, QString::fromUtf8(e.what())).toStdString());
+        throw RecordReadError(
+            QStringLiteral("%1.%2: %3").arg(table, column, QString::fromUtf8(e.what())).toStdString());
     }
 }
 
-QVariant write(const std::optional<qint64>& v) { return v ? QVariant::fromValue<qint64>(*v) : QVariant(); }
-QVariant write(const std::optional<double>& v) { return v ? QVariant::fromValue<double>(*v) : QVariant(); }
-QVariant write(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
-QVariant write(const std::optional<DateTimeValue>& v) { return v ? QVariant(dateTimeToText(*v)) : QVariant(); }
+QVariant write(const std::optional<qint64>& v)
+{
+    return v ? QVariant::fromValue<qint64>(*v) : QVariant();
+}
+QVariant write(const std::optional<double>& v)
+{
+    return v ? QVariant::fromValue<double>(*v) : QVariant();
+}
+QVariant write(const std::optional<QString>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+QVariant write(const std::optional<DateTimeValue>& v)
+{
+    return v ? QVariant(dateTimeToText(*v)) : QVariant();
+}
 
 } // namespace RecordValues
 
@@ -135,7 +149,8 @@ void readOptional(void* record, const QVariant& v, const Slot& s, bool enforceRe
 {
     auto value = read(static_cast<const std::optional<V>*>(nullptr), v, s);
     if (!value && s.rule == ColumnRule::Required && enforceRequired)
-        throw RecordReadError(QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString());
+        throw RecordReadError(
+            QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString());
     at<std::optional<V>>(record, s.offset) = std::move(value);
 }
 
@@ -145,13 +160,14 @@ void readPlain(void* record, const QVariant& v, const Slot& s, bool enforceRequi
 {
     auto value = read(static_cast<const std::optional<V>*>(nullptr), v, s);
     if (!value && s.rule == ColumnRule::Required && enforceRequired)
-        throw RecordReadError(QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString());
+        throw RecordReadError(
+            QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString());
     if constexpr (std::is_same_v<V, DateTimeValue>)
         if (!value && s.absentIsNow)
             value = DateTimeValue::now();
     if (!value && s.absent->isValid())
         value = read(static_cast<const std::optional<V>*>(nullptr), *s.absent, s);
-    at<V>(record, s.offset) = value ? std::move(*value) : V{};
+    at<V>(record, s.offset) = value ? std::move(*value) : V {};
 }
 
 template <typename V>
@@ -187,9 +203,9 @@ void copy(void* target, const void* source, const Slot& s)
 } // namespace
 
 void readRow(void* record, const RowValues& values, bool enforceRequired, const QString& table, bool strictKinds,
-             const std::vector<Slot>& layout)
+    const std::vector<Slot>& layout)
 {
-    const Reader read{table, strictKinds};
+    const Reader read {table, strictKinds};
     static const QVariant none;
     for (size_t i = 0; i < layout.size(); ++i) {
         const Slot& s = layout[i];
@@ -205,14 +221,30 @@ void readRow(void* record, const RowValues& values, bool enforceRequired, const 
         }
         const QVariant& value = v ? *v : none;
         switch (s.kind) {
-        case Kind::OptionalInt: readOptional<qint64>(record, value, s, enforceRequired, read); break;
-        case Kind::OptionalReal: readOptional<double>(record, value, s, enforceRequired, read); break;
-        case Kind::OptionalText: readOptional<QString>(record, value, s, enforceRequired, read); break;
-        case Kind::OptionalDate: readOptional<DateTimeValue>(record, value, s, enforceRequired, read); break;
-        case Kind::Int: readPlain<qint64>(record, value, s, enforceRequired, read); break;
-        case Kind::Real: readPlain<double>(record, value, s, enforceRequired, read); break;
-        case Kind::Text: readPlain<QString>(record, value, s, enforceRequired, read); break;
-        case Kind::Date: readPlain<DateTimeValue>(record, value, s, enforceRequired, read); break;
+        case Kind::OptionalInt:
+            readOptional<qint64>(record, value, s, enforceRequired, read);
+            break;
+        case Kind::OptionalReal:
+            readOptional<double>(record, value, s, enforceRequired, read);
+            break;
+        case Kind::OptionalText:
+            readOptional<QString>(record, value, s, enforceRequired, read);
+            break;
+        case Kind::OptionalDate:
+            readOptional<DateTimeValue>(record, value, s, enforceRequired, read);
+            break;
+        case Kind::Int:
+            readPlain<qint64>(record, value, s, enforceRequired, read);
+            break;
+        case Kind::Real:
+            readPlain<double>(record, value, s, enforceRequired, read);
+            break;
+        case Kind::Text:
+            readPlain<QString>(record, value, s, enforceRequired, read);
+            break;
+        case Kind::Date:
+            readPlain<DateTimeValue>(record, value, s, enforceRequired, read);
+            break;
         }
     }
 }
@@ -225,14 +257,30 @@ RowValues toValues(const void* record, const std::vector<Slot>& layout)
     for (const Slot& s : layout) {
         QVariant value;
         switch (s.kind) {
-        case Kind::OptionalInt: value = write(at<std::optional<qint64>>(record, s.offset)); break;
-        case Kind::OptionalReal: value = write(at<std::optional<double>>(record, s.offset)); break;
-        case Kind::OptionalText: value = write(at<std::optional<QString>>(record, s.offset)); break;
-        case Kind::OptionalDate: value = write(at<std::optional<DateTimeValue>>(record, s.offset)); break;
-        case Kind::Int: value = write(std::optional<qint64>(at<qint64>(record, s.offset))); break;
-        case Kind::Real: value = write(std::optional<double>(at<double>(record, s.offset))); break;
-        case Kind::Text: value = write(std::optional<QString>(at<QString>(record, s.offset))); break;
-        case Kind::Date: value = write(std::optional<DateTimeValue>(at<DateTimeValue>(record, s.offset))); break;
+        case Kind::OptionalInt:
+            value = write(at<std::optional<qint64>>(record, s.offset));
+            break;
+        case Kind::OptionalReal:
+            value = write(at<std::optional<double>>(record, s.offset));
+            break;
+        case Kind::OptionalText:
+            value = write(at<std::optional<QString>>(record, s.offset));
+            break;
+        case Kind::OptionalDate:
+            value = write(at<std::optional<DateTimeValue>>(record, s.offset));
+            break;
+        case Kind::Int:
+            value = write(std::optional<qint64>(at<qint64>(record, s.offset)));
+            break;
+        case Kind::Real:
+            value = write(std::optional<double>(at<double>(record, s.offset)));
+            break;
+        case Kind::Text:
+            value = write(std::optional<QString>(at<QString>(record, s.offset)));
+            break;
+        case Kind::Date:
+            value = write(std::optional<DateTimeValue>(at<DateTimeValue>(record, s.offset)));
+            break;
         }
         values.emplace_back(*s.name, std::move(value));
     }
@@ -241,14 +289,23 @@ RowValues toValues(const void* record, const std::vector<Slot>& layout)
 
 void withDefaults(void* record, const QString& table, bool strictKinds, const std::vector<Slot>& layout)
 {
-    const Reader read{table, strictKinds};
+    const Reader read {table, strictKinds};
     for (const Slot& s : layout) {
         switch (s.kind) {
-        case Kind::OptionalInt: fillOptional<qint64>(record, s, read); break;
-        case Kind::OptionalReal: fillOptional<double>(record, s, read); break;
-        case Kind::OptionalText: fillOptional<QString>(record, s, read); break;
-        case Kind::OptionalDate: fillOptional<DateTimeValue>(record, s, read); break;
-        default: break; // plain fields always hold a value
+        case Kind::OptionalInt:
+            fillOptional<qint64>(record, s, read);
+            break;
+        case Kind::OptionalReal:
+            fillOptional<double>(record, s, read);
+            break;
+        case Kind::OptionalText:
+            fillOptional<QString>(record, s, read);
+            break;
+        case Kind::OptionalDate:
+            fillOptional<DateTimeValue>(record, s, read);
+            break;
+        default:
+            break; // plain fields always hold a value
         }
     }
 }
@@ -259,11 +316,20 @@ void overlay(void* target, const void* changes, const QStringList& keep, const s
         if (keep.contains(*s.name))
             continue;
         switch (s.kind) {
-        case Kind::OptionalInt: overlayOptional<qint64>(target, changes, s); break;
-        case Kind::OptionalReal: overlayOptional<double>(target, changes, s); break;
-        case Kind::OptionalText: overlayOptional<QString>(target, changes, s); break;
-        case Kind::OptionalDate: overlayOptional<DateTimeValue>(target, changes, s); break;
-        default: break; // plain fields are always kept
+        case Kind::OptionalInt:
+            overlayOptional<qint64>(target, changes, s);
+            break;
+        case Kind::OptionalReal:
+            overlayOptional<double>(target, changes, s);
+            break;
+        case Kind::OptionalText:
+            overlayOptional<QString>(target, changes, s);
+            break;
+        case Kind::OptionalDate:
+            overlayOptional<DateTimeValue>(target, changes, s);
+            break;
+        default:
+            break; // plain fields are always kept
         }
     }
 }
@@ -274,14 +340,30 @@ void copyWire(void* target, const void* source, bool creating, const std::vector
         if (s.wire.order < 0 || (s.wire.keptOnUpdate && !creating))
             continue;
         switch (s.kind) {
-        case Kind::OptionalInt: copy<std::optional<qint64>>(target, source, s); break;
-        case Kind::OptionalReal: copy<std::optional<double>>(target, source, s); break;
-        case Kind::OptionalText: copy<std::optional<QString>>(target, source, s); break;
-        case Kind::OptionalDate: copy<std::optional<DateTimeValue>>(target, source, s); break;
-        case Kind::Int: copy<qint64>(target, source, s); break;
-        case Kind::Real: copy<double>(target, source, s); break;
-        case Kind::Text: copy<QString>(target, source, s); break;
-        case Kind::Date: copy<DateTimeValue>(target, source, s); break;
+        case Kind::OptionalInt:
+            copy<std::optional<qint64>>(target, source, s);
+            break;
+        case Kind::OptionalReal:
+            copy<std::optional<double>>(target, source, s);
+            break;
+        case Kind::OptionalText:
+            copy<std::optional<QString>>(target, source, s);
+            break;
+        case Kind::OptionalDate:
+            copy<std::optional<DateTimeValue>>(target, source, s);
+            break;
+        case Kind::Int:
+            copy<qint64>(target, source, s);
+            break;
+        case Kind::Real:
+            copy<double>(target, source, s);
+            break;
+        case Kind::Text:
+            copy<QString>(target, source, s);
+            break;
+        case Kind::Date:
+            copy<DateTimeValue>(target, source, s);
+            break;
         }
     }
 }

@@ -24,7 +24,8 @@ namespace RecordValues {
 std::optional<qint64> readInt(const QVariant& v, const QString& table, const QString& column, bool strictKinds = false);
 std::optional<double> readReal(const QVariant& v, const QString& table, const QString& column);
 std::optional<QString> readText(const QVariant& v, const QString& table, const QString& column);
-std::optional<DateTimeValue> readDate(const QVariant& v, const QString& table, const QString& column, bool strictKinds = false);
+std::optional<DateTimeValue> readDate(
+    const QVariant& v, const QString& table, const QString& column, bool strictKinds = false);
 QVariant write(const std::optional<qint64>& v);
 QVariant write(const std::optional<double>& v);
 QVariant write(const std::optional<QString>& v);
@@ -51,19 +52,31 @@ struct Wire {
 template <typename T>
 struct Column {
     using Member = std::variant<std::monostate, std::optional<qint64> T::*, std::optional<double> T::*,
-                                std::optional<QString> T::*, std::optional<DateTimeValue> T::*, qint64 T::*,
-                                double T::*, QString T::*, DateTimeValue T::*>;
+        std::optional<QString> T::*, std::optional<DateTimeValue> T::*, qint64 T::*, double T::*, QString T::*,
+        DateTimeValue T::*>;
     // A column no record reads (yet).
-    Column(QString name, QString declaration) : name(std::move(name)), declaration(std::move(declaration)) {}
+    Column(QString name, QString declaration)
+        : name(std::move(name))
+        , declaration(std::move(declaration))
+    {
+    }
     Column(QString name, QString declaration, Member member, QVariant absent = QVariant(), bool absentIsNow = false,
-           ColumnRule rule = ColumnRule::Shared, Wire wire = {})
-        : name(std::move(name)), declaration(std::move(declaration)), member(member), absent(std::move(absent)),
-          absentIsNow(absentIsNow), rule(rule), wire(wire)
+        ColumnRule rule = ColumnRule::Shared, Wire wire = {})
+        : name(std::move(name))
+        , declaration(std::move(declaration))
+        , member(member)
+        , absent(std::move(absent))
+        , absentIsNow(absentIsNow)
+        , rule(rule)
+        , wire(wire)
     {
     }
     Column(QString name, QString declaration, Member member, QVariant absent, Wire wire)
-        : name(std::move(name)), declaration(std::move(declaration)), member(member), absent(std::move(absent)),
-          wire(wire)
+        : name(std::move(name))
+        , declaration(std::move(declaration))
+        , member(member)
+        , absent(std::move(absent))
+        , wire(wire)
     {
     }
 
@@ -95,7 +108,7 @@ struct Slot {
 };
 using RowValues = std::vector<std::pair<QString, QVariant>>;
 void readRow(void* record, const RowValues& values, bool enforceRequired, const QString& table, bool strictKinds,
-             const std::vector<Slot>& layout);
+    const std::vector<Slot>& layout);
 RowValues toValues(const void* record, const std::vector<Slot>& layout);
 void withDefaults(void* record, const QString& table, bool strictKinds, const std::vector<Slot>& layout);
 void overlay(void* target, const void* changes, const QStringList& keep, const std::vector<Slot>& layout);
@@ -110,14 +123,16 @@ template <typename T>
 class RecordDefinition {
 public:
     struct Options {
-        QStringList constraints;     // table constraints of the create statement
-        bool strictKinds = false;    // integers refuse reals, dates accept only text (see RecordValues)
+        QStringList constraints; // table constraints of the create statement
+        bool strictKinds = false; // integers refuse reals, dates accept only text (see RecordValues)
     };
 
     RecordDefinition(QString table, std::vector<Column<T>> columns, Options options = {})
-        : m_table(std::move(table)), m_columns(std::move(columns)), m_options(std::move(options))
+        : m_table(std::move(table))
+        , m_columns(std::move(columns))
+        , m_options(std::move(options))
     {
-        const T probe{};
+        const T probe {};
         const auto* base = reinterpret_cast<const char*>(&probe);
         for (const Column<T>& c : m_columns) {
             if (c.member.index() == 0)
@@ -172,7 +187,7 @@ public:
     }
     // The record read from a row that holds nothing: optional fields absent, plain
     // fields (required ones too) at their column's absent value (or zero).
-    T blank() const { return readRow(RowValues{}, false); }
+    T blank() const { return readRow(RowValues {}, false); }
     // Every column of the record, in order, absent values as an invalid QVariant (NULL).
     RowValues toValues(const T& record) const;
     // The record with every absent value replaced by its column's absent value.
@@ -199,7 +214,7 @@ private:
 
     T readRow(const RowValues& values, bool enforceRequired) const
     {
-        T record{};
+        T record {};
         RecordCore::readRow(&record, values, enforceRequired, m_table, m_options.strictKinds, m_slots);
         return record;
     }
@@ -248,6 +263,6 @@ std::vector<const Column<T>*> RecordDefinition<T>::wireColumns() const
         if (c->wire.order >= 0)
             columns.push_back(c);
     std::stable_sort(columns.begin(), columns.end(),
-                     [](const Column<T>* a, const Column<T>* b) { return a->wire.order < b->wire.order; });
+        [](const Column<T>* a, const Column<T>* b) { return a->wire.order < b->wire.order; });
     return columns;
 }

@@ -62,7 +62,10 @@ class RoomEntity : public RoomFields {
 public:
     using Fields = RoomFields;
     RoomEntity() = default;
-    explicit RoomEntity(RoomFields fields) : RoomFields(std::move(fields)) {}
+    explicit RoomEntity(RoomFields fields)
+        : RoomFields(std::move(fields))
+    {
+    }
 
     // A uuid when it has none, and updated now.
     void save();

@@ -25,11 +25,9 @@ public:
 
     // An absent dateUpdate becomes the current local time.
     explicit SettingApplicabilityEntity(std::optional<QString> title = std::nullopt,
-                                        std::optional<DateTimeValue> dateUpdate = std::nullopt,
-                                        std::optional<qint64> sort = std::nullopt,
-                                        std::optional<QString> uuid = std::nullopt,
-                                        std::optional<QString> calc = std::nullopt,
-                                        std::optional<qint64> count = std::nullopt);
+        std::optional<DateTimeValue> dateUpdate = std::nullopt, std::optional<qint64> sort = std::nullopt,
+        std::optional<QString> uuid = std::nullopt, std::optional<QString> calc = std::nullopt,
+        std::optional<qint64> count = std::nullopt);
 
     // Fills a missing or empty uuid and a missing dateUpdate; a present dateUpdate
     // is kept (saving a section does not move its update time).

@@ -10,9 +10,9 @@ struct SyncSettingMaterialEntity;
 
 // The stored values of a catalogue material; every one may be absent.
 struct SettingMaterialFields {
-    std::optional<qint64> id;       // row id in "SettingMaterial"
+    std::optional<qint64> id; // row id in "SettingMaterial"
     std::optional<qint64> rubricId; // rubric row id; 0 or absent: no rubric
-    std::optional<QString> code;    // retailer product code; empty for own materials
+    std::optional<QString> code; // retailer product code; empty for own materials
     std::optional<QString> title;
     std::optional<QString> uri; // retailer product slug; empty for own materials
     std::optional<qint64> stock;
@@ -35,7 +35,10 @@ extern template class RecordDefinition<SettingMaterialFields>;
 class SettingMaterialEntity : public SettingMaterialFields {
 public:
     using Fields = SettingMaterialFields;
-    explicit SettingMaterialEntity(SettingMaterialFields fields = {}) : SettingMaterialFields(std::move(fields)) {}
+    explicit SettingMaterialEntity(SettingMaterialFields fields = {})
+        : SettingMaterialFields(std::move(fields))
+    {
+    }
 
     // Not stored: true once save() gave the material its first uuid.
     bool isNew = false;

@@ -24,7 +24,10 @@ extern template class RecordDefinition<SettingRoomFields>;
 class SettingRoomEntity : public SettingRoomFields {
 public:
     using Fields = SettingRoomFields;
-    explicit SettingRoomEntity(SettingRoomFields fields = {}) : SettingRoomFields(std::move(fields)) {}
+    explicit SettingRoomEntity(SettingRoomFields fields = {})
+        : SettingRoomFields(std::move(fields))
+    {
+    }
 
     // Fresh uuid when missing, dateUpdate = now.
     void save() { StoredEntity::stampSave(uuid, dateUpdate); }

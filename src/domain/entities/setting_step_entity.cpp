@@ -7,15 +7,16 @@ template class RecordDefinition<SettingStepFields>;
 const RecordDefinition<SettingStepFields>& SettingStepFields::definition()
 {
     using F = SettingStepFields;
-    static const RecordDefinition<F> definition(QStringLiteral("Steps"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"title", "TEXT", &F::title, "", Wire{0}},
-        {"workCount", "DOUBLE PRECISION"},
-        {"uuid", "TEXT", &F::uuid, "", Wire{1}},
-        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"sort", "LONG", &F::sort, 0, Wire{3}},
-        {"workSum", "INTEGER", &F::workSum, 0.0, Wire{4, nullptr, true}},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("Steps"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+            {"title", "TEXT", &F::title, "", Wire {0}},
+            {"workCount", "DOUBLE PRECISION"},
+            {"uuid", "TEXT", &F::uuid, "", Wire {1}},
+            {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+            {"sort", "LONG", &F::sort, 0, Wire {3}},
+            {"workSum", "INTEGER", &F::workSum, 0.0, Wire {4, nullptr, true}},
+        });
     return definition;
 }
 

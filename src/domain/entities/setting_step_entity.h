@@ -11,7 +11,7 @@ struct SyncStepEntity;
 
 // The values of a stage; every one may be absent.
 struct SettingStepFields {
-    std::optional<qint64> id;   // row id in "Steps"
+    std::optional<qint64> id; // row id in "Steps"
     std::optional<qint64> sort; // place in the stage list, ascending
     std::optional<QString> title;
     std::optional<double> workSum; // filled in memory while documents group works by stage
@@ -28,7 +28,10 @@ extern template class RecordDefinition<SettingStepFields>;
 class SettingStepEntity : public SettingStepFields {
 public:
     using Fields = SettingStepFields;
-    explicit SettingStepEntity(SettingStepFields fields = {}) : SettingStepFields(std::move(fields)) {}
+    explicit SettingStepEntity(SettingStepFields fields = {})
+        : SettingStepFields(std::move(fields))
+    {
+    }
 
     // Fresh uuid when missing, dateUpdate = now.
     void save() { StoredEntity::stampSave(uuid, dateUpdate); }

@@ -9,27 +9,28 @@ template class RecordDefinition<SettingWorkFields>;
 const RecordDefinition<SettingWorkFields>& SettingWorkFields::definition()
 {
     using F = SettingWorkFields;
-    static const RecordDefinition<F> definition(QStringLiteral("SettingWork"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"title", "TEXT", &F::title, ""},
-        {"type", "INTEGER", &F::type, 0},
-        {"applicability", "INTEGER", &F::applicability, 0},
-        {"measurement", "INTEGER", &F::measurement, 0},
-        {"isTop", "INTEGER", &F::isTop, 0},
-        {"sill", "INTEGER", &F::sill, 0},
-        {"isDefault", "INTEGER", &F::isDefault, 0},
-        {"price", "REAL", &F::price, 0.0},
-        {"isGroup", "INT", &F::isGroup, 0},
-        {"step", "LONG", &F::step, 0},
-        {"uuid", "TEXT", &F::uuid, ""},
-        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"priceExec", "REAL", &F::priceExec, 0.0},
-        {"materialCount", "INTEGER", &F::materialCount, 0},
-        {"worksCount", "INTEGER", &F::worksCount, 0},
-        {"version", "INTEGER DEFAULT 0", &F::version},
-        {"isEdited", "INTEGER DEFAULT 0", &F::isEdited},
-        {"applicability_uuid", "TEXT", &F::applicability_uuid, ""},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("SettingWork"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+            {"title", "TEXT", &F::title, ""},
+            {"type", "INTEGER", &F::type, 0},
+            {"applicability", "INTEGER", &F::applicability, 0},
+            {"measurement", "INTEGER", &F::measurement, 0},
+            {"isTop", "INTEGER", &F::isTop, 0},
+            {"sill", "INTEGER", &F::sill, 0},
+            {"isDefault", "INTEGER", &F::isDefault, 0},
+            {"price", "REAL", &F::price, 0.0},
+            {"isGroup", "INT", &F::isGroup, 0},
+            {"step", "LONG", &F::step, 0},
+            {"uuid", "TEXT", &F::uuid, ""},
+            {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+            {"priceExec", "REAL", &F::priceExec, 0.0},
+            {"materialCount", "INTEGER", &F::materialCount, 0},
+            {"worksCount", "INTEGER", &F::worksCount, 0},
+            {"version", "INTEGER DEFAULT 0", &F::version},
+            {"isEdited", "INTEGER DEFAULT 0", &F::isEdited},
+            {"applicability_uuid", "TEXT", &F::applicability_uuid, ""},
+        });
     return definition;
 }
 

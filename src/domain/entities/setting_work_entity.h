@@ -17,15 +17,15 @@ struct SettingWorkModelDB;
 struct SettingWorkFields {
     std::optional<qint64> id;
     std::optional<QString> title;
-    std::optional<qint64> type;          // 0 installation, 1 demolition
+    std::optional<qint64> type; // 0 installation, 1 demolition
     std::optional<qint64> applicability; // section index; 0..8 the built-in sections
-    std::optional<qint64> measurement;   // index in the work measurement list
-    std::optional<qint64> isTop;         // 1: listed among the top works
-    std::optional<qint64> sill;          // 1: a window-sill work
-    std::optional<qint64> isDefault;     // carried along, decides nothing
-    std::optional<double> price;         // client price per unit
-    std::optional<qint64> isGroup;       // 1: a group of other catalogue works
-    std::optional<qint64> step;          // stage row id
+    std::optional<qint64> measurement; // index in the work measurement list
+    std::optional<qint64> isTop; // 1: listed among the top works
+    std::optional<qint64> sill; // 1: a window-sill work
+    std::optional<qint64> isDefault; // carried along, decides nothing
+    std::optional<double> price; // client price per unit
+    std::optional<qint64> isGroup; // 1: a group of other catalogue works
+    std::optional<qint64> step; // stage row id
     std::optional<QString> uuid;
     std::optional<DateTimeValue> dateUpdate;
     std::optional<double> priceExec; // executor price per unit
@@ -46,7 +46,10 @@ class SettingWorkEntity : public SettingWorkFields {
 public:
     using Fields = SettingWorkFields;
     // isEdited 1 and version 0 unless the fields say otherwise.
-    explicit SettingWorkEntity(SettingWorkFields fields = {}) : SettingWorkFields(std::move(fields)) {}
+    explicit SettingWorkEntity(SettingWorkFields fields = {})
+        : SettingWorkFields(std::move(fields))
+    {
+    }
 
     // Marks a change: edited, version + 1, a uuid when it has none, updated now.
     void save();

@@ -9,14 +9,16 @@ template class RecordDefinition<SettingWorkGroupFields>;
 const RecordDefinition<SettingWorkGroupFields>& SettingWorkGroupFields::definition()
 {
     using F = SettingWorkGroupFields;
-    static const RecordDefinition<F> definition(QStringLiteral("SettingWorkGroup"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"groupId", "LONG", &F::groupId, 0},
-        {"settingWork", "LONG", &F::settingWork, 0},
-        {"materialCount", "INTEGER"},
-        {"uuid", "TEXT", &F::uuid, ""},
-        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-    }, {{QStringLiteral("FOREIGN KEY (`groupId`) REFERENCES SettingWork(id)")}});
+    static const RecordDefinition<F> definition(QStringLiteral("SettingWorkGroup"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+            {"groupId", "LONG", &F::groupId, 0},
+            {"settingWork", "LONG", &F::settingWork, 0},
+            {"materialCount", "INTEGER"},
+            {"uuid", "TEXT", &F::uuid, ""},
+            {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        },
+        {{QStringLiteral("FOREIGN KEY (`groupId`) REFERENCES SettingWork(id)")}});
     return definition;
 }
 

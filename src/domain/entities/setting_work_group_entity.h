@@ -10,7 +10,7 @@ struct SettingWorkGroupModel;
 // The stored values of a group work's membership link; every one may be absent.
 struct SettingWorkGroupFields {
     std::optional<qint64> id;
-    std::optional<qint64> groupId;     // row id of the group work
+    std::optional<qint64> groupId; // row id of the group work
     std::optional<qint64> settingWork; // row id of the member work
     std::optional<QString> uuid;
     std::optional<DateTimeValue> dateUpdate;
@@ -27,14 +27,15 @@ class SettingWorkGroupEntity : public SettingWorkGroupFields {
 public:
     using Fields = SettingWorkGroupFields;
     explicit SettingWorkGroupEntity(SettingWorkGroupFields fields = {},
-                                    std::shared_ptr<SettingWorkEntity> groupObj = nullptr,
-                                    std::shared_ptr<SettingWorkEntity> settingWorkObj = nullptr)
-        : SettingWorkGroupFields(std::move(fields)), groupObj(std::move(groupObj)),
-          settingWorkObj(std::move(settingWorkObj))
+        std::shared_ptr<SettingWorkEntity> groupObj = nullptr,
+        std::shared_ptr<SettingWorkEntity> settingWorkObj = nullptr)
+        : SettingWorkGroupFields(std::move(fields))
+        , groupObj(std::move(groupObj))
+        , settingWorkObj(std::move(settingWorkObj))
     {
     }
 
-    std::shared_ptr<SettingWorkEntity> groupObj;       // the group work
+    std::shared_ptr<SettingWorkEntity> groupObj; // the group work
     std::shared_ptr<SettingWorkEntity> settingWorkObj; // the member work
 
     // A uuid when it has none, then the group work's own save (in memory), then

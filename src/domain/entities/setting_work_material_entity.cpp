@@ -9,15 +9,16 @@ template class RecordDefinition<SettingWorkMaterialFields>;
 const RecordDefinition<SettingWorkMaterialFields>& SettingWorkMaterialFields::definition()
 {
     using F = SettingWorkMaterialFields;
-    static const RecordDefinition<F> definition(QStringLiteral("SettingWorkMaterial"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"settingWork", "INTEGER", &F::settingWork, 0},
-        {"settingMaterial", "INTEGER", &F::settingMaterial, 0},
-        {"consumption", "REAL", &F::consumption, 0.0},
-        {"unit", "REAL", &F::unit, 0.0},
-        {"uuid", "TEXT", &F::uuid, ""},
-        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("SettingWorkMaterial"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+            {"settingWork", "INTEGER", &F::settingWork, 0},
+            {"settingMaterial", "INTEGER", &F::settingMaterial, 0},
+            {"consumption", "REAL", &F::consumption, 0.0},
+            {"unit", "REAL", &F::unit, 0.0},
+            {"uuid", "TEXT", &F::uuid, ""},
+            {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+        });
     return definition;
 }
 

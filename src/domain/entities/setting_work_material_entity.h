@@ -11,10 +11,10 @@ struct SettingWorkMaterialModel;
 // The stored values of a material norm; every one may be absent.
 struct SettingWorkMaterialFields {
     std::optional<qint64> id;
-    std::optional<qint64> settingWork;     // row id of the catalogue work
+    std::optional<qint64> settingWork; // row id of the catalogue work
     std::optional<qint64> settingMaterial; // row id of the catalogue material
-    std::optional<double> consumption;     // material needed for `unit` units of the work
-    std::optional<double> unit;            // amount of work that `consumption` is for
+    std::optional<double> consumption; // material needed for `unit` units of the work
+    std::optional<double> unit; // amount of work that `consumption` is for
     std::optional<QString> uuid;
     std::optional<DateTimeValue> dateUpdate;
 
@@ -30,10 +30,11 @@ class SettingWorkMaterialEntity : public SettingWorkMaterialFields {
 public:
     using Fields = SettingWorkMaterialFields;
     explicit SettingWorkMaterialEntity(SettingWorkMaterialFields fields = {},
-                                       std::shared_ptr<SettingMaterialEntity> settingMaterialObject = nullptr,
-                                       std::shared_ptr<SettingWorkEntity> settingWorkObject = nullptr)
-        : SettingWorkMaterialFields(std::move(fields)), settingMaterialObject(std::move(settingMaterialObject)),
-          settingWorkObject(std::move(settingWorkObject))
+        std::shared_ptr<SettingMaterialEntity> settingMaterialObject = nullptr,
+        std::shared_ptr<SettingWorkEntity> settingWorkObject = nullptr)
+        : SettingWorkMaterialFields(std::move(fields))
+        , settingMaterialObject(std::move(settingMaterialObject))
+        , settingWorkObject(std::move(settingWorkObject))
     {
     }
 

@@ -10,34 +10,35 @@ template class RecordDefinition<WorkFields>;
 const RecordDefinition<WorkFields>& WorkFields::definition()
 {
     using F = WorkFields;
-    static const RecordDefinition<F> definition(QStringLiteral("Work"), {
-        {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
-        {"room", "INTEGER", &F::room, 0},
-        {"report", "INTEGER", &F::report, 0, Wire{1, nullptr, true}},
-        {"title", "TEXT", &F::title, QString(), Wire{0}},
-        {"type", "INTEGER", &F::type, 0, Wire{6}},
-        {"applicability", "INTEGER", &F::applicability, 0, Wire{8}},
-        {"measurement", "INTEGER", &F::measurement, 0, Wire{10}},
-        {"count", "REAL", &F::count, 0.0, Wire{11}},
-        {"price", "REAL", &F::price, 0.0, Wire{12}},
-        {"step", "LONG", &F::step, 0, Wire{5}},
-        {"uuid", "TEXT", &F::uuid, QString(), Wire{14}},
-        {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
-        {"settingWork", "LONG", &F::settingWork, 0},
-        {"priceExec", "REAL", &F::priceExec, 0.0, Wire{13, nullptr, true}},
-        {"reportExec", "INTEGER", &F::reportExec, 0, Wire{2, nullptr, true}},
-        {"projectUUID", "TEXT", &F::projectUUID, QString(), Wire{16}},
-        {"roomUUID", "TEXT", &F::roomUUID, QString(), Wire{15}},
-        {"reportUUID", "TEXT", &F::reportUUID, QString(), Wire{3}},
-        {"reportUUIDExec", "TEXT", &F::reportUUIDExec, QString(), Wire{4}},
-        {"applicability_uuid", "TEXT", &F::applicability_uuid, QString(), Wire{9}},
-    });
+    static const RecordDefinition<F> definition(QStringLiteral("Work"),
+        {
+            {"id", "INTEGER PRIMARY KEY AUTOINCREMENT", &F::id, 0},
+            {"room", "INTEGER", &F::room, 0},
+            {"report", "INTEGER", &F::report, 0, Wire {1, nullptr, true}},
+            {"title", "TEXT", &F::title, QString(), Wire {0}},
+            {"type", "INTEGER", &F::type, 0, Wire {6}},
+            {"applicability", "INTEGER", &F::applicability, 0, Wire {8}},
+            {"measurement", "INTEGER", &F::measurement, 0, Wire {10}},
+            {"count", "REAL", &F::count, 0.0, Wire {11}},
+            {"price", "REAL", &F::price, 0.0, Wire {12}},
+            {"step", "LONG", &F::step, 0, Wire {5}},
+            {"uuid", "TEXT", &F::uuid, QString(), Wire {14}},
+            {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
+            {"settingWork", "LONG", &F::settingWork, 0},
+            {"priceExec", "REAL", &F::priceExec, 0.0, Wire {13, nullptr, true}},
+            {"reportExec", "INTEGER", &F::reportExec, 0, Wire {2, nullptr, true}},
+            {"projectUUID", "TEXT", &F::projectUUID, QString(), Wire {16}},
+            {"roomUUID", "TEXT", &F::roomUUID, QString(), Wire {15}},
+            {"reportUUID", "TEXT", &F::reportUUID, QString(), Wire {3}},
+            {"reportUUIDExec", "TEXT", &F::reportUUIDExec, QString(), Wire {4}},
+            {"applicability_uuid", "TEXT", &F::applicability_uuid, QString(), Wire {9}},
+        });
     return definition;
 }
 
 const QStringList& WorkEntity::builtInSectionUuids()
 {
-    static const QStringList uuids{
+    static const QStringList uuids {
         QStringLiteral("cfc01ef0-9c95-4c56-8e33-597514b702a3"), // ceiling
         QStringLiteral("b48ceecb-8e2c-41d5-addc-c998aab56601"), // walls
         QStringLiteral("e38f0a03-2956-4e72-81b6-c6fbca3d7b1c"), // floor
@@ -51,7 +52,8 @@ const QStringList& WorkEntity::builtInSectionUuids()
     return uuids;
 }
 
-WorkEntity::WorkEntity(WorkFields fields) : WorkFields(std::move(fields))
+WorkEntity::WorkEntity(WorkFields fields)
+    : WorkFields(std::move(fields))
 {
     if (applicability_uuid && !applicability_uuid->isEmpty())
         return;

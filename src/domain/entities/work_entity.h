@@ -15,14 +15,14 @@ struct SyncWorkEntity;
 struct WorkFields {
     std::optional<qint64> id;
     std::optional<qint64> room;
-    std::optional<qint64> report;     // client act row id; 0 or absent: none
+    std::optional<qint64> report; // client act row id; 0 or absent: none
     std::optional<qint64> reportExec; // executor act row id; 0 or absent: none
     std::optional<QString> reportUUID;
     std::optional<QString> reportUUIDExec;
-    std::optional<qint64> step;        // stage row id
+    std::optional<qint64> step; // stage row id
     std::optional<qint64> settingWork; // catalogue work row id
     std::optional<QString> title;
-    std::optional<qint64> type;          // 0 installation, 1 demolition
+    std::optional<qint64> type; // 0 installation, 1 demolition
     std::optional<qint64> applicability; // section index; 0..8 are the built-in sections
     std::optional<QString> applicability_uuid;
     std::optional<qint64> measurement; // index in the work measurement list

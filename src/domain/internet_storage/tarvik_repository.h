@@ -15,7 +15,11 @@
 // A refused or unreadable answer of the server; the message is shown to the user.
 class ClientError : public std::runtime_error {
 public:
-    explicit ClientError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ClientError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
     QString message() const { return m_message; }
 
 private:
@@ -35,8 +39,9 @@ public:
 
     // None for wrong credentials (any status below 500); raises for server failures.
     virtual QCoro::Task<std::optional<UserEntity>> login(QString login, QString password) = 0;
-    virtual QCoro::Task<SmsEntity> registerUser(QString phone, QString name, QString password,
-                                                QString passwordConfirmation) = 0;
+    virtual QCoro::Task<SmsEntity> registerUser(
+        QString phone, QString name, QString password, QString passwordConfirmation)
+        = 0;
     virtual QCoro::Task<std::optional<UserEntity>> confirm(QString data, int smsCode) = 0;
     // 200: the answer's "success"; otherwise its "errorText" (either may be null).
     virtual QCoro::Task<QVariant> getCode(QString login) = 0;
@@ -51,8 +56,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> userDelete(QString token) = 0;
     virtual QCoro::Task<bool> setToken(QString token, QString pushToken) = 0;
 
-    virtual QCoro::Task<MaxAuthSessionEntity> startMaxAuthSession(QString intent, std::optional<QString> phone,
-                                                                  std::optional<QString> name) = 0;
+    virtual QCoro::Task<MaxAuthSessionEntity> startMaxAuthSession(
+        QString intent, std::optional<QString> phone, std::optional<QString> name)
+        = 0;
     virtual QCoro::Task<MaxAuthSessionEntity> getMaxAuthSession(QString sessionId) = 0;
     virtual QCoro::Task<SmsEntity> startMaxSmsFallback(QString sessionId) = 0;
     virtual QCoro::Task<UserEntity> confirmMaxSmsFallback(QString sessionId, QString code) = 0;

@@ -62,7 +62,7 @@ Navigator::Entry Navigator::pushEntry(Page* page)
     Q_ASSERT(page);
     page->ensureTranslated();
     m_layout->addWidget(page);
-    const Entry entry{page, std::make_shared<RouteCompletion>(), page};
+    const Entry entry {page, std::make_shared<RouteCompletion>(), page};
     m_entries.append(entry);
     // Drop the entry if someone deletes the page behind our back.
     connect(page, &QObject::destroyed, this, [this](QObject* object) {
@@ -114,12 +114,12 @@ QCoro::Task<QVariant> Navigator::awaitCompletion(std::shared_ptr<RouteCompletion
 
 Page* Navigator::pushNamed(const QString& name, const QVariant& arguments)
 {
-    return push(RouteGenerator::generateRoute(RouteSettings{name, arguments}));
+    return push(RouteGenerator::generateRoute(RouteSettings {name, arguments}));
 }
 
 QCoro::Task<QVariant> Navigator::pushNamedForResult(QString name, QVariant arguments)
 {
-    return pushForResult(RouteGenerator::generateRoute(RouteSettings{name, arguments}));
+    return pushForResult(RouteGenerator::generateRoute(RouteSettings {name, arguments}));
 }
 
 Page* Navigator::push(Page* page)
@@ -138,7 +138,7 @@ QCoro::Task<QVariant> Navigator::pushForResult(Page* page)
 
 Page* Navigator::pushReplacementNamed(const QString& name, const QVariant& arguments, const QVariant& result)
 {
-    return pushReplacement(RouteGenerator::generateRoute(RouteSettings{name, arguments}), result);
+    return pushReplacement(RouteGenerator::generateRoute(RouteSettings {name, arguments}), result);
 }
 
 Page* Navigator::pushReplacement(Page* page, const QVariant& result)
@@ -153,7 +153,7 @@ Page* Navigator::pushReplacement(Page* page, const QVariant& result)
 
 Page* Navigator::pushNamedAndRemoveUntil(const QString& name, const RoutePredicate& keep, const QVariant& arguments)
 {
-    return pushAndRemoveUntil(RouteGenerator::generateRoute(RouteSettings{name, arguments}), keep);
+    return pushAndRemoveUntil(RouteGenerator::generateRoute(RouteSettings {name, arguments}), keep);
 }
 
 Page* Navigator::pushAndRemoveUntil(Page* page, const RoutePredicate& keep)

@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-PlaceholderPage::PlaceholderPage(const QString& screen, const QString& route, const QVariantMap& arguments, QWidget* parent)
+PlaceholderPage::PlaceholderPage(
+    const QString& screen, const QString& route, const QVariantMap& arguments, QWidget* parent)
     : Page(parent)
     , m_screen(screen)
     , m_route(route)

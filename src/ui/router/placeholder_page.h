@@ -12,7 +12,8 @@ class QLabel;
 class PlaceholderPage : public Page {
     Q_OBJECT
 public:
-    PlaceholderPage(const QString& screen, const QString& route, const QVariantMap& arguments, QWidget* parent = nullptr);
+    PlaceholderPage(
+        const QString& screen, const QString& route, const QVariantMap& arguments, QWidget* parent = nullptr);
 
     QString screenName() const override { return m_screen; }
     QVariantMap arguments() const { return m_arguments; }

@@ -120,7 +120,10 @@ std::optional<QVariant> readValue(const RouteArgument& argument, const QVariant&
         if (!v)
             return QVariant(); // not an integer: none
         if (*v < 0 || *v >= argument.count) {
-            *error = QStringLiteral("\"%1\": position %2 outside 0 to %3").arg(argument.key).arg(*v).arg(argument.count - 1);
+            *error = QStringLiteral("\"%1\": position %2 outside 0 to %3")
+                         .arg(argument.key)
+                         .arg(*v)
+                         .arg(argument.count - 1);
             return std::nullopt;
         }
         return QVariant(*v);
@@ -136,8 +139,8 @@ bool isAbsent(const QVariant& value)
 
 } // namespace
 
-RouteArgumentReading readRouteArguments(RouteArgumentForm form, const QList<RouteArgument>& arguments,
-                                        const QVariant& argument)
+RouteArgumentReading readRouteArguments(
+    RouteArgumentForm form, const QList<RouteArgument>& arguments, const QVariant& argument)
 {
     RouteArgumentReading reading;
     if (form == RouteArgumentForm::None)
@@ -201,15 +204,42 @@ RouteArgument make(const QString& key, RouteArgumentKind kind, bool required, co
 }
 } // namespace
 
-RouteArgument intRequired(const QString& key) { return make(key, RouteArgumentKind::Int, true); }
-RouteArgument intOrNone(const QString& key) { return make(key, RouteArgumentKind::Int, false); }
-RouteArgument intOr(const QString& key, int fallback) { return make(key, RouteArgumentKind::Int, false, fallback); }
-RouteArgument boolRequired(const QString& key) { return make(key, RouteArgumentKind::Bool, true); }
-RouteArgument boolOr(const QString& key, bool fallback) { return make(key, RouteArgumentKind::Bool, false, fallback); }
-RouteArgument realOr(const QString& key, double fallback) { return make(key, RouteArgumentKind::Real, false, fallback); }
-RouteArgument realOrNone(const QString& key) { return make(key, RouteArgumentKind::Real, false); }
-RouteArgument textOrNone(const QString& key) { return make(key, RouteArgumentKind::Text, false); }
-RouteArgument bytesOrNone(const QString& key) { return make(key, RouteArgumentKind::Bytes, false); }
+RouteArgument intRequired(const QString& key)
+{
+    return make(key, RouteArgumentKind::Int, true);
+}
+RouteArgument intOrNone(const QString& key)
+{
+    return make(key, RouteArgumentKind::Int, false);
+}
+RouteArgument intOr(const QString& key, int fallback)
+{
+    return make(key, RouteArgumentKind::Int, false, fallback);
+}
+RouteArgument boolRequired(const QString& key)
+{
+    return make(key, RouteArgumentKind::Bool, true);
+}
+RouteArgument boolOr(const QString& key, bool fallback)
+{
+    return make(key, RouteArgumentKind::Bool, false, fallback);
+}
+RouteArgument realOr(const QString& key, double fallback)
+{
+    return make(key, RouteArgumentKind::Real, false, fallback);
+}
+RouteArgument realOrNone(const QString& key)
+{
+    return make(key, RouteArgumentKind::Real, false);
+}
+RouteArgument textOrNone(const QString& key)
+{
+    return make(key, RouteArgumentKind::Text, false);
+}
+RouteArgument bytesOrNone(const QString& key)
+{
+    return make(key, RouteArgumentKind::Bytes, false);
+}
 
 RouteArgument objectRequired(const QString& key, const QString& typeName)
 {

@@ -18,42 +18,42 @@
 // navigator then shows the error page).
 
 enum class RouteArgumentKind {
-    Int,      // an integer (any Qt integer type that fits an int)
-    Bool,     // a boolean
-    Real,     // a real number (an integer is taken as a real)
-    Text,     // a QString
-    Bytes,    // a QByteArray
-    Object,   // a value whose Qt metatype name (without namespaces) is `typeName`: an
-              // entity, an event, a sketch. A std::variant alias (an event type) carries
-              // its alias name only when declared with Q_DECLARE_METATYPE.
+    Int, // an integer (any Qt integer type that fits an int)
+    Bool, // a boolean
+    Real, // a real number (an integer is taken as a real)
+    Text, // a QString
+    Bytes, // a QByteArray
+    Object, // a value whose Qt metatype name (without namespaces) is `typeName`: an
+    // entity, an event, a sketch. A std::variant alias (an event type) carries
+    // its alias name only when declared with Q_DECLARE_METATYPE.
     Position, // the position of a value in a list of `count` values; a value that is
-              // not an integer counts as none, one outside the list is an error
+    // not an integer counts as none, one outside the list is an error
 };
 
 struct RouteArgument {
-    QString key;              // the map key; for an object argument, the key the screen receives it under
+    QString key; // the map key; for an object argument, the key the screen receives it under
     RouteArgumentKind kind = RouteArgumentKind::Int;
-    bool required = false;    // must be present
-    QVariant fallback;        // the value when absent (none when invalid)
-    QString typeName;         // Object: the expected metatype name
-    int count = 0;            // Position: the length of the list
-    bool passedOn = true;     // false: checked by the route but not handed to the screen
+    bool required = false; // must be present
+    QVariant fallback; // the value when absent (none when invalid)
+    QString typeName; // Object: the expected metatype name
+    int count = 0; // Position: the length of the list
+    bool passedOn = true; // false: checked by the route but not handed to the screen
 };
 
 enum class RouteArgumentForm {
-    None,        // the argument is not read
-    Object,      // the argument itself is the single value (arguments[0])
-    Map,         // a map from text keys to values; absent counts as an empty map
+    None, // the argument is not read
+    Object, // the argument itself is the single value (arguments[0])
+    Map, // a map from text keys to values; absent counts as an empty map
 };
 
 struct RouteArgumentReading {
     bool ok = true;
-    QString error;       // why the reading failed
-    QVariantMap values;  // every passed-on key: its value, or an invalid QVariant for none
+    QString error; // why the reading failed
+    QVariantMap values; // every passed-on key: its value, or an invalid QVariant for none
 };
 
-RouteArgumentReading readRouteArguments(RouteArgumentForm form, const QList<RouteArgument>& arguments,
-                                        const QVariant& argument);
+RouteArgumentReading readRouteArguments(
+    RouteArgumentForm form, const QList<RouteArgument>& arguments, const QVariant& argument);
 
 // Short constructors for the route table.
 namespace RouteArgs {

@@ -18,40 +18,40 @@
 #include "ui/screens/welcome/main_screen.h"
 #include "ui/screens/welcome/welcome_screen.h"
 
-
 namespace {
 
 using namespace RouteArgs;
 
-constexpr int kFinanceGroupCount = 3;      // works, materials, other
-constexpr int kIncomeSourceTypeCount = 7;  // estimate, prepayment, interim, finalPayment, extraWork, materialsSale, other
-constexpr int kIncomeStatusCount = 4;      // expected, invoiced, partial, paid
+constexpr int kFinanceGroupCount = 3; // works, materials, other
+constexpr int kIncomeSourceTypeCount
+    = 7; // estimate, prepayment, interim, finalPayment, extraWork, materialsSale, other
+constexpr int kIncomeStatusCount = 4; // expected, invoiced, partial, paid
 
 // Rows of the table. A screen that exists passes its factory as the last argument:
 //   object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId),
 //          [](const RouteArguments& a) { return new ProjectDetailScreen(a.toInt(QStringLiteral("projectId"))); })
 RouteDefinition none(const char* name, const char* screen, QVariantMap fixed = {}, ScreenFactory factory = {})
 {
-    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::None, {},
-                           std::move(fixed), std::move(factory)};
+    return RouteDefinition {QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::None, {},
+        std::move(fixed), std::move(factory)};
 }
 
 RouteDefinition object(const char* name, const char* screen, RouteArgument argument, ScreenFactory factory = {})
 {
-    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Object, {argument},
-                           {}, std::move(factory)};
+    return RouteDefinition {QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Object, {argument},
+        {}, std::move(factory)};
 }
 
 RouteDefinition map(const char* name, const char* screen, QList<RouteArgument> arguments, ScreenFactory factory = {})
 {
-    return RouteDefinition{QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Map,
-                           std::move(arguments), {}, std::move(factory)};
+    return RouteDefinition {QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Map,
+        std::move(arguments), {}, std::move(factory)};
 }
 
 QList<RouteArgument> viewerTax()
 {
     return {boolOr(QStringLiteral("includeTax"), false), realOr(QStringLiteral("taxPercent"), 0.0),
-            boolOr(QStringLiteral("taxIncludedInPrice"), false)};
+        boolOr(QStringLiteral("taxIncludedInPrice"), false)};
 }
 
 QList<RouteDefinition> buildTable()
@@ -70,63 +70,68 @@ QList<RouteDefinition> buildTable()
           << none(Routes::exchange, "ExchangeScreen", {}, [](const RouteArguments&) { return new ExchangeScreen(); })
           << none(Routes::settings, "SettingsScreen", {}, [](const RouteArguments&) { return new SettingsScreen(); })
           << none(Routes::settingsCompany, "SettingsCompanyScreen", {},
-                  [](const RouteArguments&) { return new SettingsCompanyScreen(); })
+                 [](const RouteArguments&) { return new SettingsCompanyScreen(); })
           << none(Routes::settingsDetails, "SettingsDetailsScreen", {},
-                  [](const RouteArguments&) { return new SettingsDetailsScreen(); })
-          << none(Routes::deleteAccount, "AccountPage")
-          << none(Routes::userLogin, "UserLogin")
-          << none(Routes::userRegister, "UserRegister")
-          << none(Routes::userPassword, "UserPassword")
-          << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage")
-          << none(Routes::pushList, "PushListScreen")
-          << object(Routes::syncData, "SyncDataScreen", objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
+                 [](const RouteArguments&) { return new SettingsDetailsScreen(); })
+          << none(Routes::deleteAccount, "AccountPage") << none(Routes::userLogin, "UserLogin")
+          << none(Routes::userRegister, "UserRegister") << none(Routes::userPassword, "UserPassword")
+          << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
+          << object(Routes::syncData, "SyncDataScreen",
+                 objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
           << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
           << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
 
     // Work and material catalogues.
-    table << object(Routes::settingsMaterials, "SettingsMaterialsScreen", objectOrNone(QStringLiteral("rubric"), rubricType))
+    table << object(
+        Routes::settingsMaterials, "SettingsMaterialsScreen", objectOrNone(QStringLiteral("rubric"), rubricType))
           << map(Routes::settingsMaterialsEdit, "SettingsMaterialsEditScreen",
                  {objectOrNone(QStringLiteral("rubric"), rubricType),
-                  objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))})
+                     objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))})
           << object(Routes::settingsApplicabilitiesEdit, "SettingApplicabilityEditScreen",
-                    objectOrNone(QStringLiteral("applicability"), applicabilityType),
-                    [](const RouteArguments& a) {
-                        return new SettingApplicabilityEditScreen(
-                            a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")));
-                    })
+                 objectOrNone(QStringLiteral("applicability"), applicabilityType),
+                 [](const RouteArguments& a) {
+                     return new SettingApplicabilityEditScreen(
+                         a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")));
+                 })
           << none(Routes::settingsWorksApplicabilities, "SettingsWorksApplicabilitiesScreen", {},
-                  [](const RouteArguments&) { return new SettingsWorksApplicabilitiesScreen(); })
+                 [](const RouteArguments&) { return new SettingsWorksApplicabilitiesScreen(); })
           << map(Routes::settingsWorksEdit, "SettingsWorkEditScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
-                  objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
+                     objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
           << map(Routes::settingsWorksGroup, "SettingsWorkGroupScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
-                  objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))},
+                     objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))},
                  [](const RouteArguments& a) {
-                     return new SettingsWorkGroupScreen(*a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")),
-                                                        a.object<SettingWorkEntity>(QStringLiteral("settingWork")));
+                     return new SettingsWorkGroupScreen(
+                         *a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")),
+                         a.object<SettingWorkEntity>(QStringLiteral("settingWork")));
                  })
           << none(Routes::settingsRooms, "SettingsRoomsScreen")
           << object(Routes::settingsRoomsEdit, "SettingsRoomsEditScreen",
-                    objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")))
+                 objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")))
           << none(Routes::settingsSteps, "SettingsStepsScreen")
           << object(Routes::settingsStepsEdit, "SettingsStepsEditScreen",
-                    objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")));
+                 objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")));
 
     // Projects, rooms and outlines.
     table << none(Routes::projects, "ProjectsScreen", {}, [](const RouteArguments&) { return new ProjectsScreen(); })
           << object(Routes::projectsDetail, "ProjectDetailScreen", intRequired(projectId),
-                    [](const RouteArguments& a) { return new ProjectDetailScreen(a.toInt(QStringLiteral("projectId"))); })
-          << map(Routes::projectsEdit, "ProjectEditScreen", {intOrNone(QStringLiteral("id")), intOr(QStringLiteral("copy"), 0)},
+                 [](const RouteArguments& a) { return new ProjectDetailScreen(a.toInt(QStringLiteral("projectId"))); })
+          << map(Routes::projectsEdit, "ProjectEditScreen",
+                 {intOrNone(QStringLiteral("id")), intOr(QStringLiteral("copy"), 0)},
                  [](const RouteArguments& a) {
                      const std::optional<int> id = a.optionalInt(QStringLiteral("id"));
-                     return new ProjectEditScreen(id ? std::optional<qint64>(*id) : std::nullopt, a.toInt(QStringLiteral("copy")));
+                     return new ProjectEditScreen(
+                         id ? std::optional<qint64>(*id) : std::nullopt, a.toInt(QStringLiteral("copy")));
                  })
-          << map(Routes::room, "ProjectRoomDetailScreen", {intRequired(projectId), intRequired(QStringLiteral("roomId"))})
+          << map(Routes::room, "ProjectRoomDetailScreen",
+                 {intRequired(projectId), intRequired(QStringLiteral("roomId"))})
           << map(Routes::roomEdit, "ProjectRoomEditScreen",
-                 {intOrNone(projectId), intOrNone(QStringLiteral("roomId")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
+                 {intOrNone(projectId), intOrNone(QStringLiteral("roomId")),
+                     objectOrNone(QStringLiteral("initialSketch"), sketchType)})
           << map(Routes::roomEditHole, "RoomDataHolesEditWidget",
-                 {objectRequired(QStringLiteral("hole"), QStringLiteral("HoleEntity")), intOrNone(QStringLiteral("index"))})
+                 {objectRequired(QStringLiteral("hole"), QStringLiteral("HoleEntity")),
+                     intOrNone(QStringLiteral("index"))})
           << map(Routes::roomEditComplex, "RoomDataComplexEditWidget", {intOrNone(QStringLiteral("index"))})
           << map(Routes::roomEditComplex2, "RoomDataComplex2EditWidget",
                  {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
@@ -134,55 +139,60 @@ QList<RouteDefinition> buildTable()
 
     // Estimate, documents and finances.
     table << map(Routes::refreshPrices, "RefreshPricesScreen",
-                 {objectOrNone(QStringLiteral("refreshEvent"), QStringLiteral("SettingMaterialEvent")),
-                  objectOrNone(QStringLiteral("estimateRefreshEvent"), QStringLiteral("EstimateEvent")),
-                  notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))})
+        {objectOrNone(QStringLiteral("refreshEvent"), QStringLiteral("SettingMaterialEvent")),
+            objectOrNone(QStringLiteral("estimateRefreshEvent"), QStringLiteral("EstimateEvent")),
+            notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))})
           << map(Routes::estimate, "ProjectEstimateScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("autoOpenSend")),
-                  intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))})
-          << map(Routes::estimateExec, "ProjectEstimateExecScreen", {intRequired(projectId), intOrNone(QStringLiteral("type"))})
+                     intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))})
+          << map(Routes::estimateExec, "ProjectEstimateExecScreen",
+                 {intRequired(projectId), intOrNone(QStringLiteral("type"))})
           << map(Routes::estimateViewer, "EstimateViewer",
-                 QList<RouteArgument>{boolRequired(QStringLiteral("withMaterials")), boolRequired(QStringLiteral("splitMaterials")),
-                                      boolRequired(QStringLiteral("isExec")), boolRequired(QStringLiteral("isStep"))}
+                 QList<RouteArgument> {boolRequired(QStringLiteral("withMaterials")),
+                     boolRequired(QStringLiteral("splitMaterials")), boolRequired(QStringLiteral("isExec")),
+                     boolRequired(QStringLiteral("isStep"))}
                      + viewerTax())
           << map(Routes::reports, "ProjectReportsScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
           << map(Routes::reportsExec, "ProjectReportsExecScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
           << map(Routes::reportsDetail, "ProjectReportsDetailScreen",
-                 {intOrNone(QStringLiteral("reportId")), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
+                 {intOrNone(QStringLiteral("reportId")), intOrNone(QStringLiteral("type")),
+                     intOrNone(QStringLiteral("isExec"))})
           << map(Routes::reportsViewer, "ReportViewer", viewerTax())
           << map(Routes::reworks, "ProjectReworksScreen", {intRequired(projectId)})
-          << map(Routes::reworksDetail, "ProjectReworksDetailScreen", {intOrNone(QStringLiteral("reworkId")), intOrNone(projectId)})
-          << map(Routes::reworksViewer, "ReworkViewer", viewerTax() + QList<RouteArgument>{textOrNone(QStringLiteral("deadline"))})
+          << map(Routes::reworksDetail, "ProjectReworksDetailScreen",
+                 {intOrNone(QStringLiteral("reworkId")), intOrNone(projectId)})
+          << map(Routes::reworksViewer, "ReworkViewer",
+                 viewerTax() + QList<RouteArgument> {textOrNone(QStringLiteral("deadline"))})
           << map(Routes::accounts, "ProjectAccountsScreen", {intRequired(projectId)})
           << map(Routes::accountsDetail, "ProjectAccountsDetailScreen", {intRequired(QStringLiteral("accountId"))})
           << none(Routes::accountsViewer, "AccountViewer")
-          << object(Routes::contract, "ContractFormScreen", objectRequired(QStringLiteral("project"), QStringLiteral("ProjectEntity")))
+          << object(Routes::contract, "ContractFormScreen",
+                 objectRequired(QStringLiteral("project"), QStringLiteral("ProjectEntity")))
           << map(Routes::finances, "ProjectFinancesScreen", {intRequired(projectId)})
           << map(Routes::financesIncome, "ProjectIncomeListScreen", {intRequired(projectId)})
           << map(Routes::financesIncomeEdit, "ProjectIncomeEditScreen",
                  {notPassedOn(intRequired(projectId)), intOrNone(QStringLiteral("incomeId")),
-                  textOrNone(QStringLiteral("reportUUID")), textOrNone(QStringLiteral("accountUUID")),
-                  realOrNone(QStringLiteral("initialSum")),
-                  positionOrNone(QStringLiteral("initialGroup"), kFinanceGroupCount),
-                  positionOrNone(QStringLiteral("initialSourceType"), kIncomeSourceTypeCount),
-                  positionOrNone(QStringLiteral("initialStatus"), kIncomeStatusCount),
-                  textOrNone(QStringLiteral("initialComment"))})
+                     textOrNone(QStringLiteral("reportUUID")), textOrNone(QStringLiteral("accountUUID")),
+                     realOrNone(QStringLiteral("initialSum")),
+                     positionOrNone(QStringLiteral("initialGroup"), kFinanceGroupCount),
+                     positionOrNone(QStringLiteral("initialSourceType"), kIncomeSourceTypeCount),
+                     positionOrNone(QStringLiteral("initialStatus"), kIncomeStatusCount),
+                     textOrNone(QStringLiteral("initialComment"))})
           << map(Routes::financesExpense, "ProjectExpenseListScreen", {intRequired(projectId)})
           << map(Routes::financesExpenseEdit, "ProjectExpenseEditScreen",
                  {notPassedOn(intRequired(projectId)), intOrNone(QStringLiteral("expenseId")),
-                  objectOrNone(QStringLiteral("initialCategory"), QStringLiteral("ExpenseCategory")),
-                  objectOrNone(QStringLiteral("initialGroup"), QStringLiteral("FinanceGroup"))})
+                     objectOrNone(QStringLiteral("initialCategory"), QStringLiteral("ExpenseCategory")),
+                     objectOrNone(QStringLiteral("initialGroup"), QStringLiteral("FinanceGroup"))})
           << map(Routes::financesDocuments, "ProjectFinanceDocumentsScreen", {intRequired(projectId)});
     return table;
 }
 
 const RouteDefinition& rubricRule()
 {
-    static const RouteDefinition rule =
-        object(Routes::settingsMaterialsRubric, "SettingsMaterialsScreen",
-               objectOrNone(QStringLiteral("rubric"), QStringLiteral("SettingRubricEntity")));
+    static const RouteDefinition rule = object(Routes::settingsMaterialsRubric, "SettingsMaterialsScreen",
+        objectOrNone(QStringLiteral("rubric"), QStringLiteral("SettingRubricEntity")));
     return rule;
 }
 

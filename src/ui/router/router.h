@@ -108,9 +108,9 @@ struct RouteResolution {
     enum class Outcome { Screen, UnknownName, WrongArgument };
     Outcome outcome = Outcome::UnknownName;
     const RouteDefinition* route = nullptr; // the row (UnknownName: none)
-    QString screen;          // the screen class name (empty for an unknown name)
-    QVariantMap arguments;   // the values handed to the screen
-    QString error;           // for UnknownName and WrongArgument
+    QString screen; // the screen class name (empty for an unknown name)
+    QVariantMap arguments; // the values handed to the screen
+    QString error; // for UnknownName and WrongArgument
 };
 
 // Turns a route name and its argument into a page.

@@ -3,8 +3,9 @@
 namespace {
 QString css(const QColor& c)
 {
-    return c.alpha() == 255 ? c.name(QColor::HexRgb)
-                            : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return c.alpha() == 255
+        ? c.name(QColor::HexRgb)
+        : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 } // namespace
 
@@ -76,7 +77,8 @@ QString Theme::styleSheet() const
 {
     QString s;
     s += QStringLiteral("QWidget { font-family: \"%1\"; }\n").arg(fontFamily);
-    s += QStringLiteral("QMainWindow, QStackedWidget, QScrollArea, QScrollArea > QWidget > QWidget { background: %1; color: %2; }\n")
+    s += QStringLiteral(
+        "QMainWindow, QStackedWidget, QScrollArea, QScrollArea > QWidget > QWidget { background: %1; color: %2; }\n")
              .arg(css(background), css(bodyText));
     s += QStringLiteral("QLabel { color: %1; }\n").arg(css(bodyText));
     s += QStringLiteral("QLabel[textRole=\"title\"] { color: %1; font-size: %2px; font-weight: bold; }\n")
@@ -87,23 +89,32 @@ QString Theme::styleSheet() const
              .arg(css(secondaryText))
              .arg(inputLabelSize + 2);
     s += QStringLiteral("QFrame[card=\"true\"] { background: %1; border-radius: 4px; }\n").arg(css(card));
-    s += QStringLiteral("QFrame[divider=\"true\"] { background: %1; max-height: 1px; min-height: 1px; }\n").arg(css(divider));
-    s += QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: %1; color: %2; "
-                        "border: none; border-bottom: 1px solid %3; padding: 6px; }\n")
+    s += QStringLiteral("QFrame[divider=\"true\"] { background: %1; max-height: 1px; min-height: 1px; }\n")
+             .arg(css(divider));
+    s += QStringLiteral(
+        "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: %1; color: %2; "
+        "border: none; border-bottom: 1px solid %3; padding: 6px; }\n")
              .arg(css(inputFill), css(bodyText), css(divider));
-    s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-bottom: 2px solid %1; }\n").arg(css(primary));
-    s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px; padding: 8px 16px; }\n")
+    s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-bottom: 2px solid %1; }\n")
+             .arg(css(primary));
+    s += QStringLiteral(
+        "QPushButton { background: %1; color: %2; border: none; border-radius: 4px; padding: 8px 16px; }\n")
              .arg(css(raisedButton), css(raisedButtonText));
     s += QStringLiteral("QPushButton:pressed { background: %1; }\n").arg(css(raisedButton.darker(130)));
-    s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n").arg(css(raisedButton.lighter(180)), css(secondaryText));
-    s += QStringLiteral("QPushButton[buttonStyle=\"outlined\"] { background: transparent; color: %1; border: 1px solid %1; }\n")
+    s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
+             .arg(css(raisedButton.lighter(180)), css(secondaryText));
+    s += QStringLiteral(
+        "QPushButton[buttonStyle=\"outlined\"] { background: transparent; color: %1; border: 1px solid %1; }\n")
              .arg(css(outlinedButton));
-    s += QStringLiteral("QPushButton[buttonStyle=\"text\"] { background: transparent; color: %1; border: none; }\n").arg(css(primary));
-    s += QStringLiteral("QLabel[snackBar=\"true\"], QFrame[snackBar=\"true\"] { background: %1; color: %2; padding: 10px; }\n")
+    s += QStringLiteral("QPushButton[buttonStyle=\"text\"] { background: transparent; color: %1; border: none; }\n")
+             .arg(css(primary));
+    s += QStringLiteral(
+        "QLabel[snackBar=\"true\"], QFrame[snackBar=\"true\"] { background: %1; color: %2; padding: 10px; }\n")
              .arg(css(snackBar), css(snackBarText));
     if (selectedControl.isValid()) {
-        s += QStringLiteral("QCheckBox::indicator:checked:enabled, QRadioButton::indicator:checked:enabled { background: %1; "
-                            "border: 1px solid %1; }\n")
+        s += QStringLiteral(
+            "QCheckBox::indicator:checked:enabled, QRadioButton::indicator:checked:enabled { background: %1; "
+            "border: 1px solid %1; }\n")
                  .arg(css(selectedControl));
     }
     return s;

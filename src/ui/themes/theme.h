@@ -10,26 +10,26 @@ struct Theme {
     bool dark = false;
     QString fontFamily = QStringLiteral("Roboto");
 
-    QColor primary;           // accent colour, #FFDB4432 in both themes
-    QColor background;        // page background
+    QColor primary; // accent colour, #FFDB4432 in both themes
+    QColor background; // page background
     QColor divider;
-    QColor splash;            // pressed-state overlay
+    QColor splash; // pressed-state overlay
     QColor card;
-    QColor inputFill;         // filled input fields
-    QColor titleText;         // large titles (size 18, bold)
+    QColor inputFill; // filled input fields
+    QColor titleText; // large titles (size 18, bold)
     QColor bodyText;
     QColor secondaryText;
-    QColor raisedButton;      // raised buttons: white text on this colour
+    QColor raisedButton; // raised buttons: white text on this colour
     QColor raisedButtonText;
-    QColor outlinedButton;    // outlined buttons: text and 1-pixel border
-    QColor snackBar;          // snack bars: white text on this colour
+    QColor outlinedButton; // outlined buttons: text and 1-pixel border
+    QColor snackBar; // snack bars: white text on this colour
     QColor snackBarText;
-    QColor selectedControl;   // check boxes, radio buttons, switches when on (dark theme only)
+    QColor selectedControl; // check boxes, radio buttons, switches when on (dark theme only)
     // The full-width gradient button, from its top-left to its bottom-right corner.
     QColor gradientStart;
     QColor gradientMiddle;
     QColor gradientEnd;
-    QColor selectedEntry;     // the current entry of the side menu
+    QColor selectedEntry; // the current entry of the side menu
 
     int titleSize = 18;
     int inputLabelSize = 10;

@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <QTime>
 
-ThemeNotifier::ThemeNotifier(std::shared_ptr<PreferenceStorage> storage, std::function<int()> currentHour, QObject* parent)
+ThemeNotifier::ThemeNotifier(
+    std::shared_ptr<PreferenceStorage> storage, std::function<int()> currentHour, QObject* parent)
     : QObject(parent)
     , m_storage(std::move(storage))
     , m_currentHour(std::move(currentHour))
@@ -52,7 +53,8 @@ QCoro::Task<> ThemeNotifier::load()
     try {
         record = co_await storage->getNightTheme();
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("ThemeNotifier"), QStringLiteral("night theme unreadable: ") + QString::fromUtf8(e.what()));
+        devLog(
+            QStringLiteral("ThemeNotifier"), QStringLiteral("night theme unreadable: ") + QString::fromUtf8(e.what()));
     }
     if (!self)
         co_return;
@@ -74,7 +76,8 @@ void ThemeNotifier::saveSettings(const NightThemeEntity& record)
         try {
             co_await s->setNightTheme(r);
         } catch (const std::exception& e) {
-            devLog(QStringLiteral("ThemeNotifier"), QStringLiteral("night theme not stored: ") + QString::fromUtf8(e.what()));
+            devLog(QStringLiteral("ThemeNotifier"),
+                QStringLiteral("night theme not stored: ") + QString::fromUtf8(e.what()));
         }
     }(storage, record);
 }

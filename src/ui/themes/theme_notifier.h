@@ -23,8 +23,8 @@ public:
     // Builds both themes and starts reading the stored record (without waiting);
     // `currentHour` gives the local hour 0..23 (the container's clock; tests pin it).
     // Both are required (std::invalid_argument otherwise).
-    ThemeNotifier(std::shared_ptr<PreferenceStorage> storage, std::function<int()> currentHour,
-                  QObject* parent = nullptr);
+    ThemeNotifier(
+        std::shared_ptr<PreferenceStorage> storage, std::function<int()> currentHour, QObject* parent = nullptr);
     ~ThemeNotifier() override;
 
     // None until the stored record has been read.

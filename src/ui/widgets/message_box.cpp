@@ -1,8 +1,8 @@
 #include "ui/widgets/message_box.h"
 
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <deque>
 
@@ -41,7 +41,7 @@ MessageBox::Answer preAnswered()
 } // namespace
 
 MessageBox::Answer MessageBox::question(QWidget* parent, const QString& question, const QString& confirmText,
-                                        const QString& dismissText, const QString& text)
+    const QString& dismissText, const QString& text)
 {
     hooks().asked.append({question, text, {confirmText, dismissText}});
     if (inTestMode() || !hooks().answers.empty())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -17,7 +17,7 @@ public:
     // A confirmation: the question as the title, an optional text, a confirming
     // button (`yes`, `delete`, ...) and a dismissing one (`cancel`).
     static Answer question(QWidget* parent, const QString& question, const QString& confirmText,
-                           const QString& dismissText, const QString& text = {});
+        const QString& dismissText, const QString& text = {});
     // A notice with one closing button.
     static void information(QWidget* parent, const QString& title, const QString& text, const QString& closeText);
 

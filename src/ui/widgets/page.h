@@ -36,7 +36,7 @@ public:
     explicit Page(QWidget* parent = nullptr);
 
     // Sets every text of the page from the current catalogue.
-    virtual void retranslate() {}
+    virtual void retranslate() { }
 
     // Asked before a back action (the app bar's back button, Navigator::maybePop)
     // leaves the page; false keeps the page. A direct Navigator::pop is not asked.

@@ -4,9 +4,9 @@
 
 #include "constants/stored_settings.h"
 #include "core/helpers/dev_log.h"
+#include "core/helpers/json_keys.h"
 #include "core/services/credential_store.h"
 #include "core/services/preference_store.h"
-#include "core/helpers/json_keys.h"
 
 namespace {
 const QString kTag = QStringLiteral("PreferenceStorage");
@@ -131,7 +131,7 @@ QCoro::Task<SettingsEntity> PreferenceStorageImpl::getSettings()
 
     const std::optional<QString> cityName = city ? std::optional<QString>(city->name) : std::nullopt;
     if (!text) {
-        SettingsEntity entity = *m_settingsMapper.map(SettingsModel{});
+        SettingsEntity entity = *m_settingsMapper.map(SettingsModel {});
         entity.city = cityName;
         entity.specialization = specialization;
         co_return entity;
@@ -219,7 +219,8 @@ std::optional<QStringList> readList(const std::optional<QString>& text, const ch
 
 QCoro::Task<std::optional<QStringList>> PreferenceStorageImpl::getLanguage()
 {
-    co_return readList(m_store->getString(PreferenceKeys::languageList.storedName()), PreferenceKeys::languageList.name);
+    co_return readList(
+        m_store->getString(PreferenceKeys::languageList.storedName()), PreferenceKeys::languageList.name);
 }
 
 QCoro::Task<> PreferenceStorageImpl::setLanguage(QStringList list)
@@ -229,7 +230,8 @@ QCoro::Task<> PreferenceStorageImpl::setLanguage(QStringList list)
 
 QCoro::Task<std::optional<QStringList>> PreferenceStorageImpl::getCurrency()
 {
-    co_return readList(m_store->getString(PreferenceKeys::currencyList.storedName()), PreferenceKeys::currencyList.name);
+    co_return readList(
+        m_store->getString(PreferenceKeys::currencyList.storedName()), PreferenceKeys::currencyList.name);
 }
 
 QCoro::Task<> PreferenceStorageImpl::setCurrency(QStringList list)

@@ -55,5 +55,5 @@ private:
     SettingsMapper m_settingsMapper;
     UserMapper m_userMapper;
     CityMapper m_cityMapper;
-    BaseStoreResultMapper m_baseStoreResultMapper{CityMapper(), PointMapper()};
+    BaseStoreResultMapper m_baseStoreResultMapper {CityMapper(), PointMapper()};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/entities/http_entities/sync_record.h"
 #include "domain/entities/account_entity.h"
+#include "domain/entities/http_entities/sync_record.h"
 
 #include <QString>
 

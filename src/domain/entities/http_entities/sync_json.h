@@ -12,8 +12,8 @@
 #include <functional>
 #include <list>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -50,7 +50,7 @@ struct SyncNested {
 template <typename T>
 struct SyncField {
     using Member = std::variant<std::optional<qint64> T::*, std::optional<double> T::*, std::optional<QString> T::*,
-                                qint64 T::*, double T::*, QString T::*, SyncNested<T>>;
+        qint64 T::*, double T::*, QString T::*, SyncNested<T>>;
     const char* key;
     Member member;
 };
@@ -77,7 +77,8 @@ template <typename T>
 class SyncRecordDescription {
 public:
     SyncRecordDescription(const char* record, std::vector<SyncField<T>> fields)
-        : m_record(record), m_fields(std::move(fields))
+        : m_record(record)
+        , m_fields(std::move(fields))
     {
         buildKeys();
     }
@@ -86,8 +87,8 @@ public:
     // of the record's own (fields that differ from the columns: text dates, required
     // keys, nested records).
     template <typename F>
-    SyncRecordDescription(const char* record, const RecordDefinition<F>& definition,
-                          std::vector<std::pair<int, SyncField<T>>> own = {})
+    SyncRecordDescription(
+        const char* record, const RecordDefinition<F>& definition, std::vector<std::pair<int, SyncField<T>>> own = {})
         : m_record(record)
     {
         static_assert(std::is_base_of_v<F, T>);
@@ -103,15 +104,14 @@ public:
                     if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
                         using V = std::remove_cvref_t<decltype(std::declval<F&>().*member)>;
                         if constexpr (std::is_constructible_v<typename SyncField<T>::Member, V T::*>)
-                            fields.push_back({c->wire.order, SyncField<T>{key, static_cast<V T::*>(member)}});
+                            fields.push_back({c->wire.order, SyncField<T> {key, static_cast<V T::*>(member)}});
                         else
                             throw std::logic_error("a stored date travels as text: give it a field of its own");
                     }
                 },
                 c->member);
         }
-        std::stable_sort(fields.begin(), fields.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& f : fields)
             m_fields.push_back(std::move(f.second));
         buildKeys();
@@ -122,7 +122,7 @@ public:
 
     T fromJson(const SyncJson::Json& json) const
     {
-        T value{};
+        T value {};
         SyncWire::read(&value, json, m_record, m_keys);
         return value;
     }
@@ -137,7 +137,7 @@ public:
 private:
     void buildKeys()
     {
-        const T probe{};
+        const T probe {};
         const auto* base = reinterpret_cast<const char*>(&probe);
         for (const SyncField<T>& f : m_fields) {
             SyncWire::Key key;
@@ -147,9 +147,8 @@ private:
                 [&](auto member) {
                     if constexpr (std::is_same_v<decltype(member), SyncNested<T>>) {
                         if (member.read)
-                            key.readNested = [read = member.read](void* r, const SyncJson::Json& j) {
-                                read(*static_cast<T*>(r), j);
-                            };
+                            key.readNested = [read = member.read](
+                                                 void* r, const SyncJson::Json& j) { read(*static_cast<T*>(r), j); };
                         if (member.write)
                             key.writeNested = [write = member.write](const void* r, SyncJson::Json& out) {
                                 write(*static_cast<const T*>(r), out);

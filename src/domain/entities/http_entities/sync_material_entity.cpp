@@ -5,10 +5,11 @@
 const SyncRecordDescription<SyncMaterialEntity>& SyncMaterialEntity::description()
 {
     using T = SyncMaterialEntity;
-    static const SyncNested<T> setting{
-        [](T& record, const SyncJson::Json& value) { record.settingMaterial = SyncSettingMaterialEntity::fromJson(value); }};
+    static const SyncNested<T> setting {[](T& record, const SyncJson::Json& value) {
+        record.settingMaterial = SyncSettingMaterialEntity::fromJson(value);
+    }};
     static const SyncRecordDescription<T> description("SyncMaterialEntity", MaterialFields::definition(),
-                                                      {{8, {"dateUpdate", &T::dateUpdate}}, {9, {"settingMaterial", setting}}});
+        {{8, {"dateUpdate", &T::dateUpdate}}, {9, {"settingMaterial", setting}}});
     return description;
 }
 

@@ -6,7 +6,7 @@ const SyncRecordDescription<SyncProjectEntity>& SyncProjectEntity::description()
 {
     using S = SyncProjectEntity;
     static const SyncRecordDescription<S> d("SyncProjectEntity", ProjectFields::definition(),
-                                            {{20, {"dateCreate", &S::dateCreate}}, {36, {"dateUpdate", &S::dateUpdate}}});
+        {{20, {"dateCreate", &S::dateCreate}}, {36, {"dateUpdate", &S::dateUpdate}}});
     return d;
 }
 

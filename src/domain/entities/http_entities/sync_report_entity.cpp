@@ -6,10 +6,8 @@ const SyncRecordDescription<SyncReportEntity>& SyncReportEntity::description()
 {
     using T = SyncReportEntity;
     static const SyncRecordDescription<T> description("SyncReportEntity", ReportFields::definition(),
-        {{0, {"projectUUID", &T::projectUUID}},
-         {1, {"dateCreate", &T::dateCreate}},
-         {6, {"status", &T::status}},
-         {8, {"dateUpdate", &T::dateUpdate}}});
+        {{0, {"projectUUID", &T::projectUUID}}, {1, {"dateCreate", &T::dateCreate}}, {6, {"status", &T::status}},
+            {8, {"dateUpdate", &T::dateUpdate}}});
     return description;
 }
 

@@ -5,8 +5,8 @@
 const SyncRecordDescription<SyncRoomEntity>& SyncRoomEntity::description()
 {
     using S = SyncRoomEntity;
-    static const SyncRecordDescription<S> d("SyncRoomEntity", RoomFields::definition(),
-                                            {{34, {"dateUpdate", &S::dateUpdate}}});
+    static const SyncRecordDescription<S> d(
+        "SyncRoomEntity", RoomFields::definition(), {{34, {"dateUpdate", &S::dateUpdate}}});
     return d;
 }
 

@@ -5,8 +5,8 @@
 const SyncRecordDescription<SyncSettingMaterialEntity>& SyncSettingMaterialEntity::description()
 {
     using S = SyncSettingMaterialEntity;
-    static const SyncRecordDescription<S> d("SyncSettingMaterialEntity", SettingMaterialFields::definition(),
-        {{12, {"dateUpdate", &S::dateUpdate}}});
+    static const SyncRecordDescription<S> d(
+        "SyncSettingMaterialEntity", SettingMaterialFields::definition(), {{12, {"dateUpdate", &S::dateUpdate}}});
     return d;
 }
 

@@ -26,22 +26,11 @@ const SyncRecordDescription<SyncSettingWorkEntity>& SyncSettingWorkEntity::descr
     using S = SyncSettingWorkEntity;
     // "uuid" before "version", so that a bad uuid is the error named first.
     static const SyncRecordDescription<S> d("SyncSettingWorkEntity",
-        {{"isGroup", &S::isGroup},
-         {"title", &S::title},
-         {"step", &S::step},
-         {"type", &S::type},
-         {"applicability", &S::applicability},
-         {"applicability_uuid", &S::applicability_uuid},
-         {"measurement", &S::measurement},
-         {"price", &S::price},
-         {"priceExec", &S::priceExec},
-         {"isTop", &S::isTop},
-         {"sill", &S::sill},
-         {"materialCount", &S::materialCount},
-         {"worksCount", &S::worksCount},
-         {"uuid", &S::uuid},
-         {"dateUpdate", &S::dateUpdate},
-         {"version", &S::version}});
+        {{"isGroup", &S::isGroup}, {"title", &S::title}, {"step", &S::step}, {"type", &S::type},
+            {"applicability", &S::applicability}, {"applicability_uuid", &S::applicability_uuid},
+            {"measurement", &S::measurement}, {"price", &S::price}, {"priceExec", &S::priceExec}, {"isTop", &S::isTop},
+            {"sill", &S::sill}, {"materialCount", &S::materialCount}, {"worksCount", &S::worksCount},
+            {"uuid", &S::uuid}, {"dateUpdate", &S::dateUpdate}, {"version", &S::version}});
     return d;
 }
 

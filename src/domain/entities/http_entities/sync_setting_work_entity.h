@@ -27,7 +27,7 @@ struct SyncSettingWorkEntity {
     std::optional<qint64> worksCount;
     std::optional<QString> uuid;
     std::optional<QString> dateUpdate; // ISO-8601 text as sent
-    qint64 version = 0;                // always sent
+    qint64 version = 0; // always sent
     // Null lists are absent; null elements of a list are absent elements.
     std::optional<std::vector<std::optional<SyncSettingWorkMaterialEntity>>> materials;
     std::optional<std::vector<std::optional<SyncSettingWorkGroupEntity>>> groups;

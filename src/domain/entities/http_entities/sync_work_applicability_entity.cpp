@@ -5,8 +5,8 @@
 const SyncRecordDescription<SyncWorkApplicabilityEntity>& SyncWorkApplicabilityEntity::description()
 {
     using S = SyncWorkApplicabilityEntity;
-    static const SyncRecordDescription<S> d("SyncWorkApplicabilityEntity", ApplicabilityFields::definition(),
-        {{8, {"dateUpdate", &S::dateUpdate}}});
+    static const SyncRecordDescription<S> d(
+        "SyncWorkApplicabilityEntity", ApplicabilityFields::definition(), {{8, {"dateUpdate", &S::dateUpdate}}});
     return d;
 }
 

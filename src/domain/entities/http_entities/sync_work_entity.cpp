@@ -5,14 +5,14 @@
 const SyncRecordDescription<SyncWorkEntity>& SyncWorkEntity::description()
 {
     using T = SyncWorkEntity;
-    static const SyncNested<T> setting{
+    static const SyncNested<T> setting {
         [](T& record, const SyncJson::Json& value) { record.settingWork = SyncSettingWorkEntity::fromJson(value); },
         [](const T& record, SyncJson::Json& out) {
             if (record.settingWork)
                 out = record.settingWork->toJson();
         }};
     static const SyncRecordDescription<T> description("SyncWorkEntity", WorkFields::definition(),
-                                                      {{7, {"settingWork", setting}}, {17, {"dateUpdate", &T::dateUpdate}}});
+        {{7, {"settingWork", setting}}, {17, {"dateUpdate", &T::dateUpdate}}});
     return description;
 }
 

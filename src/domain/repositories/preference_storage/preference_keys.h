@@ -18,32 +18,32 @@ struct PreferenceKey {
 // read and written with PreferenceStorage::get / set.
 namespace PreferenceKeys {
 // Records kept as JSON text; each has its own methods on PreferenceStorage.
-inline const PreferenceKey<QString> user{"user"};
-inline const PreferenceKey<QString> settings{"settings"};
-inline const PreferenceKey<QString> city{"city"};
-inline const PreferenceKey<QString> point{"point"};
-inline const PreferenceKey<QString> nightTheme{"nightThemeKey"};
+inline const PreferenceKey<QString> user {"user"};
+inline const PreferenceKey<QString> settings {"settings"};
+inline const PreferenceKey<QString> city {"city"};
+inline const PreferenceKey<QString> point {"point"};
+inline const PreferenceKey<QString> nightTheme {"nightThemeKey"};
 // Lists of texts encoded twice (encodeStoredList) and the length unit's text.
-inline const PreferenceKey<QString> languageList{"languageList"};
-inline const PreferenceKey<QString> currencyList{"currencyList"};
-inline const PreferenceKey<QString> unit{"Unit"};
+inline const PreferenceKey<QString> languageList {"languageList"};
+inline const PreferenceKey<QString> currencyList {"currencyList"};
+inline const PreferenceKey<QString> unit {"Unit"};
 // Plain values.
-inline const PreferenceKey<QString> specialization{"specialization"};
-inline const PreferenceKey<QString> userPhone{"userPhone"};
-inline const PreferenceKey<QString> deviceToken{"deviceToken"};
-inline const PreferenceKey<double> complexScale{"complexScale"};
-inline const PreferenceKey<bool> vibrationEnabled{"vibrationEnabled", true};
-inline const PreferenceKey<bool> surveyorMode{"surveyorMode", false};
+inline const PreferenceKey<QString> specialization {"specialization"};
+inline const PreferenceKey<QString> userPhone {"userPhone"};
+inline const PreferenceKey<QString> deviceToken {"deviceToken"};
+inline const PreferenceKey<double> complexScale {"complexScale"};
+inline const PreferenceKey<bool> vibrationEnabled {"vibrationEnabled", true};
+inline const PreferenceKey<bool> surveyorMode {"surveyorMode", false};
 // Shown-once flags: true once shown, missing before.
-inline const PreferenceKey<bool> wizardShown{"wizardShown"};
-inline const PreferenceKey<bool> welcome{"welcome"};
-inline const PreferenceKey<bool> tutorialDrawerShown{"tutorialDrawerShown"};
-inline const PreferenceKey<bool> tutorialProjectsShown{"tutorialProjectsShown"};
-inline const PreferenceKey<bool> tutorialMaterialsShown{"tutorialMaterialsShown"};
-inline const PreferenceKey<bool> tutorialApplicabilitiesShown{"tutorialApplicabilitiesShown"};
-inline const PreferenceKey<bool> tutorialStepsShown{"tutorialStepsShown"};
-inline const PreferenceKey<bool> tutorialWorksShown{"tutorialWorksShown"};
-inline const PreferenceKey<bool> tutorialSettingsShown{"tutorialSettingsShown"};
-inline const PreferenceKey<bool> tutorialAccountShown{"tutorialAccountShown"};
-inline const PreferenceKey<bool> tutorialRoomsShown{"tutorialRoomsShown"};
+inline const PreferenceKey<bool> wizardShown {"wizardShown"};
+inline const PreferenceKey<bool> welcome {"welcome"};
+inline const PreferenceKey<bool> tutorialDrawerShown {"tutorialDrawerShown"};
+inline const PreferenceKey<bool> tutorialProjectsShown {"tutorialProjectsShown"};
+inline const PreferenceKey<bool> tutorialMaterialsShown {"tutorialMaterialsShown"};
+inline const PreferenceKey<bool> tutorialApplicabilitiesShown {"tutorialApplicabilitiesShown"};
+inline const PreferenceKey<bool> tutorialStepsShown {"tutorialStepsShown"};
+inline const PreferenceKey<bool> tutorialWorksShown {"tutorialWorksShown"};
+inline const PreferenceKey<bool> tutorialSettingsShown {"tutorialSettingsShown"};
+inline const PreferenceKey<bool> tutorialAccountShown {"tutorialAccountShown"};
+inline const PreferenceKey<bool> tutorialRoomsShown {"tutorialRoomsShown"};
 } // namespace PreferenceKeys

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/repositories/preference_storage/preference_keys.h"
 #include "domain/entities/base_store_result_entity.h"
 #include "domain/entities/city_entity.h"
 #include "domain/entities/night_theme_entity.h"
 #include "domain/entities/settings_entity.h"
 #include "domain/entities/user_entity.h"
+#include "domain/repositories/preference_storage/preference_keys.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,21 +70,42 @@ public:
     virtual QCoro::Task<std::optional<bool>> getSurveyorMode() { return get(PreferenceKeys::surveyorMode); }
     virtual QCoro::Task<> setSurveyorMode(bool on) { return set(PreferenceKeys::surveyorMode, on); }
 
-    virtual QCoro::Task<std::optional<bool>> getTutorialDrawerShown() { return get(PreferenceKeys::tutorialDrawerShown); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialDrawerShown()
+    {
+        return get(PreferenceKeys::tutorialDrawerShown);
+    }
     virtual QCoro::Task<> setTutorialDrawerShown() { return set(PreferenceKeys::tutorialDrawerShown, true); }
-    virtual QCoro::Task<std::optional<bool>> getTutorialProjectsShown() { return get(PreferenceKeys::tutorialProjectsShown); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialProjectsShown()
+    {
+        return get(PreferenceKeys::tutorialProjectsShown);
+    }
     virtual QCoro::Task<> setTutorialProjectsShown() { return set(PreferenceKeys::tutorialProjectsShown, true); }
-    virtual QCoro::Task<std::optional<bool>> getTutorialMaterialsShown() { return get(PreferenceKeys::tutorialMaterialsShown); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialMaterialsShown()
+    {
+        return get(PreferenceKeys::tutorialMaterialsShown);
+    }
     virtual QCoro::Task<> setTutorialMaterialsShown() { return set(PreferenceKeys::tutorialMaterialsShown, true); }
-    virtual QCoro::Task<std::optional<bool>> getTutorialApplicabilitiesShown() { return get(PreferenceKeys::tutorialApplicabilitiesShown); }
-    virtual QCoro::Task<> setTutorialApplicabilitiesShown() { return set(PreferenceKeys::tutorialApplicabilitiesShown, true); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialApplicabilitiesShown()
+    {
+        return get(PreferenceKeys::tutorialApplicabilitiesShown);
+    }
+    virtual QCoro::Task<> setTutorialApplicabilitiesShown()
+    {
+        return set(PreferenceKeys::tutorialApplicabilitiesShown, true);
+    }
     virtual QCoro::Task<std::optional<bool>> getTutorialStepsShown() { return get(PreferenceKeys::tutorialStepsShown); }
     virtual QCoro::Task<> setTutorialStepsShown() { return set(PreferenceKeys::tutorialStepsShown, true); }
     virtual QCoro::Task<std::optional<bool>> getTutorialWorksShown() { return get(PreferenceKeys::tutorialWorksShown); }
     virtual QCoro::Task<> setTutorialWorksShown() { return set(PreferenceKeys::tutorialWorksShown, true); }
-    virtual QCoro::Task<std::optional<bool>> getTutorialSettingsShown() { return get(PreferenceKeys::tutorialSettingsShown); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialSettingsShown()
+    {
+        return get(PreferenceKeys::tutorialSettingsShown);
+    }
     virtual QCoro::Task<> setTutorialSettingsShown() { return set(PreferenceKeys::tutorialSettingsShown, true); }
-    virtual QCoro::Task<std::optional<bool>> getTutorialAccountShown() { return get(PreferenceKeys::tutorialAccountShown); }
+    virtual QCoro::Task<std::optional<bool>> getTutorialAccountShown()
+    {
+        return get(PreferenceKeys::tutorialAccountShown);
+    }
     virtual QCoro::Task<> setTutorialAccountShown() { return set(PreferenceKeys::tutorialAccountShown, true); }
     virtual QCoro::Task<std::optional<bool>> getTutorialRoomsShown() { return get(PreferenceKeys::tutorialRoomsShown); }
     virtual QCoro::Task<> setTutorialRoomsShown() { return set(PreferenceKeys::tutorialRoomsShown, true); }

@@ -64,9 +64,10 @@ QPushButton* outlined(QWidget* parent, const QString& name, int height = 50)
     b->setObjectName(name);
     b->setFixedHeight(height);
     const Theme theme = currentTheme(parent);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; border-radius: 4px; }"
-                                    "QPushButton:pressed { background: %2; }")
-                         .arg(theme.outlinedButton.name(QColor::HexArgb), theme.splash.name(QColor::HexArgb)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; border-radius: 4px; }"
+                       "QPushButton:pressed { background: %2; }")
+            .arg(theme.outlinedButton.name(QColor::HexArgb), theme.splash.name(QColor::HexArgb)));
     return b;
 }
 
@@ -95,8 +96,14 @@ struct SummaryRow {
     double (*value)(const RoomEntity&);
 };
 
-double v(const std::optional<double>& d) { return d.value_or(0.0); }
-double c(const std::optional<qint64>& n) { return double(n.value_or(0)); }
+double v(const std::optional<double>& d)
+{
+    return d.value_or(0.0);
+}
+double c(const std::optional<qint64>& n)
+{
+    return double(n.value_or(0));
+}
 
 // Four groups of the summed room measures.
 const QList<std::pair<QString (*)(const AppLocalizations&), QList<SummaryRow>>>& summaryGroups()
@@ -140,8 +147,8 @@ const QList<std::pair<QString (*)(const AppLocalizations&), QList<SummaryRow>>>&
 
 QColor ProjectDetailScreen::statusColour(int status)
 {
-    static const QList<QRgb> colours {0xFF808080, 0xFF87CEEB, 0xFF66CDAA, 0xFF32CD32, 0xFFFFEBCD, 0xFFDB4432,
-        0xFF4169E1, 0xFF808080};
+    static const QList<QRgb> colours {
+        0xFF808080, 0xFF87CEEB, 0xFF66CDAA, 0xFF32CD32, 0xFFFFEBCD, 0xFFDB4432, 0xFF4169E1, 0xFF808080};
     return QColor::fromRgba(status >= 0 && status < colours.size() ? colours.at(status) : colours.first());
 }
 
@@ -213,13 +220,15 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
     m_edit = outlined(body, QStringLiteral("editData"));
     connect(m_edit, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = navigator())
-            nav->pushNamed(QString::fromLatin1(Routes::projectsEdit), QVariantMap {{QStringLiteral("id"), m_projectId}});
+            nav->pushNamed(
+                QString::fromLatin1(Routes::projectsEdit), QVariantMap {{QStringLiteral("id"), m_projectId}});
     });
     col->addWidget(m_edit);
     m_roomAdd = outlined(body, QStringLiteral("roomAdd"), 56);
-    m_roomAdd->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px; }")
-                                 .arg(currentTheme(this).raisedButton.name(QColor::HexArgb),
-                                     currentTheme(this).raisedButtonText.name(QColor::HexArgb)));
+    m_roomAdd->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px; }")
+            .arg(currentTheme(this).raisedButton.name(QColor::HexArgb),
+                currentTheme(this).raisedButtonText.name(QColor::HexArgb)));
     connect(m_roomAdd, &QPushButton::clicked, this, &ProjectDetailScreen::addRoom);
     col->addWidget(m_roomAdd);
     m_estimate = outlined(body, QStringLiteral("estimate"));
@@ -279,7 +288,8 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
     m_summaryToggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_summaryToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_summaryToggle->setAutoRaise(true);
-    m_summaryToggle->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; text-align: left; }"));
+    m_summaryToggle->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; text-align: left; }"));
     summaryLayout->addWidget(m_summaryToggle);
     m_summaryBody = new QWidget(m_summary);
     auto* sb = new QVBoxLayout(m_summaryBody);
@@ -337,7 +347,8 @@ void ProjectDetailScreen::retranslate()
     for (const auto& group : summaryGroups()) {
         m_summaryBody->findChild<QLabel*>(QStringLiteral("group%1").arg(groupIndex++))->setText(group.first(*loc));
         for (const SummaryRow& r : group.second)
-            m_summaryBody->findChild<QLabel*>(QStringLiteral("label_") + QString::fromLatin1(r.field))->setText(r.label(*loc));
+            m_summaryBody->findChild<QLabel*>(QStringLiteral("label_") + QString::fromLatin1(r.field))
+                ->setText(r.label(*loc));
     }
     render();
 }
@@ -398,7 +409,8 @@ void ProjectDetailScreen::onProject()
     if (std::holds_alternative<ProjectRefreshState>(state)) {
         if (!ours)
             return;
-        scope->holder<SyncEngine>()->add(SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), m_projectId}}});
+        scope->holder<SyncEngine>()->add(
+            SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), m_projectId}}});
         scope->holder<ProjectsBloc>()->add(ProjectsRefreshEvent {});
         // The fetched state before it is not delivered when the holder already was
         // in one; the shared project changed in place, so show it now.
@@ -469,10 +481,12 @@ void ProjectDetailScreen::render()
     m_add->setVisible(m_hasRooms);
     const int status = int(p.status.value_or(0));
     const QStringList statuses = getProjectStatusList(*loc);
-    m_status->setText(QStringLiteral("⬤ ") + (status >= 0 && status < statuses.size() ? statuses.at(status) : QString()));
+    m_status->setText(
+        QStringLiteral("⬤ ") + (status >= 0 && status < statuses.size() ? statuses.at(status) : QString()));
     m_status->setStyleSheet(QStringLiteral("color: %1;").arg(statusColour(status).name(QColor::HexArgb)));
     const NumberFormat currency = NumberHelper::formatterCurrency();
-    m_worksValue->setText(QString::number(p.workCount.value_or(0)) + QStringLiteral("   ") + currency.format(p.workSum));
+    m_worksValue->setText(
+        QString::number(p.workCount.value_or(0)) + QStringLiteral("   ") + currency.format(p.workSum));
     m_materialsValue->setText(
         QString::number(p.materialCount.value_or(0)) + QStringLiteral("   ") + currency.format(p.materialSum));
     m_totalValue->setText(currency.format(p.projectSum));
@@ -487,8 +501,8 @@ void ProjectDetailScreen::render()
             for (const RoomEntity& room : m_rooms)
                 sum += r.value(room);
             const QString text = r.kind == SummaryRow::Area ? square.format(sum)
-                : r.kind == SummaryRow::Length             ? length.format(sum)
-                                                           : QString::number(qint64(sum));
+                : r.kind == SummaryRow::Length              ? length.format(sum)
+                                                            : QString::number(qint64(sum));
             summaryValue(QString::fromLatin1(r.field))->setText(text);
         }
     }
@@ -530,8 +544,8 @@ void ProjectDetailScreen::renderRooms()
         title->setText(room.title.value_or(QString()));
         auto* sums = label(card, 13);
         sums->setProperty("textRole", QStringLiteral("secondary"));
-        sums->setText(loc->project_works() + QLatin1Char(' ') + currency.format(room.workSum.value_or(0)) + QLatin1Char('\n')
-            + loc->text_materials() + QLatin1Char(' ') + currency.format(room.materialSum));
+        sums->setText(loc->project_works() + QLatin1Char(' ') + currency.format(room.workSum.value_or(0))
+            + QLatin1Char('\n') + loc->text_materials() + QLatin1Char(' ') + currency.format(room.materialSum));
         texts->addWidget(title);
         texts->addWidget(sums);
         top->addLayout(texts, 1);
@@ -557,7 +571,8 @@ void ProjectDetailScreen::renderRooms()
         inner->addLayout(top);
         inner->addWidget(divider(card, 25));
         auto* total = label(card, 14);
-        total->setText(loc->total() + QStringLiteral(": ") + currency.format(room.workSum.value_or(0) + room.materialSum));
+        total->setText(
+            loc->total() + QStringLiteral(": ") + currency.format(room.workSum.value_or(0) + room.materialSum));
         inner->addWidget(total);
         Q_UNUSED(theme);
         // A tap on the card opens the room.
@@ -637,7 +652,8 @@ void ProjectDetailScreen::openEstimateChoice()
     auto* column = new QVBoxLayout(dialog);
     for (int type : {0, 1}) {
         auto* choice = outlined(dialog, QStringLiteral("estimateType%1").arg(type));
-        choice->setText((type == 0 ? loc->project_lumora_by_rooms() : loc->project_lumora_by_steps()) + QStringLiteral("  ›"));
+        choice->setText(
+            (type == 0 ? loc->project_lumora_by_rooms() : loc->project_lumora_by_steps()) + QStringLiteral("  ›"));
         connect(choice, &QPushButton::clicked, dialog, [this, dialog, type] {
             dialog->close();
             if (Navigator* nav = navigator())
@@ -674,7 +690,8 @@ void ProjectDetailScreen::openStatusDialog()
     for (int i = 0; i < statuses.size(); ++i) {
         auto* item = new QPushButton(statuses.at(i) + (i == current ? QStringLiteral("  ✓") : QString()), dialog);
         item->setObjectName(QStringLiteral("status%1").arg(i));
-        item->setStyleSheet(QStringLiteral("color: %1; text-align: left; padding: 10px;").arg(statusColour(i).name(QColor::HexArgb)));
+        item->setStyleSheet(
+            QStringLiteral("color: %1; text-align: left; padding: 10px;").arg(statusColour(i).name(QColor::HexArgb)));
         connect(item, &QPushButton::clicked, dialog, [this, dialog, i] {
             if (AppScope* scope = AppScope::of(this))
                 scope->holder<ProjectBloc>()->add(ProjectStatusChangedEvent {i});
@@ -749,8 +766,8 @@ QCoro::Task<> ProjectDetailScreen::loadPhoto()
     m_photo->setPalette(pal);
     const QPixmap picture(path);
     if (!path.isEmpty() && !picture.isNull()) {
-        m_photo->setPixmap(picture.scaled(QSize(std::max(1, m_photo->width()), 400), Qt::KeepAspectRatioByExpanding,
-            Qt::SmoothTransformation));
+        m_photo->setPixmap(picture.scaled(
+            QSize(std::max(1, m_photo->width()), 400), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     } else {
         m_photo->setPixmap(SvgPicture::pixmap(kProjectPicture, QSize(160, 160), devicePixelRatioF()));
     }

@@ -200,8 +200,8 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
         {"passportCode", {"Код подразделения", "123-456"}}, {"passportIssued", {"Кем выдан", "Отделением по району"}},
         {"passportDate", {"Дата выдачи", "01.01.2020"}}, {"clientInn", {"ИНН", "1234567890"}},
         {"clientKpp", {"КПП", "123456789"}}, {"clientOgrn", {"ОГРН", "1234567890123"}},
-        {"clientAddress", {"Юридический адрес", "г. Город, ул. Улица, д. 1"}}, {"clientBank", {"Банк", "Банк «Пример»"}},
-        {"clientPayment", {"Расчетный счет", "40702810123456789012"}},
+        {"clientAddress", {"Юридический адрес", "г. Город, ул. Улица, д. 1"}},
+        {"clientBank", {"Банк", "Банк «Пример»"}}, {"clientPayment", {"Расчетный счет", "40702810123456789012"}},
         {"clientCorr", {"Корр. счет", "30101810123456789012"}}, {"clientBik", {"БИК", "044500000"}},
         {"clientResponsiblePerson", {"ФИО ответственного лица", "Иванов Иван Иванович"}}};
     for (const auto& [field, texts] : contractTexts) {
@@ -219,7 +219,8 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     QVBoxLayout* client = nullptr;
     QFrame* clientCard = SettingsWidgets::card(content, &client);
     addLine(clientCard, client, QStringLiteral("clientName"), true);
-    addLine(clientCard, client, QStringLiteral("clientPhone"), true)->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    addLine(clientCard, client, QStringLiteral("clientPhone"), true)
+        ->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     addLine(clientCard, client, QStringLiteral("clientEmail"), true)->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     column->addWidget(clientCard);
     column->addStretch();
@@ -326,7 +327,8 @@ void ProjectEditScreen::onState()
         const std::shared_ptr<ProjectEntity> project = bloc->currentProject();
         const std::optional<qint64> id = project ? project->id : std::nullopt;
         if (id)
-            scope->holder<SyncEngine>()->add(SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), *id}}});
+            scope->holder<SyncEngine>()->add(
+                SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), *id}}});
         scope->holder<ProjectsBloc>()->add(ProjectsRefreshEvent {});
         if (Navigator* nav = navigator())
             nav->pushReplacementNamed(QString::fromLatin1(Routes::projectsDetail), id.value_or(0));
@@ -354,12 +356,13 @@ void ProjectEditScreen::fill()
             {QStringLiteral("housing"), p->housing}, {QStringLiteral("flat"), p->flat},
             {QStringLiteral("clientName"), p->clientName}, {QStringLiteral("clientPhone"), p->clientPhone},
             {QStringLiteral("clientEmail"), p->clientEmail}, {QStringLiteral("passportSeries"), p->passportSeries},
-            {QStringLiteral("passportNumber"), p->passportNumber}, {QStringLiteral("passportIssued"), p->passportIssued},
-            {QStringLiteral("passportDate"), p->passportDate}, {QStringLiteral("passportCode"), p->passportCode},
-            {QStringLiteral("clientInn"), p->clientInn}, {QStringLiteral("clientKpp"), p->clientKpp},
-            {QStringLiteral("clientOgrn"), p->clientOgrn}, {QStringLiteral("clientAddress"), p->clientAddress},
-            {QStringLiteral("clientBank"), p->clientBank}, {QStringLiteral("clientPayment"), p->clientPayment},
-            {QStringLiteral("clientCorr"), p->clientCorr}, {QStringLiteral("clientBik"), p->clientBik},
+            {QStringLiteral("passportNumber"), p->passportNumber},
+            {QStringLiteral("passportIssued"), p->passportIssued}, {QStringLiteral("passportDate"), p->passportDate},
+            {QStringLiteral("passportCode"), p->passportCode}, {QStringLiteral("clientInn"), p->clientInn},
+            {QStringLiteral("clientKpp"), p->clientKpp}, {QStringLiteral("clientOgrn"), p->clientOgrn},
+            {QStringLiteral("clientAddress"), p->clientAddress}, {QStringLiteral("clientBank"), p->clientBank},
+            {QStringLiteral("clientPayment"), p->clientPayment}, {QStringLiteral("clientCorr"), p->clientCorr},
+            {QStringLiteral("clientBik"), p->clientBik},
             {QStringLiteral("clientResponsiblePerson"), p->clientResponsiblePerson}};
         for (const auto& [field, value] : texts) {
             if (QLineEdit* edit = m_lines.value(field))
@@ -367,7 +370,8 @@ void ProjectEditScreen::fill()
             else if (QPlainTextEdit* multi = m_multi.value(field))
                 multi->setPlainText(value.value_or(QString()));
         }
-        m_lines.value(QStringLiteral("entrance"))->setText(NumberHelper::intToStringEmpty(int(p->entrance.value_or(0))));
+        m_lines.value(QStringLiteral("entrance"))
+            ->setText(NumberHelper::intToStringEmpty(int(p->entrance.value_or(0))));
         m_lines.value(QStringLiteral("floor"))->setText(NumberHelper::intToStringEmpty(int(p->floor.value_or(0))));
         m_lift->setChecked(p->lift.value_or(0) > 0);
         m_contract->setChecked(p->hasContract > 0);

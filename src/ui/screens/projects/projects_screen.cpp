@@ -137,8 +137,7 @@ void clearLayout(QLayout* layout)
             w->hide();
             w->setParent(nullptr);
             w->deleteLater();
-        }
-        else if (QLayout* inner = item->layout())
+        } else if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;
     }
@@ -237,7 +236,8 @@ void ProjectCard::retranslate(const AppLocalizations& loc)
     m_client->setText(m_project.clientName.value_or(QString()));
     const QStringList statuses = getProjectStatusList(loc);
     const int status = int(m_project.status.value_or(0));
-    m_status->setText(QStringLiteral("⬤ ") + (status >= 0 && status < statuses.size() ? statuses.at(status) : QString()));
+    m_status->setText(
+        QStringLiteral("⬤ ") + (status >= 0 && status < statuses.size() ? statuses.at(status) : QString()));
     const QList<QAction*> actions = m_menu->menu()->actions();
     const QStringList labels {loc.sync(), loc.edit(), loc.copy(), loc.delete_()};
     for (int i = 0; i < actions.size() && i < labels.size(); ++i)
@@ -569,7 +569,8 @@ void ProjectsScreen::chooseCardAction(const ProjectEntity& project, const QStrin
     const QString edit = QString::fromLatin1(Routes::projectsEdit);
     if (value == QLatin1String("sync")) {
         analytics.logProjectSync(id);
-        scope->holder<SyncEngine>()->add(SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), id}}});
+        scope->holder<SyncEngine>()->add(
+            SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), id}}});
     } else if (value == QLatin1String("edit")) {
         analytics.logProjectEdit(id);
         if (Navigator* nav = navigator())
@@ -684,15 +685,15 @@ void ProjectsScreen::openSyncSheet()
             if (self)
                 self->uploadProjects(true);
         });
-    addItem(QStringLiteral("copy"), mergeTitle, QStringLiteral("Проекты на сервере будут объединены с проектами из приложения"),
-        [self] {
+    addItem(QStringLiteral("copy"), mergeTitle,
+        QStringLiteral("Проекты на сервере будут объединены с проектами из приложения"), [self] {
             if (self)
                 self->uploadProjects(false);
         });
     auto* divider = new QFrame(sheet);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
-    addItem(QStringLiteral("clear"), loc->cancel(), {}, [] { });
+    addItem(QStringLiteral("clear"), loc->cancel(), {}, [] {});
     sheet->open();
 }
 
@@ -703,7 +704,8 @@ void ProjectsScreen::uploadProjects(bool replace)
     devLog(QStringLiteral("ProjectsScreen"), QStringLiteral("Нажата кнопка \"%1\"").arg(title), QStringLiteral("SYNC"));
     if (Navigator* nav = navigator())
         nav->pushNamed(QString::fromLatin1(Routes::syncData),
-            QVariant::fromValue(SyncRequest {QStringLiteral("SyncProjectsEvent"), {{QStringLiteral("replace"), replace}}}));
+            QVariant::fromValue(
+                SyncRequest {QStringLiteral("SyncProjectsEvent"), {{QStringLiteral("replace"), replace}}}));
 }
 
 QCoro::Task<> ProjectsScreen::maybeShowTutorial()
@@ -739,8 +741,8 @@ void ProjectsScreen::showTutorial()
     AnalyticsService& analytics = scope->container().analytics();
     analytics.logTutorialStart();
     auto* menuButton = m_bar->findChild<QWidget*>(QStringLiteral("drawerButton"));
-    const QList<TourTarget> targets {
-        {QStringLiteral("MenuButton"), menuButton, QStringLiteral("Нажми главное меню, там основные разделы приложения")}};
+    const QList<TourTarget> targets {{QStringLiteral("MenuButton"), menuButton,
+        QStringLiteral("Нажми главное меню, там основные разделы приложения")}};
     m_tour = new TourOverlay(targets, l10n()->cancel(), window());
     m_tour->rememberIn(scope->container().get<PreferenceStorage>(), PreferenceKeys::tutorialProjectsShown);
     connect(m_tour, &TourOverlay::finished, this, [&analytics] { analytics.logTutorialComplete(); });
