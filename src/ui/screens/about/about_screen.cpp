@@ -7,6 +7,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QHBoxLayout>
@@ -132,15 +133,10 @@ AboutScreen::AboutScreen(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(12, 12, 12, 12);
-    list->setSpacing(10);
-    scroll->setWidget(content);
-    layout->addWidget(scroll);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 12, 12, 12), 10);
+    QWidget* content = scroll.content;
+    auto* list = scroll.column;
+    layout->addWidget(scroll.area);
 
     m_title = textLabel(content, 25, true);
     list->addWidget(m_title);

@@ -7,6 +7,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
 #include "ui/widgets/max_gradient_button.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -74,13 +75,9 @@ SupportScreen::SupportScreen(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(0);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(16, 16, 16, 16), 0);
+    QWidget* content = scroll.content;
+    auto* column = scroll.column;
     column->addStretch();
     m_headline = new QLabel(content);
     QFont font = m_headline->font();
@@ -107,8 +104,7 @@ SupportScreen::SupportScreen(QWidget* parent)
         QColor(0x30, 0x5F, 0xFC), [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
     column->addWidget(m_knowledgeBase);
     column->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll);
+    layout->addWidget(scroll.area);
     m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::support));
 }
 

@@ -4,6 +4,7 @@
 #include "ui/router/router.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -16,16 +17,10 @@ SettingsChoiceScreen::SettingsChoiceScreen(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    m_list = new QVBoxLayout(content);
-    m_list->setContentsMargins(12, 12, 12, 12);
-    m_list->setSpacing(8);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 12, 12, 12), 8);
+    m_list = scroll.column;
     m_list->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll);
+    layout->addWidget(scroll.area);
 }
 
 void SettingsChoiceScreen::setEntries(const QString& title, const QStringList& texts)

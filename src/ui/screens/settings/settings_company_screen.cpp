@@ -14,6 +14,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QDateTime>
@@ -93,13 +94,9 @@ SettingsCompanyScreen::SettingsCompanyScreen(std::shared_ptr<ImagePicker> picker
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(12, 16, 12, 0);
-    list->setSpacing(8);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 16, 12, 0), 8);
+    QWidget* content = scroll.content;
+    auto* list = scroll.column;
 
     auto* logo = new LogoPicture(content);
     logo->onTap = [this] { onLogoSelect(); };
@@ -122,8 +119,7 @@ SettingsCompanyScreen::SettingsCompanyScreen(std::shared_ptr<ImagePicker> picker
     list->addWidget(SettingsWidgets::card(content, &second));
     list->addSpacing(70); // the floating button never covers the last field
     list->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll);
+    layout->addWidget(scroll.area);
 
     QList<QWidget*> chain;
     for (int i = 0; i < kFieldCount; ++i) {

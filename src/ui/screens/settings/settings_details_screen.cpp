@@ -12,6 +12,7 @@
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,13 +29,9 @@ SettingsDetailsScreen::SettingsDetailsScreen(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(12, 12, 12, 0);
-    list->setSpacing(8);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 12, 12, 0), 8);
+    QWidget* content = scroll.content;
+    auto* list = scroll.column;
     QVBoxLayout* first = nullptr;
     list->addWidget(SettingsWidgets::card(content, &first));
     m_heading = SettingsWidgets::heading(content);
@@ -43,8 +40,7 @@ SettingsDetailsScreen::SettingsDetailsScreen(QWidget* parent)
     list->addWidget(SettingsWidgets::card(content, &second));
     list->addSpacing(70); // the floating button never covers the last field
     list->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll);
+    layout->addWidget(scroll.area);
 
     QList<QWidget*> chain;
     for (int i = 0; i < kFieldCount; ++i) {

@@ -24,6 +24,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
 #include "ui/widgets/loader_widget.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/tour_overlay.h"
 
 #include <QCheckBox>
@@ -83,15 +84,10 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(12, 8, 12, 20);
-    list->setSpacing(8);
-    scroll->setWidget(content);
-    layout->addWidget(scroll);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 8, 12, 20), 8);
+    QWidget* content = scroll.content;
+    auto* list = scroll.column;
+    layout->addWidget(scroll.area);
 
     auto entryCard = [&](SettingsEntry* entry) {
         QVBoxLayout* inner = nullptr;
