@@ -92,10 +92,12 @@ TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
 
     // Delete after yes: the totals are recalculated, then uploaded and the list refreshed.
     w.sync->requests.clear();
+    MessageBox::takeAsked();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     page->chooseRoomAction(room, QStringLiteral("delete"));
-    QTest::qWait(0);
+    EXPECT_EQ(MessageBox::takeAsked().size(), 1);
     EXPECT_EQ(page->rooms().size(), 3);
+    EXPECT_TRUE(w.sync->requests.isEmpty());
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     page->chooseRoomAction(room, QStringLiteral("delete"));
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_delete: project_id=%1, room_id=%2").arg(id).arg(kitchen));

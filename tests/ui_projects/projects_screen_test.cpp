@@ -71,7 +71,9 @@ TEST_F(ProjectsScreenTest, AnEmptyListShowsTheProminentBannerAndTheFirstStartIsA
     auto* again = qobject_cast<ProjectsScreen*>(w.window->navigator()->currentPage());
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again, screen);
-    QTest::qWait(0);
+    // The second start has run once its own screen view is reported.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.sink->events.count(QStringLiteral("screen_view: projects")) == 2; }, 2000));
     EXPECT_EQ(w.sync->requests, QStringList {QStringLiteral("SyncSettingsEvent")});
     EXPECT_EQ(w.session->refreshes, 1);
 }

@@ -15,9 +15,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
+
+// Runs the layout passes that showing rows has queued (each pass may queue another)
+// so the picture holds every row where it will be drawn.
+void settleLayouts()
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
 
 class CatalogueShots : public CatalogueScreens { };
 
@@ -65,7 +76,7 @@ TEST_F(CatalogueShots, RenderScreens)
             auto* list = new SettingsWorksListScreen(section, QString(), holders);
             nav.push(list);
             ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowTexts().size() == 3; }, 5000));
-            QTest::qWait(50); // the rows are shown by queued layout requests
+            settleLayouts(); // the rows are shown by queued layout requests
             EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/works_") + suffix));
             nav.pop();
 
@@ -79,7 +90,7 @@ TEST_F(CatalogueShots, RenderScreens)
                 = new SettingsWorkGroupScreen(section, *TestAwait::await(works.getById(g)), holders, provider.get());
             nav.push(group);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !group->isLoading(); }, 5000));
-            QTest::qWait(50);
+            settleLayouts();
             EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/group_") + suffix));
             group->openPicker();
             auto* picker = qobject_cast<WorkGroupDialog*>(nav.currentPage());
@@ -87,7 +98,7 @@ TEST_F(CatalogueShots, RenderScreens)
             picker->searchField()->field()->setFocus();
             QTest::keyClicks(picker->searchField()->field(), QStringLiteral("P"));
             ASSERT_TRUE(QTest::qWaitFor([&] { return picker->searchField()->suggestions()->count() > 0; }, 5000));
-            QTest::qWait(50);
+            settleLayouts();
             EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/picker_") + suffix));
         }
     }

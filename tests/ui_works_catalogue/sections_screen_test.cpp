@@ -61,9 +61,9 @@ TEST_F(SectionsScreen, ListsSearchesAndReorders)
 
     QTest::keyClicks(screen->searchField(), QStringLiteral("scr"));
     waitUntil([&] { return shown() == QStringList {QStringLiteral("Floor:1")}; });
-    // No drag while the list is filtered.
+    // No drag while the list is filtered: refused on the spot, the list stays as shown.
     screen->reorder(0, 0);
-    QTest::qWait(0);
+    EXPECT_EQ(shown(), QStringList {QStringLiteral("Floor:1")});
     EXPECT_EQ(column(QStringLiteral("SELECT sort FROM SettingApplicability ORDER BY sort")),
         QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
 }
@@ -107,9 +107,12 @@ TEST_F(SectionsScreen, DeleteOutcomes)
     EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingApplicabilityDeleteEvent")});
     EXPECT_EQ(sync->requests.front().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("c"));
 
-    // Dismissed: nothing is sent.
+    // Dismissed: the question is asked and nothing is sent.
+    MessageBox::takeAsked();
+    MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     screen->deleteApplicability(0);
-    QTest::qWait(0);
+    EXPECT_EQ(MessageBox::takeAsked().size(), 1);
+    EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingApplicabilityDeleteEvent")});
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SettingApplicability")).toLongLong(), 2);
 }
 
