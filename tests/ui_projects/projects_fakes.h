@@ -2,6 +2,7 @@
 
 #include "../shell/shell_fixtures.h"
 #include "await_task.h"
+#include "seam_fakes.h"
 #include "storage_fixtures.h"
 
 #include "bloc/project/project_bloc.h"
@@ -24,19 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-struct RecordingSink : AnalyticsSink {
-    QStringList events;
-    void reportEvent(const QString& eventText) override { events << eventText; }
-};
-
-struct CountingUserSession : UserSession {
-    int refreshes = 0;
-    std::optional<UserEntity> currentUser() const override { return std::nullopt; }
-    bool restorePending() const override { return false; }
-    void init() override { }
-    void refresh() override { ++refreshes; }
-};
 
 // Records each request as "<name> <values>".
 struct RecordingSync : SyncEngine {

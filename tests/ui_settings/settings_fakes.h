@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../shell/shell_fixtures.h"
+#include "seam_fakes.h"
 
 #include "core/services/analytics_service.h"
 #include "core/services/image_picker.h"
@@ -14,19 +15,6 @@
 
 #include <functional>
 #include <memory>
-
-struct RecordingSink : AnalyticsSink {
-    QStringList events;
-    void reportEvent(const QString& eventText) override { events << eventText; }
-};
-
-struct CountingUserSession : UserSession {
-    int refreshes = 0;
-    std::optional<UserEntity> currentUser() const override { return std::nullopt; }
-    bool restorePending() const override { return false; }
-    void init() override { }
-    void refresh() override { ++refreshes; }
-};
 
 // Records each request together with what was stored under "settings" at that moment.
 struct RecordingSync : SyncEngine {
