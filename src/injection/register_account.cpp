@@ -4,6 +4,7 @@
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
+#include "bloc/city/city_bloc.h"
 #include "bloc/user/user_bloc_session.h"
 #include "core/services/app_config.h"
 #include "core/services/country_service.h"
@@ -11,6 +12,8 @@
 #include "core/services/preference_store.h"
 #include "core/services/push_store.h"
 #include "core/services/user_session.h"
+#include "domain/internet_storage/city_search_repository.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 
 void registerAccountDependencies(ServiceLocator& locator)
 {
@@ -19,5 +22,11 @@ void registerAccountDependencies(ServiceLocator& locator)
             AppConfig::serverUrl(), *l.get<PreferenceStore>(), *l.get<CredentialStore>());
     });
     locator.registerLazySingleton<CountryService>([](ServiceLocator&) { return std::make_shared<CountryService>(); });
+    // Until the retailer's client lands the city search finds places locally and no store.
+    locator.registerLazySingleton<CitySearchRepository>(
+        [](ServiceLocator&) { return std::make_shared<LocalCitySearch>(); });
+    locator.registerFactory<CityBloc>([](ServiceLocator& l) {
+        return makeStateHolder<CityBloc>(l.get<CitySearchRepository>(), l.get<PreferenceStorage>());
+    });
     locator.registerFactory<PushStore>([](ServiceLocator&) { return std::make_shared<EmptyPushStore>(); });
 }

@@ -6,6 +6,10 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/account/account_page.h"
+#include "ui/screens/account/user_login.h"
+#include "ui/screens/account/user_password.h"
+#include "ui/screens/account/user_register.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
@@ -73,8 +77,10 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments&) { return new SettingsCompanyScreen(); })
           << none(Routes::settingsDetails, "SettingsDetailsScreen", {},
                  [](const RouteArguments&) { return new SettingsDetailsScreen(); })
-          << none(Routes::deleteAccount, "AccountPage") << none(Routes::userLogin, "UserLogin")
-          << none(Routes::userRegister, "UserRegister") << none(Routes::userPassword, "UserPassword")
+          << none(Routes::deleteAccount, "AccountPage", {}, [](const RouteArguments&) { return new AccountPage(); })
+          << none(Routes::userLogin, "UserLogin", {}, [](const RouteArguments&) { return new UserLogin(); })
+          << none(Routes::userRegister, "UserRegister", {}, [](const RouteArguments&) { return new UserRegister(); })
+          << none(Routes::userPassword, "UserPassword", {}, [](const RouteArguments&) { return new UserPassword(); })
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
