@@ -54,7 +54,9 @@ TEST(AccountScreenshots, RenderPages)
                             return true;
                         },
                         5000);
-                    QApplication::processEvents();
+                    // Layout requests travel up one level per pass.
+                    for (int pass = 0; pass < 6; ++pass)
+                        QApplication::processEvents();
                     EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
                 };
                 auto* login = w.open(new UserLogin());

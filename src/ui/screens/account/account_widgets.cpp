@@ -115,7 +115,8 @@ QPushButton* textButton(QWidget* parent)
     auto* button = new QPushButton(parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 8px; font-weight: 600; color: %1; }")
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; background: transparent; padding: 8px; font-weight: 600; color: %1; }")
                               .arg(currentTheme(parent).primary.name()));
     return button;
 }
