@@ -3,11 +3,14 @@
 #include "../account/fake_server.h"
 #include "../shell/shell_fixtures.h"
 #include "seam_fakes.h"
+#include "storage_fixtures.h"
 
 #include "bloc/user/user_bloc.h"
 #include "bloc/user/user_bloc_session.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/country_service.h"
+#include "core/services/open_file_dialog.h"
+#include "core/services/share_sheet.h"
 #include "core/services/sync_engine.h"
 #include "core/services/url_launcher.h"
 #include "domain/internet_storage/city_search_repository.h"
@@ -91,6 +94,9 @@ struct AccountWindow {
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     std::shared_ptr<RecordingSyncRequests> sync = std::make_shared<RecordingSyncRequests>();
     std::shared_ptr<FakeCitySearch> cities = std::make_shared<FakeCitySearch>();
+    std::shared_ptr<FakeShareSheet> share = std::make_shared<FakeShareSheet>();
+    std::shared_ptr<FakeOpenFileDialog> openDialog = std::make_shared<FakeOpenFileDialog>();
+    std::unique_ptr<DatabaseProvider> database = TestDatabase::freshProvider();
     std::unique_ptr<ThemeNotifier> theme;
     std::unique_ptr<AppScope> scope;
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
@@ -101,6 +107,7 @@ struct AccountWindow {
         services.analyticsSink = sink;
         container = std::make_unique<AppContainer>(services);
         session = std::make_shared<UserBlocSession>(server.url(), *prefs.store, *prefs.credentials);
+        session->bloc().setFileServices({share, openDialog, database.get()});
         auto& locator = container->locator();
         locator.registerInstance<UserSession>(session);
         locator.registerInstance<CountryService>(std::make_shared<FixedCountry>(country));
@@ -118,6 +125,8 @@ struct AccountWindow {
     {
         window.reset();
         scope.reset();
+        if (database->isOpen())
+            TestAwait::await(database->close());
     }
 
     UserBloc& bloc() { return session->bloc(); }

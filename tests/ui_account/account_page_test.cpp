@@ -15,7 +15,9 @@
 
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -73,8 +75,80 @@ TEST(AccountPage, ShowsTheAccountAndItsSupportReference)
     const QString digest
         = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(page->supportLabel()->text(), QStringLiteral("ID: ") + digest.left(24));
-    EXPECT_FALSE(page->entry(QStringLiteral("export_db"))->isVisibleTo(page));
-    EXPECT_FALSE(page->entry(QStringLiteral("import_db"))->isVisibleTo(page));
+}
+
+TEST(AccountPage, ExportsTheLiveDatabaseFile)
+{
+    AccountPage::setTourDelayMs(600000);
+    AccountWindow w;
+    signIn(w);
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
+    page->showSettings(QStringLiteral("export_db"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.share->calls.size() == 1; }, 5000));
+    const FakeShareSheet::Call& call = w.share->calls.front();
+    EXPECT_EQ(call.paths, QStringList {w.database->targetPath()});
+    static const QRegularExpression title(
+        QStringLiteral("^Database export \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}\\.db$"));
+    EXPECT_TRUE(title.match(call.subject).hasMatch()) << call.subject.toStdString();
+    EXPECT_TRUE(title.match(call.text).hasMatch());
+    EXPECT_EQ(call.origin.topLeft(), QPoint(0, 0));
+    EXPECT_GT(call.origin.width(), 0);
+}
+
+// Replacing the database: refusals keep the current data; an SQLite file replaces it
+// and the user is refreshed.
+TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
+{
+    AccountPage::setTourDelayMs(600000);
+    AccountWindow w;
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    signIn(w);
+    TestDatabase::exec(*w.database, QStringLiteral("CREATE TABLE marker (x TEXT)"));
+    TestDatabase::exec(*w.database, QStringLiteral("INSERT INTO marker VALUES ('old')"));
+
+    // A database of its own, made by another provider, to import.
+    auto other = TestDatabase::freshProvider();
+    TestDatabase::exec(*other, QStringLiteral("CREATE TABLE marker (x TEXT)"));
+    TestDatabase::exec(*other, QStringLiteral("INSERT INTO marker VALUES ('imported')"));
+    TestAwait::await(other->close());
+    const QString folder = TestEnvironment::freshFolder();
+    const QString dump = folder + QStringLiteral("/dump.mdb");
+    ASSERT_TRUE(QFile::copy(other->targetPath(), dump));
+    const QString notes = folder + QStringLiteral("/notes.txt");
+    const QString fakeDb = folder + QStringLiteral("/broken.db");
+    for (const QString& path : {notes, fakeDb}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
+    MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+    page->showSettings(QStringLiteral("import_db"));
+    EXPECT_TRUE(w.openDialog->asked.isEmpty()) << "cancelling the question changes nothing";
+
+    struct Case {
+        std::optional<QString> answer;
+        QString message;
+    };
+    const QString prefix = QStringLiteral("Error importing database: ");
+    for (const Case& c : {Case {std::nullopt, prefix + QStringLiteral("Файл не выбран")},
+             Case {notes, prefix + QStringLiteral("Неподходящий файл ") + notes},
+             Case {fakeDb, prefix + QStringLiteral("Неподходящий файл ") + fakeDb},
+             Case {dump, QStringLiteral("Database imported successfully")}}) {
+        for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+            delete bar;
+        w.openDialog->answer = c.answer;
+        MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+        page->showSettings(QStringLiteral("import_db"));
+        EXPECT_EQ(w.waitForSnack(), c.message);
+    }
+    const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().value(QStringLiteral("x")).toString(), QStringLiteral("imported"));
+    EXPECT_TRUE(QFile::exists(w.database->targetPath() + QStringLiteral(".before-import")));
 }
 
 TEST(AccountPage, LogoutAndDeletionAskFirstAndLeaveForTheLogin)

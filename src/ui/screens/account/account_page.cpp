@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -104,10 +105,6 @@ AccountPage::AccountPage(QWidget* parent)
         scroll.column->addWidget(entry);
         m_entries.append({name, entry});
     }
-    // Export and import wait for the share sheet and the file dialog: an entry that
-    // does nothing visible would be worse than none.
-    entry(QStringLiteral("export_db"))->hide();
-    entry(QStringLiteral("import_db"))->hide();
     scroll.column->addStretch();
     m_stack->addWidget(scroll.area);
     QMetaObject::invokeMethod(this, &AccountPage::start, Qt::QueuedConnection);
@@ -201,6 +198,8 @@ void AccountPage::onState()
     const UserState state = m_bloc->state();
     if (auto deleted = std::get_if<UserDeleteAccountState>(&state))
         showSuccess(this, deleted->errorText);
+    else if (auto imported = std::get_if<DatabaseImportState>(&state))
+        showSuccess(this, imported->message);
     else if (auto error = std::get_if<UserErrorState>(&state))
         showError(this, error->message);
 }
@@ -213,10 +212,24 @@ void AccountPage::showSettings(const QString& name)
         return;
     if (name == QLatin1String("password"))
         navigator->pushNamed(QString::fromLatin1(Routes::userPassword));
+    else if (name == QLatin1String("export_db") && m_bloc)
+        m_bloc->add(DatabaseExportEvent {screen() ? screen()->size() : window()->size()});
+    else if (name == QLatin1String("import_db"))
+        importDatabase();
     else if (name == QLatin1String("logout"))
         logout();
     else if (name == QLatin1String("delete_account"))
         showDeleteDialog();
+}
+
+void AccountPage::importDatabase()
+{
+    const auto l = l10n();
+    if (MessageBox::question(this, l->import_db(), l->ok(), l->cancel(), l->import_db_confirm_message())
+        != MessageBox::Answer::Confirm)
+        return;
+    if (m_bloc)
+        m_bloc->add(UserImportDBEvent {l});
 }
 
 void AccountPage::logout()

@@ -15,7 +15,8 @@ class QStackedWidget;
 class SettingsEntry;
 
 // "delete_account": the signed-in account, its support reference, and the entries
-// to change the password, log out and delete the account.
+// to change the password, export or replace the database file, log out and delete
+// the account.
 class AccountPage : public Page {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ private:
     void onState();
     QCoro::Task<> loadReference(QString token);
     void showDeleteDialog();
+    void importDatabase();
     void logout();
     void maybeShowTutorial();
     void showTutorial();
