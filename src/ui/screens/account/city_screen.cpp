@@ -1,11 +1,11 @@
 #include "ui/screens/account/city_screen.h"
 
-#include "constants/specializations.h"
 #include "core/services/sync_engine.h"
 #include "domain/internet_storage/city_search_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
+#include "ui/screens/account/city_widgets.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
@@ -40,35 +40,9 @@ CityScreen::CityScreen(QWidget* parent)
 
     QVBoxLayout* inner = nullptr;
     scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 12));
-    QPointer<CityScreen> self(this);
-    m_city = new TypeAheadField(
-        [self](QString text) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
-            QList<TypeAheadField::Suggestion> rows;
-            if (!self || !self->m_bloc || text.trimmed().isEmpty())
-                co_return rows;
-            std::shared_ptr<CityBloc> bloc = self->m_bloc;
-            std::vector<CityEntity> found = co_await bloc->search().citySearch(text);
-            if (!self)
-                co_return rows;
-            for (const CityEntity& city : found) {
-                self->m_suggested.insert(city.guid, city);
-                const QString label = city.region.isEmpty() ? city.name : city.name + QLatin1Char('\n') + city.region;
-                rows.append({label, city.guid});
-            }
-            co_return rows;
-        },
-        scroll.content);
+    m_city = new CityTypeAhead(scroll.content);
+    m_city->setOnChosen([this](const CityEntity& city) { onCitySelected(city); });
     inner->addWidget(m_city);
-    m_cityError = new QLabel(scroll.content);
-    m_cityError->setStyleSheet(QStringLiteral("color: #D32F2F;"));
-    inner->addWidget(m_cityError);
-    connect(m_city, &TypeAheadField::textEdited, this, &CityScreen::showCityError);
-    connect(m_city, &TypeAheadField::chosen, this, [this](const QString&, const QVariant& value) {
-        auto it = m_suggested.constFind(value.toString());
-        if (it != m_suggested.constEnd())
-            onCitySelected(*it);
-    });
-    connect(m_city->field(), &QLineEdit::returnPressed, m_city->field(), [this] { m_city->field()->clearFocus(); });
 
     m_storeRow = new QWidget(scroll.content);
     auto* storeLayout = new QHBoxLayout(m_storeRow);
@@ -82,21 +56,11 @@ CityScreen::CityScreen(QWidget* parent)
     storeLayout->addWidget(m_store, 1);
     scroll.column->addWidget(m_storeRow);
 
-    m_specializationTitle = new QLabel(scroll.content);
-    QFont bold = m_specializationTitle->font();
-    bold.setPixelSize(16);
-    bold.setBold(true);
-    m_specializationTitle->setFont(bold);
-    scroll.column->addWidget(m_specializationTitle);
-    m_specialization = new QComboBox(scroll.content);
+    m_specialization = new SpecializationBlock(scroll.content);
+    m_specialization->setOnChanged([this] { persistSpecialization(); });
     scroll.column->addWidget(m_specialization);
-    m_other = new QLineEdit(scroll.content);
-    m_other->hide();
-    scroll.column->addWidget(m_other);
     scroll.column->addStretch();
     layout->addWidget(scroll.area);
-    connect(m_specialization, qOverload<int>(&QComboBox::activated), this, &CityScreen::chooseSpecialization);
-    connect(m_other, &QLineEdit::editingFinished, this, [this] { persistSpecialization(); });
     showStore();
     QMetaObject::invokeMethod(this, &CityScreen::start, Qt::QueuedConnection);
 }
@@ -110,13 +74,31 @@ void CityScreen::start()
     if (m_started || !AppScope::of(this))
         return;
     m_started = true;
-    AppScope* scope = AppScope::of(this);
-    if (!scope)
-        return;
-    m_bloc = scope->holder<CityBloc>();
+    m_bloc = AppScope::of(this)->holder<CityBloc>();
+    m_city->setSearch(std::shared_ptr<CitySearchRepository>(m_bloc, &m_bloc->search()));
     connect(m_bloc.get(), &CityBloc::changed, this, &CityScreen::onState);
     m_bloc->add(CitySelectedInitEvent {});
     loadSavedSpecialization();
+}
+
+TypeAheadField* CityScreen::cityField() const
+{
+    return m_city->typeAhead();
+}
+
+QLabel* CityScreen::cityError() const
+{
+    return m_city->error();
+}
+
+QComboBox* CityScreen::specializations() const
+{
+    return m_specialization->list();
+}
+
+QLineEdit* CityScreen::otherField() const
+{
+    return m_specialization->otherField();
 }
 
 void CityScreen::retranslate()
@@ -125,24 +107,9 @@ void CityScreen::retranslate()
     m_bar->setTitle(l->city_field());
     m_heading->setText(l->city_select());
     m_hint->setText(l->city_kelbrun());
-    m_city->setLabel(l->city_field());
-    m_city->setNotFoundText(l->not_found());
-    m_specializationTitle->setText(l->choose_specialization());
-    m_other->setPlaceholderText(l->specify_specialization());
-    const QStringList titles = Specializations::getSpecializations(*l);
-    const int index = m_specialization->currentIndex();
-    m_specialization->clear();
-    m_specialization->addItems(titles);
-    m_specialization->setCurrentIndex(index);
-    showCityError();
+    m_city->retranslate(*l);
+    m_specialization->retranslate(*l);
     showStore();
-}
-
-void CityScreen::showCityError()
-{
-    const bool empty = m_city->text().isEmpty();
-    m_cityError->setText(empty ? l10n()->city_select() : QString());
-    m_cityError->setVisible(empty);
 }
 
 void CityScreen::onState()
@@ -150,8 +117,7 @@ void CityScreen::onState()
     if (auto loaded = std::get_if<CitySelectedInitState>(&m_bloc->state())) {
         m_currentCity = loaded->city;
         m_currentStore = loaded->store;
-        m_city->setText(m_currentCity ? m_currentCity->name : QString());
-        showCityError();
+        m_city->setCityName(m_currentCity ? m_currentCity->name : QString());
         showStore();
     }
 }
@@ -166,9 +132,8 @@ QCoro::Task<> CityScreen::onCitySelected(CityEntity city)
     const QString previous = m_currentCity ? m_currentCity->name : QString();
     m_busy = true;
     m_currentCity = city;
-    m_city->setText(city.name);
-    m_city->field()->setReadOnly(true);
-    showCityError();
+    m_city->setCityName(city.name);
+    m_city->setBusy(true);
     showStore();
     co_await bloc->preferences().setCity(city);
     std::optional<BaseStoreResultEntity> store = co_await bloc->search().defineBaseStoreForCity(city);
@@ -188,7 +153,7 @@ QCoro::Task<> CityScreen::onCitySelected(CityEntity city)
     if (!self)
         co_return;
     m_busy = false;
-    m_city->field()->setReadOnly(false);
+    m_city->setBusy(false);
     showStore();
     bloc->add(CitySelectedInitEvent {});
 }
@@ -226,44 +191,20 @@ QCoro::Task<> CityScreen::loadSavedSpecialization()
     std::optional<QString> stored = co_await bloc->preferences().getSpecialization();
     if (!self)
         co_return;
-    const auto l = l10n();
-    const QStringList titles = Specializations::getSpecializations(*l);
-    int index = 0;
-    if (stored && !stored->isEmpty()) {
-        index = titles.indexOf(*stored);
-        if (index < 0) {
-            // A text of the user's own, or a title saved in another language.
-            index = titles.size() - 1;
-            m_other->setText(*stored);
-        }
-    }
-    m_specialization->setCurrentIndex(index);
-    m_selected = titles.value(index);
-    m_isOther = index == titles.size() - 1;
-    m_other->setVisible(m_isOther);
+    m_specialization->load(stored, *l10n());
     m_specializationLoaded = true;
-}
-
-void CityScreen::chooseSpecialization(int index)
-{
-    const QStringList titles = Specializations::getSpecializations(*l10n());
-    m_selected = titles.value(index);
-    m_isOther = index == titles.size() - 1;
-    m_other->setVisible(m_isOther);
-    if (!m_isOther)
-        persistSpecialization();
 }
 
 QCoro::Task<> CityScreen::persistSpecialization()
 {
-    if (m_selected.isEmpty() || !m_bloc)
+    if (!m_bloc)
         co_return;
-    const QString value = m_isOther ? m_other->text() : m_selected;
-    if (value.isEmpty())
+    const std::optional<QString> value = m_specialization->value();
+    if (!value)
         co_return;
     QPointer<CityScreen> self(this);
     std::shared_ptr<CityBloc> bloc = m_bloc;
-    co_await bloc->preferences().setSpecialization(value);
+    co_await bloc->preferences().setSpecialization(*value);
     if (!self)
         co_return;
     if (AppScope* scope = AppScope::of(this))

@@ -3,14 +3,14 @@
 #include "bloc/city/city_bloc.h"
 #include "ui/widgets/page.h"
 
-#include <QHash>
-
 #include <memory>
 
 class AppBar;
+class CityTypeAhead;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class SpecializationBlock;
 class TypeAheadField;
 
 // The city (which fixes the retailer's store and prices) and the contractor's
@@ -23,11 +23,11 @@ public:
     void retranslate() override;
     QCoro::Task<bool> willPop() override;
 
-    TypeAheadField* cityField() const { return m_city; }
-    QLabel* cityError() const { return m_cityError; }
+    TypeAheadField* cityField() const;
+    QLabel* cityError() const;
     QLabel* storeMessage() const { return m_store; }
-    QComboBox* specializations() const { return m_specialization; }
-    QLineEdit* otherField() const { return m_other; }
+    QComboBox* specializations() const;
+    QLineEdit* otherField() const;
     bool isBusy() const { return m_busy; }
     bool storeMessageShown() const { return m_storeMessage; }
     // Whether the stored specialisation has been read.
@@ -40,9 +40,7 @@ private:
     void onState();
     QCoro::Task<> loadSavedSpecialization();
     QCoro::Task<> persistSpecialization();
-    void chooseSpecialization(int index);
     void showStore();
-    void showCityError();
 
     std::shared_ptr<CityBloc> m_bloc;
     bool m_started = false;
@@ -51,19 +49,13 @@ private:
     bool m_storeMessage = true;
     bool m_busy = false;
     bool m_specializationLoaded = false;
-    QString m_selected;
-    bool m_isOther = false;
-    QHash<QString, CityEntity> m_suggested;
 
     AppBar* m_bar = nullptr;
     QLabel* m_heading = nullptr;
     QLabel* m_hint = nullptr;
-    TypeAheadField* m_city = nullptr;
-    QLabel* m_cityError = nullptr;
+    CityTypeAhead* m_city = nullptr;
     QWidget* m_storeRow = nullptr;
     QWidget* m_storeSpinner = nullptr;
     QLabel* m_store = nullptr;
-    QLabel* m_specializationTitle = nullptr;
-    QComboBox* m_specialization = nullptr;
-    QLineEdit* m_other = nullptr;
+    SpecializationBlock* m_specialization = nullptr;
 };
