@@ -117,10 +117,13 @@ TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
     ASSERT_TRUE(QFile::copy(other->targetPath(), dump));
     const QString notes = folder + QStringLiteral("/notes.txt");
     const QString fakeDb = folder + QStringLiteral("/broken.db");
-    for (const QString& path : {notes, fakeDb}) {
+    const QString damaged = folder + QStringLiteral("/damaged.db");
+    for (const auto& [path, bytes] :
+        {std::pair {notes, QByteArray("not a database")}, std::pair {fakeDb, QByteArray("not a database")},
+            std::pair {damaged, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x7f')}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a database");
+        file.write(bytes);
     }
 
     auto* page = w.open(new AccountPage());
@@ -129,25 +132,28 @@ TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
     page->showSettings(QStringLiteral("import_db"));
     EXPECT_TRUE(w.openDialog->asked.isEmpty()) << "cancelling the question changes nothing";
 
-    struct Case {
-        std::optional<QString> answer;
-        QString message;
-    };
-    const QString prefix = QStringLiteral("Error importing database: ");
-    for (const Case& c : {Case {std::nullopt, prefix + QStringLiteral("Файл не выбран")},
-             Case {notes, prefix + QStringLiteral("Неподходящий файл ") + notes},
-             Case {fakeDb, prefix + QStringLiteral("Неподходящий файл ") + fakeDb},
-             Case {dump, QStringLiteral("Database imported successfully")}}) {
+    auto import = [&](const std::optional<QString>& answer) {
         for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
             delete bar;
-        w.openDialog->answer = c.answer;
+        w.openDialog->answer = answer;
         MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
         page->showSettings(QStringLiteral("import_db"));
-        EXPECT_EQ(w.waitForSnack(), c.message);
-    }
-    const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker"));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.front().value(QStringLiteral("x")).toString(), QStringLiteral("imported"));
+        return w.waitForSnack();
+    };
+    auto marker = [&] {
+        const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker"));
+        return rows.size() == 1 ? rows.front().value(QStringLiteral("x")).toString() : QString();
+    };
+    const QString prefix = QStringLiteral("Error importing database: ");
+    EXPECT_EQ(import(std::nullopt), prefix + QStringLiteral("Файл не выбран"));
+    EXPECT_EQ(import(notes), prefix + QStringLiteral("Неподходящий файл ") + notes);
+    EXPECT_EQ(import(fakeDb), prefix + QStringLiteral("Неподходящий файл ") + fakeDb);
+    // A file that looks like a database but does not open: the previous one comes back.
+    EXPECT_TRUE(import(damaged).startsWith(prefix));
+    EXPECT_EQ(marker(), QStringLiteral("old"));
+
+    EXPECT_EQ(import(dump), QStringLiteral("Database imported successfully"));
+    EXPECT_EQ(marker(), QStringLiteral("imported"));
     EXPECT_TRUE(QFile::exists(w.database->targetPath() + QStringLiteral(".before-import")));
 }
 
