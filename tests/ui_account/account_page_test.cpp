@@ -10,6 +10,7 @@
 #include "ui/screens/account/city_screen.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/my_button.h"
 #include "ui/widgets/tour_overlay.h"
 #include "ui/widgets/type_ahead_field.h"
 
@@ -75,6 +76,16 @@ TEST(AccountPage, ShowsTheAccountAndItsSupportReference)
     const QString digest
         = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(page->supportLabel()->text(), QStringLiteral("ID: ") + digest.left(24));
+}
+
+TEST(AccountPage, SignedOutItOffersTheLoginInsteadOfSpinning)
+{
+    AccountPage::setTourDelayMs(600000);
+    AccountWindow w;
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsSignIn(); }, 5000));
+    page->signInButton()->click();
+    EXPECT_TRUE(w.waitForRoute(QStringLiteral("user_login")));
 }
 
 TEST(AccountPage, ExportsTheLiveDatabaseFile)

@@ -13,6 +13,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/my_button.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
 #include "ui/widgets/tour_overlay.h"
@@ -107,6 +108,19 @@ AccountPage::AccountPage(QWidget* parent)
     }
     scroll.column->addStretch();
     m_stack->addWidget(scroll.area);
+    // Nobody signed in: rather than a spinner that never ends, the way to sign in.
+    auto* signedOut = new QWidget(m_stack);
+    auto* signedOutLayout = new QVBoxLayout(signedOut);
+    signedOutLayout->setContentsMargins(24, 24, 24, 24);
+    signedOutLayout->addStretch();
+    m_signIn = new MyButton(signedOut);
+    m_signIn->setAction([this] {
+        if (Navigator* navigator = this->navigator())
+            navigator->pushNamed(QString::fromLatin1(Routes::userLogin));
+    });
+    signedOutLayout->addWidget(m_signIn);
+    signedOutLayout->addStretch();
+    m_stack->addWidget(signedOut);
     QMetaObject::invokeMethod(this, &AccountPage::start, Qt::QueuedConnection);
 }
 
@@ -150,6 +164,7 @@ void AccountPage::retranslate()
     entry(QStringLiteral("import_db"))->setTitle(l->import_db());
     entry(QStringLiteral("logout"))->setTitle(l->exit());
     entry(QStringLiteral("delete_account"))->setTitle(l->delete_account());
+    m_signIn->setLabel(l->auth());
     render();
 }
 
@@ -158,12 +173,21 @@ bool AccountPage::showsAccount() const
     return m_stack->currentIndex() == 1;
 }
 
+bool AccountPage::showsSignIn() const
+{
+    return m_stack->currentIndex() == 2;
+}
+
 void AccountPage::render()
 {
     const std::optional<UserEntity> user = m_bloc ? m_bloc->user() : std::nullopt;
-    m_stack->setCurrentIndex(user ? 1 : 0);
-    if (!user)
+    if (!user) {
+        // The spinner only until the stored user has been read.
+        const bool known = m_bloc && userDataOf(m_bloc->state()).has_value();
+        m_stack->setCurrentIndex(known ? 2 : 0);
         return;
+    }
+    m_stack->setCurrentIndex(1);
     const auto l = l10n();
     m_name->setText(l->user_name() + QStringLiteral(":\n") + user->name);
     m_phone->setText(l->phone_number() + QStringLiteral(":\n") + formatPhone(user->phone));

@@ -10,6 +10,7 @@
 
 class AppBar;
 class LoaderWidget;
+class MyButton;
 class QLabel;
 class QStackedWidget;
 class SettingsEntry;
@@ -36,6 +37,9 @@ public:
     QLabel* supportLabel() const { return m_supportText; }
     QWidget* supportCard() const { return m_support; }
     bool showsAccount() const;
+    // Nobody is signed in: the page offers the login instead.
+    bool showsSignIn() const;
+    MyButton* signInButton() const { return m_signIn; }
     TourOverlay* tour() const { return m_tour; }
     // Whether the stored tour flag has been read (and the tour planned when unset).
     bool tourChecked() const { return m_tourChecked; }
@@ -65,5 +69,6 @@ private:
     QLabel* m_name = nullptr;
     QLabel* m_phone = nullptr;
     QList<std::pair<QString, SettingsEntry*>> m_entries;
+    MyButton* m_signIn = nullptr;
     QPointer<TourOverlay> m_tour;
 };
