@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// The few building blocks the wizard's pages share, in the theme's colours.
+namespace WizardUi {
+
+// A card with a vertical layout of its own (returned through `layout`).
+QFrame* card(QWidget* parent, QVBoxLayout** layout);
+QPushButton* raisedButton(const QString& text, QWidget* parent, int height = 50);
+QPushButton* outlinedButton(const QString& text, QWidget* parent, int height = 50);
+QPushButton* textButton(const QString& text, QWidget* parent);
+// A line in the hint colour; `pixelSize` 0 keeps the font's size.
+QLabel* hintLabel(const QString& text, QWidget* parent, int pixelSize = 0);
+QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0);
+// A round icon with a glyph ("✓", "★", "+", "×", …) in the colour.
+QIcon glyphIcon(const QString& glyph, const QColor& colour, bool filled);
+QColor secondaryColour(const QWidget* widget);
+QColor hintColour(const QWidget* widget);
+
+} // namespace WizardUi
