@@ -32,16 +32,13 @@ struct FakeShapeEditor : RoomShapeEditor {
     }
 };
 
-// The project screens' window with the wizard's holder over the same database.
+// The project screens' window (with the wizard's holder over the same database),
+// optionally with a shape editor.
 struct WizardWindow : ProjectsWindow {
     std::shared_ptr<FakeShapeEditor> shapes = std::make_shared<FakeShapeEditor>();
 
     explicit WizardWindow(bool withShapeEditor = false)
     {
-        DatabaseProvider* db = provider.get();
-        auto storage = prefs.storage();
-        container->locator().registerFactory<WizardCubit>(
-            [db, storage](ServiceLocator&) { return makeStateHolder<WizardCubit>(*db, storage); });
         if (withShapeEditor)
             container->locator().registerInstance<RoomShapeEditor>(shapes);
         window->show();
