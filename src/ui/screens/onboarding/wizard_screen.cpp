@@ -173,7 +173,7 @@ void ProjectWizardScreen::onState()
     const Theme theme = currentTheme(this);
     for (int i = 0; i < kSteps; ++i)
         m_indicator[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                          .arg((i <= step ? theme.primary : theme.divider).name()));
+                                          .arg(WizardUi::css(i <= step ? theme.primary : theme.divider)));
     if (m_pages->currentIndex() != step)
         m_pages->setCurrentIndex(step);
 
@@ -185,7 +185,7 @@ void ProjectWizardScreen::onState()
     } else if (!m_onboarding) {
         m_leading->setIcon(QIcon());
         m_leading->setText(QStringLiteral("✕"));
-        m_leading->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(iconColour.name()));
+        m_leading->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(WizardUi::css(iconColour)));
         m_leading->setVisible(true);
     } else {
         m_leading->setVisible(false);

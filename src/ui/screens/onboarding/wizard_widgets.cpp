@@ -22,12 +22,26 @@ QColor hintColour(const QWidget* widget)
     return currentTheme(widget).secondaryText;
 }
 
+QString css(const QColor& c)
+{
+    return c.alpha() == 255
+        ? c.name(QColor::HexRgb)
+        : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+void discard(QWidget* widget)
+{
+    widget->hide();
+    widget->deleteLater();
+}
+
 QFrame* card(QWidget* parent, QVBoxLayout** layout)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("wizardCard"));
-    frame->setStyleSheet(QStringLiteral("#wizardCard { background: %1; border-radius: 6px; border: 1px solid %2; }")
-                             .arg(currentTheme(parent).card.name(), currentTheme(parent).divider.name()));
+    frame->setStyleSheet(
+        QStringLiteral("#wizardCard { background: %1; border-radius: 6px; border: 1px solid %2; }")
+            .arg(WizardUi::css(currentTheme(parent).card), WizardUi::css(currentTheme(parent).divider)));
     auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(14, 12, 14, 12);
     inner->setSpacing(8);
@@ -44,7 +58,7 @@ QPushButton* raisedButton(const QString& text, QWidget* parent, int height)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; "
                                          "font-weight: bold; padding: 0 12px; }")
-                              .arg(theme.raisedButton.name(), theme.raisedButtonText.name()));
+                              .arg(WizardUi::css(theme.raisedButton), WizardUi::css(theme.raisedButtonText)));
     return button;
 }
 
@@ -56,7 +70,7 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent, int height)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; "
                                          "border-radius: 6px; padding: 0 12px; }")
-                              .arg(theme.outlinedButton.name()));
+                              .arg(WizardUi::css(theme.outlinedButton)));
     return button;
 }
 
@@ -67,7 +81,7 @@ QPushButton* textButton(const QString& text, QWidget* parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
                                          "padding: 6px 8px; }")
-                              .arg(currentTheme(parent).outlinedButton.name()));
+                              .arg(WizardUi::css(currentTheme(parent).outlinedButton)));
     return button;
 }
 
@@ -75,7 +89,7 @@ QLabel* hintLabel(const QString& text, QWidget* parent, int pixelSize)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    QString style = QStringLiteral("color: %1;").arg(hintColour(parent).name());
+    QString style = QStringLiteral("color: %1;").arg(css(hintColour(parent)));
     if (pixelSize > 0)
         style += QStringLiteral(" font-size: %1px;").arg(pixelSize);
     label->setStyleSheet(style);

@@ -25,5 +25,9 @@ QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0);
 QIcon glyphIcon(const QString& glyph, const QColor& colour, bool filled);
 QColor secondaryColour(const QWidget* widget);
 QColor hintColour(const QWidget* widget);
+// A colour for a style sheet, its transparency kept.
+QString css(const QColor& colour);
+// Takes a row out of view at once; it is deleted when the event loop next runs.
+void discard(QWidget* widget);
 
 } // namespace WizardUi

@@ -40,6 +40,7 @@ WizardHoleDialog::WizardHoleDialog(std::shared_ptr<WizardCubit> cubit, bool door
     , m_door(door)
 {
     setWindowTitle(door ? kDoor : kWindow);
+    setMinimumWidth(300);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(WizardUi::boldLabel(door ? kDoor : kWindow, this, 18));
     m_width = sizeField(this, layout, QStringLiteral("Ширина"));
@@ -142,7 +143,7 @@ void WizardHolesStep::rebuild()
     m_shown = m_cubit->state().holes;
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         if (QWidget* w = item->widget())
-            w->deleteLater();
+            WizardUi::discard(w);
         delete item;
     }
     m_subtitles.clear();

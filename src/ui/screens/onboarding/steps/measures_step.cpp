@@ -59,7 +59,8 @@ WizardMeasuresStep::WizardMeasuresStep(
     m_complexCard = complex;
     auto* header = new QHBoxLayout();
     auto* icon = new QLabel(QStringLiteral("▦"), complex);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(WizardUi::secondaryColour(this).name()));
+    icon->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 20px;").arg(WizardUi::css(WizardUi::secondaryColour(this))));
     header->addWidget(icon);
     header->addWidget(WizardUi::boldLabel(QStringLiteral("Сложная форма помещения"), complex), 1);
     complexLayout->addLayout(header);

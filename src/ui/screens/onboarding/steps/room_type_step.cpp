@@ -72,9 +72,11 @@ WizardRoomTypeStep::WizardRoomTypeStep(std::shared_ptr<WizardCubit> cubit, QWidg
     grid->setSpacing(8);
     const Theme theme = currentTheme(this);
     const QString chipStyle = QStringLiteral(
-        "QPushButton { border: 1px solid %1; border-radius: 16px; padding: 6px 12px; background: transparent; }"
+        "QPushButton { border: 1px solid %1; border-radius: 16px; padding: 6px 12px; background: transparent; "
+        "color: %4; }"
         "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
-                                  .arg(theme.divider.name(), theme.primary.name(), theme.raisedButtonText.name());
+                                  .arg(WizardUi::css(theme.divider), WizardUi::css(theme.primary),
+                                      WizardUi::css(theme.raisedButtonText), WizardUi::css(theme.bodyText));
     int index = 0;
     for (const QString& title : chipTitles()) {
         auto* chip = new QPushButton(title, chipsBox);

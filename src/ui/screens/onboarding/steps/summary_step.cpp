@@ -106,7 +106,7 @@ void WizardSummaryStep::rebuild()
 
     while (QLayoutItem* item = m_sums->takeAt(0)) {
         if (QWidget* w = item->widget())
-            w->deleteLater();
+            WizardUi::discard(w);
         delete item;
     }
     m_rowTitles.clear();

@@ -102,7 +102,7 @@ void WizardWorksStep::rebuild()
     m_list->parentWidget()->parentWidget()->setVisible(!loading);
     while (QLayoutItem* item = m_cards->takeAt(0)) {
         if (QWidget* w = item->widget())
-            w->deleteLater();
+            WizardUi::discard(w);
         delete item;
     }
     m_sectionButtons.clear();
@@ -123,7 +123,7 @@ void WizardWorksStep::rebuild()
             picks.isEmpty() ? QStringLiteral("Нет выбранных работ") : picksCount(static_cast<int>(picks.size())), card);
         titles->addWidget(status);
         header->addLayout(titles, 1);
-        QPushButton* works = WizardUi::textButton(QStringLiteral("＋ Работы"), card);
+        QPushButton* works = WizardUi::textButton(QStringLiteral("+ Работы"), card);
         header->addWidget(works, 0, Qt::AlignTop);
         body->addLayout(header);
         connect(works, &QPushButton::clicked, this, [this, index] { openPicker(index); });
@@ -185,7 +185,7 @@ WizardWorksPicker::WizardWorksPicker(
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 0 8px; }")
-                                .arg(WizardUi::hintColour(this).name()));
+                                .arg(WizardUi::css(WizardUi::hintColour(this))));
     m_search->addAction(
         WizardUi::glyphIcon(QStringLiteral("⌕"), WizardUi::hintColour(this), false), QLineEdit::LeadingPosition);
     m_search->installEventFilter(this);
