@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -156,9 +157,12 @@ TEST(WizardScreen, BannerWizardClosesThroughItsExitDialog)
     EXPECT_EQ(asked[0].text, QStringLiteral("Несохранённые данные будут утеряны."));
     EXPECT_EQ(asked[0].buttons, (QStringList {QStringLiteral("Закрыть"), QStringLiteral("Продолжить")}));
 
+    QPointer<WizardCubit> held(screen->cubit());
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     EXPECT_TRUE(TestAwait::await(w.nav()->maybePop()));
     EXPECT_EQ(w.nav()->depth(), 1);
+    // The wizard's holder ends with its screen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held.isNull(); }, 2000));
     EXPECT_EQ(TestAwait::await(ProjectRepository(*w.provider).getProjectsCount()), 0);
 }
 
