@@ -35,6 +35,7 @@ TEST(WizardScreenshots, RenderPages)
             ASSERT_NE(screen, nullptr);
             WizardCubit* cubit = screen->cubit();
             auto shoot = [&](const QString& name) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isSliding(); }, 2000));
                 QApplication::processEvents();
                 EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
             };

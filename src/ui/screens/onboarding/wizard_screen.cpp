@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -159,6 +160,27 @@ void ProjectWizardScreen::start()
     m_cubit->initialize();
 }
 
+void ProjectWizardScreen::slideTo(int step)
+{
+    const int from = m_pages->currentIndex();
+    m_pages->setCurrentIndex(step);
+    if (from < 0 || !isVisible())
+        return;
+    QWidget* page = m_pages->currentWidget();
+    auto* slide = new QPropertyAnimation(page, "pos", page);
+    slide->setDuration(250);
+    slide->setEasingCurve(QEasingCurve::InOutCubic);
+    slide->setStartValue(QPoint(step > from ? m_pages->width() : -m_pages->width(), 0));
+    slide->setEndValue(QPoint(0, 0));
+    m_slide = slide;
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool ProjectWizardScreen::isSliding() const
+{
+    return !m_slide.isNull();
+}
+
 int ProjectWizardScreen::litSteps() const
 {
     return m_cubit ? m_cubit->state().step + 1 : 1;
@@ -175,7 +197,7 @@ void ProjectWizardScreen::onState()
         m_indicator[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
                                           .arg(WizardUi::css(i <= step ? theme.primary : theme.divider)));
     if (m_pages->currentIndex() != step)
-        m_pages->setCurrentIndex(step);
+        slideTo(step);
 
     const QColor iconColour = palette().color(QPalette::HighlightedText);
     if (step > 0) {

@@ -3,6 +3,7 @@
 #include "ui/widgets/page.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
@@ -46,6 +47,8 @@ public:
     QPushButton* fillButton() const { return m_fill; }
     QPushButton* doneButton() const { return m_done; }
     QProgressBar* savingBar() const { return m_saving; }
+    // Whether a page change is still moving the new page in.
+    bool isSliding() const;
     // The indicator bars that are lit.
     int litSteps() const;
 
@@ -68,6 +71,8 @@ protected:
 private:
     void start();
     void onState();
+    // Shows the step's page, moving it in from the side it comes from.
+    void slideTo(int step);
     bool validateCurrentStep();
     QCoro::Task<> closeAfterConfirm();
     bool confirmExit();
@@ -81,6 +86,7 @@ private:
     QList<QFrame*> m_indicator;
     QLabel* m_subtitle = nullptr;
     QStackedWidget* m_pages = nullptr;
+    QPointer<QObject> m_slide;
     QWidget* m_stepButtons = nullptr;
     QWidget* m_finishButtons = nullptr;
     QPushButton* m_next = nullptr;

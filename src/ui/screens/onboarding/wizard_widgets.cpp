@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace WizardUi {
@@ -94,6 +95,18 @@ QLabel* hintLabel(const QString& text, QWidget* parent, int pixelSize)
         style += QStringLiteral(" font-size: %1px;").arg(pixelSize);
     label->setStyleSheet(style);
     return label;
+}
+
+QToolButton* closeButton(QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(QStringLiteral("✕"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; "
+                                         "font-size: 14px; padding: 2px 6px; }")
+                              .arg(css(currentTheme(parent).bodyText)));
+    return button;
 }
 
 QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize)

@@ -7,6 +7,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -20,6 +21,8 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent, int height = 5
 QPushButton* textButton(const QString& text, QWidget* parent);
 // A line in the hint colour; `pixelSize` 0 keeps the font's size.
 QLabel* hintLabel(const QString& text, QWidget* parent, int pixelSize = 0);
+// A small "✕" button that removes a row.
+QToolButton* closeButton(QWidget* parent);
 QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0);
 // A round icon with a glyph ("✓", "★", "+", "×", …) in the colour.
 QIcon glyphIcon(const QString& glyph, const QColor& colour, bool filled);

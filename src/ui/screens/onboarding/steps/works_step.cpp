@@ -144,10 +144,7 @@ void WizardWorksStep::rebuild()
             QLabel* sum = WizardUi::boldLabel(WizardNumbers::money(q * price), card);
             sum->setWordWrap(false);
             row->addWidget(sum);
-            auto* remove = new QToolButton(card);
-            remove->setText(QStringLiteral("✕"));
-            remove->setAutoRaise(true);
-            remove->setIconSize(QSize(18, 18));
+            QToolButton* remove = WizardUi::closeButton(card);
             row->addWidget(remove);
             body->addLayout(row);
             const QString key = keyOf(section);
@@ -355,9 +352,7 @@ void WizardWorksPicker::onState()
             pick.work.title.value_or(QString()) + QLatin1Char('\n') + WizardNumbers::quantity(q) + QStringLiteral(" × ")
                 + WizardNumbers::money(price) + QStringLiteral(" = ") + WizardNumbers::money(q * price),
             m_picks);
-        auto* remove = new QToolButton(m_picks);
-        remove->setText(QStringLiteral("✕"));
-        remove->setAutoRaise(true);
+        QToolButton* remove = WizardUi::closeButton(m_picks);
         auto* holder = new QWidget(m_picks);
         auto* holderLayout = new QHBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 4, 0);
