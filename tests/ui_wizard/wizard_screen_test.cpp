@@ -292,3 +292,17 @@ TEST(WizardScreen, PickerTogglesAndRemoves)
     EXPECT_EQ(screen->worksStep()->sectionStatuses().value(0), QStringLiteral("Нет выбранных работ"));
     EXPECT_EQ(screen->cubit()->state().totalPicksCount(), 0);
 }
+
+TEST(WizardScreen, FirstStartWithoutProjectsOpensTheOnboardingWizard)
+{
+    WizardWindow w;
+    DatabaseProvider* db = w.provider.get();
+    w.container->locator().registerFactory<ProjectRepository>(
+        [db](ServiceLocator&) { return std::make_shared<ProjectRepository>(*db); });
+    TestAwait::await(w.prefs.storage()->set(PreferenceKeys::welcome, true));
+    w.window->start(QStringLiteral("/"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ProjectWizardScreen*>(w.nav()->currentPage()); }, 10000));
+    auto* screen = qobject_cast<ProjectWizardScreen*>(w.nav()->currentPage());
+    EXPECT_TRUE(screen->isOnboarding());
+    EXPECT_EQ(w.nav()->depth(), 1);
+}

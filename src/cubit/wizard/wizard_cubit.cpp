@@ -105,7 +105,8 @@ WizardCubit::WizardCubit(DatabaseProvider& provider, std::shared_ptr<PreferenceS
 
 QCoro::Task<> WizardCubit::initialize()
 {
-    QPointer<WizardCubit> self(this);
+    handlerStarted();
+    RunningHandler running {[this] { handlerFinished(); }};
     QList<SettingApplicabilityEntity> sections;
     try {
         sections = co_await m_sections.getAllSettingApplicabilities();
@@ -113,8 +114,6 @@ QCoro::Task<> WizardCubit::initialize()
         devLog(kTag, QStringLiteral("sections not read: ") + QString::fromUtf8(e.what()));
         co_return;
     }
-    if (!self)
-        co_return;
     WizardState fresh;
     fresh.applicabilities = sections;
     emitState(fresh);

@@ -53,6 +53,7 @@ WizardWorksStep::WizardWorksStep(std::shared_ptr<WizardCubit> cubit, QWidget* pa
     layout->addWidget(m_busy, 0, Qt::AlignCenter);
     layout->addStretch(1);
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget(scroll);
@@ -99,7 +100,7 @@ void WizardWorksStep::rebuild()
     const WizardState& s = m_cubit->state();
     const bool loading = s.applicabilities.isEmpty();
     m_busy->setVisible(loading);
-    m_list->parentWidget()->parentWidget()->setVisible(!loading);
+    m_scroll->setVisible(!loading);
     while (QLayoutItem* item = m_cards->takeAt(0)) {
         if (QWidget* w = item->widget())
             WizardUi::discard(w);

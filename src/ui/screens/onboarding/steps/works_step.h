@@ -41,6 +41,7 @@ private:
 
     std::shared_ptr<WizardCubit> m_cubit;
     QProgressBar* m_busy = nullptr;
+    QWidget* m_scroll = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_cards = nullptr;
     QList<QPushButton*> m_sectionButtons;
