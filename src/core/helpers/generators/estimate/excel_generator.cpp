@@ -277,8 +277,7 @@ void ExcelGenerator::renderTotals()
     if (includeTax && taxPercent > 0) {
         const QString rate = DocumentTexts::taxRate(taxPercent);
         ExcelGrid::totalLine(*m_sheet, m_row++,
-            taxIncludedInPrice ? m_l10n->tax_included_amount(rate) : m_l10n->tax_amount(rate),
-            Rounding::ceilWhole(getTaxAmount()));
+            taxIncludedInPrice ? m_l10n->tax_included_amount(rate) : m_l10n->tax_amount(rate), getTaxAmount());
     }
     if (isExec || (percent == 0 && percentMaterial == 0))
         ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->overall_total(), Rounding::ceilWhole(getProjectTotalSum()));
