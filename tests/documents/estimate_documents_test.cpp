@@ -153,3 +153,51 @@ TEST_F(EstimateDocuments, XlsxLaysTheEstimateOnTheGrid)
     for (const char* expected : {"Tax 20.00%:", "216", "1866", "570", "1080", "Ivan P."})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
 }
+
+TEST_F(EstimateDocuments, XlsxRoundsTotalsWithoutNoiseAndReadsContractDateZeroAsNone)
+{
+    // 100 with a 10 % surcharge is 110.00000000000001 in doubles: the total is 110.
+    ProjectEntity p = project(0, 0, 100);
+    p.boostCoefficient = 10;
+    p.contractDate = QStringLiteral("0");
+    p.dateCreate = DateTimeValue::fromQDateTime(QDateTime(QDate(2025, 6, 7), QTime(12, 0)));
+    EstimateGenerator base(p, {room(1, QStringLiteral("Hall"))}, {}, {work(1, 1, QStringLiteral("Primer"), 1, 100)}, {},
+        {}, QDir(), sections(), {});
+    DocumentInputs in = inputs();
+    in.settings.title.reset(); // no company block: the title starts in row 1
+    estimate::ExcelGenerator writer(base, in);
+    const Sheet sheet = Sheet::read(writer.generate());
+    EXPECT_EQ(
+        sheet.value.value(QStringLiteral("A1")), QStringLiteral("Appendix No.1 to Contract No.12 from 07.06.2025"));
+    // Header 5-6, room 7, work 8, section total 9, works total 10, overall 11.
+    EXPECT_EQ(sheet.value.value(QStringLiteral("A11")), QStringLiteral("Overall total:"));
+    EXPECT_EQ(sheet.value.value(QStringLiteral("BP11")), QStringLiteral("110"));
+}
+
+TEST_F(EstimateDocuments, ByStageRowsAddUpToTheirStage)
+{
+    // The same work in two stages: each stage shows its own row with its own count.
+    SettingStepEntity first;
+    first.id = 1;
+    first.title = QStringLiteral("Rough");
+    SettingStepEntity second;
+    second.id = 2;
+    second.title = QStringLiteral("Finish");
+    EstimateGenerator::Options options;
+    options.isStep = true;
+    EstimateGenerator base(project(0, 0, 500), {room(1, QStringLiteral("Hall"))}, {first, second},
+        {work(1, 1, QStringLiteral("Plaster"), 2, 100, 1), work(2, 1, QStringLiteral("Plaster"), 3, 100, 2)}, {},
+        options, QDir(), sections(), {});
+    DocumentInputs in = inputs();
+    in.settings.title.reset();
+    estimate::ExcelGenerator writer(base, in);
+    const Sheet sheet = Sheet::read(writer.generate());
+    // Stage heading 7, its row 8, its total 9; the next stage from row 10.
+    EXPECT_EQ(sheet.value.value(QStringLiteral("A7")), QStringLiteral("Rough"));
+    EXPECT_EQ(sheet.value.value(QStringLiteral("BD8")), QStringLiteral("2"));
+    EXPECT_EQ(sheet.value.value(QStringLiteral("BP9")), QStringLiteral("200"));
+    EXPECT_EQ(sheet.value.value(QStringLiteral("A10")), QStringLiteral("Finish"));
+    EXPECT_EQ(sheet.value.value(QStringLiteral("A11")), QStringLiteral("2"));
+    EXPECT_EQ(sheet.value.value(QStringLiteral("BD11")), QStringLiteral("3"));
+    EXPECT_EQ(sheet.value.value(QStringLiteral("BP12")), QStringLiteral("300"));
+}
