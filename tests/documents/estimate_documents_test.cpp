@@ -92,7 +92,7 @@ TEST_F(EstimateDocuments, PdfBreaksALongTableBetweenRows)
     EXPECT_TRUE(pdf.pageTexts.last().contains(QStringLiteral("Contractor____________/Smith J. R./")));
 }
 
-TEST_F(EstimateDocuments, PdfNeedsAStoredUserAndAReadableLogo)
+TEST_F(EstimateDocuments, PdfNeedsAStoredUserAReadableLogoAndItsFonts)
 {
     DocumentInputs noUser = pdfInputs();
     noUser.user.reset();
@@ -109,6 +109,17 @@ TEST_F(EstimateDocuments, PdfNeedsAStoredUserAndAReadableLogo)
     badLogo.documentsFolder = dir.path();
     estimate::PdfGenerator withBadLogo(oneRoomEstimate(), badLogo);
     EXPECT_THROW(withBadLogo.generate(), std::runtime_error);
+
+    // A font that cannot be loaded.
+    QTemporaryDir noFonts;
+    Pdf::Fonts::setFolder(noFonts.path());
+    try {
+        Pdf::Fonts::ensureLoaded();
+        ADD_FAILURE() << "a missing font must fail";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("calibri.ttf")));
+    }
+    Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
 
     // A logo whose file is missing is only left out.
     DocumentInputs missing = badLogo;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPainter>
@@ -308,7 +309,7 @@ private:
 
 QString g_fontFolder;
 QMutex g_fontMutex;
-QStringList g_families;
+QHash<QString, QStringList> g_families; // by font folder
 
 } // namespace
 
@@ -484,8 +485,8 @@ QStringList ensureLoaded()
 {
     const QString dir = folder();
     QMutexLocker lock(&g_fontMutex);
-    if (!g_families.isEmpty())
-        return g_families;
+    if (const auto it = g_families.constFind(dir); it != g_families.constEnd())
+        return it.value();
     // The document font first; the fallbacks carry "₽", Armenian and Georgian.
     const QStringList required = {QStringLiteral("calibri.ttf"), QStringLiteral("calibri_bold.ttf")};
     const QStringList fallbacks = {QStringLiteral("noto_sans.ttf"), QStringLiteral("noto_sans_bold.ttf"),
@@ -509,8 +510,8 @@ QStringList ensureLoaded()
         load(name, true);
     for (const QString& name : fallbacks)
         load(name, false);
-    g_families = families;
-    return g_families;
+    g_families.insert(dir, families);
+    return families;
 }
 
 } // namespace Fonts
