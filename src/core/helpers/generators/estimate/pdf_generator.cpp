@@ -142,7 +142,11 @@ void PdfGenerator::renderMaterialItems(QList<Pdf::BlockPtr>& out, const QList<Ma
     QList<Pdf::BlockPtr> head
         = {Pdf::paragraph({Pdf::Span {m_l10n->text_materials(), style(10, true)}}, Pdf::Align::Center)};
     if (withHeader) {
-        auto header = workTable();
+        using Pdf::Align;
+        auto header = std::make_shared<Pdf::Table>(
+            QList<Pdf::TableColumn> {{1, Align::Center}, {14, Align::Center}, {2, Align::Center}, {2, Align::Center},
+                {2, Align::Center}, {3, Align::Center}},
+            Pdf::TableStyle {kBorder, 1, false});
         const Pdf::Style s = style(10, true);
         header->addRow({{Pdf::cell(m_l10n->table_number_sign(), s, kFill), Pdf::cell(m_l10n->name_header(), s, kFill),
             Pdf::cell(m_l10n->unit_abbr_compact(), s, kFill), Pdf::cell(m_l10n->volume_header(), s, kFill),
