@@ -10,6 +10,7 @@
 #include "ui/screens/account/user_login.h"
 #include "ui/screens/account/user_password.h"
 #include "ui/screens/account/user_register.h"
+#include "ui/screens/onboarding/wizard_screen.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
@@ -84,8 +85,10 @@ QList<RouteDefinition> buildTable()
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
-          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
-          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
+          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(false); })
+          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(true); });
 
     // Work and material catalogues.
     table << object(
