@@ -118,6 +118,16 @@ TEST(UserLogin, MessengerStartPushesTheWaitingScreenOnceAndOnlyOnTop)
     EXPECT_TRUE(w.sink->events.contains(QStringLiteral("max_auth_started: intent=login")));
     EXPECT_EQ(waiting->statusText(), QStringLiteral("Откройте чат с ботом в MAX и нажмите «Старт»."));
     EXPECT_EQ(waiting->title(), QStringLiteral("Вход через MAX"));
+
+    // Back on the login, a late poll answer of the left session opens nothing.
+    ASSERT_TRUE(w.navigator()->pop());
+    w.server.replies[QStringLiteral("auth/max/session/s1")] = {200, R"({"session_id":"s1","status":"pending"})"};
+    int announced = 0;
+    QObject::connect(&w.bloc(), &UserBloc::changed, login, [&] { ++announced; });
+    w.bloc().add(UserCheckMaxSessionEvent {QStringLiteral("s1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return announced == 1; }, 5000));
+    ASSERT_TRUE(std::holds_alternative<UserMaxAuthPendingState>(w.bloc().state()));
+    EXPECT_EQ(w.navigator()->currentPage(), login);
 }
 
 TEST(MaxAuthWaitingScreen, FollowsThePollAndPausesWithTheProgram)

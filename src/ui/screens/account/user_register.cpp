@@ -255,7 +255,9 @@ void UserRegister::onState()
     }
     if (!isOnTop(this))
         return;
-    if (auto pending = std::get_if<UserMaxAuthPendingState>(&state)) {
+    // Only a start of this screen's own: a late poll answer of a waiting screen the
+    // user has left must not bring it back.
+    if (auto pending = std::get_if<UserMaxAuthPendingState>(&state); pending && m_busy) {
         m_busy = false;
         refreshButtons();
         navigator()->push(new MaxAuthWaitingScreen(pending->session));
