@@ -155,6 +155,8 @@ QCoro::Task<> UserRegister::checkCountry()
     m_countryKnown = true;
     if (!russia)
         m_phone->setText(QString());
+    // A hidden password field does not take the focus.
+    AccountField::chain({m_name, russia ? m_phone : m_email, m_password, m_confirmation});
     layoutForm();
     m_stack->setCurrentIndex(1);
 }
@@ -173,10 +175,6 @@ void UserRegister::layoutForm()
     m_email->setVisible(!m_russia);
     m_maxBlock->setVisible(m_russia);
     m_passwordCard->setVisible(!m_russia || m_otherWays);
-    QList<AccountField*> chain {m_name, m_russia ? m_phone : m_email};
-    if (m_passwordCard->isVisibleTo(this))
-        chain << m_password << m_confirmation;
-    AccountField::chain(chain);
 }
 
 void UserRegister::refreshButtons()
