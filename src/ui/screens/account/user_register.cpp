@@ -219,7 +219,8 @@ void UserRegister::registerUser()
     }
     m_busy = true;
     refreshButtons();
-    m_bloc->add(UserRegisterEvent {identifier(), m_name->text(), m_password->text(), m_confirmation->text()});
+    m_submitted = identifier();
+    m_bloc->add(UserRegisterEvent {m_submitted, m_name->text(), m_password->text(), m_confirmation->text()});
 }
 
 void UserRegister::registerWithMax()
@@ -248,7 +249,7 @@ void UserRegister::onState()
         if (AnalyticsService* sink = analytics(this))
             sink->reportEvent(QStringLiteral("user_registration"));
         if (Navigator* navigator = this->navigator())
-            navigator->push(new UserConfirm(identifier(), accepted->sms));
+            navigator->push(new UserConfirm(m_submitted.isEmpty() ? identifier() : m_submitted, accepted->sms));
         return;
     }
     if (!isOnTop(this))

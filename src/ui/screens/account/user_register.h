@@ -56,6 +56,7 @@ private:
     bool m_russia = true;
     bool m_countryKnown = false;
     bool m_otherWays = false;
+    QString m_submitted; // the identifier the registration was sent with
 
     AppBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;
