@@ -287,6 +287,17 @@ TEST(UserRegister, RussianFormChecksPasswordsOnlyWhenOtherWaysAreOpen)
     EXPECT_TRUE(w.server.requests.last().body.contains("\"register\""));
 }
 
+TEST(UserRegister, TheTermsLinkOpensTheConfiguredAddress)
+{
+    qputenv("TARVIK_AGREEMENT_URL", "https://tarvik.example/agreement");
+    AccountWindow w;
+    auto* page = w.open(new UserRegister());
+    ASSERT_TRUE(waitForCountry(page));
+    Q_EMIT page->agreementLink()->linkActivated(QStringLiteral("agreement"));
+    EXPECT_EQ(w.launcher->opened, QStringList {QStringLiteral("https://tarvik.example/agreement")});
+    qunsetenv("TARVIK_AGREEMENT_URL");
+}
+
 TEST(UserPassword, TwoStagesAndBackToTheLogin)
 {
     AccountWindow w;
