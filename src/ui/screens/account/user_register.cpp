@@ -148,7 +148,8 @@ void UserRegister::retranslate()
 QCoro::Task<> UserRegister::checkCountry()
 {
     QPointer<UserRegister> self(this);
-    const bool russia = co_await isUserInRussia(QPointer<QWidget>(this));
+    const QPointer<QWidget> widget(this); // named: no temporary inside the co_await (g++ 12)
+    const bool russia = co_await isUserInRussia(widget);
     if (!self)
         co_return;
     m_russia = russia;
