@@ -3,11 +3,13 @@
 #include "constants/constants.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/estimate/estimate_pick_page.h"
+#include "ui/screens/estimate/estimate_send.h"
 #include "ui/screens/estimate/percent_form.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,6 +340,71 @@ TEST_F(EstimateScreenTest, ANamedPagePushedAndClosedReloadsOnce)
     w.nav()->pop();
     settle();
     EXPECT_EQ(initEvents(), 2);
+}
+
+TEST_F(EstimateScreenTest, TheSendOptionsOpenOnceWhenAskedAndOnlyWithTheAskedFormat)
+{
+    const qint64 id = w.projectWith(0, 0);
+    w.addRoom(id, QStringLiteral("Кухня"), 12);
+    struct Case {
+        QVariantMap extra;
+        bool opens;
+        QString format;
+        bool withMaterials;
+    };
+    const QList<Case> cases {
+        {{{QStringLiteral("autoOpenSend"), 1}, {QStringLiteral("sendFormat"), 1},
+             {QStringLiteral("sendWithMaterials"), 0}},
+            true, QStringLiteral("excel"), false},
+        {{{QStringLiteral("autoOpenSend"), 1}, {QStringLiteral("sendFormat"), 0},
+             {QStringLiteral("sendWithMaterials"), 1}},
+            true, QStringLiteral("pdf"), true},
+        {{{QStringLiteral("sendFormat"), 1}}, false, QString(), false},
+    };
+    for (const Case& c : cases) {
+        QVariantMap arguments = c.extra;
+        arguments.insert(QStringLiteral("projectId"), id);
+        Page* page = w.nav()->pushNamed(QStringLiteral("projects/detail/estimate"), arguments);
+        auto* screen = qobject_cast<ProjectEstimateScreen*>(page);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isLoading(); }, 5000));
+        settle();
+        auto* send = qobject_cast<EstimateSend*>(w.nav()->currentPage());
+        ASSERT_EQ(send != nullptr, c.opens);
+        if (!send)
+            continue;
+        EXPECT_EQ(send->format(), c.format);
+        EXPECT_EQ(send->withMaterialsSwitch()->isChecked(), c.withMaterials);
+        // Back on the estimate it reloads, but the send options stay closed.
+        w.nav()->pop();
+        screen->visibleAgain();
+        settle();
+        EXPECT_EQ(w.nav()->currentPage(), screen);
+    }
+}
+
+TEST_F(EstimateScreenTest, DeletingAMaterialStoresTheNewMaterialSumsOfRoomsAndProject)
+{
+    const qint64 id = w.projectWith(0, 0);
+    const qint64 kitchen = w.addRoom(id, QStringLiteral("Кухня"), 12);
+    const qint64 hall = w.addRoom(id, QStringLiteral("Коридор"), 5);
+    w.addWork(kitchen, QStringLiteral("A"), 1, 100);
+    w.addMaterial(kitchen, QStringLiteral("Клей"), 100, 1.5);
+    w.addMaterial(hall, QStringLiteral("Грунт"), 40, 2);
+    ProjectEstimateScreen* page = open(id);
+    ASSERT_EQ(page->materialLines().size(), 2);
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    page->materialLines().first()->menuButton()->menu()->actions().first()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.estimate->sent<EstimateUpdateProjectEvent>().isEmpty(); }, 5000));
+    settle();
+    EXPECT_EQ(page->materialLines().size(), 1);
+    const QList<EstimateUpdateRoomEvent> rooms = w.estimate->sent<EstimateUpdateRoomEvent>();
+    ASSERT_EQ(rooms.size(), 2);
+    EXPECT_EQ(rooms.at(0).room.materialSum, 0.0);
+    EXPECT_EQ(rooms.at(1).room.materialSum, 80.0);
+    EXPECT_EQ(w.estimate->sent<EstimateUpdateProjectEvent>().last().project.materialSum, 80.0);
+    EXPECT_EQ(TestAwait::await(RoomRepository(*w.provider).getRoom(hall))->materialSum, 80.0);
+    EXPECT_EQ(page->materialsTotal(), rub("80,00"));
 }
 
 TEST_F(EstimateScreenTest, AnUnknownProjectShowsTheErrorViewWithBack)
