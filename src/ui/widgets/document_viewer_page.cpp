@@ -3,6 +3,7 @@
 #include "core/helpers/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
 
@@ -43,6 +44,7 @@ DocumentViewerPage::DocumentViewerPage(QWidget* parent)
     icon->setFont(iconFont);
     icon->setFixedHeight(56);
     icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).primary.name(QColor::HexArgb)));
     error->addWidget(icon);
     m_errorTitle = new QLabel(m_errorView);
     QFont titleFont = m_errorTitle->font();

@@ -80,7 +80,6 @@ EstimateLine::EstimateLine(QWidget* parent)
     : QFrame(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 4, 8);
     auto* texts = new QVBoxLayout;
@@ -102,6 +101,7 @@ EstimateLine::EstimateLine(QWidget* parent)
     row->addLayout(texts, 1);
     m_menuButton = makeMenuButton(this, QStringLiteral("lineMenu"));
     m_menuButton->hide();
+    applyLook();
     row->addWidget(m_menuButton, 0, Qt::AlignTop);
 }
 
@@ -130,16 +130,18 @@ void EstimateLine::applyLook()
 {
     // A line already in a document of this side is shown dimmed; a selected one
     // is highlighted (dark text on the light highlight in both themes).
-    QPalette p = palette();
     if (m_selected) {
         setStyleSheet(QStringLiteral("EstimateLine { background: %1; } QLabel { color: #212121; }")
                           .arg(kSelectedLine.name(QColor::HexArgb)));
     } else {
         setStyleSheet(QString());
     }
+    const QColor dots = m_selected ? QColor(0x21, 0x21, 0x21) : currentTheme(this).bodyText;
+    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 18px; border: none; } "
+                                               "QToolButton::menu-indicator { image: none; }")
+                                    .arg(dots.name(QColor::HexArgb)));
     for (QLabel* l : {m_title, m_quantity, m_price, m_amount})
         l->setEnabled(m_selectable || m_selected);
-    setPalette(p);
 }
 
 void EstimateLine::setMenu(
@@ -265,6 +267,7 @@ ProjectEstimateScreen::ProjectEstimateScreen(const Arguments& arguments, bool is
     icon->setText(QStringLiteral("⚠"));
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedHeight(56);
+    icon->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).primary.name(QColor::HexArgb)));
     error->addWidget(icon);
     m_errorTitle = textLabel(m_errorView, 18, true);
     m_errorTitle->setAlignment(Qt::AlignCenter);

@@ -61,7 +61,10 @@ WorkDialog::WorkDialog(RoomEntity room, ApplicabilityEntity applicability, WorkE
     m_save = new QPushButton(m_bar);
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setFlat(true);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 0 12px; }"));
+    m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
+                       "padding: 0 12px; }"));
     connect(m_save, &QPushButton::clicked, this, &WorkDialog::save);
     m_bar->addAction(m_save);
 
