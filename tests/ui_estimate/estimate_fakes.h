@@ -44,6 +44,16 @@ private:
     static QCoro::Task<> nothing() { co_return; }
 };
 
+// Act and rework lists that answer only when the test says so.
+struct FakeDocumentLists : EstimateDocumentLists {
+    QStringList requests;
+    void requestReports(qint64 projectId, bool isExec) override
+    {
+        requests << QStringLiteral("acts %1 %2").arg(projectId).arg(isExec ? "exec" : "client");
+    }
+    void requestReworks(qint64 projectId) override { requests << QStringLiteral("reworks %1").arg(projectId); }
+};
+
 // A projects window with the estimate holders over the test's database.
 struct EstimateWindow : ProjectsWindow {
     std::shared_ptr<RecordingEstimateBloc> estimate;

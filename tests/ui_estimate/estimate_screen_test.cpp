@@ -323,6 +323,66 @@ TEST_F(EstimateScreenTest, DocumentsFromTheSelectionAndOnlyTheAskingScreenReacts
     EXPECT_EQ(w.estimate->sent<EstimateUpdateRework>().size(), 1);
 }
 
+TEST_F(EstimateScreenTest, ThePickPageWaitsForTheListThenAddsTheSelectionToTheChosenAct)
+{
+    auto lists = std::make_shared<FakeDocumentLists>();
+    w.container->locator().registerFactory<EstimateDocumentLists>([lists](ServiceLocator&) { return lists; });
+    const qint64 id = w.projectWith(0, 0);
+    const qint64 room = w.addRoom(id, QStringLiteral("Кухня"), 12);
+    w.addWork(room, QStringLiteral("A"), 2, 100);
+    w.addWork(room, QStringLiteral("B"), 1, 50);
+    ProjectEstimateScreen* exec = open(id, 0, "projects/detail/estimate/exec");
+    exec->workLines().at(1)->tap();
+    exec->workLines().at(0)->tap();
+    exec->chooseSelectionAction(QStringLiteral("report_edit"));
+    EXPECT_EQ(lists->requests, QStringList {QStringLiteral("acts %1 exec").arg(id)});
+    auto* pick = qobject_cast<EstimatePickPage*>(w.nav()->currentPage());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_TRUE(pick->isWaiting());
+    // Closing it by its back button sends nothing.
+    w.nav()->pop();
+    EXPECT_TRUE(w.estimate->sent<EstimateUpdateReport>().isEmpty());
+
+    // An empty list of reworks says so.
+    exec->chooseSelectionAction(QStringLiteral("rework_edit"));
+    pick = qobject_cast<EstimatePickPage*>(w.nav()->currentPage());
+    ASSERT_NE(pick, nullptr);
+    Q_EMIT lists->reworkList({});
+    EXPECT_EQ(pick->emptyText(), QStringLiteral("Доработки не найдены"));
+    w.nav()->pop();
+
+    exec->chooseSelectionAction(QStringLiteral("report_edit"));
+    pick = qobject_cast<EstimatePickPage*>(w.nav()->currentPage());
+    ASSERT_NE(pick, nullptr);
+    ReportEntity first;
+    first.number = 1;
+    first.workCount = 2;
+    first.workSum = 18195.5;
+    first.uuid = QStringLiteral("act-1");
+    first.dateCreate = DateTimeValue::fromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+    ReportEntity second = first;
+    second.number = 2;
+    second.uuid = QStringLiteral("act-2");
+    Q_EMIT lists->reportList({first, second});
+    ASSERT_EQ(pick->cardWidgets().size(), 2);
+    const auto loc = currentAppLocalizations(pick);
+    QWidget* card = pick->cardWidgets().first();
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("title"))->text(), loc->report_completed_works_number(1));
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("count"))->text(), loc->works_count_label(2));
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("date"))->text(), QStringLiteral("04.03.2026"));
+    EXPECT_TRUE(card->findChild<QLabel*>(QStringLiteral("total"))
+                    ->text()
+                    .startsWith(loc->total_upper() + QStringLiteral(": ")));
+
+    pick->choose(1);
+    EXPECT_EQ(w.nav()->currentPage(), exec);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.estimate->sent<EstimateUpdateReport>().isEmpty(); }, 5000));
+    const EstimateUpdateReport sent = w.estimate->sent<EstimateUpdateReport>().last();
+    EXPECT_EQ(sent.reportUUID, QStringLiteral("act-2"));
+    ASSERT_EQ(sent.works.size(), 2);
+    EXPECT_EQ(sent.works.at(0).title, QStringLiteral("B")); // in the order selected
+}
+
 TEST_F(EstimateScreenTest, ANamedPagePushedAndClosedReloadsOnce)
 {
     const qint64 id = w.projectWith(0, 0);
