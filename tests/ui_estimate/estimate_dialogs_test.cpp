@@ -2,11 +2,15 @@
 
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
+#include "core/helpers/pdf/pdf_flow.h"
 #include "core/helpers/room_geometry.h"
+#include "core/services/save_dialog.h"
 #include "domain/entities/hole_entity.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/estimate/estimate_send.h"
 #include "ui/screens/estimate/estimate_viewer.h"
+#include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/estimate/work_dialog.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
@@ -15,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -254,6 +259,75 @@ TEST(WorkDialogNumbers, ShownNumbersReadBackInEveryInterfaceLanguage)
     }
     setLanguageShortening(QStringLiteral("ru"));
     NumberHelper::updateFormat();
+}
+
+} // namespace
+
+namespace {
+
+// Answers with the queued paths in turn (none left: cancelled).
+struct QueuedSaveDialog : SaveDialog {
+    QList<std::optional<QString>> answers;
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString) override
+    {
+        std::optional<QString> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        co_return answer;
+    }
+};
+
+TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadsheet)
+{
+    Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
+    QTemporaryDir folder;
+    auto dialog = std::make_shared<QueuedSaveDialog>();
+    dialog->answers = {folder.filePath(QStringLiteral("estimate.pdf")), folder.filePath(QStringLiteral("estimate"))};
+    auto share = std::make_shared<FakeShareSheet>();
+    std::shared_ptr<PreferenceStorage> preferences = w.prefs.storage();
+    UserEntity user;
+    user.id = 1;
+    user.name = QStringLiteral("Анна");
+    TestAwait::await(preferences->setUser(user));
+    EstimateBloc::ExportServices services {dialog, share, preferences, folder.path()};
+    std::shared_ptr<EstimateBloc> real = makeStateHolder<EstimateBloc>(*w.provider, services);
+    w.container->locator().registerFactory<EstimateBloc>([real](ServiceLocator&) { return real; });
+
+    const qint64 id = w.projectWith(10, 0);
+    const qint64 room = w.addRoom(id, QStringLiteral("Кухня"), 12);
+    w.addWork(room, QStringLiteral("Штукатурка"), 2, 500);
+    w.addMaterial(room, QStringLiteral("Гипс"), 450, 2.3);
+    auto* estimate = qobject_cast<ProjectEstimateScreen*>(w.nav()->pushNamed(
+        QStringLiteral("projects/detail/estimate"), QVariantMap {{QStringLiteral("projectId"), id}}));
+    ASSERT_NE(estimate, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !estimate->isLoading(); }, 5000));
+    estimate->sendButton()->click();
+    EXPECT_EQ(w.sink->events.last(), QStringLiteral("estimate_export: project_id=%1, format=send").arg(id));
+    auto* send = qobject_cast<EstimateSend*>(w.nav()->currentPage());
+    ASSERT_NE(send, nullptr);
+
+    send->submit();
+    auto* viewer = qobject_cast<EstimateViewer*>(w.nav()->currentPage());
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->mode() != DocumentViewerPage::Mode::Loading; }, 20000));
+    ASSERT_EQ(viewer->mode(), DocumentViewerPage::Mode::Document) << viewer->errorText().toStdString();
+    EXPECT_GE(viewer->document()->pageCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return share->calls.size() == 1; }, 5000));
+    if (const QString shots = qEnvironmentVariable("TARVIK_SHOT_DIR"); !shots.isEmpty()) {
+        QTest::qWait(300); // the viewer renders its pages in the background
+        w.window->grab().save(shots + QStringLiteral("/estimate_viewer_real.png"));
+    }
+    w.nav()->pop();
+
+    send->setFormat(QStringLiteral("excel"));
+    send->submit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return share->calls.size() == 2; }, 20000));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("estimate.xlsx"))));
+    EXPECT_EQ(w.nav()->currentPage(), send);
+
+    // Nothing more to answer: the next PDF is cancelled and its viewer closes.
+    send->setFormat(QStringLiteral("pdf"));
+    send->submit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == send; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return real->runningHandlers() == 0; }, 20000));
 }
 
 } // namespace
