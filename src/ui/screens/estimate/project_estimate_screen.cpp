@@ -439,6 +439,8 @@ void ProjectEstimateScreen::onState()
         m_awaitingDelete = false;
         if (m_bloc->works())
             m_works = *m_bloc->works();
+        if (m_bloc->rooms())
+            m_rooms = *m_bloc->rooms();
         render();
         if (AppScope* scope = AppScope::of(this))
             scope->holder<ProjectBloc>()->add(ProjectRecalculateEvent {m_projectId});
@@ -568,6 +570,7 @@ EstimateLine* ProjectEstimateScreen::workLine(QWidget* parent, const WorkEntity&
     for (const WorkEntity& s : m_selectedWorks)
         selected = selected || s.id == work.id;
     line->setSelected(selected);
+    line->setProperty("workId", work.id.value_or(0));
     line->setOnTap([this, work] { tapWork(work); });
     if (!m_isExec)
         line->setMenu({{QStringLiteral("edit"), loc->edit()}, {QStringLiteral("delete"), loc->delete_()}},
@@ -588,6 +591,7 @@ EstimateLine* ProjectEstimateScreen::groupLine(QWidget* parent, int index)
         loc->price() + QStringLiteral(": ") + money(price), money(price * group.count));
     line->setSelectable(!hasActOfSide(group.reportUUID, group.reportUUIDExec));
     line->setSelected(m_selectedGroups.contains(index));
+    line->setProperty("groupIndex", index);
     line->setOnTap([this, index] { tapGroup(index); });
     line->setMenu({{QStringLiteral("delete"), loc->delete_()}},
         [this, index](const QString& value) { chooseGroupAction(index, value); });
@@ -606,6 +610,7 @@ EstimateLine* ProjectEstimateScreen::materialLine(QWidget* parent, int index)
         loc->price() + QStringLiteral(": ") + money(price), money(price * count));
     line->setSelectable(group.accountUUID.isEmpty());
     line->setSelected(m_selectedMaterials.contains(index));
+    line->setProperty("materialIndex", index);
     line->setOnTap([this, index] { tapMaterial(index); });
     line->setMenu({{QStringLiteral("delete"), loc->delete_()}},
         [this, index](const QString& value) { chooseMaterialAction(index, value); });
@@ -1005,7 +1010,7 @@ void ProjectEstimateScreen::tapWork(const WorkEntity& work)
     m_selectedWorks.removeIf([&work](const WorkEntity& s) { return s.id == work.id; });
     if (m_selectedWorks.size() == before)
         m_selectedWorks << work;
-    render();
+    refreshSelection();
 }
 
 void ProjectEstimateScreen::tapGroup(int index)
@@ -1017,7 +1022,7 @@ void ProjectEstimateScreen::tapGroup(int index)
         return;
     if (!m_selectedGroups.removeOne(index))
         m_selectedGroups << index;
-    render();
+    refreshSelection();
 }
 
 void ProjectEstimateScreen::tapMaterial(int index)
@@ -1028,7 +1033,7 @@ void ProjectEstimateScreen::tapMaterial(int index)
         return;
     if (!m_selectedMaterials.removeOne(index))
         m_selectedMaterials << index;
-    render();
+    refreshSelection();
 }
 
 void ProjectEstimateScreen::clearSelection()
@@ -1036,7 +1041,24 @@ void ProjectEstimateScreen::clearSelection()
     m_selectedWorks.clear();
     m_selectedGroups.clear();
     m_selectedMaterials.clear();
-    render();
+    refreshSelection();
+}
+
+void ProjectEstimateScreen::refreshSelection()
+{
+    // Only the highlight and the header change; the lines stay.
+    for (EstimateLine* line : workLines()) {
+        const qint64 id = line->property("workId").toLongLong();
+        bool selected = false;
+        for (const WorkEntity& s : m_selectedWorks)
+            selected = selected || s.id.value_or(0) == id;
+        line->setSelected(selected);
+    }
+    for (EstimateLine* line : groupLines())
+        line->setSelected(m_selectedGroups.contains(line->property("groupIndex").toInt()));
+    for (EstimateLine* line : materialLines())
+        line->setSelected(m_selectedMaterials.contains(line->property("materialIndex").toInt()));
+    updateHeader();
 }
 
 QList<WorkEntity> ProjectEstimateScreen::selectionWorks() const
@@ -1078,7 +1100,7 @@ void ProjectEstimateScreen::selectAll()
             if (!hasActOfSide(m_workGroups.at(i).reportUUID, m_workGroups.at(i).reportUUIDExec))
                 m_selectedGroups << i;
     }
-    render();
+    refreshSelection();
 }
 
 void ProjectEstimateScreen::chooseSelectionAction(const QString& value)
@@ -1199,7 +1221,7 @@ void ProjectEstimateScreen::onGenerated(Pending kind)
             m_selectedGroups.clear();
         else
             m_selectedWorks.clear();
-        render();
+        refreshSelection();
         if (!nav)
             return;
         if (m_isExec)
@@ -1215,12 +1237,12 @@ void ProjectEstimateScreen::onGenerated(Pending kind)
             m_selectedGroups.clear();
         else
             m_selectedWorks.clear();
-        render();
+        refreshSelection();
         pushRoute(Routes::reworks, {{projectId, m_projectId}});
         break;
     case Pending::Account:
         m_selectedMaterials.clear();
-        render();
+        refreshSelection();
         pushRoute(Routes::accounts, {{projectId, m_projectId}});
         break;
     case Pending::None:

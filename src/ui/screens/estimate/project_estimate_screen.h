@@ -163,6 +163,7 @@ private:
     void renderMaterials(QVBoxLayout* column);
     void renderTotals(QVBoxLayout* column);
     void updateHeader();
+    void refreshSelection();
     QWidget* sectionCard(QVBoxLayout* column, const QString& title, QVBoxLayout** inner);
     EstimateLine* workLine(QWidget* parent, const WorkEntity& work);
     EstimateLine* groupLine(QWidget* parent, int index);
