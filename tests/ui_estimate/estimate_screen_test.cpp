@@ -453,6 +453,9 @@ TEST_F(EstimateScreenTest, DeletingAMaterialStoresTheNewMaterialSumsOfRoomsAndPr
     w.addMaterial(hall, QStringLiteral("Грунт"), 40, 2);
     ProjectEstimateScreen* page = open(id);
     ASSERT_EQ(page->materialLines().size(), 2);
+    // Without a unit text the line names its measurement.
+    EXPECT_EQ(page->materialLines().at(1)->quantity(),
+        QStringLiteral("2,00 ") + currentAppLocalizations(page)->measurement_piece());
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     page->materialLines().first()->menuButton()->menu()->actions().first()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.estimate->sent<EstimateUpdateProjectEvent>().isEmpty(); }, 5000));

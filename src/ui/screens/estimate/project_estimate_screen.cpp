@@ -606,7 +606,14 @@ EstimateLine* ProjectEstimateScreen::materialLine(QWidget* parent, int index)
     line->setObjectName(QStringLiteral("materialLine"));
     const double count = Rounding::ceilWhole(group.count);
     const double price = group.price * (1.0 - double(m_project->percentMaterial.value_or(0)) / 100.0);
-    line->setTexts(group.title, m_format.format(count) + QLatin1Char(' ') + shownUnit(group.unit),
+    // A line without a unit text shows its measurement's name.
+    QString unit = shownUnit(group.unit);
+    if (unit.isEmpty()) {
+        const QStringList names = getMeasurementMaterialByL10n(*loc);
+        if (group.measurement >= 0 && group.measurement < names.size())
+            unit = names.at(group.measurement);
+    }
+    line->setTexts(group.title, m_format.format(count) + QLatin1Char(' ') + unit,
         loc->price() + QStringLiteral(": ") + money(price), money(price * count));
     line->setSelectable(group.accountUUID.isEmpty());
     line->setSelected(m_selectedMaterials.contains(index));
