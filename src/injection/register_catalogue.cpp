@@ -25,8 +25,10 @@ void registerCatalogueDependencies(ServiceLocator& locator)
         [](ServiceLocator&) { return std::make_shared<NoRetailerCatalogSearch>(); });
     locator.registerFactory<SettingMaterialBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingMaterialBloc>(DatabaseProvider::dbProvider()); });
-    locator.registerFactory<SettingMaterialEditBloc>(
-        [](ServiceLocator&) { return makeStateHolder<SettingMaterialEditBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingMaterialEditBloc>([](ServiceLocator& l) {
+        return makeStateHolder<SettingMaterialEditBloc>(
+            DatabaseProvider::dbProvider(), l.get<CatalogSearchRepository>());
+    });
     locator.registerFactory<SettingStepBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingStepBloc>(DatabaseProvider::dbProvider()); });
     locator.registerFactory<SettingRoomBloc>(

@@ -1,20 +1,48 @@
 #include "ui/screens/projects/room/material_picture.h"
 
+#include "core/helpers/dev_log.h"
+#include "data/repository/material_repository.h"
 #include "domain/entities/material_entity.h"
-#include "ui/widgets/svg_picture.h"
+#include "ui/widgets/network_picture.h"
 
-#include <QLabel>
+#include <QPointer>
 
 namespace MaterialPicture {
 
-QWidget* forLine(const MaterialEntity& material, QWidget* parent)
+namespace {
+
+QCoro::Task<> loadLinePicture(QPointer<NetworkPicture> picture, MaterialEntity material, DatabaseProvider* provider)
 {
-    Q_UNUSED(material);
-    auto* picture = new QLabel(parent);
+    std::optional<SettingMaterialEntity> catalogue;
+    try {
+        MaterialRepository repository(*provider);
+        catalogue = co_await repository.getFutureSettingMaterial(material);
+    } catch (const std::exception& e) {
+        devLog(QStringLiteral("MaterialPicture"), QString::fromUtf8(e.what()));
+    }
+    if (!picture || !catalogue || catalogue->uri.value_or(QString()).isEmpty())
+        co_return;
+    picture->setUrl(retailerPictureUrl(catalogue->code.value_or(QString())));
+}
+
+} // namespace
+
+QWidget* forLine(const MaterialEntity& material, DatabaseProvider& provider, QWidget* parent)
+{
+    auto* picture = new NetworkPicture(parent);
     picture->setObjectName(QStringLiteral("materialPicture"));
     picture->setFixedSize(56, 56);
-    picture->setPixmap(SvgPicture::pixmap(
-        QStringLiteral("assets/images/material.svg"), QSize(56, 56), parent ? parent->devicePixelRatioF() : 1.0));
+    loadLinePicture(picture, material, &provider);
+    return picture;
+}
+
+QWidget* forProduct(const QString& uri, const QString& code, QWidget* parent, int size)
+{
+    auto* picture = new NetworkPicture(parent);
+    picture->setObjectName(QStringLiteral("productPicture"));
+    picture->setFixedSize(size, size);
+    if (!uri.isEmpty())
+        picture->setUrl(retailerPictureUrl(code));
     return picture;
 }
 

@@ -264,14 +264,21 @@ void ProjectRoomDetailScreen::showEvent(QShowEvent* event)
     }
     m_bloc = scope->holder<RoomEditBloc>();
     connect(m_bloc.get(), &StateHolder::changed, this, &ProjectRoomDetailScreen::onState);
+    // A refresh state that is current already would not be announced again: the
+    // init state that follows the load then brings the room.
+    m_initProbe = std::holds_alternative<RoomEditRefreshState>(m_bloc->state());
     m_bloc->add(RoomEditInitEvent {*m_projectId, m_roomId});
+    if (m_initProbe)
+        m_bloc->add(RoomInitEvent {});
 }
 
 void ProjectRoomDetailScreen::onState()
 {
     const RoomEditState state = m_bloc->state();
-    if (const auto* refresh = std::get_if<RoomEditRefreshState>(&state)) {
-        m_room = refresh->room;
+    const auto* init = std::get_if<RoomInitState>(&state);
+    if (const auto* refresh = std::get_if<RoomEditRefreshState>(&state); refresh || (init && m_initProbe)) {
+        m_initProbe = false;
+        m_room = refresh ? refresh->room : init->room;
         render();
         loadPhoto();
     } else if (std::holds_alternative<RoomEditSaveState>(state)) {

@@ -54,6 +54,7 @@ private:
     std::shared_ptr<RoomEditBloc> m_bloc;
     RoomPtr m_room;
     bool m_started = false;
+    bool m_initProbe = false;
     QString m_shownPhoto;
     AppBar* m_bar = nullptr;
     QLabel* m_photo = nullptr;

@@ -168,7 +168,12 @@ void ProjectRoomEditScreen::showEvent(QShowEvent* event)
     }
     m_bloc = scope->holder<RoomEditBloc>();
     connect(m_bloc.get(), &StateHolder::changed, this, &ProjectRoomEditScreen::onState);
+    // A refresh state that is current already would not be announced again: the
+    // init state that follows the load then brings the room.
+    m_initProbe = std::holds_alternative<RoomEditRefreshState>(m_bloc->state());
     m_bloc->add(RoomEditInitEvent {*m_projectId, m_roomId});
+    if (m_initProbe)
+        m_bloc->add(RoomInitEvent {});
     QTimer::singleShot(0, this, [this] {
         AppScope* s = AppScope::of(this);
         if (!s)
@@ -220,7 +225,14 @@ void ProjectRoomEditScreen::onState()
     if (m_closing)
         return;
     const RoomEditState state = m_bloc->state();
-    if (const auto* refresh = std::get_if<RoomEditRefreshState>(&state)) {
+    const RoomEditRefreshState* refresh = std::get_if<RoomEditRefreshState>(&state);
+    RoomEditRefreshState probed;
+    if (const auto* init = std::get_if<RoomInitState>(&state); init && m_initProbe) {
+        probed.room = init->room;
+        refresh = &probed;
+    }
+    if (refresh) {
+        m_initProbe = false;
         const bool first = !m_room && refresh->room;
         m_room = refresh->room;
         m_bar->setTitle(title());

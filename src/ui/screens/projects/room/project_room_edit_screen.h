@@ -66,6 +66,7 @@ private:
     bool m_dialogFlag = false;
     bool m_sketchOpened = false;
     bool m_closing = false;
+    bool m_initProbe = false;
     AppBar* m_bar = nullptr;
     QToolButton* m_calculator = nullptr;
     QToolButton* m_menu = nullptr;

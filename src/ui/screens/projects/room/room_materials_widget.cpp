@@ -1,12 +1,19 @@
 #include "ui/screens/projects/room/room_materials_widget.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
+#include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
+#include "core/helpers/dev_log.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/rounding.h"
+#include "data/repository/setting_rubric_repository.h"
 #include "data/services/setting_material_service.h"
+#include "domain/internet_storage/catalog_search_repository.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/screens/projects/room/material_picture.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
@@ -65,9 +72,23 @@ struct SuggestContext {
     QPointer<QWidget> owner;
     SettingMaterialService* service = nullptr;
     QHash<QString, SettingMaterialEntity>* seen = nullptr;
+    QHash<QString, ItemEntity>* products = nullptr;
+    const std::optional<BaseStoreResultEntity>* store = nullptr;
 };
 
-// Catalogue materials containing the text.
+// The retailer's search: the edit holder's client, else the container's.
+std::shared_ptr<CatalogSearchRepository> catalogSearch(QWidget* owner)
+{
+    AppScope* scope = AppScope::of(owner);
+    if (!scope)
+        return nullptr;
+    if (auto search = scope->holder<SettingMaterialEditBloc>()->catalogSearch())
+        return search;
+    return scope->container().get<CatalogSearchRepository>();
+}
+
+// Catalogue materials containing the text; without any, the retailer's products
+// for the chosen store.
 QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(SuggestContext context, QString text)
 {
     QList<TypeAheadField::Suggestion> found;
@@ -78,6 +99,22 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(SuggestContext c
         const QString key = QStringLiteral("catalogue:%1").arg(material.id.value_or(0));
         context.seen->insert(key, material);
         found << TypeAheadField::Suggestion {material.title.value_or(QString()), key};
+    }
+    if (!found.isEmpty() || !*context.store)
+        co_return found;
+    std::shared_ptr<CatalogSearchRepository> search = catalogSearch(context.owner);
+    if (!search)
+        co_return found;
+    const BaseStoreResultEntity store = **context.store;
+    const std::optional<ItemsSearchEntity> items = co_await search->getSearch(store, text);
+    if (!context.owner || !items)
+        co_return found;
+    const QString addNew = currentAppLocalizations(context.owner)->add_new_material_to_db();
+    for (int i = 0; i < items->products.size(); ++i) {
+        const ItemEntity& item = items->products.at(i);
+        const QString key = QStringLiteral("retailer:%1:%2").arg(item.code).arg(i);
+        context.products->insert(key, item);
+        found << TypeAheadField::Suggestion {item.name + QLatin1Char('\n') + addNew, key};
     }
     co_return found;
 }
@@ -107,16 +144,18 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     QVBoxLayout* form = nullptr;
     m_formCard = SettingsWidgets::card(content, &form, 12);
     column->addWidget(m_formCard);
-    SuggestContext context {this, m_service.get(), &m_suggested};
+    SuggestContext context {this, m_service.get(), &m_suggested, &m_products, &m_store};
     m_title = new TypeAheadField(
         [context](QString text) { return suggestMaterials(context, std::move(text)); }, m_formCard);
     m_title->setObjectName(QStringLiteral("materialTitle"));
     selectAllOnTap(m_title->field());
     form->addWidget(m_title);
     connect(m_title, &TypeAheadField::chosen, this, [this](const QString&, const QVariant& value) {
-        const auto it = m_suggested.constFind(value.toString());
-        if (it != m_suggested.constEnd())
+        const QString key = value.toString();
+        if (const auto it = m_suggested.constFind(key); it != m_suggested.constEnd())
             onSettingMaterialSelected(*it);
+        else if (const auto product = m_products.constFind(key); product != m_products.constEnd())
+            onItemSelected(*product);
     });
     auto* fields = new QHBoxLayout;
     auto* unitColumn = new QVBoxLayout;
@@ -166,6 +205,69 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
         m_materials = m_bloc->materials();
     m_bloc->add(RoomEditMaterialsInitEvent {});
     render();
+    readStore();
+}
+
+QCoro::Task<> RoomMaterialsWidget::readStore()
+{
+    QPointer<RoomMaterialsWidget> self(this);
+    AppScope* scope = AppScope::of(this);
+    if (!scope)
+        co_return;
+    std::shared_ptr<PreferenceStorage> storage = scope->container().get<PreferenceStorage>();
+    std::optional<BaseStoreResultEntity> store;
+    try {
+        store = co_await storage->getBaseStore();
+    } catch (const std::exception& e) {
+        devLog(QStringLiteral("RoomMaterialsWidget"), QString::fromUtf8(e.what()));
+    }
+    if (self)
+        m_store = store;
+}
+
+QCoro::Task<> RoomMaterialsWidget::onItemSelected(ItemEntity item)
+{
+    QPointer<RoomMaterialsWidget> self(this);
+    m_title->suggestions()->hide();
+    m_title->setText(item.name);
+    AppScope* scope = AppScope::of(this);
+    if (!scope)
+        co_return;
+    std::shared_ptr<SettingMaterialEditBloc> edit = scope->holder<SettingMaterialEditBloc>();
+    std::optional<SettingMaterialEntity> stored;
+    try {
+        std::optional<qint64> rubricId;
+        if (!item.categories.isEmpty()) {
+            const std::optional<SettingRubricEntity> rubric
+                = co_await edit->rubrics().getRubricByUri(item.categories.last().code);
+            if (rubric)
+                rubricId = rubric->id;
+        }
+        SettingMaterialEntity material;
+        material.isNew = false;
+        material.rubricId = rubricId;
+        material.code = item.code;
+        material.title = item.name;
+        material.uri = item.slug;
+        material.stock = 0;
+        material.unit = item.unit.name;
+        material.brand = QString();
+        material.breadcrumbs = QString();
+        material.uuid = QString();
+        material.measurement = 0;
+        material.count = 0.0;
+        material.price = item.price;
+        stored = co_await edit->SaveSettingMaterial(material);
+    } catch (const std::exception& e) {
+        devLog(QStringLiteral("RoomMaterialsWidget"), QString::fromUtf8(e.what()));
+    }
+    if (!self)
+        co_return;
+    if (!stored) {
+        refuse();
+        co_return;
+    }
+    onSettingMaterialSelected(*stored);
 }
 
 RoomMaterialsWidget::~RoomMaterialsWidget() = default;
@@ -238,7 +340,7 @@ void RoomMaterialsWidget::renderLines()
         card->setObjectName(QStringLiteral("materialCard"));
         card->setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout;
-        row->addWidget(MaterialPicture::forLine(material, card));
+        row->addWidget(MaterialPicture::forLine(material, m_bloc->provider(), card));
         auto* texts = new QVBoxLayout;
         auto* title = new QLabel(material.title.value_or(QString()), card);
         title->setObjectName(QStringLiteral("materialTitle"));

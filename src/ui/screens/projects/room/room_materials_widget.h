@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bloc/room_edit/room_edit_state.h"
+#include "domain/entities/base_store_result_entity.h"
+#include "domain/entities/item_entity.h"
 #include "domain/entities/setting_material_entity.h"
 
 #include <QHash>
@@ -39,6 +41,8 @@ public:
     bool isLoading() const { return !m_materials; }
 
     void onSettingMaterialSelected(const SettingMaterialEntity& material);
+    // Stores the retailer's product as a catalogue material, then chooses it.
+    QCoro::Task<> onItemSelected(ItemEntity item);
     void setMeasurement(int index);
     void editLine(int index);
     void deleteLine(int index);
@@ -49,6 +53,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QCoro::Task<> readStore();
     void onState();
     void render();
     void renderLines();
@@ -63,6 +68,8 @@ private:
     std::optional<int> m_measurement;
     QString m_unitText;
     QHash<QString, SettingMaterialEntity> m_suggested;
+    QHash<QString, ItemEntity> m_products;
+    std::optional<BaseStoreResultEntity> m_store;
 
     LoaderWidget* m_loader = nullptr;
     QScrollArea* m_scroll = nullptr;
