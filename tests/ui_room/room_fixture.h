@@ -20,6 +20,8 @@ struct RoomWindow : ProjectsWindow {
 
     RoomWindow()
     {
+        // Retailer pictures are asked of this machine only (nothing answers there).
+        qputenv("TARVIK_RETAILER_CDN_URL", "http://127.0.0.1:1/");
         auto& locator = container->locator();
         DatabaseProvider* db = provider.get();
         locator.registerFactory<RoomEditBloc>([db](ServiceLocator&) { return makeStateHolder<RoomEditBloc>(*db); });
