@@ -1,7 +1,9 @@
 #include "room_fixture.h"
 
+#include "constants/constants_localized.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/measure_input_field.h"
+#include "ui/screens/projects/room/room_data_holes_edit_widget.h"
 #include "ui/screens/projects/room/room_data_holes_widget.h"
 #include "ui/screens/projects/room/room_data_simple_widget.h"
 #include "ui/screens/projects/room/room_data_thickness_widget.h"
@@ -10,6 +12,7 @@
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +234,57 @@ TEST_F(RoomDataTest, OpeningsListTheirSizesInMetres)
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     holes->deleteHole(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return holes->entries().size() == 1; }, 5000));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RoomDataTest, TheOpeningEditorWorksOnACopyInTheUnitOfInput)
+{
+    w.setUnit(100);
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 4, 3, 2.7, {hole(1, 0.9, 2.0)});
+    ProjectRoomEditScreen* page = w.openEditor(project, room);
+    auto* holes = dataTab(page)->findChild<RoomDataHolesWidget*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holes->entries().size() == 1; }, 5000));
+    const double wallHole = w.bloc()->room()->squareWallHole.value_or(0);
+
+    // Kind changed, then left with back: nothing changes.
+    holes->editHole(0);
+    auto* editor = qobject_cast<RoomDataHolesEditWidget*>(w.window->navigator()->currentPage());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->sizeField(RoomDataHolesEditWidget::Width)->text(), QStringLiteral("90"));
+    EXPECT_TRUE(w.sink->events.contains(
+        QStringLiteral("hole_edit: hole_id=0, hole_type=") + getHoleTypes(*editor->l10n()).at(1)));
+    editor->kindBox()->setCurrentIndex(0);
+    Q_EMIT editor->kindBox()->activated(0);
+    EXPECT_EQ(editor->workingHole().type.value_or(-1), 0);
+    w.window->navigator()->pop();
+    w.settle();
+    EXPECT_EQ(w.bloc()->holes()->first().type.value_or(-1), 1);
+    EXPECT_DOUBLE_EQ(w.bloc()->room()->squareWallHole.value_or(0), wallHole);
+
+    // Typed 95 cm and saved: 0.95 m.
+    holes->editHole(0);
+    editor = qobject_cast<RoomDataHolesEditWidget*>(w.window->navigator()->currentPage());
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* width = editor->sizeField(RoomDataHolesEditWidget::Width)->field();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("95"));
+    editor->save();
+    w.settle();
+    EXPECT_DOUBLE_EQ(w.bloc()->holes()->first().width.value_or(0), 0.95);
+
+    // A new opening saved untouched: a window with all sizes 0.
+    holes->addHole();
+    editor = qobject_cast<RoomDataHolesEditWidget*>(w.window->navigator()->currentPage());
+    ASSERT_NE(editor, nullptr);
+    editor->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holes->entries().size() == 2; }, 5000));
+    const HoleEntity added = w.bloc()->holes()->last();
+    EXPECT_EQ(added.type.value_or(-1), 0);
+    EXPECT_DOUBLE_EQ(added.width.value_or(-1), 0.0);
 }
 
 } // namespace

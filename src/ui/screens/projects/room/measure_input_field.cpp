@@ -2,9 +2,11 @@
 
 #include "ui/screens/projects/room/room_numbers.h"
 #include "ui/widgets/calculator_widget.h"
+#include "ui/widgets/svg_picture.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -40,6 +42,7 @@ MeasureInputField::MeasureInputField(const QString& objectName, Changed onChange
     : QWidget(parent)
 {
     setObjectName(objectName);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -61,7 +64,8 @@ MeasureInputField::MeasureInputField(const QString& objectName, Changed onChange
     if (withCalculator) {
         m_calculator = new QToolButton(this);
         m_calculator->setObjectName(objectName + QStringLiteral("Calculator"));
-        m_calculator->setText(QStringLiteral("🖩"));
+        m_calculator->setIcon(QIcon(SvgPicture::pixmap(
+            QStringLiteral("assets/images/icons/grey/calculator.svg"), QSize(20, 20), devicePixelRatioF())));
         m_calculator->setAutoRaise(true);
         connect(m_calculator, &QToolButton::clicked, this,
             [this] { CalculatorService::instance().showCalculator(this, m_field); });

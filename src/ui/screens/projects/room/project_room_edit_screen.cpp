@@ -17,9 +17,11 @@
 #include "ui/widgets/calculator_widget.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/svg_picture.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -49,7 +51,8 @@ ProjectRoomEditScreen::ProjectRoomEditScreen(
 
     m_calculator = new QToolButton(m_bar);
     m_calculator->setObjectName(QStringLiteral("calculator"));
-    m_calculator->setText(QStringLiteral("🖩"));
+    m_calculator->setIcon(QIcon(SvgPicture::pixmap(
+        QStringLiteral("assets/images/icons/white/calculator.svg"), QSize(22, 22), devicePixelRatioF())));
     m_calculator->setAutoRaise(true);
     connect(m_calculator, &QToolButton::clicked, this,
         [this] { CalculatorService::instance().showStandaloneCalculator(this); });

@@ -129,6 +129,7 @@ void RoomDataHolesEditWidget::showEvent(QShowEvent* event)
     Page::showEvent(event);
     if (!m_reported) {
         m_reported = true;
+        redraw(); // the unit of input is known once the page is in its window
         reportUsage();
     }
 }

@@ -9,9 +9,11 @@
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
+#include "ui/widgets/svg_picture.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -135,7 +137,8 @@ void RoomDataHolesWidget::render()
         row->addLayout(texts, 1);
         auto* copy = new QToolButton(entry);
         copy->setObjectName(QStringLiteral("holeCopy"));
-        copy->setText(QStringLiteral("⧉"));
+        copy->setIcon(QIcon(SvgPicture::pixmap(
+            QStringLiteral("assets/images/icons/grey/copy.svg"), QSize(20, 20), devicePixelRatioF())));
         copy->setToolTip(loc->copy());
         copy->setAutoRaise(true);
         connect(copy, &QToolButton::clicked, this, [this, i] { copyHole(i); });
@@ -145,10 +148,11 @@ void RoomDataHolesWidget::render()
         menuButton->setText(QStringLiteral("⋮"));
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
-        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        menuButton->setStyleSheet(
+            QStringLiteral("QToolButton { color: palette(text); } QToolButton::menu-indicator { image: none; }"));
         auto* menu = new QMenu(menuButton);
         const QList<std::pair<QString, QString>> items {{QStringLiteral("edit"), QStringLiteral("✎  ") + loc->edit()},
-            {QStringLiteral("copy"), QStringLiteral("⧉  ") + loc->copy()},
+            {QStringLiteral("copy"), loc->copy()},
             {QStringLiteral("delete"), QStringLiteral("🗑  ") + loc->delete_()}};
         for (const auto& [value, text] : items) {
             QAction* action = menu->addAction(text);

@@ -168,7 +168,7 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     m_unit->setObjectName(QStringLiteral("unit"));
     unitColumn->addWidget(unitLabel);
     unitColumn->addWidget(m_unit);
-    unitColumn->addStretch();
+    unitColumn->setAlignment(Qt::AlignTop);
     fields->addLayout(unitColumn, 1);
     connect(m_unit, &QComboBox::activated, this, [this](int index) { setMeasurement(index); });
     m_price = new MeasureInputField(QStringLiteral("price"), {}, true, m_formCard);
@@ -188,8 +188,8 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     m_deleteAll = new QPushButton(content);
     m_deleteAll->setObjectName(QStringLiteral("deleteAllMaterials"));
     m_deleteAll->setMinimumHeight(44);
-    m_deleteAll->setStyleSheet(
-        QStringLiteral("QPushButton { color: #FFDB4432; border: 1px solid #FFDB4432; border-radius: 4px; }"));
+    m_deleteAll->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; color: #FFDB4432; border: 1px solid #FFDB4432; border-radius: 4px; }"));
     connect(m_deleteAll, &QPushButton::clicked, this, &RoomMaterialsWidget::deleteAll);
     column->addWidget(m_deleteAll);
     m_lines = new QWidget(content);
@@ -360,6 +360,7 @@ void RoomMaterialsWidget::renderLines()
         auto* remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("materialDelete"));
         remove->setText(QStringLiteral("🗑"));
+        remove->setStyleSheet(QStringLiteral("QToolButton { color: palette(text); }"));
         remove->setAutoRaise(true);
         connect(remove, &QToolButton::clicked, this, [this, i] { deleteLine(i); });
         row->addWidget(remove);

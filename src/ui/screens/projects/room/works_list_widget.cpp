@@ -19,10 +19,12 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/svg_picture.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,7 +108,8 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     layout->addWidget(m_bar);
     auto* calculator = new QToolButton(m_bar);
     calculator->setObjectName(QStringLiteral("calculator"));
-    calculator->setText(QStringLiteral("🖩"));
+    calculator->setIcon(QIcon(SvgPicture::pixmap(
+        QStringLiteral("assets/images/icons/white/calculator.svg"), QSize(22, 22), devicePixelRatioF())));
     calculator->setAutoRaise(true);
     connect(calculator, &QToolButton::clicked, this,
         [this] { CalculatorService::instance().showStandaloneCalculator(this); });
@@ -168,7 +171,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     m_unit->setObjectName(QStringLiteral("unit"));
     unitColumn->addWidget(unitLabel);
     unitColumn->addWidget(m_unit);
-    unitColumn->addStretch();
+    unitColumn->setAlignment(Qt::AlignTop);
     fields->addLayout(unitColumn, 1);
     connect(m_unit, &QComboBox::activated, this, [this](int unit) { setUnit(unit); });
     m_price = new MeasureInputField(QStringLiteral("price"), {}, true, m_formCard);
@@ -316,6 +319,7 @@ void WorksListWidget::renderRows()
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("workDelete"));
         remove->setText(QStringLiteral("🗑"));
+        remove->setStyleSheet(QStringLiteral("QToolButton { color: palette(text); }"));
         remove->setAutoRaise(true);
         connect(remove, &QToolButton::clicked, this, [this, i] { deleteRow(i); });
         line->addWidget(remove);
