@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_materials_widget.h"
+#include "ui/widgets/network_picture.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QApplication>
@@ -113,6 +114,13 @@ TEST_F(RoomMaterialsTest, ARetailerProductIsStoredInTheCatalogueBeforeItIsChosen
     EXPECT_EQ(
         list->item(0)->text(), item.name + QLatin1Char('\n') + currentAppLocalizations(tab)->add_new_material_to_db());
     EXPECT_TRUE(w.search->queries.contains(QStringLiteral("Zzyx")));
+    // The row shows the product's picture from the one retailer address.
+    QWidget* cell = list->itemWidget(list->item(0));
+    ASSERT_NE(cell, nullptr);
+    auto* picture = cell->findChild<NetworkPicture*>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->url(), retailerPictureUrl(item.code));
+    EXPECT_TRUE(picture->url().toString().startsWith(QStringLiteral("http://127.0.0.1:1/")));
     tab->titleField()->choose(0);
     // Stored with the rubric of the product's last category, then chosen: unit and price locked.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->unitBox()->isEnabled(); }, 5000));
