@@ -114,6 +114,7 @@ TEST_F(RoomEditorTest, AnEmptyTitleReturnsToTheDataTabWithTheSnackbar)
     // Named and saved with the Save button: stored and closed.
     auto* tab = qobject_cast<RoomDataWidget*>(page->tabContent());
     ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->titleError()); // the tab made anew marks its title too
     QTest::keyClicks(tab->titleField()->field(), QStringLiteral("Bedroom"));
     QPointer<ProjectRoomEditScreen> watched(page);
     page->saveButton()->click();

@@ -129,6 +129,9 @@ RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pare
     // An init state already current would not be announced again: take the held room.
     if (std::holds_alternative<RoomInitState>(m_bloc->state()) && m_bloc->room())
         takeRoom(m_bloc->room());
+    // Made by the editor in answer to a refused save: mark the title at once.
+    if (std::holds_alternative<RoomEditValidationErrorState>(m_bloc->state()))
+        QTimer::singleShot(0, this, &RoomDataWidget::showTitleError);
     m_bloc->add(RoomInitEvent {});
 }
 
