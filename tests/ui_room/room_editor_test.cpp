@@ -139,3 +139,25 @@ TEST_F(RoomEditorTest, WithoutAProjectTheEditorSaysSoAndCloses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoomEditorTest, AFailedSaveKeepsTheEditorOpenWithTheErrorSnackbar)
+{
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 4, 3, 2.7);
+    ProjectRoomEditScreen* page = w.openEditor(project, room);
+    // The room's table is gone: the save cannot store anything.
+    TestDatabase::exec(*w.provider, QStringLiteral("DROP TABLE Room"));
+    page->openLeaveDialog();
+    dialogButton(page, "yes")->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return std::holds_alternative<RoomEditSaveErrorState>(w.bloc()->state()); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->leaveDialog() == nullptr || !page->leaveDialog()->isVisible());
+    EXPECT_TRUE(onStack(page));
+    EXPECT_EQ(w.window->findChildren<QLabel*>(QStringLiteral("snackBar")).last()->text(), page->l10n()->calc_error());
+    EXPECT_TRUE(w.sync->requests.isEmpty());
+}
+
+} // namespace
