@@ -55,6 +55,7 @@ RoomWorksWidget::RoomWorksWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pa
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = scroll;
     m_list = new QWidget(scroll);
     auto* column = new QVBoxLayout(m_list);
     column->setContentsMargins(10, 10, 10, 10);
@@ -95,7 +96,7 @@ void RoomWorksWidget::onState()
 void RoomWorksWidget::render()
 {
     m_loader->setVisible(!m_headings);
-    m_list->parentWidget()->parentWidget()->setVisible(bool(m_headings));
+    m_scroll->setVisible(bool(m_headings));
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();

@@ -30,6 +30,7 @@ private:
     std::shared_ptr<RoomEditBloc> m_bloc;
     HeldList<ApplicabilityEntity> m_headings;
     LoaderWidget* m_loader = nullptr;
+    QWidget* m_scroll = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
 };
