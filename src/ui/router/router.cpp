@@ -6,6 +6,7 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/onboarding/wizard_screen.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
@@ -81,8 +82,10 @@ QList<RouteDefinition> buildTable()
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
-          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
-          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
+          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(false); })
+          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(true); });
 
     // Work and material catalogues.
     table << object(
