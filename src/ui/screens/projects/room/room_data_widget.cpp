@@ -34,7 +34,7 @@ constexpr int kSuggestDelayMs = 200;
 // Presets whose title begins with the text, asked once typing pauses; none for an
 // empty text.
 QCoro::Task<QList<TypeAheadField::Suggestion>> suggestPresets(
-    QPointer<QWidget> owner, SettingRoomService* rooms, QString text)
+    QPointer<QWidget> owner, std::shared_ptr<SettingRoomService> rooms, QString text)
 {
     QList<TypeAheadField::Suggestion> found;
     if (text.isEmpty())
@@ -56,7 +56,7 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestPresets(
 RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
     : QWidget(parent)
     , m_bloc(std::move(bloc))
-    , m_rooms(std::make_unique<SettingRoomService>(m_bloc->provider()))
+    , m_rooms(std::make_shared<SettingRoomService>(m_bloc->provider()))
 {
     setObjectName(QStringLiteral("roomData"));
     auto* outer = new QVBoxLayout(this);
@@ -80,7 +80,7 @@ RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pare
     QVBoxLayout* inner = nullptr;
     QFrame* card = SettingsWidgets::card(m_content, &inner, 12);
     column->addWidget(card);
-    SettingRoomService* rooms = m_rooms.get();
+    std::shared_ptr<SettingRoomService> rooms = m_rooms;
     QPointer<QWidget> self(this);
     m_title = new TypeAheadField(
         [self, rooms](QString text) { return suggestPresets(self, rooms, std::move(text)); }, card);

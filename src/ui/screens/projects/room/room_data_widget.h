@@ -49,7 +49,7 @@ private:
     void showTitleError();
 
     std::shared_ptr<RoomEditBloc> m_bloc;
-    std::unique_ptr<SettingRoomService> m_rooms;
+    std::shared_ptr<SettingRoomService> m_rooms;
     RoomPtr m_room;
     QString m_form = QStringLiteral("simple");
     bool m_titleError = false;

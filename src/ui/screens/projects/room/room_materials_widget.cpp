@@ -70,7 +70,7 @@ private:
 
 struct SuggestContext {
     QPointer<QWidget> owner;
-    SettingMaterialService* service = nullptr;
+    std::shared_ptr<SettingMaterialService> service; // kept alive while a lookup runs
     QHash<QString, SettingMaterialEntity>* seen = nullptr;
     QHash<QString, ItemEntity>* products = nullptr;
     const std::optional<BaseStoreResultEntity>* store = nullptr;
@@ -131,7 +131,7 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(SuggestContext c
 RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
     : QWidget(parent)
     , m_bloc(std::move(bloc))
-    , m_service(std::make_unique<SettingMaterialService>(m_bloc->provider()))
+    , m_service(std::make_shared<SettingMaterialService>(m_bloc->provider()))
 {
     setObjectName(QStringLiteral("roomMaterials"));
     auto* outer = new QVBoxLayout(this);
@@ -151,7 +151,7 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     QVBoxLayout* form = nullptr;
     m_formCard = SettingsWidgets::card(content, &form, 12);
     column->addWidget(m_formCard);
-    SuggestContext context {this, m_service.get(), &m_suggested, &m_products, &m_store, &m_pictures};
+    SuggestContext context {this, m_service, &m_suggested, &m_products, &m_store, &m_pictures};
     m_title = new TypeAheadField(
         [context](QString text) { return suggestMaterials(context, std::move(text)); }, m_formCard);
     m_title->setObjectName(QStringLiteral("materialTitle"));

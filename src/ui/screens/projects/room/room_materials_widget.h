@@ -60,7 +60,7 @@ private:
     void refuse();
 
     std::shared_ptr<RoomEditBloc> m_bloc;
-    std::unique_ptr<SettingMaterialService> m_service;
+    std::shared_ptr<SettingMaterialService> m_service;
     RoomPtr m_room;
     HeldList<MaterialEntity> m_materials;
     int m_editIndex = -1;

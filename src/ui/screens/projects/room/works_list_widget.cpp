@@ -68,7 +68,7 @@ private:
 
 struct SuggestContext {
     QPointer<WorksListWidget> owner;
-    SettingWorkService* service = nullptr;
+    std::shared_ptr<SettingWorkService> service; // kept alive while a lookup runs
     QHash<qint64, SettingWorkEntity>* seen = nullptr;
     QString applicabilityUuid;
     qint64 type = 0;
@@ -98,7 +98,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     : Page(parent)
     , m_bloc(std::move(bloc))
     , m_heading(std::move(heading))
-    , m_service(std::make_unique<SettingWorkService>(m_bloc->provider()))
+    , m_service(std::make_shared<SettingWorkService>(m_bloc->provider()))
     , m_bar(new AppBar(this))
 {
     setObjectName(QStringLiteral("worksList"));
@@ -144,7 +144,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     QVBoxLayout* form = nullptr;
     m_formCard = SettingsWidgets::card(content, &form, 12);
     column->addWidget(m_formCard);
-    SuggestContext context {this, m_service.get(), &m_suggested, m_heading.applicability_uuid.value_or(QString()), 0};
+    SuggestContext context {this, m_service, &m_suggested, m_heading.applicability_uuid.value_or(QString()), 0};
     m_title = new TypeAheadField(
         [this, context](QString text) mutable {
             context.type = m_type;

@@ -68,7 +68,7 @@ private:
     std::shared_ptr<RoomEditBloc> m_bloc;
     ApplicabilityEntity m_heading;
     std::optional<SettingApplicabilityEntity> m_section;
-    std::unique_ptr<SettingWorkService> m_service;
+    std::shared_ptr<SettingWorkService> m_service;
     RoomPtr m_room;
     HeldList<WorkEntity> m_works;
     qint64 m_type = 0;
