@@ -288,3 +288,31 @@ TEST_F(RoomDataTest, TheOpeningEditorWorksOnACopyInTheUnitOfInput)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoomDataTest, DerivedFieldsFollowOnlySizeChanges)
+{
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 4, 3, 2.5);
+    ProjectRoomEditScreen* page = w.openEditor(project, room);
+    RoomDataSimpleWidget* card = dataTab(page)->simpleCard();
+    ASSERT_NE(card, nullptr);
+    typeInto(card->field(RoomDataSimpleWidget::WallArea), QStringLiteral("45"));
+    w.settle();
+    EXPECT_DOUBLE_EQ(w.bloc()->room()->squareWall.value_or(0), 45.0);
+    EXPECT_DOUBLE_EQ(w.bloc()->room()->squareFloor.value_or(0), 12.0);
+    EXPECT_EQ(card->field(RoomDataSimpleWidget::FloorArea)->text(), QStringLiteral("12"));
+    // Clearing the width: sizes recomputed from length alone, and the width is marked.
+    card->field(RoomDataSimpleWidget::Width)->field()->setFocus();
+    card->field(RoomDataSimpleWidget::Width)->field()->selectAll();
+    QTest::keyClick(card->field(RoomDataSimpleWidget::Width)->field(), Qt::Key_Backspace);
+    w.settle();
+    EXPECT_DOUBLE_EQ(w.bloc()->room()->squareWall.value_or(-1), 2 * 2.5 * 4);
+    EXPECT_DOUBLE_EQ(w.bloc()->room()->squareFloor.value_or(-1), 0.0);
+    EXPECT_DOUBLE_EQ(w.bloc()->room()->perimeterWall.value_or(-1), 16.0);
+    EXPECT_EQ(card->field(RoomDataSimpleWidget::Width)->error(), page->l10n()->calc_error() + QLatin1Char('!'));
+    EXPECT_TRUE(card->field(RoomDataSimpleWidget::Length)->error().isEmpty());
+}
+
+} // namespace
