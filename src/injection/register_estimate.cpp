@@ -1,5 +1,6 @@
 // Estimate and partner export.
 #include "bloc/estimate/estimate_bloc.h"
+#include "bloc/estimate/estimate_document_lists.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
 #include "data/sqlite/database_provider.h"
@@ -16,4 +17,7 @@ void registerEstimateDependencies(ServiceLocator& locator)
         exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
         return makeStateHolder<EstimateBloc>(DatabaseProvider::dbProvider(), std::move(exportServices));
     });
+    // The act and rework lists read from storage until their own holders answer.
+    locator.registerFactory<EstimateDocumentLists>(
+        [](ServiceLocator&) { return std::make_shared<StoredEstimateDocumentLists>(DatabaseProvider::dbProvider()); });
 }
