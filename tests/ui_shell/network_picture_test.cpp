@@ -1,5 +1,7 @@
 // The network picture: a picture served over HTTP, the placeholder for a missing
 // one, and the retailer's picture address.
+#include "test_environment.h"
+
 #include "core/services/app_config.h"
 #include "ui/widgets/network_picture.h"
 
@@ -63,5 +65,5 @@ TEST(NetworkPictureTest, RetailerAddressEncodesTheCodeAsOneSegment)
     EXPECT_EQ(retailerPictureUrl(QStringLiteral("a/b?c#d e")).toString(QUrl::FullyEncoded),
         QStringLiteral("https://cdn.example.test/images/kelbrun-catalog/100x100/0/a%2Fb%3Fc%23d%20e.jpg"));
     EXPECT_TRUE(retailerPictureUrl(QString()).isEmpty());
-    qunsetenv("TARVIK_RETAILER_CDN_URL");
+    qputenv("TARVIK_RETAILER_CDN_URL", TestEnvironment::kClosedAddress);
 }
