@@ -10,6 +10,7 @@
 #include "bloc/setting_step/setting_step_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/internet_storage/catalog_search_repository.h"
 
 void registerCatalogueDependencies(ServiceLocator& locator)
 {
@@ -19,10 +20,15 @@ void registerCatalogueDependencies(ServiceLocator& locator)
         [](ServiceLocator&) { return makeStateHolder<SettingApplicabilityBloc>(DatabaseProvider::dbProvider()); });
     locator.registerFactory<SettingRubricBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingRubricBloc>(DatabaseProvider::dbProvider()); });
+    // Until the retailer client is built, the product search finds nothing.
+    locator.registerFactory<CatalogSearchRepository>(
+        [](ServiceLocator&) { return std::make_shared<NoRetailerCatalogSearch>(); });
     locator.registerFactory<SettingMaterialBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingMaterialBloc>(DatabaseProvider::dbProvider()); });
-    locator.registerFactory<SettingMaterialEditBloc>(
-        [](ServiceLocator&) { return makeStateHolder<SettingMaterialEditBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingMaterialEditBloc>([](ServiceLocator& services) {
+        return makeStateHolder<SettingMaterialEditBloc>(
+            DatabaseProvider::dbProvider(), services.get<CatalogSearchRepository>());
+    });
     locator.registerFactory<SettingStepBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingStepBloc>(DatabaseProvider::dbProvider()); });
     locator.registerFactory<SettingRoomBloc>(
