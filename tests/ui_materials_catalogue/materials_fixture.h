@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ui_works_catalogue/screens_fixture.h"
+#include "seam_fakes.h"
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "bloc/setting_material/setting_material_bloc.h"
@@ -21,7 +22,8 @@ protected:
         exec(QStringLiteral("DELETE FROM Steps"));
         exec(QStringLiteral("DELETE FROM SettingRoom"));
         all.materials = makeStateHolder<SettingMaterialBloc>(*provider);
-        all.materialEdit = makeStateHolder<SettingMaterialEditBloc>(*provider);
+        retailer = std::make_shared<FakeCatalogSearch>();
+        all.materialEdit = makeStateHolder<SettingMaterialEditBloc>(*provider, retailer);
         all.rubrics = makeStateHolder<SettingRubricBloc>(*provider);
         all.steps = makeStateHolder<SettingStepBloc>(*provider);
         all.rooms = makeStateHolder<SettingRoomBloc>(*provider);
@@ -50,5 +52,25 @@ protected:
         return value(QStringLiteral("SELECT max(id) FROM SettingMaterial")).toLongLong();
     }
 
+    static ItemEntity product(const QString& name, const QString& unit, double price, QStringList categories = {})
+    {
+        ItemEntity item;
+        item.code = QStringLiteral("c-") + name;
+        item.name = name;
+        item.slug = QStringLiteral("p/") + name;
+        item.price = price;
+        item.unit = {QStringLiteral("u"), unit};
+        for (const QString& code : categories)
+            item.categories << ItemModelCategory {code, code};
+        return item;
+    }
+    static BaseStoreResultEntity store()
+    {
+        BaseStoreResultEntity s;
+        s.point.baseStoreId = QStringLiteral("17");
+        return s;
+    }
+
     CatalogueScreenHolders all;
+    std::shared_ptr<FakeCatalogSearch> retailer;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/item_entity.h"
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/setting_room_entity.h"
 #include "domain/entities/setting_rubric_entity.h"
@@ -18,6 +19,7 @@ class SettingStepBloc;
 class SettingWorkBloc;
 class SyncEngine;
 
+Q_DECLARE_METATYPE(ItemEntity)
 Q_DECLARE_METATYPE(SettingMaterialEntity)
 Q_DECLARE_METATYPE(SettingRoomEntity)
 Q_DECLARE_METATYPE(SettingRubricEntity)

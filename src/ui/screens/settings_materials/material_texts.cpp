@@ -1,6 +1,7 @@
 #include "ui/screens/settings_materials/material_texts.h"
 
-#include <QLabel>
+#include "ui/widgets/network_picture.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -17,12 +18,13 @@ QString decimalText(double value)
 
 QWidget* materialPicture(const QString& code, const QString& uri, int side, bool large, QWidget* parent)
 {
-    (void)code;
-    (void)uri;
-    (void)large;
-    auto* picture = new QLabel(parent);
+    auto* picture = new NetworkPicture(parent);
     picture->setFixedSize(side, side);
-    picture->setObjectName(QStringLiteral("materialPicture"));
-    picture->setStyleSheet(QStringLiteral("#materialPicture { background: #D9D9D9; border-radius: 4px; }"));
+    // A material typed by hand has no product link: the placeholder, whatever its code.
+    QUrl url = uri.isEmpty() ? QUrl() : retailerPictureUrl(code);
+    if (large && !url.isEmpty())
+        url = QUrl(url.toString(QUrl::FullyEncoded).replace(QStringLiteral("/100x100/"), QStringLiteral("/800x800/")),
+            QUrl::StrictMode);
+    picture->setUrl(url);
     return picture;
 }

@@ -5,10 +5,13 @@
 #include "core/helpers/number_helper.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/internet_storage/catalog_search_repository.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/settings_materials/material_texts.h"
+#include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/screens/settings_works/works_catalogue_holders.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
@@ -69,6 +72,18 @@ std::optional<double> readNumber(QLineEdit* field, QLabel* error)
     }
 }
 
+QCoro::Task<QList<TypeAheadField::Suggestion>> productRows(QPointer<SettingsMaterialsEditScreen> screen, QString text)
+{
+    QList<TypeAheadField::Suggestion> rows;
+    if (!screen)
+        co_return rows;
+    const QString subtitle = screen->l10n()->material();
+    const QList<ItemEntity> products = co_await screen->productSuggestions(std::move(text));
+    for (const ItemEntity& product : products)
+        rows.push_back({product.name + QLatin1Char('\n') + subtitle, QVariant::fromValue(product)});
+    co_return rows;
+}
+
 } // namespace
 
 SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRubricEntity> rubric,
@@ -94,9 +109,10 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(16, 16, 16, 80);
 
+    QPointer<SettingsMaterialsEditScreen> self(this);
     m_title = new TypeAheadField(
-        [](QString) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
-            co_return QList<TypeAheadField::Suggestion> {};
+        [self](QString text) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
+            return productRows(self, std::move(text));
         },
         form);
     m_title->setText(m_material.title.value_or(QString()));
@@ -145,6 +161,10 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
         if (!text.isEmpty())
             m_titleError->hide();
     });
+    connect(m_title, &TypeAheadField::chosen, this, [this](const QString&, const QVariant& value) {
+        if (value.canConvert<ItemEntity>())
+            pickProduct(value.value<ItemEntity>());
+    });
     connect(m_unit, &QComboBox::activated, this, &SettingsMaterialsEditScreen::chooseUnit);
     connect(m_count, &QLineEdit::textEdited, m_countError, &QWidget::hide);
     connect(m_price, &QLineEdit::textEdited, m_priceError, &QWidget::hide);
@@ -162,7 +182,69 @@ void SettingsMaterialsEditScreen::showEvent(QShowEvent* event)
         return;
     m_started = true;
     m_holders.resolve(this);
+    loadStore();
     loadUsedIn();
+}
+
+QCoro::Task<> SettingsMaterialsEditScreen::loadStore()
+{
+    QPointer<SettingsMaterialsEditScreen> self(this);
+    std::shared_ptr<PreferenceStorage> storage = CatalogueTour::storageOf(this);
+    if (!storage)
+        co_return;
+    std::optional<BaseStoreResultEntity> store;
+    try {
+        store = co_await storage->getBaseStore();
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (self && store)
+        m_store = store;
+}
+
+QCoro::Task<QList<ItemEntity>> SettingsMaterialsEditScreen::productSuggestions(QString text)
+{
+    QList<ItemEntity> products;
+    std::shared_ptr<CatalogSearchRepository> search
+        = m_holders.materialEdit ? m_holders.materialEdit->catalogSearch() : nullptr;
+    if (!search || !m_store)
+        co_return products;
+    const BaseStoreResultEntity store = *m_store;
+    try {
+        const std::optional<ItemsSearchEntity> found = co_await search->getSearch(store, std::move(text));
+        if (found)
+            products = found->products;
+    } catch (const std::exception&) {
+        products.clear();
+    }
+    co_return products;
+}
+
+QCoro::Task<> SettingsMaterialsEditScreen::pickProduct(ItemEntity product)
+{
+    QPointer<SettingsMaterialsEditScreen> self(this);
+    std::shared_ptr<SettingMaterialEditBloc> edit = m_holders.materialEdit;
+    if (!edit)
+        co_return;
+    SettingMaterialEntity picked;
+    try {
+        picked = co_await edit->materialFromProduct(std::move(product));
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // A new material (empty uuid): saving inserts it and leaves the edited one as it was.
+    m_material = picked;
+    m_title->setText(m_material.title.value_or(QString()));
+    m_price->setText(decimalText(m_material.price.value_or(0.0)));
+    m_titleError->hide();
+    m_priceError->hide();
+    delete m_picture;
+    m_picture = materialPicture(m_material.code.value_or(QString()), m_material.uri.value_or(QString()), 240, true,
+        m_pictureBox->parentWidget());
+    m_pictureBox->addWidget(m_picture);
+    retranslate();
 }
 
 void SettingsMaterialsEditScreen::retranslate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/base_store_result_entity.h"
+#include "domain/entities/item_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_work_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
@@ -44,6 +46,12 @@ public:
     QStringList usedInTitles() const { return m_usedTitles; }
     bool usedInLoaded() const { return m_usedLoaded; }
     void openWork(int index);
+    // The retailer store the suggestions ask (read from the preferences on the first show).
+    void setRetailerStore(std::optional<BaseStoreResultEntity> store) { m_store = std::move(store); }
+    // The retailer products for the text (none without a store).
+    QCoro::Task<QList<ItemEntity>> productSuggestions(QString text);
+    // Replaces the form's material by a new one made from the product.
+    QCoro::Task<> pickProduct(ItemEntity product);
     // False when something is refused (empty title, a count or price that is not a number).
     bool save();
 
@@ -52,6 +60,7 @@ protected:
 
 private:
     QCoro::Task<> loadUsedIn();
+    QCoro::Task<> loadStore();
     void showUsedIn();
     void chooseUnit(int index);
 
@@ -60,6 +69,7 @@ private:
     CatalogueScreenHolders m_holders;
     DatabaseProvider* m_provider;
     bool m_started = false;
+    std::optional<BaseStoreResultEntity> m_store;
     bool m_usedLoaded = false;
     QList<std::pair<SettingApplicabilityEntity, SettingWorkEntity>> m_used;
     QStringList m_usedTitles;

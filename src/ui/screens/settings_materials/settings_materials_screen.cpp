@@ -202,9 +202,18 @@ void SettingsMaterialsScreen::showEvent(QShowEvent* event)
     });
 }
 
+void SettingsMaterialsScreen::visibleAgain()
+{
+    // A deeper rubric page or the form may have selected something else meanwhile.
+    if (!m_connected)
+        return;
+    m_holders.rubrics->add(SettingRubricSelectRubricEvent {m_rubric});
+    m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, m_search->text()});
+}
+
 QCoro::Task<bool> SettingsMaterialsScreen::willPop()
 {
-    co_return true;
+    co_return m_backGuard.tryLeave(this);
 }
 
 QString SettingsMaterialsScreen::titleText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
+#include "ui/widgets/double_back_guard.h"
 #include "ui/widgets/page.h"
 
 #include <QList>
@@ -28,6 +29,7 @@ public:
 
     void retranslate() override;
     QCoro::Task<bool> willPop() override;
+    void visibleAgain() override;
 
     QLineEdit* searchField() const { return m_search; }
     QString titleText() const;
@@ -63,6 +65,7 @@ private:
     std::optional<SettingRubricEntity> m_rubric;
     std::optional<SettingRubricEntity> m_parent;
     CatalogueScreenHolders m_holders;
+    DoubleBackGuard m_backGuard;
     bool m_connected = false;
     bool m_tourOffered = false;
     bool m_deleteUnusedSent = false;

@@ -101,9 +101,15 @@ void SettingsRoomsScreen::showEvent(QShowEvent* event)
     });
 }
 
+void SettingsRoomsScreen::visibleAgain()
+{
+    if (m_connected)
+        m_holders.rooms->add(SettingRoomListInitEvent {});
+}
+
 QCoro::Task<bool> SettingsRoomsScreen::willPop()
 {
-    co_return true;
+    co_return m_backGuard.tryLeave(this);
 }
 
 void SettingsRoomsScreen::retranslate()

@@ -2,6 +2,7 @@
 
 #include "domain/entities/setting_room_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
+#include "ui/widgets/double_back_guard.h"
 #include "ui/widgets/page.h"
 
 #include <QList>
@@ -28,6 +29,7 @@ public:
 
     void retranslate() override;
     QCoro::Task<bool> willPop() override;
+    void visibleAgain() override;
 
     QStringList rowTitles() const;
     MyFloatButton* addButton() const { return m_add; }
@@ -43,6 +45,7 @@ private:
     void showRooms();
 
     CatalogueScreenHolders m_holders;
+    DoubleBackGuard m_backGuard;
     bool m_connected = false;
     bool m_tourOffered = false;
     std::optional<QList<SettingRoomEntity>> m_rooms;

@@ -107,9 +107,15 @@ void SettingsStepsScreen::showEvent(QShowEvent* event)
     });
 }
 
+void SettingsStepsScreen::visibleAgain()
+{
+    if (m_connected)
+        m_holders.steps->add(SettingStepListInitEvent {});
+}
+
 QCoro::Task<bool> SettingsStepsScreen::willPop()
 {
-    co_return true;
+    co_return m_backGuard.tryLeave(this);
 }
 
 void SettingsStepsScreen::retranslate()

@@ -5,9 +5,12 @@
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
 #include "data/services/setting_material_service.h"
+#include "domain/internet_storage/catalog_search_repository.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/settings_materials/material_texts.h"
+#include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/type_ahead_field.h"
@@ -53,6 +56,8 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> asSuggestions(QPointer<WorkMateri
         row.value = value;
         if (value.canConvert<SettingMaterialEntity>())
             row.text = value.value<SettingMaterialEntity>().title.value_or(QString());
+        else if (value.canConvert<ItemEntity>())
+            row.text = value.value<ItemEntity>().name + QLatin1Char('\n') + dialog->l10n()->add_new_material_to_db();
         rows.push_back(row);
     }
     co_return rows;
@@ -137,6 +142,15 @@ WorkMaterialDialog::WorkMaterialDialog(SettingWorkEntity work, std::shared_ptr<S
 
 WorkMaterialDialog::~WorkMaterialDialog() = default;
 
+void WorkMaterialDialog::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    loadStore();
+}
+
 void WorkMaterialDialog::retranslate()
 {
     const auto loc = l10n();
@@ -191,13 +205,65 @@ QCoro::Task<QList<QVariant>> WorkMaterialDialog::suggestions(QString text)
     }
     for (const SettingMaterialEntity& material : found)
         rows << QVariant::fromValue(material);
+    if (!self)
+        co_return rows;
+    std::shared_ptr<CatalogSearchRepository> retailer
+        = m_holders.materialEdit ? m_holders.materialEdit->catalogSearch() : nullptr;
+    if (!retailer || !m_store)
+        co_return rows;
+    const BaseStoreResultEntity store = *m_store;
+    try {
+        const std::optional<ItemsSearchEntity> products = co_await retailer->getSearch(store, text);
+        if (products)
+            for (const ItemEntity& product : products->products)
+                rows << QVariant::fromValue(product);
+    } catch (const std::exception&) {
+        // Nothing found at the retailer: the catalogue's rows stay.
+    }
     co_return rows;
 }
 
-void WorkMaterialDialog::choose(const QVariant& value)
+QCoro::Task<> WorkMaterialDialog::loadStore()
 {
-    if (value.canConvert<SettingMaterialEntity>())
+    QPointer<WorkMaterialDialog> self(this);
+    std::shared_ptr<PreferenceStorage> storage = CatalogueTour::storageOf(this);
+    if (!storage)
+        co_return;
+    std::optional<BaseStoreResultEntity> store;
+    try {
+        store = co_await storage->getBaseStore();
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (self && store)
+        m_store = store;
+}
+
+QCoro::Task<> WorkMaterialDialog::choose(QVariant value)
+{
+    if (value.canConvert<SettingMaterialEntity>()) {
         setChosen(value.value<SettingMaterialEntity>());
+        co_return;
+    }
+    if (!value.canConvert<ItemEntity>() || !m_holders.materialEdit)
+        co_return;
+    // A retailer product becomes a catalogue material first (it stays stored even when
+    // the dialog is then left without adding the norm).
+    QPointer<WorkMaterialDialog> self(this);
+    std::shared_ptr<SettingMaterialEditBloc> edit = m_holders.materialEdit;
+    SettingMaterialEntity saved;
+    try {
+        SettingMaterialEntity material = co_await edit->materialFromProduct(value.value<ItemEntity>());
+        saved = co_await edit->SaveSettingMaterial(std::move(material));
+    } catch (const std::exception&) {
+        if (self) {
+            m_chosen.reset();
+            m_materialError->show();
+        }
+        co_return;
+    }
+    if (self)
+        setChosen(saved);
 }
 
 void WorkMaterialDialog::setChosen(const SettingMaterialEntity& material)

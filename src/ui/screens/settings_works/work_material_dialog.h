@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/base_store_result_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
 #include "ui/widgets/page.h"
@@ -43,15 +44,20 @@ public:
     QLabel* amountError() const { return m_amountError; }
     const std::optional<SettingMaterialEntity>& chosenMaterial() const { return m_chosen; }
 
-    // The suggestions for a text, as the field lists them.
+    void setRetailerStore(std::optional<BaseStoreResultEntity> store) { m_store = std::move(store); }
+    // The suggestions for a text, as the field lists them: catalogue materials
+    // (SettingMaterialEntity), then, when adding, retailer products (ItemEntity).
     QCoro::Task<QList<QVariant>> suggestions(QString text);
     // False when refused (no material when adding, a number that is not one, a work
     // amount of 0 or less).
     bool save();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QCoro::Task<> loadStore();
-    void choose(const QVariant& value);
+    QCoro::Task<> choose(QVariant value);
     void setChosen(const SettingMaterialEntity& material);
     void showUnits();
 
@@ -61,6 +67,8 @@ private:
     CatalogueScreenHolders m_holders;
     std::shared_ptr<SettingMaterialService> m_service;
     std::optional<SettingMaterialEntity> m_chosen;
+    std::optional<BaseStoreResultEntity> m_store;
+    bool m_started = false;
 
     AppBar* m_bar = nullptr;
     QPushButton* m_action = nullptr;
