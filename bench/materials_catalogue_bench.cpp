@@ -58,12 +58,17 @@ template <typename S, typename Holder, typename Event>
 void answer(Holder& holder, Event event)
 {
     QEventLoop loop;
+    bool answered = false;
     const auto connection = QObject::connect(&holder, &StateHolder::changed, &loop, [&] {
-        if (std::holds_alternative<S>(holder.state()))
+        if (std::holds_alternative<S>(holder.state())) {
+            answered = true;
             loop.quit();
+        }
     });
     holder.add(std::move(event));
-    loop.exec();
+    // A handler without a wait answers inside add(), before the loop runs.
+    if (!answered)
+        loop.exec();
     QObject::disconnect(connection);
 }
 
