@@ -266,3 +266,28 @@ TEST_F(MaterialsScreens, PresetsRepeatAndEmptyTitlesAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaterialsScreens, ListsLeaveOnASecondBackAndReselectWhenOnTopAgain)
+{
+    SettingsMaterialsScreen* root = openList();
+    waitUntil([&] { return root->rubricTitles() == QStringList {"Paint", "Tiles"}; });
+    EXPECT_FALSE(TestAwait::await(root->willPop()));
+    EXPECT_TRUE(TestAwait::await(root->willPop()));
+
+    // A deeper rubric page selects its own rubric in the shared holders.
+    SettingRubricEntity tiles;
+    tiles.id = 2;
+    tiles.parentId = 1;
+    tiles.title = QStringLiteral("Tiles");
+    SettingsMaterialsScreen* deeper = openList(tiles);
+    waitUntil([&] { return deeper->rubricTitles() == QStringList {"Floor tiles"}; });
+    waitUntil([&] { return all.materials->rubric() == tiles; });
+    navigator->pop();
+    root->visibleAgain();
+    waitUntil([&] { return all.rubrics->rubric() == std::nullopt && all.materials->rubric() == std::nullopt; });
+    EXPECT_EQ(root->rubricTitles(), (QStringList {"Paint", "Tiles"}));
+}
+
+} // namespace
