@@ -15,6 +15,7 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/network_picture.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kBatch = 30;
+constexpr int kBatch = 14; // a screenful of cards; the rest follow as the list scrolls
 const QColor kErrorColour(0xF4, 0x43, 0x36);
 
 class TapCard : public QFrame {
@@ -317,9 +318,10 @@ void SettingsMaterialsScreen::showRubrics()
 
 void SettingsMaterialsScreen::showMaterials()
 {
-    clearRows(m_materialRows);
     m_materialTexts.clear();
     m_built = 0;
+    for (const MaterialCard& card : m_cards)
+        card.card->hide();
     appendMaterialCards();
 }
 
@@ -327,43 +329,77 @@ void SettingsMaterialsScreen::appendMaterialCards()
 {
     if (!m_materials)
         return;
-    const auto loc = l10n();
+    // One style sheet for every card, set again only when the theme changed: a sheet
+    // per card, or a new one on the host, costs a style pass over every card.
     const Theme theme = currentTheme(this);
+    const QString sheet = QStringLiteral("#materialCard { background: %1; border-radius: 4px; } "
+                                         "#materialSubtitle { color: %2; } "
+                                         "#materialMenu { color: %3; font-size: 20px; padding: 0 6px; }")
+                              .arg(theme.card.name(), theme.secondaryText.name(), theme.bodyText.name());
+    if (m_materialHost->styleSheet() != sheet)
+        m_materialHost->setStyleSheet(sheet);
     const int end = std::min(static_cast<int>(m_materials->size()), m_built + kBatch);
     for (int i = m_built; i < end; ++i) {
         const SettingMaterialEntity& material = (*m_materials)[i];
-        auto* card = new QFrame(m_materialHost);
-        card->setObjectName(QStringLiteral("materialCard"));
-        card->setStyleSheet(
-            QStringLiteral("#materialCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(8, 6, 4, 6);
-        row->addWidget(
-            materialPicture(material.code.value_or(QString()), material.uri.value_or(QString()), 48, false, card));
-        auto* texts = new QVBoxLayout;
+        if (i >= m_cards.size())
+            m_cards.push_back(makeMaterialCard(i));
+        const MaterialCard& card = m_cards[i];
         const QString title = material.title.value_or(QString());
         const QString subtitle = QStringLiteral("1 ") + material.unit.value_or(QString()) + QStringLiteral(" = ")
             + decimalText(material.price.value_or(0.0));
-        auto* titleLabel = new QLabel(title, card);
-        titleLabel->setWordWrap(true);
-        auto* subtitleLabel = new QLabel(subtitle, card);
-        subtitleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-        texts->addWidget(titleLabel);
-        texts->addWidget(subtitleLabel);
-        row->addLayout(texts, 1);
-        auto* more = menuButton(card, theme.bodyText, 20);
-        auto* menu = new QMenu(more);
-        menu->addAction(QIcon::fromTheme(QStringLiteral("go-up")), loc->sync(), this, [this, i] { syncMaterial(i); });
-        menu->addAction(
-            QIcon::fromTheme(QStringLiteral("document-edit")), loc->edit(), this, [this, i] { editMaterial(i); });
-        menu->addAction(
-            QIcon::fromTheme(QStringLiteral("edit-delete")), loc->delete_(), this, [this, i] { deleteMaterial(i); });
-        more->setMenu(menu);
-        row->addWidget(more);
-        m_materialRows->addWidget(card);
+        card.title->setText(title);
+        card.subtitle->setText(subtitle);
+        const QUrl url = materialPictureUrl(material.code.value_or(QString()), material.uri.value_or(QString()), false);
+        if (url != card.picture->url())
+            card.picture->setUrl(url);
+        card.card->show();
         m_materialTexts << QStringList {title, subtitle};
     }
     m_built = end;
+}
+
+SettingsMaterialsScreen::MaterialCard SettingsMaterialsScreen::makeMaterialCard(int index)
+{
+    MaterialCard made;
+    auto* card = new QFrame(m_materialHost);
+    card->setObjectName(QStringLiteral("materialCard"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(8, 6, 4, 6);
+    made.picture = new NetworkPicture(card);
+    made.picture->setFixedSize(48, 48);
+    row->addWidget(made.picture);
+    auto* texts = new QVBoxLayout;
+    made.title = new QLabel(card);
+    made.title->setWordWrap(true);
+    made.subtitle = new QLabel(card);
+    made.subtitle->setObjectName(QStringLiteral("materialSubtitle"));
+    texts->addWidget(made.title);
+    texts->addWidget(made.subtitle);
+    row->addLayout(texts, 1);
+    // The row menu is made when it is opened.
+    auto* more = new QToolButton(card);
+    more->setObjectName(QStringLiteral("materialMenu"));
+    more->setText(QStringLiteral("⋮"));
+    more->setAutoRaise(true);
+    connect(more, &QToolButton::clicked, this, [this, index, more] { openMaterialMenu(index, more); });
+    row->addWidget(more);
+    m_materialRows->addWidget(card);
+    made.card = card;
+    return made;
+}
+
+void SettingsMaterialsScreen::openMaterialMenu(int index, QWidget* anchor)
+{
+    const auto loc = l10n();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(
+        QIcon::fromTheme(QStringLiteral("go-up")), loc->sync(), this, [this, index] { syncMaterial(index); });
+    menu->addAction(
+        QIcon::fromTheme(QStringLiteral("document-edit")), loc->edit(), this, [this, index] { editMaterial(index); });
+    menu->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), loc->delete_(), this,
+        [this, index] { deleteMaterial(index); });
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 void SettingsMaterialsScreen::openRubric(int index)

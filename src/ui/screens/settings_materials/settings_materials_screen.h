@@ -11,6 +11,7 @@
 
 class AppBar;
 class MyFloatButton;
+class NetworkPicture;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -60,6 +61,7 @@ private:
     void showRubrics();
     void showMaterials();
     void appendMaterialCards();
+    void openMaterialMenu(int index, QWidget* anchor);
     QCoro::Task<> loadParent();
 
     std::optional<SettingRubricEntity> m_rubric;
@@ -72,6 +74,15 @@ private:
     std::optional<QList<SettingRubricEntity>> m_rubrics;
     std::optional<QList<SettingMaterialEntity>> m_materials;
     int m_built = 0;
+    // Cards are kept and refilled: making widgets costs far more than setting texts.
+    struct MaterialCard {
+        QWidget* card = nullptr;
+        NetworkPicture* picture = nullptr;
+        QLabel* title = nullptr;
+        QLabel* subtitle = nullptr;
+    };
+    QList<MaterialCard> m_cards;
+    MaterialCard makeMaterialCard(int index);
     QList<QStringList> m_materialTexts;
 
     AppBar* m_bar = nullptr;
