@@ -282,6 +282,13 @@ void SettingsWorkEditScreen::onWorksState()
         if (Navigator* nav = navigator())
             nav->pop();
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {
+        if (m_loading && !m_saving && error->operation == QLatin1String("load")) {
+            // Without its norms and stages the form cannot be filled in: say so and leave.
+            SnackBar::show(parentWidget() ? parentWidget() : this, error->message, 4000, QColor(0xF4, 0x43, 0x36));
+            if (Navigator* nav = navigator())
+                nav->pop();
+            return;
+        }
         if (!m_saving)
             return;
         // The save stored nothing: the form comes back with what was typed.
