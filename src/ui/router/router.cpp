@@ -6,9 +6,15 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/estimate/estimate_viewer.h"
+#include "ui/screens/estimate/project_estimate_screen.h"
+#include "ui/screens/onboarding/wizard_screen.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
+#include "ui/screens/projects/room/project_room_detail_screen.h"
+#include "ui/screens/projects/room/project_room_edit_screen.h"
+#include "ui/screens/projects/room/room_data_holes_edit_widget.h"
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
@@ -88,8 +94,10 @@ QList<RouteDefinition> buildTable()
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
-          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
-          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
+          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(false); })
+          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(true); });
 
     // Work and material catalogues.
     table << object(Routes::settingsMaterials, "SettingsMaterialsScreen",
@@ -152,13 +160,27 @@ QList<RouteDefinition> buildTable()
                          id ? std::optional<qint64>(*id) : std::nullopt, a.toInt(QStringLiteral("copy")));
                  })
           << map(Routes::room, "ProjectRoomDetailScreen",
-                 {intRequired(projectId), intRequired(QStringLiteral("roomId"))})
+                 {intRequired(projectId), intRequired(QStringLiteral("roomId"))},
+                 [](const RouteArguments& a) {
+                     return new ProjectRoomDetailScreen(
+                         a.toInt(QStringLiteral("projectId")), a.toInt(QStringLiteral("roomId")));
+                 })
           << map(Routes::roomEdit, "ProjectRoomEditScreen",
                  {intOrNone(projectId), intOrNone(QStringLiteral("roomId")),
-                     objectOrNone(QStringLiteral("initialSketch"), sketchType)})
+                     objectOrNone(QStringLiteral("initialSketch"), sketchType)},
+                 [](const RouteArguments& a) {
+                     const std::optional<int> project = a.optionalInt(QStringLiteral("projectId"));
+                     const std::optional<int> room = a.optionalInt(QStringLiteral("roomId"));
+                     return new ProjectRoomEditScreen(project ? std::optional<qint64>(*project) : std::nullopt,
+                         room ? std::optional<qint64>(*room) : std::nullopt, a.value(QStringLiteral("initialSketch")));
+                 })
           << map(Routes::roomEditHole, "RoomDataHolesEditWidget",
                  {objectRequired(QStringLiteral("hole"), QStringLiteral("HoleEntity")),
-                     intOrNone(QStringLiteral("index"))})
+                     intOrNone(QStringLiteral("index"))},
+                 [](const RouteArguments& a) {
+                     return new RoomDataHolesEditWidget(
+                         *a.object<HoleEntity>(QStringLiteral("hole")), a.optionalInt(QStringLiteral("index")));
+                 })
           << map(Routes::roomEditComplex, "RoomDataComplexEditWidget", {intOrNone(QStringLiteral("index"))})
           << map(Routes::roomEditComplex2, "RoomDataComplex2EditWidget",
                  {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
@@ -171,14 +193,40 @@ QList<RouteDefinition> buildTable()
             notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))})
           << map(Routes::estimate, "ProjectEstimateScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("autoOpenSend")),
-                     intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))})
+                     intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))},
+                 [](const RouteArguments& a) {
+                     ProjectEstimateScreen::Arguments e;
+                     e.projectId = a.toInt(QStringLiteral("projectId"));
+                     e.type = a.optionalInt(QStringLiteral("type")).value_or(0);
+                     e.autoOpenSend = a.optionalInt(QStringLiteral("autoOpenSend")) == 1;
+                     e.sendExcel = a.optionalInt(QStringLiteral("sendFormat")) == 1;
+                     e.sendWithMaterials = a.optionalInt(QStringLiteral("sendWithMaterials")) == 1;
+                     return new ProjectEstimateScreen(e);
+                 })
           << map(Routes::estimateExec, "ProjectEstimateExecScreen",
-                 {intRequired(projectId), intOrNone(QStringLiteral("type"))})
+                 {intRequired(projectId), intOrNone(QStringLiteral("type"))},
+                 [](const RouteArguments& a) {
+                     ProjectEstimateScreen::Arguments e;
+                     e.projectId = a.toInt(QStringLiteral("projectId"));
+                     e.type = a.optionalInt(QStringLiteral("type")).value_or(0);
+                     return new ProjectEstimateExecScreen(e);
+                 })
           << map(Routes::estimateViewer, "EstimateViewer",
                  QList<RouteArgument> {boolRequired(QStringLiteral("withMaterials")),
                      boolRequired(QStringLiteral("splitMaterials")), boolRequired(QStringLiteral("isExec")),
                      boolRequired(QStringLiteral("isStep"))}
-                     + viewerTax())
+                     + viewerTax(),
+                 [](const RouteArguments& a) {
+                     EstimateViewer::Options o;
+                     o.withMaterials = a.toBool(QStringLiteral("withMaterials"));
+                     o.splitMaterials = a.toBool(QStringLiteral("splitMaterials"));
+                     o.isExec = a.toBool(QStringLiteral("isExec"));
+                     o.isStep = a.toBool(QStringLiteral("isStep"));
+                     o.includeTax = a.toBool(QStringLiteral("includeTax"));
+                     o.taxPercent = a.toReal(QStringLiteral("taxPercent"));
+                     o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
+                     return new EstimateViewer(o);
+                 })
           << map(Routes::reports, "ProjectReportsScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
           << map(Routes::reportsExec, "ProjectReportsExecScreen",
