@@ -25,9 +25,9 @@ void registerCatalogueDependencies(ServiceLocator& locator)
         [](ServiceLocator&) { return std::make_shared<NoRetailerCatalogSearch>(); });
     locator.registerFactory<SettingMaterialBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingMaterialBloc>(DatabaseProvider::dbProvider()); });
-    locator.registerFactory<SettingMaterialEditBloc>([](ServiceLocator& services) {
+    locator.registerFactory<SettingMaterialEditBloc>([](ServiceLocator& l) {
         return makeStateHolder<SettingMaterialEditBloc>(
-            DatabaseProvider::dbProvider(), services.get<CatalogSearchRepository>());
+            DatabaseProvider::dbProvider(), l.get<CatalogSearchRepository>());
     });
     locator.registerFactory<SettingStepBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingStepBloc>(DatabaseProvider::dbProvider()); });
