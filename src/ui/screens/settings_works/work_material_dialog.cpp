@@ -13,6 +13,7 @@
 #include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/network_picture.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QHBoxLayout>
@@ -54,10 +55,17 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> asSuggestions(QPointer<WorkMateri
     for (const QVariant& value : values) {
         TypeAheadField::Suggestion row;
         row.value = value;
-        if (value.canConvert<SettingMaterialEntity>())
-            row.text = value.value<SettingMaterialEntity>().title.value_or(QString());
-        else if (value.canConvert<ItemEntity>())
-            row.text = value.value<ItemEntity>().name + QLatin1Char('\n') + dialog->l10n()->add_new_material_to_db();
+        row.hasPicture = true;
+        if (value.canConvert<SettingMaterialEntity>()) {
+            const SettingMaterialEntity material = value.value<SettingMaterialEntity>();
+            row.text = material.title.value_or(QString());
+            row.picture
+                = materialPictureUrl(material.code.value_or(QString()), material.uri.value_or(QString()), false);
+        } else if (value.canConvert<ItemEntity>()) {
+            const ItemEntity product = value.value<ItemEntity>();
+            row.text = product.name + QLatin1Char('\n') + dialog->l10n()->add_new_material_to_db();
+            row.picture = retailerPictureUrl(product.code);
+        }
         rows.push_back(row);
     }
     co_return rows;
