@@ -261,7 +261,8 @@ QCoro::Task<> WorkMaterialDialog::choose(QVariant value)
     std::shared_ptr<SettingMaterialEditBloc> edit = m_holders.materialEdit;
     SettingMaterialEntity saved;
     try {
-        SettingMaterialEntity material = co_await edit->materialFromProduct(value.value<ItemEntity>());
+        ItemEntity product = value.value<ItemEntity>();
+        SettingMaterialEntity material = co_await edit->materialFromProduct(std::move(product));
         saved = co_await edit->SaveSettingMaterial(std::move(material));
     } catch (const std::exception&) {
         if (self) {
