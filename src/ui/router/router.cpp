@@ -22,7 +22,12 @@
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
+#include "ui/screens/settings_materials/settings_materials_edit_screen.h"
+#include "ui/screens/settings_materials/settings_materials_screen.h"
+#include "ui/screens/settings_rooms/settings_rooms_screen.h"
+#include "ui/screens/settings_steps/settings_steps_screen.h"
 #include "ui/screens/settings_works/setting_applicability_edit_screen.h"
+#include "ui/screens/settings_works/settings_work_edit_screen.h"
 #include "ui/screens/settings_works/settings_work_group_screen.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/screens/welcome/main_screen.h"
@@ -56,6 +61,11 @@ RouteDefinition map(const char* name, const char* screen, QList<RouteArgument> a
 {
     return RouteDefinition {QString::fromUtf8(name), QString::fromUtf8(screen), RouteArgumentForm::Map,
         std::move(arguments), {}, std::move(factory)};
+}
+
+Page* materialsScreen(const RouteArguments& a)
+{
+    return new SettingsMaterialsScreen(a.object<SettingRubricEntity>(QStringLiteral("rubric")));
 }
 
 QList<RouteArgument> viewerTax()
@@ -96,11 +106,15 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments&) { return new ProjectWizardScreen(true); });
 
     // Work and material catalogues.
-    table << object(
-        Routes::settingsMaterials, "SettingsMaterialsScreen", objectOrNone(QStringLiteral("rubric"), rubricType))
+    table << object(Routes::settingsMaterials, "SettingsMaterialsScreen",
+        objectOrNone(QStringLiteral("rubric"), rubricType), materialsScreen)
           << map(Routes::settingsMaterialsEdit, "SettingsMaterialsEditScreen",
                  {objectOrNone(QStringLiteral("rubric"), rubricType),
-                     objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))})
+                     objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))},
+                 [](const RouteArguments& a) {
+                     return new SettingsMaterialsEditScreen(a.object<SettingRubricEntity>(QStringLiteral("rubric")),
+                         a.object<SettingMaterialEntity>(QStringLiteral("material")));
+                 })
           << object(Routes::settingsApplicabilitiesEdit, "SettingApplicabilityEditScreen",
                  objectOrNone(QStringLiteral("applicability"), applicabilityType),
                  [](const RouteArguments& a) {
@@ -111,7 +125,12 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments&) { return new SettingsWorksApplicabilitiesScreen(); })
           << map(Routes::settingsWorksEdit, "SettingsWorkEditScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
-                     objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
+                     objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))},
+                 [](const RouteArguments& a) {
+                     return new SettingsWorkEditScreen(
+                         *a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")),
+                         a.object<SettingWorkEntity>(QStringLiteral("settingWork")));
+                 })
           << map(Routes::settingsWorksGroup, "SettingsWorkGroupScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
                      objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))},
@@ -120,12 +139,20 @@ QList<RouteDefinition> buildTable()
                          *a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")),
                          a.object<SettingWorkEntity>(QStringLiteral("settingWork")));
                  })
-          << none(Routes::settingsRooms, "SettingsRoomsScreen")
+          << none(Routes::settingsRooms, "SettingsRoomsScreen", {},
+                 [](const RouteArguments&) { return new SettingsRoomsScreen(); })
           << object(Routes::settingsRoomsEdit, "SettingsRoomsEditScreen",
-                 objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")))
-          << none(Routes::settingsSteps, "SettingsStepsScreen")
+                 objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")),
+                 [](const RouteArguments& a) {
+                     return new SettingsRoomsEditScreen(a.object<SettingRoomEntity>(QStringLiteral("room")));
+                 })
+          << none(Routes::settingsSteps, "SettingsStepsScreen", {},
+                 [](const RouteArguments&) { return new SettingsStepsScreen(); })
           << object(Routes::settingsStepsEdit, "SettingsStepsEditScreen",
-                 objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")));
+                 objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")),
+                 [](const RouteArguments& a) {
+                     return new SettingsStepsEditScreen(a.object<SettingStepEntity>(QStringLiteral("step")));
+                 });
 
     // Projects, rooms and outlines.
     table << none(Routes::projects, "ProjectsScreen", {}, [](const RouteArguments&) { return new ProjectsScreen(); })
@@ -246,7 +273,7 @@ QList<RouteDefinition> buildTable()
 const RouteDefinition& rubricRule()
 {
     static const RouteDefinition rule = object(Routes::settingsMaterialsRubric, "SettingsMaterialsScreen",
-        objectOrNone(QStringLiteral("rubric"), QStringLiteral("SettingRubricEntity")));
+        objectOrNone(QStringLiteral("rubric"), QStringLiteral("SettingRubricEntity")), materialsScreen);
     return rule;
 }
 

@@ -4,6 +4,7 @@
 #include "core/services/app_config.h"
 #include "ui/widgets/svg_picture.h"
 
+#include <QHash>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -110,7 +111,16 @@ void NetworkPicture::render()
     const QSize box = size().isValid() && !size().isEmpty() ? size() : QSize(64, 64);
     if (m_placeholder) {
         const int side = std::min(box.width(), box.height());
-        setPixmap(SvgPicture::pixmap(kPlaceholder, QSize(side, side), devicePixelRatioF()));
+        // Lists show the placeholder in many rows of one size: draw it once per size.
+        static QHash<QPair<int, qreal>, QPixmap> drawn;
+        const QPair<int, qreal> key(side, devicePixelRatioF());
+        auto found = drawn.constFind(key);
+        if (found == drawn.constEnd()) {
+            if (drawn.size() > 32)
+                drawn.clear();
+            found = drawn.insert(key, SvgPicture::pixmap(kPlaceholder, QSize(side, side), devicePixelRatioF()));
+        }
+        setPixmap(*found);
         return;
     }
     QPixmap scaled = m_picture.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

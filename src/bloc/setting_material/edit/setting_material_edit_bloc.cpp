@@ -1,5 +1,6 @@
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 
+#include "bloc/setting_material/edit/retailer_unit_table.h"
 #include "constants/constants_localized.h"
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_rubric_repository.h"
@@ -51,6 +52,39 @@ QCoro::Task<SettingMaterialEntity> SettingMaterialEditBloc::SaveSettingMaterial(
     } else {
         co_await m_materials->updateSettingMaterial(material);
     }
+    co_return material;
+}
+
+SettingMaterialEntity SettingMaterialEditBloc::productMaterial(
+    const ItemEntity& product, std::optional<qint64> rubricId)
+{
+    SettingMaterialFields f;
+    f.id = 0;
+    f.rubricId = rubricId;
+    f.code = product.code;
+    f.title = product.name;
+    f.uri = product.slug;
+    f.stock = 0;
+    f.unit = product.unit.name;
+    f.brand = QString();
+    f.breadcrumbs = QString();
+    f.measurement = retailerUnitMeasurement(product.unit.name);
+    f.count = 0.0;
+    f.price = product.price;
+    f.uuid = QString();
+    return SettingMaterialEntity(f);
+}
+
+QCoro::Task<SettingMaterialEntity> SettingMaterialEditBloc::materialFromProduct(ItemEntity product)
+{
+    std::optional<qint64> rubricId;
+    if (!product.categories.isEmpty()) {
+        const std::optional<SettingRubricEntity> rubric
+            = co_await m_rubrics->getRubricByUri(product.categories.last().code);
+        if (rubric)
+            rubricId = rubric->id;
+    }
+    SettingMaterialEntity material = productMaterial(product, rubricId);
     co_return material;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bloc/bloc.h"
+#include "domain/entities/item_entity.h"
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/setting_work_entity.h"
 
@@ -54,6 +55,12 @@ public:
     // The 11 material unit texts in the operating system's language (English when the
     // catalogue lacks it).
     static QStringList systemUnitTexts();
+
+    // A new catalogue material (not stored) made from a retailer product: its rubric is
+    // the one whose uri is the code of the product's last category (none without
+    // categories or without such a rubric), its measurement from the retailer unit table.
+    QCoro::Task<SettingMaterialEntity> materialFromProduct(ItemEntity product);
+    static SettingMaterialEntity productMaterial(const ItemEntity& product, std::optional<qint64> rubricId);
 
     std::shared_ptr<CatalogSearchRepository> catalogSearch() const { return m_catalogSearch; }
     SettingRubricRepository& rubrics() const { return *m_rubrics; }
