@@ -6,6 +6,7 @@
 #include "bloc/setting_rubric/setting_rubric_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/internet_storage/catalog_search_repository.h"
 
 void registerCatalogueDependencies(ServiceLocator& locator)
 {
@@ -15,4 +16,7 @@ void registerCatalogueDependencies(ServiceLocator& locator)
         [](ServiceLocator&) { return makeStateHolder<SettingApplicabilityBloc>(DatabaseProvider::dbProvider()); });
     locator.registerFactory<SettingRubricBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingRubricBloc>(DatabaseProvider::dbProvider()); });
+    // Until the retailer client is built, the product search finds nothing.
+    locator.registerFactory<CatalogSearchRepository>(
+        [](ServiceLocator&) { return std::make_shared<NoRetailerCatalogSearch>(); });
 }

@@ -363,3 +363,11 @@ QCoro::Task<> EstimateBloc::on(EstimateWorkEditEvent e)
     m_materials = std::make_shared<QList<MaterialEntity>>(std::move(materials));
     emitInited();
 }
+
+QCoro::Task<> EstimateBloc::on(EstimateGenerateEvent e)
+{
+    // The document writers are not built yet: say so instead of pretending.
+    devLog(kTag, QStringLiteral("EstimateGenerateEvent(%1) failed: no document writer").arg(e.format));
+    emitState(EstimateErrorState {QStringLiteral("Document export is not available yet")});
+    co_return;
+}

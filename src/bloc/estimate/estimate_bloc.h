@@ -54,6 +54,7 @@ private:
     QCoro::Task<> on(EstimateWorkDeleteEvent e);
     QCoro::Task<> on(EstimateWorkEditInit e);
     QCoro::Task<> on(EstimateWorkEditEvent e);
+    QCoro::Task<> on(EstimateGenerateEvent e);
 
     // False, with a log line, when no estimate has been loaded yet.
     bool loaded(const char* handler) const;
