@@ -22,12 +22,14 @@ bool isSavedBefore(const std::optional<qint64>& id)
 
 } // namespace
 
-SettingWorkBloc::SettingWorkBloc(DatabaseProvider& provider, QObject* parent)
+SettingWorkBloc::SettingWorkBloc(DatabaseProvider& provider, WorksExchangeSeams seams, QObject* parent)
     : Bloc(SettingWorkInitial {}, parent)
     , m_applicabilityRepository(std::make_unique<SettingApplicabilityRepository>(provider))
     , m_workRepository(std::make_unique<SettingWorkRepository>(provider))
     , m_stepRepository(std::make_unique<SettingStepRepository>(provider))
     , m_catalogue(provider)
+    , m_exchange(provider)
+    , m_seams(std::move(seams))
 {
 }
 
