@@ -19,7 +19,8 @@ struct FakeSaveDialog : SaveDialog {
     {
         titles << title;
         names << suggestedName;
-        co_return answer;
+        const std::optional<QString> chosen = answer; // co_return of a member would move it out
+        co_return chosen;
     }
 };
 
@@ -60,7 +61,8 @@ protected:
     }
     qint64 addMaterial(const QString& uuid, const QString& title, const QString& unit, double price)
     {
-        exec(QStringLiteral("INSERT INTO SettingMaterial (uuid, title, unit, measurement, price) VALUES (?, ?, ?, 0, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO SettingMaterial (uuid, title, unit, measurement, price) VALUES (?, ?, ?, 0, ?)"),
             {uuid, title, unit, price});
         return value(QStringLiteral("SELECT max(id) FROM SettingMaterial")).toLongLong();
     }
@@ -83,19 +85,25 @@ protected:
         addSection(QStringLiteral("s-walls"), 1, QStringLiteral("Стены"), QStringLiteral("{\"1\":\"wall_area\"}"));
         addSection(QStringLiteral("s-floor"), 2, QStringLiteral("Пол"));
         const qint64 glue = addMaterial(QStringLiteral("m-glue"), QStringLiteral("Клей"), QStringLiteral("кг"), 12.5);
-        const qint64 primer = addMaterial(QStringLiteral("m-primer"), QStringLiteral("Грунт"), QStringLiteral("л"), 3.0);
-        const qint64 plaster = addWork(QStringLiteral("w-plaster"), QStringLiteral("Штукатурка"), QStringLiteral("s-walls"), 0, 100.0);
-        const qint64 strip = addWork(QStringLiteral("w-strip"), QStringLiteral("Снятие плитки"), QStringLiteral("s-walls"), 1, 50.0);
-        const qint64 screed = addWork(QStringLiteral("w-screed"), QStringLiteral("Стяжка"), QStringLiteral("s-floor"), 0, 300.25);
-        const qint64 group = addWork(QStringLiteral("w-group"), QStringLiteral("Комплекс"), QStringLiteral("s-walls"), 0, 0.0, 1);
+        const qint64 primer
+            = addMaterial(QStringLiteral("m-primer"), QStringLiteral("Грунт"), QStringLiteral("л"), 3.0);
+        const qint64 plaster
+            = addWork(QStringLiteral("w-plaster"), QStringLiteral("Штукатурка"), QStringLiteral("s-walls"), 0, 100.0);
+        const qint64 strip
+            = addWork(QStringLiteral("w-strip"), QStringLiteral("Снятие плитки"), QStringLiteral("s-walls"), 1, 50.0);
+        const qint64 screed
+            = addWork(QStringLiteral("w-screed"), QStringLiteral("Стяжка"), QStringLiteral("s-floor"), 0, 300.25);
+        const qint64 group
+            = addWork(QStringLiteral("w-group"), QStringLiteral("Комплекс"), QStringLiteral("s-walls"), 0, 0.0, 1);
         addNorm(plaster, glue, 1.5);
         addNorm(plaster, primer, 0.2, 2.0);
         addNorm(screed, glue, 3.0);
         addMember(group, plaster);
         addMember(group, strip);
-        exec(QStringLiteral("UPDATE SettingWork SET "
-                            "materialCount = (SELECT COUNT(*) FROM SettingWorkMaterial n WHERE n.settingWork = SettingWork.id), "
-                            "worksCount = (SELECT COUNT(*) FROM SettingWorkGroup g WHERE g.groupId = SettingWork.id)"));
+        exec(QStringLiteral(
+            "UPDATE SettingWork SET "
+            "materialCount = (SELECT COUNT(*) FROM SettingWorkMaterial n WHERE n.settingWork = SettingWork.id), "
+            "worksCount = (SELECT COUNT(*) FROM SettingWorkGroup g WHERE g.groupId = SettingWork.id)"));
     }
 
     // One line per work, by uuid: its values, then its norms and members.
@@ -106,15 +114,18 @@ protected:
                  "SELECT id, uuid, title, type, applicability_uuid, measurement, price, priceExec, isGroup, "
                  "materialCount, worksCount FROM SettingWork ORDER BY uuid"))) {
             const QVariant id = row.value(QStringLiteral("id"));
-            const QStringList norms = column(QStringLiteral(
-                "SELECT m.title || ' ' || n.consumption || '/' || n.unit FROM SettingWorkMaterial n "
-                "JOIN SettingMaterial m ON m.id = n.settingMaterial WHERE n.settingWork = ? ORDER BY n.id"), {id});
-            const QStringList members = column(QStringLiteral(
-                "SELECT w.uuid FROM SettingWorkGroup g JOIN SettingWork w ON w.id = g.settingWork "
-                "WHERE g.groupId = ? ORDER BY w.uuid"), {id});
+            const QStringList norms = column(
+                QStringLiteral(
+                    "SELECT m.title || ' ' || n.consumption || '/' || n.unit FROM SettingWorkMaterial n "
+                    "JOIN SettingMaterial m ON m.id = n.settingMaterial WHERE n.settingWork = ? ORDER BY n.id"),
+                {id});
+            const QStringList members = column(
+                QStringLiteral("SELECT w.uuid FROM SettingWorkGroup g JOIN SettingWork w ON w.id = g.settingWork "
+                               "WHERE g.groupId = ? ORDER BY w.uuid"),
+                {id});
             QStringList values;
-            for (const char* key : {"uuid", "title", "type", "applicability_uuid", "measurement", "price",
-                     "priceExec", "isGroup", "materialCount", "worksCount"})
+            for (const char* key : {"uuid", "title", "type", "applicability_uuid", "measurement", "price", "priceExec",
+                     "isGroup", "materialCount", "worksCount"})
                 values << row.value(QString::fromLatin1(key)).toString();
             lines << values.join(QLatin1Char('|')) + QStringLiteral(" norms[") + norms.join(QLatin1Char(','))
                     + QStringLiteral("] members[") + members.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -125,14 +136,16 @@ protected:
     QStringList everything()
     {
         QStringList all = catalogue();
-        all << column(QStringLiteral("SELECT uuid || '|' || title || '|' || COALESCE(price, '') FROM SettingMaterial ORDER BY id"));
-        all << column(QStringLiteral("SELECT uuid || '|' || COALESCE(title, '') || '|' || COALESCE(sort, '') FROM SettingApplicability ORDER BY uuid"));
+        all << column(QStringLiteral(
+            "SELECT uuid || '|' || title || '|' || COALESCE(price, '') FROM SettingMaterial ORDER BY id"));
+        all << column(QStringLiteral("SELECT uuid || '|' || COALESCE(title, '') || '|' || COALESCE(sort, '') FROM "
+                                     "SettingApplicability ORDER BY uuid"));
         return all;
     }
     void clearCatalogue()
     {
-        for (const char* table : {"SettingWork", "SettingWorkGroup", "SettingWorkMaterial", "SettingMaterial",
-                 "SettingApplicability"})
+        for (const char* table :
+            {"SettingWork", "SettingWorkGroup", "SettingWorkMaterial", "SettingMaterial", "SettingApplicability"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 
@@ -146,9 +159,8 @@ protected:
             bloc->add(SettingWorkExportWorksEvent {QRect(0, 0, 800, 300)});
         else
             bloc->add(SettingWorkExportExcelWorksEvent {QRect(0, 0, 800, 300)});
-        (void)QTest::qWaitFor([&] {
-            return shareSheet->calls.size() > calls || recorder->has<SettingWorkErrorState>();
-        }, 10000);
+        (void)QTest::qWaitFor(
+            [&] { return shareSheet->calls.size() > calls || recorder->has<SettingWorkErrorState>(); }, 10000);
         return path;
     }
 

@@ -110,7 +110,8 @@ QByteArray zipParts(const std::vector<std::pair<QString, QByteArray>>& parts)
     return zip;
 }
 
-QByteArray workbookOf(const QStringList& sheetNames, const QList<QByteArray>& sheetRows, const QByteArray& sharedStrings)
+QByteArray workbookOf(
+    const QStringList& sheetNames, const QList<QByteArray>& sheetRows, const QByteArray& sharedStrings)
 {
     QByteArray workbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
@@ -155,8 +156,9 @@ TEST_F(Exchange, JsonExportWritesTheCatalogueInItsLayoutAndReadsBackIntoAnEmptyC
 {
     seedCatalogue();
     const QStringList before = catalogue();
-    const QStringList sectionsBefore = column(QStringLiteral(
-        "SELECT uuid || '|' || title || '|' || sort || '|' || COALESCE(calc, '') FROM SettingApplicability ORDER BY sort"));
+    const QStringList sectionsBefore
+        = column(QStringLiteral("SELECT uuid || '|' || title || '|' || sort || '|' || COALESCE(calc, '') FROM "
+                                "SettingApplicability ORDER BY sort"));
 
     const QString path = exportTo(Format::Json, QStringLiteral("works.json"));
     EXPECT_EQ(saveDialog->titles, QStringList {QStringLiteral("Please select an output file:")});
@@ -181,9 +183,10 @@ TEST_F(Exchange, JsonExportWritesTheCatalogueInItsLayoutAndReadsBackIntoAnEmptyC
         (std::vector<std::string> {"id", "settingWork", "settingMaterial", "consumption", "unit", "uuid", "dateUpdate",
             "settingMaterialObject", "settingWorkObject"}));
     EXPECT_EQ(keysOf(root["works"][3]["groups"][0]),
-        (std::vector<std::string> {"id", "groupId", "settingWork", "uuid", "dateUpdate", "groupObj", "settingWorkObj"}));
-    EXPECT_EQ(keysOf(root["applicabilities"][0]),
-        (std::vector<std::string> {"title", "uuid", "sort", "calc", "dateUpdate"}));
+        (std::vector<std::string> {
+            "id", "groupId", "settingWork", "uuid", "dateUpdate", "groupObj", "settingWorkObj"}));
+    EXPECT_EQ(
+        keysOf(root["applicabilities"][0]), (std::vector<std::string> {"title", "uuid", "sort", "calc", "dateUpdate"}));
     EXPECT_EQ(root["applicabilities"][0]["calc"], "{\"1\":\"wall_area\"}");
 
     clearCatalogue();
@@ -195,7 +198,8 @@ TEST_F(Exchange, JsonExportWritesTheCatalogueInItsLayoutAndReadsBackIntoAnEmptyC
             QStringLiteral("Определяем работы на удаление"), QStringLiteral("Добавляем работы"),
             QStringLiteral("Штукатурка"), QStringLiteral("Снятие плитки"), QStringLiteral("Стяжка"),
             QStringLiteral("Комплекс")}));
-    EXPECT_EQ(ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("done"), QStringLiteral("sections")}));
+    EXPECT_EQ(
+        ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("done"), QStringLiteral("sections")}));
     EXPECT_EQ(catalogue(), before);
     EXPECT_EQ(column(QStringLiteral("SELECT uuid || '|' || title || '|' || sort || '|' || COALESCE(calc, '') "
                                     "FROM SettingApplicability ORDER BY sort")),
@@ -224,8 +228,9 @@ TEST_F(Exchange, WorkbookExportLaysOutSheetsAndLinksAndReadsBack)
     QStringList names;
     for (const auto& sheet : sheets)
         names << sheet.name;
-    ASSERT_EQ(names, (QStringList {QStringLiteral("Стены"), QStringLiteral("Пол"), QStringLiteral("Материалы"),
-                         QStringLiteral("Списки")}));
+    ASSERT_EQ(names,
+        (QStringList {
+            QStringLiteral("Стены"), QStringLiteral("Пол"), QStringLiteral("Материалы"), QStringLiteral("Списки")}));
     const XlsxReader::Sheet& walls = sheets[0];
     EXPECT_EQ(walls.cell(1, 9), QStringLiteral("UUID"));
     EXPECT_EQ(walls.cell(2, 1), QStringLiteral("Штукатурка"));
@@ -245,7 +250,8 @@ TEST_F(Exchange, WorkbookExportLaysOutSheetsAndLinksAndReadsBack)
     for (const char* table : {"SettingWork", "SettingWorkGroup", "SettingWorkMaterial", "SettingMaterial"})
         exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     const auto states = importFrom(Format::Excel, QStringLiteral("replace"), path);
-    EXPECT_EQ(ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("done"), QStringLiteral("sections")}));
+    EXPECT_EQ(
+        ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("done"), QStringLiteral("sections")}));
     EXPECT_EQ(catalogue(), before);
     EXPECT_EQ(column(QStringLiteral("SELECT title || '|' || unit || '|' || price FROM SettingMaterial ORDER BY id")),
         (QStringList {QStringLiteral("Клей|кг|12.5"), QStringLiteral("Грунт|л|3.0")}));
@@ -301,7 +307,8 @@ TEST_F(Exchange, ModesDecideWhatHappensToMatchedAndMissingWorks)
 // the stored ones the file lacks, and never one still in use.
 TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
 {
-    const QByteArray file = R"({"works":[{"title":"Работа","type":0,"applicability":0,"applicability_uuid":"s-kept-by-file",
+    const QByteArray file
+        = R"({"works":[{"title":"Работа","type":0,"applicability":0,"applicability_uuid":"s-kept-by-file",
         "uuid":"w-1","price":1.0}],
         "applicabilities":[{"title":"Новое имя","uuid":"s-keep","sort":5,"calc":"{}","dateUpdate":"2024-05-01T10:00:00.000"},
         {"title":"Новый","uuid":"s-new","sort":6,"calc":null,"dateUpdate":null},{"uuid":""}]})";
@@ -339,7 +346,8 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
         QStringList sections;
         for (const SqlRow& row : query(QStringLiteral("SELECT uuid, title FROM SettingApplicability ORDER BY uuid"))) {
             const QString title = row.value(QStringLiteral("title")).toString();
-            sections << row.value(QStringLiteral("uuid")).toString() + (title.isEmpty() ? QString() : QLatin1Char('|') + title);
+            sections << row.value(QStringLiteral("uuid")).toString()
+                    + (title.isEmpty() ? QString() : QLatin1Char('|') + title);
         }
         EXPECT_EQ(sections, c.sections);
         const auto* done = find<SettingWorkImportDoneState>(states);
@@ -356,8 +364,8 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
     seedCatalogue();
     const QStringList before = everything();
     const QByteArray badPrice = workbookOf({QStringLiteral("Стены")},
-        {header() + "<row r=\"2\">" + inlineCell("B2", QStringLiteral("Штукатурка")) + inlineCell("F2", QStringLiteral("сто"))
-            + "</row>"},
+        {header() + "<row r=\"2\">" + inlineCell("B2", QStringLiteral("Штукатурка"))
+            + inlineCell("F2", QStringLiteral("сто")) + "</row>"},
         QByteArray());
     const QByteArray headerOnly = workbookOf({QStringLiteral("Стены")}, {header()}, QByteArray());
     struct Case {
@@ -382,7 +390,8 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
         SCOPED_TRACE(c.name);
         const QString path = writeFile(QStringLiteral("bad.") + (c.format == Format::Json ? "json" : "xlsx"), c.bytes);
         const auto states = importFrom(c.format, QString::fromLatin1(c.mode), path);
-        EXPECT_EQ(ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("sections"), QStringLiteral("error")}));
+        EXPECT_EQ(ending(states),
+            (QStringList {QStringLiteral("close"), QStringLiteral("sections"), QStringLiteral("error")}));
         const auto* error = find<SettingWorkErrorState>(states);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->operation, QStringLiteral("import"));
@@ -391,7 +400,8 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
     }
     // A cancelled dialog ends quietly.
     const auto states = importFrom(Format::Json, QStringLiteral("replace"), std::nullopt);
-    EXPECT_EQ(ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("done"), QStringLiteral("sections")}));
+    EXPECT_EQ(
+        ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("done"), QStringLiteral("sections")}));
     EXPECT_EQ(everything(), before);
 }
 
@@ -406,7 +416,8 @@ TEST_F(Exchange, JsonImportMatchesMaterialsAndMembers)
         return Json {{"title", title}, {"uuid", uuid}, {"unit", "шт"}, {"price", 2.0}};
     };
     const auto norm = [](Json material, double consumption) {
-        return Json {{"consumption", consumption}, {"unit", 1.0}, {"uuid", nullptr}, {"settingMaterialObject", material}};
+        return Json {
+            {"consumption", consumption}, {"unit", 1.0}, {"uuid", nullptr}, {"settingMaterialObject", material}};
     };
     const auto member = [](const char* title) {
         return Json {{"uuid", ""}, {"settingWorkObj", {{"title", title}, {"type", 0}, {"applicability_uuid", "s"}}}};
@@ -414,8 +425,8 @@ TEST_F(Exchange, JsonImportMatchesMaterialsAndMembers)
     Json works = Json::array();
     works.push_back({{"title", "Работа 1"}, {"type", 0}, {"applicability_uuid", "s"}, {"uuid", "w-1"},
         {"materials",
-            {norm(material("m-glue", "Другое"), 1.0), norm(material("x-1", "КЛЕЙ"), 2.0), norm(material("x-2", ""), 3.0),
-                norm(material("x-3", "Новый"), 4.0), Json {{"consumption", 1.0}}}}});
+            {norm(material("m-glue", "Другое"), 1.0), norm(material("x-1", "КЛЕЙ"), 2.0),
+                norm(material("x-2", ""), 3.0), norm(material("x-3", "Новый"), 4.0), Json {{"consumption", 1.0}}}}});
     works.push_back({{"title", "Повтор"}, {"type", 0}, {"applicability_uuid", "s"}, {"uuid", "w-1"}});
     works.push_back({{"title", "Работа 2"}, {"type", 0}, {"applicability_uuid", "s"}, {"uuid", "w-2"},
         {"materials", {norm(material("x-4", "новый"), 5.0)}}});
@@ -428,7 +439,8 @@ TEST_F(Exchange, JsonImportMatchesMaterialsAndMembers)
     EXPECT_EQ(catalogue(),
         (QStringList {
             QStringLiteral("g-1|Группа|0|s|0|0|0|1|0|2 norms[] members[w-1,w-2]"),
-            QStringLiteral("w-1|Работа 1|0|s|0|0|0|0|4|0 norms[Клей 1.0/1.0,Клей 2.0/1.0, 3.0/1.0,Новый 4.0/1.0] members[]"),
+            QStringLiteral(
+                "w-1|Работа 1|0|s|0|0|0|0|4|0 norms[Клей 1.0/1.0,Клей 2.0/1.0, 3.0/1.0,Новый 4.0/1.0] members[]"),
             QStringLiteral("w-2|Работа 2|0|s|0|0|0|0|1|0 norms[Новый 5.0/1.0] members[]"),
         }));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")).toInt(), 4);
@@ -443,16 +455,17 @@ TEST_F(Exchange, WorkbookImportReadsHandMadeSheetsByTheirRowNumbers)
     const QByteArray walls = header() + "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c r=\"F2\"><v>100</v></c>"
         + inlineCell("J2", QStringLiteral("w-plaster")) + "</row>" + "<row r=\"4\">"
         + inlineCell("B4", QStringLiteral("Комплекс")) + "<c r=\"E4\" t=\"s\"><v>1</v></c>"
-        + inlineCell("J4", QStringLiteral("g-1"))
-        + inlineCell("K4", QStringLiteral("Работа: 2")) + inlineCell("L4", QStringLiteral("Работа: x"))
-        + inlineCell("M4", QStringLiteral("Работа: 3")) + "</row>" + "<row r=\"5\">"
-        + inlineCell("A5", QStringLiteral("Демонтаж")) + inlineCell("B5", QStringLiteral("Снятие"))
-        + inlineCell("F5", QStringLiteral("12,5")) + inlineCell("J5", QStringLiteral("w-strip")) + inlineCell("K5", QStringLiteral("Материал: 2, Расход: 1,5/1"))
+        + inlineCell("J4", QStringLiteral("g-1")) + inlineCell("K4", QStringLiteral("Работа: 2"))
+        + inlineCell("L4", QStringLiteral("Работа: x")) + inlineCell("M4", QStringLiteral("Работа: 3")) + "</row>"
+        + "<row r=\"5\">" + inlineCell("A5", QStringLiteral("Демонтаж")) + inlineCell("B5", QStringLiteral("Снятие"))
+        + inlineCell("F5", QStringLiteral("12,5")) + inlineCell("J5", QStringLiteral("w-strip"))
+        + inlineCell("K5", QStringLiteral("Материал: 2, Расход: 1,5/1"))
         + inlineCell("L5", QStringLiteral("Материал: 9, Расход: 1/1")) + "</row>";
     const QByteArray stray = header() + "<row r=\"2\">" + inlineCell("B2", QStringLiteral("Сирота"))
         + inlineCell("J2", QStringLiteral("w-stray")) + "</row>";
-    const QByteArray materials = "<row r=\"2\">" + inlineCell("A2", QStringLiteral("Клей")) + inlineCell("B2", QStringLiteral("кг"))
-        + "<c r=\"C2\"><v>7.25</v></c></row><row r=\"3\">" + inlineCell("B3", QStringLiteral("без названия")) + "</row>";
+    const QByteArray materials = "<row r=\"2\">" + inlineCell("A2", QStringLiteral("Клей"))
+        + inlineCell("B2", QStringLiteral("кг")) + "<c r=\"C2\"><v>7.25</v></c></row><row r=\"3\">"
+        + inlineCell("B3", QStringLiteral("без названия")) + "</row>";
     const QString path = writeFile(QStringLiteral("hand.xlsx"),
         workbookOf({QStringLiteral("Стены"), QStringLiteral("Чужой"), QStringLiteral("Материалы")},
             {walls, stray, materials}, shared));
@@ -479,7 +492,8 @@ TEST(WorksXlsxFile, SheetNamesAreValidAndDistinct)
     const QString longTitle(40, QLatin1Char('x'));
     const std::vector<Case> cases {
         {{QStringLiteral("Стены/потолки: [черновые]?")}, {QStringLiteral("Стены_потолки_ _черновые__")}},
-        {{longTitle, longTitle}, {QString(31, QLatin1Char('x')), QString(27, QLatin1Char('x')) + QStringLiteral(" (2)")}},
+        {{longTitle, longTitle},
+            {QString(31, QLatin1Char('x')), QString(27, QLatin1Char('x')) + QStringLiteral(" (2)")}},
         {{QStringLiteral("Пол"), QStringLiteral("пол"), QStringLiteral("Материалы")},
             {QStringLiteral("Пол"), QStringLiteral("пол (2)"), QStringLiteral("Материалы (2)")}},
         {{QString(), QStringLiteral("'Списки'")}, {QStringLiteral("_"), QStringLiteral("Списки (2)")}},

@@ -140,7 +140,9 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
         co_return nothing;
     }
     devLog(kImportTag,
-        QString::fromUtf8("Selected file: path=%1, sizeBytes=%2, androidRelease=10").arg(*path).arg(QFileInfo(*path).size()));
+        QString::fromUtf8("Selected file: path=%1, sizeBytes=%2, androidRelease=10")
+            .arg(*path)
+            .arg(QFileInfo(*path).size()));
     emitState(SettingWorkBusyAlert {QString::fromUtf8("Идёт чтение файла")});
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
@@ -179,7 +181,9 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
     m_applicabilities = co_await m_applicabilityRepository->getAllSettingApplicabilities();
     const qsizetype total = (plan.clearWorks ? 0 : storedBefore) + outcome.createdWorks;
     devLog(kImportTag,
-        QString::fromUtf8("Completed: totalWorksAfterImport=%1, applicabilities=%2").arg(total).arg(m_applicabilities.size()));
+        QString::fromUtf8("Completed: totalWorksAfterImport=%1, applicabilities=%2")
+            .arg(total)
+            .arg(m_applicabilities.size()));
     co_return outcome;
 }
 
