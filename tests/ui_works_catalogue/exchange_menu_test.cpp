@@ -85,7 +85,8 @@ protected:
     }
     void waitForList()
     {
-        waitUntil([&] { return !screen->isBusy() && screen->list()->isVisible() && holders.works->runningHandlers() == 0; });
+        waitUntil(
+            [&] { return !screen->isBusy() && screen->list()->isVisible() && holders.works->runningHandlers() == 0; });
     }
 
     std::shared_ptr<AnsweringSaveDialog> save = std::make_shared<AnsweringSaveDialog>();
@@ -117,8 +118,8 @@ TEST_F(ExchangeMenu, MenuOffersTheFileActionsAndTheModeDialogDecidesTheImport)
     EXPECT_EQ(asked[0].title, loc->import_works_title());
     EXPECT_EQ(asked[0].text, loc->how_to_import());
     EXPECT_EQ(asked[0].buttons,
-        (QStringList {loc->fully_replace(), loc->add_new_only(), loc->merge_with_update(), loc->choose_file(),
-            loc->cancel()}));
+        (QStringList {
+            loc->fully_replace(), loc->add_new_only(), loc->merge_with_update(), loc->choose_file(), loc->cancel()}));
     QCoreApplication::processEvents();
     EXPECT_EQ(open->asked, 0);
 

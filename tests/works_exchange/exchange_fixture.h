@@ -87,6 +87,9 @@ protected:
         const qint64 glue = addMaterial(QStringLiteral("m-glue"), QStringLiteral("Клей"), QStringLiteral("кг"), 12.5);
         const qint64 primer
             = addMaterial(QStringLiteral("m-primer"), QStringLiteral("Грунт"), QStringLiteral("л"), 3.0);
+        // Every character class the JSON writer escapes.
+        exec(QStringLiteral("UPDATE SettingMaterial SET brand = ? WHERE id = ?"),
+            {QStringLiteral("a\"b\\c\nd\t\x01é/"), n(primer)});
         const qint64 plaster
             = addWork(QStringLiteral("w-plaster"), QStringLiteral("Штукатурка"), QStringLiteral("s-walls"), 0, 100.0);
         const qint64 strip

@@ -2,8 +2,10 @@
 // files, fake dialogs and share sheet.
 #include "exchange_fixture.h"
 
+#include "core/exchange/works_json_file.h"
 #include "core/exchange/works_xlsx_file.h"
 #include "core/exchange/xlsx_reader.h"
+#include "data/repository/setting_applicability_repository.h"
 
 #include <nlohmann/json.hpp>
 
@@ -169,6 +171,10 @@ TEST_F(Exchange, JsonExportWritesTheCatalogueInItsLayoutAndReadsBackIntoAnEmptyC
     EXPECT_EQ(shareSheet->calls[0].text, shareSheet->calls[0].subject);
 
     const QByteArray bytes = readAll(path);
+    SettingApplicabilityRepository sectionRepository(*provider);
+    EXPECT_EQ(bytes,
+        WorksJsonFile::writeWithRecordWriters(TestAwait::await(sectionRepository.getAllSettingApplicabilities()),
+            TestAwait::await(bloc->getAllSettingWorksModels())));
     EXPECT_FALSE(bytes.contains('\n'));
     EXPECT_TRUE(bytes.contains("\"price\":100.0,"));
     const Json root = Json::parse(bytes.toStdString());

@@ -13,6 +13,10 @@ class WorksImportPlanner;
 namespace WorksJsonFile {
 
 QByteArray write(const QList<SettingApplicabilityEntity>& sections, const QList<SettingWorkModel>& works);
+// The same document built through the records' JSON writers: slower, the reference
+// that tests hold the fast writer to.
+QByteArray writeWithRecordWriters(
+    const QList<SettingApplicabilityEntity>& sections, const QList<SettingWorkModel>& works);
 
 // Reads the file for an import: checks UTF-8 and JSON, applies the file's section
 // list to the planner and reads every work item (items that cannot be read are
