@@ -9,7 +9,9 @@
 #include "core/services/save_dialog.h"
 
 #include <QDir>
+
 #include <QFile>
+#include <deque>
 
 struct FakeSaveDialog : SaveDialog {
     std::optional<QString> answer;
@@ -20,6 +22,23 @@ struct FakeSaveDialog : SaveDialog {
         titles << title;
         names << suggestedName;
         const std::optional<QString> chosen = answer; // co_return of a member would move it out
+        co_return chosen;
+    }
+};
+
+// Answers the queued paths first, then `answer`; records the suffixes asked for.
+struct AnsweringOpenFileDialog : OpenFileDialog {
+    std::optional<QString> answer;
+    std::deque<QString> queued;
+    QList<QStringList> suffixes;
+    QCoro::Task<std::optional<QString>> chooseOpenPath(QString, QStringList offered) override
+    {
+        suffixes << offered;
+        std::optional<QString> chosen = answer; // co_return of a member would move it out
+        if (!queued.empty()) {
+            chosen = queued.front();
+            queued.pop_front();
+        }
         co_return chosen;
     }
 };
@@ -201,7 +220,7 @@ protected:
     PinnedClock clock {1741165622123456}; // 2025-03-05 09:07:02.123456 UTC
     QString folder;
     std::shared_ptr<FakeSaveDialog> saveDialog = std::make_shared<FakeSaveDialog>();
-    std::shared_ptr<FakeOpenFileDialog> openDialog = std::make_shared<FakeOpenFileDialog>();
+    std::shared_ptr<AnsweringOpenFileDialog> openDialog = std::make_shared<AnsweringOpenFileDialog>();
     std::shared_ptr<FakeShareSheet> shareSheet = std::make_shared<FakeShareSheet>();
     std::shared_ptr<SettingWorkBloc> bloc;
     std::unique_ptr<StateRecorder<SettingWorkBloc>> recorder;

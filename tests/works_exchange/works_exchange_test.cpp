@@ -411,6 +411,53 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
     EXPECT_EQ(everything(), before);
 }
 
+// A write that fails half way (here the first member row) leaves the catalogue as it
+// was, also after "replace" cleared it in the same transaction.
+TEST_F(Exchange, FailingWriteRollsTheWholeImportBack)
+{
+    seedCatalogue();
+    const QString path = exportTo(Format::Json, QStringLiteral("works.json"));
+    const QStringList before = everything();
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON SettingWorkGroup BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const auto states = importFrom(Format::Json, QStringLiteral("replace"), path);
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_EQ(
+        ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("sections"), QStringLiteral("error")}));
+    EXPECT_EQ(everything(), before);
+}
+
+// Two imports sent at once run one after the other: the second sees what the first
+// wrote, so a work new to the catalogue is created once.
+TEST_F(Exchange, ImportsRunOneAtATime)
+{
+    addSection(QStringLiteral("s"), 1, QStringLiteral("Стены"));
+    const QString json = writeFile(QStringLiteral("one.json"),
+        R"([{"title":"Новая","type":0,"applicability":0,"applicability_uuid":"s","uuid":"w-new","price":1.0}])");
+    const QString xlsx = writeFile(QStringLiteral("one.xlsx"),
+        workbookOf({QStringLiteral("Стены")},
+            {header() + "<row r=\"2\">" + inlineCell("B2", QStringLiteral("Новая"))
+                + inlineCell("J2", QStringLiteral("w-new")) + "</row>"},
+            QByteArray()));
+    const std::size_t from = recorder->states.size();
+    openDialog->queued = {json, json, xlsx};
+    bloc->add(SettingWorkImportWorksEvent {QStringLiteral("insert")});
+    bloc->add(SettingWorkImportWorksEvent {QStringLiteral("insert")});
+    bloc->add(SettingWorkImportExcelWorksEvent {QStringLiteral("insert")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int ends = 0;
+            for (std::size_t i = from; i < recorder->states.size(); ++i)
+                ends += std::holds_alternative<SettingWorkApplicabilitiesInitState>(recorder->states[i]) ? 1 : 0;
+            return ends == 3;
+        },
+        20000));
+    EXPECT_EQ(column(QStringLiteral("SELECT uuid FROM SettingWork")), QStringList {QStringLiteral("w-new")});
+    EXPECT_EQ(openDialog->suffixes,
+        (QList<QStringList> {{QStringLiteral("json")}, {QStringLiteral("json")}, {QStringLiteral("xlsx")}}));
+    EXPECT_FALSE(recorder->has<SettingWorkErrorState>());
+}
+
 // Norm materials match by uuid, then by title ignoring case (never an empty one);
 // members by equal title, type and section; a uuid met twice is read once.
 TEST_F(Exchange, JsonImportMatchesMaterialsAndMembers)

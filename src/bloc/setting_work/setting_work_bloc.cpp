@@ -31,6 +31,9 @@ SettingWorkBloc::SettingWorkBloc(DatabaseProvider& provider, WorksExchangeSeams 
     , m_exchange(provider)
     , m_seams(std::move(seams))
 {
+    // The imports (the only kinds that are not concurrent) wait in one queue in the
+    // order they came, whatever their format, so two never plan on one catalogue.
+    setOneAtATime(true);
 }
 
 SettingWorkBloc::~SettingWorkBloc() = default;

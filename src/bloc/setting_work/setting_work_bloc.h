@@ -1,7 +1,6 @@
 #pragma once
 
 #include "bloc/bloc.h"
-#include "core/helpers/async_mutex.h"
 #include "data/dao/setting_work_catalogue_dao.h"
 #include "data/dao/works_exchange_dao.h"
 #include "domain/entities/setting_step_entity.h"
@@ -186,7 +185,6 @@ private:
     SettingWorkCatalogueDao m_catalogue;
     WorksExchangeDao m_exchange;
     WorksExchangeSeams m_seams;
-    AsyncMutex m_importLock; // one import at a time, whatever its format
 
     QList<SettingApplicabilityEntity> m_applicabilities;
     QList<SettingWorkEntity> m_works;

@@ -189,7 +189,6 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
 
 QCoro::Task<> SettingWorkBloc::importWorks(ExchangeFormat format, QString mode)
 {
-    const AsyncMutex::Guard guard = co_await m_importLock.lock();
     emitState(SettingWorkBusyAlert {QString::fromUtf8("Идёт загрузка видов работ")});
     devLog(kImportTag, QString::fromUtf8("Start: method=") + mode);
     std::optional<WorksImportOutcome> outcome;
