@@ -84,7 +84,8 @@ struct Catalogue {
                 work.price = 100.25;
                 work.priceExec = 80.0;
                 work.save();
-                const qint64 id = c.insert(works.table(), RecordStatements::toRow(works, SettingWorkFields(work.deMapDB())));
+                const qint64 id
+                    = c.insert(works.table(), RecordStatements::toRow(works, SettingWorkFields(work.deMapDB())));
                 if (*work.isGroup) {
                     // Five plain works of the same section.
                     for (int k = 1; k <= 5; ++k) {
@@ -168,7 +169,8 @@ void BM_XlsxImportReplace(benchmark::State& state)
     catalogue.exportTo(SettingWorkExportExcelWorksEvent {}, path);
     catalogue.seams->openPath = path;
     for (auto _ : state)
-        catalogue.run<SettingWorkApplicabilitiesInitState>(SettingWorkImportExcelWorksEvent {QStringLiteral("replace")});
+        catalogue.run<SettingWorkApplicabilitiesInitState>(
+            SettingWorkImportExcelWorksEvent {QStringLiteral("replace")});
 }
 BENCHMARK(BM_XlsxImportReplace)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

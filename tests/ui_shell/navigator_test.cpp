@@ -200,7 +200,7 @@ TEST_F(NavigatorTest, DirectPopIsNotAsked)
 
 TEST_F(NavigatorTest, AppBarBackButtonShowsOnlyAboveTheFirstPageAndPops)
 {
-    window->start(QStringLiteral("wizard"));
+    window->start(QStringLiteral("city_first_time_choice"));
     auto* first = qobject_cast<PlaceholderPage*>(nav->currentPage());
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->appBar()->backButton()->isVisible());

@@ -56,13 +56,24 @@ struct EstimateBloc::Services {
 };
 
 EstimateBloc::EstimateBloc(DatabaseProvider& provider, QObject* parent)
+    : EstimateBloc(provider, ExportServices {}, parent)
+{
+}
+
+EstimateBloc::EstimateBloc(DatabaseProvider& provider, ExportServices exportServices, QObject* parent)
     : Bloc(EstimateInitState {}, parent)
     , m_services(std::make_unique<Services>(provider))
+    , m_export(std::move(exportServices))
 {
     setOneAtATime(true);
 }
 
 EstimateBloc::~EstimateBloc() = default;
+
+DatabaseProvider& EstimateBloc::provider() const
+{
+    return m_services->provider;
+}
 
 QCoro::Task<> EstimateBloc::onEvent(EstimateEvent event)
 {
@@ -362,12 +373,4 @@ QCoro::Task<> EstimateBloc::on(EstimateWorkEditEvent e)
     m_works = std::make_shared<QList<WorkEntity>>(std::move(works));
     m_materials = std::make_shared<QList<MaterialEntity>>(std::move(materials));
     emitInited();
-}
-
-QCoro::Task<> EstimateBloc::on(EstimateGenerateEvent e)
-{
-    // The document writers are not built yet: say so instead of pretending.
-    devLog(kTag, QStringLiteral("EstimateGenerateEvent(%1) failed: no document writer").arg(e.format));
-    emitState(EstimateErrorState {QStringLiteral("Document export is not available yet")});
-    co_return;
 }

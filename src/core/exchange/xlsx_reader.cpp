@@ -1,143 +1,70 @@
 #include "core/exchange/xlsx_reader.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include <zlib.h>
+#include <quazip.h>
+#include <quazipfile.h>
 
 namespace {
 
 using Reader = QXmlStreamReader;
 
-quint32 le32(const QByteArray& data, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-
-quint16 le16(const QByteArray& data, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
-    return quint16(p[0] | (p[1] << 8));
-}
-
-// The zip's parts, unpacked on demand within the caps. The archive is read from
-// its central directory; parts are stored or deflated, as every spreadsheet
-// program writes them.
+// The zip's parts, read on demand within the caps.
 class Package {
 public:
     Package(const QByteArray& bytes, const XlsxReader::Limits& limits)
         : m_bytes(bytes)
+        , m_buffer(&m_bytes)
+        , m_zip(&m_buffer)
         , m_limits(limits)
     {
-        constexpr qsizetype eocdSize = 22;
-        qsizetype eocd = -1;
-        for (qsizetype at = m_bytes.size() - eocdSize; at >= 0 && at >= m_bytes.size() - eocdSize - 0xFFFF; --at) {
-            if (le32(m_bytes, at) == 0x06054b50) {
-                eocd = at;
-                break;
-            }
-        }
-        if (eocd < 0)
+        if (!m_zip.open(QuaZip::mdUnzip))
             throw XlsxReadError("the file is not a zip archive");
-        const quint16 entries = le16(m_bytes, eocd + 10);
-        const quint32 directorySize = le32(m_bytes, eocd + 12);
-        const quint32 directoryOffset = le32(m_bytes, eocd + 16);
-        if (entries == 0xFFFF || directoryOffset == 0xFFFFFFFFu)
-            throw XlsxReadError("zip64 archives are not read");
-        if (entries > m_limits.maxEntries)
+        if (m_zip.getEntriesCount() > m_limits.maxEntries)
             throw XlsxReadError("the archive holds too many entries");
-        if (qint64(directoryOffset) + directorySize > eocd)
-            throw XlsxReadError("the zip directory is damaged");
-        qsizetype at = directoryOffset;
-        for (int i = 0; i < entries; ++i) {
-            if (at + 46 > eocd || le32(m_bytes, at) != 0x02014b50)
-                throw XlsxReadError("the zip directory is damaged");
-            Entry entry;
-            entry.flags = le16(m_bytes, at + 8);
-            entry.method = le16(m_bytes, at + 10);
-            entry.crc = le32(m_bytes, at + 16);
-            entry.packed = le32(m_bytes, at + 20);
-            entry.unpacked = le32(m_bytes, at + 24);
-            const quint16 nameLength = le16(m_bytes, at + 28);
-            const quint16 extraLength = le16(m_bytes, at + 30);
-            const quint16 commentLength = le16(m_bytes, at + 32);
-            entry.localHeader = le32(m_bytes, at + 42);
-            if (at + 46 + nameLength > eocd)
-                throw XlsxReadError("the zip directory is damaged");
-            const QString name = QString::fromUtf8(m_bytes.constData() + at + 46, nameLength);
-            m_entries.insert(name.toLower(), entry);
-            at += 46 + nameLength + extraLength + commentLength;
-        }
+        for (const QString& name : m_zip.getFileNameList())
+            m_names.insert(name.toLower(), name);
     }
 
-    bool contains(const QString& name) const { return m_entries.contains(name.toLower()); }
+    bool contains(const QString& name) const { return m_names.contains(name.toLower()); }
 
     QByteArray part(const QString& name)
     {
-        const auto found = m_entries.constFind(name.toLower());
-        if (found == m_entries.constEnd())
+        const auto found = m_names.constFind(name.toLower());
+        if (found == m_names.constEnd())
             throw XlsxReadError("the workbook lacks the part " + name.toStdString());
-        const Entry& entry = *found;
-        const std::string what = "the part " + name.toStdString();
-        if (entry.flags & 1)
-            throw XlsxReadError(what + " is encrypted");
-        m_unpacked += entry.unpacked;
-        if (m_unpacked > m_limits.maxUnpackedBytes)
-            throw XlsxReadError("the workbook is too large when unpacked");
-        const qsizetype header = entry.localHeader;
-        if (header + 30 > m_bytes.size() || le32(m_bytes, header) != 0x04034b50)
-            throw XlsxReadError(what + " is damaged");
-        const qsizetype data = header + 30 + le16(m_bytes, header + 26) + le16(m_bytes, header + 28);
-        if (data + qint64(entry.packed) > m_bytes.size())
-            throw XlsxReadError(what + " is damaged");
-        QByteArray out;
-        if (entry.method == 0) {
-            out = m_bytes.mid(data, entry.packed);
-        } else if (entry.method == 8) {
-            out = inflateRaw(m_bytes.constData() + data, entry.packed, entry.unpacked, what);
-        } else {
-            throw XlsxReadError(what + " is packed in a way we do not read");
+        if (!m_zip.setCurrentFile(*found))
+            throw XlsxReadError("the part " + name.toStdString() + " cannot be opened");
+        QuaZipFile file(&m_zip);
+        if (!file.open(QIODevice::ReadOnly))
+            throw XlsxReadError("the part " + name.toStdString() + " cannot be opened");
+        QByteArray data;
+        char chunk[64 * 1024];
+        for (;;) {
+            const qint64 got = file.read(chunk, sizeof chunk);
+            if (got < 0)
+                throw XlsxReadError("the part " + name.toStdString() + " is damaged");
+            if (got == 0)
+                break;
+            m_unpacked += got;
+            if (m_unpacked > m_limits.maxUnpackedBytes)
+                throw XlsxReadError("the workbook is too large when unpacked");
+            data.append(chunk, got);
         }
-        if (out.size() != qsizetype(entry.unpacked)
-            || crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) != entry.crc)
-            throw XlsxReadError(what + " is damaged");
-        return out;
+        file.close();
+        if (file.getZipError() != 0)
+            throw XlsxReadError("the part " + name.toStdString() + " is damaged");
+        return data;
     }
 
 private:
-    struct Entry {
-        quint16 flags = 0;
-        quint16 method = 0;
-        quint32 crc = 0;
-        quint32 packed = 0;
-        quint32 unpacked = 0;
-        quint32 localHeader = 0;
-    };
-
-    // Inflates at most `expected` bytes; more output means a damaged or hostile part.
-    static QByteArray inflateRaw(const char* input, quint32 size, quint32 expected, const std::string& what)
-    {
-        QByteArray out(qsizetype(expected) + 1, Qt::Uninitialized);
-        z_stream stream {};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            throw XlsxReadError(what + " cannot be unpacked");
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
-        stream.avail_in = size;
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = uInt(out.size());
-        const int result = inflate(&stream, Z_FINISH);
-        const uLong written = stream.total_out;
-        inflateEnd(&stream);
-        if (result != Z_STREAM_END)
-            throw XlsxReadError(what + " is damaged");
-        out.truncate(qsizetype(written));
-        return out;
-    }
-
-    const QByteArray& m_bytes;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QuaZip m_zip;
     XlsxReader::Limits m_limits;
-    QHash<QString, Entry> m_entries;
+    QHash<QString, QString> m_names;
     qint64 m_unpacked = 0;
 };
 

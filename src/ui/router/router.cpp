@@ -6,6 +6,9 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/estimate/estimate_viewer.h"
+#include "ui/screens/estimate/project_estimate_screen.h"
+#include "ui/screens/onboarding/wizard_screen.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
@@ -78,8 +81,10 @@ QList<RouteDefinition> buildTable()
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
-          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
-          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
+          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(false); })
+          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(true); });
 
     // Work and material catalogues.
     table << object(
@@ -144,14 +149,40 @@ QList<RouteDefinition> buildTable()
             notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))})
           << map(Routes::estimate, "ProjectEstimateScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("autoOpenSend")),
-                     intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))})
+                     intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))},
+                 [](const RouteArguments& a) {
+                     ProjectEstimateScreen::Arguments e;
+                     e.projectId = a.toInt(QStringLiteral("projectId"));
+                     e.type = a.optionalInt(QStringLiteral("type")).value_or(0);
+                     e.autoOpenSend = a.optionalInt(QStringLiteral("autoOpenSend")) == 1;
+                     e.sendExcel = a.optionalInt(QStringLiteral("sendFormat")) == 1;
+                     e.sendWithMaterials = a.optionalInt(QStringLiteral("sendWithMaterials")) == 1;
+                     return new ProjectEstimateScreen(e);
+                 })
           << map(Routes::estimateExec, "ProjectEstimateExecScreen",
-                 {intRequired(projectId), intOrNone(QStringLiteral("type"))})
+                 {intRequired(projectId), intOrNone(QStringLiteral("type"))},
+                 [](const RouteArguments& a) {
+                     ProjectEstimateScreen::Arguments e;
+                     e.projectId = a.toInt(QStringLiteral("projectId"));
+                     e.type = a.optionalInt(QStringLiteral("type")).value_or(0);
+                     return new ProjectEstimateExecScreen(e);
+                 })
           << map(Routes::estimateViewer, "EstimateViewer",
                  QList<RouteArgument> {boolRequired(QStringLiteral("withMaterials")),
                      boolRequired(QStringLiteral("splitMaterials")), boolRequired(QStringLiteral("isExec")),
                      boolRequired(QStringLiteral("isStep"))}
-                     + viewerTax())
+                     + viewerTax(),
+                 [](const RouteArguments& a) {
+                     EstimateViewer::Options o;
+                     o.withMaterials = a.toBool(QStringLiteral("withMaterials"));
+                     o.splitMaterials = a.toBool(QStringLiteral("splitMaterials"));
+                     o.isExec = a.toBool(QStringLiteral("isExec"));
+                     o.isStep = a.toBool(QStringLiteral("isStep"));
+                     o.includeTax = a.toBool(QStringLiteral("includeTax"));
+                     o.taxPercent = a.toReal(QStringLiteral("taxPercent"));
+                     o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
+                     return new EstimateViewer(o);
+                 })
           << map(Routes::reports, "ProjectReportsScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
           << map(Routes::reportsExec, "ProjectReportsExecScreen",
