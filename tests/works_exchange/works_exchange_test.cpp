@@ -266,6 +266,32 @@ TEST_F(Exchange, WorkbookExportLaysOutSheetsAndLinksAndReadsBack)
     EXPECT_EQ(sections->applicabilities[0].count, 3); // recounted
 }
 
+// Sections of one title get numbered sheets, and the import maps each sheet back to
+// its own section by the same rule.
+TEST_F(Exchange, RepeatedSectionTitlesKeepTheirWorksApart)
+{
+    addSection(QStringLiteral("s-1"), 1, QStringLiteral("Пол"));
+    addSection(QStringLiteral("s-2"), 2, QStringLiteral("пол"));
+    addSection(QStringLiteral("s-3"), 3, QStringLiteral("Материалы"));
+    addWork(QStringLiteral("w-1"), QStringLiteral("Стяжка"), QStringLiteral("s-1"));
+    addWork(QStringLiteral("w-2"), QStringLiteral("Ламинат"), QStringLiteral("s-2"));
+    addWork(QStringLiteral("w-3"), QStringLiteral("Плитка"), QStringLiteral("s-3"));
+    ASSERT_TRUE(recorder->waitFor<SettingWorkApplicabilitiesInitState>(
+        (bloc->add(SettingWorkApplicabilitiesInitEvent {}), recorder->states.size())));
+    const QString path = exportTo(Format::Excel, QStringLiteral("works.xlsx"));
+    QStringList names;
+    for (const auto& sheet : XlsxReader::read(readAll(path)))
+        names << sheet.name;
+    EXPECT_EQ(names,
+        (QStringList {QStringLiteral("Пол"), QStringLiteral("пол (2)"), QStringLiteral("Материалы (2)"),
+            QStringLiteral("Материалы"), QStringLiteral("Списки")}));
+
+    exec(QStringLiteral("DELETE FROM SettingWork"));
+    importFrom(Format::Excel, QStringLiteral("replace"), path);
+    EXPECT_EQ(column(QStringLiteral("SELECT uuid || ':' || applicability_uuid FROM SettingWork ORDER BY uuid")),
+        (QStringList {QStringLiteral("w-1:s-1"), QStringLiteral("w-2:s-2"), QStringLiteral("w-3:s-3")}));
+}
+
 // Every mode of both formats over one stored catalogue and one file: a work the file
 // shares by uuid, a work only the file has and a work only the catalogue has.
 TEST_F(Exchange, ModesDecideWhatHappensToMatchedAndMissingWorks)
