@@ -3,7 +3,11 @@
 #include "injection/service_locator.h"
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
+#include "bloc/setting_material/edit/setting_material_edit_bloc.h"
+#include "bloc/setting_material/setting_material_bloc.h"
+#include "bloc/setting_room/setting_room_bloc.h"
 #include "bloc/setting_rubric/setting_rubric_bloc.h"
+#include "bloc/setting_step/setting_step_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "core/services/open_file_dialog.h"
 #include "core/services/save_dialog.h"
@@ -32,4 +36,14 @@ void registerCatalogueDependencies(ServiceLocator& locator)
     // Until the retailer client is built, the product search finds nothing.
     locator.registerFactory<CatalogSearchRepository>(
         [](ServiceLocator&) { return std::make_shared<NoRetailerCatalogSearch>(); });
+    locator.registerFactory<SettingMaterialBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingMaterialBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingMaterialEditBloc>([](ServiceLocator& l) {
+        return makeStateHolder<SettingMaterialEditBloc>(
+            DatabaseProvider::dbProvider(), l.get<CatalogSearchRepository>());
+    });
+    locator.registerFactory<SettingStepBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingStepBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingRoomBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingRoomBloc>(DatabaseProvider::dbProvider()); });
 }

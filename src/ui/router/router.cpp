@@ -6,12 +6,19 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/account/account_page.h"
+#include "ui/screens/account/user_login.h"
+#include "ui/screens/account/user_password.h"
+#include "ui/screens/account/user_register.h"
 #include "ui/screens/estimate/estimate_viewer.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/onboarding/wizard_screen.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
+#include "ui/screens/projects/room/project_room_detail_screen.h"
+#include "ui/screens/projects/room/project_room_edit_screen.h"
+#include "ui/screens/projects/room/room_data_holes_edit_widget.h"
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
@@ -76,8 +83,10 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments&) { return new SettingsCompanyScreen(); })
           << none(Routes::settingsDetails, "SettingsDetailsScreen", {},
                  [](const RouteArguments&) { return new SettingsDetailsScreen(); })
-          << none(Routes::deleteAccount, "AccountPage") << none(Routes::userLogin, "UserLogin")
-          << none(Routes::userRegister, "UserRegister") << none(Routes::userPassword, "UserPassword")
+          << none(Routes::deleteAccount, "AccountPage", {}, [](const RouteArguments&) { return new AccountPage(); })
+          << none(Routes::userLogin, "UserLogin", {}, [](const RouteArguments&) { return new UserLogin(); })
+          << none(Routes::userRegister, "UserRegister", {}, [](const RouteArguments&) { return new UserRegister(); })
+          << none(Routes::userPassword, "UserPassword", {}, [](const RouteArguments&) { return new UserPassword(); })
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
@@ -130,13 +139,27 @@ QList<RouteDefinition> buildTable()
                          id ? std::optional<qint64>(*id) : std::nullopt, a.toInt(QStringLiteral("copy")));
                  })
           << map(Routes::room, "ProjectRoomDetailScreen",
-                 {intRequired(projectId), intRequired(QStringLiteral("roomId"))})
+                 {intRequired(projectId), intRequired(QStringLiteral("roomId"))},
+                 [](const RouteArguments& a) {
+                     return new ProjectRoomDetailScreen(
+                         a.toInt(QStringLiteral("projectId")), a.toInt(QStringLiteral("roomId")));
+                 })
           << map(Routes::roomEdit, "ProjectRoomEditScreen",
                  {intOrNone(projectId), intOrNone(QStringLiteral("roomId")),
-                     objectOrNone(QStringLiteral("initialSketch"), sketchType)})
+                     objectOrNone(QStringLiteral("initialSketch"), sketchType)},
+                 [](const RouteArguments& a) {
+                     const std::optional<int> project = a.optionalInt(QStringLiteral("projectId"));
+                     const std::optional<int> room = a.optionalInt(QStringLiteral("roomId"));
+                     return new ProjectRoomEditScreen(project ? std::optional<qint64>(*project) : std::nullopt,
+                         room ? std::optional<qint64>(*room) : std::nullopt, a.value(QStringLiteral("initialSketch")));
+                 })
           << map(Routes::roomEditHole, "RoomDataHolesEditWidget",
                  {objectRequired(QStringLiteral("hole"), QStringLiteral("HoleEntity")),
-                     intOrNone(QStringLiteral("index"))})
+                     intOrNone(QStringLiteral("index"))},
+                 [](const RouteArguments& a) {
+                     return new RoomDataHolesEditWidget(
+                         *a.object<HoleEntity>(QStringLiteral("hole")), a.optionalInt(QStringLiteral("index")));
+                 })
           << map(Routes::roomEditComplex, "RoomDataComplexEditWidget", {intOrNone(QStringLiteral("index"))})
           << map(Routes::roomEditComplex2, "RoomDataComplex2EditWidget",
                  {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})

@@ -71,6 +71,11 @@ QCoro::Task<> TypeAheadField::ask(QString text)
         co_return;
     m_current = found;
     m_list->clear();
+    if (found.isEmpty() && m_notFound.isEmpty()) {
+        // Nothing to say about an empty answer: no list at all.
+        m_list->hide();
+        co_return;
+    }
     if (found.isEmpty()) {
         auto* row = new QListWidgetItem(m_notFound, m_list);
         row->setFlags(Qt::ItemIsEnabled);

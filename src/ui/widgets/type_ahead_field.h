@@ -14,7 +14,7 @@ class QLineEdit;
 class QListWidget;
 
 // A text field that lists suggestions for what is typed, one row each, below it;
-// an empty answer shows a "not found" row. Answers to texts typed before the last
+// an empty answer shows a "not found" row, or no list when no such text is set. Answers to texts typed before the last
 // one are dropped. The list closes when the field loses the focus.
 class TypeAheadField : public QWidget {
     Q_OBJECT
