@@ -10,7 +10,7 @@ PACKAGES=(
   qcoro-qt6-dev
   libsqlite3-dev sqlite3
   nlohmann-json3-dev
-  libxlsxwriter-dev libquazip1-qt6-dev zlib1g-dev
+  libxlsxwriter-dev zlib1g-dev
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-roboto fonts-noto-core

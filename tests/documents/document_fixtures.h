@@ -6,6 +6,7 @@
 #include "core/helpers/generators/estimate/estimate_generator.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/pdf/pdf_flow.h"
+#include "core/helpers/zip_archive.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
 
@@ -13,9 +14,6 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <gtest/gtest.h>
 
@@ -136,16 +134,9 @@ inline EstimateGenerator oneRoomEstimate(bool withLongList = false)
 inline QHash<QString, QByteArray> unzip(const QByteArray& bytes)
 {
     QHash<QString, QByteArray> out;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
-        return out;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile file(&zip);
-        if (file.open(QIODevice::ReadOnly))
-            out.insert(zip.getCurrentFileName(), file.readAll());
-    }
+    const ZipArchive zip(bytes);
+    for (const QString& name : zip.names())
+        out.insert(name, zip.read(name, 64 * 1024 * 1024));
     return out;
 }
 

@@ -13,10 +13,7 @@
 
 #include <xlsxwriter.h>
 
-#include <dlfcn.h>
-
 #include <charconv>
-#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -40,52 +37,10 @@ QString listEntry(const QStringList& list, const std::optional<qint64>& index)
     return index && *index >= 0 && *index < list.size() ? list[static_cast<int>(*index)] : QString();
 }
 
-// libxlsxwriter is loaded at run time with its own dependencies bound first: its
-// minizip shares function names with the QuaZip this program links (see
-// xlsx_grid_writer.cpp). The few functions the workbook needs, called through here.
-struct Lxw {
-    decltype(&::workbook_new) workbook_new = nullptr;
-    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
-    decltype(&::workbook_close) workbook_close = nullptr;
-    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
-    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
-    decltype(&::lxw_strerror) lxw_strerror = nullptr;
-};
-
-const Lxw& lxw()
-{
-    static Lxw table;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* lib = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-        if (!lib) {
-            const char* why = dlerror();
-            failure = std::string("the spreadsheet library cannot be loaded: ") + (why ? why : "unknown");
-            return;
-        }
-        const auto bind = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(lib, name));
-            if (!slot && failure.empty())
-                failure = std::string("the spreadsheet library lacks ") + name;
-        };
-        bind(table.workbook_new, "workbook_new");
-        bind(table.workbook_add_worksheet, "workbook_add_worksheet");
-        bind(table.workbook_close, "workbook_close");
-        bind(table.worksheet_write_string, "worksheet_write_string");
-        bind(table.worksheet_write_number, "worksheet_write_number");
-        bind(table.lxw_strerror, "lxw_strerror");
-    });
-    if (!failure.empty())
-        throw std::runtime_error(failure);
-    return table;
-}
-
 class Workbook {
 public:
     explicit Workbook(const QString& path)
-        : m_api(lxw())
-        , m_book(m_api.workbook_new(QFile::encodeName(path).constData()))
+        : m_book(workbook_new(QFile::encodeName(path).constData()))
     {
         if (!m_book)
             throw std::runtime_error("the workbook cannot be created");
@@ -93,38 +48,37 @@ public:
     ~Workbook()
     {
         if (m_book)
-            m_api.workbook_close(m_book);
+            workbook_close(m_book);
     }
     lxw_worksheet* sheet(const QString& name)
     {
-        lxw_worksheet* sheet = m_api.workbook_add_worksheet(m_book, name.toUtf8().constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
         if (!sheet)
             throw std::runtime_error("a sheet cannot be added: " + name.toStdString());
         return sheet;
     }
     void close()
     {
-        const lxw_error error = m_api.workbook_close(m_book);
+        const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
         if (error != LXW_NO_ERROR)
-            throw std::runtime_error(std::string("the workbook cannot be written: ") + m_api.lxw_strerror(error));
+            throw std::runtime_error(std::string("the workbook cannot be written: ") + lxw_strerror(error));
     }
 
 private:
-    const Lxw& m_api;
     lxw_workbook* m_book;
 };
 
 void text(lxw_worksheet* sheet, int row, int column, const QString& value)
 {
     if (!value.isEmpty())
-        lxw().worksheet_write_string(
+        worksheet_write_string(
             sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value.toUtf8().constData(), nullptr);
 }
 
 void number(lxw_worksheet* sheet, int row, int column, double value)
 {
-    lxw().worksheet_write_number(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, nullptr);
+    worksheet_write_number(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, nullptr);
 }
 
 // A cell read as a number: "," taken as the point; empty reads as 0.

@@ -1,11 +1,10 @@
 #include "core/exchange/xlsx_reader.h"
 
+#include "core/helpers/zip_archive.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
-
-#include <quazip.h>
-#include <quazipfile.h>
 
 namespace {
 
@@ -15,16 +14,10 @@ using Reader = QXmlStreamReader;
 class Package {
 public:
     Package(const QByteArray& bytes, const XlsxReader::Limits& limits)
-        : m_bytes(bytes)
-        , m_buffer(&m_bytes)
-        , m_zip(&m_buffer)
+        : m_zip(open(bytes, limits))
         , m_limits(limits)
     {
-        if (!m_zip.open(QuaZip::mdUnzip))
-            throw XlsxReadError("the file is not a zip archive");
-        if (m_zip.getEntriesCount() > m_limits.maxEntries)
-            throw XlsxReadError("the archive holds too many entries");
-        for (const QString& name : m_zip.getFileNameList())
+        for (const QString& name : m_zip.names())
             m_names.insert(name.toLower(), name);
     }
 
@@ -35,34 +28,27 @@ public:
         const auto found = m_names.constFind(name.toLower());
         if (found == m_names.constEnd())
             throw XlsxReadError("the workbook lacks the part " + name.toStdString());
-        if (!m_zip.setCurrentFile(*found))
-            throw XlsxReadError("the part " + name.toStdString() + " cannot be opened");
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
-            throw XlsxReadError("the part " + name.toStdString() + " cannot be opened");
         QByteArray data;
-        char chunk[64 * 1024];
-        for (;;) {
-            const qint64 got = file.read(chunk, sizeof chunk);
-            if (got < 0)
-                throw XlsxReadError("the part " + name.toStdString() + " is damaged");
-            if (got == 0)
-                break;
-            m_unpacked += got;
-            if (m_unpacked > m_limits.maxUnpackedBytes)
-                throw XlsxReadError("the workbook is too large when unpacked");
-            data.append(chunk, got);
+        try {
+            data = m_zip.read(*found, m_limits.maxUnpackedBytes - m_unpacked);
+        } catch (const ZipReadError& error) {
+            throw XlsxReadError(std::string("the workbook is damaged or too large: ") + error.what());
         }
-        file.close();
-        if (file.getZipError() != 0)
-            throw XlsxReadError("the part " + name.toStdString() + " is damaged");
+        m_unpacked += data.size();
         return data;
     }
 
 private:
-    QByteArray m_bytes;
-    QBuffer m_buffer;
-    QuaZip m_zip;
+    static ZipArchive open(const QByteArray& bytes, const XlsxReader::Limits& limits)
+    {
+        try {
+            return ZipArchive(bytes, limits.maxEntries);
+        } catch (const ZipReadError& error) {
+            throw XlsxReadError(error.what());
+        }
+    }
+
+    ZipArchive m_zip;
     XlsxReader::Limits m_limits;
     QHash<QString, QString> m_names;
     qint64 m_unpacked = 0;

@@ -14,7 +14,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A small reader of xlsx workbooks (QuaZip for the zip): the sheets in workbook order with the text of
+// A small reader of xlsx workbooks (our zip reader over zlib): the sheets in workbook order with the text of
 // every non-empty cell. Shared strings (rich runs joined), inline strings, numbers
 // (as written in the file), booleans and formula results are read; styles and
 // formulas themselves are not.

@@ -5,94 +5,10 @@
 
 #include <xlsxwriter.h>
 
-#include <dlfcn.h>
-
 #include <cctype>
-#include <mutex>
 #include <stdexcept>
 
 namespace {
-
-// libxlsxwriter reaches its zip writer through the system minizip, whose function
-// names QuaZip exports too, with other signatures. In a process that links QuaZip the
-// dynamic linker would hand libxlsxwriter QuaZip's functions (a crash on save). So
-// the library is loaded here with its own dependencies bound first, and called
-// through this table.
-struct Lxw {
-    decltype(&::workbook_new_opt) workbook_new_opt;
-    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
-    decltype(&::workbook_add_format) workbook_add_format;
-    decltype(&::workbook_set_properties) workbook_set_properties;
-    decltype(&::workbook_close) workbook_close;
-    decltype(&::worksheet_set_column) worksheet_set_column;
-    decltype(&::worksheet_merge_range) worksheet_merge_range;
-    decltype(&::worksheet_write_string) worksheet_write_string;
-    decltype(&::worksheet_write_number) worksheet_write_number;
-    decltype(&::worksheet_write_formula_num) worksheet_write_formula_num;
-    decltype(&::worksheet_insert_image_buffer) worksheet_insert_image_buffer;
-    decltype(&::format_set_font_size) format_set_font_size;
-    decltype(&::format_set_bold) format_set_bold;
-    decltype(&::format_set_align) format_set_align;
-    decltype(&::format_set_border) format_set_border;
-    decltype(&::format_set_border_color) format_set_border_color;
-    decltype(&::format_set_bottom) format_set_bottom;
-    decltype(&::format_set_bottom_color) format_set_bottom_color;
-    decltype(&::format_set_font_color) format_set_font_color;
-    decltype(&::format_set_pattern) format_set_pattern;
-    decltype(&::format_set_bg_color) format_set_bg_color;
-    decltype(&::format_set_text_wrap) format_set_text_wrap;
-    decltype(&::format_set_num_format) format_set_num_format;
-    decltype(&::lxw_strerror) lxw_strerror;
-};
-
-const Lxw& lxw()
-{
-    static Lxw table {};
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* lib = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-        if (!lib) {
-            const char* why = dlerror();
-            failure = std::string("The spreadsheet library cannot be loaded: ") + (why ? why : "unknown");
-            return;
-        }
-        auto bind = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(lib, name));
-            if (!slot && failure.empty())
-                failure = std::string("The spreadsheet library lacks ") + name;
-        };
-#define TARVIK_LXW_BIND(name) bind(table.name, #name)
-        TARVIK_LXW_BIND(workbook_new_opt);
-        TARVIK_LXW_BIND(workbook_add_worksheet);
-        TARVIK_LXW_BIND(workbook_add_format);
-        TARVIK_LXW_BIND(workbook_set_properties);
-        TARVIK_LXW_BIND(workbook_close);
-        TARVIK_LXW_BIND(worksheet_set_column);
-        TARVIK_LXW_BIND(worksheet_merge_range);
-        TARVIK_LXW_BIND(worksheet_write_string);
-        TARVIK_LXW_BIND(worksheet_write_number);
-        TARVIK_LXW_BIND(worksheet_write_formula_num);
-        TARVIK_LXW_BIND(worksheet_insert_image_buffer);
-        TARVIK_LXW_BIND(format_set_font_size);
-        TARVIK_LXW_BIND(format_set_bold);
-        TARVIK_LXW_BIND(format_set_align);
-        TARVIK_LXW_BIND(format_set_border);
-        TARVIK_LXW_BIND(format_set_border_color);
-        TARVIK_LXW_BIND(format_set_bottom);
-        TARVIK_LXW_BIND(format_set_bottom_color);
-        TARVIK_LXW_BIND(format_set_font_color);
-        TARVIK_LXW_BIND(format_set_pattern);
-        TARVIK_LXW_BIND(format_set_bg_color);
-        TARVIK_LXW_BIND(format_set_text_wrap);
-        TARVIK_LXW_BIND(format_set_num_format);
-        TARVIK_LXW_BIND(lxw_strerror);
-#undef TARVIK_LXW_BIND
-    });
-    if (!failure.empty())
-        throw std::runtime_error(failure);
-    return table;
-}
 
 int columnIndex(const QByteArray& letters)
 {
@@ -150,29 +66,29 @@ struct XlsxGridWriter::Impl {
         if (!name.isEmpty() && styleIt == styles.constEnd())
             throw std::invalid_argument(("no such cell style: " + name).toStdString());
         const CellStyle style = name.isEmpty() ? CellStyle {} : styleIt.value();
-        lxw_format* f = lxw().workbook_add_format(workbook);
-        lxw().format_set_font_size(f, style.size);
+        lxw_format* f = workbook_add_format(workbook);
+        format_set_font_size(f, style.size);
         if (style.bold)
-            lxw().format_set_bold(f);
-        lxw().format_set_align(f, style.align == HAlign::Left ? LXW_ALIGN_LEFT : LXW_ALIGN_CENTER);
-        lxw().format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_bold(f);
+        format_set_align(f, style.align == HAlign::Left ? LXW_ALIGN_LEFT : LXW_ALIGN_CENTER);
+        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         if (style.border == Border::All) {
-            lxw().format_set_border(f, LXW_BORDER_THIN);
-            lxw().format_set_border_color(f, rgb(style.borderColor));
+            format_set_border(f, LXW_BORDER_THIN);
+            format_set_border_color(f, rgb(style.borderColor));
         } else if (style.border == Border::Bottom) {
-            lxw().format_set_bottom(f, LXW_BORDER_THIN);
-            lxw().format_set_bottom_color(f, rgb(style.borderColor));
+            format_set_bottom(f, LXW_BORDER_THIN);
+            format_set_bottom_color(f, rgb(style.borderColor));
         }
         if (style.fontColor.isValid())
-            lxw().format_set_font_color(f, rgb(style.fontColor));
+            format_set_font_color(f, rgb(style.fontColor));
         if (style.fill.isValid()) {
-            lxw().format_set_pattern(f, LXW_PATTERN_SOLID);
-            lxw().format_set_bg_color(f, rgb(style.fill));
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, rgb(style.fill));
         }
         if (style.wrap)
-            lxw().format_set_text_wrap(f);
+            format_set_text_wrap(f);
         if (number)
-            lxw().format_set_num_format(f, kNumberFormat);
+            format_set_num_format(f, kNumberFormat);
         formats.insert(key, f);
         return f;
     }
@@ -183,14 +99,14 @@ struct XlsxGridWriter::Impl {
             return;
         const Cell a = parseCell(first);
         const Cell b = parseCell(last);
-        check(lxw().worksheet_merge_range(sheet, a.row, a.col, b.row, b.col, "", f), "merge " + first + ":" + last);
+        check(worksheet_merge_range(sheet, a.row, a.col, b.row, b.col, "", f), "merge " + first + ":" + last);
     }
 
     static void check(lxw_error error, const QString& what)
     {
         if (error != LXW_NO_ERROR)
             throw std::runtime_error(QStringLiteral("Spreadsheet: %1 failed: %2")
-                                         .arg(what, QString::fromUtf8(lxw().lxw_strerror(error)))
+                                         .arg(what, QString::fromUtf8(lxw_strerror(error)))
                                          .toStdString());
     }
 };
@@ -205,21 +121,21 @@ XlsxGridWriter::XlsxGridWriter(const QString& sheetName)
     options.constant_memory = LXW_FALSE;
     d->tmpdir = d->dir.path().toUtf8();
     options.tmpdir = d->tmpdir.data();
-    d->workbook = lxw().workbook_new_opt(d->path.toUtf8().constData(), &options);
+    d->workbook = workbook_new_opt(d->path.toUtf8().constData(), &options);
     if (!d->workbook)
         throw std::runtime_error("Spreadsheet: the workbook cannot be started");
-    d->sheet = lxw().workbook_add_worksheet(d->workbook, sheetName.toUtf8().constData());
+    d->sheet = workbook_add_worksheet(d->workbook, sheetName.toUtf8().constData());
     if (!d->sheet)
         throw std::runtime_error(("Spreadsheet: bad sheet name " + sheetName).toStdString());
-    lxw().worksheet_set_column(d->sheet, 0, kGridColumns - 1, 1.0, nullptr);
+    worksheet_set_column(d->sheet, 0, kGridColumns - 1, 1.0, nullptr);
     lxw_doc_properties properties = {};
-    lxw().workbook_set_properties(d->workbook, &properties);
+    workbook_set_properties(d->workbook, &properties);
 }
 
 XlsxGridWriter::~XlsxGridWriter()
 {
     if (d->workbook)
-        lxw().workbook_close(d->workbook);
+        workbook_close(d->workbook);
 }
 
 void XlsxGridWriter::addStyle(const QString& name, const CellStyle& style)
@@ -236,7 +152,7 @@ void XlsxGridWriter::setWrap(const QString& name, bool wrap)
     // Cells already written share the one style object: they wrap too.
     for (const QString& key : {name, name + QLatin1Char('#')})
         if (lxw_format* f = d->formats.value(key))
-            wrap ? lxw().format_set_text_wrap(f) : void();
+            wrap ? format_set_text_wrap(f) : void();
 }
 
 void XlsxGridWriter::setTextAndMerge(
@@ -245,7 +161,7 @@ void XlsxGridWriter::setTextAndMerge(
     lxw_format* f = d->format(style, false);
     d->merge(first, last, f);
     const Cell a = parseCell(first);
-    Impl::check(lxw().worksheet_write_string(d->sheet, a.row, a.col, text.toUtf8().constData(), f), "write " + first);
+    Impl::check(worksheet_write_string(d->sheet, a.row, a.col, text.toUtf8().constData(), f), "write " + first);
 }
 
 void XlsxGridWriter::setNumberAndMerge(const QString& first, const QString& last, double value, const QString& style)
@@ -253,7 +169,7 @@ void XlsxGridWriter::setNumberAndMerge(const QString& first, const QString& last
     lxw_format* f = d->format(style, true);
     d->merge(first, last, f);
     const Cell a = parseCell(first);
-    Impl::check(lxw().worksheet_write_number(d->sheet, a.row, a.col, value, f), "write " + first);
+    Impl::check(worksheet_write_number(d->sheet, a.row, a.col, value, f), "write " + first);
 }
 
 void XlsxGridWriter::setFormulaAndMerge(
@@ -262,8 +178,8 @@ void XlsxGridWriter::setFormulaAndMerge(
     lxw_format* f = d->format(style, true);
     d->merge(first, last, f);
     const Cell a = parseCell(first);
-    Impl::check(lxw().worksheet_write_formula_num(d->sheet, a.row, a.col, formula.toUtf8().constData(), f, value),
-        "write " + first);
+    Impl::check(
+        worksheet_write_formula_num(d->sheet, a.row, a.col, formula.toUtf8().constData(), f, value), "write " + first);
 }
 
 void XlsxGridWriter::insertPicture(const QString& cellName, const QByteArray& encoded)
@@ -271,7 +187,7 @@ void XlsxGridWriter::insertPicture(const QString& cellName, const QByteArray& en
     const Cell a = parseCell(cellName);
     d->pictures.append(encoded); // kept alive until the workbook is closed
     const QByteArray& kept = d->pictures.last();
-    Impl::check(lxw().worksheet_insert_image_buffer(d->sheet, a.row, a.col,
+    Impl::check(worksheet_insert_image_buffer(d->sheet, a.row, a.col,
                     reinterpret_cast<const unsigned char*>(kept.constData()), size_t(kept.size())),
         "picture at " + cellName);
 }
@@ -280,7 +196,7 @@ QByteArray XlsxGridWriter::save()
 {
     lxw_workbook* workbook = d->workbook;
     d->workbook = nullptr;
-    Impl::check(lxw().workbook_close(workbook), QStringLiteral("saving"));
+    Impl::check(workbook_close(workbook), QStringLiteral("saving"));
     QFile file(d->path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Spreadsheet: the written workbook cannot be read back");
