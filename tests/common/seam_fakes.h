@@ -54,7 +54,9 @@ struct FakeOpenFileDialog : OpenFileDialog {
     QCoro::Task<std::optional<QString>> chooseOpenPath(QString title, QStringList suffixes) override
     {
         asked << title;
-        co_return answer;
+        // A copy: g++ 12 moves a member named in co_return, which would empty `answer`.
+        std::optional<QString> chosen = answer;
+        co_return chosen;
     }
 };
 
@@ -73,6 +75,7 @@ struct FakeCatalogSearch : CatalogSearchRepository {
     }
     QCoro::Task<std::optional<SettingMaterialEntity>> getMaterial(BaseStoreResultEntity, SettingMaterialEntity) override
     {
-        co_return refreshed;
+        std::optional<SettingMaterialEntity> material = refreshed;
+        co_return material;
     }
 };
