@@ -8,9 +8,11 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 
 QIcon backArrowIcon(const QColor& colour)
@@ -162,4 +164,31 @@ void AppBar::updateBackButton()
 {
     const Navigator* navigator = Navigator::of(this);
     m_back->setVisible(!m_leading && navigator && navigator->canPop());
+}
+
+QPushButton* AppBar::addTextAction()
+{
+    auto* button = new QPushButton(this);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
+                       "padding: 0 12px; }"));
+    addAction(button);
+    return button;
+}
+
+QToolButton* AppBar::addMenuButton()
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("mainMenu"));
+    button->setText(QStringLiteral("⋮"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 22px; padding: 0 10px; } "
+                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
+    button->setMenu(new QMenu(button));
+    addAction(button);
+    return button;
 }

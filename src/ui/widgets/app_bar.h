@@ -17,6 +17,8 @@ class QToolButton;
 // Without a leading control of its own the bar shows a back button whenever the
 // navigator holding it can pop; the button asks the navigator to maybe-pop (the page
 // may veto).
+class QPushButton;
+
 class AppBar : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +35,10 @@ public:
     void setLeading(QWidget* leading);
     // Adds a trailing action; the bar takes ownership.
     void addAction(QWidget* action);
+    // Adds a trailing text button ("Save", "Add"): bold white text on the bar's colour.
+    QPushButton* addTextAction();
+    // Adds the trailing "⋮" button that opens its menu (already attached and empty).
+    QToolButton* addMenuButton();
 
     QToolButton* backButton() const { return m_back; }
     QLabel* titleLabel() const { return m_title; }

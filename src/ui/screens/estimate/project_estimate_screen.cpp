@@ -229,12 +229,8 @@ ProjectEstimateScreen::ProjectEstimateScreen(const Arguments& arguments, bool is
     m_discount->setIconSize(QSize(24, 24));
     connect(m_discount, &QToolButton::clicked, this, &ProjectEstimateScreen::percentForm);
     m_bar->addAction(m_discount);
-    m_menuButton = makeMenuButton(m_bar, QStringLiteral("mainMenu"));
-    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 20px; } "
-                                               "QToolButton::menu-indicator { image: none; }"));
-    m_menu = new QMenu(m_menuButton);
-    m_menuButton->setMenu(m_menu);
-    m_bar->addAction(m_menuButton);
+    m_menuButton = m_bar->addMenuButton();
+    m_menu = m_menuButton->menu();
     layout->addWidget(m_bar);
 
     m_selectionBar = new AppBar(this);

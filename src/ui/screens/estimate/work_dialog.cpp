@@ -58,15 +58,9 @@ WorkDialog::WorkDialog(RoomEntity room, ApplicabilityEntity applicability, WorkE
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);
-    m_save = new QPushButton(m_bar);
+    m_save = m_bar->addTextAction();
     m_save->setObjectName(QStringLiteral("save"));
-    m_save->setFlat(true);
-    m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
-                       "padding: 0 12px; }"));
     connect(m_save, &QPushButton::clicked, this, &WorkDialog::save);
-    m_bar->addAction(m_save);
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);

@@ -55,19 +55,6 @@ private:
     std::function<void()> m_tap;
 };
 
-QToolButton* menuButton(QWidget* parent, const QColor& colour, int size)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(QStringLiteral("⋮"));
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: %2px; padding: 0 6px; } "
-                                         "QToolButton::menu-indicator { image: none; width: 0; }")
-                              .arg(colour.name())
-                              .arg(size));
-    return button;
-}
-
 void clearRows(QVBoxLayout* rows)
 {
     while (QLayoutItem* item = rows->takeAt(0)) {
@@ -92,9 +79,7 @@ SettingsMaterialsScreen::SettingsMaterialsScreen(
     m_bar->titleLabel()->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_bar);
     DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settingsMaterials));
-    m_menu = menuButton(m_bar, Qt::white, 22);
-    m_menu->setMenu(new QMenu(m_menu));
-    m_bar->addAction(m_menu);
+    m_menu = m_bar->addMenuButton();
 
     m_searchStrip = new QWidget(this);
     m_searchStrip->setObjectName(QStringLiteral("searchStrip"));

@@ -25,22 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* barAction(AppBar* bar)
-{
-    auto* button = new QPushButton(bar);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
-                       "padding: 0 12px; }"));
-    bar->addAction(button);
-    return button;
-}
-
-} // namespace
-
 SettingsRoomsScreen::SettingsRoomsScreen(CatalogueScreenHolders holders, QWidget* parent)
     : Page(parent)
     , m_holders(std::move(holders))
@@ -213,7 +197,7 @@ SettingsRoomsEditScreen::SettingsRoomsEditScreen(
     layout->setSpacing(0);
     m_bar = new AppBar(this);
     m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_save = barAction(m_bar);
+    m_save = m_bar->addTextAction();
     layout->addWidget(m_bar);
     layout->addSpacing(20);
     auto* card = new QFrame(this);

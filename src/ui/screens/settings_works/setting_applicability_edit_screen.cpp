@@ -33,13 +33,7 @@ SettingApplicabilityEditScreen::SettingApplicabilityEditScreen(
     layout->setSpacing(0);
     m_bar = new AppBar(this);
     m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_save = new QPushButton(m_bar);
-    m_save->setFlat(true);
-    m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
-                       "padding: 0 12px; }"));
-    m_bar->addAction(m_save);
+    m_save = m_bar->addTextAction();
     layout->addWidget(m_bar);
 
     auto* body = new QWidget(this);

@@ -29,18 +29,6 @@
 
 namespace {
 
-QPushButton* barAction(AppBar* bar)
-{
-    auto* button = new QPushButton(bar);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
-                       "padding: 0 12px; }"));
-    bar->addAction(button);
-    return button;
-}
-
 SettingWorkEntity newWork()
 {
     SettingWorkFields f;
@@ -124,7 +112,7 @@ SettingsWorkEditScreen::SettingsWorkEditScreen(SettingApplicabilityEntity applic
     layout->setSpacing(0);
     m_bar = new AppBar(this);
     m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_save = barAction(m_bar);
+    m_save = m_bar->addTextAction();
     layout->addWidget(m_bar);
 
     m_body = new QStackedWidget(this);

@@ -25,18 +25,6 @@
 
 namespace {
 
-QPushButton* barAction(AppBar* bar)
-{
-    auto* button = new QPushButton(bar);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
-                       "padding: 0 12px; }"));
-    bar->addAction(button);
-    return button;
-}
-
 SettingWorkEntity newWork()
 {
     SettingWorkFields f;
@@ -92,7 +80,7 @@ SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity appl
     layout->setSpacing(0);
     m_bar = new AppBar(this);
     m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_save = barAction(m_bar);
+    m_save = m_bar->addTextAction();
     layout->addWidget(m_bar);
 
     m_body = new QStackedWidget(this);
@@ -290,7 +278,7 @@ WorkGroupDialog::WorkGroupDialog(SettingApplicabilityEntity applicability, qint6
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_bar = new AppBar(this);
-    m_add = barAction(m_bar);
+    m_add = m_bar->addTextAction();
     layout->addWidget(m_bar);
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("pickerCard"));

@@ -97,14 +97,7 @@ SettingsWorksApplicabilitiesScreen::SettingsWorksApplicabilitiesScreen(WorksCata
     m_bar = new AppBar(this);
     layout->addWidget(m_bar);
     DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settingsWorksApplicabilities));
-    m_menu = new QToolButton(m_bar);
-    m_menu->setText(QStringLiteral("⋮"));
-    m_menu->setPopupMode(QToolButton::InstantPopup);
-    m_menu->setAutoRaise(true);
-    m_menu->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 22px; padding: 0 10px; } "
-                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
-    m_menu->setMenu(new QMenu(m_menu));
-    m_bar->addAction(m_menu);
+    m_menu = m_bar->addMenuButton();
 
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("searchStrip"));

@@ -85,13 +85,7 @@ WorkMaterialDialog::WorkMaterialDialog(SettingWorkEntity work, std::shared_ptr<S
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_bar = new AppBar(this);
-    m_action = new QPushButton(m_bar);
-    m_action->setFlat(true);
-    m_action->setCursor(Qt::PointingHandCursor);
-    m_action->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
-                       "padding: 0 12px; }"));
-    m_bar->addAction(m_action);
+    m_action = m_bar->addTextAction();
     layout->addWidget(m_bar);
 
     auto* card = new QFrame(this);

@@ -57,24 +57,14 @@ ProjectRoomEditScreen::ProjectRoomEditScreen(
     connect(m_calculator, &QToolButton::clicked, this,
         [this] { CalculatorService::instance().showStandaloneCalculator(this); });
     m_bar->addAction(m_calculator);
-    m_menu = new QToolButton(m_bar);
-    m_menu->setObjectName(QStringLiteral("mainMenu"));
-    m_menu->setText(QStringLiteral("⋮"));
-    m_menu->setAutoRaise(true);
-    m_menu->setPopupMode(QToolButton::InstantPopup);
-    m_menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(m_menu);
+    m_menu = m_bar->addMenuButton();
+    QMenu* menu = m_menu->menu();
     QAction* recalc = menu->addAction(QString());
     recalc->setData(QStringLiteral("recalculate"));
     connect(recalc, &QAction::triggered, this, &ProjectRoomEditScreen::recalculate);
-    m_menu->setMenu(menu);
-    m_bar->addAction(m_menu);
-    m_save = new QPushButton(m_bar);
+    m_save = m_bar->addTextAction();
     m_save->setObjectName(QStringLiteral("save"));
-    m_save->setFlat(true);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: palette(highlighted-text); border: none; }"));
     connect(m_save, &QPushButton::clicked, this, &ProjectRoomEditScreen::save);
-    m_bar->addAction(m_save);
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("roomTabs"));
