@@ -184,66 +184,28 @@ void SettingsRoomsScreen::deleteRoom(int index)
 
 SettingsRoomsEditScreen::SettingsRoomsEditScreen(
     std::optional<SettingRoomEntity> room, CatalogueScreenHolders holders, QWidget* parent)
-    : Page(parent)
+    : NameFormPage(room ? room->title.value_or(QString()) : QString(), parent)
     , m_holders(std::move(holders))
 {
     if (room)
         m_room = *room;
     else
         m_room.title = QString();
-    m_openedTitle = m_room.title.value_or(QString());
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(this);
-    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_save = m_bar->addTextAction();
-    layout->addWidget(m_bar);
-    layout->addSpacing(20);
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("formCard"));
-    card->setStyleSheet(
-        QStringLiteral("#formCard { background: %1; border-radius: 4px; }").arg(currentTheme(this).card.name()));
-    auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(10, 10, 10, 10);
-    m_nameLabel = new QLabel(card);
-    m_name = new QLineEdit(m_openedTitle, card);
-    m_nameError = new QLabel(card);
-    m_nameError->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
-    m_nameError->hide();
-    cardLayout->addWidget(m_nameLabel);
-    cardLayout->addWidget(m_name);
-    cardLayout->addWidget(m_nameError);
-    auto* margin = new QHBoxLayout;
-    margin->setContentsMargins(10, 0, 10, 0);
-    margin->addWidget(card);
-    layout->addLayout(margin);
-    layout->addStretch(1);
-    connect(m_save, &QPushButton::clicked, this, &SettingsRoomsEditScreen::save);
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 }
 
 SettingsRoomsEditScreen::~SettingsRoomsEditScreen() = default;
 
-void SettingsRoomsEditScreen::retranslate()
+NameFormPage::Texts SettingsRoomsEditScreen::texts() const
 {
     const auto loc = l10n();
-    m_bar->setTitle(m_openedTitle.isEmpty() ? loc->add_room() : m_openedTitle);
-    m_save->setText(loc->save());
-    m_nameLabel->setText(loc->field_name_room());
-    m_nameError->setText(loc->validation_room_name_empty());
+    return {loc->add_room(), loc->field_name_room(), loc->validation_room_name_empty()};
 }
 
-void SettingsRoomsEditScreen::save()
+bool SettingsRoomsEditScreen::store(const QString& name)
 {
-    if (m_name->text().isEmpty()) {
-        m_nameError->show();
-        return;
-    }
     if (!m_holders.resolve(this))
-        return;
-    m_room.title = m_name->text();
+        return false;
+    m_room.title = name;
     m_holders.rooms->add(SettingRoomEditSaveEvent {m_room});
-    if (Navigator* nav = navigator())
-        nav->pop();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "domain/entities/setting_room_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
 #include "ui/widgets/double_back_guard.h"
+#include "ui/widgets/name_form_page.h"
 #include "ui/widgets/page.h"
 
 #include <QList>
@@ -59,27 +60,18 @@ private:
 };
 
 // The preset form ("settings/rooms/edit").
-class SettingsRoomsEditScreen : public Page {
+class SettingsRoomsEditScreen : public NameFormPage {
     Q_OBJECT
 public:
     explicit SettingsRoomsEditScreen(
         std::optional<SettingRoomEntity> room, CatalogueScreenHolders holders = {}, QWidget* parent = nullptr);
     ~SettingsRoomsEditScreen() override;
 
-    void retranslate() override;
-
-    QLineEdit* nameField() const { return m_name; }
-    QLabel* nameError() const { return m_nameError; }
-    void save();
+protected:
+    Texts texts() const override;
+    bool store(const QString& name) override;
 
 private:
     SettingRoomEntity m_room;
-    QString m_openedTitle;
     CatalogueScreenHolders m_holders;
-
-    AppBar* m_bar = nullptr;
-    QPushButton* m_save = nullptr;
-    QLabel* m_nameLabel = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameError = nullptr;
 };

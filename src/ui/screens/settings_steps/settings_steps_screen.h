@@ -3,6 +3,7 @@
 #include "domain/entities/setting_step_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
 #include "ui/widgets/double_back_guard.h"
+#include "ui/widgets/name_form_page.h"
 #include "ui/widgets/page.h"
 
 #include <QList>
@@ -60,27 +61,18 @@ private:
 };
 
 // The stage form ("settings/steps/edit"): the stage's name.
-class SettingsStepsEditScreen : public Page {
+class SettingsStepsEditScreen : public NameFormPage {
     Q_OBJECT
 public:
     explicit SettingsStepsEditScreen(
         std::optional<SettingStepEntity> step, CatalogueScreenHolders holders = {}, QWidget* parent = nullptr);
     ~SettingsStepsEditScreen() override;
 
-    void retranslate() override;
-
-    QLineEdit* nameField() const { return m_name; }
-    QLabel* nameError() const { return m_nameError; }
-    void save();
+protected:
+    Texts texts() const override;
+    bool store(const QString& name) override;
 
 private:
     SettingStepEntity m_step;
-    QString m_openedTitle;
     CatalogueScreenHolders m_holders;
-
-    AppBar* m_bar = nullptr;
-    QPushButton* m_save = nullptr;
-    QLabel* m_nameLabel = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameError = nullptr;
 };
