@@ -11,6 +11,7 @@
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 
@@ -47,30 +48,6 @@ protected:
                 QTimer::singleShot(0, field, [field] { field->selectAll(); });
         return false;
     }
-};
-
-// Runs an action when the watched widget is clicked.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, std::function<void()> action)
-        : QObject(parent)
-        , m_action(std::move(action))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_action();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
 };
 
 QLabel* heading(QWidget* parent)
@@ -129,7 +106,7 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     // Never typed into: a tap opens the date picker.
     m_date->setReadOnly(true);
     m_date->setFocusPolicy(Qt::NoFocus);
-    m_date->installEventFilter(new ClickFilter(m_date, [this] { openDatePicker(); }));
+    onClick(m_date, [this] { openDatePicker(); });
 
     m_paramsHeading = heading(body);
     column->addWidget(m_paramsHeading);
@@ -208,7 +185,7 @@ QFrame* EstimateSend::formatCard(const QString& name, const QString& picture, QL
     row->addWidget(*title, 1);
     row->addWidget(*check);
     inner->addLayout(row);
-    card->installEventFilter(new ClickFilter(card, [this, name] { setFormat(name); }));
+    onClick(card, [this, name] { setFormat(name); });
     return card;
 }
 

@@ -18,6 +18,7 @@
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
 #include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
@@ -44,29 +45,6 @@
 namespace {
 
 constexpr int kSnackMs = 4000;
-
-class CardTap : public QObject {
-public:
-    CardTap(QObject* parent, std::function<void()> onTap)
-        : QObject(parent)
-        , m_onTap(std::move(onTap))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_onTap();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 struct SuggestContext {
     QPointer<QWidget> owner;
@@ -378,7 +356,7 @@ void RoomMaterialsWidget::renderLines()
         connect(remove, &QToolButton::clicked, this, [this, i] { deleteLine(i); });
         row->addWidget(remove);
         inner->addLayout(row);
-        card->installEventFilter(new CardTap(card, [this, i] { editLine(i); }));
+        onClick(card, [this, i] { editLine(i); });
         m_linesLayout->addWidget(card);
     }
 }

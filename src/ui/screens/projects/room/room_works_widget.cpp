@@ -6,6 +6,7 @@
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/room/works_list_widget.h"
 #include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 
 #include <QEvent>
@@ -14,34 +15,6 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-// Taps on a card open its section.
-class CardTap : public QObject {
-public:
-    CardTap(QObject* parent, std::function<void()> onTap)
-        : QObject(parent)
-        , m_onTap(std::move(onTap))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_onTap();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-} // namespace
 
 RoomWorksWidget::RoomWorksWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
     : QWidget(parent)
@@ -132,7 +105,7 @@ void RoomWorksWidget::render()
         row->addWidget(sum);
         row->addWidget(new QLabel(QStringLiteral("›"), card));
         inner->addLayout(row);
-        card->installEventFilter(new CardTap(card, [this, i] { openSection(i); }));
+        onClick(card, [this, i] { openSection(i); });
         m_listLayout->addWidget(card);
     }
 }

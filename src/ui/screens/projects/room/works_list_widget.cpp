@@ -16,6 +16,7 @@
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/calculator_widget.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/snack_bar.h"
@@ -42,29 +43,6 @@ namespace {
 
 const QString kTag = QStringLiteral("WorksListWidget");
 constexpr int kSnackMs = 4000;
-
-class RowTap : public QObject {
-public:
-    RowTap(QObject* parent, std::function<void()> onTap)
-        : QObject(parent)
-        , m_onTap(std::move(onTap))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_onTap();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 struct SuggestContext {
     QPointer<WorksListWidget> owner;
@@ -309,7 +287,7 @@ void WorksListWidget::renderRows()
         connect(remove, &QToolButton::clicked, this, [this, i] { deleteRow(i); });
         line->addWidget(remove);
         inner->addLayout(line);
-        row->installEventFilter(new RowTap(row, [this, i] { editRow(i); }));
+        onClick(row, [this, i] { editRow(i); });
         m_rowsLayout->addWidget(row);
     }
 }

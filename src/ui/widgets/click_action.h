@@ -1,0 +1,9 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Runs `action` on each left click released over `widget` (a card, a label): for
+// widgets that are not buttons. The click is taken, not passed on.
+void onClick(QWidget* widget, std::function<void()> action);
