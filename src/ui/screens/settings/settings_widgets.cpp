@@ -1,5 +1,7 @@
 #include "ui/screens/settings/settings_widgets.h"
 
+#include "core/helpers/number_helper.h"
+
 #include "ui/widgets/svg_picture.h"
 
 #include <QHBoxLayout>
@@ -54,6 +56,27 @@ void chainFocus(const QList<QWidget*>& fields)
             QWidget* next = fields[i + 1];
             QObject::connect(edit, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
         }
+    }
+}
+
+QLabel* errorLine(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+std::optional<double> readNumber(const QLineEdit* field, QLabel* error)
+{
+    try {
+        const double value = NumberHelper::stringToDouble(field->text());
+        error->hide();
+        return value;
+    } catch (const std::exception&) {
+        error->show();
+        return std::nullopt;
     }
 }
 

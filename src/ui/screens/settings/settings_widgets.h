@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,11 @@ QLabel* heading(QWidget* parent);
 QLineEdit* field(QWidget* parent, QVBoxLayout* layout, QLabel** label);
 // Return in one field moves the focus on to the next.
 void chainFocus(const QList<QWidget*>& fields);
+// A field's error line: small red wrapped text, hidden until shown.
+QLabel* errorLine(QWidget* parent);
+// The field's text read as a number by the shared rule ("12,5", "1 200"); when it is
+// none, nothing, with `error` shown (it is hidden otherwise).
+std::optional<double> readNumber(const QLineEdit* field, QLabel* error);
 
 } // namespace SettingsWidgets
 

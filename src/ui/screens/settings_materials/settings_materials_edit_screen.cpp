@@ -1,4 +1,5 @@
 #include "ui/screens/settings_materials/settings_materials_edit_screen.h"
+#include "ui/screens/settings/settings_widgets.h"
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "constants/constants_localized.h"
@@ -50,28 +51,6 @@ SettingMaterialEntity blankMaterial(const std::optional<SettingRubricEntity>& ru
     return SettingMaterialEntity(f);
 }
 
-QLabel* errorLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
-    label->setWordWrap(true);
-    label->hide();
-    return label;
-}
-
-// The typed number, or nothing (with the field's error shown) when it is not one.
-std::optional<double> readNumber(QLineEdit* field, QLabel* error)
-{
-    try {
-        const double value = NumberHelper::stringToDouble(field->text());
-        error->hide();
-        return value;
-    } catch (const std::exception&) {
-        error->show();
-        return std::nullopt;
-    }
-}
-
 QCoro::Task<QList<TypeAheadField::Suggestion>> productRows(QPointer<SettingsMaterialsEditScreen> screen, QString text)
 {
     QList<TypeAheadField::Suggestion> rows;
@@ -116,7 +95,7 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
         },
         form);
     m_title->setText(m_material.title.value_or(QString()));
-    m_titleError = errorLabel(form);
+    m_titleError = SettingsWidgets::errorLine(form);
     formLayout->addWidget(m_title);
     formLayout->addWidget(m_titleError);
 
@@ -125,10 +104,10 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
     m_unit = new QComboBox(form);
     m_countLabel = new QLabel(form);
     m_count = new QLineEdit(decimalText(m_material.count.value_or(0.0)), form);
-    m_countError = errorLabel(form);
+    m_countError = SettingsWidgets::errorLine(form);
     m_priceLabel = new QLabel(form);
     m_price = new QLineEdit(material ? decimalText(m_material.price.value_or(0.0)) : QString(), form);
-    m_priceError = errorLabel(form);
+    m_priceError = SettingsWidgets::errorLine(form);
     m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     fields->addWidget(m_unitLabel, 0, 0);
@@ -370,8 +349,8 @@ bool SettingsMaterialsEditScreen::save()
     const bool titled = !m_material.title.value_or(QString()).isEmpty();
     m_titleError->setVisible(!titled);
     // Both numbers are read so that both fields show their error at once.
-    const std::optional<double> count = readNumber(m_count, m_countError);
-    const std::optional<double> price = readNumber(m_price, m_priceError);
+    const std::optional<double> count = SettingsWidgets::readNumber(m_count, m_countError);
+    const std::optional<double> price = SettingsWidgets::readNumber(m_price, m_priceError);
     if (!titled || !count || !price || !m_holders.resolve(this))
         return false;
     m_material.count = *count;

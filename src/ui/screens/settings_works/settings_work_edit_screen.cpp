@@ -1,4 +1,5 @@
 #include "ui/screens/settings_works/settings_work_edit_screen.h"
+#include "ui/screens/settings/settings_widgets.h"
 
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "constants/constants_localized.h"
@@ -57,26 +58,6 @@ QString priceText(const std::optional<double>& price)
     return price && *price > 0 ? NumberHelper::formatterDecimal().format(*price) : QString();
 }
 
-QLabel* errorLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
-    label->hide();
-    return label;
-}
-
-std::optional<double> readNumber(QLineEdit* field, QLabel* error)
-{
-    try {
-        const double value = NumberHelper::stringToDouble(field->text());
-        error->hide();
-        return value;
-    } catch (const std::exception&) {
-        error->show();
-        return std::nullopt;
-    }
-}
-
 class NormCard : public QFrame {
 public:
     NormCard(std::function<void()> tap, QWidget* parent)
@@ -125,7 +106,7 @@ SettingsWorkEditScreen::SettingsWorkEditScreen(SettingApplicabilityEntity applic
     formLayout->setContentsMargins(16, 16, 16, 16);
     m_nameLabel = new QLabel(form);
     m_name = new QLineEdit(m_work.title.value_or(QString()), form);
-    m_nameError = errorLabel(form);
+    m_nameError = SettingsWidgets::errorLine(form);
     formLayout->addWidget(m_nameLabel);
     formLayout->addWidget(m_name);
     formLayout->addWidget(m_nameError);
@@ -141,10 +122,10 @@ SettingsWorkEditScreen::SettingsWorkEditScreen(SettingApplicabilityEntity applic
     m_unit = new QComboBox(form);
     m_priceLabel = new QLabel(form);
     m_price = new QLineEdit(priceText(m_work.price), form);
-    m_priceError = errorLabel(form);
+    m_priceError = SettingsWidgets::errorLine(form);
     m_priceExecLabel = new QLabel(form);
     m_priceExec = new QLineEdit(priceText(m_work.priceExec), form);
-    m_priceExecError = errorLabel(form);
+    m_priceExecError = SettingsWidgets::errorLine(form);
     m_sill = new QCheckBox(form);
     m_sill->setChecked(m_work.sill.value_or(0) != 0);
     m_top = new QCheckBox(form);
@@ -380,8 +361,8 @@ void SettingsWorkEditScreen::save()
 {
     const bool named = !m_name->text().isEmpty();
     m_nameError->setVisible(!named);
-    const std::optional<double> price = readNumber(m_price, m_priceError);
-    const std::optional<double> priceExec = readNumber(m_priceExec, m_priceExecError);
+    const std::optional<double> price = SettingsWidgets::readNumber(m_price, m_priceError);
+    const std::optional<double> priceExec = SettingsWidgets::readNumber(m_priceExec, m_priceExecError);
     if (!named || !price || !priceExec || m_loading || !m_connected)
         return;
     m_work.title = m_name->text();

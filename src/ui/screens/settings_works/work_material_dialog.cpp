@@ -1,4 +1,5 @@
 #include "ui/screens/settings_works/work_material_dialog.h"
+#include "ui/screens/settings/settings_widgets.h"
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
@@ -24,27 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* errorLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
-    label->setWordWrap(true);
-    label->hide();
-    return label;
-}
-
-std::optional<double> readNumber(QLineEdit* field, QLabel* error)
-{
-    try {
-        const double value = NumberHelper::stringToDouble(field->text());
-        error->hide();
-        return value;
-    } catch (const std::exception&) {
-        error->show();
-        return std::nullopt;
-    }
-}
 
 QCoro::Task<QList<TypeAheadField::Suggestion>> asSuggestions(QPointer<WorkMaterialDialog> dialog, QString text)
 {
@@ -99,7 +79,7 @@ WorkMaterialDialog::WorkMaterialDialog(SettingWorkEntity work, std::shared_ptr<S
             return asSuggestions(self, std::move(text));
         },
         card);
-    m_materialError = errorLabel(card);
+    m_materialError = SettingsWidgets::errorLine(card);
     cardLayout->addWidget(m_material);
     cardLayout->addWidget(m_materialError);
     m_heading = new QLabel(card);
@@ -118,8 +98,8 @@ WorkMaterialDialog::WorkMaterialDialog(SettingWorkEntity work, std::shared_ptr<S
     row->addWidget(m_amount, 1);
     row->addWidget(m_workUnit);
     cardLayout->addLayout(row);
-    m_consumptionError = errorLabel(card);
-    m_amountError = errorLabel(card);
+    m_consumptionError = SettingsWidgets::errorLine(card);
+    m_amountError = SettingsWidgets::errorLine(card);
     cardLayout->addWidget(m_consumptionError);
     cardLayout->addWidget(m_amountError);
     auto* margin = new QHBoxLayout;
@@ -280,8 +260,8 @@ void WorkMaterialDialog::setChosen(const SettingMaterialEntity& material)
 bool WorkMaterialDialog::save()
 {
     const auto loc = l10n();
-    const std::optional<double> consumption = readNumber(m_consumption, m_consumptionError);
-    const std::optional<double> typed = readNumber(m_amount, m_amountError);
+    const std::optional<double> consumption = SettingsWidgets::readNumber(m_consumption, m_consumptionError);
+    const std::optional<double> typed = SettingsWidgets::readNumber(m_amount, m_amountError);
     // The quantity engine divides by the work amount: 0 or less is refused.
     const bool amountOk = typed && *typed > 0;
     const double amount = amountOk ? *typed : 0.0;
