@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,7 +100,100 @@ std::optional<QString> dateTimeToJson(const std::optional<DateTimeValue>& value)
     return dateTimeToText(*value);
 }
 
+namespace {
+
+constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
+
+// Days from 1970-01-01 to the first of a month of the proleptic Gregorian calendar.
+qint64 daysToFirstOfMonth(qint64 year, int month)
+{
+    year -= month <= 2 ? 1 : 0;
+    const qint64 era = floorDiv(year, 400);
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The wall time (days from 1970-01-01, seconds into that day) of the local zone
+// as an instant, as QDateTime reads it.
+qint64 localSecondsSinceEpoch(qint64 days, qint64 secondsIntoDay)
+{
+    const qint64 dayDate = days + floorDiv(secondsIntoDay, 86400);
+    const qint64 rest = secondsIntoDay - floorDiv(secondsIntoDay, 86400) * 86400;
+    const QDateTime local(
+        QDate::fromJulianDay(dayDate + kJulianDayOfEpoch), QTime(0, 0).addSecs(static_cast<int>(rest)), Qt::LocalTime);
+    return local.toSecsSinceEpoch();
+}
+
+// Digits at text[from, from + count), all ASCII, as a number; -1 otherwise.
+qint64 asciiNumber(QStringView text, qsizetype from, qsizetype count)
+{
+    qint64 value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The writer's own forms ("2024-03-05T14:07:09.120", more or fewer fraction
+// digits, a final "Z"), read without the general pattern: rows carry thousands of
+// them. Nothing for any other text, which the general reader then takes; what
+// this reads, the general reader reads the same.
+std::optional<DateTimeValue> readWriterForm(QStringView text)
+{
+    if (text.size() < 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
+        || text[16] != u':')
+        return std::nullopt;
+    const qint64 year = asciiNumber(text, 0, 4);
+    const qint64 month = asciiNumber(text, 5, 2);
+    const qint64 day = asciiNumber(text, 8, 2);
+    const qint64 hour = asciiNumber(text, 11, 2);
+    const qint64 minute = asciiNumber(text, 14, 2);
+    const qint64 second = asciiNumber(text, 17, 2);
+    // Year 0 does not exist and other months roll over: the general reader decides.
+    if (year < 1 || month < 1 || month > 12 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    qsizetype at = 19;
+    qint64 fractionMicros = 0;
+    if (at < text.size() && text[at] == u'.') {
+        const qsizetype start = ++at;
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+            ++at;
+        if (at == start)
+            return std::nullopt;
+        // Only microseconds are kept; further digits are dropped.
+        const qsizetype kept = std::min<qsizetype>(at - start, 6);
+        fractionMicros = asciiNumber(text, start, kept);
+        for (qsizetype i = kept; i < 6; ++i)
+            fractionMicros *= 10;
+    }
+    const bool utc = at < text.size() && text[at] == u'Z';
+    if (utc)
+        ++at;
+    if (at != text.size())
+        return std::nullopt;
+    // Days past the month's end roll over, as in the general reader.
+    const qint64 days = daysToFirstOfMonth(year, static_cast<int>(month)) + day - 1;
+    const qint64 secondsIntoDay = hour * 3600 + minute * 60 + second;
+    if (utc)
+        return DateTimeValue {(days * 86400 + secondsIntoDay) * 1000000 + fractionMicros, true};
+    return DateTimeValue {localSecondsSinceEpoch(days, secondsIntoDay) * 1000000 + fractionMicros, false};
+}
+
+} // namespace
+
 std::optional<DateTimeValue> tryParseDateTimeText(const QString& text)
+{
+    if (auto value = readWriterForm(text))
+        return value;
+    return DateTimeTextReader::readAnyForm(text);
+}
+
+std::optional<DateTimeValue> DateTimeTextReader::readAnyForm(const QString& text)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"

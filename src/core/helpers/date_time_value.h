@@ -52,4 +52,10 @@ std::optional<DateTimeValue> dateTimeFromText(const std::optional<QString>& text
 // Parses or returns nothing instead of throwing.
 std::optional<DateTimeValue> tryParseDateTimeText(const QString& text);
 
+namespace DateTimeTextReader {
+// The general reader behind tryParseDateTimeText, which reads the writer's own
+// forms by a quicker way; tests hold the two to the same results.
+std::optional<DateTimeValue> readAnyForm(const QString& text);
+} // namespace DateTimeTextReader
+
 inline constexpr const char* kInvalidDateTimeFormat = "Invalid dateTime format";
