@@ -14,7 +14,9 @@
 #include "l10n/interface_language.h"
 #include "ui/my_app.h"
 #include "ui/services/qt_image_picker.h"
+#include "ui/services/qt_open_file_dialog.h"
 #include "ui/services/qt_save_dialog.h"
+#include "ui/services/qt_share_sheet.h"
 #include "ui/services/qt_url_launcher.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/message_box.h"
@@ -40,6 +42,7 @@ const QString kTag = QStringLiteral("Main");
 struct Program {
     std::shared_ptr<QtSaveDialog> saveDialog;
     std::shared_ptr<QtImagePicker> imagePicker;
+    std::shared_ptr<QtOpenFileDialog> openFileDialog;
     std::unique_ptr<AppContainer> container;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::unique_ptr<ThemeNotifier> themeNotifier;
@@ -59,6 +62,9 @@ QCoro::Task<> startUp(Program* program)
         program->imagePicker = std::make_shared<QtImagePicker>();
         container.locator().registerInstance<ImagePicker>(program->imagePicker);
         container.locator().registerInstance<UrlLauncher>(std::make_shared<QtUrlLauncher>());
+        program->openFileDialog = std::make_shared<QtOpenFileDialog>();
+        container.locator().registerInstance<OpenFileDialog>(program->openFileDialog);
+        container.locator().registerInstance<ShareSheet>(std::make_shared<QtShareSheet>());
         program->updateChecker = std::make_unique<UpdateChecker>(AppConfig::version());
         AppStartup::Options options;
         options.updateChecker = program->updateChecker.get();
@@ -84,6 +90,7 @@ QCoro::Task<> startUp(Program* program)
         program->app->start();
         program->saveDialog->setWindow(program->app->window());
         program->imagePicker->setWindow(program->app->window());
+        program->openFileDialog->setWindow(program->app->window());
         // For the start-up bench: one line once the first window has been shown.
         if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW")) {
             QTimer::singleShot(0, [] {

@@ -4,20 +4,41 @@
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
+#include "bloc/city/city_bloc.h"
+#include "bloc/user/user_bloc.h"
 #include "bloc/user/user_bloc_session.h"
 #include "core/services/app_config.h"
 #include "core/services/country_service.h"
 #include "core/services/credential_store.h"
+#include "core/services/open_file_dialog.h"
 #include "core/services/preference_store.h"
 #include "core/services/push_store.h"
+#include "core/services/share_sheet.h"
 #include "core/services/user_session.h"
+#include "data/sqlite/database_provider.h"
+#include "domain/internet_storage/city_search_repository.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 
 void registerAccountDependencies(ServiceLocator& locator)
 {
     locator.registerLazySingleton<UserSession>([](ServiceLocator& l) {
-        return std::make_shared<UserBlocSession>(
+        auto session = std::make_shared<UserBlocSession>(
             AppConfig::serverUrl(), *l.get<PreferenceStore>(), *l.get<CredentialStore>());
+        UserBloc::FileServices files;
+        if (l.isRegistered<ShareSheet>())
+            files.share = l.get<ShareSheet>();
+        if (l.isRegistered<OpenFileDialog>())
+            files.open = l.get<OpenFileDialog>();
+        files.database = &DatabaseProvider::dbProvider();
+        session->bloc().setFileServices(std::move(files));
+        return session;
     });
     locator.registerLazySingleton<CountryService>([](ServiceLocator&) { return std::make_shared<CountryService>(); });
+    // Until the retailer's client lands the city search finds places locally and no store.
+    locator.registerLazySingleton<CitySearchRepository>(
+        [](ServiceLocator&) { return std::make_shared<LocalCitySearch>(); });
+    locator.registerFactory<CityBloc>([](ServiceLocator& l) {
+        return makeStateHolder<CityBloc>(l.get<CitySearchRepository>(), l.get<PreferenceStorage>());
+    });
     locator.registerFactory<PushStore>([](ServiceLocator&) { return std::make_shared<EmptyPushStore>(); });
 }

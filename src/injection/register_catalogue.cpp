@@ -3,16 +3,47 @@
 #include "injection/service_locator.h"
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
+#include "bloc/setting_material/edit/setting_material_edit_bloc.h"
+#include "bloc/setting_material/setting_material_bloc.h"
+#include "bloc/setting_room/setting_room_bloc.h"
 #include "bloc/setting_rubric/setting_rubric_bloc.h"
+#include "bloc/setting_step/setting_step_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
+#include "core/services/open_file_dialog.h"
+#include "core/services/save_dialog.h"
+#include "core/services/share_sheet.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/internet_storage/catalog_search_repository.h"
 
 void registerCatalogueDependencies(ServiceLocator& locator)
 {
-    locator.registerFactory<SettingWorkBloc>(
-        [](ServiceLocator&) { return makeStateHolder<SettingWorkBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingWorkBloc>([](ServiceLocator& l) {
+        // The dialogs and the share sheet are registered by the program; a container
+        // without them gives a holder whose file exchange reports an error.
+        WorksExchangeSeams seams;
+        if (l.isRegistered<SaveDialog>())
+            seams.saveDialog = l.get<SaveDialog>();
+        if (l.isRegistered<OpenFileDialog>())
+            seams.openFileDialog = l.get<OpenFileDialog>();
+        if (l.isRegistered<ShareSheet>())
+            seams.shareSheet = l.get<ShareSheet>();
+        return makeStateHolder<SettingWorkBloc>(DatabaseProvider::dbProvider(), std::move(seams));
+    });
     locator.registerFactory<SettingApplicabilityBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingApplicabilityBloc>(DatabaseProvider::dbProvider()); });
     locator.registerFactory<SettingRubricBloc>(
         [](ServiceLocator&) { return makeStateHolder<SettingRubricBloc>(DatabaseProvider::dbProvider()); });
+    // Until the retailer client is built, the product search finds nothing.
+    locator.registerFactory<CatalogSearchRepository>(
+        [](ServiceLocator&) { return std::make_shared<NoRetailerCatalogSearch>(); });
+    locator.registerFactory<SettingMaterialBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingMaterialBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingMaterialEditBloc>([](ServiceLocator& l) {
+        return makeStateHolder<SettingMaterialEditBloc>(
+            DatabaseProvider::dbProvider(), l.get<CatalogSearchRepository>());
+    });
+    locator.registerFactory<SettingStepBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingStepBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<SettingRoomBloc>(
+        [](ServiceLocator&) { return makeStateHolder<SettingRoomBloc>(DatabaseProvider::dbProvider()); });
 }

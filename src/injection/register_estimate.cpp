@@ -1,11 +1,23 @@
 // Estimate and partner export.
 #include "bloc/estimate/estimate_bloc.h"
+#include "bloc/estimate/estimate_document_lists.h"
+#include "core/services/save_dialog.h"
+#include "core/services/share_sheet.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
 void registerEstimateDependencies(ServiceLocator& locator)
 {
-    locator.registerFactory<EstimateBloc>(
-        [](ServiceLocator&) { return makeStateHolder<EstimateBloc>(DatabaseProvider::dbProvider()); });
+    locator.registerFactory<EstimateBloc>([](ServiceLocator& l) {
+        EstimateBloc::ExportServices exportServices;
+        exportServices.saveDialog = l.isRegistered<SaveDialog>() ? l.get<SaveDialog>() : nullptr;
+        exportServices.shareSheet = l.isRegistered<ShareSheet>() ? l.get<ShareSheet>() : nullptr;
+        exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
+        return makeStateHolder<EstimateBloc>(DatabaseProvider::dbProvider(), std::move(exportServices));
+    });
+    // The act and rework lists read from storage until their own holders answer.
+    locator.registerFactory<EstimateDocumentLists>(
+        [](ServiceLocator&) { return std::make_shared<StoredEstimateDocumentLists>(DatabaseProvider::dbProvider()); });
 }

@@ -3,6 +3,10 @@
 #include "ui/router/navigator.h"
 #include "ui/widgets/haptic_tap_listener.h"
 
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QShortcut>
+
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , m_navigator(new Navigator(this))
@@ -12,6 +16,21 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(new HapticTapListener(m_navigator));
     setMinimumSize(360, 560);
     resize(1100, 760);
+    // Esc is the keyboard's back action; it reaches here only when no dialog or
+    // open popup took it.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(back, &QShortcut::activated, this, [this] { m_navigator->backAction(); });
+    connect(m_navigator, &Navigator::leaveRequested, this, &QWidget::close);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::BackButton) {
+        m_navigator->backAction();
+        event->accept();
+        return;
+    }
+    QMainWindow::mouseReleaseEvent(event);
 }
 
 void MainWindow::start(const QString& initialRoute)

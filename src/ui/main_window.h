@@ -16,6 +16,10 @@ public:
     // Opens the first route ("welcome" or "/") as the only page.
     void start(const QString& initialRoute);
 
+protected:
+    // The mouse's back button is a back action.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     Navigator* m_navigator = nullptr;
 };

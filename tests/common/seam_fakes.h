@@ -1,9 +1,15 @@
 #pragma once
 
 #include "core/services/analytics_service.h"
+#include "core/services/open_file_dialog.h"
+#include "core/services/share_sheet.h"
 #include "core/services/user_session.h"
+#include "domain/internet_storage/catalog_search_repository.h"
 
 #include <QStringList>
+
+#include <stdexcept>
+#include <vector>
 
 // Fakes of the container's seams that several screen tests share.
 
@@ -20,4 +26,53 @@ struct CountingUserSession : UserSession {
     bool restorePending() const override { return false; }
     void init() override { }
     void refresh() override { ++refreshes; }
+};
+
+// Records every share; `failWith` makes the next shares throw.
+struct FakeShareSheet : ShareSheet {
+    struct Call {
+        QStringList paths;
+        QString subject;
+        QString text;
+        QRect origin;
+    };
+    std::vector<Call> calls;
+    QString failWith;
+    QCoro::Task<void> shareFiles(QStringList paths, QString subject, QString text, QRect origin) override
+    {
+        if (!failWith.isEmpty())
+            throw std::runtime_error(failWith.toStdString());
+        calls.push_back({paths, subject, text, origin});
+        co_return;
+    }
+};
+
+// Answers every open dialog with `answer` (nothing: cancelled); keeps the titles asked.
+struct FakeOpenFileDialog : OpenFileDialog {
+    std::optional<QString> answer;
+    QStringList asked;
+    QCoro::Task<std::optional<QString>> chooseOpenPath(QString title, QStringList suffixes) override
+    {
+        asked << title;
+        co_return answer;
+    }
+};
+
+// The retailer search with canned products: every search of 3 characters or more
+// answers `items`; the texts asked are kept.
+struct FakeCatalogSearch : CatalogSearchRepository {
+    QList<ItemEntity> items;
+    QStringList queries;
+    std::optional<SettingMaterialEntity> refreshed;
+    QCoro::Task<std::optional<ItemsSearchEntity>> getSearch(BaseStoreResultEntity, QString text) override
+    {
+        queries << text;
+        if (text.size() < 3)
+            co_return std::nullopt;
+        co_return ItemsSearchEntity {items};
+    }
+    QCoro::Task<std::optional<SettingMaterialEntity>> getMaterial(BaseStoreResultEntity, SettingMaterialEntity) override
+    {
+        co_return refreshed;
+    }
 };

@@ -26,6 +26,10 @@ std::vector<std::unique_ptr<QTemporaryDir>>& folders()
 void TestEnvironment::prepareProcess()
 {
     setTimeZone("UTC");
+    // No test reaches a real service: every outside address points at a closed port
+    // of this machine unless a test sets its own fake server's.
+    for (const char* name : kOutsideAddressNames)
+        qputenv(name, kClosedAddress);
 }
 
 void TestEnvironment::prepareFolders()

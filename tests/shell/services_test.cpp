@@ -3,6 +3,8 @@
 #include "await_task.h"
 #include "core/helpers/dev_log.h"
 #include "core/helpers/file_save_helper.h"
+#include "test_environment.h"
+
 #include "core/services/app_config.h"
 #include "core/services/haptic_service.h"
 #include "core/services/save_dialog.h"
@@ -103,6 +105,7 @@ TEST(AppConfigTest, EnvironmentOverridesTheBuiltValue)
     EXPECT_EQ(AppConfig::serverUrl(), QStringLiteral("http://127.0.0.1:9999"));
     qunsetenv("TARVIK_SERVER_URL");
     EXPECT_EQ(AppConfig::serverUrl(), built);
+    qputenv("TARVIK_SERVER_URL", TestEnvironment::kClosedAddress);
 
     qputenv("TARVIK_ANALYTICS_URL", "");
     EXPECT_EQ(AppConfig::analyticsUrl(), QString());

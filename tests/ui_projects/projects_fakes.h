@@ -13,6 +13,7 @@
 #include "core/services/image_picker.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
+#include "cubit/wizard/wizard_cubit.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
 #include "injection/app_container.h"
@@ -87,6 +88,9 @@ struct ProjectsWindow {
         locator.registerFactory<ProjectRoomsBloc>(
             [db](ServiceLocator&) { return makeStateHolder<ProjectRoomsBloc>(*db); });
         locator.registerInstance<ImagePicker>(picker);
+        auto storage = prefs.storage();
+        locator.registerFactory<WizardCubit>(
+            [db, storage](ServiceLocator&) { return makeStateHolder<WizardCubit>(*db, storage); });
         theme = std::make_unique<ThemeNotifier>(prefs.storage(), [] { return 12; });
         scope = std::make_unique<AppScope>(*container, *theme);
         scope->attachTo(window.get());

@@ -7,9 +7,12 @@
 #include "ui/router/placeholder_page.h"
 #include "ui/router/router.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/double_back_guard.h"
 #include "ui/widgets/page.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,6 +37,21 @@ public:
         ++asked;
         co_return bool(allowLeave);
     }
+};
+
+// Counts how often it became the top again.
+class CountingPage : public Page {
+public:
+    int shownAgain = 0;
+    void visibleAgain() override { ++shownAgain; }
+};
+
+// A list page guarded against a stray back action.
+class GuardedListPage : public Page {
+public:
+    DoubleBackGuard guard;
+    bool leavesProgramOnBack() const override { return true; }
+    QCoro::Task<bool> willPop() override { co_return guard.tryLeave(this); }
 };
 
 class NavigatorTest : public ::testing::Test {
@@ -182,7 +200,7 @@ TEST_F(NavigatorTest, DirectPopIsNotAsked)
 
 TEST_F(NavigatorTest, AppBarBackButtonShowsOnlyAboveTheFirstPageAndPops)
 {
-    window->start(QStringLiteral("wizard"));
+    window->start(QStringLiteral("city_first_time_choice"));
     auto* first = qobject_cast<PlaceholderPage*>(nav->currentPage());
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->appBar()->backButton()->isVisible());
@@ -203,4 +221,58 @@ TEST_F(NavigatorTest, APageDeletedElsewhereLeavesTheStack)
     delete nav->currentPage();
     EXPECT_EQ(nav->depth(), 1);
     EXPECT_FALSE(TestAwait::await(std::move(pending)).isValid());
+}
+
+TEST_F(NavigatorTest, OnlyAClosedNamedPageMakesThePageBelowVisibleAgain)
+{
+    auto* list = new CountingPage;
+    nav->push(list);
+
+    // A named page popped, removed by popUntil, or deleted elsewhere.
+    nav->pushNamed(QStringLiteral("about"));
+    nav->pop();
+    EXPECT_EQ(list->shownAgain, 1);
+    nav->pushNamed(QStringLiteral("about"));
+    nav->pushNamed(QStringLiteral("about"));
+    nav->popUntil(Navigator::removeAll());
+    EXPECT_EQ(list->shownAgain, 2);
+
+    // A page pushed without a route (a dialog page), or a replacement on top: no reload.
+    nav->push(new Page);
+    nav->pop();
+    nav->pushNamed(QStringLiteral("about"));
+    nav->pushReplacementNamed(QStringLiteral("about"));
+    EXPECT_EQ(list->shownAgain, 2);
+    nav->pop();
+    EXPECT_EQ(list->shownAgain, 3);
+}
+
+TEST_F(NavigatorTest, BackOnTheOnlyPageLeavesOnlyAGuardedPageAndOnlyOnASecondBack)
+{
+    QSignalSpy leave(nav, &Navigator::leaveRequested);
+    nav->push(new Page);
+    TestAwait::await(nav->backAction());
+    EXPECT_EQ(leave.count(), 0);
+
+    auto* guarded = new GuardedListPage;
+    nav->pushAndRemoveUntil(guarded, Navigator::removeAll());
+    TestAwait::await(nav->backAction());
+    EXPECT_EQ(leave.count(), 0);
+    const auto* snack = window->findChild<QLabel*>(QStringLiteral("snackBar"));
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), QStringLiteral("Tap again to exit"));
+    TestAwait::await(nav->backAction());
+    EXPECT_EQ(leave.count(), 1);
+}
+
+TEST_F(NavigatorTest, TheGuardAsksAgainOnceItsMessageIsGone)
+{
+    auto* guarded = new GuardedListPage;
+    nav->push(guarded);
+    EXPECT_FALSE(guarded->guard.tryLeave(guarded));
+    auto* snack = window->findChild<QLabel*>(QStringLiteral("snackBar"));
+    ASSERT_NE(snack, nullptr);
+    delete snack; // as when its 4 seconds are over
+    EXPECT_FALSE(guarded->guard.tryLeave(guarded));
+    EXPECT_TRUE(guarded->guard.tryLeave(guarded));
 }

@@ -240,11 +240,11 @@ TEST(RouteGeneratorPages, WrongArgumentGivesTheErrorPage)
 TEST(RouteGeneratorPages, ScreenWithoutFactoryGivesALabelledPlaceholder)
 {
     std::unique_ptr<Page> page(RouteGenerator::generateRoute(
-        RouteSettings {Routes::room, QVariantMap {{QStringLiteral("projectId"), 7}, {QStringLiteral("roomId"), 3}}}));
+        RouteSettings {Routes::roomEditComplex, QVariantMap {{QStringLiteral("index"), 7}}}));
     auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->screenName(), QStringLiteral("ProjectRoomDetailScreen"));
-    EXPECT_EQ(placeholder->arguments().value(QStringLiteral("projectId")), QVariant(7));
+    EXPECT_EQ(placeholder->screenName(), QStringLiteral("RoomDataComplexEditWidget"));
+    EXPECT_EQ(placeholder->arguments().value(QStringLiteral("index")), QVariant(7));
 }
 
 // A row's own factory makes the screen from the values the row read.

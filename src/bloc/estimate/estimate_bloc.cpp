@@ -56,13 +56,24 @@ struct EstimateBloc::Services {
 };
 
 EstimateBloc::EstimateBloc(DatabaseProvider& provider, QObject* parent)
+    : EstimateBloc(provider, ExportServices {}, parent)
+{
+}
+
+EstimateBloc::EstimateBloc(DatabaseProvider& provider, ExportServices exportServices, QObject* parent)
     : Bloc(EstimateInitState {}, parent)
     , m_services(std::make_unique<Services>(provider))
+    , m_export(std::move(exportServices))
 {
     setOneAtATime(true);
 }
 
 EstimateBloc::~EstimateBloc() = default;
+
+DatabaseProvider& EstimateBloc::provider() const
+{
+    return m_services->provider;
+}
 
 QCoro::Task<> EstimateBloc::onEvent(EstimateEvent event)
 {

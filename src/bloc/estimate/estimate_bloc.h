@@ -7,6 +7,10 @@
 #include <memory>
 
 class DatabaseProvider;
+class EstimateGenerator;
+class PreferenceStorage;
+class SaveDialog;
+class ShareSheet;
 
 // The state holder of one project's estimate: loads the project with its rooms,
 // stages, works, materials and catalogue sections (recomputing and storing the
@@ -15,7 +19,17 @@ class DatabaseProvider;
 // time, in the order sent.
 class EstimateBloc : public Bloc<EstimateEvent, EstimateState> {
 public:
+    // What the document export needs beside the database; an export without them
+    // ends in an error state.
+    struct ExportServices {
+        std::shared_ptr<SaveDialog> saveDialog;
+        std::shared_ptr<ShareSheet> shareSheet;
+        std::shared_ptr<PreferenceStorage> preferences;
+        QString documentsFolder; // empty: the program's documents folder
+    };
+
     explicit EstimateBloc(DatabaseProvider& provider, QObject* parent = nullptr);
+    EstimateBloc(DatabaseProvider& provider, ExportServices exportServices, QObject* parent = nullptr);
     ~EstimateBloc() override;
 
     // Held data; absent (null) until the first load.
@@ -54,6 +68,16 @@ private:
     QCoro::Task<> on(EstimateWorkDeleteEvent e);
     QCoro::Task<> on(EstimateWorkEditInit e);
     QCoro::Task<> on(EstimateWorkEditEvent e);
+    QCoro::Task<> on(EstimateGenerateEvent e);
+
+    // The estimate as a PDF or xlsx file: the file written, or nothing when the user
+    // cancelled the save dialog; throws with a message for the user on failure.
+    // (estimate_export.cpp)
+    QCoro::Task<std::optional<QString>> generatePdf(EstimateGenerateEvent options);
+    QCoro::Task<std::optional<QString>> generateExcel(EstimateGenerateEvent options);
+    QCoro::Task<std::optional<QString>> generateDocument(EstimateGenerateEvent options, bool pdf);
+    QCoro::Task<> shareDocument(QString file, QRect origin);
+    DatabaseProvider& provider() const;
 
     // False, with a log line, when no estimate has been loaded yet.
     bool loaded(const char* handler) const;
@@ -63,6 +87,7 @@ private:
 
     struct Services;
     std::unique_ptr<Services> m_services;
+    ExportServices m_export;
 
     std::shared_ptr<ProjectEntity> m_project;
     EstimateList<RoomEntity> m_rooms;

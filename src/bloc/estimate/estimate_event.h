@@ -7,6 +7,7 @@
 #include "domain/entities/work_entity.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <variant>
@@ -60,8 +61,21 @@ struct EstimateWorkEditEvent {
     double price = 0.0;
     double count = 0.0;
 };
+// Writes the held estimate as a document file, saves and shares it.
+struct EstimateGenerateEvent {
+    // Where the share sheet is anchored: the sending screen gives the upper half of its window.
+    QRect shareOrigin;
+    QString format; // "pdf" or "excel"
+    bool withMaterials = false;
+    bool splitMaterials = false;
+    bool isExec = false;
+    bool isStep = false;
+    bool includeTax = false;
+    double taxPercent = 0.0;
+    bool taxIncludedInPrice = false;
+};
 
-using EstimateEvent
-    = std::variant<EstimateInitEvent, EstimateMaterialDeleteEvent, EstimateProjectSave, EstimateUpdateProjectEvent,
-        EstimateUpdateRoomEvent, EstimateCreateReport, EstimateUpdateReport, EstimateCreateRework, EstimateUpdateRework,
-        EstimateCreateAccount, EstimateWorkDeleteEvent, EstimateWorkEditInit, EstimateWorkEditEvent>;
+using EstimateEvent = std::variant<EstimateInitEvent, EstimateMaterialDeleteEvent, EstimateProjectSave,
+    EstimateUpdateProjectEvent, EstimateUpdateRoomEvent, EstimateCreateReport, EstimateUpdateReport,
+    EstimateCreateRework, EstimateUpdateRework, EstimateCreateAccount, EstimateWorkDeleteEvent, EstimateWorkEditInit,
+    EstimateWorkEditEvent, EstimateGenerateEvent>;

@@ -34,6 +34,9 @@ public:
     explicit RoomEditBloc(DatabaseProvider& provider, QObject* parent = nullptr);
     ~RoomEditBloc() override;
 
+    // The database it works over; the editor's lookups read the same one.
+    DatabaseProvider& provider() const { return m_provider; }
+
     // Held data; the lists are the objects the states carry.
     const RoomPtr& room() const { return m_room; }
     const std::shared_ptr<ProjectEntity>& project() const { return m_project; }

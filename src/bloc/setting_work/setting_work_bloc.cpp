@@ -22,13 +22,18 @@ bool isSavedBefore(const std::optional<qint64>& id)
 
 } // namespace
 
-SettingWorkBloc::SettingWorkBloc(DatabaseProvider& provider, QObject* parent)
+SettingWorkBloc::SettingWorkBloc(DatabaseProvider& provider, WorksExchangeSeams seams, QObject* parent)
     : Bloc(SettingWorkInitial {}, parent)
     , m_applicabilityRepository(std::make_unique<SettingApplicabilityRepository>(provider))
     , m_workRepository(std::make_unique<SettingWorkRepository>(provider))
     , m_stepRepository(std::make_unique<SettingStepRepository>(provider))
     , m_catalogue(provider)
+    , m_exchange(provider)
+    , m_seams(std::move(seams))
 {
+    // The imports (the only kinds that are not concurrent) wait in one queue in the
+    // order they came, whatever their format, so two never plan on one catalogue.
+    setOneAtATime(true);
 }
 
 SettingWorkBloc::~SettingWorkBloc() = default;

@@ -2,15 +2,21 @@
 
 #include "bloc/bloc.h"
 #include "data/dao/setting_work_catalogue_dao.h"
+#include "data/dao/works_exchange_dao.h"
 #include "domain/entities/setting_step_entity.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class DatabaseProvider;
+class OpenFileDialog;
+class SaveDialog;
+class ShareSheet;
 class SettingApplicabilityRepository;
 class SettingStepRepository;
 class SettingWorkRepository;
@@ -53,11 +59,28 @@ struct SettingWorkDeleteAllWorksEvent { };
 struct SaveApplicabilitiesOrderEvent {
     QList<SettingApplicabilityEntity> applicabilities;
 };
+// The file exchange of the catalogue. An export carries where the share sheet
+// opens (the upper half of the sender's window); an import its mode, "replace",
+// "insert" or "merge".
+struct SettingWorkExportWorksEvent {
+    QRect origin;
+};
+struct SettingWorkExportExcelWorksEvent {
+    QRect origin;
+};
+struct SettingWorkImportWorksEvent {
+    QString mode;
+};
+struct SettingWorkImportExcelWorksEvent {
+    QString mode;
+};
 
-using SettingWorkEvent = std::variant<SettingWorkApplicabilitiesInitEvent, SettingWorkInitEvent,
-    SettingWorkEditInitEvent, SettingWorkSaveEvent, SettingWorkDeleteEvent, SettingWorkGroupAddEvent,
-    SettingWorkGroupDeleteEvent, SettingWorkMaterialAddEvent, SettingWorkMaterialUpdateEvent,
-    SettingWorkMaterialDeleteEvent, SettingWorkDeleteAllWorksEvent, SaveApplicabilitiesOrderEvent>;
+using SettingWorkEvent
+    = std::variant<SettingWorkApplicabilitiesInitEvent, SettingWorkInitEvent, SettingWorkEditInitEvent,
+        SettingWorkSaveEvent, SettingWorkDeleteEvent, SettingWorkGroupAddEvent, SettingWorkGroupDeleteEvent,
+        SettingWorkMaterialAddEvent, SettingWorkMaterialUpdateEvent, SettingWorkMaterialDeleteEvent,
+        SettingWorkDeleteAllWorksEvent, SaveApplicabilitiesOrderEvent, SettingWorkExportWorksEvent,
+        SettingWorkExportExcelWorksEvent, SettingWorkImportWorksEvent, SettingWorkImportExcelWorksEvent>;
 
 struct SettingWorkInitial { };
 struct SettingWorkApplicabilitiesInitState {
@@ -79,8 +102,13 @@ struct SettingWorkBusyAlert {
 };
 struct SettingWorkBusyAlertClose { };
 struct ApplicabilitiesOrderSavedState { };
+// An import was written; the sections it deleted (by uuid) are to be announced to
+// the server like a hand delete.
+struct SettingWorkImportDoneState {
+    QStringList deletedApplicabilities;
+};
 // A load or write failed; nothing of it was stored. `operation` names the event kind
-// ("load", "save", "delete", "clear", "order").
+// ("load", "save", "delete", "clear", "order", "export", "import").
 struct SettingWorkErrorState {
     QString operation;
     QString message;
@@ -88,7 +116,15 @@ struct SettingWorkErrorState {
 
 using SettingWorkState = std::variant<SettingWorkInitial, SettingWorkApplicabilitiesInitState, SettingWorkInitState,
     SettingWorkEditInitState, SettingWorkSaveState, SettingWorkBusyAlert, SettingWorkBusyAlertClose,
-    ApplicabilitiesOrderSavedState, SettingWorkErrorState>;
+    ApplicabilitiesOrderSavedState, SettingWorkImportDoneState, SettingWorkErrorState>;
+
+// The platform seams the file exchange needs; without them the exchange events
+// end in an error state.
+struct WorksExchangeSeams {
+    std::shared_ptr<SaveDialog> saveDialog;
+    std::shared_ptr<OpenFileDialog> openFileDialog;
+    std::shared_ptr<ShareSheet> shareSheet;
+};
 
 // The one holder behind the works catalogue screens: the sections, the works of one
 // section and type, the edit buffer of the work under edit, and the catalogue-wide
@@ -97,7 +133,7 @@ using SettingWorkState = std::variant<SettingWorkInitial, SettingWorkApplicabili
 class SettingWorkBloc : public Bloc<SettingWorkEvent, SettingWorkState> {
     Q_OBJECT
 public:
-    explicit SettingWorkBloc(DatabaseProvider& provider, QObject* parent = nullptr);
+    explicit SettingWorkBloc(DatabaseProvider& provider, WorksExchangeSeams seams = {}, QObject* parent = nullptr);
     ~SettingWorkBloc() override;
 
     const QList<SettingApplicabilityEntity>& applicabilities() const { return m_applicabilities; }
@@ -121,20 +157,34 @@ public:
     QCoro::Task<> on(SettingWorkMaterialDeleteEvent event);
     QCoro::Task<> on(SettingWorkDeleteAllWorksEvent event);
     QCoro::Task<> on(SaveApplicabilitiesOrderEvent event);
+    QCoro::Task<> on(SettingWorkExportWorksEvent event);
+    QCoro::Task<> on(SettingWorkExportExcelWorksEvent event);
+    QCoro::Task<> on(SettingWorkImportWorksEvent event);
+    QCoro::Task<> on(SettingWorkImportExcelWorksEvent event);
+
+    // Every catalogue work with its norms and members, in stored order.
+    QCoro::Task<QList<SettingWorkModel>> getAllSettingWorksModels();
 
 protected:
     QCoro::Task<> onEvent(SettingWorkEvent event) override { return dispatchEvent(this, std::move(event)); }
+    EventMode eventMode(const SettingWorkEvent& event) const override;
 
 private:
     QCoro::Task<> saveWork(SettingWorkEntity work);
     QCoro::Task<> reloadWorks();
     void emitEditState();
     void emitError(const QString& operation, const std::exception& error);
+    enum class ExchangeFormat { Json, Excel };
+    QCoro::Task<> exportWorks(ExchangeFormat format, QRect origin);
+    QCoro::Task<> importWorks(ExchangeFormat format, QString mode);
+    QCoro::Task<WorksImportOutcome> runImport(ExchangeFormat format, QString mode);
 
     std::unique_ptr<SettingApplicabilityRepository> m_applicabilityRepository;
     std::unique_ptr<SettingWorkRepository> m_workRepository;
     std::unique_ptr<SettingStepRepository> m_stepRepository;
     SettingWorkCatalogueDao m_catalogue;
+    WorksExchangeDao m_exchange;
+    WorksExchangeSeams m_seams;
 
     QList<SettingApplicabilityEntity> m_applicabilities;
     QList<SettingWorkEntity> m_works;

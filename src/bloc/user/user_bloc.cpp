@@ -47,7 +47,7 @@ QString userStateName(const UserState& state)
         "UserConfirmStateState", "UserProfileUpdatedState", "UserMaxAuthCompletedState", "UserErrorState",
         "UserRegisterStateState", "UserGotCodeSuccessState", "UserRecoverPasswordSuccessState",
         "UserDeleteAccountState", "UserMaxAuthStartingState", "UserMaxAuthPendingState",
-        "UserMaxAuthFallbackRequiredState", "UserMaxAuthSmsFallbackReadyState"};
+        "UserMaxAuthFallbackRequiredState", "UserMaxAuthSmsFallbackReadyState", "DatabaseImportState"};
     static_assert(std::size(names) == std::variant_size_v<UserState>);
     return QString::fromLatin1(names[state.index()]);
 }

@@ -5,14 +5,20 @@
 #include "domain/entities/sms_entity.h"
 #include "domain/entities/user_entity.h"
 
+#include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
+class AppLocalizations;
+class DatabaseProvider;
+class OpenFileDialog;
 class PreferenceStorage;
 class PreferenceStore;
 class QTimer;
+class ShareSheet;
 class TarvikRepository;
 
 struct UserInitEvent { };
@@ -58,10 +64,19 @@ struct UserConfirmMaxSmsFallbackEvent {
     QString sessionId;
     QString code;
 };
+// Hands the database file to the share sheet; the sheet is anchored on the top half
+// of a screen of this size.
+struct DatabaseExportEvent {
+    QSize screenSize;
+};
+// Replaces the database file by one the user picks; texts from this catalogue.
+struct UserImportDBEvent {
+    std::shared_ptr<const AppLocalizations> l10n;
+};
 using UserEvent = std::variant<UserInitEvent, UserRefreshEvent, UserLoginEvent, UserRegisterEvent, UserConfirmEvent,
     UserGetCodeEvent, UserRecoverPasswordEvent, UserLogoutEvent, UserDeleteAccountEvent, UserUpdateProfileEvent,
     UserStartMaxLoginEvent, UserStartMaxRegisterEvent, UserCheckMaxSessionEvent, UserStartMaxSmsFallbackEvent,
-    UserConfirmMaxSmsFallbackEvent>;
+    UserConfirmMaxSmsFallbackEvent, DatabaseExportEvent, UserImportDBEvent>;
 
 struct UserInitial { };
 struct UserLoading { };
@@ -92,6 +107,9 @@ struct UserRecoverPasswordSuccessState { };
 struct UserDeleteAccountState {
     QString errorText;
 };
+struct DatabaseImportState {
+    QString message;
+};
 struct UserMaxAuthStartingState { };
 struct UserMaxAuthPendingState {
     MaxAuthSessionEntity session;
@@ -105,7 +123,7 @@ struct UserMaxAuthSmsFallbackReadyState {
 using UserState = std::variant<UserInitial, UserLoading, UserData, UserLoginStateState, UserConfirmStateState,
     UserProfileUpdatedState, UserMaxAuthCompletedState, UserErrorState, UserRegisterStateState, UserGotCodeSuccessState,
     UserRecoverPasswordSuccessState, UserDeleteAccountState, UserMaxAuthStartingState, UserMaxAuthPendingState,
-    UserMaxAuthFallbackRequiredState, UserMaxAuthSmsFallbackReadyState>;
+    UserMaxAuthFallbackRequiredState, UserMaxAuthSmsFallbackReadyState, DatabaseImportState>;
 
 // A UserData state or one of its four kinds: the user it carries; nothing for any
 // other state. (The outer optional tells whether it is a UserData at all.)
@@ -133,6 +151,15 @@ public:
     QCoro::Task<std::optional<UserEntity>> getUserFromCache();
     QCoro::Task<std::optional<UserEntity>> getUserFromInternet(QString login, QString password);
 
+    // What the export and the import of the database file need; without them the
+    // export does nothing and the import reports an error.
+    struct FileServices {
+        std::shared_ptr<ShareSheet> share;
+        std::shared_ptr<OpenFileDialog> open;
+        DatabaseProvider* database = nullptr;
+    };
+    void setFileServices(FileServices services);
+
     bool revalidationScheduled() const;
     static QString formatErrorMessage(const QString& error, const QString& fallback);
 
@@ -158,6 +185,9 @@ private:
     QCoro::Task<> on(UserCheckMaxSessionEvent e);
     QCoro::Task<> on(UserStartMaxSmsFallbackEvent e);
     QCoro::Task<> on(UserConfirmMaxSmsFallbackEvent e);
+    QCoro::Task<> on(DatabaseExportEvent e);
+    QCoro::Task<> on(UserImportDBEvent e);
+    QString databasePath() const;
 
     QCoro::Task<> startMaxSession(
         QString intent, std::optional<QString> phone, std::optional<QString> name, QString failureText);
@@ -178,4 +208,5 @@ private:
     quint64 m_generation = 0;
     QTimer* m_revalidation = nullptr;
     quint64 m_revalidationGeneration = 0;
+    FileServices m_files;
 };

@@ -75,6 +75,10 @@ QString AppConfig::whatsappSupportUrl()
 {
     return value("TARVIK_WHATSAPP_SUPPORT_URL", TARVIK_WHATSAPP_SUPPORT_URL_DEFAULT);
 }
+QString AppConfig::agreementUrl()
+{
+    return value("TARVIK_AGREEMENT_URL", TARVIK_AGREEMENT_URL_DEFAULT);
+}
 QString AppConfig::aboutCardPicture()
 {
     return value("TARVIK_ABOUT_CARD_PICTURE", TARVIK_ABOUT_CARD_PICTURE_DEFAULT);

@@ -27,6 +27,8 @@ public:
     static QString youtubeUrl(); // TARVIK_YOUTUBE_URL
     static QString maxSupportUrl(); // TARVIK_MAX_SUPPORT_URL
     static QString whatsappSupportUrl(); // TARVIK_WHATSAPP_SUPPORT_URL
+    // The terms of service shown from the registration screen (empty: nothing opens).
+    static QString agreementUrl(); // TARVIK_AGREEMENT_URL
     // A picture file drawn behind the about cards (empty: the cards draw their own).
     static QString aboutCardPicture(); // TARVIK_ABOUT_CARD_PICTURE
 

@@ -1,6 +1,8 @@
 #include "data/dao/setting_material_dao.h"
 
+#include "core/helpers/date_time_value.h"
 #include "core/helpers/string_extension.h"
+#include "core/helpers/uuid_generator.h"
 
 namespace {
 const QString kTitleMatch = QStringLiteral(" WHERE title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?");
@@ -50,12 +52,52 @@ QCoro::Task<std::optional<SettingMaterialEntity>> SettingMaterialDao::getByUUID(
     return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
 }
 
-QCoro::Task<> SettingMaterialDao::deleteAllUnusedSettingsMaterials()
+QCoro::Task<QStringList> SettingMaterialDao::deleteAllUnusedSettingsMaterials()
 {
     // NULL links are left out of the list: "id NOT IN (…, NULL)" would match no row
     // at all and keep every unused material.
-    static const QString sql
-        = QStringLiteral("DELETE FROM SettingMaterial WHERE id NOT IN ("
+    static const QString unused
+        = QStringLiteral(" FROM SettingMaterial WHERE id NOT IN ("
                          "SELECT DISTINCT settingMaterial FROM SettingWorkMaterial WHERE settingMaterial IS NOT NULL)");
-    return runJob([](Connection& c) { c.execute(sql); });
+    return runJob([](Connection& c) {
+        return c.transaction(
+            [](Connection& t) {
+                QStringList uuids;
+                for (const SqlRow& row : t.query(QStringLiteral("SELECT uuid") + unused)) {
+                    const QString uuid = row.value(QStringLiteral("uuid")).toString();
+                    if (!uuid.isEmpty())
+                        uuids << uuid;
+                }
+                t.execute(QStringLiteral("DELETE") + unused);
+                return uuids;
+            },
+            Connection::Lock::Immediate);
+    });
+}
+
+QCoro::Task<qint64> SettingMaterialDao::deleteWithNorms(qint64 id)
+{
+    const QString now = dateTimeToText(DateTimeValue::now());
+    return runJob([id, now](Connection& c) {
+        return c.transaction(
+            [&](Connection& t) -> qint64 {
+                const QVariant key = QVariant::fromValue<qint64>(id);
+                const SqlRows works = t.query(
+                    QStringLiteral("SELECT settingWork, COUNT(*) AS lost FROM SettingWorkMaterial "
+                                   "WHERE settingMaterial = ? AND settingWork IS NOT NULL GROUP BY settingWork"),
+                    {key});
+                t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingMaterial = ?"), {key});
+                for (const SqlRow& work : works) {
+                    t.execute(
+                        QStringLiteral("UPDATE SettingWork SET materialCount = MAX(COALESCE(materialCount, 0) - ?, 0), "
+                                       "isEdited = 1, version = COALESCE(version, 0) + 1, "
+                                       "uuid = CASE WHEN uuid IS NULL OR uuid = '' THEN ? ELSE uuid END, "
+                                       "dateUpdate = ? WHERE id = ?"),
+                        {work.value(QStringLiteral("lost")), UuidGenerator::v4(), now,
+                            work.value(QStringLiteral("settingWork"))});
+                }
+                return t.execute(QStringLiteral("DELETE FROM SettingMaterial WHERE id = ?"), {key});
+            },
+            Connection::Lock::Immediate);
+    });
 }

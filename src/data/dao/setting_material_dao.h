@@ -31,8 +31,13 @@ public:
     QCoro::Task<qint64> create(SettingMaterialEntity material) { return insertEntity(std::move(material)); }
     QCoro::Task<qint64> update(SettingMaterialEntity material) { return updateEntity(std::move(material)); }
     QCoro::Task<qint64> deleteById(qint64 id) { return deleteRow(id); }
-    // Removes every material that no catalogue work's material norm names.
-    QCoro::Task<> deleteAllUnusedSettingsMaterials();
+    // Removes every material that no catalogue work's material norm names, in one
+    // transaction; the uuids of the removed materials (empty ones left out).
+    QCoro::Task<QStringList> deleteAllUnusedSettingsMaterials();
+    // Removes the material with the norms that name it, in one transaction; each work
+    // that loses norms gets its materialCount lowered and the work save marks. Rows
+    // of the material removed (0 or 1).
+    QCoro::Task<qint64> deleteWithNorms(qint64 id);
 
     // The rubric key of the list without text: the rubric's id, 0 for none and for the root (1).
     static qint64 rubricKey(const std::optional<SettingRubricEntity>& rubric);

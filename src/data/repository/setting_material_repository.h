@@ -35,7 +35,10 @@ public:
         return m_dao.update(std::move(material));
     }
     QCoro::Task<qint64> deleteSettingMaterialById(qint64 id) { return m_dao.deleteById(id); }
-    QCoro::Task<> deleteAllUnusedSettingMaterials() { return m_dao.deleteAllUnusedSettingsMaterials(); }
+    // The uuids of the removed materials.
+    QCoro::Task<QStringList> deleteAllUnusedSettingMaterials() { return m_dao.deleteAllUnusedSettingsMaterials(); }
+    // The material with the norms that name it (see SettingMaterialDao::deleteWithNorms).
+    QCoro::Task<qint64> deleteSettingMaterialWithNorms(qint64 id) { return m_dao.deleteWithNorms(id); }
 
 private:
     SettingMaterialDao m_dao;

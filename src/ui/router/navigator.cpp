@@ -85,9 +85,10 @@ void Navigator::settle()
     Q_EMIT stackChanged();
 }
 
-void Navigator::removeEntry(int index, const QVariant& result)
+bool Navigator::removeEntry(int index, const QVariant& result)
 {
     Entry entry = m_entries.takeAt(index);
+    const bool named = entry.page && !entry.page->routeName().isEmpty();
     if (entry.page) {
         disconnect(entry.page, &QObject::destroyed, this, nullptr);
         m_layout->removeWidget(entry.page);
@@ -95,6 +96,15 @@ void Navigator::removeEntry(int index, const QVariant& result)
         entry.page->deleteLater();
     }
     entry.completion->complete(result);
+    return named;
+}
+
+void Navigator::revealTop(bool namedPageClosed)
+{
+    if (!namedPageClosed)
+        return;
+    if (Page* top = currentPage())
+        top->visibleAgain();
 }
 
 void Navigator::showTop()
@@ -174,8 +184,9 @@ bool Navigator::pop(const QVariant& result)
         devLog(QStringLiteral("Navigator"), QStringLiteral("pop refused: the last page stays"));
         return false;
     }
-    removeEntry(m_entries.size() - 1, result);
+    const bool named = removeEntry(m_entries.size() - 1, result);
     settle();
+    revealTop(named);
     return true;
 }
 
@@ -195,12 +206,30 @@ QCoro::Task<bool> Navigator::maybePop(QVariant result)
 void Navigator::popUntil(const RoutePredicate& keep)
 {
     bool removed = false;
+    bool named = false;
     while (canPop() && !(keep && keep(currentPage()))) {
-        removeEntry(m_entries.size() - 1, {});
+        named = removeEntry(m_entries.size() - 1, {}) || named;
         removed = true;
     }
-    if (removed)
+    if (removed) {
         settle();
+        revealTop(named);
+    }
+}
+
+QCoro::Task<void> Navigator::backAction()
+{
+    if (canPop()) {
+        co_await maybePop();
+        co_return;
+    }
+    QPointer<Navigator> self(this);
+    QPointer<Page> top = currentPage();
+    if (!top || !top->leavesProgramOnBack())
+        co_return;
+    const bool leave = co_await top->willPop();
+    if (leave && self && top && self->currentPage() == top)
+        Q_EMIT self->leaveRequested();
 }
 
 bool Navigator::canPop() const

@@ -90,6 +90,10 @@ public:
     QCoro::Task<bool> maybePop(QVariant result = {});
     // Pops pages until `keep` answers true for the top page (or one page is left).
     void popUntil(const RoutePredicate& keep);
+    // The user's back action (Esc, the mouse's back button): maybePop; on the only
+    // page, one that leaves the program on back and agrees in willPop() asks for
+    // the program to close (leaveRequested).
+    QCoro::Task<void> backAction();
 
     bool canPop() const;
     int depth() const;
@@ -108,6 +112,8 @@ public:
 Q_SIGNALS:
     // The stack changed (push, pop, replace, remove).
     void stackChanged();
+    // A back action on the only page asked to leave the program.
+    void leaveRequested();
 
 private:
     struct Entry {
@@ -123,7 +129,11 @@ private:
     Entry pushEntry(Page* page);
     // Shows the top page and announces the change.
     void settle();
-    void removeEntry(int index, const QVariant& result);
+    // Removes the entry; true when its page had been opened by a named route.
+    bool removeEntry(int index, const QVariant& result);
+    // After pages above it closed: tells the new top page it is visible again when
+    // one of them had been opened by a named route.
+    void revealTop(bool namedPageClosed);
     void showTop();
     static QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<RouteCompletion> completion);
 

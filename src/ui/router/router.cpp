@@ -6,13 +6,28 @@
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
+#include "ui/screens/account/account_page.h"
+#include "ui/screens/account/user_login.h"
+#include "ui/screens/account/user_password.h"
+#include "ui/screens/account/user_register.h"
+#include "ui/screens/estimate/estimate_viewer.h"
+#include "ui/screens/estimate/project_estimate_screen.h"
+#include "ui/screens/onboarding/wizard_screen.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
+#include "ui/screens/projects/room/project_room_detail_screen.h"
+#include "ui/screens/projects/room/project_room_edit_screen.h"
+#include "ui/screens/projects/room/room_data_holes_edit_widget.h"
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
+#include "ui/screens/settings_materials/settings_materials_edit_screen.h"
+#include "ui/screens/settings_materials/settings_materials_screen.h"
+#include "ui/screens/settings_rooms/settings_rooms_screen.h"
+#include "ui/screens/settings_steps/settings_steps_screen.h"
 #include "ui/screens/settings_works/setting_applicability_edit_screen.h"
+#include "ui/screens/settings_works/settings_work_edit_screen.h"
 #include "ui/screens/settings_works/settings_work_group_screen.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/screens/welcome/main_screen.h"
@@ -48,6 +63,11 @@ RouteDefinition map(const char* name, const char* screen, QList<RouteArgument> a
         std::move(arguments), {}, std::move(factory)};
 }
 
+Page* materialsScreen(const RouteArguments& a)
+{
+    return new SettingsMaterialsScreen(a.object<SettingRubricEntity>(QStringLiteral("rubric")));
+}
+
 QList<RouteArgument> viewerTax()
 {
     return {boolOr(QStringLiteral("includeTax"), false), realOr(QStringLiteral("taxPercent"), 0.0),
@@ -73,20 +93,28 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments&) { return new SettingsCompanyScreen(); })
           << none(Routes::settingsDetails, "SettingsDetailsScreen", {},
                  [](const RouteArguments&) { return new SettingsDetailsScreen(); })
-          << none(Routes::deleteAccount, "AccountPage") << none(Routes::userLogin, "UserLogin")
-          << none(Routes::userRegister, "UserRegister") << none(Routes::userPassword, "UserPassword")
+          << none(Routes::deleteAccount, "AccountPage", {}, [](const RouteArguments&) { return new AccountPage(); })
+          << none(Routes::userLogin, "UserLogin", {}, [](const RouteArguments&) { return new UserLogin(); })
+          << none(Routes::userRegister, "UserRegister", {}, [](const RouteArguments&) { return new UserRegister(); })
+          << none(Routes::userPassword, "UserPassword", {}, [](const RouteArguments&) { return new UserPassword(); })
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
-          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}})
-          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}});
+          << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(false); })
+          << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}},
+                 [](const RouteArguments&) { return new ProjectWizardScreen(true); });
 
     // Work and material catalogues.
-    table << object(
-        Routes::settingsMaterials, "SettingsMaterialsScreen", objectOrNone(QStringLiteral("rubric"), rubricType))
+    table << object(Routes::settingsMaterials, "SettingsMaterialsScreen",
+        objectOrNone(QStringLiteral("rubric"), rubricType), materialsScreen)
           << map(Routes::settingsMaterialsEdit, "SettingsMaterialsEditScreen",
                  {objectOrNone(QStringLiteral("rubric"), rubricType),
-                     objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))})
+                     objectOrNone(QStringLiteral("material"), QStringLiteral("SettingMaterialEntity"))},
+                 [](const RouteArguments& a) {
+                     return new SettingsMaterialsEditScreen(a.object<SettingRubricEntity>(QStringLiteral("rubric")),
+                         a.object<SettingMaterialEntity>(QStringLiteral("material")));
+                 })
           << object(Routes::settingsApplicabilitiesEdit, "SettingApplicabilityEditScreen",
                  objectOrNone(QStringLiteral("applicability"), applicabilityType),
                  [](const RouteArguments& a) {
@@ -97,7 +125,12 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments&) { return new SettingsWorksApplicabilitiesScreen(); })
           << map(Routes::settingsWorksEdit, "SettingsWorkEditScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
-                     objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))})
+                     objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))},
+                 [](const RouteArguments& a) {
+                     return new SettingsWorkEditScreen(
+                         *a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")),
+                         a.object<SettingWorkEntity>(QStringLiteral("settingWork")));
+                 })
           << map(Routes::settingsWorksGroup, "SettingsWorkGroupScreen",
                  {objectRequired(QStringLiteral("applicability"), applicabilityType),
                      objectOrNone(QStringLiteral("settingWork"), QStringLiteral("SettingWorkEntity"))},
@@ -106,12 +139,20 @@ QList<RouteDefinition> buildTable()
                          *a.object<SettingApplicabilityEntity>(QStringLiteral("applicability")),
                          a.object<SettingWorkEntity>(QStringLiteral("settingWork")));
                  })
-          << none(Routes::settingsRooms, "SettingsRoomsScreen")
+          << none(Routes::settingsRooms, "SettingsRoomsScreen", {},
+                 [](const RouteArguments&) { return new SettingsRoomsScreen(); })
           << object(Routes::settingsRoomsEdit, "SettingsRoomsEditScreen",
-                 objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")))
-          << none(Routes::settingsSteps, "SettingsStepsScreen")
+                 objectOrNone(QStringLiteral("room"), QStringLiteral("SettingRoomEntity")),
+                 [](const RouteArguments& a) {
+                     return new SettingsRoomsEditScreen(a.object<SettingRoomEntity>(QStringLiteral("room")));
+                 })
+          << none(Routes::settingsSteps, "SettingsStepsScreen", {},
+                 [](const RouteArguments&) { return new SettingsStepsScreen(); })
           << object(Routes::settingsStepsEdit, "SettingsStepsEditScreen",
-                 objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")));
+                 objectOrNone(QStringLiteral("step"), QStringLiteral("SettingStepEntity")),
+                 [](const RouteArguments& a) {
+                     return new SettingsStepsEditScreen(a.object<SettingStepEntity>(QStringLiteral("step")));
+                 });
 
     // Projects, rooms and outlines.
     table << none(Routes::projects, "ProjectsScreen", {}, [](const RouteArguments&) { return new ProjectsScreen(); })
@@ -125,13 +166,27 @@ QList<RouteDefinition> buildTable()
                          id ? std::optional<qint64>(*id) : std::nullopt, a.toInt(QStringLiteral("copy")));
                  })
           << map(Routes::room, "ProjectRoomDetailScreen",
-                 {intRequired(projectId), intRequired(QStringLiteral("roomId"))})
+                 {intRequired(projectId), intRequired(QStringLiteral("roomId"))},
+                 [](const RouteArguments& a) {
+                     return new ProjectRoomDetailScreen(
+                         a.toInt(QStringLiteral("projectId")), a.toInt(QStringLiteral("roomId")));
+                 })
           << map(Routes::roomEdit, "ProjectRoomEditScreen",
                  {intOrNone(projectId), intOrNone(QStringLiteral("roomId")),
-                     objectOrNone(QStringLiteral("initialSketch"), sketchType)})
+                     objectOrNone(QStringLiteral("initialSketch"), sketchType)},
+                 [](const RouteArguments& a) {
+                     const std::optional<int> project = a.optionalInt(QStringLiteral("projectId"));
+                     const std::optional<int> room = a.optionalInt(QStringLiteral("roomId"));
+                     return new ProjectRoomEditScreen(project ? std::optional<qint64>(*project) : std::nullopt,
+                         room ? std::optional<qint64>(*room) : std::nullopt, a.value(QStringLiteral("initialSketch")));
+                 })
           << map(Routes::roomEditHole, "RoomDataHolesEditWidget",
                  {objectRequired(QStringLiteral("hole"), QStringLiteral("HoleEntity")),
-                     intOrNone(QStringLiteral("index"))})
+                     intOrNone(QStringLiteral("index"))},
+                 [](const RouteArguments& a) {
+                     return new RoomDataHolesEditWidget(
+                         *a.object<HoleEntity>(QStringLiteral("hole")), a.optionalInt(QStringLiteral("index")));
+                 })
           << map(Routes::roomEditComplex, "RoomDataComplexEditWidget", {intOrNone(QStringLiteral("index"))})
           << map(Routes::roomEditComplex2, "RoomDataComplex2EditWidget",
                  {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
@@ -144,14 +199,40 @@ QList<RouteDefinition> buildTable()
             notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))})
           << map(Routes::estimate, "ProjectEstimateScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("autoOpenSend")),
-                     intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))})
+                     intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))},
+                 [](const RouteArguments& a) {
+                     ProjectEstimateScreen::Arguments e;
+                     e.projectId = a.toInt(QStringLiteral("projectId"));
+                     e.type = a.optionalInt(QStringLiteral("type")).value_or(0);
+                     e.autoOpenSend = a.optionalInt(QStringLiteral("autoOpenSend")) == 1;
+                     e.sendExcel = a.optionalInt(QStringLiteral("sendFormat")) == 1;
+                     e.sendWithMaterials = a.optionalInt(QStringLiteral("sendWithMaterials")) == 1;
+                     return new ProjectEstimateScreen(e);
+                 })
           << map(Routes::estimateExec, "ProjectEstimateExecScreen",
-                 {intRequired(projectId), intOrNone(QStringLiteral("type"))})
+                 {intRequired(projectId), intOrNone(QStringLiteral("type"))},
+                 [](const RouteArguments& a) {
+                     ProjectEstimateScreen::Arguments e;
+                     e.projectId = a.toInt(QStringLiteral("projectId"));
+                     e.type = a.optionalInt(QStringLiteral("type")).value_or(0);
+                     return new ProjectEstimateExecScreen(e);
+                 })
           << map(Routes::estimateViewer, "EstimateViewer",
                  QList<RouteArgument> {boolRequired(QStringLiteral("withMaterials")),
                      boolRequired(QStringLiteral("splitMaterials")), boolRequired(QStringLiteral("isExec")),
                      boolRequired(QStringLiteral("isStep"))}
-                     + viewerTax())
+                     + viewerTax(),
+                 [](const RouteArguments& a) {
+                     EstimateViewer::Options o;
+                     o.withMaterials = a.toBool(QStringLiteral("withMaterials"));
+                     o.splitMaterials = a.toBool(QStringLiteral("splitMaterials"));
+                     o.isExec = a.toBool(QStringLiteral("isExec"));
+                     o.isStep = a.toBool(QStringLiteral("isStep"));
+                     o.includeTax = a.toBool(QStringLiteral("includeTax"));
+                     o.taxPercent = a.toReal(QStringLiteral("taxPercent"));
+                     o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
+                     return new EstimateViewer(o);
+                 })
           << map(Routes::reports, "ProjectReportsScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
           << map(Routes::reportsExec, "ProjectReportsExecScreen",
@@ -192,7 +273,7 @@ QList<RouteDefinition> buildTable()
 const RouteDefinition& rubricRule()
 {
     static const RouteDefinition rule = object(Routes::settingsMaterialsRubric, "SettingsMaterialsScreen",
-        objectOrNone(QStringLiteral("rubric"), QStringLiteral("SettingRubricEntity")));
+        objectOrNone(QStringLiteral("rubric"), QStringLiteral("SettingRubricEntity")), materialsScreen);
     return rule;
 }
 

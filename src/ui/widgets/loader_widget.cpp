@@ -59,7 +59,8 @@ LoaderWidget::LoaderWidget(const QString& text, QWidget* parent)
     layout->addWidget(new CircularProgress(36, 4.0, this), 0, Qt::AlignHCenter);
     m_label->setAlignment(Qt::AlignHCenter);
     m_label->setWordWrap(true);
-    layout->addWidget(m_label, 0, Qt::AlignHCenter);
+    // Full width: a wrapped label squeezed to its first hint loses the lines after the first.
+    layout->addWidget(m_label);
     layout->addStretch();
     setText(text);
 }

@@ -1,8 +1,14 @@
 #include "ui/widgets/message_box.h"
 
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 #include <deque>
 
@@ -11,6 +17,7 @@ namespace {
 struct TestHooks {
     bool testMode = false;
     std::deque<MessageBox::Answer> answers;
+    std::deque<std::optional<int>> choices;
     QList<MessageBox::Asked> asked;
 };
 
@@ -70,11 +77,72 @@ void MessageBox::information(QWidget* parent, const QString& title, const QStrin
     box.exec();
 }
 
+QDialog* MessageBox::choiceDialog(QWidget* parent, const QString& title, const QString& text,
+    const QStringList& choices, int defaultChoice, const QString& confirmText, const QString& dismissText)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("choiceDialog"));
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
+    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    layout->addWidget(heading);
+    if (!text.isEmpty()) {
+        auto* message = new QLabel(text, dialog);
+        message->setWordWrap(true);
+        layout->addWidget(message);
+    }
+    auto* group = new QButtonGroup(dialog);
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* option = new QRadioButton(choices[i], dialog);
+        option->setChecked(i == defaultChoice);
+        group->addButton(option, i);
+        layout->addWidget(option);
+    }
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* confirm = buttons->addButton(confirmText, QDialogButtonBox::AcceptRole);
+    confirm->setDefault(true);
+    buttons->addButton(dismissText, QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog;
+}
+
+std::optional<int> MessageBox::choose(QWidget* parent, const QString& title, const QString& text,
+    const QStringList& choices, int defaultChoice, const QString& confirmText, const QString& dismissText)
+{
+    hooks().asked.append({title, text, choices + QStringList {confirmText, dismissText}});
+    auto& h = hooks();
+    if (inTestMode() || !h.choices.empty()) {
+        if (h.choices.empty())
+            return std::nullopt;
+        const std::optional<int> choice = h.choices.front();
+        h.choices.pop_front();
+        return choice;
+    }
+    QDialog* dialog = choiceDialog(parent, title, text, choices, defaultChoice, confirmText, dismissText);
+    const int result = dialog->exec();
+    const auto* group = dialog->findChild<QButtonGroup*>();
+    const int chosen = group ? group->checkedId() : -1;
+    delete dialog;
+    if (result != QDialog::Accepted || chosen < 0)
+        return std::nullopt;
+    return chosen;
+}
+
+void MessageBox::setNextChoice(std::optional<int> choice)
+{
+    hooks().choices.push_back(choice);
+}
+
 void MessageBox::setTestMode(bool on)
 {
     hooks().testMode = on;
-    if (!on)
+    if (!on) {
         hooks().answers.clear();
+        hooks().choices.clear();
+    }
 }
 
 void MessageBox::setNextAnswer(Answer answer)

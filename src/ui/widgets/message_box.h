@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QDialog;
 class QWidget;
 
 // Every modal question and notice of the program goes through here, so that tests
@@ -21,9 +24,20 @@ public:
     // A notice with one closing button.
     static void information(QWidget* parent, const QString& title, const QString& text, const QString& closeText);
 
+    // A choice of one option among several (one per row, `defaultChoice` selected
+    // at first): the index chosen with the confirming button, or nothing when
+    // dismissed.
+    static std::optional<int> choose(QWidget* parent, const QString& title, const QString& text,
+        const QStringList& choices, int defaultChoice, const QString& confirmText, const QString& dismissText);
+    // The choice dialog itself, not shown (screenshots).
+    static QDialog* choiceDialog(QWidget* parent, const QString& title, const QString& text, const QStringList& choices,
+        int defaultChoice, const QString& confirmText, const QString& dismissText);
+
     // Tests.
     static void setTestMode(bool on);
     static void setNextAnswer(Answer answer);
+    // The next choice dialog answers this index (nothing: dismissed).
+    static void setNextChoice(std::optional<int> choice);
     // What a dialog showed (tests).
     struct Asked {
         QString title;

@@ -42,6 +42,14 @@ public:
     // leaves the page; false keeps the page. A direct Navigator::pop is not asked.
     virtual QCoro::Task<bool> willPop();
 
+    // Called when the page is the top again because a page pushed over it by a named
+    // route closed (a form, a detail page). List pages reload here.
+    virtual void visibleAgain() { }
+
+    // Whether a confirmed back action on the navigator's only page closes the
+    // program (list pages with a double-back guard); otherwise it does nothing there.
+    virtual bool leavesProgramOnBack() const { return false; }
+
     // The class name of the screen, e.g. "ProjectsScreen".
     virtual QString screenName() const { return QString::fromUtf8(metaObject()->className()); }
 

@@ -1,8 +1,10 @@
 #include "ui/widgets/type_ahead_field.h"
 
 #include "core/helpers/dev_log.h"
+#include "ui/widgets/network_picture.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,16 +73,43 @@ QCoro::Task<> TypeAheadField::ask(QString text)
         co_return;
     m_current = found;
     m_list->clear();
+    if (found.isEmpty() && m_notFound.isEmpty()) {
+        // Nothing to say about an empty answer: no list at all.
+        m_list->hide();
+        co_return;
+    }
     if (found.isEmpty()) {
         auto* row = new QListWidgetItem(m_notFound, m_list);
         row->setFlags(Qt::ItemIsEnabled);
     }
-    for (const Suggestion& s : found)
+    for (const Suggestion& s : found) {
         m_list->addItem(s.text);
+        if (s.hasPicture)
+            showPicture(m_list->item(m_list->count() - 1), s);
+    }
     // As tall as its rows, up to six.
     const int rows = std::min<int>(std::max<int>(m_list->count(), 1), 6);
     m_list->setFixedHeight(rows * std::max(m_list->sizeHintForRow(0), 20) + 2 * m_list->frameWidth() + 4);
     m_list->setVisible(m_field->hasFocus() || !isActiveWindow());
+}
+
+void TypeAheadField::showPicture(QListWidgetItem* item, const Suggestion& suggestion)
+{
+    auto* row = new QWidget(m_list);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto* picture = new NetworkPicture(row);
+    picture->setFixedSize(40, 40);
+    if (!suggestion.picture.isEmpty())
+        picture->setUrl(suggestion.picture);
+    auto* text = new QLabel(suggestion.text, row);
+    text->setWordWrap(true);
+    layout->addWidget(picture);
+    layout->addWidget(text, 1);
+    // The row widget covers the item; its own text stays for readers of the list.
+    item->setForeground(Qt::transparent);
+    item->setSizeHint(row->sizeHint());
+    m_list->setItemWidget(item, row);
 }
 
 void TypeAheadField::choose(int row)

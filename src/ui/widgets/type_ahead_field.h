@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
@@ -12,9 +13,10 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 
 // A text field that lists suggestions for what is typed, one row each, below it;
-// an empty answer shows a "not found" row. Answers to texts typed before the last
+// an empty answer shows a "not found" row, or no list when no such text is set. Answers to texts typed before the last
 // one are dropped. The list closes when the field loses the focus.
 class TypeAheadField : public QWidget {
     Q_OBJECT
@@ -22,6 +24,10 @@ public:
     struct Suggestion {
         QString text;
         QVariant value;
+        // A row with a picture shows it (40 by 40, loaded from `picture`; our placeholder
+        // for an empty address) before its text.
+        bool hasPicture = false;
+        QUrl picture = QUrl();
     };
     using Suggest = std::function<QCoro::Task<QList<Suggestion>>(QString)>;
 
@@ -47,6 +53,7 @@ protected:
 
 private:
     QCoro::Task<> ask(QString text);
+    void showPicture(QListWidgetItem* item, const Suggestion& suggestion);
 
     Suggest m_suggest;
     QLabel* m_label = nullptr;

@@ -14,8 +14,8 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
-#include "ui/router/placeholder_page.h"
 #include "ui/router/router.h"
+#include "ui/screens/account/city_screen.h"
 #include "ui/screens/settings/currency_screen.h"
 #include "ui/screens/settings/language_screen.h"
 #include "ui/screens/settings/settings_widgets.h"
@@ -340,7 +340,7 @@ void SettingsScreen::showSettings(const QString& id)
     else if (id == QLatin1String("units"))
         openUnits();
     else if (id == QLatin1String("city"))
-        navigator->push(new PlaceholderPage(QStringLiteral("CityScreen"), QStringLiteral("city"), {}));
+        navigator->push(new CityScreen());
     else if (id == QLatin1String("currency"))
         navigator->push(new CurrencyScreen());
     else if (id == QLatin1String("language"))

@@ -186,7 +186,12 @@ void SettingsWorksApplicabilitiesScreen::retranslate()
     m_add->setActionText(0, loc->add_applicability());
     QMenu* menu = m_menu->menu();
     menu->clear();
-    // The file exchange entries come with the works exchange.
+    menu->addAction(loc->export_works(), this, &SettingsWorksApplicabilitiesScreen::exportWorks);
+    menu->addAction(loc->import_works(), this, &SettingsWorksApplicabilitiesScreen::importWorks);
+    menu->addAction(loc->export_works_excel(), this, &SettingsWorksApplicabilitiesScreen::exportWorksExcel);
+    menu->addAction(loc->import_works_excel(), this, &SettingsWorksApplicabilitiesScreen::importWorksExcel);
+    menu->addSeparator();
+    menu->addSeparator();
     menu->addAction(loc->export_works_server(), this, &SettingsWorksApplicabilitiesScreen::uploadToServer);
     menu->addAction(loc->import_works_server(), this, &SettingsWorksApplicabilitiesScreen::downloadFromServer);
     menu->addAction(loc->delete_all_works(), this, &SettingsWorksApplicabilitiesScreen::deleteAllWorks);
@@ -212,6 +217,18 @@ void SettingsWorksApplicabilitiesScreen::onWorksState()
         showList();
     } else if (std::holds_alternative<SettingWorkBusyAlertClose>(state)) {
         m_busy = false;
+    } else if (const auto* done = std::get_if<SettingWorkImportDoneState>(&state)) {
+        // Sections an import deleted leave the server like a hand delete.
+        for (const QString& uuid : done->deletedApplicabilities)
+            m_holders.sync->add(SyncRequest {
+                QString::fromLatin1(CatalogueSync::applicabilityDelete), {{QStringLiteral("uuid"), uuid}}});
+    } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state);
+               error && (error->operation == QLatin1String("import") || error->operation == QLatin1String("export"))) {
+        m_busy = false;
+        m_loaded = true;
+        showList();
+        SnackBar::show(
+            this, error->message.isEmpty() ? l10n()->calc_error() : error->message, 4000, QColor(0xF4, 0x43, 0x36));
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {
         // Loads and writes of the works list are shown there.
         if (error->operation != QStringLiteral("order") && error->operation != QStringLiteral("clear")
@@ -361,6 +378,52 @@ void SettingsWorksApplicabilitiesScreen::showBlockedProjects(const QList<Applica
     layout->addWidget(buttons);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->show();
+}
+
+QRect SettingsWorksApplicabilitiesScreen::shareOrigin() const
+{
+    // The upper half of the window.
+    const QWidget* frame = window();
+    return QRect(0, 0, frame->width(), frame->height() / 2);
+}
+
+std::optional<QString> SettingsWorksApplicabilitiesScreen::chooseImportMode()
+{
+    static const QStringList modes {QStringLiteral("replace"), QStringLiteral("insert"), QStringLiteral("merge")};
+    const auto loc = l10n();
+    const std::optional<int> choice = MessageBox::choose(this, loc->import_works_title(), loc->how_to_import(),
+        {loc->fully_replace(), loc->add_new_only(), loc->merge_with_update()}, 0, loc->choose_file(), loc->cancel());
+    if (!choice || *choice < 0 || *choice >= modes.size())
+        return std::nullopt;
+    return modes[*choice];
+}
+
+void SettingsWorksApplicabilitiesScreen::exportWorks()
+{
+    if (m_connected)
+        m_holders.works->add(SettingWorkExportWorksEvent {shareOrigin()});
+}
+
+void SettingsWorksApplicabilitiesScreen::exportWorksExcel()
+{
+    if (m_connected)
+        m_holders.works->add(SettingWorkExportExcelWorksEvent {shareOrigin()});
+}
+
+void SettingsWorksApplicabilitiesScreen::importWorks()
+{
+    if (!m_connected)
+        return;
+    if (const std::optional<QString> mode = chooseImportMode())
+        m_holders.works->add(SettingWorkImportWorksEvent {*mode});
+}
+
+void SettingsWorksApplicabilitiesScreen::importWorksExcel()
+{
+    if (!m_connected)
+        return;
+    if (const std::optional<QString> mode = chooseImportMode())
+        m_holders.works->add(SettingWorkImportExcelWorksEvent {*mode});
 }
 
 void SettingsWorksApplicabilitiesScreen::uploadToServer()

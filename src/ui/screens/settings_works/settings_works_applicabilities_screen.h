@@ -40,6 +40,10 @@ public:
     void editApplicability(int index);
     void deleteApplicability(int index);
     // The main menu's actions.
+    void exportWorks();
+    void exportWorksExcel();
+    void importWorks();
+    void importWorksExcel();
     void uploadToServer();
     void downloadFromServer();
     void deleteAllWorks();
@@ -59,6 +63,9 @@ private:
     void onSyncState();
     void showList();
     void showBlockedProjects(const QList<ApplicabilityBlockingProject>& projects);
+    // The import mode the user picks ("replace", "insert", "merge"), or nothing.
+    std::optional<QString> chooseImportMode();
+    QRect shareOrigin() const;
 
     WorksCatalogueHolders m_holders;
     bool m_connected = false;

@@ -170,7 +170,8 @@ void SettingsWorksListScreen::onWorksState()
         m_works = list->works;
         showWorks();
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {
-        if (error->operation == QStringLiteral("order") || error->operation == QStringLiteral("clear"))
+        if (error->operation == QStringLiteral("order") || error->operation == QStringLiteral("clear")
+            || error->operation == QStringLiteral("import") || error->operation == QStringLiteral("export"))
             return; // the sections page's own
         // A failed load, save or delete: said at once, and no progress row left behind.
         if (!m_works) {

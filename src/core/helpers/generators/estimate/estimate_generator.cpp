@@ -54,6 +54,15 @@ bool EstimateGenerator::materialsByStep() const
     return withMaterials && isStep && splitMaterials && !isExec;
 }
 
+QList<WorkGroupEntity> EstimateGenerator::workGroupsOfStep(qint64 stepId) const
+{
+    QList<WorkEntity> own;
+    for (const WorkEntity& work : works)
+        if (work.step.value_or(0) == stepId)
+            own << work;
+    return groupWorksFunction(own);
+}
+
 double EstimateGenerator::getWorkPrice(const WorkEntity& work) const
 {
     return ::getWorkPrice(work, project, isExec);

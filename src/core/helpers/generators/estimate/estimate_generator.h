@@ -57,6 +57,10 @@ public:
     // every material that belongs to none of the given stages, grouped again.
     QList<MaterialGroupEntity> materialsForStep(std::optional<qint64> stepId) const;
 
+    // The rows of the works of one stage (0: the works without stage), grouped within
+    // that stage only, so a stage's rows add up to its total.
+    QList<WorkGroupEntity> workGroupsOfStep(qint64 stepId) const;
+
     // Materials are split by stage: with materials, by stage, split, client variant.
     bool materialsByStep() const;
 

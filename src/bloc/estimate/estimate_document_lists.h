@@ -1,0 +1,46 @@
+#pragma once
+
+#include "domain/entities/report_entity.h"
+#include "domain/entities/rework_entity.h"
+
+#include <QList>
+#include <QObject>
+
+#include <QCoroTask>
+
+class DatabaseProvider;
+
+// What the estimate screens need of the act and rework list holders: a request to
+// load a project's acts of one side, or its reworks, and each list as it arrives.
+// The list holders of the project documents answer through this; until they do, the
+// stored lists are read directly.
+class EstimateDocumentLists : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Loads the project's client acts (isExec false) or executor acts (true).
+    virtual void requestReports(qint64 projectId, bool isExec) = 0;
+    // Loads every rework of the project.
+    virtual void requestReworks(qint64 projectId) = 0;
+
+Q_SIGNALS:
+    void reportList(const QList<ReportEntity>& reports);
+    void reworkList(const QList<ReworkEntity>& reworks);
+};
+
+// Reads the lists from storage.
+class StoredEstimateDocumentLists : public EstimateDocumentLists {
+    Q_OBJECT
+public:
+    explicit StoredEstimateDocumentLists(DatabaseProvider& provider, QObject* parent = nullptr);
+
+    void requestReports(qint64 projectId, bool isExec) override;
+    void requestReworks(qint64 projectId) override;
+
+private:
+    QCoro::Task<> loadReports(qint64 projectId, bool isExec);
+    QCoro::Task<> loadReworks(qint64 projectId);
+
+    DatabaseProvider& m_provider;
+};

@@ -1,0 +1,208 @@
+// The file exchange of the works catalogue: JSON and workbook export and import.
+#include "bloc/setting_work/setting_work_bloc.h"
+
+#include "constants/constants_localized.h"
+#include "core/exchange/works_import_planner.h"
+#include "core/exchange/works_json_file.h"
+#include "core/exchange/works_xlsx_file.h"
+#include "core/helpers/date_time_value.h"
+#include "core/helpers/dev_log.h"
+#include "core/helpers/file_save_helper.h"
+#include "core/services/open_file_dialog.h"
+#include "core/services/save_dialog.h"
+#include "core/services/share_sheet.h"
+#include "data/repository/setting_applicability_repository.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_delegate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kImportTag = QStringLiteral("SettingWorkImport");
+const QString kSaveTitle = QStringLiteral("Please select an output file:");
+const QString kOpenTitle = QStringLiteral("Please select a file to import:");
+
+// "works_2026-3-5_9_7" for the local time now.
+QString proposedName(const QString& suffix)
+{
+    const QDateTime now = DateTimeValue::now().toQDateTime().toLocalTime();
+    return QStringLiteral("works_%1-%2-%3_%4_%5.%6")
+        .arg(now.date().year())
+        .arg(now.date().month())
+        .arg(now.date().day())
+        .arg(now.time().hour())
+        .arg(now.time().minute())
+        .arg(suffix);
+}
+
+// "Выгрузка работ за 2026-03-05 09:07:02.123", microseconds appended when not zero.
+QString shareSubject()
+{
+    const DateTimeValue value = DateTimeValue::now();
+    const QDateTime now = value.toQDateTime().toLocalTime();
+    QString text = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const qint64 micros = ((value.microsSinceEpoch % 1000) + 1000) % 1000;
+    if (micros != 0)
+        text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("Выгрузка работ за ") + text;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("the file cannot be written: " + path.toStdString());
+}
+
+} // namespace
+
+EventMode SettingWorkBloc::eventMode(const SettingWorkEvent& event) const
+{
+    if (std::holds_alternative<SettingWorkImportWorksEvent>(event)
+        || std::holds_alternative<SettingWorkImportExcelWorksEvent>(event))
+        return EventMode::Sequential;
+    return EventMode::Concurrent;
+}
+
+QCoro::Task<QList<SettingWorkModel>> SettingWorkBloc::getAllSettingWorksModels()
+{
+    QList<SettingWorkModel> works = co_await m_exchange.readWorks();
+    co_return works;
+}
+
+QCoro::Task<> SettingWorkBloc::on(SettingWorkExportWorksEvent event)
+{
+    return exportWorks(ExchangeFormat::Json, event.origin);
+}
+
+QCoro::Task<> SettingWorkBloc::on(SettingWorkExportExcelWorksEvent event)
+{
+    return exportWorks(ExchangeFormat::Excel, event.origin);
+}
+
+QCoro::Task<> SettingWorkBloc::on(SettingWorkImportWorksEvent event)
+{
+    return importWorks(ExchangeFormat::Json, std::move(event.mode));
+}
+
+QCoro::Task<> SettingWorkBloc::on(SettingWorkImportExcelWorksEvent event)
+{
+    return importWorks(ExchangeFormat::Excel, std::move(event.mode));
+}
+
+QCoro::Task<> SettingWorkBloc::exportWorks(ExchangeFormat format, QRect origin)
+{
+    try {
+        if (!m_seams.saveDialog || !m_seams.shareSheet)
+            throw std::runtime_error("no save dialog or share sheet");
+        const bool json = format == ExchangeFormat::Json;
+        const QString suggested = proposedName(json ? QString::fromUtf8("json") : QString::fromUtf8("xlsx"));
+        const std::optional<QString> path = co_await pickSavePath(*m_seams.saveDialog, kSaveTitle, suggested);
+        if (!path)
+            co_return;
+        QByteArray bytes;
+        if (json) {
+            const QList<SettingApplicabilityEntity> sections
+                = co_await m_applicabilityRepository->getAllSettingApplicabilities();
+            const QList<SettingWorkModel> works = co_await getAllSettingWorksModels();
+            bytes = WorksJsonFile::write(sections, works);
+        } else {
+            const WorksCatalogueSnapshot snapshot = co_await m_exchange.readCatalogue();
+            const auto units = loadSystemAppLocalizations();
+            bytes = WorksXlsxFile::write(m_applicabilities, snapshot.works, snapshot.steps, getMeasurementWork(*units),
+                getMeasurementMaterialByL10n(*units));
+        }
+        writeFile(*path, bytes);
+        const QString subject = shareSubject();
+        const QStringList paths(*path);
+        co_await m_seams.shareSheet->shareFiles(paths, subject, subject, origin);
+    } catch (const std::exception& e) {
+        emitError(QString::fromUtf8("export"), e);
+    }
+}
+
+QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format, QString mode)
+{
+    const bool json = format == ExchangeFormat::Json;
+    const std::optional<WorksImportMode> importMode = worksImportModeFromText(mode);
+    if (!importMode)
+        throw WorksImportError("Неизвестный способ загрузки: " + mode.toStdString());
+    if (!m_seams.openFileDialog)
+        throw std::runtime_error("no open-file dialog");
+    const QStringList suffixes(json ? QString::fromUtf8("json") : QString::fromUtf8("xlsx"));
+    const std::optional<QString> path = co_await m_seams.openFileDialog->chooseOpenPath(kOpenTitle, suffixes);
+    if (!path || path->isEmpty()) {
+        devLog(kImportTag, QString::fromUtf8("File picking cancelled by user"));
+        const WorksImportOutcome nothing;
+        co_return nothing;
+    }
+    devLog(kImportTag,
+        QString::fromUtf8("Selected file: path=%1, sizeBytes=%2, androidRelease=10")
+            .arg(*path)
+            .arg(QFileInfo(*path).size()));
+    emitState(SettingWorkBusyAlert {QString::fromUtf8("Идёт чтение файла")});
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorksImportError("Файл не удалось открыть. Каталог не изменён.");
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    WorksCatalogueSnapshot snapshot = co_await m_exchange.readCatalogue();
+    const qsizetype storedBefore = snapshot.works.size();
+    QPointer<SettingWorkBloc> self(this);
+    WorksImportPlanner planner(
+        std::move(snapshot), *importMode,
+        [self](const QString& text) {
+            if (self)
+                self->emitState(SettingWorkBusyAlert {text});
+        },
+        [](const QString& line) { devLog(kImportTag, line); });
+    QList<SettingWorkModel> parsed;
+    if (json) {
+        parsed = WorksJsonFile::read(bytes, planner);
+    } else {
+        const auto units = loadSystemAppLocalizations();
+        parsed = WorksXlsxFile::read(bytes, planner, getMeasurementWork(*units), getMeasurementMaterialByL10n(*units));
+    }
+    const WorksImportPlan plan = planner.plan(std::move(parsed));
+    const QList<SettingApplicabilityEntity> sectionsBefore = planner.snapshot().sections;
+    WorksImportOutcome outcome = co_await m_exchange.applyImport(plan);
+    for (const QString& uuid : outcome.deletedSections) {
+        QString title;
+        for (const SettingApplicabilityEntity& section : sectionsBefore)
+            if (section.uuid == uuid)
+                title = section.title.value_or(QString());
+        devLog(kImportTag, QString::fromUtf8("Applicability deleted: uuid=%1, title=\"%2\"").arg(uuid, title));
+    }
+    co_await m_applicabilityRepository->updateCounts();
+    m_applicabilities = co_await m_applicabilityRepository->getAllSettingApplicabilities();
+    const qsizetype total = (plan.clearWorks ? 0 : storedBefore) + outcome.createdWorks;
+    devLog(kImportTag,
+        QString::fromUtf8("Completed: totalWorksAfterImport=%1, applicabilities=%2")
+            .arg(total)
+            .arg(m_applicabilities.size()));
+    co_return outcome;
+}
+
+QCoro::Task<> SettingWorkBloc::importWorks(ExchangeFormat format, QString mode)
+{
+    emitState(SettingWorkBusyAlert {QString::fromUtf8("Идёт загрузка видов работ")});
+    devLog(kImportTag, QString::fromUtf8("Start: method=") + mode);
+    std::optional<WorksImportOutcome> outcome;
+    QString failure;
+    try {
+        outcome = co_await runImport(format, mode);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+        devLog(kImportTag, QString::fromUtf8("Stop: ") + failure);
+    }
+    emitState(SettingWorkBusyAlertClose {});
+    if (outcome)
+        emitState(SettingWorkImportDoneState {outcome->deletedSections});
+    emitState(SettingWorkApplicabilitiesInitState {m_applicabilities});
+    if (!outcome)
+        emitState(SettingWorkErrorState {QString::fromUtf8("import"), failure});
+}

@@ -1,0 +1,156 @@
+// The export and the import of the whole database file.
+#include "bloc/user/user_bloc.h"
+
+#include "core/helpers/dev_log.h"
+#include "core/services/open_file_dialog.h"
+#include "core/services/share_sheet.h"
+#include "data/sqlite/database_provider.h"
+#include "l10n/app_localizations.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRect>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+namespace {
+const QString kTag = QStringLiteral("UserBloc");
+
+QString exportTitle()
+{
+    return QStringLiteral("Database export ")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(".db");
+}
+
+// Runs after the handler has returned; a failure of the sheet ends it quietly.
+QCoro::Task<> shareDetached(std::shared_ptr<ShareSheet> share, QString path, QRect origin)
+{
+    const QString subject = exportTitle();
+    const QString text = exportTitle();
+    const QStringList paths(path); // not braced inside the co_await (g++ 12)
+    try {
+        co_await share->shareFiles(paths, subject, text, origin);
+    } catch (const std::exception& error) {
+        devLog(kTag, QStringLiteral("database export failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// Copies the chosen file beside the database; empty on success, else the reason.
+QString stageCopy(const QString& chosen, const QString& staged)
+{
+    QFile source(chosen);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    // Anything but an SQLite file would leave the program without its data.
+    if (source.read(16) != QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("Неподходящий файл ") + chosen;
+    source.close();
+    QFile::remove(staged);
+    if (!QFile::copy(chosen, staged))
+        return QStringLiteral("Не удалось скопировать ") + chosen;
+    return {};
+}
+
+QString reasonOf(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+} // namespace
+
+void UserBloc::setFileServices(FileServices services)
+{
+    m_files = std::move(services);
+}
+
+QString UserBloc::databasePath() const
+{
+    if (m_files.database)
+        return m_files.database->targetPath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(DatabaseProvider::kFileName);
+}
+
+QCoro::Task<> UserBloc::on(DatabaseExportEvent e)
+{
+    if (!m_files.share) {
+        devLog(kTag, QStringLiteral("database export: no share sheet"));
+        co_return;
+    }
+    // The live file itself, anchored on the top half of the screen.
+    shareDetached(m_files.share, databasePath(), QRect(0, 0, e.screenSize.width(), e.screenSize.height() / 2));
+}
+
+QCoro::Task<> UserBloc::on(UserImportDBEvent e)
+{
+    const std::shared_ptr<const AppLocalizations> l = e.l10n;
+    if (!l)
+        co_return;
+    if (!m_files.open) {
+        emitState(UserErrorState {l->import_db_error(QStringLiteral("Файл не выбран"))});
+        co_return;
+    }
+    std::optional<QString> chosen;
+    const QString title = l->import_db();
+    const QStringList anyFile;
+    try {
+        chosen = co_await m_files.open->chooseOpenPath(title, anyFile);
+    } catch (const std::exception& error) {
+        emitState(UserErrorState {l->import_db_error(reasonOf(error))});
+        co_return;
+    }
+    if (!chosen) {
+        emitState(UserErrorState {l->import_db_error(QStringLiteral("Файл не выбран"))});
+        co_return;
+    }
+    if (!chosen->endsWith(QLatin1String("db"))) {
+        emitState(UserErrorState {l->import_db_error(QStringLiteral("Неподходящий файл ") + *chosen)});
+        co_return;
+    }
+
+    const QString target = databasePath();
+    const QString staged = target + QStringLiteral(".import");
+    const QString previous = target + QStringLiteral(".before-import");
+    const QString source = *chosen;
+    auto copying = QtConcurrent::run([source, staged] { return stageCopy(source, staged); });
+    const QString copyError = co_await copying;
+    if (!copyError.isEmpty()) {
+        emitState(UserErrorState {l->import_db_error(copyError)});
+        co_return;
+    }
+
+    // The connection is closed (after its pending jobs) before its file is swapped,
+    // and the old file stays beside the new one until the new one opens.
+    if (m_files.database)
+        co_await m_files.database->close();
+    QFile::remove(previous);
+    const bool hadFile = QFile::exists(target);
+    if ((hadFile && !QFile::rename(target, previous)) || !QFile::rename(staged, target)) {
+        if (hadFile && !QFile::exists(target))
+            QFile::rename(previous, target);
+        QFile::remove(staged);
+        emitState(UserErrorState {l->import_db_error(QStringLiteral("Не удалось заменить ") + target)});
+        co_return;
+    }
+    QString openError;
+    if (m_files.database) {
+        try {
+            co_await m_files.database->database();
+        } catch (const std::exception& error) {
+            openError = reasonOf(error);
+        }
+    }
+    if (!openError.isEmpty()) {
+        // The chosen file does not open: the previous database comes back.
+        co_await m_files.database->close();
+        QFile::remove(target);
+        if (hadFile)
+            QFile::rename(previous, target);
+        emitState(UserErrorState {l->import_db_error(openError)});
+        co_return;
+    }
+    emitState(DatabaseImportState {l->import_db_success()});
+    add(UserRefreshEvent {});
+}

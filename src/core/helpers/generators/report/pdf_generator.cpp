@@ -1,0 +1,143 @@
+#include "core/helpers/generators/report/pdf_generator.h"
+
+#include "core/helpers/currency_words_helper.h"
+#include "core/helpers/number_helper.h"
+#include "core/helpers/rounding.h"
+#include "l10n/app_localizations.h"
+
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+const QColor kFill(0xC9, 0xE6, 0xEE);
+const QColor kBorder(0x00, 0x70, 0xC0);
+
+QString money(double value)
+{
+    return NumberHelper::formatter().format(value);
+}
+
+Pdf::Style style(double size, bool bold = false)
+{
+    return Pdf::Style {size, bold, Qt::black};
+}
+
+std::shared_ptr<Pdf::Table> sixColumns(bool header)
+{
+    using Pdf::Align;
+    return std::make_shared<Pdf::Table>(
+        QList<Pdf::TableColumn> {{1, Align::Center}, {14, header ? Align::Center : Align::Left}, {2, Align::Center},
+            {2, Align::Center}, {2, Align::Center}, {3, Align::Center}},
+        Pdf::TableStyle {kBorder, header ? 2.0 : 1.0, header});
+}
+
+std::shared_ptr<Pdf::Table> twoColumns()
+{
+    using Pdf::Align;
+    return std::make_shared<Pdf::Table>(
+        QList<Pdf::TableColumn> {{20, Align::Left}, {3, Align::Center}}, Pdf::TableStyle {kBorder, 1, false});
+}
+
+} // namespace
+
+QByteArray PdfGenerator::generate()
+{
+    if (m_inputs.fontFamilies.isEmpty())
+        throw std::runtime_error("The document fonts are not loaded");
+    loadTexts();
+    Pdf::Document document(m_inputs.fontFamilies);
+    document.add(getPdfRows());
+    return document.render();
+}
+
+void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomEntity& room, int& row)
+{
+    const QString title = room.title.value_or(QString());
+    if (title.isEmpty())
+        throw std::runtime_error("A room of the act has no title");
+    out << Pdf::box(
+        {Pdf::text(title, style(Pdf::kNormalSize, true), Pdf::Align::Center)}, Pdf::BoxStyle {kFill, kBorder, 1});
+    auto table = sixColumns(false);
+    const Pdf::Style s = style(9);
+    for (const WorkEntity& work : m_works) {
+        if (work.room != room.id)
+            continue;
+        const double price = getWorkPrice(work);
+        const double count = work.count.value_or(0);
+        table->addRow(
+            {{Pdf::cell(QString::number(row++), s), Pdf::cell(DocumentTexts::workName(APPLICABILITY_LIST, work), s),
+                Pdf::cell(DocumentTexts::workUnit(m_units, work.measurement, work.title.value_or(QString())), s),
+                Pdf::cell(money(count), s), Pdf::cell(money(price), s), Pdf::cell(money(price * count), s)}});
+    }
+    out << table;
+    auto total = twoColumns();
+    total->addRow({{Pdf::cell(m_l10n->total_header() + QStringLiteral(": "), style(9, true)),
+        Pdf::cell(money(roomSum(room)), style(9, true))}});
+    out << total;
+}
+
+QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
+{
+    QList<Pdf::BlockPtr> out;
+    const Pdf::Style bold = style(Pdf::kNormalSize, true);
+    out << Pdf::text(appendixLine(), bold, Pdf::Align::Center);
+    out << Pdf::text(titleLine(), bold, Pdf::Align::Center);
+    if (!m_options.isExec) {
+        out << Pdf::column({Pdf::text(m_l10n->city_prefix(m_inputs.city ? m_inputs.city->name : QString()), bold),
+            Pdf::text(partiesLine(), style(9), Pdf::Align::Left, 5), Pdf::spacer(10),
+            Pdf::text(clauseLine(), style(Pdf::kNormalSize)), Pdf::spacer(5)});
+    }
+    out << Pdf::spacer(10);
+
+    auto header = sixColumns(true);
+    const Pdf::Style hs = style(10, true);
+    header->addRow(Pdf::TableRow {
+        {Pdf::cell(m_l10n->table_number_sign(), hs, kFill), Pdf::cell(m_l10n->work_name_label(), hs, kFill),
+            Pdf::cell(m_l10n->measurement_short(), hs, kFill), Pdf::cell(m_l10n->field_quantity(), hs, kFill),
+            Pdf::cell(m_l10n->price(), hs, kFill), Pdf::cell(m_l10n->table_sum(), hs, kFill)},
+        30});
+    out << header;
+
+    int row = 1;
+    for (const RoomEntity& room : m_rooms)
+        roomSection(out, room, row);
+
+    auto totals = twoColumns();
+    const Pdf::Style ts = style(9, true);
+    auto add = [&](const QString& label, double value) {
+        totals->addRow({{Pdf::cell(label, ts), Pdf::cell(money(value), ts)}});
+    };
+    add(worksTotalLabel(), Rounding::ceilWhole(m_total));
+    if (m_options.includeTax && m_options.taxPercent > 0) {
+        const QString rate = DocumentTexts::taxRate(m_options.taxPercent);
+        add(m_options.taxIncludedInPrice ? m_l10n->tax_included_amount(rate) : m_l10n->tax_amount(rate),
+            Rounding::ceilWhole(m_total * m_options.taxPercent / 100.0));
+        if (!m_options.taxIncludedInPrice)
+            add(m_l10n->overall_total(), Rounding::ceilWhole(getReportTotalSum()));
+    }
+    out << totals;
+
+    if (!m_options.isExec)
+        out << Pdf::fixedHeight(60,
+            {Pdf::spacer(10), Pdf::text(m_l10n->act_clause_2(), style(Pdf::kNormalSize)),
+                Pdf::text(m_l10n->act_clause_3(), style(Pdf::kNormalSize))});
+    out << Pdf::text(m_l10n->final_sum_prefix() + QLatin1Char(' ')
+            + CurrencyWordsHelper::formatAmountInWords(*m_l10n, getReportTotalSum()),
+        bold, Pdf::Align::Left, 20);
+    out << Pdf::spacer(20)
+        << Pdf::row({{1,
+                         {Pdf::text(m_l10n->customer_label() + DocumentTexts::kSignatureLine
+                                 + DocumentTexts::clientSignatureName(m_project, DocumentTexts::kSignatureBlank)
+                                 + QLatin1Char('/'),
+                             bold)}},
+               {1,
+                   {Pdf::text(m_l10n->contractor_label() + DocumentTexts::kSignatureLine
+                           + DocumentTexts::contractorSignatureName(m_inputs.settings, DocumentTexts::kSignatureBlank)
+                           + QLatin1Char('/'),
+                       bold)}}});
+    return out;
+}
+
+} // namespace report

@@ -1,0 +1,576 @@
+#include "core/helpers/pdf/pdf_flow.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Pdf {
+
+namespace {
+
+QFont fontFor(const Context& ctx, const Style& style)
+{
+    QFont font;
+    font.setFamilies(ctx.families);
+    font.setPointSizeF(style.size);
+    font.setBold(style.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures: "ti" drawn as one glyph would come back out of the file as "", so
+    // copied or searched text would lose letters.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+Qt::Alignment qtAlign(Align align)
+{
+    switch (align) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Justify:
+        return Qt::AlignJustify;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// Styled spans laid out into lines of a given width.
+class TextLayout {
+public:
+    TextLayout(const Context& ctx, const QList<Span>& spans, Align align, double width)
+    {
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        for (const Span& span : spans) {
+            QTextLayout::FormatRange range;
+            range.start = int(text.size());
+            range.length = int(span.text.size());
+            range.format.setFont(fontFor(ctx, span.style));
+            range.format.setForeground(span.style.color);
+            formats << range;
+            text += span.text;
+        }
+        // Line breaks inside a text are paragraph breaks for the layout.
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        const Style base = spans.isEmpty() ? Style {} : spans.first().style;
+        m_layout = std::make_unique<QTextLayout>(text, fontFor(ctx, base), ctx.device);
+        m_layout->setFormats(formats);
+        QTextOption option(qtAlign(align));
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_layout->setTextOption(option);
+        m_layout->beginLayout();
+        double y = 0;
+        for (;;) {
+            QTextLine line = m_layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max(1.0, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        m_layout->endLayout();
+        m_height = text.isEmpty() ? QFontMetricsF(fontFor(ctx, base), ctx.device).height() : y;
+    }
+    double height() const { return m_height; }
+    void draw(QPainter& painter, const QPointF& at) const { m_layout->draw(&painter, at); }
+
+private:
+    std::unique_ptr<QTextLayout> m_layout;
+    double m_height = 0;
+};
+
+class Paragraph : public Block {
+public:
+    Paragraph(QList<Span> spans, Align align, double above, double below)
+        : m_spans(std::move(spans))
+        , m_align(align)
+        , m_above(above)
+        , m_below(below)
+    {
+    }
+    double height(const Context& ctx, double width) const override
+    {
+        return m_above + TextLayout(ctx, m_spans, m_align, width).height() + m_below;
+    }
+    void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        TextLayout(ctx, m_spans, m_align, rect.width()).draw(painter, rect.topLeft() + QPointF(0, m_above));
+    }
+
+private:
+    QList<Span> m_spans;
+    Align m_align;
+    double m_above;
+    double m_below;
+};
+
+class Spacer : public Block {
+public:
+    explicit Spacer(double h)
+        : m_height(h)
+    {
+    }
+    double height(const Context&, double) const override { return m_height; }
+    void paint(const Context&, QPainter&, const QRectF&) const override { }
+
+private:
+    double m_height;
+};
+
+class Column : public Block {
+public:
+    explicit Column(QList<BlockPtr> blocks)
+        : m_blocks(std::move(blocks))
+    {
+    }
+    double height(const Context& ctx, double width) const override
+    {
+        double h = 0;
+        for (const auto& block : m_blocks)
+            h += block->height(ctx, width);
+        return h;
+    }
+    void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        double y = rect.top();
+        for (const auto& block : m_blocks) {
+            const double h = block->height(ctx, rect.width());
+            block->paint(ctx, painter, QRectF(rect.left(), y, rect.width(), h));
+            y += h;
+        }
+    }
+
+private:
+    QList<BlockPtr> m_blocks;
+};
+
+class Row : public Block {
+public:
+    explicit Row(QList<FlexColumn> columns)
+        : m_columns(std::move(columns))
+    {
+        for (const auto& c : m_columns)
+            m_total += c.flex;
+    }
+    double height(const Context& ctx, double width) const override
+    {
+        double h = 0;
+        for (const auto& [x, w, c] : placed(width))
+            h = std::max(h, Column(c->blocks).height(ctx, w));
+        return h;
+    }
+    void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        for (const auto& [x, w, c] : placed(rect.width()))
+            Column(c->blocks).paint(ctx, painter, QRectF(rect.left() + x, rect.top(), w, rect.height()));
+    }
+
+private:
+    struct Placed {
+        double x;
+        double width;
+        const FlexColumn* column;
+    };
+    QList<Placed> placed(double width) const
+    {
+        QList<Placed> out;
+        double x = 0;
+        for (const auto& c : m_columns) {
+            const double w = m_total > 0 ? width * c.flex / m_total : 0;
+            out.append({x, w, &c});
+            x += w;
+        }
+        return out;
+    }
+    QList<FlexColumn> m_columns;
+    double m_total = 0;
+};
+
+class Box : public Block {
+public:
+    Box(QList<BlockPtr> content, BoxStyle style)
+        : m_content(std::move(content))
+        , m_style(style)
+    {
+    }
+    double height(const Context& ctx, double width) const override
+    {
+        return Column(m_content).height(ctx, width - 2 * m_style.padding) + 2 * m_style.padding;
+    }
+    void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        if (m_style.fill.isValid())
+            painter.fillRect(rect, m_style.fill);
+        if (m_style.border.isValid()) {
+            painter.setPen(QPen(m_style.border, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect);
+        }
+        const double p = m_style.padding;
+        Column(m_content).paint(ctx, painter, rect.adjusted(p, p, -p, -p));
+    }
+
+private:
+    QList<BlockPtr> m_content;
+    BoxStyle m_style;
+};
+
+class FixedHeight : public Block {
+public:
+    FixedHeight(double h, QList<BlockPtr> content)
+        : m_height(h)
+        , m_content(std::move(content))
+    {
+    }
+    double height(const Context& ctx, double width) const override
+    {
+        return std::max(m_height, Column(m_content).height(ctx, width));
+    }
+    void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        Column(m_content).paint(ctx, painter, rect);
+    }
+
+private:
+    double m_height;
+    QList<BlockPtr> m_content;
+};
+
+class Picture : public Block {
+public:
+    Picture(QImage picture, double maxWidth, Align align)
+        : m_picture(std::move(picture))
+        , m_maxWidth(maxWidth)
+        , m_align(align)
+    {
+    }
+    QSizeF size(double width) const
+    {
+        if (m_picture.isNull() || m_picture.width() <= 0)
+            return {};
+        const double w = std::min({m_maxWidth, width, double(m_picture.width())});
+        return {w, w * m_picture.height() / m_picture.width()};
+    }
+    double height(const Context&, double width) const override { return size(width).height(); }
+    void paint(const Context&, QPainter& painter, const QRectF& rect) const override
+    {
+        const QSizeF s = size(rect.width());
+        double x = rect.left();
+        if (m_align == Align::Center)
+            x += (rect.width() - s.width()) / 2;
+        else if (m_align == Align::Right)
+            x += rect.width() - s.width();
+        painter.drawImage(QRectF(QPointF(x, rect.top()), s), m_picture);
+    }
+
+private:
+    QImage m_picture;
+    double m_maxWidth;
+    Align m_align;
+};
+
+// One row of a table as a piece of the flow.
+class TableRowPiece : public Block {
+public:
+    TableRowPiece(std::shared_ptr<const Table> table, int index, bool header)
+        : m_table(std::move(table))
+        , m_index(index)
+        , m_header(header)
+    {
+    }
+    double height(const Context& ctx, double width) const override { return m_table->rowHeight(ctx, row(), width); }
+    void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        m_table->paintRow(ctx, painter, row(), rect);
+    }
+
+    void setHeaderRow(TableRow header) { m_headerRow = std::move(header); }
+
+private:
+    const TableRow& row() const { return m_header ? *m_headerRow : m_table->rows().at(m_index); }
+    std::shared_ptr<const Table> m_table;
+    int m_index;
+    bool m_header;
+    std::optional<TableRow> m_headerRow;
+};
+
+QString g_fontFolder;
+QMutex g_fontMutex;
+QHash<QString, QStringList> g_families; // by font folder
+
+} // namespace
+
+BlockPtr paragraph(QList<Span> spans, Align align, double spaceAbove, double spaceBelow)
+{
+    return std::make_shared<Paragraph>(std::move(spans), align, spaceAbove, spaceBelow);
+}
+
+BlockPtr text(const QString& text, Style style, Align align, double spaceAbove, double spaceBelow)
+{
+    return paragraph({Span {text, style}}, align, spaceAbove, spaceBelow);
+}
+
+BlockPtr spacer(double height)
+{
+    return std::make_shared<Spacer>(height);
+}
+
+BlockPtr column(QList<BlockPtr> blocks)
+{
+    return std::make_shared<Column>(std::move(blocks));
+}
+
+BlockPtr row(QList<FlexColumn> columns)
+{
+    return std::make_shared<Row>(std::move(columns));
+}
+
+BlockPtr box(QList<BlockPtr> content, BoxStyle style)
+{
+    return std::make_shared<Box>(std::move(content), style);
+}
+
+BlockPtr fixedHeight(double height, QList<BlockPtr> content)
+{
+    return std::make_shared<FixedHeight>(height, std::move(content));
+}
+
+BlockPtr image(QImage picture, double maxWidth, Align align)
+{
+    return std::make_shared<Picture>(std::move(picture), maxWidth, align);
+}
+
+TableCell cell(const QString& text, Style style, QColor fill)
+{
+    return TableCell {{Span {text, style}}, fill};
+}
+
+Table::Table(QList<TableColumn> columns, TableStyle style)
+    : m_columns(std::move(columns))
+    , m_style(style)
+{
+}
+
+void Table::addRow(TableRow row)
+{
+    m_rows.append(std::move(row));
+}
+
+void Table::setHeaderRow(TableRow row)
+{
+    m_header = std::move(row);
+}
+
+double Table::rowHeight(const Context& ctx, const TableRow& row, double width) const
+{
+    double total = 0;
+    for (const auto& c : m_columns)
+        total += c.flex;
+    double h = 0;
+    const double p = m_style.padding;
+    for (int i = 0; i < m_columns.size() && i < row.cells.size(); ++i) {
+        const double w = total > 0 ? width * m_columns[i].flex / total : 0;
+        h = std::max(h, TextLayout(ctx, row.cells[i].spans, m_columns[i].align, w - 2 * p).height() + 2 * p);
+    }
+    return std::max(h, row.minHeight);
+}
+
+void Table::paintRow(const Context& ctx, QPainter& painter, const TableRow& row, const QRectF& rect) const
+{
+    double total = 0;
+    for (const auto& c : m_columns)
+        total += c.flex;
+    const double p = m_style.padding;
+    double x = rect.left();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const double w = total > 0 ? rect.width() * m_columns[i].flex / total : 0;
+        const QRectF cellRect(x, rect.top(), w, rect.height());
+        if (i < row.cells.size()) {
+            const TableCell& c = row.cells[i];
+            if (c.fill.isValid())
+                painter.fillRect(cellRect, c.fill);
+            TextLayout layout(ctx, c.spans, m_columns[i].align, w - 2 * p);
+            double y = cellRect.top() + p;
+            if (m_style.centerVertically)
+                y = cellRect.top() + (cellRect.height() - layout.height()) / 2;
+            layout.draw(painter, QPointF(cellRect.left() + p, y));
+        }
+        if (m_style.border.isValid()) {
+            painter.setPen(QPen(m_style.border, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(cellRect);
+        }
+        x += w;
+    }
+}
+
+double Table::height(const Context& ctx, double width) const
+{
+    double h = m_header ? rowHeight(ctx, *m_header, width) : 0;
+    for (const auto& r : m_rows)
+        h += rowHeight(ctx, r, width);
+    return h;
+}
+
+void Table::paint(const Context& ctx, QPainter& painter, const QRectF& rect) const
+{
+    double y = rect.top();
+    auto paintOne = [&](const TableRow& r) {
+        const double h = rowHeight(ctx, r, rect.width());
+        paintRow(ctx, painter, r, QRectF(rect.left(), y, rect.width(), h));
+        y += h;
+    };
+    if (m_header)
+        paintOne(*m_header);
+    for (const auto& r : m_rows)
+        paintOne(r);
+}
+
+QList<BlockPtr> Table::pieces(const BlockPtr& self) const
+{
+    auto table = std::static_pointer_cast<const Table>(self);
+    QList<BlockPtr> out;
+    if (m_header) {
+        auto header = std::make_shared<TableRowPiece>(table, -1, true);
+        header->setHeaderRow(*m_header);
+        out << header;
+    }
+    for (int i = 0; i < m_rows.size(); ++i)
+        out << std::make_shared<TableRowPiece>(table, i, false);
+    return out;
+}
+
+BlockPtr Table::repeatedHeader() const
+{
+    if (!m_header)
+        return nullptr;
+    // The piece refers to its table only for the row's layout, which a copy of this
+    // table without rows gives the same.
+    auto bare = std::make_shared<Table>(m_columns, m_style);
+    auto header = std::make_shared<TableRowPiece>(bare, -1, true);
+    header->setHeaderRow(*m_header);
+    return header;
+}
+
+namespace Fonts {
+
+void setFolder(const QString& folder)
+{
+    QMutexLocker lock(&g_fontMutex);
+    g_fontFolder = folder;
+}
+
+QString folder()
+{
+    QMutexLocker lock(&g_fontMutex);
+    if (!g_fontFolder.isEmpty())
+        return g_fontFolder;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets/fonts"));
+}
+
+QStringList ensureLoaded()
+{
+    const QString dir = folder();
+    QMutexLocker lock(&g_fontMutex);
+    if (const auto it = g_families.constFind(dir); it != g_families.constEnd())
+        return it.value();
+    // The document font first; the fallbacks carry "₽", Armenian and Georgian.
+    const QStringList required = {QStringLiteral("calibri.ttf"), QStringLiteral("calibri_bold.ttf")};
+    const QStringList fallbacks = {QStringLiteral("noto_sans.ttf"), QStringLiteral("noto_sans_bold.ttf"),
+        QStringLiteral("noto_sans_armenian.ttf"), QStringLiteral("noto_sans_armenian_bold.ttf"),
+        QStringLiteral("noto_sans_georgian.ttf"), QStringLiteral("noto_sans_georgian_bold.ttf")};
+    QStringList families;
+    auto load = [&](const QString& name, bool mustLoad) {
+        const QString path = QDir(dir).filePath(name);
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id < 0) {
+            if (mustLoad)
+                throw std::runtime_error(
+                    QStringLiteral("The font %1 cannot be loaded").arg(path).toUtf8().toStdString());
+            return;
+        }
+        for (const QString& family : QFontDatabase::applicationFontFamilies(id))
+            if (!families.contains(family))
+                families << family;
+    };
+    for (const QString& name : required)
+        load(name, true);
+    for (const QString& name : fallbacks)
+        load(name, false);
+    g_families.insert(dir, families);
+    return families;
+}
+
+} // namespace Fonts
+
+Document::Document(QStringList families)
+    : m_families(std::move(families))
+{
+}
+
+void Document::add(BlockPtr block)
+{
+    m_blocks.append(std::move(block));
+}
+
+void Document::add(QList<BlockPtr> blocks)
+{
+    m_blocks.append(std::move(blocks));
+}
+
+QByteArray Document::render() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+            QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+        writer.setCreator(QStringLiteral("Tarvik"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("The PDF document cannot be started");
+        const Context ctx {&writer, m_families};
+        const double width = kPageWidth - 2 * kMargin;
+        const double pageHeight = kPageHeight - 2 * kMargin;
+        double y = 0;
+        for (const BlockPtr& block : m_blocks) {
+            const BlockPtr header = block->repeatedHeader();
+            bool first = true;
+            for (const BlockPtr& piece : block->pieces(block)) {
+                const double h = piece->height(ctx, width);
+                if (y > 0 && y + h > pageHeight + 0.01) {
+                    writer.newPage();
+                    y = 0;
+                    if (header && !first) {
+                        const double hh = header->height(ctx, width);
+                        header->paint(ctx, painter, QRectF(0, y, width, hh));
+                        y += hh;
+                    }
+                }
+                piece->paint(ctx, painter, QRectF(0, y, width, h));
+                y += h;
+                first = false;
+            }
+        }
+        painter.end();
+    }
+    return bytes;
+}
+
+} // namespace Pdf

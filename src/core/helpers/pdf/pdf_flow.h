@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QPaintDevice;
+class QRectF;
+
+// Our own flow layout over QPdfWriter: A4 pages with 1 cm margins, filled from top to
+// bottom with blocks (paragraphs, spacers, rows of flex columns, boxes, fixed-height
+// blocks, pictures and tables). A block that does not fit on the rest of a page moves
+// to the next one; tables break between their rows. Text is real PDF text (it can be
+// selected and extracted). Units are points.
+namespace Pdf {
+
+inline constexpr double kPageWidth = 595.275590551181;
+inline constexpr double kPageHeight = 841.8897637795275;
+inline constexpr double kMargin = 28.346456692913385;
+inline constexpr double kNormalSize = 12.0;
+
+enum class Align { Left, Center, Right, Justify };
+
+struct Style {
+    double size = kNormalSize;
+    bool bold = false;
+    QColor color = Qt::black;
+};
+
+struct Span {
+    QString text;
+    Style style;
+};
+
+// What painting and measuring share: the device whose font metrics count and the
+// font family list (the document font first, then its fallbacks).
+struct Context {
+    QPaintDevice* device = nullptr;
+    QStringList families;
+};
+
+class Block {
+public:
+    virtual ~Block() = default;
+    virtual double height(const Context& ctx, double width) const = 0;
+    virtual void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const = 0;
+    // The pieces the flow may put on different pages; a plain block is one piece.
+    virtual QList<std::shared_ptr<const Block>> pieces(const std::shared_ptr<const Block>& self) const
+    {
+        return {self};
+    }
+    // Painted again at the top of each page a block continues on.
+    virtual std::shared_ptr<const Block> repeatedHeader() const { return nullptr; }
+};
+using BlockPtr = std::shared_ptr<const Block>;
+
+// Wrapped text of one or more styled spans.
+BlockPtr paragraph(QList<Span> spans, Align align = Align::Left, double spaceAbove = 0, double spaceBelow = 0);
+BlockPtr text(
+    const QString& text, Style style = {}, Align align = Align::Left, double spaceAbove = 0, double spaceBelow = 0);
+BlockPtr spacer(double height);
+// Blocks one under the other.
+BlockPtr column(QList<BlockPtr> blocks);
+
+struct FlexColumn {
+    double flex = 1;
+    QList<BlockPtr> blocks;
+};
+// Columns side by side sharing the width by their flex; as high as the highest.
+BlockPtr row(QList<FlexColumn> columns);
+
+struct BoxStyle {
+    QColor fill; // invalid: none
+    QColor border; // invalid: none
+    double padding = 0;
+};
+// Content across the full width inside a filled, bordered box.
+BlockPtr box(QList<BlockPtr> content, BoxStyle style);
+// Content in a block of a fixed height; content that needs more grows it rather
+// than being cut off.
+BlockPtr fixedHeight(double height, QList<BlockPtr> content);
+// A picture at most maxWidth wide (and never wider than its place), proportions kept.
+BlockPtr image(QImage picture, double maxWidth, Align align = Align::Center);
+
+struct TableColumn {
+    double flex = 1;
+    Align align = Align::Left;
+};
+struct TableCell {
+    QList<Span> spans;
+    QColor fill; // invalid: none
+};
+struct TableRow {
+    QList<TableCell> cells;
+    double minHeight = 0;
+};
+struct TableStyle {
+    QColor border = QColor(0x00, 0x70, 0xC0);
+    double padding = 1;
+    bool centerVertically = false;
+};
+class Table : public Block {
+public:
+    Table(QList<TableColumn> columns, TableStyle style);
+    void addRow(TableRow row);
+    // A row painted above the first row and again at the top of every later page.
+    void setHeaderRow(TableRow row);
+    const QList<TableRow>& rows() const { return m_rows; }
+
+    double height(const Context& ctx, double width) const override;
+    void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override;
+    QList<BlockPtr> pieces(const BlockPtr& self) const override;
+    BlockPtr repeatedHeader() const override;
+
+    double rowHeight(const Context& ctx, const TableRow& row, double width) const;
+    void paintRow(const Context& ctx, QPainter& painter, const TableRow& row, const QRectF& rect) const;
+
+private:
+    QList<TableColumn> m_columns;
+    TableStyle m_style;
+    QList<TableRow> m_rows;
+    std::optional<TableRow> m_header;
+};
+
+// One cell with text on a plain table row: a helper for the common case.
+TableCell cell(const QString& text, Style style = {}, QColor fill = {});
+
+// The document fonts: the regular and bold files, with fallbacks for the signs they
+// lack. Registered once per process, on the UI thread, before any worker paints.
+namespace Fonts {
+// Where the font files are: the program's assets unless a test points elsewhere.
+void setFolder(const QString& folder);
+QString folder();
+// Registers the fonts and gives the family list to paint with (document font first);
+// throws std::runtime_error naming the file when a font cannot be loaded.
+QStringList ensureLoaded();
+} // namespace Fonts
+
+// A multi-page A4 document.
+class Document {
+public:
+    explicit Document(QStringList families);
+    void add(BlockPtr block);
+    void add(QList<BlockPtr> blocks);
+    // Lays out and serialises the document; throws std::runtime_error on failure.
+    QByteArray render() const;
+
+private:
+    QStringList m_families;
+    QList<BlockPtr> m_blocks;
+};
+
+} // namespace Pdf

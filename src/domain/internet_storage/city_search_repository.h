@@ -1,0 +1,29 @@
+#pragma once
+
+#include "domain/entities/base_store_result_entity.h"
+#include "domain/entities/city_entity.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
+
+// City suggestions and the retailer's store for a city. Neither call raises: a
+// failure gives an empty list or no store.
+class CitySearchRepository {
+public:
+    virtual ~CitySearchRepository() = default;
+    // Up to 30 places whose names match the text, best first.
+    virtual QCoro::Task<std::vector<CityEntity>> citySearch(QString text) = 0;
+    // The retailer's base store for the city; nothing when it is unknown or unreachable.
+    virtual QCoro::Task<std::optional<BaseStoreResultEntity>> defineBaseStoreForCity(CityEntity city) = 0;
+};
+
+// Until the retailer's client exists: places from the local directory, no store.
+class LocalCitySearch : public CitySearchRepository {
+public:
+    QCoro::Task<std::vector<CityEntity>> citySearch(QString text) override;
+    QCoro::Task<std::optional<BaseStoreResultEntity>> defineBaseStoreForCity(CityEntity city) override;
+};

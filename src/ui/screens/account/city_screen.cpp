@@ -1,0 +1,219 @@
+#include "ui/screens/account/city_screen.h"
+
+#include "core/services/sync_engine.h"
+#include "domain/internet_storage/city_search_repository.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
+#include "ui/screens/account/city_widgets.h"
+#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/loader_widget.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/type_ahead_field.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+CityScreen::CityScreen(QWidget* parent)
+    : Page(parent)
+    , m_bar(new AppBar(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(16, 60, 16, 16), 10);
+    m_heading = new QLabel(scroll.content);
+    m_heading->setWordWrap(true);
+    QFont big = m_heading->font();
+    big.setPixelSize(28);
+    big.setBold(true);
+    m_heading->setFont(big);
+    scroll.column->addWidget(m_heading);
+    m_hint = new QLabel(scroll.content);
+    m_hint->setWordWrap(true);
+    scroll.column->addWidget(m_hint);
+
+    QVBoxLayout* inner = nullptr;
+    scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 12));
+    m_city = new CityTypeAhead(scroll.content);
+    m_city->setOnChosen([this](const CityEntity& city) { onCitySelected(city); });
+    inner->addWidget(m_city);
+
+    m_storeRow = new QWidget(scroll.content);
+    auto* storeLayout = new QHBoxLayout(m_storeRow);
+    storeLayout->setContentsMargins(0, 0, 0, 0);
+    auto* spinner = new CircularProgress(16, 2.0, m_storeRow);
+    spinner->setColour(QColor(0xDB, 0x44, 0x32));
+    m_storeSpinner = spinner;
+    storeLayout->addWidget(spinner);
+    m_store = new QLabel(m_storeRow);
+    m_store->setWordWrap(true);
+    storeLayout->addWidget(m_store, 1);
+    scroll.column->addWidget(m_storeRow);
+
+    m_specialization = new SpecializationBlock(scroll.content);
+    m_specialization->setOnChanged([this] { persistSpecialization(); });
+    scroll.column->addWidget(m_specialization);
+    scroll.column->addStretch();
+    layout->addWidget(scroll.area);
+    showStore();
+    QMetaObject::invokeMethod(this, &CityScreen::start, Qt::QueuedConnection);
+}
+
+CityScreen::~CityScreen() = default;
+
+void CityScreen::start()
+{
+    // Runs once, inside the window: queued after construction, or earlier when an
+    // action comes first.
+    if (m_started || !AppScope::of(this))
+        return;
+    m_started = true;
+    m_bloc = AppScope::of(this)->holder<CityBloc>();
+    m_city->setSearch(std::shared_ptr<CitySearchRepository>(m_bloc, &m_bloc->search()));
+    connect(m_bloc.get(), &CityBloc::changed, this, &CityScreen::onState);
+    m_bloc->add(CitySelectedInitEvent {});
+    loadSavedSpecialization();
+}
+
+TypeAheadField* CityScreen::cityField() const
+{
+    return m_city->typeAhead();
+}
+
+QLabel* CityScreen::cityError() const
+{
+    return m_city->error();
+}
+
+QComboBox* CityScreen::specializations() const
+{
+    return m_specialization->list();
+}
+
+QLineEdit* CityScreen::otherField() const
+{
+    return m_specialization->otherField();
+}
+
+void CityScreen::retranslate()
+{
+    const auto l = l10n();
+    m_bar->setTitle(l->city_field());
+    m_heading->setText(l->city_select());
+    m_hint->setText(l->city_kelbrun());
+    m_city->retranslate(*l);
+    m_specialization->retranslate(*l);
+    showStore();
+}
+
+void CityScreen::onState()
+{
+    if (auto loaded = std::get_if<CitySelectedInitState>(&m_bloc->state())) {
+        m_currentCity = loaded->city;
+        m_currentStore = loaded->store;
+        m_city->setCityName(m_currentCity ? m_currentCity->name : QString());
+        showStore();
+    }
+}
+
+QCoro::Task<> CityScreen::onCitySelected(CityEntity city)
+{
+    start();
+    if (m_busy || !m_bloc)
+        co_return;
+    QPointer<CityScreen> self(this);
+    std::shared_ptr<CityBloc> bloc = m_bloc;
+    const QString previous = m_currentCity ? m_currentCity->name : QString();
+    m_busy = true;
+    m_currentCity = city;
+    m_city->setCityName(city.name);
+    m_city->setBusy(true);
+    showStore();
+    co_await bloc->preferences().setCity(city);
+    std::optional<BaseStoreResultEntity> store = co_await bloc->search().defineBaseStoreForCity(city);
+    if (!self)
+        co_return;
+    if (store) {
+        m_currentStore = store;
+        m_storeMessage = true;
+        co_await bloc->preferences().setBaseStore(store);
+        if (!self)
+            co_return;
+    } else if (CityBloc::foldName(previous) != CityBloc::foldName(city.name)) {
+        // A new city without an answer: the old store's message would be wrong.
+        m_storeMessage = false;
+    }
+    co_await persistSpecialization();
+    if (!self)
+        co_return;
+    m_busy = false;
+    m_city->setBusy(false);
+    showStore();
+    bloc->add(CitySelectedInitEvent {});
+}
+
+void CityScreen::showStore()
+{
+    const auto l = l10n();
+    m_storeSpinner->setVisible(m_busy);
+    if (m_busy) {
+        m_store->setStyleSheet(QStringLiteral("color: grey;"));
+        m_store->setText(l->loading());
+        m_storeRow->show();
+        return;
+    }
+    if (!m_storeMessage || !m_currentStore) {
+        m_store->clear();
+        m_storeRow->hide();
+        return;
+    }
+    m_storeRow->show();
+    const QString prices = l->will_show_prices() + QLatin1Char(' ') + m_currentStore->point.name;
+    if (m_currentStore->inDeliveryZone) {
+        m_store->setStyleSheet(QStringLiteral("color: #04590E;"));
+        m_store->setText(QStringLiteral("\n") + prices);
+    } else {
+        m_store->setStyleSheet(QStringLiteral("color: #F08929;"));
+        m_store->setText(QStringLiteral("⚠ ") + l->city_no_kelbrun() + QLatin1Char('\n') + prices);
+    }
+}
+
+QCoro::Task<> CityScreen::loadSavedSpecialization()
+{
+    QPointer<CityScreen> self(this);
+    std::shared_ptr<CityBloc> bloc = m_bloc;
+    std::optional<QString> stored = co_await bloc->preferences().getSpecialization();
+    if (!self)
+        co_return;
+    m_specialization->load(stored, *l10n());
+    m_specializationLoaded = true;
+}
+
+QCoro::Task<> CityScreen::persistSpecialization()
+{
+    if (!m_bloc)
+        co_return;
+    const std::optional<QString> value = m_specialization->value();
+    if (!value)
+        co_return;
+    QPointer<CityScreen> self(this);
+    std::shared_ptr<CityBloc> bloc = m_bloc;
+    co_await bloc->preferences().setSpecialization(*value);
+    if (!self)
+        co_return;
+    if (AppScope* scope = AppScope::of(this))
+        scope->holder<SyncEngine>()->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettings), {}});
+}
+
+QCoro::Task<bool> CityScreen::willPop()
+{
+    start();
+    co_await persistSpecialization();
+    co_return true;
+}

@@ -1,0 +1,362 @@
+#include "ui/screens/estimate/estimate_send.h"
+
+#include "bloc/estimate/estimate_bloc.h"
+#include "bloc/project/project_bloc.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
+#include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
+#include "ui/router/navigator.h"
+#include "ui/router/router.h"
+#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+
+// Selects the whole text of a field when it is tapped.
+class SelectAllOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* field = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, field, [field] { field->selectAll(); });
+        return false;
+    }
+};
+
+// Runs an action when the watched widget is clicked.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+QLabel* heading(QWidget* parent)
+{
+    QLabel* l = SettingsWidgets::heading(parent);
+    l->setContentsMargins(4, 10, 4, 0);
+    return l;
+}
+
+QHBoxLayout* switchRow(QWidget* parent, QLabel** label, QCheckBox** box, const QString& name)
+{
+    auto* row = new QHBoxLayout;
+    *label = new QLabel(parent);
+    (*label)->setWordWrap(true);
+    *box = new QCheckBox(parent);
+    (*box)->setObjectName(name);
+    row->addWidget(*label, 1);
+    row->addWidget(*box);
+    return row;
+}
+
+} // namespace
+
+EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, bool isStep,
+    std::optional<QString> format, std::optional<bool> withMaterials, QWidget* parent)
+    : Page(parent)
+    , m_project(std::move(project))
+    , m_isExec(isExec)
+    , m_isStep(isStep)
+    , m_format(format.value_or(QStringLiteral("pdf")))
+    , m_bar(new AppBar(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar->titleLabel()->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_bar);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(10, 6, 10, 80);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    m_contractHeading = heading(body);
+    column->addWidget(m_contractHeading);
+    QVBoxLayout* contract = nullptr;
+    column->addWidget(SettingsWidgets::card(body, &contract));
+    m_number = SettingsWidgets::field(body, contract, &m_numberLabel);
+    m_number->setObjectName(QStringLiteral("contractNumber"));
+    m_number->installEventFilter(new SelectAllOnFocus(m_number));
+    m_date = SettingsWidgets::field(body, contract, &m_dateLabel);
+    m_date->setObjectName(QStringLiteral("contractDate"));
+    // Never typed into: a tap opens the date picker.
+    m_date->setReadOnly(true);
+    m_date->setFocusPolicy(Qt::NoFocus);
+    m_date->installEventFilter(new ClickFilter(m_date, [this] { openDatePicker(); }));
+
+    m_paramsHeading = heading(body);
+    column->addWidget(m_paramsHeading);
+    QVBoxLayout* params = nullptr;
+    QFrame* paramsCard = SettingsWidgets::card(body, &params);
+    column->addWidget(paramsCard);
+    params->addLayout(switchRow(paramsCard, &m_withMaterialsLabel, &m_withMaterials, QStringLiteral("withMaterials")));
+    params->addLayout(switchRow(paramsCard, &m_includeTaxLabel, &m_includeTax, QStringLiteral("includeTax")));
+    m_taxRows = new QWidget(paramsCard);
+    auto* taxColumn = new QVBoxLayout(m_taxRows);
+    taxColumn->setContentsMargins(0, 0, 0, 0);
+    auto* taxRow = new QHBoxLayout;
+    m_taxLabel = new QLabel(m_taxRows);
+    m_tax = new QLineEdit(m_taxRows);
+    m_tax->setObjectName(QStringLiteral("taxPercent"));
+    m_tax->setFixedWidth(120);
+    m_tax->setAlignment(Qt::AlignRight);
+    m_tax->setPlaceholderText(QStringLiteral("0"));
+    m_tax->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_tax->setText(QStringLiteral("0"));
+    taxRow->addWidget(m_taxLabel, 1);
+    taxRow->addWidget(m_tax);
+    taxColumn->addLayout(taxRow);
+    taxColumn->addLayout(switchRow(m_taxRows, &m_taxIncludedLabel, &m_taxIncluded, QStringLiteral("taxIncluded")));
+    params->addWidget(m_taxRows);
+    m_splitRow = new QWidget(paramsCard);
+    auto* splitLayout = switchRow(m_splitRow, &m_splitLabel, &m_split, QStringLiteral("splitMaterials"));
+    splitLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitRow->setLayout(splitLayout);
+    params->addWidget(m_splitRow);
+
+    m_formatHeading = heading(body);
+    column->addWidget(m_formatHeading);
+    column->addWidget(formatCard(QStringLiteral("pdf"), QStringLiteral("PDF"), &m_pdfTitle, &m_pdfCheck));
+    column->addWidget(formatCard(QStringLiteral("excel"), QStringLiteral("XLSX"), &m_excelTitle, &m_excelCheck));
+    column->addStretch();
+
+    m_withMaterials->setChecked(withMaterials.value_or(true));
+    for (QCheckBox* box : {m_withMaterials, m_includeTax, m_taxIncluded, m_split})
+        connect(box, &QCheckBox::toggled, this, &EstimateSend::update);
+
+    // Contract number: the stored one, else the project's id; date: the stored one
+    // unless none ("0" counts as none), else the day the project was made.
+    const ProjectEntity& p = *m_project;
+    m_number->setText(p.contractNum && !p.contractNum->isEmpty() ? *p.contractNum : QString::number(p.id.value_or(0)));
+    if (p.contractDate && !p.contractDate->isEmpty() && *p.contractDate != QLatin1String("0"))
+        m_date->setText(*p.contractDate);
+    else if (p.dateCreate)
+        m_date->setText(p.dateCreate->toQDateTime().toString(kDateFormat));
+
+    m_send = new MyFloatButton(QString(), [this] { submit(); });
+    m_send->setObjectName(QStringLiteral("send"));
+    setFloatingButton(m_send);
+    update();
+}
+
+QFrame* EstimateSend::formatCard(const QString& name, const QString& picture, QLabel** title, QLabel** check)
+{
+    QVBoxLayout* inner = nullptr;
+    QFrame* card = SettingsWidgets::card(this, &inner);
+    card->setObjectName(name + QStringLiteral("Choice"));
+    card->setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout;
+    auto* icon = new QLabel(picture, card);
+    icon->setFixedSize(48, 48);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("QLabel { border: 2px solid %1; border-radius: 6px; font-weight: bold; }")
+                            .arg(currentTheme(this).primary.name(QColor::HexArgb)));
+    *title = new QLabel(card);
+    QFont bold = (*title)->font();
+    bold.setBold(true);
+    (*title)->setFont(bold);
+    *check = new QLabel(QStringLiteral("✓"), card);
+    (*check)->setObjectName(QStringLiteral("check"));
+    row->addWidget(icon);
+    row->addWidget(*title, 1);
+    row->addWidget(*check);
+    inner->addLayout(row);
+    card->installEventFilter(new ClickFilter(card, [this, name] { setFormat(name); }));
+    return card;
+}
+
+void EstimateSend::retranslate()
+{
+    const auto loc = l10n();
+    m_bar->setTitle(loc->estimate_send());
+    m_contractHeading->setText(loc->contract_data());
+    m_numberLabel->setText(loc->contract_number());
+    m_dateLabel->setText(loc->from_short());
+    m_paramsHeading->setText(loc->estimate_params());
+    m_withMaterialsLabel->setText(loc->with_materials());
+    m_includeTaxLabel->setText(loc->tax_consider());
+    m_taxLabel->setText(loc->tax_percent());
+    m_taxIncludedLabel->setText(loc->tax_included_in_price());
+    m_splitLabel->setText(m_isStep ? loc->split_by_stages() : loc->split_by_rooms());
+    m_formatHeading->setText(loc->estimate_format());
+    m_pdfTitle->setText(loc->pdf_format());
+    m_excelTitle->setText(loc->excel_format());
+    m_send->setText(loc->send());
+}
+
+void EstimateSend::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    if (AppScope* scope = AppScope::of(this)) {
+        m_bloc = scope->holder<EstimateBloc>();
+        connect(m_bloc.get(), &StateHolder::changed, this, &EstimateSend::onState);
+    }
+}
+
+void EstimateSend::onState()
+{
+    if (const auto* error = std::get_if<EstimateErrorState>(&m_bloc->state())) {
+        if (m_format != QLatin1String("excel"))
+            return;
+        const auto loc = l10n();
+        MessageBox::information(this, loc->calc_error(), error->message, loc->ok());
+    }
+}
+
+void EstimateSend::setFormat(const QString& format)
+{
+    m_format = format;
+    update();
+}
+
+void EstimateSend::update()
+{
+    m_taxRows->setVisible(m_includeTax->isChecked());
+    m_splitRow->setVisible(m_withMaterials->isChecked());
+    m_pdfCheck->setVisible(m_format == QLatin1String("pdf"));
+    m_excelCheck->setVisible(m_format == QLatin1String("excel"));
+}
+
+double EstimateSend::readTaxPercent(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QCoro::Task<> EstimateSend::openDatePicker()
+{
+    QPointer<EstimateSend> self(this);
+    // The app's theme in night mode (by hand or automatic), a light one otherwise.
+    bool night = false;
+    if (AppScope* scope = AppScope::of(this)) {
+        std::shared_ptr<PreferenceStorage> storage = scope->container().get<PreferenceStorage>();
+        const NightThemeEntity stored = co_await storage->getNightTheme();
+        night = stored.isNight.value_or(false) || stored.isAutoNight.value_or(false);
+    }
+    if (!self)
+        co_return;
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("datePickerDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const Theme theme = night ? currentTheme(this) : Theme::makeLight();
+    dialog->setPalette(theme.palette());
+    dialog->setStyleSheet(theme.styleSheet());
+    auto* column = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("datePicker"));
+    calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setDateRange(QDate(2000, 1, 1), QDate(2040, 1, 1));
+    calendar->setSelectedDate(m_lastPicked.value_or(QDate::currentDate()));
+    column->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    const auto loc = l10n();
+    buttons->button(QDialogButtonBox::Ok)->setText(loc->ok());
+    buttons->button(QDialogButtonBox::Cancel)->setText(loc->cancel());
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::accepted, this, [this, calendar] { pickDate(calendar->selectedDate()); });
+    dialog->open();
+}
+
+void EstimateSend::pickDate(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    m_lastPicked = date;
+    m_date->setText(date.toString(kDateFormat));
+    m_date->setCursorPosition(m_date->text().size());
+}
+
+void EstimateSend::submit()
+{
+    const QString number = m_number->text();
+    const QString date = m_date->text();
+    m_project->contractNum = number;
+    m_project->contractDate = date;
+    AppScope* scope = AppScope::of(this);
+    if (scope) {
+        scope->holder<ProjectBloc>()->add(SaveContractEvent {number, date});
+        scope->holder<EstimateBloc>()->add(EstimateProjectSave {*m_project});
+    }
+    const double tax = readTaxPercent(m_tax->text());
+    if (m_format == QLatin1String("pdf")) {
+        if (Navigator* nav = navigator())
+            nav->pushNamed(QString::fromLatin1(Routes::estimateViewer),
+                QVariantMap {{QStringLiteral("withMaterials"), m_withMaterials->isChecked()},
+                    {QStringLiteral("splitMaterials"), m_split->isChecked()}, {QStringLiteral("isExec"), m_isExec},
+                    {QStringLiteral("isStep"), m_isStep}, {QStringLiteral("contractNum"), number},
+                    {QStringLiteral("contractDate"), date}, {QStringLiteral("includeTax"), m_includeTax->isChecked()},
+                    {QStringLiteral("taxPercent"), tax},
+                    {QStringLiteral("taxIncludedInPrice"), m_taxIncluded->isChecked()}});
+        return;
+    }
+    if (!scope)
+        return;
+    EstimateGenerateEvent event;
+    event.shareOrigin = QRect(0, 0, window()->width(), window()->height() / 2);
+    event.format = m_format;
+    event.withMaterials = m_withMaterials->isChecked();
+    event.splitMaterials = m_split->isChecked();
+    event.isExec = m_isExec;
+    event.isStep = m_isStep;
+    event.includeTax = m_includeTax->isChecked();
+    event.taxPercent = tax;
+    event.taxIncludedInPrice = m_taxIncluded->isChecked();
+    scope->holder<EstimateBloc>()->add(event);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "domain/entities/project_entity.h"
+#include "ui/widgets/page.h"
+
+#include <QDate>
+
+#include <memory>
+#include <optional>
+
+class AppBar;
+class EstimateBloc;
+class MyFloatButton;
+class QCheckBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+
+// The send options of the estimate: contract number and date, the document options
+// and the format. A PDF opens the viewer; a spreadsheet is exported at once. The
+// page stays open after sending so the user can send again with other options.
+class EstimateSend : public Page {
+    Q_OBJECT
+public:
+    EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, bool isStep,
+        std::optional<QString> format = std::nullopt, std::optional<bool> withMaterials = std::nullopt,
+        QWidget* parent = nullptr);
+
+    void retranslate() override;
+
+    QString format() const { return m_format; }
+    void setFormat(const QString& format);
+    QLineEdit* contractNumberField() const { return m_number; }
+    QLineEdit* contractDateField() const { return m_date; }
+    QLineEdit* taxField() const { return m_tax; }
+    QCheckBox* withMaterialsSwitch() const { return m_withMaterials; }
+    QCheckBox* splitSwitch() const { return m_split; }
+    QCheckBox* taxSwitch() const { return m_includeTax; }
+    QCheckBox* taxIncludedSwitch() const { return m_taxIncluded; }
+    QLabel* splitLabel() const { return m_splitLabel; }
+    QWidget* taxRows() const { return m_taxRows; }
+    QWidget* splitRow() const { return m_splitRow; }
+    MyFloatButton* sendButton() const { return m_send; }
+
+    // The tax text read with "," as the decimal point; 0 when unreadable.
+    static double readTaxPercent(const QString& text);
+
+    // Opens the date picker (a dialog; its calendar is the child "datePicker").
+    QCoro::Task<> openDatePicker();
+    // A date chosen in the picker.
+    void pickDate(const QDate& date);
+    void submit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onState();
+    void update();
+    QFrame* formatCard(const QString& name, const QString& picture, QLabel** title, QLabel** check);
+
+    std::shared_ptr<ProjectEntity> m_project;
+    const bool m_isExec;
+    const bool m_isStep;
+    QString m_format;
+    std::optional<QDate> m_lastPicked;
+    bool m_started = false;
+    std::shared_ptr<EstimateBloc> m_bloc;
+
+    AppBar* m_bar = nullptr;
+    QLabel* m_contractHeading = nullptr;
+    QLabel* m_numberLabel = nullptr;
+    QLineEdit* m_number = nullptr;
+    QLabel* m_dateLabel = nullptr;
+    QLineEdit* m_date = nullptr;
+    QLabel* m_paramsHeading = nullptr;
+    QCheckBox* m_withMaterials = nullptr;
+    QLabel* m_withMaterialsLabel = nullptr;
+    QCheckBox* m_includeTax = nullptr;
+    QLabel* m_includeTaxLabel = nullptr;
+    QWidget* m_taxRows = nullptr;
+    QLabel* m_taxLabel = nullptr;
+    QLineEdit* m_tax = nullptr;
+    QCheckBox* m_taxIncluded = nullptr;
+    QLabel* m_taxIncludedLabel = nullptr;
+    QWidget* m_splitRow = nullptr;
+    QCheckBox* m_split = nullptr;
+    QLabel* m_splitLabel = nullptr;
+    QLabel* m_formatHeading = nullptr;
+    QLabel* m_pdfTitle = nullptr;
+    QLabel* m_pdfCheck = nullptr;
+    QLabel* m_excelTitle = nullptr;
+    QLabel* m_excelCheck = nullptr;
+    MyFloatButton* m_send = nullptr;
+};

@@ -1,0 +1,123 @@
+#include "ui/screens/onboarding/steps/room_type_step.h"
+
+#include "cubit/wizard/wizard_cubit.h"
+#include "data/services/setting_room_service.h"
+#include "ui/screens/onboarding/wizard_widgets.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/page.h"
+#include "ui/widgets/type_ahead_field.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<QList<TypeAheadField::Suggestion>> suggestRooms(std::shared_ptr<SettingRoomService> service, QString text)
+{
+    QList<TypeAheadField::Suggestion> found;
+    const QList<SettingRoomEntity> rooms = co_await service->search(text);
+    for (const SettingRoomEntity& room : rooms)
+        found.push_back({room.title.value_or(QString()), room.title.value_or(QString())});
+    co_return found;
+}
+
+} // namespace
+
+const QStringList& WizardRoomTypeStep::chipTitles()
+{
+    static const QStringList titles {QStringLiteral("Кухня"), QStringLiteral("Ванная"), QStringLiteral("Гостиная"),
+        QStringLiteral("Спальня"), QStringLiteral("Прихожая"), QStringLiteral("Балкон"), QStringLiteral("Туалет"),
+        QStringLiteral("Кабинет")};
+    return titles;
+}
+
+WizardRoomTypeStep::WizardRoomTypeStep(std::shared_ptr<WizardCubit> cubit, QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(std::move(cubit))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 16);
+    layout->setSpacing(12);
+
+    QVBoxLayout* cardLayout = nullptr;
+    QFrame* card = WizardUi::card(this, &cardLayout);
+    auto service = std::make_shared<SettingRoomService>(m_cubit->provider());
+    m_field = new TypeAheadField(
+        [service](QString text) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
+            return suggestRooms(service, std::move(text));
+        },
+        card);
+    m_field->setLabel(QStringLiteral("Название помещения"));
+    m_field->setPlaceholder(QStringLiteral("Например, Кухня"));
+    m_field->setObjectName(QStringLiteral("roomTitleField"));
+    if (m_cubit->state().roomTitle)
+        m_field->setText(*m_cubit->state().roomTitle);
+    cardLayout->addWidget(m_field);
+    layout->addWidget(card);
+    connect(m_field, &TypeAheadField::textEdited, this, [this](const QString& text) { m_cubit->setRoomTitle(text); });
+    connect(m_field, &TypeAheadField::chosen, this, [this](const QString& text, const QVariant&) {
+        m_field->setText(text);
+        m_cubit->setRoomTitle(text);
+        m_field->field()->clearFocus();
+    });
+
+    layout->addWidget(WizardUi::boldLabel(QStringLiteral("Быстрый выбор:"), this));
+    auto* chipsBox = new QWidget(this);
+    auto* grid = new QGridLayout(chipsBox);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    const Theme theme = currentTheme(this);
+    const QString chipStyle = QStringLiteral(
+        "QPushButton { border: 1px solid %1; border-radius: 16px; padding: 6px 12px; background: transparent; "
+        "color: %4; }"
+        "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
+                                  .arg(WizardUi::css(theme.divider), WizardUi::css(theme.primary),
+                                      WizardUi::css(theme.raisedButtonText), WizardUi::css(theme.bodyText));
+    int index = 0;
+    for (const QString& title : chipTitles()) {
+        auto* chip = new QPushButton(title, chipsBox);
+        chip->setCheckable(true);
+        chip->setMinimumHeight(34);
+        chip->setStyleSheet(chipStyle);
+        grid->addWidget(chip, index / 3, index % 3);
+        ++index;
+        m_chips << chip;
+        connect(chip, &QPushButton::clicked, this, [this, chip](bool on) { chipToggled(chip, on); });
+    }
+    layout->addWidget(chipsBox);
+
+    m_skip = WizardUi::textButton(QStringLiteral("⏭  Пропустить — будет «Помещение 1»"), this);
+    m_skip->setObjectName(QStringLiteral("skipTitle"));
+    connect(m_skip, &QPushButton::clicked, this, [this] {
+        m_field->setText(QString());
+        m_cubit->setRoomTitle(std::nullopt);
+    });
+    layout->addWidget(m_skip, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+
+    connect(m_cubit.get(), &StateHolder::changed, this, &WizardRoomTypeStep::onState);
+    onState();
+}
+
+void WizardRoomTypeStep::chipToggled(QPushButton* chip, bool on)
+{
+    if (on) {
+        m_field->setText(chip->text());
+        m_cubit->setRoomTitle(chip->text());
+    } else {
+        m_field->setText(QString());
+        m_cubit->setRoomTitle(std::nullopt);
+    }
+    onState();
+}
+
+void WizardRoomTypeStep::onState()
+{
+    const std::optional<QString>& title = m_cubit->state().roomTitle;
+    for (QPushButton* chip : m_chips)
+        chip->setChecked(title && *title == chip->text());
+}

@@ -1,0 +1,49 @@
+#include "ui/screens/projects/room/material_picture.h"
+
+#include "core/helpers/dev_log.h"
+#include "data/repository/material_repository.h"
+#include "domain/entities/material_entity.h"
+#include "ui/widgets/network_picture.h"
+
+#include <QPointer>
+
+namespace MaterialPicture {
+
+namespace {
+
+QCoro::Task<> loadLinePicture(QPointer<NetworkPicture> picture, MaterialEntity material, DatabaseProvider* provider)
+{
+    std::optional<SettingMaterialEntity> catalogue;
+    try {
+        MaterialRepository repository(*provider);
+        catalogue = co_await repository.getFutureSettingMaterial(material);
+    } catch (const std::exception& e) {
+        devLog(QStringLiteral("MaterialPicture"), QString::fromUtf8(e.what()));
+    }
+    if (!picture || !catalogue || catalogue->uri.value_or(QString()).isEmpty())
+        co_return;
+    picture->setUrl(retailerPictureUrl(catalogue->code.value_or(QString())));
+}
+
+} // namespace
+
+QWidget* forLine(const MaterialEntity& material, DatabaseProvider& provider, QWidget* parent)
+{
+    auto* picture = new NetworkPicture(parent);
+    picture->setObjectName(QStringLiteral("materialPicture"));
+    picture->setFixedSize(56, 56);
+    loadLinePicture(picture, material, &provider);
+    return picture;
+}
+
+QWidget* forProduct(const QString& uri, const QString& code, QWidget* parent, int size)
+{
+    auto* picture = new NetworkPicture(parent);
+    picture->setObjectName(QStringLiteral("productPicture"));
+    picture->setFixedSize(size, size);
+    if (!uri.isEmpty())
+        picture->setUrl(retailerPictureUrl(code));
+    return picture;
+}
+
+} // namespace MaterialPicture

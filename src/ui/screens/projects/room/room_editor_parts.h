@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class RoomEditBloc;
+
+// Pieces of the room editor that other parts of the program provide: the outline
+// list of a drawn room and the floor-plan photo button. Each is made through a
+// factory that its owner installs; until one is installed a labelled stand-in is
+// shown. Tests install fakes.
+namespace RoomEditorParts {
+
+// Hands over a recognised outline (an opaque sketch value for the sketch editor).
+using SketchCallback = std::function<void(QVariant sketch)>;
+using PlanPhotoButtonFactory = std::function<QWidget*(QWidget* parent, SketchCallback onSketch)>;
+using ComplexListFactory = std::function<QWidget*(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)>;
+
+void setPlanPhotoButtonFactory(PlanPhotoButtonFactory factory);
+void setComplexListFactory(ComplexListFactory factory);
+
+QWidget* makePlanPhotoButton(QWidget* parent, SketchCallback onSketch);
+QWidget* makeComplexList(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent);
+
+} // namespace RoomEditorParts

@@ -1,0 +1,42 @@
+#include "ui/screens/projects/room/room_numbers.h"
+
+#include "core/helpers/number_helper.h"
+#include "core/services/preference_store.h"
+#include "domain/repositories/preference_storage/preference_keys.h"
+#include "ui/app_scope.h"
+
+#include <QLocale>
+
+namespace RoomNumbers {
+
+QString format(double value)
+{
+    static const NumberFormat ru = NumberFormat::decimal(QLocale(QLocale::Russian, QLocale::Russia), 3);
+    return ru.format(value);
+}
+
+std::optional<double> read(const QString& text)
+{
+    try {
+        return NumberHelper::stringToDouble(text);
+    } catch (const NumberFormatError&) {
+        return std::nullopt;
+    }
+}
+
+double readOrZero(const QString& text)
+{
+    return read(text).value_or(0.0);
+}
+
+LengthUnit lengthUnit(const QWidget* widget)
+{
+    AppScope* scope = AppScope::of(widget);
+    if (!scope)
+        return defaultLengthUnit();
+    const std::optional<QString> text = scope->preferences().getString(PreferenceKeys::unit.storedName());
+    const std::optional<LengthUnit> unit = text ? parseUnitText(*text) : std::nullopt;
+    return unit && unit->multiplier > 0 ? *unit : defaultLengthUnit();
+}
+
+} // namespace RoomNumbers

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "bloc/room_edit/room_edit_state.h"
+#include "domain/entities/applicability_entity.h"
+#include "domain/entities/setting_applicability_entity.h"
+#include "domain/entities/setting_work_entity.h"
+#include "ui/widgets/page.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+class AppBar;
+class LoaderWidget;
+class QComboBox;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class RoomEditBloc;
+class SettingWorkService;
+class TypeAheadField;
+class MeasureInputField;
+
+// The works of one section of the room, opened over the room editor: a type switch
+// (installation, demolition), a form that adds a catalogue work, a group or a custom
+// work or edits a listed one, and the section's works of the chosen type.
+class WorksListWidget : public Page {
+    Q_OBJECT
+public:
+    WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, ApplicabilityEntity heading, QWidget* parent = nullptr);
+    ~WorksListWidget() override;
+
+    void retranslate() override;
+
+    // The automatic count of a work unit: the room's measure that the section maps
+    // the unit to; 1 when that cannot be had.
+    double getCount(std::optional<qint64> unit, const std::optional<SettingWorkEntity>& workOverride = {}) const;
+
+    qint64 type() const { return m_type; }
+    void setType(qint64 type);
+    int editIndex() const { return m_editIndex; }
+    // The room's works of this section and type, in the room editor's order.
+    QList<WorkEntity> filteredWorks() const;
+    QList<QWidget*> rows() const;
+
+    TypeAheadField* titleField() const { return m_title; }
+    QComboBox* unitBox() const { return m_unit; }
+    MeasureInputField* priceField() const { return m_price; }
+    MeasureInputField* countField() const { return m_count; }
+    QPushButton* saveButton() const { return m_save; }
+    bool isLoading() const;
+
+    void chooseWork(const SettingWorkEntity& work);
+    void setUnit(int unit);
+    void editRow(int index);
+    void deleteRow(int index);
+    void saveForm();
+
+private:
+    void onState();
+    void render();
+    void renderRows();
+    void refreshCount();
+    void resetForm();
+    void refuse();
+
+    std::shared_ptr<RoomEditBloc> m_bloc;
+    ApplicabilityEntity m_heading;
+    std::optional<SettingApplicabilityEntity> m_section;
+    std::shared_ptr<SettingWorkService> m_service;
+    RoomPtr m_room;
+    HeldList<WorkEntity> m_works;
+    qint64 m_type = 0;
+    int m_editIndex = -1;
+    std::optional<SettingWorkEntity> m_chosen;
+    std::optional<int> m_unitIndex;
+    QHash<qint64, SettingWorkEntity> m_suggested;
+
+    AppBar* m_bar = nullptr;
+    LoaderWidget* m_loader = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QPushButton* m_installation = nullptr;
+    QPushButton* m_demolition = nullptr;
+    QWidget* m_formCard = nullptr;
+    TypeAheadField* m_title = nullptr;
+    QComboBox* m_unit = nullptr;
+    MeasureInputField* m_price = nullptr;
+    MeasureInputField* m_count = nullptr;
+    QPushButton* m_save = nullptr;
+    QWidget* m_rows = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+};

@@ -1,0 +1,476 @@
+#include "ui/screens/settings_materials/settings_materials_screen.h"
+
+#include "bloc/setting_material/edit/setting_material_edit_bloc.h"
+#include "bloc/setting_material/setting_material_bloc.h"
+#include "bloc/setting_rubric/setting_rubric_bloc.h"
+#include "core/services/sync_engine.h"
+#include "l10n/app_localizations.h"
+#include "ui/router/navigator.h"
+#include "ui/router/router.h"
+#include "ui/screens/settings_materials/material_texts.h"
+#include "ui/screens/settings_works/catalogue_tour.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/loader_widget.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
+#include "ui/widgets/network_picture.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBatch = 14; // a screenful of cards; the rest follow as the list scrolls
+const QColor kErrorColour(0xF4, 0x43, 0x36);
+
+class TapCard : public QFrame {
+public:
+    TapCard(std::function<void()> tap, QWidget* parent)
+        : QFrame(parent)
+        , m_tap(std::move(tap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
+            m_tap();
+    }
+
+private:
+    std::function<void()> m_tap;
+};
+
+QToolButton* menuButton(QWidget* parent, const QColor& colour, int size)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(QStringLiteral("⋮"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: %2px; padding: 0 6px; } "
+                                         "QToolButton::menu-indicator { image: none; width: 0; }")
+                              .arg(colour.name())
+                              .arg(size));
+    return button;
+}
+
+void clearRows(QVBoxLayout* rows)
+{
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+SettingsMaterialsScreen::SettingsMaterialsScreen(
+    std::optional<SettingRubricEntity> rubric, CatalogueScreenHolders holders, QWidget* parent)
+    : Page(parent)
+    , m_rubric(std::move(rubric))
+    , m_holders(std::move(holders))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(this);
+    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_bar->titleLabel()->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_bar);
+    DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settingsMaterials));
+    m_menu = menuButton(m_bar, Qt::white, 22);
+    m_menu->setMenu(new QMenu(m_menu));
+    m_bar->addAction(m_menu);
+
+    m_searchStrip = new QWidget(this);
+    m_searchStrip->setObjectName(QStringLiteral("searchStrip"));
+    auto* stripLayout = new QHBoxLayout(m_searchStrip);
+    stripLayout->setContentsMargins(12, 6, 12, 6);
+    m_search = new QLineEdit(m_searchStrip);
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(40);
+    m_search->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    m_search->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    stripLayout->addWidget(m_search);
+    layout->addWidget(m_searchStrip);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_content = new QWidget(m_scroll);
+    auto* content = new QVBoxLayout(m_content);
+    content->setContentsMargins(8, 4, 8, 60);
+    content->setSpacing(6);
+    m_rubricHost = new QWidget(m_content);
+    m_rubricRows = new QVBoxLayout(m_rubricHost);
+    m_rubricRows->setContentsMargins(0, 0, 0, 0);
+    m_materialHost = new QWidget(m_content);
+    m_materialRows = new QVBoxLayout(m_materialHost);
+    m_materialRows->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(m_rubricHost);
+    content->addWidget(m_materialHost);
+    content->addStretch(1);
+    m_scroll->setWidget(m_content);
+    layout->addWidget(m_scroll, 1);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value > m_scroll->verticalScrollBar()->maximum() - 400)
+            appendMaterialCards();
+    });
+
+    m_add = new MyFloatButton(QString(), [this] { addMaterial(); });
+    setFloatingButton(m_add);
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_rubricHost->setVisible(text.isEmpty());
+        if (m_connected)
+            m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, text});
+    });
+    connectHolders();
+}
+
+SettingsMaterialsScreen::~SettingsMaterialsScreen() = default;
+
+void SettingsMaterialsScreen::connectHolders()
+{
+    if (m_connected || !m_holders.resolve(this))
+        return;
+    m_connected = true;
+    connect(m_holders.materials.get(), &StateHolder::changed, this, &SettingsMaterialsScreen::onMaterialsState);
+    connect(m_holders.rubrics.get(), &StateHolder::changed, this, &SettingsMaterialsScreen::onRubricsState);
+    connect(m_holders.materialEdit.get(), &StateHolder::changed, this, &SettingsMaterialsScreen::onEditState);
+    m_holders.rubrics->add(SettingRubricSelectRubricEvent {m_rubric});
+    loadParent();
+    m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, m_search->text()});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(MaterialSync::materialsDownload), {}});
+}
+
+QCoro::Task<> SettingsMaterialsScreen::loadParent()
+{
+    m_parent.reset();
+    if (!m_rubric || m_rubric->parentId <= 0)
+        co_return;
+    QPointer<SettingsMaterialsScreen> self(this);
+    std::shared_ptr<SettingRubricBloc> rubrics = m_holders.rubrics;
+    std::optional<SettingRubricEntity> parent;
+    try {
+        parent = co_await rubrics->getParent(*m_rubric);
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self || !parent)
+        co_return;
+    m_parent = parent;
+    if (!m_leading) {
+        m_leading = new QToolButton(m_bar);
+        m_leading->setAutoRaise(true);
+        m_leading->setText(QStringLiteral("‹"));
+        m_leading->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 28px; padding: 0 10px; }"));
+        connect(m_leading, &QToolButton::clicked, this, &SettingsMaterialsScreen::goUp);
+        m_bar->setLeading(m_leading);
+    }
+}
+
+void SettingsMaterialsScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    connectHolders();
+    if (m_tourOffered)
+        return;
+    m_tourOffered = true;
+    QPointer<SettingsMaterialsScreen> self(this);
+    CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialMaterialsShown, [self] {
+        QList<TourTarget> targets;
+        if (self) {
+            const auto loc = self->l10n();
+            targets << TourTarget {QStringLiteral("SearchBar"), self->m_search, loc->tutorial_find_materials_quickly()}
+                    << TourTarget {QStringLiteral("AddButton"), self->m_add, loc->tutorial_add_new_materials()};
+        }
+        return targets;
+    });
+}
+
+void SettingsMaterialsScreen::visibleAgain()
+{
+    // A deeper rubric page or the form may have selected something else meanwhile.
+    if (!m_connected)
+        return;
+    m_holders.rubrics->add(SettingRubricSelectRubricEvent {m_rubric});
+    m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, m_search->text()});
+}
+
+QCoro::Task<bool> SettingsMaterialsScreen::willPop()
+{
+    co_return m_backGuard.tryLeave(this);
+}
+
+QString SettingsMaterialsScreen::titleText() const
+{
+    if (!m_rubric || m_rubric->title == QStringLiteral("root"))
+        return l10n()->text_materials();
+    return m_rubric->title;
+}
+
+void SettingsMaterialsScreen::retranslate()
+{
+    const auto loc = l10n();
+    m_bar->setTitle(titleText());
+    m_search->setPlaceholderText(loc->search_materials());
+    m_add->setText(loc->add());
+    QMenu* menu = m_menu->menu();
+    menu->clear();
+    menu->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), loc->delete_unused_materials(), this,
+        &SettingsMaterialsScreen::deleteUnused);
+    showRubrics();
+    showMaterials();
+}
+
+void SettingsMaterialsScreen::onRubricsState()
+{
+    if (const auto* fetched = std::get_if<RubricFetchedState>(&m_holders.rubrics->state())) {
+        // The holder answers the screen that selected last; a deeper page's list is not ours.
+        if (m_holders.rubrics->rubric() == m_rubric) {
+            m_rubrics = fetched->rubrics;
+            showRubrics();
+        }
+    }
+}
+
+void SettingsMaterialsScreen::onMaterialsState()
+{
+    const SettingMaterialState& state = m_holders.materials->state();
+    if (const auto* fetched = std::get_if<SettingMaterialFetchedState>(&state)) {
+        m_materials = fetched->materials;
+        showMaterials();
+    } else if (const auto* removed = std::get_if<SettingMaterialUnusedDeletedState>(&state)) {
+        if (!m_deleteUnusedSent)
+            return;
+        m_deleteUnusedSent = false;
+        // Without these notices the next materials download would bring them back.
+        for (const QString& uuid : removed->uuids)
+            m_holders.sync->add(
+                SyncRequest {QString::fromLatin1(MaterialSync::materialDelete), {{QStringLiteral("uuid"), uuid}}});
+    } else if (const auto* error = std::get_if<SettingMaterialErrorState>(&state)) {
+        m_deleteUnusedSent = false;
+        if (isVisible())
+            SnackBar::show(this, error->message, 4000, kErrorColour);
+    }
+}
+
+void SettingsMaterialsScreen::onEditState()
+{
+    const SettingMaterialEditState& state = m_holders.materialEdit->state();
+    if (std::holds_alternative<SettingMaterialEditSavedState>(state)) {
+        m_holders.materials->add(SettingMaterialRefreshEvent {});
+    } else if (const auto* error = std::get_if<SettingMaterialEditErrorState>(&state)) {
+        if (isVisible())
+            SnackBar::show(this, error->message, 4000, kErrorColour);
+    }
+}
+
+QStringList SettingsMaterialsScreen::rubricTitles() const
+{
+    QStringList titles;
+    if (m_rubrics && m_search->text().isEmpty())
+        for (const SettingRubricEntity& rubric : *m_rubrics)
+            titles << rubric.title;
+    return titles;
+}
+
+void SettingsMaterialsScreen::showRubrics()
+{
+    clearRows(m_rubricRows);
+    m_rubricHost->setVisible(m_search->text().isEmpty());
+    if (!m_rubrics) {
+        m_rubricRows->addWidget(new LoaderWidget(QString(), m_rubricHost));
+        return;
+    }
+    const Theme theme = currentTheme(this);
+    for (int i = 0; i < m_rubrics->size(); ++i) {
+        auto* card = new TapCard([this, i] { openRubric(i); }, m_rubricHost);
+        card->setObjectName(QStringLiteral("rubricCard"));
+        card->setStyleSheet(
+            QStringLiteral("#rubricCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(16, 12, 12, 12);
+        auto* title = new QLabel((*m_rubrics)[i].title, card);
+        title->setWordWrap(true);
+        row->addWidget(title, 1);
+        auto* chevron = new QLabel(QStringLiteral("›"), card);
+        chevron->setStyleSheet(QStringLiteral("font-size: 22px;"));
+        row->addWidget(chevron);
+        m_rubricRows->addWidget(card);
+    }
+}
+
+void SettingsMaterialsScreen::showMaterials()
+{
+    m_materialTexts.clear();
+    m_built = 0;
+    for (const MaterialCard& card : m_cards)
+        card.card->hide();
+    appendMaterialCards();
+}
+
+void SettingsMaterialsScreen::appendMaterialCards()
+{
+    if (!m_materials)
+        return;
+    // One style sheet for every card, set again only when the theme changed: a sheet
+    // per card, or a new one on the host, costs a style pass over every card.
+    const Theme theme = currentTheme(this);
+    const QString sheet = QStringLiteral("#materialCard { background: %1; border-radius: 4px; } "
+                                         "#materialSubtitle { color: %2; } "
+                                         "#materialMenu { color: %3; font-size: 20px; padding: 0 6px; }")
+                              .arg(theme.card.name(), theme.secondaryText.name(), theme.bodyText.name());
+    if (m_materialHost->styleSheet() != sheet)
+        m_materialHost->setStyleSheet(sheet);
+    const int end = std::min(static_cast<int>(m_materials->size()), m_built + kBatch);
+    for (int i = m_built; i < end; ++i) {
+        const SettingMaterialEntity& material = (*m_materials)[i];
+        if (i >= m_cards.size())
+            m_cards.push_back(makeMaterialCard(i));
+        const MaterialCard& card = m_cards[i];
+        const QString title = material.title.value_or(QString());
+        const QString subtitle = QStringLiteral("1 ") + material.unit.value_or(QString()) + QStringLiteral(" = ")
+            + decimalText(material.price.value_or(0.0));
+        card.title->setText(title);
+        card.subtitle->setText(subtitle);
+        const QUrl url = materialPictureUrl(material.code.value_or(QString()), material.uri.value_or(QString()), false);
+        if (url != card.picture->url())
+            card.picture->setUrl(url);
+        card.card->show();
+        m_materialTexts << QStringList {title, subtitle};
+    }
+    m_built = end;
+}
+
+SettingsMaterialsScreen::MaterialCard SettingsMaterialsScreen::makeMaterialCard(int index)
+{
+    MaterialCard made;
+    auto* card = new QFrame(m_materialHost);
+    card->setObjectName(QStringLiteral("materialCard"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(8, 6, 4, 6);
+    made.picture = new NetworkPicture(card);
+    made.picture->setFixedSize(48, 48);
+    row->addWidget(made.picture);
+    auto* texts = new QVBoxLayout;
+    made.title = new QLabel(card);
+    made.title->setWordWrap(true);
+    made.subtitle = new QLabel(card);
+    made.subtitle->setObjectName(QStringLiteral("materialSubtitle"));
+    texts->addWidget(made.title);
+    texts->addWidget(made.subtitle);
+    row->addLayout(texts, 1);
+    // The row menu is made when it is opened.
+    auto* more = new QToolButton(card);
+    more->setObjectName(QStringLiteral("materialMenu"));
+    more->setText(QStringLiteral("⋮"));
+    more->setAutoRaise(true);
+    connect(more, &QToolButton::clicked, this, [this, index, more] { openMaterialMenu(index, more); });
+    row->addWidget(more);
+    m_materialRows->addWidget(card);
+    made.card = card;
+    return made;
+}
+
+void SettingsMaterialsScreen::openMaterialMenu(int index, QWidget* anchor)
+{
+    const auto loc = l10n();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(
+        QIcon::fromTheme(QStringLiteral("go-up")), loc->sync(), this, [this, index] { syncMaterial(index); });
+    menu->addAction(
+        QIcon::fromTheme(QStringLiteral("document-edit")), loc->edit(), this, [this, index] { editMaterial(index); });
+    menu->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), loc->delete_(), this,
+        [this, index] { deleteMaterial(index); });
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+void SettingsMaterialsScreen::openRubric(int index)
+{
+    if (!m_rubrics || index < 0 || index >= m_rubrics->size())
+        return;
+    const SettingRubricEntity rubric = (*m_rubrics)[index];
+    if (Navigator* nav = navigator())
+        nav->pushNamed(QString::fromLatin1(Routes::settingsMaterialsRubric) + QLatin1Char('/') + rubric.title,
+            QVariant::fromValue(rubric));
+}
+
+void SettingsMaterialsScreen::goUp()
+{
+    if (!m_parent || !m_rubric)
+        return;
+    if (Navigator* nav = navigator())
+        nav->pushReplacementNamed(
+            QString::fromLatin1(Routes::settingsMaterialsRubric) + QLatin1Char('/') + m_rubric->title,
+            QVariant::fromValue(*m_parent));
+}
+
+void SettingsMaterialsScreen::addMaterial()
+{
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("rubric"), m_rubric ? QVariant::fromValue(*m_rubric) : QVariant());
+    if (Navigator* nav = navigator())
+        nav->pushNamed(QString::fromLatin1(Routes::settingsMaterialsEdit), arguments);
+}
+
+void SettingsMaterialsScreen::syncMaterial(int index)
+{
+    if (!m_materials || index < 0 || index >= m_materials->size() || !m_connected)
+        return;
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(MaterialSync::material),
+        {{QStringLiteral("uuid"), (*m_materials)[index].uuid.value_or(QString())}}});
+}
+
+void SettingsMaterialsScreen::editMaterial(int index)
+{
+    if (!m_materials || index < 0 || index >= m_materials->size())
+        return;
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("rubric"), m_rubric ? QVariant::fromValue(*m_rubric) : QVariant());
+    arguments.insert(QStringLiteral("material"), QVariant::fromValue((*m_materials)[index]));
+    if (Navigator* nav = navigator())
+        nav->pushNamed(QString::fromLatin1(Routes::settingsMaterialsEdit), arguments);
+}
+
+void SettingsMaterialsScreen::deleteMaterial(int index)
+{
+    if (!m_materials || index < 0 || index >= m_materials->size() || !m_connected)
+        return;
+    const SettingMaterialEntity material = (*m_materials)[index];
+    const auto loc = l10n();
+    if (MessageBox::question(this, loc->material_delete_question(), loc->yes(), loc->cancel())
+        != MessageBox::Answer::Confirm)
+        return;
+    m_holders.materials->add(SettingMaterialDeleteEvent {material});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(MaterialSync::materialDelete),
+        {{QStringLiteral("uuid"), material.uuid.value_or(QString())}}});
+}
+
+void SettingsMaterialsScreen::deleteUnused()
+{
+    if (!m_connected)
+        return;
+    const auto loc = l10n();
+    if (MessageBox::question(this, loc->confirm_delete_unused_materials(), loc->yes(), loc->cancel())
+        != MessageBox::Answer::Confirm)
+        return;
+    m_deleteUnusedSent = true;
+    m_holders.materials->add(DeleteAllSettingMaterialsEvent {});
+}

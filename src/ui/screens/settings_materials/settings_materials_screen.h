@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ui/screens/settings_materials/catalogue_screen_holders.h"
+#include "ui/widgets/double_back_guard.h"
+#include "ui/widgets/page.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+class AppBar;
+class MyFloatButton;
+class NetworkPicture;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+// The materials catalogue ("settings/materials", and one page per rubric level): the
+// rubric's sub-rubrics while the search is empty, the materials matching the search,
+// an add button, "delete unused" and a menu per material.
+class SettingsMaterialsScreen : public Page {
+    Q_OBJECT
+public:
+    explicit SettingsMaterialsScreen(std::optional<SettingRubricEntity> rubric = std::nullopt,
+        CatalogueScreenHolders holders = {}, QWidget* parent = nullptr);
+    ~SettingsMaterialsScreen() override;
+
+    void retranslate() override;
+    QCoro::Task<bool> willPop() override;
+    void visibleAgain() override;
+
+    QLineEdit* searchField() const { return m_search; }
+    QString titleText() const;
+    bool hasParent() const { return m_parent.has_value(); }
+    QToolButton* leadingButton() const { return m_leading; }
+    // Rubric titles shown (none while a search is typed).
+    QStringList rubricTitles() const;
+    // Per material row shown so far: title and "1 unit = price".
+    QList<QStringList> materialTexts() const { return m_materialTexts; }
+    int materialCount() const { return m_materials ? static_cast<int>(m_materials->size()) : 0; }
+
+    void openRubric(int index);
+    void goUp();
+    void addMaterial();
+    void syncMaterial(int index);
+    void editMaterial(int index);
+    void deleteMaterial(int index);
+    void deleteUnused();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void connectHolders();
+    void onMaterialsState();
+    void onRubricsState();
+    void onEditState();
+    void showRubrics();
+    void showMaterials();
+    void appendMaterialCards();
+    void openMaterialMenu(int index, QWidget* anchor);
+    QCoro::Task<> loadParent();
+
+    std::optional<SettingRubricEntity> m_rubric;
+    std::optional<SettingRubricEntity> m_parent;
+    CatalogueScreenHolders m_holders;
+    DoubleBackGuard m_backGuard;
+    bool m_connected = false;
+    bool m_tourOffered = false;
+    bool m_deleteUnusedSent = false;
+    std::optional<QList<SettingRubricEntity>> m_rubrics;
+    std::optional<QList<SettingMaterialEntity>> m_materials;
+    int m_built = 0;
+    // Cards are kept and refilled: making widgets costs far more than setting texts.
+    struct MaterialCard {
+        QWidget* card = nullptr;
+        NetworkPicture* picture = nullptr;
+        QLabel* title = nullptr;
+        QLabel* subtitle = nullptr;
+    };
+    QList<MaterialCard> m_cards;
+    MaterialCard makeMaterialCard(int index);
+    QList<QStringList> m_materialTexts;
+
+    AppBar* m_bar = nullptr;
+    QToolButton* m_leading = nullptr;
+    QToolButton* m_menu = nullptr;
+    QWidget* m_searchStrip = nullptr;
+    QLineEdit* m_search = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_rubricHost = nullptr;
+    QVBoxLayout* m_rubricRows = nullptr;
+    QWidget* m_materialHost = nullptr;
+    QVBoxLayout* m_materialRows = nullptr;
+    MyFloatButton* m_add = nullptr;
+};

@@ -1,0 +1,279 @@
+#include "ui/screens/settings_steps/settings_steps_screen.h"
+
+#include "bloc/setting_step/setting_step_bloc.h"
+#include "core/services/sync_engine.h"
+#include "l10n/app_localizations.h"
+#include "ui/router/navigator.h"
+#include "ui/router/router.h"
+#include "ui/screens/settings_works/catalogue_tour.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/loader_widget.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
+#include "ui/widgets/reorderable_list_simple.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* barAction(AppBar* bar)
+{
+    auto* button = new QPushButton(bar);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-weight: bold; "
+                       "padding: 0 12px; }"));
+    bar->addAction(button);
+    return button;
+}
+
+} // namespace
+
+SettingsStepsScreen::SettingsStepsScreen(CatalogueScreenHolders holders, QWidget* parent)
+    : Page(parent)
+    , m_holders(std::move(holders))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(this);
+    layout->addWidget(m_bar);
+    DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settingsSteps));
+
+    m_body = new QStackedWidget(this);
+    m_loader = new LoaderWidget(QString(), m_body);
+    m_list = new ReorderableListSimple(
+        [this](int from, int to) {
+            if (m_connected)
+                m_holders.steps->add(SettingStepReorderEvent {from, to});
+        },
+        70, ReorderableListSimpleSide::Right, m_body);
+    m_body->addWidget(m_loader);
+    m_body->addWidget(m_list);
+    layout->addWidget(m_body, 1);
+
+    m_add = new MyFloatButton(QString(), [this] {
+        if (Navigator* nav = navigator())
+            nav->pushNamed(QString::fromLatin1(Routes::settingsStepsEdit));
+    });
+    setFloatingButton(m_add);
+    connectHolders();
+}
+
+SettingsStepsScreen::~SettingsStepsScreen() = default;
+
+void SettingsStepsScreen::connectHolders()
+{
+    if (m_connected || !m_holders.resolve(this))
+        return;
+    m_connected = true;
+    connect(m_holders.steps.get(), &StateHolder::changed, this, &SettingsStepsScreen::onStepsState);
+    m_holders.steps->add(SettingStepListInitEvent {});
+}
+
+void SettingsStepsScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    connectHolders();
+    if (m_tourOffered)
+        return;
+    m_tourOffered = true;
+    QPointer<SettingsStepsScreen> self(this);
+    CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialStepsShown, [self] {
+        QList<TourTarget> targets;
+        // Only over stages that have arrived; otherwise again at the next opening.
+        if (!self || !self->m_steps || self->m_steps->isEmpty())
+            return targets;
+        const auto loc = self->l10n();
+        targets << TourTarget {QStringLiteral("AddButton"), self->m_add, loc->tutorial_steps_create_and_link()};
+        if (QWidget* handle = self->m_list->firstHandle())
+            targets << TourTarget {QStringLiteral("DragHandle"), handle, loc->tutorial_steps_reorder()};
+        if (self->m_firstMenu)
+            targets << TourTarget {
+                QStringLiteral("MenuButton"), self->m_firstMenu, loc->tutorial_steps_edit_or_delete()};
+        return targets;
+    });
+}
+
+void SettingsStepsScreen::visibleAgain()
+{
+    if (m_connected)
+        m_holders.steps->add(SettingStepListInitEvent {});
+}
+
+QCoro::Task<bool> SettingsStepsScreen::willPop()
+{
+    co_return m_backGuard.tryLeave(this);
+}
+
+void SettingsStepsScreen::retranslate()
+{
+    const auto loc = l10n();
+    m_bar->setTitle(loc->setting_steps());
+    m_add->setText(loc->add());
+    showSteps();
+}
+
+void SettingsStepsScreen::onStepsState()
+{
+    const SettingStepState& state = m_holders.steps->state();
+    if (const auto* list = std::get_if<SettingStepListInitState>(&state)) {
+        m_steps = list->steps;
+        showSteps();
+    } else if (const auto* error = std::get_if<SettingStepErrorState>(&state)) {
+        SnackBar::show(this, error->message, 4000, QColor(0xF4, 0x43, 0x36));
+    }
+}
+
+QStringList SettingsStepsScreen::rowTitles() const
+{
+    QStringList titles;
+    if (m_steps)
+        for (const SettingStepEntity& step : *m_steps)
+            titles << step.title.value_or(QString());
+    return titles;
+}
+
+void SettingsStepsScreen::showSteps()
+{
+    m_body->setCurrentIndex(m_steps ? 1 : 0);
+    m_firstMenu = nullptr;
+    if (!m_steps)
+        return;
+    const auto loc = l10n();
+    const Theme theme = currentTheme(this);
+    QList<QWidget*> rows;
+    for (int i = 0; i < m_steps->size(); ++i) {
+        auto* card = new QFrame;
+        card->setObjectName(QStringLiteral("stepCard"));
+        card->setStyleSheet(QStringLiteral("#stepCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(16, 10, 4, 10);
+        auto* title = new QLabel((*m_steps)[i].title.value_or(QString()), card);
+        title->setWordWrap(true);
+        row->addWidget(title, 1);
+        auto* menuButton = new QToolButton(card);
+        menuButton->setText(QStringLiteral("⋮"));
+        menuButton->setAutoRaise(true);
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; padding: 0 6px; } "
+                                                 "QToolButton::menu-indicator { image: none; width: 0; }")
+                                      .arg(theme.bodyText.name()));
+        auto* menu = new QMenu(menuButton);
+        menu->addAction(
+            QIcon::fromTheme(QStringLiteral("document-edit")), loc->edit(), this, [this, i] { editStep(i); });
+        menu->addAction(
+            QIcon::fromTheme(QStringLiteral("edit-delete")), loc->delete_(), this, [this, i] { deleteStep(i); });
+        menuButton->setMenu(menu);
+        row->addWidget(menuButton);
+        if (i == 0)
+            m_firstMenu = menuButton;
+        rows << card;
+    }
+    m_list->setChildren(rows);
+}
+
+void SettingsStepsScreen::editStep(int index)
+{
+    if (!m_steps || index < 0 || index >= m_steps->size())
+        return;
+    if (Navigator* nav = navigator())
+        nav->pushNamed(QString::fromLatin1(Routes::settingsStepsEdit), QVariant::fromValue((*m_steps)[index]));
+}
+
+void SettingsStepsScreen::deleteStep(int index)
+{
+    if (!m_steps || index < 0 || index >= m_steps->size() || !m_connected)
+        return;
+    const SettingStepEntity step = (*m_steps)[index];
+    const auto loc = l10n();
+    if (MessageBox::question(this, loc->step_delete_title(), loc->yes(), loc->cancel(), loc->step_delete_message())
+        != MessageBox::Answer::Confirm)
+        return;
+    // The server's notice is queued at once, as the local delete starts.
+    m_holders.steps->add(SettingStepDeleteEvent {step.id.value_or(0)});
+    m_holders.sync->add(SyncRequest {
+        QString::fromLatin1(MaterialSync::stepDelete), {{QStringLiteral("uuid"), step.uuid.value_or(QString())}}});
+}
+
+SettingsStepsEditScreen::SettingsStepsEditScreen(
+    std::optional<SettingStepEntity> step, CatalogueScreenHolders holders, QWidget* parent)
+    : Page(parent)
+    , m_holders(std::move(holders))
+{
+    if (step) {
+        m_step = *step;
+    } else {
+        m_step.sort = 0;
+        m_step.title = QString();
+        m_step.workSum = 0.0;
+        m_step.uuid = QString();
+    }
+    m_openedTitle = m_step.title.value_or(QString());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(this);
+    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_save = barAction(m_bar);
+    layout->addWidget(m_bar);
+    layout->addSpacing(20);
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("formCard"));
+    card->setStyleSheet(
+        QStringLiteral("#formCard { background: %1; border-radius: 4px; }").arg(currentTheme(this).card.name()));
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(10, 10, 10, 10);
+    m_nameLabel = new QLabel(card);
+    m_name = new QLineEdit(m_openedTitle, card);
+    m_nameError = new QLabel(card);
+    m_nameError->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
+    m_nameError->hide();
+    cardLayout->addWidget(m_nameLabel);
+    cardLayout->addWidget(m_name);
+    cardLayout->addWidget(m_nameError);
+    auto* margin = new QHBoxLayout;
+    margin->setContentsMargins(10, 0, 10, 0);
+    margin->addWidget(card);
+    layout->addLayout(margin);
+    layout->addStretch(1);
+    connect(m_save, &QPushButton::clicked, this, &SettingsStepsEditScreen::save);
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+}
+
+SettingsStepsEditScreen::~SettingsStepsEditScreen() = default;
+
+void SettingsStepsEditScreen::retranslate()
+{
+    const auto loc = l10n();
+    m_bar->setTitle(m_openedTitle.isEmpty() ? loc->add_step() : m_openedTitle);
+    m_save->setText(loc->save());
+    m_nameLabel->setText(loc->step_name());
+    m_nameError->setText(loc->step_name_empty());
+}
+
+void SettingsStepsEditScreen::save()
+{
+    if (m_name->text().isEmpty()) {
+        m_nameError->show();
+        return;
+    }
+    if (!m_holders.resolve(this))
+        return;
+    m_step.title = m_name->text();
+    m_holders.steps->add(SettingStepEditSaveEvent {m_step});
+    if (Navigator* nav = navigator())
+        nav->pop();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QUrl>
+
+class QNetworkReply;
+
+// The address of a retailer product's picture: the configured image address, the
+// catalogue's fixed folder and the product code as one path segment. An empty code
+// gives an empty address (the widget then shows its placeholder).
+QUrl retailerPictureUrl(const QString& code);
+
+// A picture loaded from the network, scaled into the widget. Until it arrives, for
+// an empty address and when loading or decoding fails, our placeholder is shown.
+class NetworkPicture : public QLabel {
+    Q_OBJECT
+public:
+    explicit NetworkPicture(QWidget* parent = nullptr);
+    ~NetworkPicture() override;
+
+    // Starts loading `url`; a previous load still running is dropped.
+    void setUrl(const QUrl& url);
+    QUrl url() const { return m_url; }
+    // True while the placeholder is shown (tests read it).
+    bool showsPlaceholder() const { return m_placeholder; }
+
+Q_SIGNALS:
+    // The load ended: with the picture, or with the placeholder.
+    void finished(bool loaded);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showPlaceholder();
+    void showImage(const QImage& image);
+    void render();
+
+    QUrl m_url;
+    QPointer<QNetworkReply> m_reply;
+    QPixmap m_picture;
+    bool m_placeholder = true;
+};

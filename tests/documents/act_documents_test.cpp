@@ -1,0 +1,117 @@
+// The act written as PDF and xlsx, for the client and for the executor.
+
+#include "document_fixtures.h"
+
+#include "core/helpers/generators/report/excel_generator.h"
+#include "core/helpers/generators/report/pdf_generator.h"
+
+#include <QPdfDocument>
+#include <QTemporaryDir>
+
+using namespace DocFixtures;
+
+namespace {
+
+// Two rooms, works 1000 x 2.5 and 400 x 3, 10 % off, 20 % tax on top.
+template <typename Writer>
+Writer act(bool isExec)
+{
+    report::ReportGenerator::Options options;
+    options.isExec = isExec;
+    options.includeTax = true;
+    options.taxPercent = 20;
+    ReportEntity report;
+    report.number = 3;
+    DocumentInputs in = inputs();
+    in.fontFamilies = Pdf::Fonts::ensureLoaded();
+    CityEntity city;
+    city.name = QStringLiteral("Riga");
+    in.city = city;
+    return Writer(project(10, 0, 0), {room(1, QStringLiteral("Kitchen")), room(2, QStringLiteral("Hall"))},
+        {work(1, 1, QStringLiteral("Plaster"), 2.5, 1000), work(2, 2, QStringLiteral("Paint"), 3, 400)}, report,
+        sections(), options, in);
+}
+
+QString pdfText(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a.pdf")));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    QPdfDocument doc;
+    if (doc.load(file.fileName()) != QPdfDocument::Error::None)
+        return {};
+    QString text;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        text += doc.getAllText(i).text() + QLatin1Char(' ');
+    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+} // namespace
+
+TEST_F(EnglishDocuments, ActPdfForClientAndExecutor)
+{
+    for (const bool isExec : {false, true}) {
+        auto writer = act<report::PdfGenerator>(isExec);
+        const QString text = pdfText(writer.generate());
+        const QString totalLabel = isExec ? QStringLiteral("Total works:") : QStringLiteral("Overall total with 10%:");
+        for (const QString& expected :
+            {QStringLiteral("Appendix No.2 to Contract No.12 from 01.02.2026"), QStringLiteral("1 Walls. Plaster"),
+                QStringLiteral("2,250.00"), QStringLiteral("2 Walls. Paint"), QStringLiteral("1,080.00"),
+                QStringLiteral("Total: 2,250.00"), totalLabel + QStringLiteral(" 3,330.00"),
+                QStringLiteral("Tax 20.00%: 666.00"), QStringLiteral("Overall total: 3,996.00"),
+                QStringLiteral("The total amount is 3,996.00"), QStringLiteral("Customer____________/Ivan P./"),
+                QStringLiteral("Contractor____________/Smith J. R./")})
+            EXPECT_TRUE(text.contains(expected)) << isExec << " " << expected.toStdString() << "\n"
+                                                 << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("City Riga")), !isExec) << text.toStdString();
+    }
+}
+
+TEST_F(EnglishDocuments, ActXlsxForClientAndExecutor)
+{
+    for (const bool isExec : {false, true}) {
+        auto writer = act<report::ExcelGenerator>(isExec);
+        const Sheet sheet = Sheet::read(writer.generate());
+        EXPECT_EQ(sheet.name, QStringLiteral("ACT"));
+        // The executor's act has no city, parties or clause lines: its header is in rows 3-4.
+        const int header = isExec ? 3 : 7;
+        EXPECT_TRUE(sheet.merges.contains(QStringLiteral("A%1:B%2").arg(header).arg(header + 1)));
+        const int first = header + 3; // after the first room's heading
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A%1").arg(first)), QStringLiteral("1"));
+        EXPECT_EQ(sheet.formula.value(QStringLiteral("BP%1").arg(first)), QStringLiteral("BD%1*BJ%1").arg(first));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(first)), QStringLiteral("2250"));
+        // Second room: total of the first, heading, then row 2.
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A%1").arg(first + 3)), QStringLiteral("2"));
+        const int totals = first + 5;
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A%1").arg(totals)),
+            isExec ? QStringLiteral("Total works:") : QStringLiteral("Overall total with 10%:"));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(totals)), QStringLiteral("3330"));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(totals + 1)), QStringLiteral("666"));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(totals + 2)), QStringLiteral("3996"));
+    }
+}
+
+TEST_F(EnglishDocuments, ActWorkOutsideTheCatalogueKeepsItsTitleAndABadUnitFails)
+{
+    ProjectEntity p = project(10, 0, 0);
+    WorkEntity stray = work(1, 1, QStringLiteral("Stray"), 1, 100);
+    stray.applicability_uuid = QStringLiteral("unknown");
+    DocumentInputs in = inputs();
+    report::ExcelGenerator strayAct(
+        p, {room(1, QStringLiteral("Kitchen"))}, {stray}, ReportEntity(), sections(), {}, in);
+    const Sheet sheet = Sheet::read(strayAct.generate());
+    EXPECT_TRUE(sheet.texts().contains(QStringLiteral("Stray")));
+
+    WorkEntity badUnit = work(1, 1, QStringLiteral("Odd unit"), 1, 100);
+    badUnit.measurement = 9;
+    report::ExcelGenerator badAct(
+        p, {room(1, QStringLiteral("Kitchen"))}, {badUnit}, ReportEntity(), sections(), {}, in);
+    try {
+        badAct.generate();
+        FAIL() << "a unit index of 9 must fail";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Odd unit")));
+    }
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "constants/constants.h"
+#include "constants/system_locale.h"
+#include "core/helpers/generators/document_texts.h"
+#include "core/helpers/generators/estimate/estimate_generator.h"
+#include "core/helpers/number_helper.h"
+#include "core/helpers/pdf/pdf_flow.h"
+#include "domain/entities/setting_applicability_entity.h"
+#include "domain/entities/setting_work_material_entity.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <gtest/gtest.h>
+
+// Small estimate and act fixtures and readers of the written files.
+namespace DocFixtures {
+
+inline const QString kSection = QStringLiteral("sec-1");
+
+// English documents with English number formats; restored when the test ends.
+class EnglishDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProcessSettings();
+        setSystemPreferredLocales(QStringList {QStringLiteral("en-US")});
+        setLanguageShortening(QStringLiteral("en"));
+        NumberHelper::updateFormat();
+        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
+    }
+    void TearDown() override
+    {
+        setSystemPreferredLocales(std::nullopt);
+        resetProcessSettings();
+        NumberHelper::updateFormat();
+    }
+};
+
+inline WorkEntity work(qint64 id, qint64 room, const QString& title, double count, double price, qint64 step = 0)
+{
+    WorkFields f;
+    f.id = id;
+    f.room = room;
+    f.title = title;
+    f.applicability = 1;
+    f.applicability_uuid = kSection;
+    f.measurement = 1;
+    f.count = count;
+    f.price = price;
+    f.step = step;
+    return WorkEntity(f);
+}
+
+inline RoomEntity room(qint64 id, const QString& title)
+{
+    RoomFields f;
+    f.id = id;
+    f.title = title;
+    return RoomEntity(f);
+}
+
+inline QList<SettingApplicabilityEntity> sections()
+{
+    return {SettingApplicabilityEntity(QStringLiteral("Walls"), std::nullopt, 1, kSection)};
+}
+
+inline ProjectEntity project(qint64 percent, qint64 percentMaterial, double workSum)
+{
+    ProjectEntity p;
+    p.id = 7;
+    p.title = QStringLiteral("Flat");
+    p.street = QStringLiteral("Main st");
+    p.house = QStringLiteral("5");
+    p.percent = percent;
+    p.percentExec = 0;
+    p.percentMaterial = percentMaterial;
+    p.boostCoefficient = 0;
+    p.workSum = workSum;
+    p.contractNum = QStringLiteral("12");
+    p.contractDate = QStringLiteral("01.02.2026");
+    p.clientName = QStringLiteral("Ivan Petrov");
+    return p;
+}
+
+inline DocumentInputs inputs()
+{
+    DocumentInputs in;
+    in.settings.title = QStringLiteral("Build Co");
+    in.settings.responsiblePerson = QStringLiteral("Smith John Robert");
+    in.settings.phone = QStringLiteral("+100");
+    in.settings.inn = QStringLiteral("7701");
+    UserEntity user;
+    user.id = 1;
+    user.name = QStringLiteral("Anna");
+    in.user = user;
+    in.languageCode = QStringLiteral("en");
+    in.today = QDate(2026, 3, 4);
+    return in;
+}
+
+// One room: works 1000 x 1 and 200 x 1, a material 2 x 300; 10 % off works, 5 % off
+// materials, 20 % tax on top.
+inline EstimateGenerator oneRoomEstimate(bool withLongList = false)
+{
+    QList<WorkEntity> works
+        = {work(1, 1, QStringLiteral("Plaster"), 1, 1000), work(2, 1, QStringLiteral("Paint"), 1, 200)};
+    double workSum = 1200;
+    if (withLongList)
+        for (int i = 0; i < 200; ++i) {
+            works << work(10 + i, 1,
+                QStringLiteral("Line %1, plastering of walls along beacons with a machine").arg(i + 1), 1, 10);
+            workSum += 10;
+        }
+    MaterialFields m;
+    m.room = 1;
+    m.title = QStringLiteral("Primer");
+    m.unit = QStringLiteral("ШТ");
+    m.count = 2;
+    m.price = 300;
+    EstimateGenerator::Options options;
+    options.withMaterials = true;
+    options.includeTax = true;
+    options.taxPercent = 20;
+    return EstimateGenerator(project(10, 5, workSum), {room(1, QStringLiteral("Kitchen"))}, {}, works,
+        {MaterialEntity(m)}, options, QDir(), sections(), {});
+}
+
+// The entries of an xlsx (zip) file by name.
+inline QHash<QString, QByteArray> unzip(const QByteArray& bytes)
+{
+    QHash<QString, QByteArray> out;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip))
+        return out;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(zip.getCurrentFileName(), file.readAll());
+    }
+    return out;
+}
+
+// A worksheet read back: cell texts (shared strings resolved), formulas, cached
+// values, style ids, merges and column widths.
+struct Sheet {
+    QHash<QString, QString> value; // "A12" -> text or number as written
+    QHash<QString, QString> formula;
+    QHash<QString, int> styleOf;
+    QStringList merges;
+    QList<QXmlStreamAttributes> columns;
+    QString name;
+    QString styles;
+    QString drawing;
+
+    static Sheet read(const QByteArray& xlsx)
+    {
+        Sheet sheet;
+        const auto files = unzip(xlsx);
+        QStringList strings;
+        QXmlStreamReader ss(files.value(QStringLiteral("xl/sharedStrings.xml")));
+        QString current;
+        bool inSi = false;
+        while (!ss.atEnd()) {
+            ss.readNext();
+            if (ss.isStartElement() && ss.name() == QLatin1String("si")) {
+                inSi = true;
+                current.clear();
+            } else if (ss.isStartElement() && ss.name() == QLatin1String("t") && inSi) {
+                current += ss.readElementText();
+            } else if (ss.isEndElement() && ss.name() == QLatin1String("si")) {
+                strings << current;
+                inSi = false;
+            }
+        }
+        QXmlStreamReader wb(files.value(QStringLiteral("xl/workbook.xml")));
+        while (!wb.atEnd())
+            if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == QLatin1String("sheet"))
+                sheet.name = wb.attributes().value(QLatin1String("name")).toString();
+        QXmlStreamReader r(files.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+        QString ref;
+        QString type;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (!r.isStartElement())
+                continue;
+            const auto name = r.name();
+            if (name == QLatin1String("col")) {
+                sheet.columns << r.attributes();
+            } else if (name == QLatin1String("mergeCell")) {
+                sheet.merges << r.attributes().value(QLatin1String("ref")).toString();
+            } else if (name == QLatin1String("c")) {
+                ref = r.attributes().value(QLatin1String("r")).toString();
+                type = r.attributes().value(QLatin1String("t")).toString();
+                sheet.styleOf.insert(ref, r.attributes().value(QLatin1String("s")).toInt());
+            } else if (name == QLatin1String("f")) {
+                sheet.formula.insert(ref, r.readElementText());
+            } else if (name == QLatin1String("v")) {
+                const QString v = r.readElementText();
+                sheet.value.insert(ref, type == QLatin1String("s") ? strings.value(v.toInt()) : v);
+            }
+        }
+        sheet.styles = QString::fromUtf8(files.value(QStringLiteral("xl/styles.xml")));
+        sheet.drawing = QString::fromUtf8(files.value(QStringLiteral("xl/drawings/drawing1.xml")));
+        return sheet;
+    }
+
+    // Every text of the sheet, for "is shown somewhere" checks.
+    QStringList texts() const { return value.values(); }
+};
+
+} // namespace DocFixtures

@@ -1,0 +1,264 @@
+#include "account_fakes.h"
+
+#include "await_task.h"
+#include "bloc/city/city_bloc.h"
+#include "constants/specializations.h"
+#include "data/internet_storage_impl/mobile_session_recovery.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
+#include "ui/screens/account/account_page.h"
+#include "ui/screens/account/city_screen.h"
+#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_button.h"
+#include "ui/widgets/tour_overlay.h"
+#include "ui/widgets/type_ahead_field.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using TestAwait::await;
+
+namespace {
+
+// Signs the user in through the holder, as a password login would.
+void signIn(AccountWindow& w)
+{
+    w.server.replies[QStringLiteral("login")] = {200, kUserJson};
+    w.bloc().add(UserLoginEvent {QStringLiteral("+7 (900) 123 45 67"), QStringLiteral("secret")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.bloc().user().has_value(); }, 5000));
+}
+
+CityEntity city(const char* name)
+{
+    return CityEntity {QString::fromUtf8(name) + QStringLiteral("-guid"), QString::fromUtf8(name),
+        QStringLiteral("город, Московская область"), {}};
+}
+
+BaseStoreResultEntity store(const char* pointName, bool inZone)
+{
+    BaseStoreResultEntity s;
+    s.point.name = QString::fromUtf8(pointName);
+    s.inDeliveryZone = inZone;
+    return s;
+}
+
+} // namespace
+
+TEST(AccountPage, FormatsPhones)
+{
+    struct Case {
+        const char* phone;
+        const char* shown;
+    };
+    for (const Case& c :
+        {Case {"79001234567", "+7 (900) 123-45-67"}, Case {"70000000000", "+7 (000) 000-00-00"}, Case {"", "-"},
+            Case {"123456789", "123456789"}, Case {"тел. 89001234567 доб", "тел. +8 (900) 123-45-67 доб"}})
+        EXPECT_EQ(AccountPage::formatPhone(QString::fromUtf8(c.phone)), QString::fromUtf8(c.shown)) << c.phone;
+}
+
+TEST(AccountPage, ShowsTheAccountAndItsSupportReference)
+{
+    AccountPage::setTourDelayMs(600000);
+    AccountWindow w;
+    signIn(w);
+    const QString key = QStringLiteral("k-123");
+    await(w.prefs.credentials->write(MobileSessionRecovery::keyName(QStringLiteral("tok-1")), key));
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount() && page->supportCard()->isVisibleTo(page); }, 5000));
+    EXPECT_TRUE(page->nameLabel()->text().endsWith(QStringLiteral(":\nИван Петров")));
+    EXPECT_TRUE(page->phoneLabel()->text().endsWith(QStringLiteral("+7 (900) 123-45-67")));
+    const QString digest
+        = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(page->supportLabel()->text(), QStringLiteral("ID: ") + digest.left(24));
+}
+
+TEST(AccountPage, SignedOutItOffersTheLoginInsteadOfSpinning)
+{
+    AccountPage::setTourDelayMs(600000);
+    AccountWindow w;
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsSignIn(); }, 5000));
+    page->signInButton()->click();
+    EXPECT_TRUE(w.waitForRoute(QStringLiteral("user_login")));
+}
+
+TEST(AccountPage, ExportsTheLiveDatabaseFile)
+{
+    AccountPage::setTourDelayMs(600000);
+    AccountWindow w;
+    signIn(w);
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
+    page->showSettings(QStringLiteral("export_db"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.share->calls.size() == 1; }, 5000));
+    const FakeShareSheet::Call& call = w.share->calls.front();
+    EXPECT_EQ(call.paths, QStringList {w.database->targetPath()});
+    static const QRegularExpression title(
+        QStringLiteral("^Database export \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}\\.db$"));
+    EXPECT_TRUE(title.match(call.subject).hasMatch()) << call.subject.toStdString();
+    EXPECT_TRUE(title.match(call.text).hasMatch());
+    EXPECT_EQ(call.origin.topLeft(), QPoint(0, 0));
+    EXPECT_GT(call.origin.width(), 0);
+}
+
+// Replacing the database: refusals keep the current data; an SQLite file replaces it
+// and the user is refreshed.
+TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
+{
+    AccountPage::setTourDelayMs(600000);
+    AccountWindow w;
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    signIn(w);
+    TestDatabase::exec(*w.database, QStringLiteral("CREATE TABLE marker (x TEXT)"));
+    TestDatabase::exec(*w.database, QStringLiteral("INSERT INTO marker VALUES ('old')"));
+
+    // A database of its own, made by another provider, to import.
+    auto other = TestDatabase::freshProvider();
+    TestDatabase::exec(*other, QStringLiteral("CREATE TABLE marker (x TEXT)"));
+    TestDatabase::exec(*other, QStringLiteral("INSERT INTO marker VALUES ('imported')"));
+    TestAwait::await(other->close());
+    const QString folder = TestEnvironment::freshFolder();
+    const QString dump = folder + QStringLiteral("/dump.mdb");
+    ASSERT_TRUE(QFile::copy(other->targetPath(), dump));
+    const QString notes = folder + QStringLiteral("/notes.txt");
+    const QString fakeDb = folder + QStringLiteral("/broken.db");
+    const QString damaged = folder + QStringLiteral("/damaged.db");
+    for (const auto& [path, bytes] :
+        {std::pair {notes, QByteArray("not a database")}, std::pair {fakeDb, QByteArray("not a database")},
+            std::pair {damaged, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x7f')}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
+    MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+    page->showSettings(QStringLiteral("import_db"));
+    EXPECT_TRUE(w.openDialog->asked.isEmpty()) << "cancelling the question changes nothing";
+
+    auto import = [&](const std::optional<QString>& answer) {
+        for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+            delete bar;
+        w.openDialog->answer = answer;
+        MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+        page->showSettings(QStringLiteral("import_db"));
+        return w.waitForSnack();
+    };
+    auto marker = [&] {
+        const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker"));
+        return rows.size() == 1 ? rows.front().value(QStringLiteral("x")).toString() : QString();
+    };
+    const QString prefix = QStringLiteral("Error importing database: ");
+    EXPECT_EQ(import(std::nullopt), prefix + QStringLiteral("Файл не выбран"));
+    EXPECT_EQ(import(notes), prefix + QStringLiteral("Неподходящий файл ") + notes);
+    EXPECT_EQ(import(fakeDb), prefix + QStringLiteral("Неподходящий файл ") + fakeDb);
+    // A file that looks like a database but does not open: the previous one comes back.
+    EXPECT_TRUE(import(damaged).startsWith(prefix));
+    EXPECT_EQ(marker(), QStringLiteral("old"));
+
+    EXPECT_EQ(import(dump), QStringLiteral("Database imported successfully"));
+    EXPECT_EQ(marker(), QStringLiteral("imported"));
+    EXPECT_TRUE(QFile::exists(w.database->targetPath() + QStringLiteral(".before-import")));
+}
+
+TEST(AccountPage, LogoutAndDeletionAskFirstAndLeaveForTheLogin)
+{
+    AccountPage::setTourDelayMs(600000);
+    for (const char* entry : {"logout", "delete_account"}) {
+        AccountWindow w;
+        signIn(w);
+        w.server.replies[QStringLiteral("user")] = {200, R"({"error":0,"errorText":"Удалён"})"};
+        auto* page = w.open(new AccountPage());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
+        MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+        page->showSettings(QString::fromLatin1(entry));
+        EXPECT_EQ(w.navigator()->currentPage(), page) << entry;
+        EXPECT_TRUE(w.bloc().user().has_value());
+
+        MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+        page->showSettings(QString::fromLatin1(entry));
+        ASSERT_TRUE(w.waitForRoute(QStringLiteral("user_login"))) << entry;
+        EXPECT_EQ(w.navigator()->depth(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.prefs.store->containsKey(QStringLiteral("user")); }, 5000))
+            << entry;
+        EXPECT_FALSE(w.bloc().user().has_value());
+    }
+}
+
+TEST(AccountPage, TheTourPlaysOnce)
+{
+    AccountPage::setTourDelayMs(10);
+    AccountWindow w;
+    signIn(w);
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->tour() != nullptr; }, 5000));
+    EXPECT_EQ(page->tour()->currentIdentifier(), QStringLiteral("LogoutMenu"));
+    page->tour()->skip();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.prefs.store->containsKey(QStringLiteral("tutorialAccountShown")); }, 5000));
+    auto* again = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->tourChecked(); }, 5000));
+    EXPECT_EQ(again->tour(), nullptr);
+}
+
+TEST(CityBloc, FoldsCityNames)
+{
+    EXPECT_EQ(CityBloc::foldName(QStringLiteral("  Королёв ")), CityBloc::foldName(QStringLiteral("КОРОЛЕВ")));
+    EXPECT_NE(CityBloc::foldName(QStringLiteral("Королёв")), CityBloc::foldName(QStringLiteral("Коломна")));
+}
+
+TEST(CityScreen, ChoosingCitiesStoresThemAndShowsTheStore)
+{
+    AccountWindow w;
+    w.cities->cities = {city("Королёв"), city("Коломна"), city("Королев")};
+    w.cities->stores[QStringLiteral("Королёв")] = store("Kelbrun Королёв", true);
+    auto* page = w.open(new CityScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->specializationLoaded(); }, 5000));
+    EXPECT_TRUE(page->cityError()->isVisibleTo(page)) << "no city yet";
+
+    await(page->onCitySelected(city("Королёв")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isBusy(); }, 5000));
+    EXPECT_TRUE(w.prefs.store->containsKey(QStringLiteral("city")));
+    const std::optional<QString> point = w.prefs.store->getString(QStringLiteral("point"));
+    ASSERT_TRUE(point.has_value());
+    EXPECT_TRUE(page->storeMessage()->text().contains(QStringLiteral("Kelbrun Королёв")));
+    EXPECT_FALSE(page->cityError()->isVisibleTo(page));
+
+    // The same city spelt with "е": no store answer, yet the message stays.
+    await(page->onCitySelected(city("Королев")));
+    EXPECT_TRUE(page->storeMessageShown());
+    // Another city without an answer: the message goes, "point" stays.
+    await(page->onCitySelected(city("Коломна")));
+    EXPECT_FALSE(page->storeMessageShown());
+    EXPECT_EQ(w.prefs.store->getString(QStringLiteral("point")), point);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->cityField()->text() == QStringLiteral("Коломна"); }, 5000));
+    EXPECT_FALSE(w.sync->requests.isEmpty()) << "the specialisation is uploaded with the settings";
+}
+
+TEST(CityScreen, ASpecialisationOfAnotherLanguageIsShownAsOther)
+{
+    AccountWindow w;
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    await(w.prefs.storage()->setSpecialization(QStringLiteral("Плиточник-виртуоз")));
+    auto* page = w.open(new CityScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->specializationLoaded(); }, 5000));
+    EXPECT_EQ(page->specializations()->currentIndex(), page->specializations()->count() - 1);
+    EXPECT_EQ(page->otherField()->text(), QStringLiteral("Плиточник-виртуоз"));
+
+    // "Other" left empty stores nothing; a typed text is stored when leaving.
+    page->otherField()->clear();
+    w.sync->requests.clear();
+    EXPECT_TRUE(await(page->willPop()));
+    EXPECT_TRUE(w.sync->requests.isEmpty());
+    page->otherField()->setText(QStringLiteral("Сварщик"));
+    EXPECT_TRUE(await(page->willPop()));
+    EXPECT_EQ(await(w.prefs.storage()->getSpecialization()), std::optional<QString>(QStringLiteral("Сварщик")));
+    EXPECT_EQ(w.sync->requests, QStringList {QStringLiteral("SyncSettingsEvent")});
+}

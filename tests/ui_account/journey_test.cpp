@@ -1,0 +1,131 @@
+// A new user's way through the account screens against the fake server, as a
+// tester would try it by hand.
+#include "account_fakes.h"
+
+#include "ui/screens/account/account_page.h"
+#include "ui/screens/account/account_widgets.h"
+#include "ui/screens/account/city_screen.h"
+#include "ui/screens/account/max_auth_waiting_screen.h"
+#include "ui/screens/account/user_confirm.h"
+#include "ui/screens/account/user_login.h"
+#include "ui/screens/account/user_password.h"
+#include "ui/screens/account/user_register.h"
+#include "ui/widgets/max_gradient_button.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_button.h"
+#include "ui/widgets/type_ahead_field.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+void fill(AccountField* field, const QString& text)
+{
+    field->edit()->clear();
+    QTest::keyClicks(field->edit(), text);
+}
+} // namespace
+
+TEST(AccountJourney, RegisterConfirmLogOutLogInRecoverAndChooseACity)
+{
+    AccountPage::setTourDelayMs(600000);
+    MaxAuthWaitingScreen::setPollIntervalMs(30);
+    AccountWindow w;
+    w.server.replies[QStringLiteral("register")] = {200, R"({"sms_code":0,"data":"conf-1"})"};
+    w.server.replies[QStringLiteral("confirm")] = {200, kUserJson};
+    w.server.replies[QStringLiteral("login")] = {200, kUserJson};
+    w.server.replies[QStringLiteral("recovery/code")] = {200, R"({"success":true})"};
+    w.server.replies[QStringLiteral("recovery")] = {200, "ok"};
+    w.server.replies[QStringLiteral("auth/max/session")]
+        = {201, R"({"session_id":"m1","intent":"login","status":"pending"})"};
+    w.server.replies[QStringLiteral("auth/max/session/m1")] = {200,
+        R"({"session_id":"m1","intent":"login","status":"fallback_required","sms":{"flow_type":"max_fallback_sms","session_id":"sms-1"},"phone_masked":"+7 *** 45 67"})"};
+    w.server.replies[QStringLiteral("auth/max/confirm-sms")] = {200, kUserJson};
+    w.window->show();
+    Navigator* nav = w.navigator();
+
+    // Register with a password, confirm by SMS.
+    nav->pushNamed(QStringLiteral("user_register"));
+    auto* reg = w.waitForTop<UserRegister>();
+    ASSERT_NE(reg, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reg->countryKnown(); }, 5000));
+    reg->nameField()->setText(QStringLiteral("Иван Петров"));
+    fill(reg->phoneField(), QStringLiteral("9001234567"));
+    reg->setOtherWaysShown(true);
+    fill(reg->passwordField(), QStringLiteral("secret1"));
+    fill(reg->confirmationField(), QStringLiteral("secret1"));
+    reg->registerButton()->click();
+    auto* confirm = w.waitForTop<UserConfirm>();
+    ASSERT_NE(confirm, nullptr);
+    fill(confirm->codeField(), QStringLiteral("1234"));
+    confirm->doneButton()->click();
+    ASSERT_TRUE(w.waitForRoute(QStringLiteral("projects")));
+
+    // The account page, then log out.
+    nav->pushNamed(QStringLiteral("delete_account"));
+    auto* account = w.waitForTop<AccountPage>();
+    ASSERT_NE(account, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->showsAccount(); }, 5000));
+    EXPECT_TRUE(account->phoneLabel()->text().endsWith(QStringLiteral("+7 (900) 123-45-67")));
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    account->showSettings(QStringLiteral("logout"));
+    auto* login = w.waitForTop<UserLogin>();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.bloc().user(); }, 5000));
+
+    // Log in by password.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->countryKnown(); }, 5000));
+    login->setPasswordFormShown(true);
+    fill(login->phoneField(), QStringLiteral("9001234567"));
+    fill(login->passwordField(), QStringLiteral("secret1"));
+    login->loginButton()->click();
+    ASSERT_TRUE(w.waitForRoute(QStringLiteral("projects")));
+    w.bloc().add(UserLogoutEvent {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.bloc().user(); }, 5000));
+
+    // Log in through the messenger, finished by its SMS fallback.
+    nav->pushNamedAndRemoveUntil(QStringLiteral("user_login"), Navigator::removeAll());
+    login = w.waitForTop<UserLogin>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->countryKnown(); }, 5000));
+    login->maxButton()->click();
+    confirm = w.waitForTop<UserConfirm>();
+    ASSERT_NE(confirm, nullptr);
+    fill(confirm->codeField(), QStringLiteral("5678"));
+    confirm->doneButton()->click();
+    ASSERT_TRUE(w.waitForRoute(QStringLiteral("projects")));
+    ASSERT_TRUE(w.bloc().user().has_value());
+
+    // Recover the password (signed out again at the end).
+    nav->pushNamed(QStringLiteral("user_password"));
+    auto* password = w.waitForTop<UserPassword>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return password->countryKnown(); }, 5000));
+    fill(password->phoneField(), QStringLiteral("9001234567"));
+    password->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return password->codeSent(); }, 5000));
+    fill(password->codeField(), QStringLiteral("4321"));
+    fill(password->newPasswordField(), QStringLiteral("secret2"));
+    password->button()->click();
+    ASSERT_TRUE(w.waitForRoute(QStringLiteral("user_login")));
+
+    // Choose a city.
+    w.cities->cities = {CityEntity {QStringLiteral("g1"), QStringLiteral("Tver"), QStringLiteral("город"), {}}};
+    auto* city = w.open(new CityScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return city->specializationLoaded(); }, 5000));
+    city->cityField()->field()->setFocus();
+    QTest::keyClicks(city->cityField()->field(), QStringLiteral("Tv"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return city->cityField()->suggestions()->count() == 1; }, 5000));
+    city->cityField()->choose(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.prefs.store->containsKey(QStringLiteral("city")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return city->cityField()->text() == QStringLiteral("Tver"); }, 5000));
+
+    // No secret reached the settings file.
+    QFile ini(w.prefs.store->filePath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    EXPECT_FALSE(stored.contains("tok-1"));
+    EXPECT_FALSE(stored.contains("secret"));
+    EXPECT_FALSE(stored.contains("recovery"));
+}

@@ -1,0 +1,133 @@
+#include "room_fixture.h"
+
+#include "core/helpers/photo_file.h"
+#include "l10n/app_localizations.h"
+#include "ui/screens/projects/room/project_room_detail_screen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RoomDetailTest : public ::testing::Test {
+protected:
+    ProjectRoomDetailScreen* open(qint64 project, qint64 room)
+    {
+        w.window->show();
+        w.window->start(QStringLiteral("wizard"));
+        auto* page = qobject_cast<ProjectRoomDetailScreen*>(
+            w.window->navigator()->pushNamed(QStringLiteral("projects/detail/room"),
+                QVariantMap {{QStringLiteral("projectId"), project}, {QStringLiteral("roomId"), room}}));
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page && !page->isLoading(); }, 5000));
+        return page;
+    }
+    QString picture(const QString& folder, const QString& name, Qt::GlobalColor colour)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = QDir(folder).filePath(name);
+        EXPECT_TRUE(image.save(path, "JPG"));
+        return path;
+    }
+
+    RoomWindow w;
+};
+
+TEST_F(RoomDetailTest, SumsAndMeasuresInTheRussianStyle)
+{
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 4, 3, 2.5);
+    {
+        RoomRepository rooms(*w.provider);
+        RoomEntity stored = *TestAwait::await(rooms.getRoom(room));
+        stored.workSum = 1000;
+        stored.materialSum = 250.5;
+        TestAwait::await(rooms.updateRoom(stored));
+    }
+    ProjectRoomDetailScreen* page = open(project, room);
+    const QChar nbsp(0x00A0);
+    EXPECT_TRUE(
+        page->value(QStringLiteral("total"))->text().startsWith(QStringLiteral("1") + nbsp + QStringLiteral("250,50")))
+        << page->value(QStringLiteral("total"))->text().toStdString();
+    EXPECT_TRUE(page->value(QStringLiteral("squareWall"))->text().startsWith(QStringLiteral("35,00")));
+    EXPECT_TRUE(page->shownPhoto().isEmpty()); // the built-in picture
+}
+
+TEST_F(RoomDetailTest, APickedPhotoIsCopiedUnderANewNameEachTime)
+{
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 4, 3, 2.5);
+    const QString documents = PhotoFile::documentsFolder();
+    QDir().mkpath(documents);
+    // Another room's photo and a file of the program under the picked name survive.
+    const QString other = picture(documents, QStringLiteral("IMG_0001.jpg"), Qt::red);
+    const QByteArray otherBytes = [&] {
+        QFile f(other);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QTemporaryDir gallery;
+    ProjectRoomDetailScreen* page = open(project, room);
+
+    QStringList stored;
+    for (Qt::GlobalColor colour : {Qt::green, Qt::blue}) {
+        w.picker->answer = picture(gallery.path(), QStringLiteral("IMG_0001.jpg"), colour);
+        ASSERT_TRUE(TestAwait::await(page->onPhotoSelect(true)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto r = TestAwait::await(RoomRepository(*w.provider).getRoom(room));
+                return r && !r->photo.isEmpty() && !stored.contains(r->photo);
+            },
+            5000));
+        const QString photo = TestAwait::await(RoomRepository(*w.provider).getRoom(room))->photo;
+        EXPECT_TRUE(QFileInfo(photo).isAbsolute());
+        EXPECT_EQ(QFileInfo(photo).absolutePath(), QFileInfo(documents).absoluteFilePath());
+        EXPECT_TRUE(photo.endsWith(QStringLiteral(".jpg")));
+        EXPECT_EQ(TestAwait::await(RoomEntity().getPhotoPath()), QString());
+        RoomEntity r;
+        r.photo = photo;
+        EXPECT_EQ(TestAwait::await(r.getPhotoPath()), photo);
+        stored << photo;
+    }
+    EXPECT_NE(stored[0], stored[1]);
+    for (const QString& photo : stored)
+        EXPECT_TRUE(QFile::exists(photo));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), otherBytes);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownPhoto() == stored[1]; }, 5000));
+    // The room list was told of the stored photo.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.scope->holder<ProjectRoomsBloc>()->projectId() == project; }, 5000));
+
+    // Cancelled: nothing changes.
+    w.picker->answer.reset();
+    EXPECT_FALSE(TestAwait::await(page->onPhotoSelect(true)));
+}
+
+TEST_F(RoomDetailTest, APhotoPickedBeforeTheRoomIsThereIsIgnored)
+{
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    w.window->show();
+    w.window->start(QStringLiteral("wizard"));
+    auto* page = qobject_cast<ProjectRoomDetailScreen*>(
+        w.window->navigator()->pushNamed(QStringLiteral("projects/detail/room"),
+            QVariantMap {{QStringLiteral("projectId"), project}, {QStringLiteral("roomId"), 999}}));
+    ASSERT_NE(page, nullptr);
+    w.settle();
+    EXPECT_TRUE(page->isLoading());
+    QTemporaryDir gallery;
+    w.picker->answer = picture(gallery.path(), QStringLiteral("plan.jpg"), Qt::green);
+    const QStringList before = QDir(PhotoFile::documentsFolder()).entryList(QDir::Files);
+    EXPECT_FALSE(TestAwait::await(page->onPhotoSelect(true)));
+    EXPECT_EQ(QDir(PhotoFile::documentsFolder()).entryList(QDir::Files), before);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "../ui_projects/projects_fakes.h"
+
+#include "bloc/room_edit/room_edit_bloc.h"
+#include "bloc/setting_material/edit/setting_material_edit_bloc.h"
+#include "constants/stored_settings.h"
+#include "core/helpers/room_geometry.h"
+#include "core/services/preference_store.h"
+#include "data/repository/hole_repository.h"
+#include "domain/repositories/preference_storage/preference_keys.h"
+#include "ui/router/navigator.h"
+#include "ui/screens/projects/room/project_room_edit_screen.h"
+#include "ui/widgets/message_box.h"
+
+// The project screens' window with the room editor holder and the material edit
+// holder over the test's database, and a canned retailer search.
+struct RoomWindow : ProjectsWindow {
+    std::shared_ptr<FakeCatalogSearch> search = std::make_shared<FakeCatalogSearch>();
+
+    RoomWindow()
+    {
+        // Retailer pictures are asked of this machine only (nothing answers there).
+        qputenv("TARVIK_RETAILER_CDN_URL", "http://127.0.0.1:1/");
+        auto& locator = container->locator();
+        DatabaseProvider* db = provider.get();
+        locator.registerFactory<RoomEditBloc>([db](ServiceLocator&) { return makeStateHolder<RoomEditBloc>(*db); });
+        auto search = this->search;
+        locator.registerFactory<SettingMaterialEditBloc>(
+            [db, search](ServiceLocator&) { return makeStateHolder<SettingMaterialEditBloc>(*db, search); });
+    }
+    ~RoomWindow()
+    {
+        auto bloc = scope->holder<RoomEditBloc>();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000));
+    }
+
+    std::shared_ptr<RoomEditBloc> bloc() { return scope->holder<RoomEditBloc>(); }
+
+    void setUnit(int multiplier)
+    {
+        const QString shortName = multiplier == 1 ? QStringLiteral("м.")
+            : multiplier == 100                   ? QStringLiteral("см.")
+                                                  : QStringLiteral("мм.");
+        prefs.store->writeString(
+            PreferenceKeys::unit.storedName(), unitText(LengthUnit {QStringLiteral("Unit"), shortName, multiplier}));
+    }
+
+    // A stored room with the given sizes (metres) and openings.
+    qint64 addSizedRoom(qint64 projectId, const QString& title, double length, double width, double height,
+        const QList<HoleEntity>& holes = {})
+    {
+        RoomEntity room;
+        room.project = projectId;
+        room.projectUUID = TestAwait::await(ProjectRepository(*provider).getProject(projectId))->uuid;
+        room.title = title;
+        room.type = 0;
+        room.length = length;
+        room.width = width;
+        room.height = height;
+        RoomGeometry::applySimpleDimensions(room);
+        RoomGeometry::applyHoles(room, holes);
+        const qint64 id = TestAwait::await(RoomRepository(*provider).insertRoom(room));
+        for (HoleEntity hole : holes) {
+            hole.room = id;
+            TestAwait::await(HoleRepository(*provider).insertHole(hole));
+        }
+        return id;
+    }
+
+    ProjectRoomEditScreen* openEditor(qint64 projectId, std::optional<qint64> roomId)
+    {
+        window->show();
+        if (window->navigator()->depth() == 0)
+            window->start(QStringLiteral("wizard"));
+        QVariantMap arguments {{QStringLiteral("projectId"), projectId}};
+        if (roomId)
+            arguments.insert(QStringLiteral("roomId"), *roomId);
+        auto* page = qobject_cast<ProjectRoomEditScreen*>(
+            window->navigator()->pushNamed(QStringLiteral("projects/detail/room/edit"), arguments));
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page && !page->isLoading(); }, 5000));
+        return page;
+    }
+
+    // Waits until the room editor has handled everything sent so far.
+    void settle()
+    {
+        auto holder = bloc();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return holder->runningHandlers() == 0; }, 5000));
+        QCoreApplication::processEvents();
+    }
+};
+
+inline HoleEntity hole(qint64 type, double width, double height, double depth = 0.2, qint64 sill = 0)
+{
+    HoleFields f;
+    f.type = type;
+    f.doorType = 0;
+    f.width = width;
+    f.height = height;
+    f.length = depth;
+    f.doorWidth = 0.0;
+    f.doorHeight = 0.0;
+    f.sill = sill;
+    f.uuid = QStringLiteral("hole-%1-%2").arg(type).arg(width);
+    return HoleEntity(f);
+}

@@ -1,0 +1,69 @@
+// The network picture: a picture served over HTTP, the placeholder for a missing
+// one, and the retailer's picture address.
+#include "test_environment.h"
+
+#include "core/services/app_config.h"
+#include "ui/widgets/network_picture.h"
+
+#include <QBuffer>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray jpegBytes()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(NetworkPictureTest, LoadsAServedPictureAndFallsBackOnAMissingOne)
+{
+    QHttpServer server;
+    const QByteArray jpeg = jpegBytes();
+    server.route(
+        QStringLiteral("/p.jpg"), [jpeg] { return QHttpServerResponse(QByteArrayLiteral("image/jpeg"), jpeg); });
+    const quint16 port = server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    ASSERT_NE(port, 0);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+    NetworkPicture picture;
+    picture.resize(100, 100);
+    QSignalSpy done(&picture, &NetworkPicture::finished);
+
+    picture.setUrl(QUrl(base + QStringLiteral("/p.jpg")));
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_TRUE(done.takeFirst().at(0).toBool());
+    EXPECT_FALSE(picture.showsPlaceholder());
+
+    picture.setUrl(QUrl(base + QStringLiteral("/missing.jpg"))); // 404
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_FALSE(done.takeFirst().at(0).toBool());
+    EXPECT_TRUE(picture.showsPlaceholder());
+    EXPECT_FALSE(picture.pixmap().isNull());
+
+    picture.setUrl(QUrl());
+    EXPECT_TRUE(picture.showsPlaceholder());
+}
+
+TEST(NetworkPictureTest, RetailerAddressEncodesTheCodeAsOneSegment)
+{
+    qputenv("TARVIK_RETAILER_CDN_URL", "https://cdn.example.test/");
+    EXPECT_EQ(retailerPictureUrl(QStringLiteral("12345")).toString(),
+        QStringLiteral("https://cdn.example.test/images/kelbrun-catalog/100x100/0/12345.jpg"));
+    EXPECT_EQ(retailerPictureUrl(QStringLiteral("a/b?c#d e")).toString(QUrl::FullyEncoded),
+        QStringLiteral("https://cdn.example.test/images/kelbrun-catalog/100x100/0/a%2Fb%3Fc%23d%20e.jpg"));
+    EXPECT_TRUE(retailerPictureUrl(QString()).isEmpty());
+    qputenv("TARVIK_RETAILER_CDN_URL", TestEnvironment::kClosedAddress);
+}
