@@ -388,23 +388,31 @@ QList<QWidget*> ProjectDetailScreen::roomCards() const
 void ProjectDetailScreen::showEvent(QShowEvent* event)
 {
     Page::showEvent(event);
-    loadSurveyorMode(); // on every return to the page
     AppScope* scope = AppScope::of(this);
-    if (!scope)
+    if (m_started || !scope)
         return;
+    m_started = true;
+    loadSurveyorMode();
     auto project = scope->holder<ProjectBloc>();
     auto rooms = scope->holder<ProjectRoomsBloc>();
-    if (!m_started) {
-        m_started = true;
-        connect(project.get(), &StateHolder::changed, this, &ProjectDetailScreen::onProject);
-        connect(rooms.get(), &StateHolder::changed, this, &ProjectDetailScreen::onRooms);
-        scope->container().analytics().logProjectView(m_projectId);
-    } else {
-        // Back on top: the shared holders may meanwhile hold another project.
-        const auto& current = project->currentProject();
-        if (current && current->id == m_projectId && rooms->projectId() == m_projectId)
-            return;
-    }
+    connect(project.get(), &StateHolder::changed, this, &ProjectDetailScreen::onProject);
+    connect(rooms.get(), &StateHolder::changed, this, &ProjectDetailScreen::onRooms);
+    project->add(ProjectInitEvent {m_projectId, 0});
+    rooms->add(ProjectRoomsInitEvent {m_projectId});
+    scope->container().analytics().logProjectView(m_projectId);
+}
+
+void ProjectDetailScreen::visibleAgain()
+{
+    AppScope* scope = AppScope::of(this);
+    if (!m_started || !scope)
+        return;
+    loadSurveyorMode();
+    auto project = scope->holder<ProjectBloc>();
+    auto rooms = scope->holder<ProjectRoomsBloc>();
+    const auto& current = project->currentProject();
+    if (current && current->id == m_projectId && rooms->projectId() == m_projectId)
+        return;
     project->add(ProjectInitEvent {m_projectId, 0});
     rooms->add(ProjectRoomsInitEvent {m_projectId});
 }

@@ -30,6 +30,9 @@ public:
     explicit ProjectDetailScreen(qint64 projectId, QWidget* parent = nullptr);
 
     void retranslate() override;
+    // Back on top: the surveyor mode again, and the project again when the shared
+    // holders meanwhile hold another one.
+    void visibleAgain() override;
 
     // "<street>, <house label>: <house>, <corpus>: <housing>, <flat>: <flat>" with
     // the empty parts left out.
