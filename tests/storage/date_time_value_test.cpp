@@ -89,8 +89,9 @@ TEST(DateTimeText, ReaderKindsAndFailures)
 
 } // namespace
 
-// The writer's forms are read by a quicker way than other texts: both ways must give
-// the same instant, across zone changes, rolled-over days and fraction lengths.
+// The writer's forms are read by a quicker way than other texts, alone and in a batch
+// of rows: every way must give the same instant, across zone changes, rolled-over days
+// and fraction lengths.
 TEST(DateTimeText, QuickReadingAgreesWithTheGeneralReader)
 {
     for (const char* zone : {"Europe/Moscow", "America/Sao_Paulo", "Australia/Lord_Howe", "Pacific/Apia"}) {
@@ -112,5 +113,11 @@ TEST(DateTimeText, QuickReadingAgreesWithTheGeneralReader)
         for (const QString& text : texts)
             ASSERT_EQ(tryParseDateTimeText(text), DateTimeTextReader::readAnyForm(text))
                 << zone << " " << text.toStdString();
+        // Within a batch, as a list of rows reads them: days seen before reuse their offset.
+        DateTimeBatch batch;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QString& text : texts)
+                ASSERT_EQ(tryParseDateTimeText(text), DateTimeTextReader::readAnyForm(text))
+                    << zone << " in a batch " << text.toStdString();
     }
 }

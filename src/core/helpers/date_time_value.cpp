@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -115,15 +116,53 @@ qint64 daysToFirstOfMonth(qint64 year, int month)
     return era * 146097 + dayOfEra - 719468;
 }
 
+thread_local DateTimeBatch* t_batch = nullptr;
+
+// Seconds east of UTC of the local zone at an instant, as the C library last read it.
+std::optional<qint64> localOffsetAt(qint64 secondsSinceEpoch)
+{
+    const std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm parts {};
+    if (!localtime_r(&t, &parts))
+        return std::nullopt;
+    return static_cast<qint64>(parts.tm_gmtoff);
+}
+
+// Whether every wall time of a local day maps to its instant by one offset: the
+// zone keeps that offset from a day before the day to a day after it (wider than any
+// zone's change), so no time of the day is skipped or repeated.
+bool offsetHoldsAround(qint64 day, qint64 offset)
+{
+    const qint64 start = day * 86400 - offset;
+    for (const qint64 at : {start - 26 * 3600, start, start + 12 * 3600, start + 86399, start + 86400 + 26 * 3600})
+        if (localOffsetAt(at) != offset)
+            return false;
+    return true;
+}
+
 // The wall time (days from 1970-01-01, seconds into that day) of the local zone
 // as an instant, as QDateTime reads it.
 qint64 localSecondsSinceEpoch(qint64 days, qint64 secondsIntoDay)
 {
     const qint64 dayDate = days + floorDiv(secondsIntoDay, 86400);
     const qint64 rest = secondsIntoDay - floorDiv(secondsIntoDay, 86400) * 86400;
+    const qint64 wall = dayDate * 86400 + rest;
+    DateTimeBatch* batch = t_batch;
+    if (batch)
+        if (const std::optional<qint64> offset = batch->offsetOf(dayDate))
+            return wall - *offset;
     const QDateTime local(
         QDate::fromJulianDay(dayDate + kJulianDayOfEpoch), QTime(0, 0).addSecs(static_cast<int>(rest)), Qt::LocalTime);
-    return local.toSecsSinceEpoch();
+    const qint64 seconds = local.toSecsSinceEpoch();
+    // Only within the years every conversion of the C library and the toolkit covers.
+    constexpr qint64 kFirstDay = 0; // 1970-01-01
+    constexpr qint64 kLastDay = 24837; // 2038-01-01
+    if (batch && dayDate > kFirstDay && dayDate < kLastDay) {
+        const qint64 offset = wall - seconds;
+        if (localOffsetAt(seconds) == offset && offsetHoldsAround(dayDate, offset))
+            batch->remember(dayDate, offset);
+    }
+    return seconds;
 }
 
 // Digits at text[from, from + count), all ASCII, as a number; -1 otherwise.
@@ -277,4 +316,33 @@ std::optional<DateTimeValue> dateTimeFromJson(const QVariant& value)
             return value.value<DateTimeValue>();
         throw std::invalid_argument(kInvalidDateTimeFormat);
     }
+}
+
+DateTimeBatch::DateTimeBatch()
+    : m_outer(t_batch)
+{
+    t_batch = this;
+}
+
+DateTimeBatch::~DateTimeBatch()
+{
+    t_batch = m_outer;
+}
+
+DateTimeBatch* DateTimeBatch::current()
+{
+    return t_batch;
+}
+
+std::optional<qint64> DateTimeBatch::offsetOf(qint64 day) const
+{
+    const auto it = m_offsets.constFind(day);
+    if (it == m_offsets.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void DateTimeBatch::remember(qint64 day, qint64 offsetSeconds)
+{
+    m_offsets.insert(day, offsetSeconds);
 }

@@ -191,7 +191,8 @@ public:
         return fromRow(row.values());
     }
     // Reads the rows of one query, which all hold the same columns in the same
-    // places: the columns are looked up by name once, in the first row read.
+    // places: the columns are looked up by name once, in the first row read. It
+    // lives on the thread that reads the rows, for the time of that list.
     class RowReader {
     public:
         explicit RowReader(const RecordDefinition& definition)
@@ -218,6 +219,7 @@ public:
 
     private:
         const RecordDefinition& m_definition;
+        DateTimeBatch m_dates; // the rows' local dates share their days' zone offsets
         std::vector<int> m_plan;
         size_t m_width = 0;
         bool m_planned = false;
