@@ -85,6 +85,35 @@ TEST(RecordDefinition, ReadingFollowsColumnKinds)
     }
 }
 
+// A list read finds the columns once and reads every row by those places: rows of a
+// query in another column order, with a column lacking and one no record reads,
+// come out as reading each row by name gives.
+TEST(RecordDefinition, RowReaderReadsEveryRowAsByName)
+{
+    const std::vector<SqlRow> rows = {
+        {{QStringLiteral("title"), QStringLiteral("a")}, {QStringLiteral("extra"), 1},
+            {QStringLiteral("count"), QVariant::fromValue<qint64>(7)}, {QStringLiteral("uuid"), QStringLiteral("u1")}},
+        {{QStringLiteral("title"), QVariant()}, {QStringLiteral("extra"), 2}, {QStringLiteral("count"), 2.5},
+            {QStringLiteral("uuid"), QStringLiteral("u2")}},
+        // A row of another width is looked up afresh.
+        {{QStringLiteral("version"), QVariant::fromValue<qint64>(4)}, {QStringLiteral("price"), 1.5}},
+    };
+    auto reader = sampleDefinition().rowReader();
+    for (const SqlRow& row : rows) {
+        const SampleModel byName = sampleDefinition().fromRow(row);
+        const SampleModel read = reader.read(row);
+        EXPECT_EQ(read.uuid, byName.uuid);
+        EXPECT_EQ(read.count, byName.count);
+        EXPECT_EQ(read.price, byName.price);
+        EXPECT_EQ(read.title, byName.title);
+        EXPECT_EQ(read.version, byName.version);
+    }
+    EXPECT_EQ(reader.read(rows[1]).count, 2);
+    EXPECT_THROW(reader.read(SqlRow {{QStringLiteral("title"), QStringLiteral("x")}, {QStringLiteral("extra"), 1},
+                     {QStringLiteral("count"), QStringLiteral("bad")}, {QStringLiteral("uuid"), QString()}}),
+        RecordReadError);
+}
+
 TEST(RecordDefinition, DefaultsFillOnlyAbsentValues)
 {
     PinnedClock clock(42);

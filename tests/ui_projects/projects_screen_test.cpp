@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -259,6 +260,22 @@ TEST_F(ProjectsScreenTest, ALongListBuildsItsCardsAsItScrolls)
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     }
     EXPECT_EQ(screen->cards().size(), 40);
+}
+
+TEST_F(ProjectsScreenTest, ABackActionLeavesOnlyWhenRepeatedWhileTapToExitShows)
+{
+    ProjectsScreen* screen = open();
+    Navigator* nav = w.window->navigator();
+    ASSERT_EQ(nav->depth(), 1);
+    QSignalSpy leave(nav, &Navigator::leaveRequested);
+    TestAwait::await(nav->backAction());
+    EXPECT_EQ(leave.count(), 0);
+    EXPECT_EQ(nav->currentPage(), screen);
+    const auto* snack = w.window->findChild<QLabel*>(QStringLiteral("snackBar"));
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), screen->l10n()->tap_to_exit());
+    TestAwait::await(nav->backAction());
+    EXPECT_EQ(leave.count(), 1);
 }
 
 } // namespace

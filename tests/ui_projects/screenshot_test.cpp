@@ -4,6 +4,8 @@
 #include "projects_fakes.h"
 
 #include "constants/constants.h"
+#include "core/services/lumora_pro_exporter.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_detail_screen.h"
@@ -19,6 +21,18 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Lets the page offer the partner export; the shots never press it.
+struct IdleExporter : LumoraProExporter {
+    QCoro::Task<QString> export_(std::shared_ptr<AppLocalizations>, ProjectEntity, bool) override
+    {
+        co_return QString();
+    }
+};
+
+} // namespace
 
 TEST(ProjectsScreenshots, RenderPages)
 {
@@ -84,12 +98,20 @@ TEST(ProjectsScreenshots, RenderPages)
             const qint64 first = screen->cards().first()->project().id.value_or(0);
             w.addRoom(first, QStringLiteral("Кухня"), 12.5);
             w.window->resize(420, 2000);
+            // Surveyor mode with an exporter: the partner-export button shows.
+            w.container->locator().registerInstance<LumoraProExporter>(std::make_shared<IdleExporter>());
+            TestAwait::await(w.container->get<PreferenceStorage>()->setSurveyorMode(true));
             auto* detail = qobject_cast<ProjectDetailScreen*>(
                 w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), first));
             ASSERT_NE(detail, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !detail->isLoading() && detail->hasRooms(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !detail->isLoading() && detail->hasRooms() && detail->surveyorMode(); }, 5000));
             QApplication::processEvents();
             EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_detail") + suffix));
+            w.window->resize(420, 720);
+            detail->showPhotoChoice();
+            QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_photo_choice") + suffix));
             resetProcessSettings();
         }
     }

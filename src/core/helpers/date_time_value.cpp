@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -99,7 +101,138 @@ std::optional<QString> dateTimeToJson(const std::optional<DateTimeValue>& value)
     return dateTimeToText(*value);
 }
 
+namespace {
+
+constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
+
+// Days from 1970-01-01 to the first of a month of the proleptic Gregorian calendar.
+qint64 daysToFirstOfMonth(qint64 year, int month)
+{
+    year -= month <= 2 ? 1 : 0;
+    const qint64 era = floorDiv(year, 400);
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+thread_local DateTimeBatch* t_batch = nullptr;
+
+// Seconds east of UTC of the local zone at an instant, as the C library last read it.
+std::optional<qint64> localOffsetAt(qint64 secondsSinceEpoch)
+{
+    const std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm parts {};
+    if (!localtime_r(&t, &parts))
+        return std::nullopt;
+    return static_cast<qint64>(parts.tm_gmtoff);
+}
+
+// Whether every wall time of a local day maps to its instant by one offset: the
+// zone keeps that offset from a day before the day to a day after it (wider than any
+// zone's change), so no time of the day is skipped or repeated.
+bool offsetHoldsAround(qint64 day, qint64 offset)
+{
+    const qint64 start = day * 86400 - offset;
+    for (const qint64 at : {start - 26 * 3600, start, start + 12 * 3600, start + 86399, start + 86400 + 26 * 3600})
+        if (localOffsetAt(at) != offset)
+            return false;
+    return true;
+}
+
+// The wall time (days from 1970-01-01, seconds into that day) of the local zone
+// as an instant, as QDateTime reads it.
+qint64 localSecondsSinceEpoch(qint64 days, qint64 secondsIntoDay)
+{
+    const qint64 dayDate = days + floorDiv(secondsIntoDay, 86400);
+    const qint64 rest = secondsIntoDay - floorDiv(secondsIntoDay, 86400) * 86400;
+    const qint64 wall = dayDate * 86400 + rest;
+    DateTimeBatch* batch = t_batch;
+    if (batch)
+        if (const std::optional<qint64> offset = batch->offsetOf(dayDate))
+            return wall - *offset;
+    const QDateTime local(
+        QDate::fromJulianDay(dayDate + kJulianDayOfEpoch), QTime(0, 0).addSecs(static_cast<int>(rest)), Qt::LocalTime);
+    const qint64 seconds = local.toSecsSinceEpoch();
+    // Only within the years every conversion of the C library and the toolkit covers.
+    constexpr qint64 kFirstDay = 0; // 1970-01-01
+    constexpr qint64 kLastDay = 24837; // 2038-01-01
+    if (batch && dayDate > kFirstDay && dayDate < kLastDay) {
+        const qint64 offset = wall - seconds;
+        if (localOffsetAt(seconds) == offset && offsetHoldsAround(dayDate, offset))
+            batch->remember(dayDate, offset);
+    }
+    return seconds;
+}
+
+// Digits at text[from, from + count), all ASCII, as a number; -1 otherwise.
+qint64 asciiNumber(QStringView text, qsizetype from, qsizetype count)
+{
+    qint64 value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The writer's own forms ("2024-03-05T14:07:09.120", more or fewer fraction
+// digits, a final "Z"), read without the general pattern: rows carry thousands of
+// them. Nothing for any other text, which the general reader then takes; what
+// this reads, the general reader reads the same.
+std::optional<DateTimeValue> readWriterForm(QStringView text)
+{
+    if (text.size() < 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
+        || text[16] != u':')
+        return std::nullopt;
+    const qint64 year = asciiNumber(text, 0, 4);
+    const qint64 month = asciiNumber(text, 5, 2);
+    const qint64 day = asciiNumber(text, 8, 2);
+    const qint64 hour = asciiNumber(text, 11, 2);
+    const qint64 minute = asciiNumber(text, 14, 2);
+    const qint64 second = asciiNumber(text, 17, 2);
+    // Year 0 does not exist and other months roll over: the general reader decides.
+    if (year < 1 || month < 1 || month > 12 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    qsizetype at = 19;
+    qint64 fractionMicros = 0;
+    if (at < text.size() && text[at] == u'.') {
+        const qsizetype start = ++at;
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+            ++at;
+        if (at == start)
+            return std::nullopt;
+        // Only microseconds are kept; further digits are dropped.
+        const qsizetype kept = std::min<qsizetype>(at - start, 6);
+        fractionMicros = asciiNumber(text, start, kept);
+        for (qsizetype i = kept; i < 6; ++i)
+            fractionMicros *= 10;
+    }
+    const bool utc = at < text.size() && text[at] == u'Z';
+    if (utc)
+        ++at;
+    if (at != text.size())
+        return std::nullopt;
+    // Days past the month's end roll over, as in the general reader.
+    const qint64 days = daysToFirstOfMonth(year, static_cast<int>(month)) + day - 1;
+    const qint64 secondsIntoDay = hour * 3600 + minute * 60 + second;
+    if (utc)
+        return DateTimeValue {(days * 86400 + secondsIntoDay) * 1000000 + fractionMicros, true};
+    return DateTimeValue {localSecondsSinceEpoch(days, secondsIntoDay) * 1000000 + fractionMicros, false};
+}
+
+} // namespace
+
 std::optional<DateTimeValue> tryParseDateTimeText(const QString& text)
+{
+    if (auto value = readWriterForm(text))
+        return value;
+    return DateTimeTextReader::readAnyForm(text);
+}
+
+std::optional<DateTimeValue> DateTimeTextReader::readAnyForm(const QString& text)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"
@@ -183,4 +316,33 @@ std::optional<DateTimeValue> dateTimeFromJson(const QVariant& value)
             return value.value<DateTimeValue>();
         throw std::invalid_argument(kInvalidDateTimeFormat);
     }
+}
+
+DateTimeBatch::DateTimeBatch()
+    : m_outer(t_batch)
+{
+    t_batch = this;
+}
+
+DateTimeBatch::~DateTimeBatch()
+{
+    t_batch = m_outer;
+}
+
+DateTimeBatch* DateTimeBatch::current()
+{
+    return t_batch;
+}
+
+std::optional<qint64> DateTimeBatch::offsetOf(qint64 day) const
+{
+    const auto it = m_offsets.constFind(day);
+    if (it == m_offsets.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void DateTimeBatch::remember(qint64 day, qint64 offsetSeconds)
+{
+    m_offsets.insert(day, offsetSeconds);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -51,5 +52,33 @@ DateTimeValue parseDateTimeText(const QString& text);
 std::optional<DateTimeValue> dateTimeFromText(const std::optional<QString>& text);
 // Parses or returns nothing instead of throwing.
 std::optional<DateTimeValue> tryParseDateTimeText(const QString& text);
+
+// While one lives on a thread, local times of the writer's form read on that thread
+// reuse the zone offset found for their day when the offset holds all around that day:
+// a list of rows then asks the C library, which re-reads the zone file on every
+// conversion, once per day instead of once per value. Reading one list takes
+// milliseconds; a zone change within them is seen by the next list.
+class DateTimeBatch {
+public:
+    DateTimeBatch();
+    ~DateTimeBatch();
+    DateTimeBatch(const DateTimeBatch&) = delete;
+    DateTimeBatch& operator=(const DateTimeBatch&) = delete;
+
+    // The batch of this thread, or null.
+    static DateTimeBatch* current();
+    std::optional<qint64> offsetOf(qint64 day) const;
+    void remember(qint64 day, qint64 offsetSeconds);
+
+private:
+    DateTimeBatch* m_outer;
+    QHash<qint64, qint64> m_offsets; // local day (days from 1970-01-01) -> seconds east of UTC
+};
+
+namespace DateTimeTextReader {
+// The general reader behind tryParseDateTimeText, which reads the writer's own
+// forms by a quicker way; tests hold the two to the same results.
+std::optional<DateTimeValue> readAnyForm(const QString& text);
+} // namespace DateTimeTextReader
 
 inline constexpr const char* kInvalidDateTimeFormat = "Invalid dateTime format";

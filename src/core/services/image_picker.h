@@ -13,4 +13,8 @@ public:
     virtual ~ImagePicker() = default;
     // The chosen file's path, or nothing when the user cancelled.
     virtual QCoro::Task<std::optional<QString>> pickImage() = 0;
+    // Whether a camera can take the picture instead; none by default.
+    virtual bool hasCamera() const { return false; }
+    // A picture taken with the camera, saved to a file: its path, or nothing.
+    virtual QCoro::Task<std::optional<QString>> takePhoto() { co_return std::nullopt; }
 };

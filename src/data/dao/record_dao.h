@@ -34,8 +34,9 @@ protected:
     {
         QList<E> entities;
         entities.reserve(static_cast<qsizetype>(rows.size()));
+        auto reader = M::definition().rowReader();
         for (const SqlRow& row : rows)
-            entities.push_back(mapper.mapOne(M::definition().fromRow(row)));
+            entities.push_back(mapper.mapOne(reader.read(row)));
         return entities;
     }
 

@@ -86,8 +86,10 @@ auto searchJob(QString sql, QVariantList args, SettingWorkMapper mapper)
         if (!rows.empty())
             outcome.firstRow = plain(rows.front());
         try {
+            outcome.works.reserve(outcome.rows);
+            auto reader = SettingWorkFields::definition().rowReader();
             for (const SqlRow& row : rows)
-                outcome.works.push_back(mapper.mapOne(SettingWorkFields::definition().fromRow(row)));
+                outcome.works.push_back(mapper.mapOne(reader.read(row)));
         } catch (const std::exception& e) {
             outcome.works.clear();
             outcome.error = QString::fromUtf8(e.what());

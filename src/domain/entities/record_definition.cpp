@@ -202,50 +202,76 @@ void copy(void* target, const void* source, const Slot& s)
 
 } // namespace
 
+namespace {
+
+void readSlot(void* record, const QVariant& value, const Slot& s, bool enforceRequired, const Reader& read)
+{
+    switch (s.kind) {
+    case Kind::OptionalInt:
+        readOptional<qint64>(record, value, s, enforceRequired, read);
+        break;
+    case Kind::OptionalReal:
+        readOptional<double>(record, value, s, enforceRequired, read);
+        break;
+    case Kind::OptionalText:
+        readOptional<QString>(record, value, s, enforceRequired, read);
+        break;
+    case Kind::OptionalDate:
+        readOptional<DateTimeValue>(record, value, s, enforceRequired, read);
+        break;
+    case Kind::Int:
+        readPlain<qint64>(record, value, s, enforceRequired, read);
+        break;
+    case Kind::Real:
+        readPlain<double>(record, value, s, enforceRequired, read);
+        break;
+    case Kind::Text:
+        readPlain<QString>(record, value, s, enforceRequired, read);
+        break;
+    case Kind::Date:
+        readPlain<DateTimeValue>(record, value, s, enforceRequired, read);
+        break;
+    }
+}
+
+// The place of a slot's column in the row: its own position when the name is there,
+// else the first of that name; -1 when the row lacks it.
+int placeOf(const RowValues& values, size_t slot, const QString& name)
+{
+    if (slot < values.size() && values[slot].first == name)
+        return static_cast<int>(slot);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i].first == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
 void readRow(void* record, const RowValues& values, bool enforceRequired, const QString& table, bool strictKinds,
     const std::vector<Slot>& layout)
+{
+    readRow(record, values, columnPlan(values, layout), enforceRequired, table, strictKinds, layout);
+}
+
+std::vector<int> columnPlan(const RowValues& values, const std::vector<Slot>& layout)
+{
+    std::vector<int> plan;
+    plan.reserve(layout.size());
+    for (size_t i = 0; i < layout.size(); ++i)
+        plan.push_back(placeOf(values, i, *layout[i].name));
+    return plan;
+}
+
+void readRow(void* record, const RowValues& values, const std::vector<int>& plan, bool enforceRequired,
+    const QString& table, bool strictKinds, const std::vector<Slot>& layout)
 {
     const Reader read {table, strictKinds};
     static const QVariant none;
     for (size_t i = 0; i < layout.size(); ++i) {
-        const Slot& s = layout[i];
-        const QVariant* v = nullptr;
-        if (i < values.size() && values[i].first == *s.name) {
-            v = &values[i].second;
-        } else {
-            for (const auto& entry : values)
-                if (entry.first == *s.name) {
-                    v = &entry.second;
-                    break;
-                }
-        }
-        const QVariant& value = v ? *v : none;
-        switch (s.kind) {
-        case Kind::OptionalInt:
-            readOptional<qint64>(record, value, s, enforceRequired, read);
-            break;
-        case Kind::OptionalReal:
-            readOptional<double>(record, value, s, enforceRequired, read);
-            break;
-        case Kind::OptionalText:
-            readOptional<QString>(record, value, s, enforceRequired, read);
-            break;
-        case Kind::OptionalDate:
-            readOptional<DateTimeValue>(record, value, s, enforceRequired, read);
-            break;
-        case Kind::Int:
-            readPlain<qint64>(record, value, s, enforceRequired, read);
-            break;
-        case Kind::Real:
-            readPlain<double>(record, value, s, enforceRequired, read);
-            break;
-        case Kind::Text:
-            readPlain<QString>(record, value, s, enforceRequired, read);
-            break;
-        case Kind::Date:
-            readPlain<DateTimeValue>(record, value, s, enforceRequired, read);
-            break;
-        }
+        const int place = plan[i];
+        readSlot(
+            record, place >= 0 ? values[static_cast<size_t>(place)].second : none, layout[i], enforceRequired, read);
     }
 }
 

@@ -109,6 +109,11 @@ struct Slot {
 using RowValues = std::vector<std::pair<QString, QVariant>>;
 void readRow(void* record, const RowValues& values, bool enforceRequired, const QString& table, bool strictKinds,
     const std::vector<Slot>& layout);
+// Where each slot's column sits in rows laid out like `values` (its index, -1 when
+// absent), and the reading of such a row by those places.
+std::vector<int> columnPlan(const RowValues& values, const std::vector<Slot>& layout);
+void readRow(void* record, const RowValues& values, const std::vector<int>& plan, bool enforceRequired,
+    const QString& table, bool strictKinds, const std::vector<Slot>& layout);
 RowValues toValues(const void* record, const std::vector<Slot>& layout);
 void withDefaults(void* record, const QString& table, bool strictKinds, const std::vector<Slot>& layout);
 void overlay(void* target, const void* changes, const QStringList& keep, const std::vector<Slot>& layout);
@@ -185,6 +190,41 @@ public:
     {
         return fromRow(row.values());
     }
+    // Reads the rows of one query, which all hold the same columns in the same
+    // places: the columns are looked up by name once, in the first row read. It
+    // lives on the thread that reads the rows, for the time of that list.
+    class RowReader {
+    public:
+        explicit RowReader(const RecordDefinition& definition)
+            : m_definition(definition)
+        {
+        }
+        T read(const RowValues& values)
+        {
+            if (!m_planned || values.size() != m_width) {
+                m_plan = RecordCore::columnPlan(values, m_definition.m_slots);
+                m_width = values.size();
+                m_planned = true;
+            }
+            T record {};
+            RecordCore::readRow(&record, values, m_plan, true, m_definition.m_table, m_definition.m_options.strictKinds,
+                m_definition.m_slots);
+            return record;
+        }
+        template <typename Row>
+        T read(const Row& row)
+        {
+            return read(row.values());
+        }
+
+    private:
+        const RecordDefinition& m_definition;
+        DateTimeBatch m_dates; // the rows' local dates share their days' zone offsets
+        std::vector<int> m_plan;
+        size_t m_width = 0;
+        bool m_planned = false;
+    };
+    RowReader rowReader() const { return RowReader(*this); }
     // The record read from a row that holds nothing: optional fields absent, plain
     // fields (required ones too) at their column's absent value (or zero).
     T blank() const { return readRow(RowValues {}, false); }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 // The toolkit's open-file dialog, filtered to pictures, over the program's window.
+// No camera source: none of the toolkit modules the program uses captures video.
 class QtImagePicker : public ImagePicker {
 public:
     explicit QtImagePicker(QWidget* window = nullptr);

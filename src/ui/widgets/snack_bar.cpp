@@ -3,8 +3,10 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 QLabel* SnackBar::show(QWidget* anchor, const QString& text, int ms, QColor background)
 {
@@ -24,4 +26,25 @@ QLabel* SnackBar::show(QWidget* anchor, const QString& text, int ms, QColor back
     label->raise();
     QTimer::singleShot(ms, label, &QObject::deleteLater);
     return label;
+}
+
+QWidget* SnackBar::showContent(QWidget* anchor, QWidget* content, int ms, QColor background)
+{
+    QWidget* window = anchor->window();
+    const Theme theme = currentTheme(anchor);
+    if (!background.isValid())
+        background = theme.snackBar;
+    auto* bar = new QFrame(window);
+    bar->setObjectName(QStringLiteral("snackBar"));
+    bar->setStyleSheet(QStringLiteral("#snackBar { background: %1; }").arg(background.name()));
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    bar->setFixedWidth(window->width());
+    bar->adjustSize();
+    bar->move(0, window->height() - bar->height());
+    bar->show();
+    bar->raise();
+    QTimer::singleShot(ms, bar, &QObject::deleteLater);
+    return bar;
 }

@@ -9,7 +9,9 @@
 #include "core/helpers/photo_file.h"
 #include "core/services/analytics_service.h"
 #include "core/services/image_picker.h"
+#include "core/services/lumora_pro_exporter.h"
 #include "core/services/sync_engine.h"
+#include "core/services/url_launcher.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
@@ -22,6 +24,7 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/snack_bar.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QDateTime>
@@ -202,7 +205,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
     camera->setText(QStringLiteral("📷"));
     camera->setFixedSize(48, 48);
     camera->setStyleSheet(QStringLiteral("QToolButton { border-radius: 24px; background: #FFDB4432; color: white; }"));
-    connect(camera, &QToolButton::clicked, this, [this] { selectPhoto(); });
+    connect(camera, &QToolButton::clicked, this, &ProjectDetailScreen::showPhotoChoice);
     m_photo->installEventFilter(this);
 
     auto* body = new QWidget(content);
@@ -241,7 +244,15 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
             nav->pushNamed(QString::fromLatin1(Routes::contract), QVariant::fromValue(*m_project));
     });
     col->addWidget(m_contract);
-    // The partner-export button joins here in surveyor mode once the exporter exists.
+    // In surveyor mode, where a partner exporter is built in.
+    m_export = outlined(body, QStringLiteral("lumoraExport"));
+    m_exportProgress = new CircularProgress(22, 2, m_export);
+    m_exportProgress->hide();
+    auto* exportLayout = new QHBoxLayout(m_export);
+    exportLayout->setContentsMargins(0, 0, 0, 0);
+    exportLayout->addWidget(m_exportProgress, 0, Qt::AlignCenter);
+    connect(m_export, &QPushButton::clicked, this, [this] { exportToPartner(); });
+    col->addWidget(m_export);
     m_finances = outlined(body, QStringLiteral("finances"));
     m_finances->setText(QStringLiteral("Финансы"));
     connect(m_finances, &QPushButton::clicked, this, &ProjectDetailScreen::openFinances);
@@ -336,6 +347,7 @@ void ProjectDetailScreen::retranslate()
     m_roomAdd->setText(loc->room_add());
     m_add->setText(loc->room_add());
     m_estimate->setText(loc->lumora_form());
+    m_export->setText(m_exporting ? QString() : loc->lumora_pro_send_measurement());
     m_statusTitle->setText(loc->project_status());
     m_works->setText(loc->project_works_types());
     m_materials->setText(loc->text_materials());
@@ -376,23 +388,31 @@ QList<QWidget*> ProjectDetailScreen::roomCards() const
 void ProjectDetailScreen::showEvent(QShowEvent* event)
 {
     Page::showEvent(event);
-    loadSurveyorMode(); // on every return to the page
     AppScope* scope = AppScope::of(this);
-    if (!scope)
+    if (m_started || !scope)
         return;
+    m_started = true;
+    loadSurveyorMode();
     auto project = scope->holder<ProjectBloc>();
     auto rooms = scope->holder<ProjectRoomsBloc>();
-    if (!m_started) {
-        m_started = true;
-        connect(project.get(), &StateHolder::changed, this, &ProjectDetailScreen::onProject);
-        connect(rooms.get(), &StateHolder::changed, this, &ProjectDetailScreen::onRooms);
-        scope->container().analytics().logProjectView(m_projectId);
-    } else {
-        // Back on top: the shared holders may meanwhile hold another project.
-        const auto& current = project->currentProject();
-        if (current && current->id == m_projectId && rooms->projectId() == m_projectId)
-            return;
-    }
+    connect(project.get(), &StateHolder::changed, this, &ProjectDetailScreen::onProject);
+    connect(rooms.get(), &StateHolder::changed, this, &ProjectDetailScreen::onRooms);
+    project->add(ProjectInitEvent {m_projectId, 0});
+    rooms->add(ProjectRoomsInitEvent {m_projectId});
+    scope->container().analytics().logProjectView(m_projectId);
+}
+
+void ProjectDetailScreen::visibleAgain()
+{
+    AppScope* scope = AppScope::of(this);
+    if (!m_started || !scope)
+        return;
+    loadSurveyorMode();
+    auto project = scope->holder<ProjectBloc>();
+    auto rooms = scope->holder<ProjectRoomsBloc>();
+    const auto& current = project->currentProject();
+    if (current && current->id == m_projectId && rooms->projectId() == m_projectId)
+        return;
     project->add(ProjectInitEvent {m_projectId, 0});
     rooms->add(ProjectRoomsInitEvent {m_projectId});
 }
@@ -478,6 +498,12 @@ void ProjectDetailScreen::render()
     m_estimate->setVisible(m_hasRooms);
     m_contract->setVisible(m_hasRooms);
     m_finances->setVisible(m_hasRooms);
+    AppScope* scope = AppScope::of(this);
+    m_export->setVisible(
+        m_hasRooms && m_surveyorMode && scope && scope->container().locator().isRegistered<LumoraProExporter>());
+    m_export->setEnabled(!m_exporting);
+    m_export->setText(m_exporting ? QString() : loc->lumora_pro_send_measurement());
+    m_exportProgress->setVisible(m_exporting);
     m_add->setVisible(m_hasRooms);
     const int status = int(p.status.value_or(0));
     const QStringList statuses = getProjectStatusList(*loc);
@@ -773,14 +799,60 @@ QCoro::Task<> ProjectDetailScreen::loadPhoto()
     }
 }
 
-QCoro::Task<> ProjectDetailScreen::selectPhoto()
+void ProjectDetailScreen::showPhotoChoice()
+{
+    AppScope* scope = AppScope::of(this);
+    if (!scope || !m_project)
+        return;
+    std::shared_ptr<ImagePicker> picker = scope->container().get<ImagePicker>();
+    const Theme theme = currentTheme(this);
+    const auto loc = l10n();
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("photoChoice"));
+    bar->setFixedHeight(80);
+    auto* sources = new QHBoxLayout(bar);
+    sources->setContentsMargins(0, 4, 0, 4);
+    auto addSource = [&](const QString& name, const QString& icon, const QString& text, bool camera) {
+        auto* source = new QWidget(bar);
+        auto* column = new QVBoxLayout(source);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        auto* button = new QToolButton(source);
+        button->setObjectName(name);
+        button->setText(icon);
+        button->setFixedSize(48, 48);
+        button->setStyleSheet(QStringLiteral("QToolButton { border-radius: 24px; background: %1; color: white; }")
+                                  .arg(theme.primary.name(QColor::HexArgb)));
+        auto* caption = new QLabel(text, source);
+        caption->setStyleSheet(QStringLiteral("color: grey;"));
+        caption->setAlignment(Qt::AlignCenter);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        column->addWidget(caption);
+        connect(button, &QToolButton::clicked, this, [this, bar, camera] {
+            bar->hide();
+            bar->deleteLater();
+            selectPhoto(camera);
+        });
+        sources->addStretch();
+        sources->addWidget(source);
+    };
+    addSource(QStringLiteral("gallery"), QStringLiteral("🖼"), loc->project_select_from_gallery(), false);
+    // This build takes pictures from files; a camera source only where the picker has one.
+    if (picker->hasCamera())
+        addSource(QStringLiteral("camera"), QStringLiteral("📷"), loc->project_make_photo(), true);
+    sources->addStretch();
+    SnackBar::showContent(this, bar, 4000, theme.background);
+}
+
+QCoro::Task<> ProjectDetailScreen::selectPhoto(bool camera)
 {
     QPointer<ProjectDetailScreen> self(this);
     AppScope* scope = AppScope::of(this);
     if (!scope || !m_project)
         co_return;
     std::shared_ptr<ImagePicker> picker = scope->container().get<ImagePicker>();
-    const std::optional<QString> picked = co_await picker->pickImage();
+    auto picking = camera ? picker->takePhoto() : picker->pickImage();
+    const std::optional<QString> picked = co_await std::move(picking);
     if (!self || !picked || !m_project)
         co_return;
     // Never under the picked file's own name: check it is an image, write a
@@ -817,4 +889,58 @@ QCoro::Task<> ProjectDetailScreen::selectPhoto()
     m_project->photo = target;
     loadPhoto();
     scope->holder<ProjectBloc>()->add(SaveProjectPhotoEvent {*m_project});
+}
+
+bool ProjectDetailScreen::openDraft(UrlLauncher& launcher, const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return launcher.launchExternally(url);
+}
+
+QCoro::Task<> ProjectDetailScreen::exportToPartner()
+{
+    AppScope* scope = AppScope::of(this);
+    if (m_exporting || !m_project || !scope || !scope->container().locator().isRegistered<LumoraProExporter>())
+        co_return;
+    QPointer<ProjectDetailScreen> self(this);
+    m_exporting = true;
+    render();
+    const std::shared_ptr<AppLocalizations> texts = l10n();
+    std::shared_ptr<LumoraProExporter> exporter = scope->container().get<LumoraProExporter>();
+    std::shared_ptr<UrlLauncher> launcher = scope->container().get<UrlLauncher>();
+    QString message;
+    try {
+        auto exporting = exporter->export_(texts, *m_project, m_surveyorMode);
+        const QString address = co_await std::move(exporting);
+        if (!self)
+            co_return;
+        if (!openDraft(*launcher, address))
+            message = texts->lumora_pro_open_failed();
+    } catch (const LumoraProEmptyEstimateException&) {
+        message = texts->lumora_pro_empty();
+    } catch (const LumoraProTooLargeException&) {
+        message = texts->lumora_pro_too_large();
+    } catch (const LumoraProApiException& e) {
+        message = e.message().trimmed().isEmpty() ? texts->lumora_pro_network_error() : e.message();
+    } catch (const std::exception& e) {
+        devLog(kTag, QStringLiteral("partner export failed: ") + QString::fromUtf8(e.what()));
+        message = texts->lumora_pro_network_error();
+    }
+    if (!self)
+        co_return;
+    if (!message.isEmpty()) {
+        try {
+            MessageBox::information(this, texts->warning(), message, texts->ok());
+        } catch (const std::exception& e) {
+            devLog(kTag, QStringLiteral("export alert not shown: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (!self)
+        co_return;
+    m_exporting = false;
+    render();
 }

@@ -30,6 +30,9 @@ public:
     explicit ProjectDetailScreen(qint64 projectId, QWidget* parent = nullptr);
 
     void retranslate() override;
+    // Back on top: the surveyor mode again, and the project again when the shared
+    // holders meanwhile hold another one.
+    void visibleAgain() override;
 
     // "<street>, <house label>: <house>, <corpus>: <housing>, <flat>: <flat>" with
     // the empty parts left out.
@@ -41,6 +44,7 @@ public:
     bool isLoading() const;
     bool hasRooms() const { return m_hasRooms; }
     bool surveyorMode() const { return m_surveyorMode; }
+    bool isExporting() const { return m_exporting; }
     QLabel* addressLabel() const { return m_address; }
     QLabel* statusLabel() const { return m_status; }
     QLabel* summaryValue(const QString& field) const;
@@ -55,7 +59,13 @@ public:
     void openFinances();
     void openStatusDialog();
     void chooseRoomAction(const RoomEntity& room, const QString& value);
-    QCoro::Task<> selectPhoto();
+    // The photo source choice along the bottom: the file, and the camera where one exists.
+    void showPhotoChoice();
+    QCoro::Task<> selectPhoto(bool camera = false);
+    // Sends the project to the partner service and opens the draft it made.
+    QCoro::Task<> exportToPartner();
+    // The draft's address opened in the browser; only an absolute http(s) address is.
+    static bool openDraft(class UrlLauncher& launcher, const QString& address);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +86,7 @@ private:
     QList<RoomEntity> m_rooms;
     bool m_hasRooms = false;
     bool m_surveyorMode = false;
+    bool m_exporting = false;
     bool m_started = false;
     bool m_roomsChanged = false; // the room cards need building
     AppBar* m_bar = nullptr;
@@ -105,6 +116,8 @@ private:
     QPushButton* m_roomAdd = nullptr;
     QPushButton* m_estimate = nullptr;
     QPushButton* m_contract = nullptr;
+    QPushButton* m_export = nullptr;
+    class CircularProgress* m_exportProgress = nullptr;
     QPushButton* m_finances = nullptr;
     MyFloatButton* m_add = nullptr;
 };

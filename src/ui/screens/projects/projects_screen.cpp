@@ -435,6 +435,11 @@ void ProjectsScreen::showEvent(QShowEvent* event)
     }
 }
 
+QCoro::Task<bool> ProjectsScreen::willPop()
+{
+    co_return m_backGuard.tryLeave(this);
+}
+
 void ProjectsScreen::startOnce()
 {
     AppScope* scope = AppScope::of(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/project_entity.h"
+#include "ui/widgets/double_back_guard.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/tour_overlay.h"
 
@@ -123,6 +124,10 @@ public:
     void uploadProjects(bool replace);
     void addProject();
 
+    // A first back action only shows "tap to exit"; a second one while it shows leaves.
+    QCoro::Task<bool> willPop() override;
+    bool leavesProgramOnBack() const override { return true; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -135,6 +140,7 @@ private:
     void showTutorial();
     void openBanner();
 
+    DoubleBackGuard m_backGuard;
     AppBar* m_bar = nullptr;
     DrawerWidget* m_drawer = nullptr;
     QToolButton* m_filter = nullptr;
