@@ -112,10 +112,17 @@ QString Theme::styleSheet() const
         "QLabel[snackBar=\"true\"], QFrame[snackBar=\"true\"] { background: %1; color: %2; padding: 10px; }\n")
              .arg(css(snackBar), css(snackBarText));
     if (selectedControl.isValid()) {
-        s += QStringLiteral(
-            "QCheckBox::indicator:checked:enabled, QRadioButton::indicator:checked:enabled { background: %1; "
-            "border: 1px solid %1; }\n")
-                 .arg(css(selectedControl));
+        // Both states drawn here: styling only the checked one left the unchecked
+        // radio faint in the dark theme and drew the checked radio as a square.
+        s += QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px; "
+                            "border: 2px solid %1; background: transparent; }\n"
+                            "QCheckBox::indicator { border-radius: 2px; }\n"
+                            "QRadioButton::indicator { border-radius: 9px; }\n"
+                            "QCheckBox::indicator:checked:enabled { background: %2; border-color: %2; }\n"
+                            "QRadioButton::indicator:checked:enabled { border-color: %2; background: "
+                            "qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %2, stop:0.55 %2, "
+                            "stop:0.6 transparent); }\n")
+                 .arg(css(secondaryText), css(selectedControl));
     }
     return s;
 }
