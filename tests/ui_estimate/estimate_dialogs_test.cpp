@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -312,7 +313,19 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     EXPECT_GE(viewer->document()->pageCount(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return share->calls.size() == 1; }, 5000));
     if (const QString shots = qEnvironmentVariable("TARVIK_SHOT_DIR"); !shots.isEmpty()) {
-        QTest::qWait(300); // the viewer renders its pages in the background
+        // The viewer renders its pages in the background: wait until text shows.
+        auto* view = viewer->findChild<QPdfView*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage shown = view->viewport()->grab().toImage();
+                for (int y = 0; y < shown.height(); y += 2)
+                    for (int x = 0; x < shown.width(); x += 2)
+                        if (qGray(shown.pixel(x, y)) < 100)
+                            return true;
+                return false;
+            },
+            5000));
         w.window->grab().save(shots + QStringLiteral("/estimate_viewer_real.png"));
     }
     w.nav()->pop();
