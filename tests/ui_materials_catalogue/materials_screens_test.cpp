@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 
 namespace {
 
@@ -271,10 +272,23 @@ namespace {
 
 TEST_F(MaterialsScreens, ListsLeaveOnASecondBackAndReselectWhenOnTopAgain)
 {
-    SettingsMaterialsScreen* root = openList();
+    // The side menu's lists, each as the only page: a second back closes the program.
+    for (Page* list : QList<Page*> {new SettingsStepsScreen(all), new SettingsRoomsScreen(all)}) {
+        navigator->pushAndRemoveUntil(list, Navigator::removeAll());
+        QSignalSpy leave(navigator.get(), &Navigator::leaveRequested);
+        TestAwait::await(navigator->backAction());
+        EXPECT_EQ(leave.count(), 0) << list->screenName().toStdString();
+        TestAwait::await(navigator->backAction());
+        EXPECT_EQ(leave.count(), 1) << list->screenName().toStdString();
+    }
+    auto* root = new SettingsMaterialsScreen(std::nullopt, all);
+    navigator->pushAndRemoveUntil(root, Navigator::removeAll());
     waitUntil([&] { return root->rubricTitles() == QStringList {"Paint", "Tiles"}; });
-    EXPECT_FALSE(TestAwait::await(root->willPop()));
-    EXPECT_TRUE(TestAwait::await(root->willPop()));
+    QSignalSpy leave(navigator.get(), &Navigator::leaveRequested);
+    TestAwait::await(navigator->backAction());
+    EXPECT_EQ(leave.count(), 0);
+    TestAwait::await(navigator->backAction());
+    EXPECT_EQ(leave.count(), 1);
 
     // A deeper rubric page selects its own rubric in the shared holders.
     SettingRubricEntity tiles;

@@ -7,7 +7,6 @@
 #include "ui/router/placeholder_page.h"
 #include "ui/router/router.h"
 #include "ui/widgets/app_bar.h"
-#include "ui/widgets/double_back_guard.h"
 #include "ui/widgets/page.h"
 
 #include <QLabel>
@@ -49,9 +48,7 @@ public:
 // A list page guarded against a stray back action.
 class GuardedListPage : public Page {
 public:
-    DoubleBackGuard guard;
-    bool leavesProgramOnBack() const override { return true; }
-    QCoro::Task<bool> willPop() override { co_return guard.tryLeave(this); }
+    GuardedListPage() { guardAgainstStrayBack(); }
 };
 
 class NavigatorTest : public ::testing::Test {
@@ -269,10 +266,10 @@ TEST_F(NavigatorTest, TheGuardAsksAgainOnceItsMessageIsGone)
 {
     auto* guarded = new GuardedListPage;
     nav->push(guarded);
-    EXPECT_FALSE(guarded->guard.tryLeave(guarded));
+    EXPECT_FALSE(TestAwait::await(guarded->willPop()));
     auto* snack = window->findChild<QLabel*>(QStringLiteral("snackBar"));
     ASSERT_NE(snack, nullptr);
     delete snack; // as when its 4 seconds are over
-    EXPECT_FALSE(guarded->guard.tryLeave(guarded));
-    EXPECT_TRUE(guarded->guard.tryLeave(guarded));
+    EXPECT_FALSE(TestAwait::await(guarded->willPop()));
+    EXPECT_TRUE(TestAwait::await(guarded->willPop()));
 }

@@ -1,5 +1,7 @@
 #include "ui/widgets/page.h"
 
+#include "ui/widgets/double_back_guard.h"
+
 #include "constants/constants.h"
 #include "core/helpers/dev_log.h"
 #include "l10n/app_localizations.h"
@@ -56,9 +58,18 @@ Page::Page(QWidget* parent)
 {
 }
 
+Page::~Page() = default;
+
 QCoro::Task<bool> Page::willPop()
 {
+    if (m_backGuard)
+        co_return m_backGuard->tryLeave(this);
     co_return true;
+}
+
+void Page::guardAgainstStrayBack()
+{
+    m_backGuard = std::make_unique<DoubleBackGuard>();
 }
 
 void Page::ensureTranslated()

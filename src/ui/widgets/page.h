@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppLocalizations;
+class DoubleBackGuard;
 class Navigator;
 struct Theme;
 
@@ -34,12 +35,14 @@ class Page : public QWidget {
     Q_OBJECT
 public:
     explicit Page(QWidget* parent = nullptr);
+    ~Page() override;
 
     // Sets every text of the page from the current catalogue.
     virtual void retranslate() { }
 
     // Asked before a back action (the app bar's back button, Navigator::maybePop)
     // leaves the page; false keeps the page. A direct Navigator::pop is not asked.
+    // A guarded page answers through its double-back guard.
     virtual QCoro::Task<bool> willPop();
 
     // Called when the page is the top again because a page pushed over it by a named
@@ -47,8 +50,8 @@ public:
     virtual void visibleAgain() { }
 
     // Whether a confirmed back action on the navigator's only page closes the
-    // program (list pages with a double-back guard); otherwise it does nothing there.
-    virtual bool leavesProgramOnBack() const { return false; }
+    // program (the guarded list pages); otherwise it does nothing there.
+    virtual bool leavesProgramOnBack() const { return m_backGuard != nullptr; }
 
     // The class name of the screen, e.g. "ProjectsScreen".
     virtual QString screenName() const { return QString::fromUtf8(metaObject()->className()); }
@@ -71,6 +74,11 @@ public:
     QWidget* floatingButton() const { return m_floating; }
 
 protected:
+    // For the list pages of the side menu: a first back action only shows "tap to
+    // exit" for 4 seconds, a second one while it shows leaves the page (on the
+    // navigator's only page, the program).
+    void guardAgainstStrayBack();
+
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -78,6 +86,7 @@ protected:
 private:
     void placeFloatingButton();
 
+    std::unique_ptr<DoubleBackGuard> m_backGuard;
     QWidget* m_floating = nullptr;
     QString m_routeName;
     bool m_translated = false;

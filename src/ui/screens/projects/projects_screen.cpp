@@ -331,6 +331,7 @@ ProjectsScreen::ProjectsScreen(QWidget* parent)
     : Page(parent)
     , m_bar(new AppBar(this))
 {
+    guardAgainstStrayBack();
     const Theme theme = currentTheme(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -433,11 +434,6 @@ void ProjectsScreen::showEvent(QShowEvent* event)
         m_started = true;
         startOnce();
     }
-}
-
-QCoro::Task<bool> ProjectsScreen::willPop()
-{
-    co_return m_backGuard.tryLeave(this);
 }
 
 void ProjectsScreen::startOnce()

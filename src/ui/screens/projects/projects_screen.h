@@ -1,7 +1,6 @@
 #pragma once
 
 #include "domain/entities/project_entity.h"
-#include "ui/widgets/double_back_guard.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/tour_overlay.h"
 
@@ -125,8 +124,6 @@ public:
     void addProject();
 
     // A first back action only shows "tap to exit"; a second one while it shows leaves.
-    QCoro::Task<bool> willPop() override;
-    bool leavesProgramOnBack() const override { return true; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -140,7 +137,6 @@ private:
     void showTutorial();
     void openBanner();
 
-    DoubleBackGuard m_backGuard;
     AppBar* m_bar = nullptr;
     DrawerWidget* m_drawer = nullptr;
     QToolButton* m_filter = nullptr;

@@ -71,6 +71,7 @@ SettingsMaterialsScreen::SettingsMaterialsScreen(
     , m_rubric(std::move(rubric))
     , m_holders(std::move(holders))
 {
+    guardAgainstStrayBack();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -195,11 +196,6 @@ void SettingsMaterialsScreen::visibleAgain()
         return;
     m_holders.rubrics->add(SettingRubricSelectRubricEvent {m_rubric});
     m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, m_search->text()});
-}
-
-QCoro::Task<bool> SettingsMaterialsScreen::willPop()
-{
-    co_return m_backGuard.tryLeave(this);
 }
 
 QString SettingsMaterialsScreen::titleText() const

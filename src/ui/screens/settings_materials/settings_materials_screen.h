@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
-#include "ui/widgets/double_back_guard.h"
 #include "ui/widgets/page.h"
 
 #include <QList>
@@ -29,7 +28,6 @@ public:
     ~SettingsMaterialsScreen() override;
 
     void retranslate() override;
-    QCoro::Task<bool> willPop() override;
     void visibleAgain() override;
 
     QLineEdit* searchField() const { return m_search; }
@@ -67,7 +65,6 @@ private:
     std::optional<SettingRubricEntity> m_rubric;
     std::optional<SettingRubricEntity> m_parent;
     CatalogueScreenHolders m_holders;
-    DoubleBackGuard m_backGuard;
     bool m_connected = false;
     bool m_tourOffered = false;
     bool m_deleteUnusedSent = false;

@@ -29,6 +29,7 @@ SettingsRoomsScreen::SettingsRoomsScreen(CatalogueScreenHolders holders, QWidget
     : Page(parent)
     , m_holders(std::move(holders))
 {
+    guardAgainstStrayBack();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -89,11 +90,6 @@ void SettingsRoomsScreen::visibleAgain()
 {
     if (m_connected)
         m_holders.rooms->add(SettingRoomListInitEvent {});
-}
-
-QCoro::Task<bool> SettingsRoomsScreen::willPop()
-{
-    co_return m_backGuard.tryLeave(this);
 }
 
 void SettingsRoomsScreen::retranslate()

@@ -29,6 +29,7 @@ SettingsStepsScreen::SettingsStepsScreen(CatalogueScreenHolders holders, QWidget
     : Page(parent)
     , m_holders(std::move(holders))
 {
+    guardAgainstStrayBack();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -95,11 +96,6 @@ void SettingsStepsScreen::visibleAgain()
 {
     if (m_connected)
         m_holders.steps->add(SettingStepListInitEvent {});
-}
-
-QCoro::Task<bool> SettingsStepsScreen::willPop()
-{
-    co_return m_backGuard.tryLeave(this);
 }
 
 void SettingsStepsScreen::retranslate()

@@ -2,7 +2,6 @@
 
 #include "domain/entities/setting_step_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
-#include "ui/widgets/double_back_guard.h"
 #include "ui/widgets/name_form_page.h"
 #include "ui/widgets/page.h"
 
@@ -29,7 +28,6 @@ public:
     ~SettingsStepsScreen() override;
 
     void retranslate() override;
-    QCoro::Task<bool> willPop() override;
     void visibleAgain() override;
 
     QStringList rowTitles() const;
@@ -47,7 +45,6 @@ private:
     void showSteps();
 
     CatalogueScreenHolders m_holders;
-    DoubleBackGuard m_backGuard;
     bool m_connected = false;
     bool m_tourOffered = false;
     std::optional<QList<SettingStepEntity>> m_steps;
