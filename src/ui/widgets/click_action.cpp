@@ -18,10 +18,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_action();
-            return true;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* release = static_cast<QMouseEvent*>(event);
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            // A press dragged off the widget and released elsewhere is no click.
+            if (release->button() == Qt::LeftButton && widget
+                && widget->rect().contains(release->position().toPoint())) {
+                m_action();
+                return true;
+            }
         }
         return QObject::eventFilter(watched, event);
     }

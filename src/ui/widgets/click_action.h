@@ -4,6 +4,6 @@
 
 class QWidget;
 
-// Runs `action` on each left click released over `widget` (a card, a label): for
+// Runs `action` on each left click released inside `widget` (a card, a label): for
 // widgets that are not buttons. The click is taken, not passed on.
 void onClick(QWidget* widget, std::function<void()> action);

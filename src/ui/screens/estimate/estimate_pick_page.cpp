@@ -4,6 +4,7 @@
 #include "ui/router/navigator.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 
 #include <QFrame>
@@ -17,20 +18,6 @@
 namespace {
 
 const QColor kOpenGreen = QColor::fromRgba(0xFF32CD32);
-
-// A card that reports a left click.
-class TapCard : public QFrame {
-public:
-    std::function<void()> onTap;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && onTap)
-            onTap();
-        QFrame::mouseReleaseEvent(event);
-    }
-};
 
 QLabel* text(QWidget* parent, int pixelSize, bool bold = false)
 {
@@ -123,12 +110,11 @@ void EstimatePickPage::render()
     }
     for (int i = 0; i < m_cards->size(); ++i) {
         const Card& c = m_cards->at(i);
-        auto* card = new TapCard;
-        card->setParent(m_list);
+        auto* card = new QFrame(m_list);
         card->setObjectName(QStringLiteral("pickCard"));
         card->setProperty("card", true);
         card->setCursor(Qt::PointingHandCursor);
-        card->onTap = [this, i] { choose(i); };
+        onClick(card, [this, i] { choose(i); });
         // The look of the shared settings cards.
         QVBoxLayout* inner = nullptr;
         QFrame* look = SettingsWidgets::card(card, &inner);

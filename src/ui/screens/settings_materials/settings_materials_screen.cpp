@@ -11,6 +11,7 @@
 #include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/drawer_widget.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
@@ -34,26 +35,6 @@ namespace {
 
 constexpr int kBatch = 14; // a screenful of cards; the rest follow as the list scrolls
 const QColor kErrorColour(0xF4, 0x43, 0x36);
-
-class TapCard : public QFrame {
-public:
-    TapCard(std::function<void()> tap, QWidget* parent)
-        : QFrame(parent)
-        , m_tap(std::move(tap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
-            m_tap();
-    }
-
-private:
-    std::function<void()> m_tap;
-};
 
 void clearRows(QVBoxLayout* rows)
 {
@@ -281,7 +262,8 @@ void SettingsMaterialsScreen::showRubrics()
     }
     const Theme theme = currentTheme(this);
     for (int i = 0; i < m_rubrics->size(); ++i) {
-        auto* card = new TapCard([this, i] { openRubric(i); }, m_rubricHost);
+        auto* card = new QFrame(m_rubricHost);
+        onClick(card, [this, i] { openRubric(i); });
         card->setObjectName(QStringLiteral("rubricCard"));
         card->setStyleSheet(
             QStringLiteral("#rubricCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));

@@ -12,6 +12,7 @@
 #include "ui/screens/settings_works/work_material_dialog.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/snack_bar.h"
@@ -57,26 +58,6 @@ QString priceText(const std::optional<double>& price)
 {
     return price && *price > 0 ? NumberHelper::formatterDecimal().format(*price) : QString();
 }
-
-class NormCard : public QFrame {
-public:
-    NormCard(std::function<void()> tap, QWidget* parent)
-        : QFrame(parent)
-        , m_tap(std::move(tap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
-            m_tap();
-    }
-
-private:
-    std::function<void()> m_tap;
-};
 
 } // namespace
 
@@ -302,7 +283,8 @@ void SettingsWorkEditScreen::showNorms()
         const SettingWorkMaterialEntity& norm = *m_norms[i];
         const SettingMaterialEntity material
             = norm.settingMaterialObject ? *norm.settingMaterialObject : SettingMaterialEntity();
-        auto* card = new NormCard([this, i] { openNorm(i); }, m_cardsHost);
+        auto* card = new QFrame(m_cardsHost);
+        onClick(card, [this, i] { openNorm(i); });
         card->setObjectName(QStringLiteral("normCard"));
         card->setStyleSheet(QStringLiteral("#normCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
         auto* row = new QHBoxLayout(card);

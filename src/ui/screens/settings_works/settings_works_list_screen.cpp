@@ -10,6 +10,7 @@
 #include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/snack_bar.h"
@@ -25,29 +26,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-class ClickableCard : public QFrame {
-public:
-    explicit ClickableCard(std::function<void()> tap, QWidget* parent = nullptr)
-        : QFrame(parent)
-        , m_tap(std::move(tap))
-    {
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
-            m_tap();
-    }
-
-private:
-    std::function<void()> m_tap;
-};
-
-} // namespace
 
 SettingsWorksListScreen::SettingsWorksListScreen(
     SettingApplicabilityEntity applicability, QString searchText, WorksCatalogueHolders holders, QWidget* parent)
@@ -226,7 +204,8 @@ void SettingsWorksListScreen::showWorks()
     for (int i = 0; i < m_works->size(); ++i) {
         const SettingWorkEntity& work = (*m_works)[i];
         const bool group = work.isGroup.value_or(0) >= 1;
-        auto* card = new ClickableCard([this, i] { editWork(i); }, m_rowsHost);
+        auto* card = new QFrame(m_rowsHost);
+        onClick(card, [this, i] { editWork(i); });
         card->setObjectName(QStringLiteral("workCard"));
         card->setCursor(Qt::PointingHandCursor);
         card->setStyleSheet(QStringLiteral("#workCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
