@@ -63,6 +63,29 @@ SettingWorkModelDB SettingWorkEntity::deMapDB() const
     return row;
 }
 
+SettingWorkEntity SettingWorkEntity::blank()
+{
+    SettingWorkFields f;
+    f.isGroup = 0;
+    f.title = QString();
+    f.step = 0;
+    f.type = 0;
+    f.applicability = 0;
+    f.applicability_uuid = QString();
+    f.measurement = 0;
+    f.price = 0.0;
+    f.priceExec = 0.0;
+    f.isTop = 0;
+    f.sill = 0;
+    f.uuid = QString();
+    f.isDefault = 0;
+    f.materialCount = 0;
+    f.worksCount = 0;
+    f.version = 0;
+    f.isEdited = 1;
+    return SettingWorkEntity(f);
+}
+
 SettingWorkEntity SettingWorkEntity::createFromSync(const SyncSettingWorkEntity& s)
 {
     SettingWorkEntity e;

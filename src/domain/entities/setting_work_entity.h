@@ -59,6 +59,8 @@ public:
     // The row as written, change mark and counter included.
     SettingWorkModelDB deMapDB() const;
 
+    // A new work as the work forms start it: every value zero or empty, marked edited.
+    static SettingWorkEntity blank();
     // A new work from the server's record: counts 0 when the server has none, not
     // edited, the server's version. Throws when dateUpdate is not a date text.
     static SettingWorkEntity createFromSync(const SyncSettingWorkEntity& sync);

@@ -31,29 +31,6 @@
 
 namespace {
 
-SettingWorkEntity newWork()
-{
-    SettingWorkFields f;
-    f.isGroup = 0;
-    f.title = QString();
-    f.step = 0;
-    f.type = 0;
-    f.applicability = 0;
-    f.applicability_uuid = QString();
-    f.measurement = 0;
-    f.price = 0.0;
-    f.priceExec = 0.0;
-    f.isTop = 0;
-    f.sill = 0;
-    f.uuid = QString();
-    f.isDefault = 0;
-    f.materialCount = 0;
-    f.worksCount = 0;
-    f.version = 0;
-    f.isEdited = 1;
-    return SettingWorkEntity(f);
-}
-
 QString priceText(const std::optional<double>& price)
 {
     return price && *price > 0 ? NumberHelper::formatterDecimal().format(*price) : QString();
@@ -65,7 +42,7 @@ SettingsWorkEditScreen::SettingsWorkEditScreen(SettingApplicabilityEntity applic
     std::optional<SettingWorkEntity> work, CatalogueScreenHolders holders, DatabaseProvider* provider, QWidget* parent)
     : Page(parent)
     , m_applicability(std::move(applicability))
-    , m_work(work ? *work : newWork())
+    , m_work(work ? *work : SettingWorkEntity::blank())
     , m_holders(std::move(holders))
     , m_provider(provider)
 {

@@ -1,4 +1,5 @@
 #include "ui/screens/settings_works/settings_work_group_screen.h"
+#include "ui/screens/settings/settings_widgets.h"
 
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "constants/constants_localized.h"
@@ -25,29 +26,6 @@
 
 namespace {
 
-SettingWorkEntity newWork()
-{
-    SettingWorkFields f;
-    f.isGroup = 0;
-    f.title = QString();
-    f.step = 0;
-    f.type = 0;
-    f.applicability = 0;
-    f.applicability_uuid = QString();
-    f.measurement = 0;
-    f.price = 0.0;
-    f.priceExec = 0.0;
-    f.isTop = 0;
-    f.sill = 0;
-    f.uuid = QString();
-    f.isDefault = 0;
-    f.materialCount = 0;
-    f.worksCount = 0;
-    f.version = 0;
-    f.isEdited = 1;
-    return SettingWorkEntity(f);
-}
-
 // The plain works of the section and type whose title holds the text.
 QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(
     std::shared_ptr<SettingWorkService> service, QString section, qint64 type, QString text)
@@ -71,7 +49,7 @@ SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity appl
     std::optional<SettingWorkEntity> work, WorksCatalogueHolders holders, DatabaseProvider* provider, QWidget* parent)
     : Page(parent)
     , m_applicability(std::move(applicability))
-    , m_work(work ? *work : newWork())
+    , m_work(work ? *work : SettingWorkEntity::blank())
     , m_holders(std::move(holders))
     , m_provider(provider)
 {
@@ -93,9 +71,7 @@ SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity appl
     formLayout->setContentsMargins(16, 16, 16, 16);
     m_nameLabel = new QLabel(form);
     m_name = new QLineEdit(m_work.title.value_or(QString()), form);
-    m_nameError = new QLabel(form);
-    m_nameError->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
-    m_nameError->hide();
+    m_nameError = SettingsWidgets::errorLine(form);
     formLayout->addWidget(m_nameLabel);
     formLayout->addWidget(m_name);
     formLayout->addWidget(m_nameError);
