@@ -11,6 +11,14 @@ class QNetworkReply;
 // gives an empty address (the widget then shows its placeholder).
 QUrl retailerPictureUrl(const QString& code);
 
+// The retailer's picture address of a product code, empty for a material without a
+// product link (`uri`): the widget then shows our placeholder.
+QUrl materialPictureUrl(const QString& code, const QString& uri, bool large);
+
+// The picture of a catalogue material or retailer product: the retailer's picture of
+// the product code when `uri` (the product link) is set, our placeholder otherwise.
+QWidget* materialPicture(const QString& code, const QString& uri, int side, bool large, QWidget* parent);
+
 // A picture loaded from the network, scaled into the widget. Until it arrives, for
 // an empty address and when loading or decoding fails, our placeholder is shown.
 class NetworkPicture : public QLabel {

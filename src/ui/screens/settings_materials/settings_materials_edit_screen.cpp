@@ -18,6 +18,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/network_picture.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QComboBox>

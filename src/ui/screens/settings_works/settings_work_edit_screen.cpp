@@ -15,6 +15,7 @@
 #include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/network_picture.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>

@@ -36,14 +36,4 @@ QWidget* forLine(const MaterialEntity& material, DatabaseProvider& provider, QWi
     return picture;
 }
 
-QWidget* forProduct(const QString& uri, const QString& code, QWidget* parent, int size)
-{
-    auto* picture = new NetworkPicture(parent);
-    picture->setObjectName(QStringLiteral("productPicture"));
-    picture->setFixedSize(size, size);
-    if (!uri.isEmpty())
-        picture->setUrl(retailerPictureUrl(code));
-    return picture;
-}
-
 } // namespace MaterialPicture

@@ -21,6 +21,7 @@
 #include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/network_picture.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/type_ahead_field.h"
@@ -52,8 +53,6 @@ struct SuggestContext {
     QHash<QString, SettingMaterialEntity>* seen = nullptr;
     QHash<QString, ItemEntity>* products = nullptr;
     const std::optional<BaseStoreResultEntity>* store = nullptr;
-    // Row text -> the product path and code its picture comes from.
-    QHash<QString, std::pair<QString, QString>>* pictures = nullptr;
 };
 
 // The retailer's search: the edit holder's client, else the container's.
@@ -78,9 +77,8 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(SuggestContext c
     for (const SettingMaterialEntity& material : materials) {
         const QString key = QStringLiteral("catalogue:%1").arg(material.id.value_or(0));
         context.seen->insert(key, material);
-        context.pictures->insert(
-            material.title.value_or(QString()), {material.uri.value_or(QString()), material.code.value_or(QString())});
-        found << TypeAheadField::Suggestion {material.title.value_or(QString()), key};
+        found << TypeAheadField::Suggestion {material.title.value_or(QString()), key, true,
+            materialPictureUrl(material.code.value_or(QString()), material.uri.value_or(QString()), false)};
     }
     if (!found.isEmpty() || !*context.store)
         co_return found;
@@ -97,9 +95,7 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(SuggestContext c
         const QString key = QStringLiteral("retailer:%1:%2").arg(item.code).arg(i);
         context.products->insert(key, item);
         const QString text = item.name + QLatin1Char('\n') + addNew;
-        // The asset picture for a product without a code.
-        context.pictures->insert(text, {item.code.isEmpty() ? QString() : item.slug, item.code});
-        found << TypeAheadField::Suggestion {text, key};
+        found << TypeAheadField::Suggestion {text, key, true, materialPictureUrl(item.code, item.slug, false)};
     }
     co_return found;
 }
@@ -129,33 +125,12 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     QVBoxLayout* form = nullptr;
     m_formCard = SettingsWidgets::card(content, &form, 12);
     column->addWidget(m_formCard);
-    SuggestContext context {this, m_service, &m_suggested, &m_products, &m_store, &m_pictures};
+    SuggestContext context {this, m_service, &m_suggested, &m_products, &m_store};
     m_title = new TypeAheadField(
         [context](QString text) { return suggestMaterials(context, std::move(text)); }, m_formCard);
     m_title->setObjectName(QStringLiteral("materialTitle"));
     selectAllOnTap(m_title->field());
     form->addWidget(m_title);
-    // Each suggestion row shows its picture beside its text.
-    connect(m_title->suggestions()->model(), &QAbstractItemModel::rowsInserted, this,
-        [this](const QModelIndex&, int first, int last) {
-            QListWidget* list = m_title->suggestions();
-            for (int row = first; row <= last; ++row) {
-                QListWidgetItem* item = list->item(row);
-                if (!item || !m_pictures.contains(item->text()))
-                    continue;
-                const auto [uri, code] = m_pictures.value(item->text());
-                auto* cell = new QWidget(list);
-                auto* line = new QHBoxLayout(cell);
-                line->setContentsMargins(4, 2, 4, 2);
-                line->addWidget(MaterialPicture::forProduct(uri, code, cell, 40));
-                auto* text = new QLabel(item->text(), cell);
-                text->setWordWrap(true);
-                line->addWidget(text, 1);
-                item->setForeground(Qt::transparent);
-                item->setSizeHint(QSize(0, 48));
-                list->setItemWidget(item, cell);
-            }
-        });
     connect(m_title, &TypeAheadField::chosen, this, [this](const QString&, const QVariant& value) {
         const QString key = value.toString();
         if (const auto it = m_suggested.constFind(key); it != m_suggested.constEnd())

@@ -69,7 +69,6 @@ private:
     QString m_unitText;
     QHash<QString, SettingMaterialEntity> m_suggested;
     QHash<QString, ItemEntity> m_products;
-    QHash<QString, std::pair<QString, QString>> m_pictures;
     std::optional<BaseStoreResultEntity> m_store;
 
     LoaderWidget* m_loader = nullptr;
