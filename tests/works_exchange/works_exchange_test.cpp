@@ -349,16 +349,18 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
         const char* mode;
         QStringList sections;
         QStringList deleted;
+        const char* summary; // what the write did, not what was marked
     };
     const std::vector<Case> cases {
         {"replace",
             {QStringLiteral("s-keep|Новое имя"), QStringLiteral("s-kept-by-file"), QStringLiteral("s-new|Новый"),
                 QStringLiteral("s-room")},
-            {QStringLiteral("s-unused"), QStringLiteral("s-catalogue")}},
+            {QStringLiteral("s-unused"), QStringLiteral("s-catalogue")},
+            "Applicabilities overwritten: imported=2, deleted=2, keptBecauseProjects=1, total=4"},
         {"insert",
             {QStringLiteral("s-catalogue"), QStringLiteral("s-keep|Новое имя"), QStringLiteral("s-kept-by-file"),
                 QStringLiteral("s-new|Новый"), QStringLiteral("s-room"), QStringLiteral("s-unused")},
-            {}},
+            {}, "Applicabilities overwritten: imported=2, deleted=0, keptBecauseProjects=0, total=6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -373,8 +375,16 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
         exec(QStringLiteral("INSERT INTO Work (title, applicability_uuid) VALUES ('room work', 's-room')"));
         addWork(QStringLiteral("w-stored"), QStringLiteral("Своя"), QStringLiteral("s-catalogue"));
 
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
         const auto states = importFrom(Format::Json, QString::fromLatin1(c.mode), path);
+        qInstallMessageHandler(previous);
         EXPECT_FALSE(find<SettingWorkErrorState>(states));
+        EXPECT_EQ(lines.filter(QStringLiteral("Applicabilities overwritten")),
+            QStringList {QStringLiteral("[SettingWorkImport] ") + QString::fromLatin1(c.summary)})
+            << lines.join(QLatin1Char('\n')).toStdString();
         QStringList sections;
         for (const SqlRow& row : query(QStringLiteral("SELECT uuid, title FROM SettingApplicability ORDER BY uuid"))) {
             const QString title = row.value(QStringLiteral("title")).toString();

@@ -177,6 +177,7 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
                 title = section.title.value_or(QString());
         devLog(kImportTag, QString::fromUtf8("Applicability deleted: uuid=%1, title=\"%2\"").arg(uuid, title));
     }
+    planner.logSectionsWritten(outcome);
     co_await m_applicabilityRepository->updateCounts();
     m_applicabilities = co_await m_applicabilityRepository->getAllSettingApplicabilities();
     const qsizetype total = (plan.clearWorks ? 0 : storedBefore) + outcome.createdWorks;

@@ -223,11 +223,19 @@ void WorksImportPlanner::overwriteSections(const Json& list)
     }
     std::stable_sort(m_sections.begin(), m_sections.end(),
         [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
+    m_sectionsOverwritten = SectionsOverwritten {static_cast<int>(fileSections.size()), kept};
+}
+
+void WorksImportPlanner::logSectionsWritten(const WorksImportOutcome& outcome) const
+{
+    if (!m_sectionsOverwritten)
+        return;
+    const qsizetype deleted = outcome.deletedSections.size();
     m_log(QStringLiteral("Applicabilities overwritten: imported=%1, deleted=%2, keptBecauseProjects=%3, total=%4")
-              .arg(fileSections.size())
-              .arg(m_plan.sectionDeleteCandidates.size())
-              .arg(kept)
-              .arg(m_sections.size() - m_plan.sectionDeleteCandidates.size()));
+              .arg(m_sectionsOverwritten->imported)
+              .arg(deleted)
+              .arg(m_sectionsOverwritten->kept)
+              .arg(m_sections.size() - deleted));
 }
 
 QHash<qint64, QString> WorksImportPlanner::numericSectionMap() const

@@ -43,6 +43,9 @@ public:
     // mode); "replace" also marks the stored sections the file lacks for deletion,
     // unless a room work uses them. Sections named twice keep the first.
     void overwriteSections(const nlohmann::ordered_json& list);
+    // The summary line of that overwrite, once the write has decided which marked
+    // sections went; nothing when the file had no section list.
+    void logSectionsWritten(const WorksImportOutcome& outcome) const;
     // The sections as they will stand after the import, by sort.
     const QList<SettingApplicabilityEntity>& sections() const { return m_sections; }
     // Numeric section id of older files -> section uuid, over sections().
@@ -76,6 +79,11 @@ private:
         bool isTop = false;
     };
 
+    struct SectionsOverwritten {
+        int imported = 0;
+        int kept = 0; // kept because room works use them
+    };
+
     int addToPool(SettingMaterialFields fields, bool created);
     void addCandidate(const SettingWorkFields& work, ImportRef ref);
     std::optional<ImportRef> findMember(const SettingWorkFields& member) const;
@@ -87,6 +95,7 @@ private:
     Report m_log;
     WorksImportPlan m_plan;
     QList<SettingApplicabilityEntity> m_sections;
+    std::optional<SectionsOverwritten> m_sectionsOverwritten;
 
     QList<PoolMaterial> m_pool;
     QHash<QString, int> m_materialByUuid;
