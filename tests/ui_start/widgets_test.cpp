@@ -138,9 +138,9 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
         const char* tapped;
         bool replaces;
     };
-    for (const Case& c : {Case {"settings", "settings", false}, Case {"settings", "about", true},
-             Case {"/", "projects", true}, Case {"settings/rooms", "settings/steps", true},
-             Case {"settings/steps", "settings/rooms", true}}) {
+    for (const Case& c :
+        {Case {"settings", "settings", false}, Case {"settings", "about", true}, Case {"/", "projects", true},
+            Case {"settings/rooms", "settings/steps", true}, Case {"settings/steps", "settings/rooms", true}}) {
         ScopedWindow w;
         HostPage* host = openHost(w, QString::fromLatin1(c.host));
         int selected = 0;
