@@ -146,8 +146,8 @@ TEST_F(EstimateDocuments, XlsxLaysTheEstimateOnTheGrid)
     // page, and only the written cells (the blocks end at column BU).
     const auto files = unzip(bytes);
     const QByteArray page = files.value(QStringLiteral("xl/worksheets/sheet1.xml"));
-    for (const char* part : {"<fitToPage/>", "paperSize=\"9\"", "fitToHeight=\"0\"", "orientation=\"portrait\"",
-             "<pageMargins left=\"0.3937"})
+    for (const char* part : {"<pageSetUpPr fitToPage=\"1\"/>", "paperSize=\"9\"", "fitToHeight=\"0\"",
+             "orientation=\"portrait\"", "<pageMargins left=\"0.3937"})
         EXPECT_TRUE(page.contains(part)) << part;
     const QByteArray book = files.value(QStringLiteral("xl/workbook.xml"));
     EXPECT_TRUE(book.contains("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">Estimate!$14:$15"))

@@ -56,8 +56,19 @@ struct EstimateBloc::Services {
     EstimateDocumentsDao documents;
 };
 
+namespace {
+
+EstimateBloc::ExportServices withSystemClock()
+{
+    EstimateBloc::ExportServices services;
+    services.clock = std::make_shared<SystemClock>();
+    return services;
+}
+
+} // namespace
+
 EstimateBloc::EstimateBloc(DatabaseProvider& provider, QObject* parent)
-    : EstimateBloc(provider, ExportServices {.clock = std::make_shared<SystemClock>()}, parent)
+    : EstimateBloc(provider, withSystemClock(), parent)
 {
 }
 
