@@ -22,6 +22,7 @@
 #include "ui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -79,6 +80,13 @@ QCoro::Task<> startUp(Program* program)
                 nullptr, l10n->database_open_failed_title(), databaseProblemText(*problem, *l10n), l10n->ok());
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
             co_return;
+        }
+        if (DatabaseProvider::dbProvider().restoredFromBackup()) {
+            // An interrupted import had left the user's data aside; they are back.
+            const auto l10n = container.language().localizations();
+            MessageBox::information(nullptr, l10n->database_restored_title(),
+                l10n->database_restored(QDir::toNativeSeparators(DatabaseProvider::dbProvider().targetPath())),
+                l10n->ok());
         }
 
         // The interface.
