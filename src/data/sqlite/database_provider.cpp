@@ -169,7 +169,8 @@ QCoro::Task<DatabaseProvider::Opened> DatabaseProvider::createDatabase()
     std::shared_ptr<Database> db = co_await std::move(opening);
     std::exception_ptr openError;
     try {
-        co_await db->run([onUpgrade](Connection& c) { openWithVersion(c, Schema::kVersion, onUpgrade); });
+        auto upgrading = db->run([onUpgrade](Connection& c) { openWithVersion(c, Schema::kVersion, onUpgrade); });
+        co_await std::move(upgrading);
     } catch (...) {
         openError = std::current_exception();
     }
@@ -177,7 +178,10 @@ QCoro::Task<DatabaseProvider::Opened> DatabaseProvider::createDatabase()
         co_await db->close();
         std::rethrow_exception(openError);
     }
-    co_return Opened {db, steps.restored};
+    Opened opened;
+    opened.database = db;
+    opened.restoredFromBackup = steps.restored;
+    co_return opened;
 }
 
 void DatabaseProvider::wakeWaiters()
