@@ -90,8 +90,9 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
                 makeDatabase(f.target, 71);
                 {
                     auto c = Connection::open(f.target);
-                    for (int i = 0; i < 400; ++i)
-                        c->execute(QStringLiteral("INSERT INTO Marker VALUES (?)"), {QString(200, QLatin1Char('m'))});
+                    c->exec(
+                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                       "INSERT INTO Marker SELECT hex(zeroblob(100)) FROM n"));
                 }
                 QFile file(f.target);
                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));

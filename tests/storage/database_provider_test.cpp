@@ -376,8 +376,8 @@ TEST(DatabaseProvider, ReplacementMustBeSoundOfThisProgramAndNotNewer)
     const QString damaged = make("damaged.db", 71, {"Project", "Room"});
     {
         auto c = Connection::open(damaged);
-        for (int i = 0; i < 400; ++i)
-            c->execute(QStringLiteral("INSERT INTO Project (title) VALUES (?)"), {QString(200, QLatin1Char('p'))});
+        c->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                               "INSERT INTO Project (title) SELECT hex(zeroblob(100)) FROM n"));
     }
     QFile file(damaged);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -196,8 +196,9 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
     auto other = TestDatabase::freshProvider();
     TestDatabase::exec(*other, QStringLiteral("CREATE TABLE marker (x TEXT)"));
     TestDatabase::exec(*other, QStringLiteral("INSERT INTO marker VALUES ('imported')"));
-    for (int i = 0; i < 200; ++i)
-        TestDatabase::exec(*other, QStringLiteral("INSERT INTO marker VALUES (?)"), {QString(300, QLatin1Char('m'))});
+    TestDatabase::exec(*other,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                       "INSERT INTO marker SELECT hex(zeroblob(150)) FROM n"));
     TestAwait::await(other->close());
     auto copyOf = [&](const QString& name, const std::function<void(Connection&)>& change) {
         const QString path = folder + QLatin1Char('/') + name;
@@ -354,11 +355,11 @@ TEST(CityScreen, AFailedSearchShowsTheErrorNotNotFound)
         return texts;
     };
     field->field()->setFocus();
-    QTest::keyClicks(field->field(), QStringLiteral("Зз"));
+    QTest::keyClicks(field->field(), QStringLiteral("Zz"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == QStringList {QStringLiteral("Not found")}; }, 5000));
 
     w.cities->failure = QStringLiteral("database disk image is malformed");
-    QTest::keyClicks(field->field(), QStringLiteral("з"));
+    QTest::keyClicks(field->field(), QStringLiteral("z"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return rows() == QStringList {QStringLiteral("The list of places cannot be read.")}; }, 5000))
         << rows().join(QLatin1Char('|')).toStdString();

@@ -29,7 +29,8 @@ void writeAll(QIODevice& from, QFileDevice& to, const QString& toName)
     while (!from.atEnd()) {
         const QByteArray chunk = from.read(1 << 20);
         if (chunk.isEmpty())
-            fail(QStringLiteral("Cannot read"), QStringLiteral("the source of %1").arg(toName), from.errorString(), errno);
+            fail(QStringLiteral("Cannot read"), QStringLiteral("the source of %1").arg(toName), from.errorString(),
+                errno);
         errno = 0;
         if (to.write(chunk) != chunk.size())
             fail(QStringLiteral("Cannot write"), toName, to.errorString(), errno);
