@@ -297,6 +297,9 @@ PlannedWork WorksImportPlanner::plannedWork(const SettingWorkModel& parsed)
     work.priceExec = parsed.priceExec.value_or(0.0);
     work.version = 0;
     work.save();
+    if (isUsableUuid(work.uuid))
+        if (const auto kept = m_keptIds.constFind(*work.uuid); kept != m_keptIds.constEnd())
+            work.id = *kept;
     return PlannedWork {work, {}, {}};
 }
 
@@ -323,6 +326,11 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
     if (m_mode == WorksImportMode::Replace) {
         m_busy(QStringLiteral("Чистим работы в системе"));
         m_plan.clearWorks = true;
+        // A work the file brings back under its uuid is written under its old id:
+        // the rooms' work lines name their catalogue work by id.
+        for (const SettingWorkModel& work : stored)
+            if (isUsableUuid(work.uuid) && work.id && !m_keptIds.contains(*work.uuid))
+                m_keptIds.insert(*work.uuid, *work.id);
         stored.clear();
         m_log(QStringLiteral("Existing works were cleared"));
     }

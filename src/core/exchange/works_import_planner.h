@@ -95,4 +95,5 @@ private:
     int m_createdMaterials = 0;
 
     QHash<QString, QList<Candidate>> m_candidates; // by title
+    QHash<QString, qint64> m_keptIds; // "replace": stored work id by uuid
 };
