@@ -89,6 +89,32 @@ TEST_F(RoomMaterialsTest, TypedMaterialsNeedAUnitAndAReadableCount)
     EXPECT_EQ(lines(), 0);
 }
 
+// A line reads as what is bought: the whole units, the unit price and their cost.
+TEST_F(RoomMaterialsTest, ALineShowsUnitsTimesPriceAndTheirCost)
+{
+    RoomMaterialsWidget* tab = openMaterials();
+    ASSERT_NE(tab, nullptr);
+    struct Case {
+        double count;
+        double price;
+        const char* shown;
+    };
+    const std::vector<Case> cases {
+        {9.4, 720, "10,00 кг × 720,00 ₽ = 7 200,00 ₽"},
+        {0.1 + 2.7 + 0.2, 100, "3,00 кг × 100,00 ₽ = 300,00 ₽"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        w.bloc()->add(
+            RoomEditMaterialAddNewEvent {QStringLiteral("Материал %1").arg(i), 0, cases[i].price, cases[i].count});
+    w.settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lineCards().size() == int(cases.size()); }, 5000));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto* subtitle = tab->lineCards()[int(i)]->findChild<QLabel*>(QStringLiteral("materialSubtitle"));
+        ASSERT_NE(subtitle, nullptr);
+        EXPECT_EQ(subtitle->text(), QString::fromUtf8(cases[i].shown));
+    }
+}
+
 TEST_F(RoomMaterialsTest, ARetailerProductIsStoredInTheCatalogueBeforeItIsChosen)
 {
     BaseStoreResultEntity store;
