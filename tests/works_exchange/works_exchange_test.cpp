@@ -2,6 +2,8 @@
 // files, fake dialogs and share sheet.
 #include "exchange_fixture.h"
 
+#include "../room_editor/room_rectangle.h"
+
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "core/exchange/works_json_file.h"
 #include "core/exchange/works_xlsx_file.h"
@@ -595,18 +597,6 @@ protected:
     {
         room.add(std::move(event));
         ASSERT_TRUE(QTest::qWaitFor([&] { return room.runningHandlers() == 0; }, 10000));
-    }
-    static RoomEditSimpleMeasuresChangedEvent rectangle(double length, double width, double height)
-    {
-        return {.length = length,
-            .width = width,
-            .height = height,
-            .squareFloor = length * width,
-            .squareWall = 2 * (length + width) * height,
-            .squareCeiling = length * width,
-            .perimeterFloor = 2 * (length + width),
-            .perimeterCeiling = 2 * (length + width),
-            .perimeterWall = 4 * (length + width)};
     }
     SettingWorkEntity stored(const char* uuid)
     {
