@@ -26,7 +26,9 @@ inline QByteArray zipParts(const std::vector<std::pair<QString, QByteArray>>& pa
 {
     QByteArray zip;
     QByteArray directory;
-    for (const auto& [name, data] : parts) {
+    for (const auto& part : parts) {
+        const QString& name = part.first;
+        const QByteArray& data = part.second;
         const QByteArray fileName = name.toUtf8();
         const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
         const quint32 offset = quint32(zip.size());

@@ -1,4 +1,5 @@
 #include "fuzz_inputs.h"
+#include "workbook_bytes.h"
 
 #include "core/exchange/works_import_planner.h"
 #include "core/exchange/works_json_file.h"
@@ -57,10 +58,13 @@ std::optional<std::string> worksJson(const QByteArray& bytes)
 
 std::optional<std::string> worksWorkbook(const QByteArray& bytes)
 {
+    const QList<QByteArray> parts = bytes.split('\0');
+    const QByteArray book = workbookOf(
+        {QStringLiteral("Стены"), QStringLiteral("Материалы")}, {parts.value(0), parts.value(1)}, parts.value(2));
     try {
         WorksImportPlanner plan = planner();
         const QStringList units {QStringLiteral("м²"), QStringLiteral("м.п."), QStringLiteral("шт.")};
-        plan.plan(WorksXlsxFile::read(bytes, plan, units, units));
+        plan.plan(WorksXlsxFile::read(book, plan, units, units));
     } catch (const WorksImportError& e) {
         return e.what();
     }

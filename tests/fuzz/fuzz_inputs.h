@@ -15,7 +15,10 @@ namespace FuzzInputs {
 // Each returns the reader's error for a refused input, nothing for one it read.
 // A works catalogue file (JSON), imported in "replace" mode into an empty catalogue.
 std::optional<std::string> worksJson(const QByteArray& bytes);
-// A works catalogue workbook (xlsx), the same way.
+// A works catalogue workbook (xlsx), the same way. The input is the rows of its
+// works sheet, of its materials sheet and its shared strings, split by NUL bytes:
+// zipped in here, so that what is fuzzed is the reading of the sheets (the zip's
+// CRC would refuse nearly every change made to a packed workbook).
 std::optional<std::string> worksWorkbook(const QByteArray& bytes);
 // A zip archive: every entry unpacked.
 std::optional<std::string> zip(const QByteArray& bytes);

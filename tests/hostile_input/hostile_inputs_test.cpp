@@ -67,11 +67,6 @@ QByteArray corners(int count)
     return points + "]";
 }
 
-QByteArray sheetWorkbook(const QByteArray& rows)
-{
-    return workbookOf({QStringLiteral("Стены")}, {rows}, QByteArray());
-}
-
 QByteArray cell(const char* reference, const char* text)
 {
     return QByteArray("<c r=\"") + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
@@ -105,17 +100,17 @@ TEST(HostileInput, EachCaseEndsInItsReadersError)
         {"groups nested 20 deep", FuzzInputs::worksJson, nestedGroups(20), nullptr},
         // Workbooks.
         {"a row numbered 2147483647, then one without a number", FuzzInputs::worksWorkbook,
-            sheetWorkbook(R"(<row r="2147483647">)" + cell("B1", "a") + "</row><row>" + cell("B1", "b") + "</row>"),
+            QByteArray(R"(<row r="2147483647">)" + cell("B1", "a") + "</row><row>" + cell("B1", "b") + "</row>"),
             "не является книгой Excel"},
         {"a row past the last row", FuzzInputs::worksWorkbook,
-            sheetWorkbook(R"(<row r="1048577">)" + cell("B1", "a") + "</row>"), "не является книгой Excel"},
+            QByteArray(R"(<row r="1048577">)" + cell("B1", "a") + "</row>"), "не является книгой Excel"},
         {"a column past the last column", FuzzInputs::worksWorkbook,
-            sheetWorkbook(R"(<row r="1">)" + cell("XFE1", "a") + "</row>"), "не является книгой Excel"},
+            QByteArray(R"(<row r="1">)" + cell("XFE1", "a") + "</row>"), "не является книгой Excel"},
         {"cells without references past the last column", FuzzInputs::worksWorkbook,
-            sheetWorkbook("<row>" + repeat(R"(<c t="inlineStr"><is><t>a</t></is></c>)", 16385) + "</row>"),
+            QByteArray("<row>" + repeat(R"(<c t="inlineStr"><is><t>a</t></is></c>)", 16385) + "</row>"),
             "не является книгой Excel"},
         {"the last row and column", FuzzInputs::worksWorkbook,
-            sheetWorkbook(R"(<row r="1">)" + cell("B1", "Наименование") + R"(</row><row r="1048576">)"
+            QByteArray(R"(<row r="1">)" + cell("B1", "Наименование") + R"(</row><row r="1048576">)"
                 + cell("B1048576", "Штукатурка") + cell("XFD1048576", "a") + "</row>"),
             nullptr},
         // Zip archives.
@@ -192,7 +187,7 @@ TEST(HostileInput, WorkbookCapsOnRowsAndCells)
     for (int r = 1; r <= 4; ++r)
         rows += "<row r=\"" + QByteArray::number(r) + "\">" + cell(("A" + std::to_string(r)).c_str(), "a")
             + cell(("B" + std::to_string(r)).c_str(), "b") + "</row>";
-    const QByteArray one = sheetWorkbook(rows);
+    const QByteArray one = workbookOf({QStringLiteral("Стены")}, {rows}, QByteArray());
     const QByteArray two = workbookOf({QStringLiteral("A"), QStringLiteral("B")}, {rows, rows}, QByteArray());
     const QByteArray shared = workbookOf({QStringLiteral("A")}, {QByteArray()}, repeat("<si><t>s</t></si>", 9));
     struct CapCase {
