@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -77,21 +78,52 @@ struct ImportInput {
     QStringList materialUnits;
 };
 
+// The planner's busy texts, from the worker to the holder's thread in order. The
+// holder takes what is still queued when the reading ends (the future may resume it
+// before the posted hand-overs run), so no busy text comes after the import's end.
+class BusyRelay : public std::enable_shared_from_this<BusyRelay> {
+public:
+    explicit BusyRelay(std::function<void(const QString&)> show)
+        : m_show(std::move(show))
+    {
+    }
+    // On the worker.
+    void post(const QString& text)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_pending << text;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [relay = shared_from_this()] { relay->drain(); }, Qt::QueuedConnection);
+    }
+    // On the holder's thread.
+    void drain()
+    {
+        QStringList texts;
+        {
+            QMutexLocker lock(&m_mutex);
+            texts.swap(m_pending);
+        }
+        for (const QString& text : texts)
+            m_show(text);
+    }
+
+private:
+    std::function<void(const QString&)> m_show;
+    QMutex m_mutex;
+    QStringList m_pending;
+};
+
 // Reads the file and plans the import on a worker thread: a large workbook takes
-// seconds. The busy texts are handed to `busy` on the holder's thread, in order.
-// A plain function, so the job is not a temporary inside a co_await expression.
-QFuture<ImportReading> startReading(ImportInput input, std::function<void(QString)> busy)
+// seconds. A plain function, so the job is not a temporary inside a co_await expression.
+QFuture<ImportReading> startReading(ImportInput input, std::shared_ptr<BusyRelay> busy)
 {
     return QtConcurrent::run([input = std::move(input), busy = std::move(busy)]() mutable {
         ImportReading out;
         try {
-            QObject* holderThread = QCoreApplication::instance();
             WorksImportPlanner planner(
-                std::move(input.snapshot), input.mode,
-                [&](const QString& text) {
-                    QMetaObject::invokeMethod(
-                        holderThread, [busy, text] { busy(text); }, Qt::QueuedConnection);
-                },
+                std::move(input.snapshot), input.mode, [&](const QString& text) { busy->post(text); },
                 [](const QString& line) { devLog(kImportTag, line); });
             QList<SettingWorkModel> parsed = input.json
                 ? WorksJsonFile::read(input.bytes, planner)
@@ -212,11 +244,13 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
         input.materialUnits = getMeasurementMaterialByL10n(*units);
     }
     QPointer<SettingWorkBloc> self(this);
-    QFuture<ImportReading> reading = startReading(std::move(input), [self](const QString& text) {
+    const auto busy = std::make_shared<BusyRelay>([self](const QString& text) {
         if (self)
             self->emitState(SettingWorkBusyAlert {text});
     });
+    QFuture<ImportReading> reading = startReading(std::move(input), busy);
     const ImportReading read = co_await reading;
+    busy->drain();
     if (!read.plan)
         throw WorksImportError(read.error.toStdString());
     const WorksImportPlan& plan = *read.plan;
