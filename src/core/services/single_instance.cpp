@@ -34,8 +34,8 @@ QString SingleInstance::serverName() const
 {
     // Socket names are short: a hash of the folder, which also keeps two users' or
     // two folders' copies apart.
-    const QString folder = QFileInfo(m_folder).canonicalFilePath().isEmpty() ? m_folder
-                                                                             : QFileInfo(m_folder).canonicalFilePath();
+    const QString folder
+        = QFileInfo(m_folder).canonicalFilePath().isEmpty() ? m_folder : QFileInfo(m_folder).canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return QStringLiteral("tarvik-") + QString::fromLatin1(hash);
 }
