@@ -1,6 +1,7 @@
 #include "bloc/user/user_bloc.h"
 
 #include "core/helpers/dev_log.h"
+#include "core/helpers/outside_json.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "domain/internet_storage/tarvik_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -337,8 +338,7 @@ QCoro::Task<> UserBloc::on(UserDeleteAccountEvent)
     }
     try {
         std::optional<QString> answer = co_await m_client.userDelete(m_user->api_token);
-        const nlohmann::ordered_json json
-            = answer ? nlohmann::ordered_json::parse(answer->toStdString(), nullptr, false) : nlohmann::ordered_json();
+        const nlohmann::ordered_json json = answer ? OutsideJson::tryParse(*answer) : nlohmann::ordered_json();
         QString text;
         bool deleted = false;
         if (json.is_object()) {

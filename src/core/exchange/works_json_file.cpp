@@ -2,6 +2,7 @@
 
 #include "core/exchange/works_import_planner.h"
 #include "core/helpers/date_time_value.h"
+#include "core/helpers/outside_json.h"
 #include "core/helpers/record_read_error.h"
 
 #include <nlohmann/json.hpp>
@@ -299,8 +300,8 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
 
     Json root;
     try {
-        root = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const Json::exception& e) {
+        root = OutsideJson::parse(bytes);
+    } catch (const OutsideJson::Error& e) {
         planner.log(QStringLiteral("Stop: not JSON: ") + QString::fromUtf8(e.what()));
         throw WorksImportError("Файл не является документом JSON. Каталог не изменён.");
     }

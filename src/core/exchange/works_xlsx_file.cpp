@@ -235,6 +235,15 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
     QList<XlsxReader::Sheet> sheets;
     try {
         sheets = XlsxReader::read(bytes);
+    } catch (const XlsxTooLargeError& e) {
+        planner.log(QStringLiteral("Stop: ") + QString::fromUtf8(e.what()));
+        const QString count
+            = QStringLiteral("%1 %2").arg(e.limit).arg(e.rows ? QStringLiteral("строк") : QStringLiteral("ячеек"));
+        throw WorksImportError(
+            (e.sheet.isEmpty() ? QStringLiteral("В книге больше %1").arg(count)
+                               : QStringLiteral("На листе «%1» больше %2").arg(e.sheet, count))
+                .append(QStringLiteral(": это намного больше любого каталога работ. Каталог не изменён."))
+                .toStdString());
     } catch (const XlsxReadError& e) {
         planner.log(QStringLiteral("Stop: not a workbook: ") + QString::fromUtf8(e.what()));
         throw WorksImportError("Файл не является книгой Excel (xlsx). Каталог не изменён.");
