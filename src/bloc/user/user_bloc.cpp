@@ -118,6 +118,13 @@ QString UserBloc::formatErrorMessage(const QString& error, const QString& fallba
     return text;
 }
 
+UserErrorState UserBloc::failureState(const std::exception& error, const QString& fallback)
+{
+    if (dynamic_cast<const NetworkError*>(&error))
+        return {errorText(error), true};
+    return {formatErrorMessage(errorText(error), fallback)};
+}
+
 void UserBloc::scheduleRevalidation(quint64 generation)
 {
     m_revalidation->stop();
@@ -236,8 +243,9 @@ QCoro::Task<> UserBloc::on(UserLoginEvent e)
         co_await persistAuthenticatedUser(*user, e.login);
         emitState(UserLoginStateState {m_user});
     } catch (const std::exception& error) {
+        // Only the server's refusal blames the password (above); a failure is shown as one.
         devLog(kTag, QStringLiteral("login failed: ") + QString::fromUtf8(error.what()));
-        emitState(UserErrorState {QStringLiteral("wrong_login_or_password ") + errorText(error)});
+        emitState(failureState(error, QString()));
     }
 }
 
@@ -252,7 +260,7 @@ QCoro::Task<> UserBloc::on(UserRegisterEvent e)
         }
         emitState(UserRegisterStateState {sms});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("phone_already_exists"))});
+        emitState(failureState(error, QStringLiteral("phone_already_exists")));
     }
 }
 
@@ -269,7 +277,7 @@ QCoro::Task<> UserBloc::on(UserConfirmEvent e)
         co_await persistAuthenticatedUser(*user, user->phone);
         emitState(UserConfirmStateState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("phone_confirmation_error"))});
+        emitState(failureState(error, QStringLiteral("phone_confirmation_error")));
     }
 }
 
@@ -283,7 +291,7 @@ QCoro::Task<> UserBloc::on(UserGetCodeEvent e)
         }
         emitState(UserErrorState {formatErrorMessage(result.toString(), QStringLiteral("Не удалось отправить код."))});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("Не удалось отправить код."))});
+        emitState(failureState(error, QStringLiteral("Не удалось отправить код.")));
     }
 }
 
@@ -297,7 +305,7 @@ QCoro::Task<> UserBloc::on(UserRecoverPasswordEvent e)
         }
         emitState(UserErrorState {formatErrorMessage(result.toString(), QStringLiteral("Не удалось сменить пароль."))});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("Не удалось сменить пароль."))});
+        emitState(failureState(error, QStringLiteral("Не удалось сменить пароль.")));
     }
 }
 
@@ -347,7 +355,7 @@ QCoro::Task<> UserBloc::on(UserDeleteAccountEvent)
         co_await signOut();
         emitState(UserDeleteAccountState {text});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
+        emitState(failureState(error, failure));
     }
 }
 
@@ -365,7 +373,7 @@ QCoro::Task<> UserBloc::on(UserUpdateProfileEvent e)
         co_await persistAuthenticatedUser(user, user.phone);
         emitState(UserProfileUpdatedState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
+        emitState(failureState(error, failure));
     }
 }
 
@@ -377,7 +385,7 @@ QCoro::Task<> UserBloc::startMaxSession(
         MaxAuthSessionEntity session = co_await m_client.startMaxAuthSession(intent, phone, name);
         emitState(UserMaxAuthPendingState {session});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), failureText)});
+        emitState(failureState(error, failureText));
     }
 }
 
@@ -442,8 +450,7 @@ QCoro::Task<> UserBloc::on(UserStartMaxSmsFallbackEvent e)
         SmsEntity sms = co_await m_client.startMaxSmsFallback(e.sessionId);
         emitState(UserMaxAuthSmsFallbackReadyState {sms});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {
-            formatErrorMessage(errorText(error), QStringLiteral("Не удалось запустить SMS fallback."))});
+        emitState(failureState(error, QStringLiteral("Не удалось запустить SMS fallback.")));
     }
 }
 
@@ -460,6 +467,6 @@ QCoro::Task<> UserBloc::on(UserConfirmMaxSmsFallbackEvent e)
         co_await persistAuthenticatedUser(user, user.phone);
         emitState(UserConfirmStateState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
+        emitState(failureState(error, failure));
     }
 }

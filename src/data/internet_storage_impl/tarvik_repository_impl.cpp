@@ -275,7 +275,7 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::login(QString login
         co_return user;
     }
     if (answer.status >= 500)
-        throw ClientError(QString::number(answer.status) + QLatin1Char(' ') + answer.text);
+        throw ClientError(extractErrorMessage(answer));
     co_return std::nullopt;
 }
 
