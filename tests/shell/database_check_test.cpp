@@ -101,6 +101,7 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
             },
             Cause::Damaged},
         {"old file whose upgrade fails", [](const Folders& f) { makeDatabase(f.target, 30); }, Cause::TooOld},
+        {"file of a newer version", [](const Folders& f) { makeDatabase(f.target, 80); }, Cause::TooNew},
         {"folder", [](const Folders& f) { QDir().mkpath(f.target); }, Cause::Folder},
         {"seed missing", [](const Folders&) {}, Cause::SeedMissing, true},
         {"read-only file",
@@ -120,6 +121,9 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
         ASSERT_TRUE(problem.has_value());
         EXPECT_EQ(problem->cause, c.cause) << problem->details.toStdString();
         EXPECT_EQ(problem->file, c.aboutSeed ? f.seed : f.target);
+        if (c.cause == Cause::TooNew) {
+            EXPECT_EQ(problem->version, 80);
+        }
     }
 }
 
@@ -199,6 +203,11 @@ TEST(DatabaseCheck, MessageNamesTheFileAndTheCauseInTheLanguage)
     EXPECT_TRUE(databaseProblemText(problem, *loadAppLocalizations(QStringLiteral("ru")))
                     .startsWith(QStringLiteral("Программа не может работать с файлом базы данных "
                                                "/home/u/Documents/tarvik_app.db: нет доступа")));
+    const DatabaseProblem newer {Cause::TooNew, QStringLiteral("/x/tarvik_app.db"), QString(), 80};
+    EXPECT_EQ(databaseProblemText(newer, *loadAppLocalizations(QStringLiteral("en"))),
+        QStringLiteral("The program cannot work with the database file /x/tarvik_app.db: the file was made by a "
+                       "newer version of the program (database version 80); install that version or a later one "
+                       "to work with it.\n\nThe file has been left as it was."));
     const DatabaseProblem other {Cause::Other, QStringLiteral("/x/tarvik_app.db"), QStringLiteral("disk I/O error")};
     EXPECT_TRUE(databaseProblemText(other, *loadAppLocalizations(QStringLiteral("en")))
                     .contains(QStringLiteral("disk I/O error")));

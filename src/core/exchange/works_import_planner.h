@@ -41,7 +41,8 @@ public:
 
     // The file's section list: each valid section is created or updated (in every
     // mode); "replace" also marks the stored sections the file lacks for deletion,
-    // unless a room work uses them. Sections named twice keep the first.
+    // unless a room work uses them. Sections named twice keep the first. A title,
+    // uuid or calc that is not text throws WorksImportError naming the section.
     void overwriteSections(const nlohmann::ordered_json& list);
     // The sections as they will stand after the import, by sort.
     const QList<SettingApplicabilityEntity>& sections() const { return m_sections; }
@@ -95,4 +96,5 @@ private:
     int m_createdMaterials = 0;
 
     QHash<QString, QList<Candidate>> m_candidates; // by title
+    QHash<QString, qint64> m_keptIds; // "replace": stored work id by uuid
 };

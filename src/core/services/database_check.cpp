@@ -66,8 +66,17 @@ std::optional<DatabaseProblem> inspectDatabaseFiles(const DatabasePaths& paths)
     if (file.exists() && file.size() > 0) {
         if (!file.isWritable())
             return DatabaseProblem {Cause::Permission, target, QStringLiteral("%1 is not writable").arg(target)};
-        if (!headerOf(target).startsWith(kSqliteMagic))
+        const QByteArray header = headerOf(target);
+        if (!header.startsWith(kSqliteMagic))
             return DatabaseProblem {Cause::Damaged, target, QStringLiteral("%1 is not a database").arg(target)};
+        // Opened here, the file would be taken for current and written to.
+        if (const int version = headerVersion(header); version > Schema::kVersion)
+            return DatabaseProblem {Cause::TooNew, target,
+                QStringLiteral("%1 has the schema version %2, newer than %3")
+                    .arg(target)
+                    .arg(version)
+                    .arg(Schema::kVersion),
+                version};
         return std::nullopt;
     }
     // No file yet (or the empty one an interrupted copy leaves): the seed fills it,
@@ -178,6 +187,9 @@ QString databaseProblemText(const DatabaseProblem& problem, const AppLocalizatio
         break;
     case Cause::NoSpace:
         cause = l10n.database_cause_no_space();
+        break;
+    case Cause::TooNew:
+        cause = l10n.database_cause_too_new(QString::number(problem.version));
         break;
     case Cause::Other:
         cause = problem.details;

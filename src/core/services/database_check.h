@@ -20,17 +20,20 @@ struct DatabaseProblem {
         Damaged, // not a database, or a damaged one
         TooOld, // made by an earlier version whose upgrade failed
         NoSpace, // the disk is full
+        TooNew, // made by a newer version of the program
         Other,
     };
     Cause cause = Cause::Other;
     QString file; // the file the problem is about
     QString details; // the technical text, for the log and for Other
+    int version = 0; // TooNew: the file's schema version
 
     bool operator==(const DatabaseProblem&) const = default;
 };
 
 // Looks at the files before anything is opened or written: a folder in the file's
-// place, missing permissions, a missing seed, a file that is not a database.
+// place, missing permissions, a missing seed, a file that is not a database or one
+// made by a newer version.
 std::optional<DatabaseProblem> inspectDatabaseFiles(const DatabasePaths& paths);
 
 // The cause of a failed open, read from the error and the file's header.
