@@ -174,13 +174,18 @@ TEST_F(EstimateExportTest, WritesSharesAndLeavesTheHeldEstimateAlone)
 
 TEST_F(EstimateExportTest, FailuresEndInAnErrorState)
 {
-    // A share sheet that fails after the file is written.
+    // A share sheet that fails after the file is written: the file is reported
+    // saved, and the failed hand-on is a notice of its own, not an error.
     share->failWith = QStringLiteral("no share target");
     dialog->answers << dir.filePath(QStringLiteral("a"));
     send(generate(QStringLiteral("pdf")));
     ASSERT_EQ(states.size(), 2);
     EXPECT_TRUE(std::holds_alternative<EstimateGeneratedState>(states[0]));
-    EXPECT_EQ(errorText(), QStringLiteral("no share target"));
+    const auto* unshared = std::get_if<EstimateShareFailedState>(&states[1]);
+    ASSERT_TRUE(unshared);
+    EXPECT_EQ(unshared->file, dir.filePath(QStringLiteral("a.pdf")));
+    EXPECT_EQ(unshared->message, QStringLiteral("no share target"));
+    EXPECT_TRUE(QFile::exists(unshared->file));
 
     // A folder that cannot be written.
     states.clear();

@@ -9,6 +9,7 @@
 #include "data/repository/setting_work_material_repository.h"
 #include "data/repository/setting_work_repository.h"
 #include "loop_check.h"
+#include "room_rectangle.h"
 #include "storage_fixtures.h"
 
 #include <QTest>
@@ -45,20 +46,6 @@ HoleEntity hole(qint64 type, double width, double height, qint64 sill)
     f.doorHeight = 0.0;
     f.sill = sill;
     return HoleEntity(f);
-}
-
-// A room of 5 x 4 x 2.8 as the rectangle inputs send it.
-RoomEditSimpleMeasuresChangedEvent rectangle(double length = 5, double width = 4, double height = 2.8)
-{
-    return {.length = length,
-        .width = width,
-        .height = height,
-        .squareFloor = length * width,
-        .squareWall = 2 * (length + width) * height,
-        .squareCeiling = length * width,
-        .perimeterFloor = 2 * (length + width),
-        .perimeterCeiling = 2 * (length + width),
-        .perimeterWall = 4 * (length + width)};
 }
 
 class RoomEditorTest : public ::testing::Test {

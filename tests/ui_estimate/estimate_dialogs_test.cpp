@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,13 @@ protected:
         w.nav()->push(send);
         QCoreApplication::processEvents();
         return send;
+    }
+
+    // The text of the newest snack bar.
+    QString lastSnack() const
+    {
+        const auto bars = w.window->findChildren<QLabel*>(QStringLiteral("snackBar"));
+        return bars.isEmpty() ? QString() : bars.last()->text();
     }
 
     EstimateWindow w;
@@ -110,6 +118,15 @@ TEST_F(EstimateDialogsTest, SendScreenOpensWithTheProjectsNumberAndDateAndReadsT
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().title, currentAppLocalizations(send)->calc_error());
     EXPECT_EQ(asked.first().text, QStringLiteral("disk full"));
+
+    // A written spreadsheet says where it is; a failed hand-on is a plain notice.
+    const QString xlsx = QDir::temp().filePath(QStringLiteral("estimate.xlsx"));
+    w.estimate->emitState(EstimateGeneratedState {xlsx});
+    EXPECT_EQ(lastSnack(), currentAppLocalizations(send)->document_saved_to(QDir::toNativeSeparators(xlsx)));
+    w.estimate->emitState(EstimateShareFailedState {xlsx, QStringLiteral("no opener")});
+    const QList<MessageBox::Asked> notices = MessageBox::takeAsked();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().title, currentAppLocalizations(send)->document_open_failed_title());
 }
 
 TEST_F(EstimateDialogsTest, TheDatePickerIsRussianWithinItsRangeAndWritesThePickedDate)
@@ -149,6 +166,17 @@ TEST_F(EstimateDialogsTest, PdfOpensTheViewerWhichShowsTheFileAnErrorOrClosesOnC
     w.estimate->emitState(EstimateGeneratedState {pdf});
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->mode() == DocumentViewerPage::Mode::Document; }, 5000));
     EXPECT_EQ(viewer->document()->pageCount(), 1);
+    // Where the file was saved is said; a failed hand-on after that is a notice of its
+    // own and the document stays shown.
+    EXPECT_EQ(lastSnack(), currentAppLocalizations(viewer)->document_saved_to(QDir::toNativeSeparators(pdf)));
+    MessageBox::takeAsked();
+    w.estimate->emitState(EstimateShareFailedState {pdf, QStringLiteral("no opener")});
+    const QList<MessageBox::Asked> notices = MessageBox::takeAsked();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().title, currentAppLocalizations(viewer)->document_open_failed_title());
+    EXPECT_TRUE(notices.first().text.contains(QDir::toNativeSeparators(pdf)));
+    EXPECT_FALSE(notices.first().text.contains(QStringLiteral("no opener")));
+    EXPECT_EQ(viewer->mode(), DocumentViewerPage::Mode::Document);
 
     // A later failure shows the error view; its button closes the viewer.
     w.estimate->emitState(EstimateErrorState {QStringLiteral("no room")});

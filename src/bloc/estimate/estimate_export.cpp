@@ -59,7 +59,17 @@ QCoro::Task<> EstimateBloc::on(EstimateGenerateEvent e)
             co_return;
         }
         emitState(EstimateGeneratedState {*file});
-        co_await shareDocument(*file, e.shareOrigin);
+        // The file is saved whatever happens next: a failed hand-on is its own notice.
+        QString shareError;
+        try {
+            co_await shareDocument(*file, e.shareOrigin);
+        } catch (const std::exception& ex) {
+            shareError = QString::fromUtf8(ex.what());
+        }
+        if (!shareError.isEmpty()) {
+            devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
+            emitState(EstimateShareFailedState {*file, shareError});
+        }
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
     }

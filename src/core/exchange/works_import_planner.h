@@ -41,7 +41,8 @@ public:
 
     // The file's section list: each valid section is created or updated (in every
     // mode); "replace" also marks the stored sections the file lacks for deletion,
-    // unless a room work uses them. Sections named twice keep the first.
+    // unless a room work uses them. Sections named twice keep the first. A title,
+    // uuid or calc that is not text throws WorksImportError naming the section.
     void overwriteSections(const nlohmann::ordered_json& list);
     // The summary line of that overwrite, once the write has decided which marked
     // sections went; nothing when the file had no section list.
@@ -104,4 +105,5 @@ private:
     int m_createdMaterials = 0;
 
     QHash<QString, QList<Candidate>> m_candidates; // by title
+    QHash<QString, qint64> m_keptIds; // "replace": stored work id by uuid
 };

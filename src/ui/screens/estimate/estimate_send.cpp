@@ -9,6 +9,7 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
+#include "ui/screens/estimate/estimate_viewer.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
@@ -223,11 +224,17 @@ void EstimateSend::showEvent(QShowEvent* event)
 
 void EstimateSend::onState()
 {
-    if (const auto* error = std::get_if<EstimateErrorState>(&m_bloc->state())) {
-        if (m_format != QLatin1String("excel"))
-            return;
+    // The PDF's results are the viewer's.
+    if (m_format != QLatin1String("excel"))
+        return;
+    const EstimateState& state = m_bloc->state();
+    if (const auto* error = std::get_if<EstimateErrorState>(&state)) {
         const auto loc = l10n();
         MessageBox::information(this, loc->calc_error(), error->message, loc->ok());
+    } else if (const auto* generated = std::get_if<EstimateGeneratedState>(&state)) {
+        EstimateExportNotices::saved(this, generated->file);
+    } else if (const auto* unshared = std::get_if<EstimateShareFailedState>(&state)) {
+        EstimateExportNotices::notShared(this, unshared->file);
     }
 }
 
