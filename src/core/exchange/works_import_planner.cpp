@@ -233,19 +233,26 @@ void WorksImportPlanner::overwriteSections(const Json& list)
     }
     std::stable_sort(m_sections.begin(), m_sections.end(),
         [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
-    m_sectionsOverwritten = SectionsOverwritten {static_cast<int>(fileSections.size()), kept};
+    m_sectionsOverwritten = SectionsOverwritten {static_cast<int>(fileSections.size()), kept, 0};
 }
 
-void WorksImportPlanner::logSectionsWritten(const WorksImportOutcome& outcome) const
+std::optional<WorksImportPlanner::SectionsOverwritten> WorksImportPlanner::sectionsOverwritten() const
 {
     if (!m_sectionsOverwritten)
-        return;
+        return std::nullopt;
+    SectionsOverwritten summary = *m_sectionsOverwritten;
+    summary.planned = m_sections.size();
+    return summary;
+}
+
+QString WorksImportPlanner::sectionsWrittenLine(const SectionsOverwritten& sections, const WorksImportOutcome& outcome)
+{
     const qsizetype deleted = outcome.deletedSections.size();
-    m_log(QStringLiteral("Applicabilities overwritten: imported=%1, deleted=%2, keptBecauseProjects=%3, total=%4")
-              .arg(m_sectionsOverwritten->imported)
-              .arg(deleted)
-              .arg(m_sectionsOverwritten->kept)
-              .arg(m_sections.size() - deleted));
+    return QStringLiteral("Applicabilities overwritten: imported=%1, deleted=%2, keptBecauseProjects=%3, total=%4")
+        .arg(sections.imported)
+        .arg(deleted)
+        .arg(sections.kept)
+        .arg(sections.planned - deleted);
 }
 
 QHash<qint64, QString> WorksImportPlanner::numericSectionMap() const

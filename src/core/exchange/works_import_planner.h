@@ -44,9 +44,17 @@ public:
     // unless a room work uses them. Sections named twice keep the first. A title,
     // uuid or calc that is not text throws WorksImportError naming the section.
     void overwriteSections(const nlohmann::ordered_json& list);
-    // The summary line of that overwrite, once the write has decided which marked
-    // sections went; nothing when the file had no section list.
-    void logSectionsWritten(const WorksImportOutcome& outcome) const;
+    // What that overwrite planned: carried past the write, which decides which marked
+    // sections really go, so that the summary line tells what was written.
+    struct SectionsOverwritten {
+        int imported = 0;
+        int kept = 0; // kept because room works use them
+        qsizetype planned = 0; // sections standing before the write removed any
+    };
+    // Nothing when the file had no section list.
+    std::optional<SectionsOverwritten> sectionsOverwritten() const;
+    // The summary line of the overwrite, once the write has happened.
+    static QString sectionsWrittenLine(const SectionsOverwritten& sections, const WorksImportOutcome& outcome);
     // The sections as they will stand after the import, by sort.
     const QList<SettingApplicabilityEntity>& sections() const { return m_sections; }
     // Numeric section id of older files -> section uuid, over sections().
@@ -78,11 +86,6 @@ private:
         QString section;
         bool isGroup = false;
         bool isTop = false;
-    };
-
-    struct SectionsOverwritten {
-        int imported = 0;
-        int kept = 0; // kept because room works use them
     };
 
     int addToPool(SettingMaterialFields fields, bool created);
