@@ -51,6 +51,25 @@ BaseStoreResultEntity store(const char* pointName, bool inZone)
     return s;
 }
 
+// Answers the page's database import with `answer` as the chosen file and gives the
+// text of the snack bar that ends it.
+QString importDatabase(AccountWindow& w, AccountPage* page, const std::optional<QString>& answer)
+{
+    for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+        delete bar;
+    w.openDialog->answer = answer;
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    page->showSettings(QStringLiteral("import_db"));
+    return w.waitForSnack();
+}
+
+// The text the test files carry in their one marker row; empty when the open database has none.
+QString markerOf(AccountWindow& w)
+{
+    const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker LIMIT 1"));
+    return rows.size() == 1 ? rows.front().value(QStringLiteral("x")).toString() : QString();
+}
+
 } // namespace
 
 TEST(AccountPage, FormatsPhones)
@@ -146,18 +165,8 @@ TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
     page->showSettings(QStringLiteral("import_db"));
     EXPECT_TRUE(w.openDialog->asked.isEmpty()) << "cancelling the question changes nothing";
 
-    auto import = [&](const std::optional<QString>& answer) {
-        for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
-            delete bar;
-        w.openDialog->answer = answer;
-        MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
-        page->showSettings(QStringLiteral("import_db"));
-        return w.waitForSnack();
-    };
-    auto marker = [&] {
-        const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker"));
-        return rows.size() == 1 ? rows.front().value(QStringLiteral("x")).toString() : QString();
-    };
+    auto import = [&](const std::optional<QString>& answer) { return importDatabase(w, page, answer); };
+    auto marker = [&] { return markerOf(w); };
     const QString prefix = QStringLiteral("Error importing database: ");
     EXPECT_EQ(import(std::nullopt), prefix + QStringLiteral("Файл не выбран"));
     EXPECT_EQ(import(notes), prefix + QStringLiteral("Неподходящий файл ") + notes);
@@ -224,18 +233,8 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
 
     auto* page = w.open(new AccountPage());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
-    auto import = [&](const QString& answer) {
-        for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
-            delete bar;
-        w.openDialog->answer = answer;
-        MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
-        page->showSettings(QStringLiteral("import_db"));
-        return w.waitForSnack();
-    };
-    auto marker = [&] {
-        const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker LIMIT 1"));
-        return rows.size() == 1 ? rows.front().value(QStringLiteral("x")).toString() : QString();
-    };
+    auto import = [&](const std::optional<QString>& answer) { return importDatabase(w, page, answer); };
+    auto marker = [&] { return markerOf(w); };
     const QString prefix = QStringLiteral("Error importing database: ");
     struct Refusal {
         QString file;
