@@ -1,0 +1,223 @@
+// The finance summary and the income status rule, as tables.
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include "bloc/finance/finance_bloc.h"
+#include "domain/entities/expense_entity.h"
+#include "domain/entities/finance_summary.h"
+#include "domain/entities/income_entity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+IncomeEntity income(FinanceGroup group, double sum, double paidSum)
+{
+    IncomeEntity entry(std::nullopt, std::nullopt, QStringLiteral("p"), IncomeSourceType::estimate, group);
+    entry.sum = sum;
+    entry.paidSum = paidSum;
+    return entry;
+}
+
+ExpenseEntity expense(FinanceGroup group, double sum, bool paid)
+{
+    ExpenseEntity entry(std::nullopt, std::nullopt, QStringLiteral("p"), ExpenseCategory::other, group);
+    entry.sum = sum;
+    entry.paid = paid;
+    return entry;
+}
+
+void expectGroup(const FinanceGroupSummary& actual, const FinanceGroupSummary& expected, const std::string& label)
+{
+    SCOPED_TRACE(label);
+    EXPECT_NEAR(actual.plan, expected.plan, 1e-9);
+    EXPECT_NEAR(actual.invoiced, expected.invoiced, 1e-9);
+    EXPECT_NEAR(actual.received, expected.received, 1e-9);
+    EXPECT_NEAR(actual.incomeTotal, expected.incomeTotal, 1e-9);
+    EXPECT_NEAR(actual.expenses, expected.expenses, 1e-9);
+    EXPECT_NEAR(actual.profit, expected.profit, 1e-9);
+    EXPECT_NEAR(actual.debt, expected.debt, 1e-9);
+    EXPECT_NEAR(actual.payable, expected.payable, 1e-9);
+    EXPECT_NEAR(actual.execActs, expected.execActs, 1e-9);
+    ASSERT_EQ(actual.margin.has_value(), expected.margin.has_value());
+    if (expected.margin) {
+        EXPECT_NEAR(*actual.margin, *expected.margin, 1e-9);
+    }
+}
+
+struct SummaryCase {
+    std::string name;
+    QList<IncomeEntity> incomes;
+    QList<ExpenseEntity> expenses;
+    double execActs = 0;
+    double invoices = 0;
+    double clientActs = 0;
+    double materialSum = 0;
+    double workSum = 0;
+    FinanceSummary expected;
+};
+
+TEST(FinanceSummaryCalc, Table)
+{
+    using G = FinanceGroup;
+    const std::vector<SummaryCase> cases = {
+        {"estimate only: every debt is the plan",
+            {},
+            {},
+            0,
+            0,
+            0,
+            5000,
+            10000,
+            {{.plan = 10000, .debt = 10000}, {.plan = 5000, .debt = 5000}, {}, {.plan = 15000, .debt = 15000}}},
+        {"acts and invoices: the debt counts from what was billed; executor acts only in execActs",
+            {},
+            {},
+            3000,
+            4000,
+            8000,
+            5000,
+            10000,
+            {{.plan = 10000, .invoiced = 8000, .debt = 8000, .execActs = 3000},
+                {.plan = 5000, .invoiced = 4000, .debt = 4000},
+                {},
+                {.plan = 15000, .invoiced = 12000, .debt = 12000, .execActs = 3000}}},
+        {"incomes by group, paid and unpaid expenses",
+            {income(G::works, 5000, 3000), income(G::materials, 2000, 2000), income(G::other, 500, 500)},
+            {expense(G::works, 1000, true), expense(G::materials, 300, false), expense(G::other, 200, true)},
+            0,
+            0,
+            0,
+            5000,
+            10000,
+            {{.plan = 10000,
+                 .received = 3000,
+                 .incomeTotal = 5000,
+                 .expenses = 1000,
+                 .profit = 2000,
+                 .debt = 2000,
+                 .margin = 2000.0 / 3000 * 100},
+                {.plan = 5000,
+                    .received = 2000,
+                    .incomeTotal = 2000,
+                    .profit = 2000,
+                    .payable = 300,
+                    .margin = 100},
+                {.received = 500, .incomeTotal = 500, .expenses = 200, .profit = 300, .margin = 60},
+                {.plan = 15000,
+                    .received = 5500,
+                    .incomeTotal = 7500,
+                    .expenses = 1200,
+                    .profit = 4300,
+                    .debt = 2000,
+                    .payable = 300,
+                    .margin = 4300.0 / 5500 * 100}}},
+        {"incomes recorded, nothing paid: no margin, debt from the incomes' sums",
+            {income(G::works, 700, 0)},
+            {},
+            0,
+            0,
+            0,
+            0,
+            1000,
+            {{.plan = 1000, .incomeTotal = 700, .debt = 700},
+                {},
+                {},
+                {.plan = 1000, .incomeTotal = 700, .debt = 700}}},
+        {"paid more than billed: the debt is 0, never below",
+            {income(G::works, 1500, 1500)},
+            {},
+            0,
+            0,
+            1000,
+            0,
+            0,
+            {{.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100},
+                {},
+                {},
+                {.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100}}},
+        {"works billed 100 received 150, materials billed 100 received 0: total debt 50",
+            {income(G::works, 150, 150)},
+            {},
+            0,
+            100,
+            100,
+            0,
+            0,
+            {{.invoiced = 100, .received = 150, .incomeTotal = 150, .profit = 150, .margin = 100},
+                {.invoiced = 100, .debt = 100},
+                {},
+                {.invoiced = 200, .received = 150, .incomeTotal = 150, .profit = 150, .debt = 50, .margin = 100}}},
+        {"paid expenses without money received: a loss and no margin",
+            {},
+            {expense(G::materials, 800, true)},
+            0,
+            0,
+            0,
+            0,
+            0,
+            {{}, {.expenses = 800, .profit = -800}, {}, {.expenses = 800, .profit = -800}}},
+    };
+    for (const SummaryCase& c : cases) {
+        const FinanceSummary s
+            = FinanceSummary::calc(c.expenses, c.incomes, c.execActs, c.invoices, c.clientActs, c.materialSum, c.workSum);
+        expectGroup(s.works, c.expected.works, c.name + " / works");
+        expectGroup(s.materials, c.expected.materials, c.name + " / materials");
+        expectGroup(s.other, c.expected.other, c.name + " / other");
+        expectGroup(s.total, c.expected.total, c.name + " / total");
+    }
+}
+
+TEST(FinanceIncomeStatus, Table)
+{
+    struct Case {
+        double sum;
+        double paidSum;
+        IncomeStatus before;
+        IncomeStatus after;
+        double paidAfter;
+    };
+    const std::vector<Case> cases = {
+        {1000, 999.995, IncomeStatus::expected, IncomeStatus::paid, 999.995},
+        {1000, 999.99, IncomeStatus::expected, IncomeStatus::partial, 999.99},
+        {1000, 999.99, IncomeStatus::paid, IncomeStatus::partial, 999.99},
+        {500, 600, IncomeStatus::invoiced, IncomeStatus::paid, 600},
+        {500, 0, IncomeStatus::paid, IncomeStatus::paid, 500},
+        {500, 0, IncomeStatus::partial, IncomeStatus::expected, 0},
+        {500, 0, IncomeStatus::invoiced, IncomeStatus::invoiced, 0},
+        {500, 0, IncomeStatus::expected, IncomeStatus::expected, 0},
+        {0, 0, IncomeStatus::paid, IncomeStatus::paid, 0},
+    };
+    for (const Case& c : cases) {
+        IncomeEntity entry = income(FinanceGroup::works, c.sum, c.paidSum);
+        entry.status = c.before;
+        FinanceBloc::recalculateIncomeStatus(entry);
+        EXPECT_EQ(entry.status, c.after) << c.sum << " / " << c.paidSum << " from " << static_cast<int>(c.before);
+        EXPECT_DOUBLE_EQ(entry.paidSum, c.paidAfter) << c.sum << " / " << c.paidSum;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FinancePipeline, BaseAndFractions)
+{
+    FinanceGroupSummary group;
+    EXPECT_EQ(group.pipelineFraction(100), 0.0); // no base: empty bars
+    group.invoiced = 400;
+    EXPECT_EQ(group.pipelineBase(), 400);
+    group.incomeTotal = 1000;
+    group.received = 400;
+    EXPECT_EQ(group.pipelineBase(), 1000);
+    EXPECT_DOUBLE_EQ(group.pipelineFraction(group.received), 0.4);
+    group.plan = 800;
+    EXPECT_EQ(group.pipelineBase(), 800);
+    EXPECT_EQ(group.pipelineFraction(2000), 1.0); // above the base: full and no further
+    EXPECT_EQ(group.pipelineFraction(-5), 0.0);
+}
+
+} // namespace
