@@ -59,8 +59,8 @@ TEST_F(Finance, AnEmptyProjectLoadsWithItsPlanOnly)
 {
     init();
     const FinanceLoadedState& state = loaded();
-    EXPECT_TRUE(state.incomes.isEmpty() && state.expenses.isEmpty() && state.acts.isEmpty()
-        && state.invoices.isEmpty());
+    EXPECT_TRUE(
+        state.incomes.isEmpty() && state.expenses.isEmpty() && state.acts.isEmpty() && state.invoices.isEmpty());
     EXPECT_EQ(state.project.id, project.id);
     EXPECT_EQ(state.summary.works.plan, 10000);
     EXPECT_EQ(state.summary.materials.plan, 5000);
@@ -157,8 +157,7 @@ TEST_F(Finance, MarkingOrTogglingAnUnknownRecordDoesNothing)
 TEST_F(Finance, MarkingPaidAnIncomeOfNothingMakesItPaid)
 {
     init();
-    ASSERT_EQ(deliver(*bloc, FinanceAddIncomeEvent {newIncome(0, 0, IncomeStatus::expected)}),
-        QStringList {"Loaded"});
+    ASSERT_EQ(deliver(*bloc, FinanceAddIncomeEvent {newIncome(0, 0, IncomeStatus::expected)}), QStringList {"Loaded"});
     const QString uuid = *loaded().incomes.front().uuid;
     ASSERT_EQ(deliver(*bloc, FinanceMarkIncomePaidEvent {uuid}), QStringList {"Loaded"});
     const IncomeEntity stored = storedIncomes().front();
@@ -170,15 +169,14 @@ TEST_F(Finance, MarkingPaidAnIncomeOfNothingMakesItPaid)
 TEST_F(Finance, AnEmittedStateKeepsItsListsAfterLaterReloads)
 {
     init();
-    ASSERT_EQ(deliver(*bloc, FinanceAddIncomeEvent {newIncome(100, 0, IncomeStatus::expected)}),
-        QStringList {"Loaded"});
+    ASSERT_EQ(
+        deliver(*bloc, FinanceAddIncomeEvent {newIncome(100, 0, IncomeStatus::expected)}), QStringList {"Loaded"});
     const FinanceLoadedState first = loaded();
     const IncomeEntity kept = first.incomes.front();
     IncomeEntity changed = kept;
     changed.sum = 900;
     ASSERT_EQ(deliver(*bloc, FinanceUpdateIncomeEvent {changed}), QStringList {"Loaded"});
-    ASSERT_EQ(deliver(*bloc, FinanceAddIncomeEvent {newIncome(5, 0, IncomeStatus::expected)}),
-        QStringList {"Loaded"});
+    ASSERT_EQ(deliver(*bloc, FinanceAddIncomeEvent {newIncome(5, 0, IncomeStatus::expected)}), QStringList {"Loaded"});
     EXPECT_EQ(first.incomes.size(), 1);
     EXPECT_EQ(first.incomes.front(), kept);
     EXPECT_EQ(loaded().incomes.size(), 2);
@@ -187,8 +185,8 @@ TEST_F(Finance, AnEmittedStateKeepsItsListsAfterLaterReloads)
 TEST_F(Finance, AFailedWriteKeepsTheStateAndIsAnnounced)
 {
     init();
-    ASSERT_EQ(deliver(*bloc, FinanceAddIncomeEvent {newIncome(100, 0, IncomeStatus::expected)}),
-        QStringList {"Loaded"});
+    ASSERT_EQ(
+        deliver(*bloc, FinanceAddIncomeEvent {newIncome(100, 0, IncomeStatus::expected)}), QStringList {"Loaded"});
     const FinanceLoadedState before = loaded();
     const QList<IncomeEntity> storedBefore = storedIncomes();
     TestDatabase::exec(*provider,
@@ -197,8 +195,7 @@ TEST_F(Finance, AFailedWriteKeepsTheStateAndIsAnnounced)
     std::optional<FinanceChangeOutcome> outcome;
     IncomeEntity typed = before.incomes.front();
     typed.sum = 12345;
-    EXPECT_TRUE(deliver(*bloc,
-        FinanceUpdateIncomeEvent {typed, [&](const FinanceChangeOutcome& o) { outcome = o; }})
+    EXPECT_TRUE(deliver(*bloc, FinanceUpdateIncomeEvent {typed, [&](const FinanceChangeOutcome& o) { outcome = o; }})
                     .isEmpty());
     ASSERT_EQ(announced.size(), 1);
     EXPECT_TRUE(announced.front().front().toString().contains(QStringLiteral("disk full")));
@@ -214,8 +211,8 @@ TEST_F(Finance, AFailedWriteKeepsTheStateAndIsAnnounced)
 TEST_F(Finance, TwoQuickChangesEndOnTheNewerData)
 {
     init();
-    ASSERT_EQ(deliver(*bloc, FinanceAddIncomeEvent {newIncome(100, 0, IncomeStatus::expected)}),
-        QStringList {"Loaded"});
+    ASSERT_EQ(
+        deliver(*bloc, FinanceAddIncomeEvent {newIncome(100, 0, IncomeStatus::expected)}), QStringList {"Loaded"});
     IncomeEntity income = loaded().incomes.front();
     int loadedStates = 0;
     QObject::connect(bloc.get(), &StateHolder::changed, [&] { ++loadedStates; });
@@ -236,9 +233,10 @@ TEST_F(Finance, AChangeWithoutAProjectWritesNothing)
     QSignalSpy announced(bloc.get(), &FinanceBloc::changeFailed);
     std::optional<FinanceChangeOutcome> outcome;
     EXPECT_TRUE(deliver(*bloc,
-        FinanceAddIncomeEvent {newIncome(100, 0, IncomeStatus::expected),
-            [&](const FinanceChangeOutcome& o) { outcome = o; }})
-                    .isEmpty());
+        FinanceAddIncomeEvent {
+            newIncome(100, 0, IncomeStatus::expected), [&](const FinanceChangeOutcome& o) {
+                outcome = o;
+            }}).isEmpty());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind, FinanceChangeOutcome::Kind::Failed);
     EXPECT_EQ(outcome->message, FinanceBloc::kNoProjectHeld);

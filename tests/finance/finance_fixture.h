@@ -46,8 +46,8 @@ inline void addAct(DatabaseProvider& provider, const QString& projectUUID, qint6
     TestAwait::await(ReportRepository(provider).insertReport(act));
 }
 
-inline void addInvoice(DatabaseProvider& provider, const QString& projectUUID, qint64 number,
-    std::optional<double> sum, std::optional<DateTimeValue> date = std::nullopt, const QString& uuid = {})
+inline void addInvoice(DatabaseProvider& provider, const QString& projectUUID, qint64 number, std::optional<double> sum,
+    std::optional<DateTimeValue> date = std::nullopt, const QString& uuid = {})
 {
     AccountFields fields;
     fields.projectUUID = projectUUID;

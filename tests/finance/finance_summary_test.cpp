@@ -4,6 +4,7 @@
 
 #include "bloc/finance/finance_bloc.h"
 #include "domain/entities/expense_entity.h"
+#include "domain/entities/finance_documents.h"
 #include "domain/entities/finance_summary.h"
 #include "domain/entities/income_entity.h"
 
@@ -64,35 +65,17 @@ TEST(FinanceSummaryCalc, Table)
 {
     using G = FinanceGroup;
     const std::vector<SummaryCase> cases = {
-        {"estimate only: every debt is the plan",
-            {},
-            {},
-            0,
-            0,
-            0,
-            5000,
-            10000,
+        {"estimate only: every debt is the plan", {}, {}, 0, 0, 0, 5000, 10000,
             {{.plan = 10000, .debt = 10000}, {.plan = 5000, .debt = 5000}, {}, {.plan = 15000, .debt = 15000}}},
-        {"acts and invoices: the debt counts from what was billed; executor acts only in execActs",
-            {},
-            {},
-            3000,
-            4000,
-            8000,
-            5000,
-            10000,
+        {"acts and invoices: the debt counts from what was billed; executor acts only in execActs", {}, {}, 3000, 4000,
+            8000, 5000, 10000,
             {{.plan = 10000, .invoiced = 8000, .debt = 8000, .execActs = 3000},
-                {.plan = 5000, .invoiced = 4000, .debt = 4000},
-                {},
+                {.plan = 5000, .invoiced = 4000, .debt = 4000}, {},
                 {.plan = 15000, .invoiced = 12000, .debt = 12000, .execActs = 3000}}},
         {"incomes by group, paid and unpaid expenses",
             {income(G::works, 5000, 3000), income(G::materials, 2000, 2000), income(G::other, 500, 500)},
-            {expense(G::works, 1000, true), expense(G::materials, 300, false), expense(G::other, 200, true)},
-            0,
-            0,
-            0,
-            5000,
-            10000,
+            {expense(G::works, 1000, true), expense(G::materials, 300, false), expense(G::other, 200, true)}, 0, 0, 0,
+            5000, 10000,
             {{.plan = 10000,
                  .received = 3000,
                  .incomeTotal = 5000,
@@ -100,12 +83,7 @@ TEST(FinanceSummaryCalc, Table)
                  .profit = 2000,
                  .debt = 2000,
                  .margin = 2000.0 / 3000 * 100},
-                {.plan = 5000,
-                    .received = 2000,
-                    .incomeTotal = 2000,
-                    .profit = 2000,
-                    .payable = 300,
-                    .margin = 100},
+                {.plan = 5000, .received = 2000, .incomeTotal = 2000, .profit = 2000, .payable = 300, .margin = 100},
                 {.received = 500, .incomeTotal = 500, .expenses = 200, .profit = 300, .margin = 60},
                 {.plan = 15000,
                     .received = 5500,
@@ -115,55 +93,23 @@ TEST(FinanceSummaryCalc, Table)
                     .debt = 2000,
                     .payable = 300,
                     .margin = 4300.0 / 5500 * 100}}},
-        {"incomes recorded, nothing paid: no margin, debt from the incomes' sums",
-            {income(G::works, 700, 0)},
-            {},
-            0,
-            0,
-            0,
-            0,
-            1000,
-            {{.plan = 1000, .incomeTotal = 700, .debt = 700},
-                {},
-                {},
-                {.plan = 1000, .incomeTotal = 700, .debt = 700}}},
-        {"paid more than billed: the debt is 0, never below",
-            {income(G::works, 1500, 1500)},
-            {},
-            0,
-            0,
-            1000,
-            0,
-            0,
-            {{.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100},
-                {},
-                {},
+        {"incomes recorded, nothing paid: no margin, debt from the incomes' sums", {income(G::works, 700, 0)}, {}, 0, 0,
+            0, 0, 1000,
+            {{.plan = 1000, .incomeTotal = 700, .debt = 700}, {}, {}, {.plan = 1000, .incomeTotal = 700, .debt = 700}}},
+        {"paid more than billed: the debt is 0, never below", {income(G::works, 1500, 1500)}, {}, 0, 0, 1000, 0, 0,
+            {{.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100}, {}, {},
                 {.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100}}},
-        {"works billed 100 received 150, materials billed 100 received 0: total debt 50",
-            {income(G::works, 150, 150)},
-            {},
-            0,
-            100,
-            100,
-            0,
-            0,
+        {"works billed 100 received 150, materials billed 100 received 0: total debt 50", {income(G::works, 150, 150)},
+            {}, 0, 100, 100, 0, 0,
             {{.invoiced = 100, .received = 150, .incomeTotal = 150, .profit = 150, .margin = 100},
-                {.invoiced = 100, .debt = 100},
-                {},
+                {.invoiced = 100, .debt = 100}, {},
                 {.invoiced = 200, .received = 150, .incomeTotal = 150, .profit = 150, .debt = 50, .margin = 100}}},
-        {"paid expenses without money received: a loss and no margin",
-            {},
-            {expense(G::materials, 800, true)},
-            0,
-            0,
-            0,
-            0,
-            0,
-            {{}, {.expenses = 800, .profit = -800}, {}, {.expenses = 800, .profit = -800}}},
+        {"paid expenses without money received: a loss and no margin", {}, {expense(G::materials, 800, true)}, 0, 0, 0,
+            0, 0, {{}, {.expenses = 800, .profit = -800}, {}, {.expenses = 800, .profit = -800}}},
     };
     for (const SummaryCase& c : cases) {
-        const FinanceSummary s
-            = FinanceSummary::calc(c.expenses, c.incomes, c.execActs, c.invoices, c.clientActs, c.materialSum, c.workSum);
+        const FinanceSummary s = FinanceSummary::calc(
+            c.expenses, c.incomes, c.execActs, c.invoices, c.clientActs, c.materialSum, c.workSum);
         expectGroup(s.works, c.expected.works, c.name + " / works");
         expectGroup(s.materials, c.expected.materials, c.name + " / materials");
         expectGroup(s.other, c.expected.other, c.name + " / other");
@@ -218,6 +164,44 @@ TEST(FinancePipeline, BaseAndFractions)
     EXPECT_EQ(group.pipelineBase(), 800);
     EXPECT_EQ(group.pipelineFraction(2000), 1.0); // above the base: full and no further
     EXPECT_EQ(group.pipelineFraction(-5), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FinanceDocumentsOrder, NewestFirstUndatedLastAndTheNewestLinkedIncomeWins)
+{
+    auto act = [](qint64 number, std::optional<qint64> isExec, std::optional<qint64> millis) {
+        ReportFields fields;
+        fields.number = number;
+        fields.isExec = isExec;
+        fields.uuid = QStringLiteral("act-%1").arg(number);
+        if (millis)
+            fields.dateCreate = DateTimeValue::fromMillis(*millis);
+        return ReportEntity(fields);
+    };
+    const QList<ReportEntity> acts
+        = {act(1, 0, 1000), act(2, std::nullopt, std::nullopt), act(3, 1, 5000), act(4, std::nullopt, 3000)};
+    QList<qint64> order;
+    for (const ReportEntity& a : FinanceDocuments::newestFirst(FinanceDocuments::clientActs(acts)))
+        order << a.number;
+    EXPECT_EQ(order, (QList<qint64> {4, 1, 2}));
+    ASSERT_EQ(FinanceDocuments::executorActs(acts).size(), 1);
+    EXPECT_EQ(FinanceDocuments::executorActs(acts).front().number, 3);
+
+    // Incomes come newest first: the first link found is the newest.
+    auto linked = [](qint64 id, std::optional<QString> report) {
+        IncomeEntity entry = income(FinanceGroup::works, 10, 0);
+        entry.id = id;
+        entry.reportUUID = std::move(report);
+        return entry;
+    };
+    const QList<IncomeEntity> incomes
+        = {linked(7, QStringLiteral("act-9")), linked(5, QStringLiteral("act-1")), linked(2, QStringLiteral("act-1"))};
+    EXPECT_EQ(FinanceDocuments::linkedIncome(incomes, acts[0])->id, 5);
+    EXPECT_FALSE(FinanceDocuments::linkedIncome(incomes, acts[1]));
+    EXPECT_FALSE(FinanceDocuments::linkedIncome(incomes, AccountEntity(AccountFields {})));
 }
 
 } // namespace

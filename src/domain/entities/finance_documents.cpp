@@ -15,8 +15,8 @@ QList<Document> sortedNewestFirst(QList<Document> documents)
     return documents;
 }
 
-std::optional<IncomeEntity> firstLinked(const QList<IncomeEntity>& incomes, const std::optional<QString>& uuid,
-    std::optional<QString> IncomeEntity::*link)
+std::optional<IncomeEntity> firstLinked(
+    const QList<IncomeEntity>& incomes, const std::optional<QString>& uuid, std::optional<QString> IncomeEntity::*link)
 {
     if (!uuid)
         return std::nullopt;

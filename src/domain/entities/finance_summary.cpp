@@ -85,10 +85,10 @@ FinanceSummary FinanceSummary::calc(const QList<ExpenseEntity>& expenses, const 
     const GroupSums& o = sums[2];
 
     FinanceSummary summary;
-    summary.works = buildGroup(projectWorkSum, clientActTotal, w.received, w.incomeTotal, w.paidExpenses,
-        w.unpaidExpenses, execActTotal);
-    summary.materials = buildGroup(
-        projectMaterialSum, invoiceTotal, m.received, m.incomeTotal, m.paidExpenses, m.unpaidExpenses);
+    summary.works = buildGroup(
+        projectWorkSum, clientActTotal, w.received, w.incomeTotal, w.paidExpenses, w.unpaidExpenses, execActTotal);
+    summary.materials
+        = buildGroup(projectMaterialSum, invoiceTotal, m.received, m.incomeTotal, m.paidExpenses, m.unpaidExpenses);
     summary.other = buildGroup(0.0, 0.0, o.received, o.incomeTotal, o.paidExpenses, o.unpaidExpenses);
     summary.total = buildGroup(projectWorkSum + projectMaterialSum, clientActTotal + invoiceTotal,
         w.received + m.received + o.received, w.incomeTotal + m.incomeTotal + o.incomeTotal,

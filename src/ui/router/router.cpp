@@ -13,6 +13,8 @@
 #include "ui/screens/estimate/estimate_viewer.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/onboarding/wizard_screen.h"
+#include "ui/screens/projects/finance/project_finance_documents_screen.h"
+#include "ui/screens/projects/finance/project_finances_screen.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
@@ -251,7 +253,10 @@ QList<RouteDefinition> buildTable()
           << none(Routes::accountsViewer, "AccountViewer")
           << object(Routes::contract, "ContractFormScreen",
                  objectRequired(QStringLiteral("project"), QStringLiteral("ProjectEntity")))
-          << map(Routes::finances, "ProjectFinancesScreen", {intRequired(projectId)})
+          << map(Routes::finances, "ProjectFinancesScreen", {intRequired(projectId)},
+                 [](const RouteArguments& a) {
+                     return new ProjectFinancesScreen(a.toInt(QStringLiteral("projectId")));
+                 })
           << map(Routes::financesIncome, "ProjectIncomeListScreen", {intRequired(projectId)})
           << map(Routes::financesIncomeEdit, "ProjectIncomeEditScreen",
                  {notPassedOn(intRequired(projectId)), intOrNone(QStringLiteral("incomeId")),
@@ -266,7 +271,10 @@ QList<RouteDefinition> buildTable()
                  {notPassedOn(intRequired(projectId)), intOrNone(QStringLiteral("expenseId")),
                      objectOrNone(QStringLiteral("initialCategory"), QStringLiteral("ExpenseCategory")),
                      objectOrNone(QStringLiteral("initialGroup"), QStringLiteral("FinanceGroup"))})
-          << map(Routes::financesDocuments, "ProjectFinanceDocumentsScreen", {intRequired(projectId)});
+          << map(Routes::financesDocuments, "ProjectFinanceDocumentsScreen", {intRequired(projectId)},
+                 [](const RouteArguments& a) {
+                     return new ProjectFinanceDocumentsScreen(a.toInt(QStringLiteral("projectId")));
+                 });
     return table;
 }
 

@@ -4,11 +4,30 @@
 #include <QPalette>
 #include <QString>
 
+// The named hues of the screens that colour values by meaning (money, statuses):
+// one set per theme, lighter in the dark one so that they read on its dark cards.
+struct Hues {
+    QColor onHue; // text and marks on a filled hue
+    QColor indigo;
+    QColor blue;
+    QColor brown;
+    QColor green;
+    QColor red;
+    QColor orange;
+    QColor deepOrange;
+    QColor blueGrey;
+    QColor teal;
+    QColor purple;
+    QColor darkGreen;
+    QColor darkRed;
+};
+
 // One look of the program: the colours every screen takes (never literals) and the
 // palette and style sheet made from them.
 struct Theme {
     bool dark = false;
     QString fontFamily = QStringLiteral("Roboto");
+    Hues hues;
 
     QColor primary; // accent colour, #FFDB4432 in both themes
     QColor background; // page background

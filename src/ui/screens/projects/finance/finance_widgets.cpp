@@ -1,0 +1,144 @@
+#include "ui/screens/projects/finance/finance_widgets.h"
+
+#include "core/helpers/number_helper.h"
+#include "ui/themes/theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace FinanceUi {
+
+QString money(double amount)
+{
+    return NumberHelper::formatterCurrency().format(amount);
+}
+
+QColor faded(const QColor& colour, int alpha)
+{
+    QColor tint = colour;
+    tint.setAlpha(alpha);
+    return tint;
+}
+
+QString css(const QColor& colour)
+{
+    return colour.alpha() == 255
+        ? colour.name(QColor::HexRgb)
+        : QStringLiteral("rgba(%1, %2, %3, %4)")
+              .arg(colour.red())
+              .arg(colour.green())
+              .arg(colour.blue())
+              .arg(colour.alpha());
+}
+
+QLabel* roundIcon(const QString& glyph, const QColor& colour, int side, QWidget* parent)
+{
+    auto* icon = new QLabel(glyph, parent);
+    icon->setFixedSize(side, side);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px; font-size: %4px;")
+                            .arg(css(faded(colour)), css(colour))
+                            .arg(side / 2)
+                            .arg(side / 2));
+    return icon;
+}
+
+QLabel* chip(const QString& text, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("financeChip"));
+    label->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px; font-size: 12px; "
+                       "font-weight: bold;")
+            .arg(css(faded(colour, 46)), css(colour)));
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return label;
+}
+
+QWidget* metric(const QString& label, const QString& amount, const QColor& colour, const Theme& theme,
+    QWidget* parent, Qt::Alignment alignment)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* caption = new QLabel(label, box);
+    caption->setObjectName(QStringLiteral("metricLabel"));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(theme.secondaryText)));
+    caption->setAlignment(alignment);
+    auto* value = new QLabel(amount, box);
+    value->setObjectName(QStringLiteral("metricAmount"));
+    value->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: bold;").arg(css(colour)));
+    value->setAlignment(alignment);
+    column->addWidget(caption);
+    column->addWidget(value);
+    return box;
+}
+
+QFrame* card(const Theme& theme, QWidget* parent, const QString& name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 12px; }").arg(name, css(theme.card)));
+    return frame;
+}
+
+QWidget* emptyState(const QString& glyph, const QString& title, const QString& hint, const Theme& theme,
+    QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("emptyState"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(8);
+    column->addStretch();
+    auto* icon = new QLabel(glyph, box);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 56px;").arg(css(theme.secondaryText)));
+    auto* heading = new QLabel(title, box);
+    heading->setObjectName(QStringLiteral("emptyTitle"));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    auto* text = new QLabel(hint, box);
+    text->setObjectName(QStringLiteral("emptyHint"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(css(theme.secondaryText)));
+    column->addWidget(icon);
+    column->addWidget(heading);
+    column->addWidget(text);
+    column->addStretch();
+    return box;
+}
+
+} // namespace FinanceUi
+
+FillBar::FillBar(double fraction, const QColor& colour, QWidget* parent)
+    : QWidget(parent)
+    , m_fraction(std::clamp(fraction, 0.0, 1.0))
+    , m_colour(colour)
+{
+    setFixedHeight(8);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void FillBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF track = rect();
+    const qreal radius = track.height() / 2;
+    painter.setBrush(FinanceUi::faded(m_colour, 50));
+    painter.drawRoundedRect(track, radius, radius);
+    if (m_fraction <= 0)
+        return;
+    QRectF fill = track;
+    fill.setWidth(std::max(track.height(), track.width() * m_fraction));
+    painter.setBrush(m_colour);
+    painter.drawRoundedRect(fill, radius, radius);
+}

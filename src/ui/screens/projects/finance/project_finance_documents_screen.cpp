@@ -1,0 +1,385 @@
+#include "ui/screens/projects/finance/project_finance_documents_screen.h"
+
+#include "bloc/finance/finance_bloc.h"
+#include "domain/entities/finance_documents.h"
+#include "ui/app_scope.h"
+#include "ui/router/navigator.h"
+#include "ui/router/router.h"
+#include "ui/screens/projects/finance/finance_widgets.h"
+#include "ui/screens/projects/finance/income_edit_route.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
+#include "ui/widgets/loader_widget.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFailureSnackMs = 4000;
+
+// The payment label of a client act or an invoice.
+struct DocStatus {
+    QString text;
+    QColor colour;
+};
+
+DocStatus reportStatus(const std::optional<IncomeEntity>& linked, const Hues& hues)
+{
+    if (!linked)
+        return {QStringLiteral("Не выставлен"), hues.blueGrey};
+    switch (linked->status) {
+    case IncomeStatus::expected:
+        return {QStringLiteral("Ожидает"), hues.orange};
+    case IncomeStatus::invoiced:
+        return {QStringLiteral("Выставлен"), hues.indigo};
+    case IncomeStatus::partial:
+        return {QStringLiteral("Частично оплачен"), hues.orange};
+    case IncomeStatus::paid:
+        return {QStringLiteral("Оплачен"), hues.green};
+    }
+    return {QStringLiteral("Не выставлен"), hues.blueGrey};
+}
+
+QString dateText(const std::optional<DateTimeValue>& date)
+{
+    return date ? date->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QLabel* greyLabel(const QString& text, const Theme& theme, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(FinanceUi::css(theme.secondaryText)));
+    return label;
+}
+
+// A scrolling list of rows, or the empty state when there are none.
+QWidget* listPage(QWidget* parent, const QList<QWidget*>& rows, QWidget* empty, QWidget* band = nullptr)
+{
+    if (rows.isEmpty())
+        return empty;
+    const ScrollColumn scroll = makeScrollColumn(parent, QMargins(12, 12, 12, 12), 8);
+    if (band) {
+        band->setParent(scroll.content);
+        scroll.column->addWidget(band);
+    }
+    for (QWidget* row : rows) {
+        row->setParent(scroll.content);
+        scroll.column->addWidget(row);
+    }
+    scroll.column->addStretch();
+    return scroll.area;
+}
+
+} // namespace
+
+ProjectFinanceDocumentsScreen::ProjectFinanceDocumentsScreen(qint64 projectId, QWidget* parent)
+    : Page(parent)
+    , m_projectId(projectId)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(this);
+    layout->addWidget(m_bar);
+    const Theme theme = currentTheme(this);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("documentTabs"));
+    m_tabs->setExpanding(true);
+    m_tabs->setDrawBase(false);
+    for (int i = 0; i < 3; ++i)
+        m_tabs->addTab(QString());
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar { background: %1; } "
+                                         "QTabBar::tab { background: %1; color: %2; padding: 10px 6px; border: none; "
+                                         "border-bottom: 2px solid transparent; } "
+                                         "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; "
+                                         "font-weight: bold; }")
+                              .arg(FinanceUi::css(theme.primary), FinanceUi::css(FinanceUi::faded(theme.hues.onHue, 190)),
+                                  FinanceUi::css(theme.hues.onHue)));
+    layout->addWidget(m_tabs);
+
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(new LoaderWidget(QString(), m_body));
+    m_error = new QLabel(m_body);
+    m_error->setObjectName(QStringLiteral("financeError"));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_body->addWidget(m_error);
+    m_loaded = new QWidget(m_body);
+    m_loadedLayout = new QVBoxLayout(m_loaded);
+    m_loadedLayout->setContentsMargins(0, 0, 0, 0);
+    m_loadedLayout->setSpacing(0);
+    m_pages = new QStackedWidget(m_loaded);
+    m_body->addWidget(m_loaded);
+    layout->addWidget(m_body, 1);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+}
+
+ProjectFinanceDocumentsScreen::~ProjectFinanceDocumentsScreen() = default;
+
+void ProjectFinanceDocumentsScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    connectHolder();
+}
+
+void ProjectFinanceDocumentsScreen::connectHolder()
+{
+    if (m_bloc)
+        return;
+    AppScope* scope = AppScope::of(this);
+    if (!scope)
+        return;
+    m_bloc = scope->holder<FinanceBloc>();
+    connect(m_bloc.get(), &StateHolder::changed, this, &ProjectFinanceDocumentsScreen::render);
+    connect(m_bloc.get(), &FinanceBloc::changeFailed, this, &ProjectFinanceDocumentsScreen::showFailure);
+    // Opened from the overview the project is loaded already.
+    if (!std::holds_alternative<FinanceLoadedState>(m_bloc->state()))
+        m_bloc->add(FinanceInitEvent {m_projectId});
+    render();
+}
+
+void ProjectFinanceDocumentsScreen::retranslate()
+{
+    m_bar->setTitle(QStringLiteral("Счета и акты"));
+    m_tabs->setTabText(0, QStringLiteral("Акты работ"));
+    m_tabs->setTabText(1, QStringLiteral("Счета"));
+    m_tabs->setTabText(2, QStringLiteral("Акты исп-ля"));
+    render();
+}
+
+void ProjectFinanceDocumentsScreen::showFailure(const QString& message)
+{
+    Navigator* nav = navigator();
+    if (nav && nav->currentPage() == this)
+        SnackBar::show(this, message, kFailureSnackMs, currentTheme(this).hues.red);
+}
+
+void ProjectFinanceDocumentsScreen::render()
+{
+    if (!m_bloc) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    const FinanceState& state = m_bloc->state();
+    if (const auto* error = std::get_if<FinanceErrorState>(&state)) {
+        m_error->setText(error->message);
+        m_body->setCurrentWidget(m_error);
+    } else if (const auto* loaded = std::get_if<FinanceLoadedState>(&state)) {
+        showLoaded(*loaded);
+        m_body->setCurrentWidget(m_loaded);
+    } else {
+        m_body->setCurrentIndex(0);
+    }
+}
+
+void ProjectFinanceDocumentsScreen::showLoaded(const FinanceLoadedState& state)
+{
+    while (QLayoutItem* item = m_loadedLayout->takeAt(0)) {
+        if (item->widget() != m_pages)
+            delete item->widget();
+        delete item;
+    }
+    while (m_pages->count() > 0) {
+        QWidget* page = m_pages->widget(0);
+        m_pages->removeWidget(page);
+        delete page;
+    }
+    m_loadedLayout->addWidget(summaryHeader(state));
+    m_pages->addWidget(reportsPage(state));
+    m_pages->addWidget(accountsPage(state));
+    m_pages->addWidget(executorActsPage(state));
+    m_pages->setCurrentIndex(m_tabs->currentIndex());
+    m_loadedLayout->addWidget(m_pages, 1);
+}
+
+QWidget* ProjectFinanceDocumentsScreen::summaryHeader(const FinanceLoadedState& state)
+{
+    const Theme theme = currentTheme(this);
+    QFrame* header = FinanceUi::card(theme, m_loaded, QStringLiteral("documentsHeader"));
+    header->setStyleSheet(QStringLiteral("#documentsHeader { background: %1; }").arg(FinanceUi::css(theme.card)));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(16);
+    row->addWidget(FinanceUi::metric(QStringLiteral("Выставлено"), FinanceUi::money(state.summary.total.invoiced),
+                       theme.hues.indigo, theme, header),
+        1);
+    auto* rule = new QFrame(header);
+    rule->setFixedWidth(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(FinanceUi::css(theme.divider)));
+    row->addWidget(rule);
+    row->addWidget(FinanceUi::metric(QStringLiteral("Оплачено"), FinanceUi::money(state.summary.total.received),
+                       theme.hues.green, theme, header),
+        1);
+    return header;
+}
+
+QWidget* ProjectFinanceDocumentsScreen::reportsPage(const FinanceLoadedState& state)
+{
+    const Theme theme = currentTheme(this);
+    QList<QWidget*> rows;
+    for (const ReportEntity& act : FinanceDocuments::newestFirst(FinanceDocuments::clientActs(state.acts))) {
+        rows << documentRow(m_pages, QStringLiteral("actRow"), QStringLiteral("▤"), theme.hues.blue,
+            QStringLiteral("Акт №%1").arg(act.number), act.workSum.value_or(0.0), act.dateCreate,
+            FinanceDocuments::linkedIncome(state.incomes, act), [this, act] {
+                if (Navigator* nav = navigator())
+                    nav->pushNamed(
+                        QString::fromLatin1(Routes::financesIncomeEdit), IncomeEditRoute::forAct(m_projectId, act));
+            });
+    }
+    return listPage(m_pages, rows,
+        FinanceUi::emptyState(QStringLiteral("▤"), QStringLiteral("Актов пока нет"),
+            QStringLiteral("Сформируйте первый акт в разделе «Смета»."), theme, m_pages));
+}
+
+QWidget* ProjectFinanceDocumentsScreen::accountsPage(const FinanceLoadedState& state)
+{
+    const Theme theme = currentTheme(this);
+    QList<QWidget*> rows;
+    for (const AccountEntity& invoice : FinanceDocuments::newestFirst(state.invoices)) {
+        rows << documentRow(m_pages, QStringLiteral("invoiceRow"), QStringLiteral("≣"), theme.hues.brown,
+            QStringLiteral("Счёт №%1").arg(invoice.number), invoice.materialSum.value_or(0.0), invoice.dateCreate,
+            FinanceDocuments::linkedIncome(state.incomes, invoice), [this, invoice] {
+                if (Navigator* nav = navigator())
+                    nav->pushNamed(QString::fromLatin1(Routes::financesIncomeEdit),
+                        IncomeEditRoute::forInvoice(m_projectId, invoice));
+            });
+    }
+    return listPage(m_pages, rows,
+        FinanceUi::emptyState(QStringLiteral("≣"), QStringLiteral("Счетов пока нет"),
+            QStringLiteral("Выставьте первый счёт в разделе «Смета»."), theme, m_pages));
+}
+
+QWidget* ProjectFinanceDocumentsScreen::executorActsPage(const FinanceLoadedState& state)
+{
+    const Theme theme = currentTheme(this);
+    const QList<ReportEntity> acts = FinanceDocuments::newestFirst(FinanceDocuments::executorActs(state.acts));
+    QList<QWidget*> rows;
+    double total = 0.0;
+    for (const ReportEntity& act : acts) {
+        total += act.workSum.value_or(0.0);
+        rows << executorActRow(m_pages, act);
+    }
+    QWidget* band = nullptr;
+    if (!acts.isEmpty()) {
+        QFrame* frame = FinanceUi::card(theme, nullptr, QStringLiteral("executorTotal"));
+        frame->setStyleSheet(QStringLiteral("#executorTotal { background: %1; border-radius: 12px; }")
+                                 .arg(FinanceUi::css(FinanceUi::faded(theme.hues.red, 36))));
+        auto* line = new QHBoxLayout(frame);
+        line->setContentsMargins(14, 10, 14, 10);
+        line->addWidget(FinanceUi::metric(
+            QStringLiteral("Итого по актам исполнителей"), FinanceUi::money(total), theme.hues.red, theme, frame));
+        band = frame;
+    }
+    return listPage(m_pages, rows,
+        FinanceUi::emptyState(QStringLiteral("▤"), QStringLiteral("Актов исполнителей нет"),
+            QStringLiteral("Акты добавляются в разделе «Смета» → «Акты исполнителя»."), theme, m_pages),
+        band);
+}
+
+QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QString& name, const QString& glyph,
+    const QColor& colour, const QString& title, double amount, const std::optional<DateTimeValue>& date,
+    const std::optional<IncomeEntity>& linked, std::function<void()> createIncome)
+{
+    const Theme theme = currentTheme(this);
+    QFrame* row = FinanceUi::card(theme, parent, name);
+    row->setCursor(Qt::PointingHandCursor);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 10, 12, 10);
+    line->setSpacing(12);
+    line->addWidget(FinanceUi::roundIcon(glyph, colour, 40, row), 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    auto* top = new QHBoxLayout;
+    auto* heading = new QLabel(row);
+    heading->setObjectName(QStringLiteral("documentTitle"));
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    heading->setText(heading->fontMetrics().elidedText(title, Qt::ElideRight, 220));
+    top->addWidget(heading, 1);
+    auto* sum = new QLabel(FinanceUi::money(amount), row);
+    sum->setObjectName(QStringLiteral("documentSum"));
+    sum->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    top->addWidget(sum);
+    column->addLayout(top);
+    if (linked && linked->paidSum > 0 && linked->paidSum < linked->sum) {
+        auto* paid = new QLabel(QStringLiteral("Оплачено: ") + FinanceUi::money(linked->paidSum), row);
+        paid->setObjectName(QStringLiteral("paidLine"));
+        paid->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(FinanceUi::css(theme.hues.green)));
+        column->addWidget(paid);
+    }
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(greyLabel(dateText(date), theme, row), 1);
+    const DocStatus status = reportStatus(linked, theme.hues);
+    QLabel* chip = FinanceUi::chip(status.text, status.colour, row);
+    chip->setObjectName(QStringLiteral("statusChip"));
+    bottom->addWidget(chip);
+    column->addLayout(bottom);
+    line->addLayout(column, 1);
+
+    std::function<void()> action;
+    if (linked && linked->id) {
+        const qint64 incomeId = *linked->id;
+        action = [this, incomeId] { openIncome(incomeId); };
+        auto* chevron = new QLabel(QStringLiteral("›"), row);
+        chevron->setStyleSheet(QStringLiteral("color: %1; font-size: 22px;").arg(FinanceUi::css(theme.secondaryText)));
+        line->addWidget(chevron);
+    } else {
+        action = std::move(createIncome);
+        auto* issue = new QPushButton(QStringLiteral("Выставить"), row);
+        issue->setObjectName(QStringLiteral("issueButton"));
+        issue->setCursor(Qt::PointingHandCursor);
+        issue->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
+                                            "font-weight: bold; padding: 4px 6px; }")
+                                 .arg(FinanceUi::css(theme.hues.indigo)));
+        connect(issue, &QPushButton::clicked, this, action);
+        line->addWidget(issue);
+    }
+    onClick(row, action);
+    return row;
+}
+
+QWidget* ProjectFinanceDocumentsScreen::executorActRow(QWidget* parent, const ReportEntity& act)
+{
+    const Theme theme = currentTheme(this);
+    QFrame* row = FinanceUi::card(theme, parent, QStringLiteral("executorActRow"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 10, 12, 10);
+    line->setSpacing(12);
+    line->addWidget(FinanceUi::roundIcon(QStringLiteral("✎"), theme.hues.red, 40, row), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    auto* top = new QHBoxLayout;
+    auto* heading = new QLabel(QStringLiteral("Акт исп-ля №%1").arg(act.number), row);
+    heading->setObjectName(QStringLiteral("documentTitle"));
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    top->addWidget(heading, 1);
+    auto* sum = new QLabel(FinanceUi::money(act.workSum.value_or(0.0)), row);
+    sum->setObjectName(QStringLiteral("documentSum"));
+    sum->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    top->addWidget(sum);
+    column->addLayout(top);
+    QStringList details;
+    if (act.dateCreate)
+        details << dateText(act.dateCreate);
+    if (act.workCount)
+        details << QStringLiteral("%1 поз.").arg(*act.workCount);
+    column->addWidget(greyLabel(details.join(QStringLiteral("   ")), theme, row));
+    line->addLayout(column, 1);
+    return row;
+}
+
+void ProjectFinanceDocumentsScreen::openIncome(qint64 incomeId)
+{
+    if (Navigator* nav = navigator())
+        nav->pushNamed(
+            QString::fromLatin1(Routes::financesIncomeEdit), IncomeEditRoute::editIncome(m_projectId, incomeId));
+}

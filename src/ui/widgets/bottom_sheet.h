@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// A modal sheet over the bottom of a window: the window is dimmed, a tap on the dim
+// part closes the sheet, and a panel with a drag handle holds the content. It lives
+// inside the window (no nested event loop), so tests click into it directly.
+class BottomSheet : public QWidget {
+    Q_OBJECT
+public:
+    // Shows `content` in a sheet over the window of `anchor`; the sheet takes the
+    // content and deletes itself when closed.
+    static BottomSheet* show(QWidget* anchor, QWidget* content);
+
+    QWidget* panel() const { return m_panel; }
+    // Closes the sheet.
+    void dismiss();
+
+Q_SIGNALS:
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    BottomSheet(QWidget* window, QWidget* content);
+    void place();
+
+    QWidget* m_panel = nullptr;
+    QColor m_dim;
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+// A window in a root scope whose finance holder works on a fresh database, and the
+// means to store a project with its documents, incomes and expenses.
+
+#include "await_task.h"
+#include "storage_fixtures.h"
+#include "test_environment.h"
+
+#include "bloc/finance/finance_bloc.h"
+#include "bloc/project/project_bloc.h"
+#include "data/repository/account_repository.h"
+#include "data/repository/expense_repository.h"
+#include "data/repository/income_repository.h"
+#include "data/repository/preference_storage/preference_storage_impl.h"
+#include "data/repository/project_repository.h"
+#include "data/repository/report_repository.h"
+#include "injection/app_container.h"
+#include "ui/app_scope.h"
+#include "ui/main_window.h"
+#include "ui/router/navigator.h"
+#include "ui/themes/theme_notifier.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct FinanceWindow {
+    PinnedClock clock;
+    std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
+    PlatformServices services = TestEnvironment::fakeServices();
+    std::unique_ptr<AppContainer> container;
+    std::unique_ptr<ThemeNotifier> theme;
+    std::unique_ptr<AppScope> scope;
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+
+    FinanceWindow()
+    {
+        container = std::make_unique<AppContainer>(services);
+        DatabaseProvider* db = provider.get();
+        container->locator().registerFactory<FinanceBloc>(
+            [db](ServiceLocator&) { return makeStateHolder<FinanceBloc>(*db); });
+        theme = std::make_unique<ThemeNotifier>(
+            std::make_shared<PreferenceStorageImpl>(*services.preferences, *services.credentials), [] { return 12; });
+        scope = std::make_unique<AppScope>(*container, *theme);
+        scope->attachTo(window.get());
+        window->resize(420, 760);
+    }
+    ~FinanceWindow()
+    {
+        // Handlers still running use the test's database: let them end first.
+        {
+            auto bloc = scope->holder<FinanceBloc>();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000));
+        }
+        window.reset();
+        scope.reset();
+    }
+
+    Navigator* navigator() const { return window->navigator(); }
+    std::shared_ptr<FinanceBloc> bloc() const { return scope->holder<FinanceBloc>(); }
+
+    template <typename T>
+    T* open(T* page)
+    {
+        navigator()->push(page);
+        window->show();
+        return page;
+    }
+    // Waits until the holder holds a loaded state and the screen had a turn to draw it.
+    bool waitLoaded()
+    {
+        auto holder = bloc();
+        const bool loaded = QTest::qWaitFor(
+            [&] {
+                return holder->runningHandlers() == 0 && std::holds_alternative<FinanceLoadedState>(holder->state());
+            },
+            5000);
+        QCoreApplication::processEvents();
+        return loaded;
+    }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisibleTo(window.get()))
+                all << label->text();
+        return all;
+    }
+
+    // Storage helpers.
+    // The incomes, expenses, acts and invoices below belong to the project of uuid
+    // "project-uuid".
+    qint64 addProject(double workSum, double materialSum, const QString& uuid = QStringLiteral("project-uuid"))
+    {
+        ProjectEntity project = ProjectBloc::blankProject();
+        project.title = QStringLiteral("Квартира");
+        project.uuid = uuid;
+        project.workSum = workSum;
+        project.materialSum = materialSum;
+        return TestAwait::await(ProjectRepository(*provider).insertProject(project));
+    }
+    void addIncome(FinanceGroup group, double sum, double paidSum, IncomeStatus status,
+        std::optional<QString> accountUUID = std::nullopt, std::optional<QString> reportUUID = std::nullopt,
+        qint64 dayOffset = 0)
+    {
+        IncomeEntity income = IncomeEntity::empty(QStringLiteral("project-uuid"));
+        income.groupType = group;
+        income.sum = sum;
+        income.paidSum = paidSum;
+        income.status = status;
+        income.accountUUID = std::move(accountUUID);
+        income.reportUUID = std::move(reportUUID);
+        income.date = DateTimeValue {clock.now().microsSinceEpoch + dayOffset * 86400000000LL, false};
+        TestAwait::await(IncomeRepository(*provider).insert(income));
+    }
+    void addExpense(FinanceGroup group, double sum, bool paid)
+    {
+        ExpenseEntity expense = ExpenseEntity::empty(QStringLiteral("project-uuid"));
+        expense.groupType = group;
+        expense.sum = sum;
+        expense.paid = paid;
+        TestAwait::await(ExpenseRepository(*provider).insert(expense));
+    }
+    void addAct(qint64 number, std::optional<double> sum, std::optional<qint64> isExec, const QString& uuid,
+        std::optional<DateTimeValue> date = std::nullopt)
+    {
+        ReportFields fields;
+        fields.projectUUID = QStringLiteral("project-uuid");
+        fields.number = number;
+        fields.workSum = sum;
+        fields.isExec = isExec;
+        fields.uuid = uuid;
+        fields.dateCreate = date;
+        fields.workCount = 4;
+        TestAwait::await(ReportRepository(*provider).insertReport(ReportEntity(fields)));
+    }
+    void addInvoice(qint64 number, std::optional<double> sum, const QString& uuid,
+        std::optional<DateTimeValue> date = std::nullopt)
+    {
+        AccountFields fields;
+        fields.projectUUID = QStringLiteral("project-uuid");
+        fields.number = number;
+        fields.materialSum = sum;
+        fields.uuid = uuid;
+        fields.dateCreate = date;
+        TestAwait::await(AccountRepository(*provider).insertAccount(AccountEntity(fields)));
+    }
+};

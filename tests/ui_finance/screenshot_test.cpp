@@ -1,0 +1,107 @@
+// Renders the finance screens to PNG files for a look by eye, in the light and the
+// dark theme and in Russian and English. Runs only when TARVIK_SHOT_DIR names a
+// folder; otherwise it is skipped.
+
+#include "finance_window.h"
+
+#include "domain/entities/night_theme_entity.h"
+#include "ui/screens/projects/finance/project_finance_documents_screen.h"
+#include "ui/screens/projects/finance/project_finances_screen.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/bottom_sheet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+
+namespace {
+
+// A project with acts, invoices, incomes and expenses of every group.
+qint64 richProject(FinanceWindow& w)
+{
+    const qint64 id = w.addProject(185000, 64000);
+    const DateTimeValue now = w.clock.now();
+    const DateTimeValue older {now.microsSinceEpoch - 5 * 86400000000LL, false};
+    w.addAct(1, 60000, 0, QStringLiteral("act-1"), older);
+    w.addAct(2, 45000, 0, QStringLiteral("act-2"), now);
+    w.addAct(1, 38000, 1, QStringLiteral("exec-1"), older);
+    w.addInvoice(1, 42000, QStringLiteral("inv-1"), older);
+    w.addInvoice(2, 10000, QStringLiteral("inv-2"), now);
+    w.addIncome(FinanceGroup::works, 60000, 60000, IncomeStatus::paid, std::nullopt, QStringLiteral("act-1"));
+    w.addIncome(FinanceGroup::works, 30000, 30000, IncomeStatus::paid);
+    w.addIncome(FinanceGroup::materials, 42000, 42000, IncomeStatus::paid, QStringLiteral("inv-1"));
+    w.addIncome(FinanceGroup::materials, 10000, 5000, IncomeStatus::partial, QStringLiteral("inv-2"));
+    w.addIncome(FinanceGroup::other, 3000, 3000, IncomeStatus::paid);
+    w.addExpense(FinanceGroup::works, 38000, true);
+    w.addExpense(FinanceGroup::materials, 36500, true);
+    w.addExpense(FinanceGroup::materials, 4200, false);
+    w.addExpense(FinanceGroup::other, 1200, true);
+    return id;
+}
+
+} // namespace
+
+TEST(FinanceScreenshots, RenderPages)
+{
+    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
+    QDir().mkpath(folder);
+    const QPalette originalPalette = QApplication::palette();
+    const QString originalSheet = qApp->styleSheet();
+    for (bool dark : {false, true}) {
+        for (const char* language : {"ru", "en"}) {
+            FinanceWindow w;
+            w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
+            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
+            QApplication::setPalette(theme.palette());
+            qApp->setStyleSheet(theme.styleSheet());
+            w.scope->setLocale(QString::fromLatin1(language));
+            const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
+            auto shoot = [&](const QString& name) {
+                ASSERT_TRUE(w.waitLoaded());
+                for (int pass = 0; pass < 6; ++pass)
+                    QApplication::processEvents();
+                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
+            };
+            const qint64 rich = richProject(w);
+            auto* overview = w.open(new ProjectFinancesScreen(rich));
+            shoot(QStringLiteral("finances"));
+            auto* scroll = overview->findChild<QScrollArea*>();
+            if (scroll) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                shoot(QStringLiteral("finances_bottom"));
+            }
+            overview->openAddSheet();
+            shoot(QStringLiteral("finances_sheet"));
+            overview->addSheet()->dismiss();
+            auto* documents = w.open(new ProjectFinanceDocumentsScreen(rich));
+            for (int tab = 0; tab < 3; ++tab) {
+                documents->tabBar()->setCurrentIndex(tab);
+                shoot(QStringLiteral("documents_tab%1").arg(tab));
+            }
+            w.navigator()->pop();
+            w.navigator()->pop();
+
+            // A loss (the documents and incomes moved away, one partial income left), then
+            // a project with nothing yet.
+            TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Income SET projectUUID = 'moved'"));
+            TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Report SET projectUUID = 'moved'"));
+            TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Account SET projectUUID = 'moved'"));
+            w.addIncome(FinanceGroup::works, 20000, 8000, IncomeStatus::partial);
+            w.open(new ProjectFinancesScreen(rich));
+            shoot(QStringLiteral("finances_loss"));
+            w.navigator()->pop();
+            const qint64 empty = w.addProject(0, 0, QStringLiteral("empty-uuid"));
+            w.open(new ProjectFinancesScreen(empty));
+            shoot(QStringLiteral("finances_empty"));
+            auto* emptyDocuments = w.open(new ProjectFinanceDocumentsScreen(empty));
+            emptyDocuments->tabBar()->setCurrentIndex(2);
+            shoot(QStringLiteral("documents_empty"));
+        }
+    }
+    QApplication::setPalette(originalPalette);
+    qApp->setStyleSheet(originalSheet);
+}
