@@ -306,19 +306,12 @@ double WorksListWidget::getCount(std::optional<qint64> unit, const std::optional
     if (!m_section)
         return 1;
     const std::optional<SettingWorkEntity>& work = workOverride ? workOverride : m_chosen;
-    if (!m_room) {
-        devLog(kTag, QStringLiteral("Error parsing calculations: the room is not known yet"));
-        return 1;
-    }
     QString failure;
-    const std::optional<QString> key = RoomGeometry::calcKey(&*m_section, unit, failure);
-    if (!failure.isEmpty()) {
+    const double count = RoomGeometry::workQuantity(
+        &*m_section, unit, m_room.get(), work ? work->sill : std::optional<qint64>(), 1.0, failure);
+    if (!failure.isEmpty())
         devLog(kTag, QStringLiteral("Error parsing calculations: ") + failure);
-        return 1;
-    }
-    const std::optional<double> count
-        = RoomGeometry::autoCount(key, *m_room, work ? work->sill : std::optional<qint64>());
-    return count.value_or(1);
+    return count;
 }
 
 void WorksListWidget::refreshCount()
