@@ -3,6 +3,8 @@
 #include "core/helpers/line.h"
 #include "core/helpers/shoelace_formula.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <numbers>
 #include <string>
