@@ -1,5 +1,7 @@
 #include "data/repository/preference_storage/preference_storage_impl.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 #include "constants/stored_settings.h"
