@@ -33,6 +33,17 @@ rule_entities_include_no_storage() {
   cxx_grep '#include "data/' src/domain | code_only
 }
 
+# The ground helpers include only one another (and Qt and the standard library).
+# The folder is named here once; the rule runs once the helpers live there.
+ground_dir="src/ground"
+rule_ground_includes_nothing_above() {
+  if [ ! -d "$ground_dir" ]; then
+    echo "$ground_dir: the folder of the ground helpers is missing"
+    return
+  fi
+  cxx_grep '#include "' "$ground_dir" | drop "#include \"${ground_dir#src/}/" | code_only
+}
+
 # The interface is included by the interface and the program's start only.
 rule_ui_included_only_by_ui() {
   cxx_grep '#include "ui/' src | drop '^src/(ui/|main\.cpp:)' | code_only
@@ -73,10 +84,14 @@ rule_no_colour_literals_in_screens() {
     src/ui/screens | code_only
 }
 
-# The rules that run. A rule joins this list once the tree keeps it.
+# The rules that run. A rule joins this list once the tree keeps it; the ground,
+# SQL and colour rules join when their moves have landed.
 rules=(
   rule_entities_include_no_storage
   rule_ui_included_only_by_ui
+  rule_no_instance_or_global_provider
+  rule_no_static_timing_knobs
+  rule_preference_names_in_storage_only
 )
 
 failed=0
