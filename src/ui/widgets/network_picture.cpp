@@ -77,7 +77,7 @@ void NetworkPicture::showEvent(QShowEvent* event)
 void NetworkPicture::load()
 {
     AppScope* scope = m_network ? nullptr : AppScope::of(this);
-    QNetworkAccessManager* network = m_network ? m_network.data() : scope ? &scope->container().network() : nullptr;
+    QNetworkAccessManager* network = m_network ? m_network : scope ? &scope->container().network() : nullptr;
     m_waitingForScope = !network;
     if (!network)
         return;

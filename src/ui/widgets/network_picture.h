@@ -54,7 +54,7 @@ private:
 
     QUrl m_url;
     QPointer<QNetworkReply> m_reply;
-    QPointer<QNetworkAccessManager> m_network;
+    QNetworkAccessManager* m_network = nullptr; // set by the caller, which keeps it alive
     bool m_waitingForScope = false;
     QPixmap m_picture;
     bool m_placeholder = true;
