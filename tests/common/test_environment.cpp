@@ -5,6 +5,7 @@
 #include "core/services/credential_store.h"
 #include "core/services/preference_store.h"
 #include "core/services/save_dialog.h"
+#include "data/sqlite/database_provider.h"
 
 #include <QDir>
 #include <QLocale>
@@ -52,6 +53,8 @@ struct CancellingSaveDialog : SaveDialog {
 PlatformServices TestEnvironment::fakeServices()
 {
     PlatformServices services;
+    services.database = std::make_shared<DatabaseProvider>(
+        DatabasePaths {freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
     services.preferences = std::make_shared<PreferenceStore>(freshFolder() + QStringLiteral("/preferences.ini"));
     services.credentials = std::make_shared<InMemoryCredentialStore>();
     services.analyticsSink = std::make_shared<HttpAnalyticsSink>(QString());

@@ -31,9 +31,9 @@ void fill(AccountField* field, const QString& text)
 
 TEST(AccountJourney, RegisterConfirmLogOutLogInRecoverAndChooseACity)
 {
-    AccountPage::setTourDelayMs(600000);
-    MaxAuthWaitingScreen::setPollIntervalMs(30);
     AccountWindow w;
+    w.container->timings().accountTourDelayMs = 600000;
+    w.container->timings().maxAuthPollMs = 30;
     w.server.replies[QStringLiteral("register")] = {200, R"({"sms_code":0,"data":"conf-1"})"};
     w.server.replies[QStringLiteral("confirm")] = {200, kUserJson};
     w.server.replies[QStringLiteral("login")] = {200, kUserJson};

@@ -89,8 +89,10 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     calculator->setIcon(QIcon(SvgPicture::pixmap(
         QStringLiteral("assets/images/icons/white/calculator.svg"), QSize(22, 22), devicePixelRatioF())));
     calculator->setAutoRaise(true);
-    connect(calculator, &QToolButton::clicked, this,
-        [this] { CalculatorService::instance().showStandaloneCalculator(this); });
+    connect(calculator, &QToolButton::clicked, this, [this] {
+        if (AppScope* scope = AppScope::of(this))
+            scope->calculator().showStandaloneCalculator(this);
+    });
     m_bar->addAction(calculator);
     // The voice model button joins the bar here.
 
