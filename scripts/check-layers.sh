@@ -33,15 +33,34 @@ rule_entities_include_no_storage() {
   cxx_grep '#include "data/' src/domain | code_only
 }
 
-# The ground helpers include only one another (and Qt and the standard library).
-# The folder is named here once; the rule runs once the helpers live there.
-ground_dir="src/ground"
+# The ground helpers: what entities and storage stand on (uuid, dates, JSON keys,
+# log, strings, rounding, plane geometry, photo names, the async mutex). They share
+# src/core/helpers with helpers of the application floor, so they are named here
+# once, by file.
+ground_helpers='(uuid_generator|date_time_value|json_keys|record_read_error|dev_log|string_extension|rounding|plane_point|plane_path|line|circle|shoelace_formula|outline_data|photo_file|async_mutex)'
+ground_include="#include \"core/helpers/${ground_helpers}\\.h\""
+
+# The ground helpers include only one another (and Qt, the standard library, JSON).
 rule_ground_includes_nothing_above() {
-  if [ ! -d "$ground_dir" ]; then
-    echo "$ground_dir: the folder of the ground helpers is missing"
-    return
-  fi
-  cxx_grep '#include "' "$ground_dir" | drop "#include \"${ground_dir#src/}/" | code_only
+  local files
+  mapfile -t files < <(find src/core/helpers -maxdepth 1 -regextype posix-extended \
+    -regex ".*/${ground_helpers}\\.(h|cpp)" | sort)
+  cxx_grep '#include "' "${files[@]}" | drop "$ground_include" | code_only
+}
+
+# Entities include only the ground and one another.
+rule_entities_include_only_ground() {
+  cxx_grep '#include "' src/domain | drop "#include \"domain/|$ground_include" | code_only
+}
+
+# Storage stands on entities, the ground and the platform stores (preferences,
+# credentials, the device facts): nothing of the application floor (documents,
+# exchange, outline engine, totals, room geometry, start-up), the state holders or
+# the interface.
+rule_storage_below_application_floor() {
+  cxx_grep '#include "(core|bloc|cubit|ui|injection)/' src/data \
+    | drop "$ground_include|#include \"core/services/(credential_store|preference_store)\\.h\"|#include \"core/helpers/device_info_header\\.h\"" \
+    | code_only
 }
 
 # The interface is included by the interface and the program's start only.
@@ -84,10 +103,14 @@ rule_no_colour_literals_in_screens() {
     src/ui/screens | code_only
 }
 
-# The rules that run. A rule joins this list once the tree keeps it; the ground,
-# SQL and colour rules join when their moves have landed.
+# The rules that run. A rule joins this list once the tree keeps it; the colour
+# rule joins when its move has landed.
 rules=(
   rule_entities_include_no_storage
+  rule_entities_include_only_ground
+  rule_ground_includes_nothing_above
+  rule_storage_below_application_floor
+  rule_sql_in_storage_only
   rule_ui_included_only_by_ui
   rule_no_instance_or_global_provider
   rule_no_static_timing_knobs
