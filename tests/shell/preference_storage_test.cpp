@@ -6,6 +6,7 @@
 #include "domain/entities/http_entities/sync_settings_entity.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QFile>
 
