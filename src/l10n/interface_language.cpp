@@ -13,7 +13,8 @@ QCoro::Task<> storeLanguage(std::shared_ptr<PreferenceStorage> storage, QStringL
     try {
         co_await storage->setLanguage(list);
     } catch (const std::exception& e) {
-        devLog(QStringLiteral("InterfaceLanguage"), QStringLiteral("language not stored: ") + QString::fromUtf8(e.what()));
+        devLog(
+            QStringLiteral("InterfaceLanguage"), QStringLiteral("language not stored: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -140,15 +140,15 @@ void RoomEditorDao::saveRoom(Connection& c, RoomSave& b)
 
 bool RoomEditorDao::hasRoomPresetStartingWith(Connection& c, const QString& title)
 {
-    static const QString sql = QStringLiteral("SELECT id FROM \"%1\" WHERE LOWER(title) LIKE LOWER(?) ESCAPE '\\' LIMIT 1")
-                                   .arg(SettingRoomFields::definition().table());
+    static const QString sql
+        = QStringLiteral("SELECT id FROM \"%1\" WHERE LOWER(title) LIKE LOWER(?) ESCAPE '\\' LIMIT 1")
+              .arg(SettingRoomFields::definition().table());
     return !c.query(sql, {RecordStatements::escapeLike(title) + QLatin1Char('%')}).empty();
 }
 
 QCoro::Task<RoomCatalogueSlice> RoomEditorDao::readCatalogueSlice(QList<qint64> settingWorkIds)
 {
-    return m_provider.run(
-        [ids = std::move(settingWorkIds)](Connection& c) { return readCatalogueSlice(c, ids); });
+    return m_provider.run([ids = std::move(settingWorkIds)](Connection& c) { return readCatalogueSlice(c, ids); });
 }
 
 QCoro::Task<RoomEditorDao::RoomSave> RoomEditorDao::saveRoom(RoomSave save)
@@ -164,6 +164,5 @@ QCoro::Task<RoomEditorDao::RoomSave> RoomEditorDao::saveRoom(RoomSave save)
 
 QCoro::Task<bool> RoomEditorDao::hasRoomPresetStartingWith(QString title)
 {
-    return m_provider.run(
-        [title = std::move(title)](Connection& c) { return hasRoomPresetStartingWith(c, title); });
+    return m_provider.run([title = std::move(title)](Connection& c) { return hasRoomPresetStartingWith(c, title); });
 }

@@ -1,7 +1,7 @@
 #include "ui/screens/welcome/main_screen.h"
 
-#include "core/helpers/dev_log.h"
 #include "bloc/projects/projects_bloc.h"
+#include "core/helpers/dev_log.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"

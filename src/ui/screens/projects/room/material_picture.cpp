@@ -1,7 +1,7 @@
 #include "ui/screens/projects/room/material_picture.h"
 
-#include "core/helpers/dev_log.h"
 #include "bloc/room_edit/room_edit_bloc.h"
+#include "core/helpers/dev_log.h"
 #include "domain/entities/material_entity.h"
 #include "ui/widgets/network_picture.h"
 
