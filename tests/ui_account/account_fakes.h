@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../account/fake_server.h"
 #include "../shell/shell_fixtures.h"
+#include "fake_server.h"
 #include "seam_fakes.h"
 #include "storage_fixtures.h"
 
