@@ -53,8 +53,12 @@ struct CancellingSaveDialog : SaveDialog {
 PlatformServices TestEnvironment::fakeServices()
 {
     PlatformServices services;
-    services.database = std::make_shared<DatabaseProvider>(
-        DatabasePaths {freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
+    // Kept until the process ends: a holder's handler may still be awaiting the
+    // database after the test's window and container are gone.
+    static std::vector<std::shared_ptr<DatabaseProvider>> providers;
+    providers.push_back(std::make_shared<DatabaseProvider>(
+        DatabasePaths {freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()}));
+    services.database = providers.back();
     services.preferences = std::make_shared<PreferenceStore>(freshFolder() + QStringLiteral("/preferences.ini"));
     services.credentials = std::make_shared<InMemoryCredentialStore>();
     services.analyticsSink = std::make_shared<HttpAnalyticsSink>(QString());

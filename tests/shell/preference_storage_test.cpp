@@ -331,5 +331,5 @@ TEST(PreferenceStorageTest, TableRowsKeepTheirStoredNames)
     EXPECT_EQ(await(storage->get(PreferenceKeys::vibrationEnabled)), std::optional<bool>(true))
         << "a missing switch reads as its row's fallback: on";
     EXPECT_EQ(storage->value(PreferenceKeys::vibrationEnabled), std::optional<bool>(true));
-    EXPECT_FALSE(storage->value(PreferenceKeys::complexScale).has_value()) << "a row without a fallback";
+    EXPECT_FALSE(storage->value(PreferenceKeys::userPhone).has_value()) << "a row without a fallback";
 }

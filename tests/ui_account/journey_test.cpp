@@ -32,7 +32,6 @@ TEST(AccountJourney, RegisterConfirmLogOutLogInRecoverAndChooseACity)
 {
     AccountWindow w;
     w.container->timings().accountTourDelayMs = 600000;
-    w.container->timings().maxAuthPollMs = 30;
     w.window->show();
     Navigator* nav = w.navigator();
 

@@ -2,6 +2,7 @@
 
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/project/project_bloc.h"
+#include "core/helpers/typed_number.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
@@ -246,11 +247,7 @@ void EstimateSend::update()
 
 double EstimateSend::readTaxPercent(const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok ? value : 0.0;
+    return TypedNumber::read(text).value_or(0.0);
 }
 
 QCoro::Task<> EstimateSend::openDatePicker()

@@ -4,6 +4,7 @@
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
+#include "core/helpers/typed_number.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
@@ -168,17 +169,7 @@ std::optional<double> WorkDialog::countFor(const RoomEntity& r, qint64 surface, 
 
 std::optional<double> WorkDialog::readNumber(const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = NumberHelper::formatter().locale().toDouble(text.trimmed(), &ok);
-    if (ok)
-        return value;
-    try {
-        return NumberHelper::stringToDouble(text);
-    } catch (const NumberFormatError&) {
-        return std::nullopt;
-    }
+    return TypedNumber::read(text);
 }
 
 void WorkDialog::updateCount(int measurement)

@@ -1,6 +1,6 @@
 #include "ui/screens/settings/settings_widgets.h"
 
-#include "core/helpers/number_helper.h"
+#include "core/helpers/typed_number.h"
 
 #include "ui/widgets/svg_picture.h"
 
@@ -70,14 +70,9 @@ QLabel* errorLine(QWidget* parent)
 
 std::optional<double> readNumber(const QLineEdit* field, QLabel* error)
 {
-    try {
-        const double value = NumberHelper::stringToDouble(field->text());
-        error->hide();
-        return value;
-    } catch (const std::exception&) {
-        error->show();
-        return std::nullopt;
-    }
+    const std::optional<double> value = TypedNumber::read(field->text());
+    error->setVisible(!value);
+    return value;
 }
 
 } // namespace SettingsWidgets

@@ -26,12 +26,21 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        // Already inside a scoped window: the part is made at once.
+        if (AppScope::of(this))
+            fill();
     }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QWidget::showEvent(event);
+        fill();
+    }
+
+private:
+    void fill()
+    {
         if (!m_make)
             return;
         const Make make = std::exchange(m_make, {});
@@ -44,7 +53,6 @@ protected:
         layout()->addWidget(make(this, factories.get()));
     }
 
-private:
     Make m_make;
 };
 
