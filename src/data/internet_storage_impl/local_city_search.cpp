@@ -1,10 +1,17 @@
 #include "data/sqlite/cities_database.h"
 #include "domain/internet_storage/city_search_repository.h"
 
+LocalCitySearch::LocalCitySearch(std::shared_ptr<CitiesDatabase> places)
+    : m_places(std::move(places))
+{
+}
+
 QCoro::Task<std::vector<CityEntity>> LocalCitySearch::citySearch(QString text)
 {
+    // Kept alive by this task, whatever happens to the search meanwhile.
+    std::shared_ptr<CitiesDatabase> places = m_places;
     try {
-        std::vector<CityEntity> cities = co_await CitiesDatabase::instance().search(text);
+        std::vector<CityEntity> cities = co_await places->search(text);
         co_return cities;
     } catch (const std::exception&) {
         co_return std::vector<CityEntity> {};

@@ -49,12 +49,6 @@ DatabaseProvider::DatabaseProvider(DatabasePaths paths, QObject* parent)
 
 DatabaseProvider::~DatabaseProvider() = default;
 
-DatabaseProvider& DatabaseProvider::dbProvider()
-{
-    static DatabaseProvider* provider = new DatabaseProvider(); // lives as long as the process
-    return *provider;
-}
-
 DatabasePaths DatabaseProvider::defaultPaths()
 {
     DatabasePaths paths;
