@@ -34,10 +34,11 @@ rule_entities_include_no_storage() {
 }
 
 # The ground helpers: what entities and storage stand on (uuid, dates, JSON keys,
-# log, strings, rounding, plane geometry, photo names, the async mutex). They share
+# log, strings, rounding, plane geometry, photo names, the async mutex, the reading
+# rule for outside JSON). They share
 # src/core/helpers with helpers of the application floor, so they are named here
 # once, by file.
-ground_helpers='(uuid_generator|date_time_value|json_keys|record_read_error|dev_log|string_extension|rounding|plane_point|plane_path|line|circle|shoelace_formula|outline_data|photo_file|async_mutex)'
+ground_helpers='(uuid_generator|date_time_value|json_keys|record_read_error|dev_log|string_extension|rounding|plane_point|plane_path|line|circle|shoelace_formula|outline_data|photo_file|async_mutex|outside_json)'
 ground_include="#include \"core/helpers/${ground_helpers}\\.h\""
 
 # The ground helpers include only one another (and Qt, the standard library, JSON).
