@@ -87,6 +87,12 @@ QCoro::Task<> startUp(Program* program)
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
             co_return;
         }
+        if (container.database().restoredFromBackup()) {
+            // An interrupted import had left the user's data aside; they are back.
+            const auto l10n = container.language().localizations();
+            MessageBox::information(nullptr, l10n->database_restored_title(),
+                l10n->database_restored(QDir::toNativeSeparators(container.database().targetPath())), l10n->ok());
+        }
 
         // The interface.
         Clock& clock = container.clock();

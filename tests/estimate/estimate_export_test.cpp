@@ -6,6 +6,7 @@
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/pdf/pdf_flow.h"
+#include "core/services/clock.h"
 #include "core/services/credential_store.h"
 #include "core/services/preference_store.h"
 #include "core/services/save_dialog.h"
@@ -85,7 +86,7 @@ protected:
 
         dialog = std::make_shared<QueuedSaveDialog>();
         share = std::make_shared<FakeShareSheet>();
-        EstimateBloc::ExportServices services {dialog, share, preferences, dir.path()};
+        EstimateBloc::ExportServices services {dialog, share, preferences, dir.path(), std::make_shared<SystemClock>()};
         bloc = makeStateHolder<EstimateBloc>(*provider, services);
         QObject::connect(bloc.get(), &StateHolder::changed, [this] { states << bloc->state(); });
         send(EstimateInitEvent {*project.id});

@@ -2,6 +2,7 @@
 // ends in the error its reader gives, never in a crash, a hang or a value written
 // back as it came. The cases are the ones the fuzz targets found, made here.
 #include "fuzz_inputs.h"
+#include "hostile_json.h"
 #include "workbook_bytes.h"
 
 #include "core/exchange/xlsx_reader.h"
@@ -25,18 +26,6 @@ QByteArray repeat(const char* text, int times)
 QByteArray nestedArrays(int depth, const QByteArray& inner = {})
 {
     return repeat("[", depth) + inner + repeat("]", depth);
-}
-
-// A work whose member's work has a member of its own, `depth` times over.
-QByteArray nestedGroups(int depth)
-{
-    QByteArray text;
-    for (int i = 0; i < depth; ++i)
-        text += R"({"title":"w","groups":[{"settingWorkObj":)";
-    text += R"({"title":"w"})";
-    for (int i = 0; i < depth; ++i)
-        text += "}]}";
-    return "[" + text + "]";
 }
 
 QByteArray outlineOf(const QByteArray& points, const QByteArray& walls = "[]")

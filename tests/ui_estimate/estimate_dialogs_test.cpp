@@ -4,6 +4,7 @@
 #include "core/helpers/number_helper.h"
 #include "core/helpers/pdf/pdf_flow.h"
 #include "core/helpers/room_geometry.h"
+#include "core/services/clock.h"
 #include "core/services/save_dialog.h"
 #include "domain/entities/hole_entity.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -316,7 +317,7 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     user.id = 1;
     user.name = QStringLiteral("Анна");
     TestAwait::await(preferences->setUser(user));
-    EstimateBloc::ExportServices services {dialog, share, preferences, folder.path()};
+    EstimateBloc::ExportServices services {dialog, share, preferences, folder.path(), std::make_shared<SystemClock>()};
     std::shared_ptr<EstimateBloc> real = makeStateHolder<EstimateBloc>(*w.provider, services);
     w.container->locator().registerFactory<EstimateBloc>([real](ServiceLocator&) { return real; });
 

@@ -1,23 +1,13 @@
 // Hostile works files end in the import's error and change nothing; the file is read
 // and the import planned away from the holder's thread.
 #include "exchange_fixture.h"
+#include "hostile_json.h"
 #include "workbook_bytes.h"
 
 #include <QMutex>
 #include <QThread>
 
 namespace {
-
-QByteArray nestedGroups(int depth)
-{
-    QByteArray text;
-    for (int i = 0; i < depth; ++i)
-        text += R"({"title":"w","groups":[{"settingWorkObj":)";
-    text += R"({"title":"w"})";
-    for (int i = 0; i < depth; ++i)
-        text += "}]}";
-    return "[" + text + "]";
-}
 
 // A sheet of works with one more row than a sheet may hold.
 QByteArray overfullWorkbook()

@@ -3,10 +3,15 @@
 #include "exchange_fixture.h"
 #include "workbook_bytes.h"
 
+#include "../room_editor/room_rectangle.h"
+
+#include "bloc/room_edit/room_edit_bloc.h"
 #include "core/exchange/works_json_file.h"
 #include "core/exchange/works_xlsx_file.h"
 #include "core/exchange/xlsx_reader.h"
+#include "data/repository/project_repository.h"
 #include "data/repository/setting_applicability_repository.h"
+#include "data/repository/setting_work_repository.h"
 
 #include <nlohmann/json.hpp>
 
@@ -236,16 +241,18 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
         const char* mode;
         QStringList sections;
         QStringList deleted;
+        const char* summary; // what the write did, not what was marked
     };
     const std::vector<Case> cases {
         {"replace",
             {QStringLiteral("s-keep|Новое имя"), QStringLiteral("s-kept-by-file"), QStringLiteral("s-new|Новый"),
                 QStringLiteral("s-room")},
-            {QStringLiteral("s-unused"), QStringLiteral("s-catalogue")}},
+            {QStringLiteral("s-unused"), QStringLiteral("s-catalogue")},
+            "Applicabilities overwritten: imported=2, deleted=2, keptBecauseProjects=1, total=4"},
         {"insert",
             {QStringLiteral("s-catalogue"), QStringLiteral("s-keep|Новое имя"), QStringLiteral("s-kept-by-file"),
                 QStringLiteral("s-new|Новый"), QStringLiteral("s-room"), QStringLiteral("s-unused")},
-            {}},
+            {}, "Applicabilities overwritten: imported=2, deleted=0, keptBecauseProjects=0, total=6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -260,8 +267,16 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
         exec(QStringLiteral("INSERT INTO Work (title, applicability_uuid) VALUES ('room work', 's-room')"));
         addWork(QStringLiteral("w-stored"), QStringLiteral("Своя"), QStringLiteral("s-catalogue"));
 
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
         const auto states = importFrom(Format::Json, QString::fromLatin1(c.mode), path);
+        qInstallMessageHandler(previous);
         EXPECT_FALSE(find<SettingWorkErrorState>(states));
+        EXPECT_EQ(lines.filter(QStringLiteral("Applicabilities overwritten")),
+            QStringList {QStringLiteral("[SettingWorkImport] ") + QString::fromLatin1(c.summary)})
+            << lines.join(QLatin1Char('\n')).toStdString();
         QStringList sections;
         for (const SqlRow& row : query(QStringLiteral("SELECT uuid, title FROM SettingApplicability ORDER BY uuid"))) {
             const QString title = row.value(QStringLiteral("title")).toString();
@@ -287,13 +302,22 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
             + inlineCell("F2", QStringLiteral("сто")) + "</row>"},
         QByteArray());
     const QByteArray headerOnly = workbookOf({QStringLiteral("Стены")}, {header()}, QByteArray());
+    const QByteArray badValue = R"({"works":[{"title":"Грунтование","uuid":"w-1","price":10.0},)"
+                                R"({"title":"Шпаклёвка","uuid":"w-2","price":"abc"}],"applicabilities":[]})";
+    const QByteArray badNorm
+        = R"([{"title":"Грунтование","uuid":"w-1","materials":[)"
+          R"({"consumption":0.1,"unit":1.0,"settingMaterialObject":{"title":"Грунт","price":[]}}]}])";
     struct Case {
         const char* name;
         Format format;
         const char* mode;
         QByteArray bytes;
+        QStringList named = {}; // what the message must name
     };
     const std::vector<Case> cases {
+        {"one malformed value", Format::Json, "replace", badValue, {"№ 2", "«Шпаклёвка»", "\"price\"", "«abc»"}},
+        {"a malformed norm material", Format::Json, "merge", badNorm,
+            {"«Грунтование»", "\"materials[0].settingMaterialObject.price\""}},
         {"not UTF-8", Format::Json, "insert", QByteArray("[{\"title\":\"\xff\xfe\"}]")},
         {"not JSON", Format::Json, "insert", QByteArray("{\"works\": [")},
         {"number root", Format::Json, "insert", QByteArray("42")},
@@ -301,7 +325,7 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
         {"replace with no work", Format::Json, "replace", QByteArray("[]")},
         {"replace with no readable work", Format::Json, "replace", QByteArray("[1, {\"title\": 5}]")},
         {"not a zip", Format::Excel, "insert", QByteArray("PK but not really")},
-        {"malformed price", Format::Excel, "merge", badPrice},
+        {"malformed price", Format::Excel, "merge", badPrice, {"«Штукатурка»", "F2", "«сто»"}},
         {"replace with an empty sheet", Format::Excel, "replace", headerOnly},
         {"unknown mode", Format::Json, "wipe", QByteArray("[]")},
     };
@@ -315,6 +339,8 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->operation, QStringLiteral("import"));
         EXPECT_FALSE(error->message.isEmpty());
+        for (const QString& part : c.named)
+            EXPECT_TRUE(error->message.contains(part)) << error->message.toStdString();
         EXPECT_EQ(everything(), before);
     }
     // A cancelled dialog ends quietly.
@@ -447,6 +473,112 @@ TEST_F(Exchange, WorkbookImportReadsHandMadeSheetsByTheirRowNumbers)
         }));
     EXPECT_EQ(column(QStringLiteral("SELECT title || '|' || price FROM SettingMaterial")),
         QStringList {QStringLiteral("Клей|7.25")});
+}
+
+// A room whose lines name catalogue works, driven through the room editor.
+class RoomAfterImport : public Exchange {
+protected:
+    void SetUp() override
+    {
+        Exchange::SetUp();
+        seedCatalogue();
+        ASSERT_TRUE(recorder->waitFor<SettingWorkApplicabilitiesInitState>(
+            (bloc->add(SettingWorkApplicabilitiesInitEvent {}), recorder->states.size())));
+        ProjectFields p;
+        p.title = QStringLiteral("Flat");
+        ProjectEntity project(p);
+        projectId = TestAwait::await(ProjectRepository(*provider).insertProject(project));
+    }
+
+    void send(RoomEditBloc& room, RoomEditEvent event)
+    {
+        room.add(std::move(event));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return room.runningHandlers() == 0; }, 10000));
+    }
+    SettingWorkEntity stored(const char* uuid)
+    {
+        const qint64 id
+            = value(QStringLiteral("SELECT id FROM SettingWork WHERE uuid = ?"), {QString::fromLatin1(uuid)})
+                  .toLongLong();
+        return *TestAwait::await(SettingWorkRepository(*provider).getById(id));
+    }
+
+    // A room of 4 x 3 x 2.5 with plastering (by wall area: 35) and a screed of 12,
+    // saved: glue 35 x 1.5 + 12 x 3 = 88.5, primer 35 x 0.2 / 2 = 3.5.
+    qint64 makeRoom()
+    {
+        auto room = makeStateHolder<RoomEditBloc>(*provider);
+        send(*room, RoomEditInitEvent {projectId, std::nullopt});
+        send(*room, RoomEditTitleEvent {QStringLiteral("Hall")});
+        send(*room, rectangle(4, 3, 2.5));
+        send(*room, RoomEditWorkAddEvent {stored("w-plaster"), 1, 100, 1});
+        send(*room, RoomEditWorkAddEvent {stored("w-screed"), 1, 300.25, 12});
+        send(*room, RoomEditCalculateEvent {});
+        send(*room, RoomEditSaveEvent {});
+        return room->room()->id.value_or(0);
+    }
+    // Opens the room, makes it 5 x 3 x 2.5 (walls 40) and saves.
+    void resize(qint64 roomId)
+    {
+        auto room = makeStateHolder<RoomEditBloc>(*provider);
+        send(*room, RoomEditInitEvent {projectId, roomId});
+        send(*room, rectangle(5, 3, 2.5));
+        send(*room, RoomEditSaveEvent {});
+        EXPECT_TRUE(std::holds_alternative<RoomEditSaveState>(room->state()));
+    }
+    QStringList works(qint64 roomId)
+    {
+        return column(QStringLiteral("SELECT title || ' ' || count FROM Work WHERE room = ? ORDER BY id"), {roomId});
+    }
+    QStringList materials(qint64 roomId)
+    {
+        return column(
+            QStringLiteral("SELECT title || ' ' || count FROM Material WHERE room = ? ORDER BY id"), {roomId});
+    }
+
+    qint64 projectId = 0;
+};
+
+// The program's own export imported in "replace" keeps every room line linked to its
+// catalogue work, so the next change of size recounts works and materials.
+TEST_F(RoomAfterImport, ReplaceKeepsRoomLinesLinkedToTheirWorks)
+{
+    for (const Format format : {Format::Json, Format::Excel}) {
+        SCOPED_TRACE(format == Format::Json ? "json" : "xlsx");
+        exec(QStringLiteral("DELETE FROM Work"));
+        exec(QStringLiteral("DELETE FROM Material"));
+        const qint64 roomId = makeRoom();
+        ASSERT_EQ(materials(roomId), (QStringList {QStringLiteral("Клей 88.5"), QStringLiteral("Грунт 3.5")}));
+        const QString path
+            = exportTo(format, format == Format::Json ? QStringLiteral("w.json") : QStringLiteral("w.xlsx"));
+        const auto states = importFrom(format, QStringLiteral("replace"), path);
+        ASSERT_FALSE(find<SettingWorkErrorState>(states));
+
+        resize(roomId);
+        EXPECT_EQ(works(roomId), (QStringList {QStringLiteral("Штукатурка 40.0"), QStringLiteral("Стяжка 12.0")}));
+        EXPECT_EQ(materials(roomId), (QStringList {QStringLiteral("Клей 96.0"), QStringLiteral("Грунт 4.0")}));
+    }
+}
+
+// A file that really lacks a work a room uses: that line keeps its quantity, and the
+// material amounts it brought stay beside what the remaining works now need.
+TEST_F(RoomAfterImport, AWorkTheFileDropsLeavesItsRoomMaterialsInPlace)
+{
+    const qint64 roomId = makeRoom();
+    Json file = Json::parse(readAll(exportTo(Format::Json, QStringLiteral("w.json"))).toStdString());
+    Json kept = Json::array();
+    for (const Json& work : file["works"])
+        if (work["uuid"] != "w-plaster")
+            kept.push_back(work);
+    file["works"] = kept;
+    const auto states = importFrom(Format::Json, QStringLiteral("replace"),
+        writeFile(QStringLiteral("less.json"), QByteArray::fromStdString(file.dump())));
+    ASSERT_FALSE(find<SettingWorkErrorState>(states));
+    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SettingWork WHERE uuid = 'w-plaster'")).toInt(), 0);
+
+    resize(roomId);
+    EXPECT_EQ(works(roomId), (QStringList {QStringLiteral("Штукатурка 35.0"), QStringLiteral("Стяжка 12.0")}));
+    EXPECT_EQ(materials(roomId), (QStringList {QStringLiteral("Клей 88.5"), QStringLiteral("Грунт 3.5")}));
 }
 
 TEST(WorksXlsxFile, SheetNamesAreValidAndDistinct)

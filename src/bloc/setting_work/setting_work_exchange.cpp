@@ -66,6 +66,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 struct ImportReading {
     std::optional<WorksImportPlan> plan;
     QList<SettingApplicabilityEntity> sectionsBefore;
+    std::optional<WorksImportPlanner::SectionsOverwritten> sectionsOverwritten;
     QString error;
 };
 
@@ -130,6 +131,7 @@ QFuture<ImportReading> startReading(ImportInput input, std::shared_ptr<BusyRelay
                 : WorksXlsxFile::read(input.bytes, planner, input.workUnits, input.materialUnits);
             out.plan = planner.plan(std::move(parsed));
             out.sectionsBefore = planner.snapshot().sections;
+            out.sectionsOverwritten = planner.sectionsOverwritten();
         } catch (const std::exception& e) {
             out.error = QString::fromUtf8(e.what());
         } catch (...) {
@@ -263,6 +265,8 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
                 title = section.title.value_or(QString());
         devLog(kImportTag, QString::fromUtf8("Applicability deleted: uuid=%1, title=\"%2\"").arg(uuid, title));
     }
+    if (read.sectionsOverwritten)
+        devLog(kImportTag, WorksImportPlanner::sectionsWrittenLine(*read.sectionsOverwritten, outcome));
     co_await m_applicabilityRepository->updateCounts();
     m_applicabilities = co_await m_applicabilityRepository->getAllSettingApplicabilities();
     const qsizetype total = (plan.clearWorks ? 0 : storedBefore) + outcome.createdWorks;

@@ -233,11 +233,26 @@ void WorksImportPlanner::overwriteSections(const Json& list)
     }
     std::stable_sort(m_sections.begin(), m_sections.end(),
         [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
-    m_log(QStringLiteral("Applicabilities overwritten: imported=%1, deleted=%2, keptBecauseProjects=%3, total=%4")
-              .arg(fileSections.size())
-              .arg(m_plan.sectionDeleteCandidates.size())
-              .arg(kept)
-              .arg(m_sections.size() - m_plan.sectionDeleteCandidates.size()));
+    m_sectionsOverwritten = SectionsOverwritten {static_cast<int>(fileSections.size()), kept, 0};
+}
+
+std::optional<WorksImportPlanner::SectionsOverwritten> WorksImportPlanner::sectionsOverwritten() const
+{
+    if (!m_sectionsOverwritten)
+        return std::nullopt;
+    SectionsOverwritten summary = *m_sectionsOverwritten;
+    summary.planned = m_sections.size();
+    return summary;
+}
+
+QString WorksImportPlanner::sectionsWrittenLine(const SectionsOverwritten& sections, const WorksImportOutcome& outcome)
+{
+    const qsizetype deleted = outcome.deletedSections.size();
+    return QStringLiteral("Applicabilities overwritten: imported=%1, deleted=%2, keptBecauseProjects=%3, total=%4")
+        .arg(sections.imported)
+        .arg(deleted)
+        .arg(sections.kept)
+        .arg(sections.planned - deleted);
 }
 
 QHash<qint64, QString> WorksImportPlanner::numericSectionMap() const
@@ -307,6 +322,9 @@ PlannedWork WorksImportPlanner::plannedWork(const SettingWorkModel& parsed)
     work.priceExec = parsed.priceExec.value_or(0.0);
     work.version = 0;
     work.save();
+    if (isUsableUuid(work.uuid))
+        if (const auto kept = m_keptIds.constFind(*work.uuid); kept != m_keptIds.constEnd())
+            work.id = *kept;
     return PlannedWork {work, {}, {}};
 }
 
@@ -333,6 +351,11 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
     if (m_mode == WorksImportMode::Replace) {
         m_busy(QStringLiteral("Чистим работы в системе"));
         m_plan.clearWorks = true;
+        // A work the file brings back under its uuid is written under its old id:
+        // the rooms' work lines name their catalogue work by id.
+        for (const SettingWorkModel& work : stored)
+            if (isUsableUuid(work.uuid) && work.id && !m_keptIds.contains(*work.uuid))
+                m_keptIds.insert(*work.uuid, *work.id);
         stored.clear();
         m_log(QStringLiteral("Existing works were cleared"));
     }

@@ -301,7 +301,6 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
                 header = false;
                 continue;
             }
-            const QString where = sheet.name + QStringLiteral(", ");
             SettingWorkModel work;
             work.applicability = 0;
             work.applicability_uuid = section;
@@ -312,6 +311,7 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
                 continue;
             }
             work.title = title;
+            const QString where = QStringLiteral("%1, работа «%2», ").arg(sheet.name, title);
             work.measurement = unitIndex.value(row->value(2), 0);
             work.step = stageIds.value(row->value(3), 0);
             work.isGroup = row->value(4).trimmed() == kYes ? 1 : 0;

@@ -8,14 +8,12 @@ LocalCitySearch::LocalCitySearch(std::shared_ptr<CitiesDatabase> places)
 
 QCoro::Task<std::vector<CityEntity>> LocalCitySearch::citySearch(QString text)
 {
-    // Kept alive by this task, whatever happens to the search meanwhile.
+    // A failure of the directory reaches the caller: an empty list would read as
+    // "nothing found". The directory is kept alive by this task, whatever happens
+    // to the search meanwhile.
     std::shared_ptr<CitiesDatabase> places = m_places;
-    try {
-        std::vector<CityEntity> cities = co_await places->search(text);
-        co_return cities;
-    } catch (const std::exception&) {
-        co_return std::vector<CityEntity> {};
-    }
+    std::vector<CityEntity> cities = co_await places->search(text);
+    co_return cities;
 }
 
 QCoro::Task<std::optional<BaseStoreResultEntity>> LocalCitySearch::defineBaseStoreForCity(CityEntity)
