@@ -7,5 +7,5 @@
 void registerFinanceDependencies(ServiceLocator& locator)
 {
     locator.registerFactory<FinanceBloc>(
-        [](ServiceLocator&) { return makeStateHolder<FinanceBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<FinanceBloc>(*l.get<DatabaseProvider>()); });
 }

@@ -49,8 +49,8 @@ TEST(FinancesOverview, AnEmptyProjectShowsEmptyBarsAndNoChip)
     EXPECT_EQ(screen->findChildren<QLabel*>(QStringLiteral("marginChip")).size(), 0);
     EXPECT_FALSE(child(screen, QStringLiteral("otherCard")));
     EXPECT_FALSE(child(screen, QStringLiteral("bannerPercent")));
-    EXPECT_EQ(qobject_cast<QLabel*>(child(screen, QStringLiteral("bannerCaption")))->text(),
-        QStringLiteral("Заработано"));
+    EXPECT_EQ(
+        qobject_cast<QLabel*>(child(screen, QStringLiteral("bannerCaption")))->text(), QStringLiteral("Заработано"));
     for (FillBar* bar : screen->findChildren<FillBar*>()) {
         EXPECT_EQ(bar->fraction(), 0.0);
     }
@@ -72,7 +72,8 @@ TEST(FinancesOverview, ALossShowsInTheBannerTheMetricsAndTheChip)
     EXPECT_TRUE(works.contains(QStringLiteral("Убыток")));
     EXPECT_TRUE(works.contains(QStringLiteral("▼ 50,0%")));
     EXPECT_FALSE(child(screen, QStringLiteral("otherCard")));
-    EXPECT_TRUE(labelsIn(child(screen, QStringLiteral("totalCard"))).contains(QStringLiteral("Не оплачено поставщикам:")));
+    EXPECT_TRUE(
+        labelsIn(child(screen, QStringLiteral("totalCard"))).contains(QStringLiteral("Не оплачено поставщикам:")));
 }
 
 TEST(FinancesOverview, TheOtherCardAppearsForPaidOtherMoney)
@@ -130,8 +131,7 @@ TEST(FinancesOverview, AnUnknownProjectShowsItsErrorAndAFailureShowsASnackBar)
 {
     FinanceWindow w;
     auto* screen = w.open(new ProjectFinancesScreen(404));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::holds_alternative<FinanceErrorState>(w.bloc()->state()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<FinanceErrorState>(w.bloc()->state()); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(child(screen, QStringLiteral("financeError"))->isVisible());
     EXPECT_EQ(qobject_cast<QLabel*>(child(screen, QStringLiteral("financeError")))->text(),
@@ -176,16 +176,16 @@ TEST(FinanceDocuments, TabsRowsChipsAndTheExecutorBand)
     EXPECT_EQ(acts[0]->findChild<QLabel*>(QStringLiteral("statusChip"))->text(), QStringLiteral("Не выставлен"));
     EXPECT_TRUE(acts[0]->findChild<QPushButton*>(QStringLiteral("issueButton")));
     const QList<QWidget*> invoices = screen->findChildren<QWidget*>(QStringLiteral("invoiceRow"));
-    EXPECT_EQ(invoices[0]->findChild<QLabel*>(QStringLiteral("statusChip"))->text(),
-        QStringLiteral("Частично оплачен"));
+    EXPECT_EQ(
+        invoices[0]->findChild<QLabel*>(QStringLiteral("statusChip"))->text(), QStringLiteral("Частично оплачен"));
     const QLabel* paid = invoices[0]->findChild<QLabel*>(QStringLiteral("paidLine"));
     ASSERT_TRUE(paid);
     EXPECT_TRUE(paid->text().startsWith(QStringLiteral("Оплачено: ")));
     EXPECT_TRUE(child(screen, QStringLiteral("executorTotal")));
 
     // The linked act opens the newer income.
-    const qint64 newest = *FinanceDocuments::linkedIncome(
-        std::get<FinanceLoadedState>(w.bloc()->state()).incomes, ReportEntity(ReportFields {.uuid = QStringLiteral("act-1")}))
+    const qint64 newest = *FinanceDocuments::linkedIncome(std::get<FinanceLoadedState>(w.bloc()->state()).incomes,
+        ReportEntity(ReportFields {.uuid = QStringLiteral("act-1")}))
                                ->id;
     click(acts[1]);
     auto* page = qobject_cast<PlaceholderPage*>(w.navigator()->currentPage());
@@ -228,8 +228,7 @@ TEST(FinanceDocuments, AnErrorShowsItsTextInsteadOfTheLoader)
 {
     FinanceWindow w;
     auto* screen = w.open(new ProjectFinanceDocumentsScreen(404));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::holds_alternative<FinanceErrorState>(w.bloc()->state()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<FinanceErrorState>(w.bloc()->state()); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(child(screen, QStringLiteral("financeError"))->isVisible());
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// A window in a root scope whose finance holder works on a fresh database, and the
-// means to store a project with its documents, incomes and expenses.
+// A window in a root scope over a container with a fresh database, whose finance
+// holder is the registered one, and the means to store a project with its
+// documents, incomes and expenses.
 
 #include "await_task.h"
 #include "storage_fixtures.h"
@@ -30,8 +31,8 @@
 
 struct FinanceWindow {
     PinnedClock clock;
-    std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
     PlatformServices services = TestEnvironment::fakeServices();
+    std::shared_ptr<DatabaseProvider> provider = services.database;
     std::unique_ptr<AppContainer> container;
     std::unique_ptr<ThemeNotifier> theme;
     std::unique_ptr<AppScope> scope;
@@ -40,9 +41,6 @@ struct FinanceWindow {
     FinanceWindow()
     {
         container = std::make_unique<AppContainer>(services);
-        DatabaseProvider* db = provider.get();
-        container->locator().registerFactory<FinanceBloc>(
-            [db](ServiceLocator&) { return makeStateHolder<FinanceBloc>(*db); });
         theme = std::make_unique<ThemeNotifier>(
             std::make_shared<PreferenceStorageImpl>(*services.preferences, *services.credentials), [] { return 12; });
         scope = std::make_unique<AppScope>(*container, *theme);
@@ -138,8 +136,8 @@ struct FinanceWindow {
         fields.workCount = 4;
         TestAwait::await(ReportRepository(*provider).insertReport(ReportEntity(fields)));
     }
-    void addInvoice(qint64 number, std::optional<double> sum, const QString& uuid,
-        std::optional<DateTimeValue> date = std::nullopt)
+    void addInvoice(
+        qint64 number, std::optional<double> sum, const QString& uuid, std::optional<DateTimeValue> date = std::nullopt)
     {
         AccountFields fields;
         fields.projectUUID = QStringLiteral("project-uuid");

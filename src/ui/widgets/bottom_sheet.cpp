@@ -40,7 +40,8 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content)
     layout->setSpacing(8);
     auto* handle = new QFrame(m_panel);
     handle->setFixedSize(36, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(theme.divider.name(QColor::HexArgb)));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(theme.divider.name(QColor::HexArgb)));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
     content->setParent(m_panel);
     layout->addWidget(content);

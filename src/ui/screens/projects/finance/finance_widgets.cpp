@@ -26,13 +26,12 @@ QColor faded(const QColor& colour, int alpha)
 
 QString css(const QColor& colour)
 {
-    return colour.alpha() == 255
-        ? colour.name(QColor::HexRgb)
-        : QStringLiteral("rgba(%1, %2, %3, %4)")
-              .arg(colour.red())
-              .arg(colour.green())
-              .arg(colour.blue())
-              .arg(colour.alpha());
+    return colour.alpha() == 255 ? colour.name(QColor::HexRgb)
+                                 : QStringLiteral("rgba(%1, %2, %3, %4)")
+                                       .arg(colour.red())
+                                       .arg(colour.green())
+                                       .arg(colour.blue())
+                                       .arg(colour.alpha());
 }
 
 QLabel* roundIcon(const QString& glyph, const QColor& colour, int side, QWidget* parent)
@@ -59,8 +58,8 @@ QLabel* chip(const QString& text, const QColor& colour, QWidget* parent)
     return label;
 }
 
-QWidget* metric(const QString& label, const QString& amount, const QColor& colour, const Theme& theme,
-    QWidget* parent, Qt::Alignment alignment)
+QWidget* metric(const QString& label, const QString& amount, const QColor& colour, const Theme& theme, QWidget* parent,
+    Qt::Alignment alignment)
 {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -87,8 +86,8 @@ QFrame* card(const Theme& theme, QWidget* parent, const QString& name)
     return frame;
 }
 
-QWidget* emptyState(const QString& glyph, const QString& title, const QString& hint, const Theme& theme,
-    QWidget* parent)
+QWidget* emptyState(
+    const QString& glyph, const QString& title, const QString& hint, const Theme& theme, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("emptyState"));

@@ -23,13 +23,13 @@ QLabel* roundIcon(const QString& glyph, const QColor& colour, int side, QWidget*
 // A small rounded label: the text in the colour on a tint of it.
 QLabel* chip(const QString& text, const QColor& colour, QWidget* parent);
 // A small label over a bold amount in the colour.
-QWidget* metric(const QString& label, const QString& amount, const QColor& colour, const Theme& theme,
-    QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft);
+QWidget* metric(const QString& label, const QString& amount, const QColor& colour, const Theme& theme, QWidget* parent,
+    Qt::Alignment alignment = Qt::AlignLeft);
 // A rounded card in the theme's card colour.
 QFrame* card(const Theme& theme, QWidget* parent, const QString& name = QStringLiteral("financeCard"));
 // A centred message: a large grey glyph, the title in bold and the hint below it.
-QWidget* emptyState(const QString& glyph, const QString& title, const QString& hint, const Theme& theme,
-    QWidget* parent);
+QWidget* emptyState(
+    const QString& glyph, const QString& title, const QString& hint, const Theme& theme, QWidget* parent);
 
 } // namespace FinanceUi
 

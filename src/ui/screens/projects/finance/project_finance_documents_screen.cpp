@@ -2,7 +2,6 @@
 
 #include "bloc/finance/finance_bloc.h"
 #include "domain/entities/finance_documents.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
@@ -10,9 +9,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
-#include "ui/widgets/loader_widget.h"
 #include "ui/widgets/scroll_column.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kFailureSnackMs = 4000;
 
 // The payment label of a client act or an invoice.
 struct DocStatus {
@@ -82,14 +77,8 @@ QWidget* listPage(QWidget* parent, const QList<QWidget*>& rows, QWidget* empty, 
 } // namespace
 
 ProjectFinanceDocumentsScreen::ProjectFinanceDocumentsScreen(qint64 projectId, QWidget* parent)
-    : Page(parent)
-    , m_projectId(projectId)
+    : FinancePage(projectId, parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(this);
-    layout->addWidget(m_bar);
     const Theme theme = currentTheme(this);
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("documentTabs"));
@@ -97,88 +86,39 @@ ProjectFinanceDocumentsScreen::ProjectFinanceDocumentsScreen(qint64 projectId, Q
     m_tabs->setDrawBase(false);
     for (int i = 0; i < 3; ++i)
         m_tabs->addTab(QString());
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar { background: %1; } "
-                                         "QTabBar::tab { background: %1; color: %2; padding: 10px 6px; border: none; "
-                                         "border-bottom: 2px solid transparent; } "
-                                         "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; "
-                                         "font-weight: bold; }")
-                              .arg(FinanceUi::css(theme.primary), FinanceUi::css(FinanceUi::faded(theme.hues.onHue, 190)),
-                                  FinanceUi::css(theme.hues.onHue)));
-    layout->addWidget(m_tabs);
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar { background: %1; } "
+                       "QTabBar::tab { background: %1; color: %2; padding: 10px 6px; border: none; "
+                       "border-bottom: 2px solid transparent; } "
+                       "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; "
+                       "font-weight: bold; }")
+            .arg(FinanceUi::css(theme.primary), FinanceUi::css(FinanceUi::faded(theme.hues.onHue, 190)),
+                FinanceUi::css(theme.hues.onHue)));
+    frame()->insertWidget(1, m_tabs);
 
-    m_body = new QStackedWidget(this);
-    m_body->addWidget(new LoaderWidget(QString(), m_body));
-    m_error = new QLabel(m_body);
-    m_error->setObjectName(QStringLiteral("financeError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_body->addWidget(m_error);
-    m_loaded = new QWidget(m_body);
+    m_loaded = new QWidget(this);
     m_loadedLayout = new QVBoxLayout(m_loaded);
     m_loadedLayout->setContentsMargins(0, 0, 0, 0);
     m_loadedLayout->setSpacing(0);
     m_pages = new QStackedWidget(m_loaded);
-    m_body->addWidget(m_loaded);
-    layout->addWidget(m_body, 1);
+    setLoadedView(m_loaded);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 }
 
 ProjectFinanceDocumentsScreen::~ProjectFinanceDocumentsScreen() = default;
 
-void ProjectFinanceDocumentsScreen::showEvent(QShowEvent* event)
+bool ProjectFinanceDocumentsScreen::initsOnOpen() const
 {
-    Page::showEvent(event);
-    connectHolder();
-}
-
-void ProjectFinanceDocumentsScreen::connectHolder()
-{
-    if (m_bloc)
-        return;
-    AppScope* scope = AppScope::of(this);
-    if (!scope)
-        return;
-    m_bloc = scope->holder<FinanceBloc>();
-    connect(m_bloc.get(), &StateHolder::changed, this, &ProjectFinanceDocumentsScreen::render);
-    connect(m_bloc.get(), &FinanceBloc::changeFailed, this, &ProjectFinanceDocumentsScreen::showFailure);
-    // Opened from the overview the project is loaded already.
-    if (!std::holds_alternative<FinanceLoadedState>(m_bloc->state()))
-        m_bloc->add(FinanceInitEvent {m_projectId});
-    render();
+    return !std::holds_alternative<FinanceLoadedState>(bloc()->state());
 }
 
 void ProjectFinanceDocumentsScreen::retranslate()
 {
-    m_bar->setTitle(QStringLiteral("Счета и акты"));
+    bar()->setTitle(QStringLiteral("Счета и акты"));
     m_tabs->setTabText(0, QStringLiteral("Акты работ"));
     m_tabs->setTabText(1, QStringLiteral("Счета"));
     m_tabs->setTabText(2, QStringLiteral("Акты исп-ля"));
     render();
-}
-
-void ProjectFinanceDocumentsScreen::showFailure(const QString& message)
-{
-    Navigator* nav = navigator();
-    if (nav && nav->currentPage() == this)
-        SnackBar::show(this, message, kFailureSnackMs, currentTheme(this).hues.red);
-}
-
-void ProjectFinanceDocumentsScreen::render()
-{
-    if (!m_bloc) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    const FinanceState& state = m_bloc->state();
-    if (const auto* error = std::get_if<FinanceErrorState>(&state)) {
-        m_error->setText(error->message);
-        m_body->setCurrentWidget(m_error);
-    } else if (const auto* loaded = std::get_if<FinanceLoadedState>(&state)) {
-        showLoaded(*loaded);
-        m_body->setCurrentWidget(m_loaded);
-    } else {
-        m_body->setCurrentIndex(0);
-    }
 }
 
 void ProjectFinanceDocumentsScreen::showLoaded(const FinanceLoadedState& state)
@@ -232,7 +172,7 @@ QWidget* ProjectFinanceDocumentsScreen::reportsPage(const FinanceLoadedState& st
             FinanceDocuments::linkedIncome(state.incomes, act), [this, act] {
                 if (Navigator* nav = navigator())
                     nav->pushNamed(
-                        QString::fromLatin1(Routes::financesIncomeEdit), IncomeEditRoute::forAct(m_projectId, act));
+                        QString::fromLatin1(Routes::financesIncomeEdit), IncomeEditRoute::forAct(projectId(), act));
             });
     }
     return listPage(m_pages, rows,
@@ -250,7 +190,7 @@ QWidget* ProjectFinanceDocumentsScreen::accountsPage(const FinanceLoadedState& s
             FinanceDocuments::linkedIncome(state.incomes, invoice), [this, invoice] {
                 if (Navigator* nav = navigator())
                     nav->pushNamed(QString::fromLatin1(Routes::financesIncomeEdit),
-                        IncomeEditRoute::forInvoice(m_projectId, invoice));
+                        IncomeEditRoute::forInvoice(projectId(), invoice));
             });
     }
     return listPage(m_pages, rows,
@@ -381,5 +321,5 @@ void ProjectFinanceDocumentsScreen::openIncome(qint64 incomeId)
 {
     if (Navigator* nav = navigator())
         nav->pushNamed(
-            QString::fromLatin1(Routes::financesIncomeEdit), IncomeEditRoute::editIncome(m_projectId, incomeId));
+            QString::fromLatin1(Routes::financesIncomeEdit), IncomeEditRoute::editIncome(projectId(), incomeId));
 }

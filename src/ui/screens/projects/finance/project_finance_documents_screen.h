@@ -1,16 +1,12 @@
 #pragma once
 
-#include "ui/widgets/page.h"
+#include "ui/screens/projects/finance/finance_page.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AccountEntity;
-class AppBar;
-class FinanceBloc;
 class IncomeEntity;
-class QLabel;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
@@ -22,23 +18,21 @@ struct FinanceLoadedState;
 // payment state as the incomes record it, under the billed and received totals. A
 // tap on a client act or an invoice opens its income, or starts one for it. It
 // renders the shared finance holder; its texts are fixed Russian.
-class ProjectFinanceDocumentsScreen : public Page {
+class ProjectFinanceDocumentsScreen : public FinancePage {
     Q_OBJECT
 public:
     explicit ProjectFinanceDocumentsScreen(qint64 projectId, QWidget* parent = nullptr);
     ~ProjectFinanceDocumentsScreen() override;
 
     void retranslate() override;
-    qint64 projectId() const { return m_projectId; }
     QTabBar* tabBar() const { return m_tabs; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // Opened from the overview the project is loaded already.
+    bool initsOnOpen() const override;
+    void showLoaded(const FinanceLoadedState& state) override;
 
 private:
-    void connectHolder();
-    void render();
-    void showLoaded(const FinanceLoadedState& state);
     QWidget* summaryHeader(const FinanceLoadedState& state);
     QWidget* reportsPage(const FinanceLoadedState& state);
     QWidget* accountsPage(const FinanceLoadedState& state);
@@ -48,14 +42,8 @@ private:
         const std::optional<IncomeEntity>& linked, std::function<void()> createIncome);
     QWidget* executorActRow(QWidget* parent, const ReportEntity& act);
     void openIncome(qint64 incomeId);
-    void showFailure(const QString& message);
 
-    qint64 m_projectId;
-    std::shared_ptr<FinanceBloc> m_bloc;
-    AppBar* m_bar = nullptr;
     QTabBar* m_tabs = nullptr;
-    QStackedWidget* m_body = nullptr; // the loader, the error text, the loaded view
-    QLabel* m_error = nullptr;
     QWidget* m_loaded = nullptr;
     QVBoxLayout* m_loadedLayout = nullptr;
     QStackedWidget* m_pages = nullptr;

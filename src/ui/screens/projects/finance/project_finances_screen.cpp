@@ -1,7 +1,6 @@
 #include "ui/screens/projects/finance/project_finances_screen.h"
 
 #include "bloc/finance/finance_bloc.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
@@ -10,7 +9,6 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/bottom_sheet.h"
 #include "ui/widgets/click_action.h"
-#include "ui/widgets/loader_widget.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
@@ -20,7 +18,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -28,7 +25,6 @@
 namespace {
 
 constexpr int kSoonSnackMs = 2000;
-constexpr int kFailureSnackMs = 4000;
 
 QLabel* boldLabel(const QString& text, int size, QWidget* parent)
 {
@@ -49,28 +45,13 @@ struct SectionTile {
 } // namespace
 
 ProjectFinancesScreen::ProjectFinancesScreen(qint64 projectId, QWidget* parent)
-    : Page(parent)
-    , m_projectId(projectId)
+    : FinancePage(projectId, parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(this);
-    m_bar->titleLabel()->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_bar);
-
-    m_body = new QStackedWidget(this);
-    m_body->addWidget(new LoaderWidget(QString(), m_body));
-    m_error = new QLabel(m_body);
-    m_error->setObjectName(QStringLiteral("financeError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_body->addWidget(m_error);
-    const ScrollColumn scroll = makeScrollColumn(m_body, QMargins(12, 12, 12, 80), 12);
+    bar()->titleLabel()->setAlignment(Qt::AlignCenter);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 12, 12, 80), 12);
     m_content = scroll.content;
     m_column = scroll.column;
-    m_body->addWidget(scroll.area);
-    layout->addWidget(m_body, 1);
+    setLoadedView(scroll.area);
 
     m_add = new MyFloatButton(QString(), [this] { openAddSheet(); });
     m_add->setObjectName(QStringLiteral("addOperation"));
@@ -85,56 +66,11 @@ QString ProjectFinancesScreen::percentText(double value)
     return russian.toString(value, 'f', 1);
 }
 
-void ProjectFinancesScreen::showEvent(QShowEvent* event)
-{
-    Page::showEvent(event);
-    connectHolder();
-}
-
-void ProjectFinancesScreen::connectHolder()
-{
-    if (m_bloc)
-        return;
-    AppScope* scope = AppScope::of(this);
-    if (!scope)
-        return;
-    m_bloc = scope->holder<FinanceBloc>();
-    connect(m_bloc.get(), &StateHolder::changed, this, &ProjectFinancesScreen::render);
-    connect(m_bloc.get(), &FinanceBloc::changeFailed, this, &ProjectFinancesScreen::showFailure);
-    m_bloc->add(FinanceInitEvent {m_projectId});
-    render();
-}
-
 void ProjectFinancesScreen::retranslate()
 {
-    m_bar->setTitle(QStringLiteral("Финансы"));
+    bar()->setTitle(QStringLiteral("Финансы"));
     m_add->setText(QStringLiteral("+  Добавить операцию"));
     render();
-}
-
-void ProjectFinancesScreen::showFailure(const QString& message)
-{
-    Navigator* nav = navigator();
-    if (nav && nav->currentPage() == this)
-        SnackBar::show(this, message, kFailureSnackMs, currentTheme(this).hues.red);
-}
-
-void ProjectFinancesScreen::render()
-{
-    if (!m_bloc) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    const FinanceState& state = m_bloc->state();
-    if (const auto* error = std::get_if<FinanceErrorState>(&state)) {
-        m_error->setText(error->message);
-        m_body->setCurrentWidget(m_error);
-    } else if (const auto* loaded = std::get_if<FinanceLoadedState>(&state)) {
-        showLoaded(*loaded);
-        m_body->setCurrentIndex(2);
-    } else {
-        m_body->setCurrentIndex(0);
-    }
 }
 
 void ProjectFinancesScreen::showLoaded(const FinanceLoadedState& state)
@@ -183,8 +119,8 @@ QWidget* ProjectFinancesScreen::profitBanner(const FinanceGroupSummary& total)
     amount->setObjectName(QStringLiteral("bannerAmount"));
     column->addWidget(amount);
     if (total.margin) {
-        auto* percent = new QLabel(
-            (earned ? QStringLiteral("+") : QString()) + percentText(*total.margin) + QStringLiteral("% от полученного"),
+        auto* percent = new QLabel((earned ? QStringLiteral("+") : QString()) + percentText(*total.margin)
+                + QStringLiteral("% от полученного"),
             banner);
         percent->setObjectName(QStringLiteral("bannerPercent"));
         column->addWidget(percent);
@@ -253,21 +189,22 @@ QWidget* ProjectFinancesScreen::groupCard(const QString& name, const QString& ti
     const bool profit = group.profit >= 0;
     metrics->addWidget(
         FinanceUi::metric(QStringLiteral("Расходы"), FinanceUi::money(group.expenses), theme.hues.red, theme, card), 1);
-    metrics->addWidget(FinanceUi::metric(profit ? QStringLiteral("Прибыль") : QStringLiteral("Убыток"),
-                           FinanceUi::money(group.profit), profit ? theme.hues.green : theme.hues.darkRed, theme,
-                           card, Qt::AlignHCenter),
+    metrics->addWidget(
+        FinanceUi::metric(profit ? QStringLiteral("Прибыль") : QStringLiteral("Убыток"), FinanceUi::money(group.profit),
+            profit ? theme.hues.green : theme.hues.darkRed, theme, card, Qt::AlignHCenter),
         1);
-    metrics->addWidget(FinanceUi::metric(QStringLiteral("К получению"), FinanceUi::money(group.debt),
-                           theme.hues.orange, theme, card, Qt::AlignRight),
+    metrics->addWidget(FinanceUi::metric(QStringLiteral("К получению"), FinanceUi::money(group.debt), theme.hues.orange,
+                           theme, card, Qt::AlignRight),
         1);
     column->addLayout(metrics);
 
     if (group.payable > 0) {
         auto* strip = new QFrame(card);
         strip->setObjectName(QStringLiteral("payableStrip"));
-        strip->setStyleSheet(QStringLiteral("#payableStrip { background: %1; border-radius: 8px; } QLabel { color: %2; }")
-                                 .arg(FinanceUi::css(FinanceUi::faded(theme.hues.deepOrange, 40)),
-                                     FinanceUi::css(theme.hues.deepOrange)));
+        strip->setStyleSheet(
+            QStringLiteral("#payableStrip { background: %1; border-radius: 8px; } QLabel { color: %2; }")
+                .arg(FinanceUi::css(FinanceUi::faded(theme.hues.deepOrange, 40)),
+                    FinanceUi::css(theme.hues.deepOrange)));
         auto* line = new QHBoxLayout(strip);
         line->setContentsMargins(10, 6, 10, 6);
         line->addWidget(new QLabel(QStringLiteral("Не оплачено поставщикам:"), strip), 1);
@@ -287,7 +224,7 @@ QWidget* ProjectFinancesScreen::sectionsGrid()
     column->addWidget(boldLabel(QStringLiteral("Разделы"), 16, box));
     auto* grid = new QGridLayout;
     grid->setSpacing(10);
-    const QVariantMap project {{QStringLiteral("projectId"), m_projectId}};
+    const QVariantMap project {{QStringLiteral("projectId"), projectId()}};
     const QList<SectionTile> tiles = {
         {QStringLiteral("Доходы"), QStringLiteral("↓"), theme.hues.green, false,
             [this, project] { open(Routes::financesIncome, project); }},
@@ -307,8 +244,8 @@ QWidget* ProjectFinancesScreen::sectionsGrid()
         layout->setSpacing(8);
         auto* top = new QHBoxLayout;
         QLabel* icon = FinanceUi::roundIcon(tile.glyph, tile.colour, 36, card);
-        icon->setStyleSheet(icon->styleSheet().replace(QStringLiteral("border-radius: 18px"),
-            QStringLiteral("border-radius: 8px")));
+        icon->setStyleSheet(
+            icon->styleSheet().replace(QStringLiteral("border-radius: 18px"), QStringLiteral("border-radius: 8px")));
         top->addWidget(icon);
         top->addStretch();
         if (tile.soon) {
@@ -323,9 +260,8 @@ QWidget* ProjectFinancesScreen::sectionsGrid()
         title->setStyleSheet(QStringLiteral("font-weight: bold;"));
         layout->addWidget(title);
         if (tile.soon)
-            onClick(card, [this] {
-                SnackBar::show(this, QStringLiteral("Раздел скоро будет доступен"), kSoonSnackMs);
-            });
+            onClick(
+                card, [this] { SnackBar::show(this, QStringLiteral("Раздел скоро будет доступен"), kSoonSnackMs); });
         else
             onClick(card, tile.onTap);
         grid->addWidget(card, i / 2, i % 2);
@@ -365,10 +301,10 @@ void ProjectFinancesScreen::openAddSheet()
     };
     entry(QStringLiteral("addIncome"), QStringLiteral("Доход"), QStringLiteral("Получение денег от клиента"),
         QStringLiteral("↓"), theme.hues.green,
-        [this] { open(Routes::financesIncomeEdit, IncomeEditRoute::newIncome(m_projectId)); });
+        [this] { open(Routes::financesIncomeEdit, IncomeEditRoute::newIncome(projectId())); });
     entry(QStringLiteral("addExpense"), QStringLiteral("Расход"), QStringLiteral("Материалы / мастер / доставка"),
         QStringLiteral("↑"), theme.hues.red, [this] {
-            open(Routes::financesExpenseEdit, QVariantMap {{QStringLiteral("projectId"), m_projectId}});
+            open(Routes::financesExpenseEdit, QVariantMap {{QStringLiteral("projectId"), projectId()}});
         });
     m_sheet = BottomSheet::show(this, content);
 }
