@@ -1,10 +1,10 @@
 #include "bloc/setting_work/setting_work_bloc.h"
 
-#include "core/helpers/dev_log.h"
-#include "core/helpers/uuid_generator.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_step_repository.h"
 #include "data/repository/setting_work_repository.h"
+#include "ground/dev_log.h"
+#include "ground/uuid_generator.h"
 
 namespace {
 
@@ -77,6 +77,12 @@ QCoro::Task<> SettingWorkBloc::reloadWorks()
     const std::optional<QString> query = m_queryText;
     QList<SettingWorkEntity> works = co_await m_workRepository->getSearch(type, section, std::nullopt, query);
     m_works = works;
+}
+
+QCoro::Task<QList<SettingWorkEntity>> SettingWorkBloc::searchWorks(
+    QString section, qint64 type, QString text, std::optional<qint64> isGroup)
+{
+    return m_workRepository->getSearch(type, std::move(section), isGroup, std::move(text));
 }
 
 QCoro::Task<> SettingWorkBloc::on(SettingWorkInitEvent event)
