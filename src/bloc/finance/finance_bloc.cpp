@@ -1,12 +1,12 @@
 #include "bloc/finance/finance_bloc.h"
 
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/dev_log.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/expense_repository.h"
 #include "data/repository/income_repository.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
+#include "ground/date_time_value.h"
+#include "ground/dev_log.h"
 
 namespace {
 

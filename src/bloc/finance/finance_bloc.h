@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "bloc/finance/finance_event.h"
 #include "bloc/finance/finance_state.h"
+#include "state_holder/bloc.h"
 
 #include <memory>
 #include <optional>
