@@ -11,7 +11,6 @@ namespace {
 
 TEST(CatalogueTourOffer, ShownUntilSkippedAndNeverWithoutTargets)
 {
-    CatalogueTour::setDelayForTests(0);
     FreshPreferences preferences;
     auto storage = preferences.storage();
     Page page;
@@ -48,7 +47,6 @@ TEST(CatalogueTourOffer, ShownUntilSkippedAndNeverWithoutTargets)
     // Once skipped it is not offered again: nothing is even scheduled.
     TestAwait::await(CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, targets));
     EXPECT_FALSE(page.findChild<TourOverlay*>());
-    CatalogueTour::setDelayForTests(300);
 }
 
 } // namespace

@@ -10,15 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace {
-int s_delayMs = 300;
-} // namespace
-
-void CatalogueTour::setDelayForTests(int ms)
-{
-    s_delayMs = ms;
-}
-
 std::shared_ptr<PreferenceStorage> CatalogueTour::storageOf(const Page* page)
 {
     if (AppScope* scope = AppScope::of(page))
@@ -43,7 +34,7 @@ QCoro::Task<> CatalogueTour::offer(Page* page, std::shared_ptr<PreferenceStorage
         co_return;
     // The pauses are timers owned by the page and then by the overlay, not suspended
     // coroutines: a page closed meanwhile takes its pending step with it.
-    const int wait = s_delayMs;
+    const int wait = AppScope::timingsOf(self).catalogueTourDelayMs;
     QTimer::singleShot(wait, page, [page, wait, storage, flag, targets = std::move(targets)] {
         if (!page->isVisible())
             return;
