@@ -34,10 +34,10 @@ struct AnsweringSaveDialog : SaveDialog {
 
 struct FailingStorage : PreferenceStorageImpl {
     using PreferenceStorageImpl::PreferenceStorageImpl;
-    QCoro::Task<std::optional<bool>> getVibrationEnabled() override
+    QCoro::Task<bool> getVibrationEnabled() override
     {
         throw std::runtime_error("store unavailable");
-        co_return std::nullopt;
+        co_return false;
     }
 };
 } // namespace

@@ -26,14 +26,14 @@ TEST(AccountScreenshots, RenderPages)
     if (folder.isEmpty())
         GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
     QDir().mkpath(folder);
-    AccountPage::setTourDelayMs(600000);
-    MaxAuthWaitingScreen::setPollIntervalMs(600000);
     const QPalette originalPalette = QApplication::palette();
     const QString originalSheet = qApp->styleSheet();
     for (bool dark : {false, true}) {
         for (const char* language : {"ru", "en"}) {
             for (const char* country : {"RU", "US"}) {
                 AccountWindow w {QString::fromLatin1(country)};
+                w.container->timings().accountTourDelayMs = 600000;
+                w.container->timings().maxAuthPollMs = 600000;
                 w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
                 const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
                 QApplication::setPalette(theme.palette());

@@ -43,12 +43,12 @@ TEST(ProjectsScreenshots, RenderPages)
     if (folder.isEmpty())
         GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
     QDir().mkpath(folder);
-    ProjectsScreen::setTourDelayMs(600000);
     const QPalette originalPalette = QApplication::palette();
     const QString originalSheet = qApp->styleSheet();
     for (bool dark : {false, true}) {
         for (const char* language : {"ru", "en"}) {
             ProjectsWindow w;
+            w.container->timings().projectsTourDelayMs = 600000;
             w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
             const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
             QApplication::setPalette(theme.palette());

@@ -26,12 +26,12 @@ TEST(SettingsScreenshots, RenderPages)
     if (folder.isEmpty())
         GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
     QDir().mkpath(folder);
-    SettingsScreen::setTourDelayMs(600000);
     const QPalette originalPalette = QApplication::palette();
     const QString originalSheet = qApp->styleSheet();
     for (bool dark : {false, true}) {
         for (const char* language : {"ru", "en"}) {
             SettingsWindow w;
+            w.container->timings().settingsTourDelayMs = 600000;
             w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
             const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
             QApplication::setPalette(theme.palette());
@@ -67,11 +67,12 @@ TEST(SettingsScreenshots, RenderPages)
             navigator->push(new UnitsScreen());
             shoot(QStringLiteral("units"));
             auto* field = new QLineEdit(navigator->currentPage());
-            CalculatorService::instance().showCalculator(navigator->currentPage(), field);
+            CalculatorService calculator;
+            calculator.showCalculator(navigator->currentPage(), field);
             for (const char* key : {"1", "2", "×", "3", "="})
-                CalculatorService::instance().panel()->press(QString::fromUtf8(key));
+                calculator.panel()->press(QString::fromUtf8(key));
             shoot(QStringLiteral("calculator"));
-            CalculatorService::instance().hideCalculator();
+            calculator.hideCalculator();
             w.window->resize(900, 720);
             navigator->pushNamed(QStringLiteral("exchange"));
             shoot(QStringLiteral("exchange_wide"));

@@ -132,7 +132,6 @@ TEST(MaxGradientButton, InertWhileLoadingOrWithoutAction)
 
 TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
 {
-    DrawerWidget::setTourDelayMs(0);
     struct Case {
         const char* host;
         const char* tapped;
@@ -142,6 +141,7 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
         {Case {"settings", "settings", false}, Case {"settings", "about", true}, Case {"/", "projects", true},
             Case {"settings/rooms", "settings/steps", true}, Case {"settings/steps", "settings/rooms", true}}) {
         ScopedWindow w;
+        w.container->timings().drawerTourDelayMs = 0;
         HostPage* host = openHost(w, QString::fromLatin1(c.host));
         int selected = 0;
         for (DrawerEntry* entry : host->drawer->entries())
@@ -161,8 +161,8 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
 
 TEST(DrawerWidget, WithoutUserTheHeaderLeadsToLoginAndNoTourStarts)
 {
-    DrawerWidget::setTourDelayMs(0);
     ScopedWindow w;
+    w.container->timings().drawerTourDelayMs = 0;
     w.window->navigator()->pushNamed(QStringLiteral("about"));
     HostPage* host = openHost(w, QStringLiteral("settings"));
     EXPECT_EQ(host->drawer->nameLabel()->text(), currentAppLocalizations(host)->auth());
@@ -179,9 +179,9 @@ TEST(DrawerWidget, WithoutUserTheHeaderLeadsToLoginAndNoTourStarts)
 
 TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
 {
-    DrawerWidget::setTourDelayMs(0);
     for (bool skip : {false, true}) {
         ScopedWindow w;
+        w.container->timings().drawerTourDelayMs = 0;
         w.session->user = UserEntity {};
         w.session->user->name = QStringLiteral("Ирина");
         HostPage* host = openHost(w, QStringLiteral("projects"));
@@ -216,8 +216,8 @@ TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
 
 TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
 {
-    DrawerWidget::setTourDelayMs(0);
     ScopedWindow w;
+    w.container->timings().drawerTourDelayMs = 0;
     HostPage* host = openHost(w, QStringLiteral("projects"));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
@@ -238,7 +238,6 @@ TEST(StartScreenshots, RenderScreens)
     if (folder.isEmpty())
         GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
     QDir().mkpath(folder);
-    DrawerWidget::setTourDelayMs(0);
     const QPalette original = QApplication::palette();
     const QString originalSheet = qApp->styleSheet();
     for (bool dark : {false, true}) {
@@ -248,6 +247,7 @@ TEST(StartScreenshots, RenderScreens)
             qApp->setStyleSheet(theme.styleSheet());
             const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
             ScopedWindow w;
+            w.container->timings().drawerTourDelayMs = 0;
             w.scope->setLocale(QString::fromLatin1(language));
             if (dark)
                 w.theme->saveSettings(NightThemeEntity {true, false, 0, 23});

@@ -44,7 +44,6 @@ protected:
         setLanguageShortening(QStringLiteral("en"));
         MessageBox::setTestMode(true);
         MessageBox::takeAsked();
-        SpeedDial::setActionDelayForTests(0);
         sync = std::make_shared<RecordingSyncEngine>();
         holders.works = makeStateHolder<SettingWorkBloc>(*provider);
         holders.sections = makeStateHolder<SettingApplicabilityBloc>(*provider);

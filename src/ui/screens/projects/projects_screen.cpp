@@ -46,7 +46,6 @@
 
 namespace {
 
-int g_tourDelayMs = 300;
 bool g_startedThisRun = false;
 const QString kTag = QStringLiteral("ProjectsScreen");
 const QString kProjectPicture = QStringLiteral("assets/images/icons/grey/project.svg");
@@ -316,11 +315,6 @@ void WizardBanner::mouseReleaseEvent(QMouseEvent* event)
 }
 
 // ---- ProjectsScreen ---------------------------------------------------------
-
-void ProjectsScreen::setTourDelayMs(int ms)
-{
-    g_tourDelayMs = ms;
-}
 
 void ProjectsScreen::resetFirstStart()
 {
@@ -741,7 +735,7 @@ QCoro::Task<> ProjectsScreen::maybeShowTutorial()
     }
     if (!self || shown.value_or(false))
         co_return;
-    QTimer::singleShot(g_tourDelayMs, self, [self] {
+    QTimer::singleShot(AppScope::timingsOf(self).projectsTourDelayMs, self, [self] {
         if (self && self->isVisible())
             self->showTutorial();
     });
