@@ -155,7 +155,8 @@ TEST_F(CameraCaptureTest, ACameraThatCannotBeUsedSaysSoAndTakesNothing)
     page->showProblem(CameraCapturePage::Problem::Camera, QStringLiteral("Device or resource busy"));
     EXPECT_EQ(page->mode(), CameraCapturePage::Mode::Unavailable);
     EXPECT_EQ(page->problemText(),
-        QStringList({loc->camera_unavailable(), loc->camera_unavailable_hint(), QStringLiteral("Device or resource busy")})
+        QStringList(
+            {loc->camera_unavailable(), loc->camera_unavailable_hint(), QStringLiteral("Device or resource busy")})
             .join(QLatin1Char('\n')));
     EXPECT_FALSE(page->isTaking());
     EXPECT_FALSE(page->takeButton()->isEnabled());

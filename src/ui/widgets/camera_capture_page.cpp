@@ -6,6 +6,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/my_button.h"
+#include "ui/widgets/problem_view.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -60,31 +61,11 @@ CameraCapturePage::CameraCapturePage(QWidget* parent)
     m_preview = new CameraPreview(m_stack);
     m_stack->addWidget(m_preview);
 
-    m_problemView = new QWidget(m_stack);
-    m_problemView->setObjectName(QStringLiteral("cameraProblem"));
-    auto* problem = new QVBoxLayout(m_problemView);
-    problem->setContentsMargins(24, 24, 24, 24);
-    problem->addStretch();
-    auto* icon = new QLabel(QStringLiteral("⚠"), m_problemView);
-    QFont iconFont = icon->font();
-    iconFont.setPixelSize(48);
-    icon->setFont(iconFont);
-    icon->setFixedHeight(56);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primary.name(QColor::HexArgb)));
-    problem->addWidget(icon);
-    m_problemTitle = new QLabel(m_problemView);
-    QFont titleFont = m_problemTitle->font();
-    titleFont.setPixelSize(theme.titleSize);
-    titleFont.setBold(true);
-    m_problemTitle->setFont(titleFont);
-    m_problemTitle->setWordWrap(true);
-    m_problemTitle->setAlignment(Qt::AlignCenter);
-    problem->addWidget(m_problemTitle);
-    m_problemHint = new QLabel(m_problemView);
-    m_problemHint->setWordWrap(true);
-    m_problemHint->setAlignment(Qt::AlignCenter);
-    problem->addWidget(m_problemHint);
+    auto* problem = new ProblemView(m_stack);
+    problem->setObjectName(QStringLiteral("cameraProblem"));
+    m_problemView = problem;
+    m_problemTitle = problem->title();
+    m_problemHint = problem->text();
     m_problemReason = new QLabel(m_problemView);
     m_problemReason->setObjectName(QStringLiteral("cameraProblemReason"));
     m_problemReason->setWordWrap(true);
@@ -92,7 +73,6 @@ CameraCapturePage::CameraCapturePage(QWidget* parent)
     m_problemReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_problemReason->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name(QColor::HexArgb)));
     problem->addWidget(m_problemReason);
-    problem->addStretch();
     m_stack->addWidget(m_problemView);
     layout->addWidget(m_stack, 1);
 
