@@ -1,8 +1,8 @@
 #include "shell_fixtures.h"
 
 #include "await_task.h"
-#include "core/helpers/dev_log.h"
 #include "core/helpers/file_save_helper.h"
+#include "ground/dev_log.h"
 #include "test_environment.h"
 
 #include "core/services/app_config.h"
