@@ -1,6 +1,6 @@
 #include "ui/services/qt_image_picker.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
 #include "ui/widgets/camera_capture_page.h"
