@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/analytics_service.h"
+#include "core/services/image_picker.h"
 #include "core/services/open_file_dialog.h"
 #include "core/services/share_sheet.h"
 #include "core/services/user_session.h"
@@ -57,6 +58,27 @@ struct FakeOpenFileDialog : OpenFileDialog {
         // A copy: g++ 12 moves a member named in co_return, which would empty `answer`.
         std::optional<QString> chosen = answer;
         co_return chosen;
+    }
+};
+
+// Answers a picked file with `answer` and a camera shot with `photo` (nothing:
+// cancelled); a camera only when `camera` is set. Counts the shots asked for.
+struct FakeImagePicker : ImagePicker {
+    std::optional<QString> answer;
+    bool camera = false;
+    std::optional<QString> photo;
+    int shots = 0;
+    QCoro::Task<std::optional<QString>> pickImage() override
+    {
+        std::optional<QString> copy = answer; // not the member itself (g++ 12)
+        co_return copy;
+    }
+    bool hasCamera() const override { return camera; }
+    QCoro::Task<std::optional<QString>> takePhoto() override
+    {
+        ++shots;
+        std::optional<QString> copy = photo;
+        co_return copy;
     }
 };
 

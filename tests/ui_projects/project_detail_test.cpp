@@ -106,6 +106,30 @@ TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
         [&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
 }
 
+// A room copy that fails says so; the list shown stays the stored one.
+TEST_F(ProjectDetailTest, AFailedRoomCopyShowsItsErrorAndKeepsTheList)
+{
+    const qint64 id = w.addProject(QStringLiteral("Flat"));
+    RoomEntity room;
+    room.id = w.addRoom(id, QStringLiteral("Kitchen"), 10.5);
+    expectedRooms = 1;
+    ProjectDetailScreen* page = open(id);
+    TestDatabase::exec(*w.provider, QStringLiteral("ALTER TABLE Room RENAME TO RoomGone"));
+    page->chooseRoomAction(room, QStringLiteral("copy"));
+    QString shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel* label : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+                shown += label->text();
+            return shown.contains(QStringLiteral("Room"));
+        },
+        5000))
+        << shown.toStdString();
+    EXPECT_EQ(page->rooms().size(), 1);
+    EXPECT_EQ(page->roomCards().size(), 1);
+    EXPECT_FALSE(page->isLoading());
+}
+
 TEST_F(ProjectDetailTest, AddressLineAndStatusColoursOfThePage)
 {
     const auto loc = currentAppLocalizations(nullptr);
@@ -175,6 +199,21 @@ TEST_F(ProjectDetailTest, APickedPhotoIsCheckedAndStoredUnderANameOfItsOwn)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll().size(), databaseBytes.size());
     }
+
+    // A camera shot takes the same way: a copy under a new name; the shot stays.
+    const QString shot = QDir(elsewhere.path()).filePath(QStringLiteral("photo-a1b2c3.jpg"));
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(shot, "JPEG"));
+    w.picker->photo = shot;
+    TestAwait::await(page->selectPhoto(true));
+    EXPECT_EQ(w.picker->shots, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(id)->photo != photo; }, 5000));
+    const QString fromCamera = stored(id)->photo;
+    EXPECT_EQ(QFileInfo(fromCamera).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(fromCamera).fileName().startsWith(QStringLiteral("uuid-Photo - ")));
+    EXPECT_TRUE(fromCamera.endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(QFile::exists(photo));
+    EXPECT_TRUE(QFile::exists(shot));
 }
 
 } // namespace

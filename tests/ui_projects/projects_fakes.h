@@ -9,7 +9,6 @@
 #include "bloc/project_rooms/project_rooms_bloc.h"
 #include "bloc/projects/projects_bloc.h"
 #include "core/services/analytics_service.h"
-#include "core/services/image_picker.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
 #include "cubit/wizard/wizard_cubit.h"
@@ -46,16 +45,6 @@ struct RecordingSync : SyncEngine {
     QString stateName() const override { return state; }
     bool isClosed() const override { return false; }
     void close() override { }
-};
-
-// Answers with the path the test set (none: cancelled).
-struct FakeImagePicker : ImagePicker {
-    std::optional<QString> answer;
-    QCoro::Task<std::optional<QString>> pickImage() override
-    {
-        std::optional<QString> copy = answer;
-        co_return copy;
-    }
 };
 
 // A window in a root scope over a fresh database, with recording fakes for the

@@ -4,7 +4,6 @@
 #include "seam_fakes.h"
 
 #include "core/services/analytics_service.h"
-#include "core/services/image_picker.h"
 #include "core/services/sync_engine.h"
 #include "core/services/url_launcher.h"
 #include "core/services/user_session.h"
@@ -44,16 +43,6 @@ struct FakeUrlLauncher : UrlLauncher {
     {
         opened << url.toString();
         return true;
-    }
-};
-
-// Answers with the path the test set (none: cancelled).
-struct FakeImagePicker : ImagePicker {
-    std::optional<QString> answer;
-    QCoro::Task<std::optional<QString>> pickImage() override
-    {
-        std::optional<QString> copy = answer;
-        co_return copy;
     }
 };
 
