@@ -254,7 +254,7 @@ TEST(CityScreen, ASpecialisationOfAnotherLanguageIsShownAsOther)
 
     // "Other" left empty stores nothing; a typed text is stored when leaving.
     page->otherField()->clear();
-    w.sync->requests.clear();
+    w.sync->clear();
     EXPECT_TRUE(await(page->willPop()));
     EXPECT_TRUE(w.sync->requests.isEmpty());
     page->otherField()->setText(QStringLiteral("Сварщик"));

@@ -266,22 +266,12 @@ TEST(WorkDialogNumbers, ShownNumbersReadBackInEveryInterfaceLanguage)
 
 namespace {
 
-// Answers with the queued paths in turn (none left: cancelled).
-struct QueuedSaveDialog : SaveDialog {
-    QList<std::optional<QString>> answers;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString) override
-    {
-        std::optional<QString> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
-        co_return answer;
-    }
-};
-
 TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadsheet)
 {
     Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
     QTemporaryDir folder;
-    auto dialog = std::make_shared<QueuedSaveDialog>();
-    dialog->answers = {folder.filePath(QStringLiteral("estimate.pdf")), folder.filePath(QStringLiteral("estimate"))};
+    auto dialog = std::make_shared<FakeSaveDialog>();
+    dialog->queued = {folder.filePath(QStringLiteral("estimate.pdf")), folder.filePath(QStringLiteral("estimate"))};
     auto share = std::make_shared<FakeShareSheet>();
     std::shared_ptr<PreferenceStorage> preferences = w.prefs.storage();
     UserEntity user;

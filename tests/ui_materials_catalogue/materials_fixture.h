@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ui_works_catalogue/screens_fixture.h"
+#include "catalogue_screens.h"
 #include "seam_fakes.h"
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"

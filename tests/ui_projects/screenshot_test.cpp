@@ -1,7 +1,7 @@
 // Renders the project screens to PNG files for a look by eye, in the light and the
 // dark theme and in Russian and English. Runs only when TARVIK_SHOT_DIR names a
 // folder; otherwise it is skipped.
-#include "projects_fakes.h"
+#include "projects_window.h"
 
 #include "constants/constants.h"
 #include "core/services/lumora_pro_exporter.h"

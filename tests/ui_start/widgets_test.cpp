@@ -42,7 +42,7 @@ struct HostPage : Page {
     }
 };
 
-HostPage* openHost(ScopedWindow& w, const QString& route)
+HostPage* openHost(StartWindow& w, const QString& route)
 {
     auto* host = new HostPage(route);
     w.window->navigator()->push(host);
@@ -140,7 +140,7 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
     };
     for (const Case& c : {Case {"settings", "settings", false}, Case {"settings", "about", true},
              Case {"/", "projects", true}, Case {"settings/rooms", "settings/steps", true}}) {
-        ScopedWindow w;
+        StartWindow w;
         HostPage* host = openHost(w, QString::fromLatin1(c.host));
         int selected = 0;
         for (DrawerEntry* entry : host->drawer->entries())
@@ -161,7 +161,7 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
 TEST(DrawerWidget, WithoutUserTheHeaderLeadsToLoginAndNoTourStarts)
 {
     DrawerWidget::setTourDelayMs(0);
-    ScopedWindow w;
+    StartWindow w;
     w.window->navigator()->pushNamed(QStringLiteral("about"));
     HostPage* host = openHost(w, QStringLiteral("settings"));
     EXPECT_EQ(host->drawer->nameLabel()->text(), currentAppLocalizations(host)->auth());
@@ -180,7 +180,7 @@ TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
 {
     DrawerWidget::setTourDelayMs(0);
     for (bool skip : {false, true}) {
-        ScopedWindow w;
+        StartWindow w;
         w.session->user = UserEntity {};
         w.session->user->name = QStringLiteral("Ирина");
         HostPage* host = openHost(w, QStringLiteral("projects"));
@@ -216,7 +216,7 @@ TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
 TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
 {
     DrawerWidget::setTourDelayMs(0);
-    ScopedWindow w;
+    StartWindow w;
     HostPage* host = openHost(w, QStringLiteral("projects"));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
@@ -246,7 +246,7 @@ TEST(StartScreenshots, RenderScreens)
             QApplication::setPalette(theme.palette());
             qApp->setStyleSheet(theme.styleSheet());
             const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
-            ScopedWindow w;
+            StartWindow w;
             w.scope->setLocale(QString::fromLatin1(language));
             if (dark)
                 w.theme->saveSettings(NightThemeEntity {true, false, 0, 23});

@@ -1,6 +1,6 @@
 // The sections page's file exchange: its menu entries, the import-mode dialog, the
 // busy display and how an import's end reaches the page.
-#include "screens_fixture.h"
+#include "catalogue_screens.h"
 #include "seam_fakes.h"
 
 #include "core/services/save_dialog.h"
@@ -19,15 +19,6 @@
 #include <QToolButton>
 
 namespace {
-
-struct AnsweringSaveDialog : SaveDialog {
-    std::optional<QString> answer;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString) override
-    {
-        const std::optional<QString> chosen = answer; // co_return of a member would move it out
-        co_return chosen;
-    }
-};
 
 // An open-file dialog that stays open until released (the busy display shows meanwhile).
 class HeldOpenFileDialog : public OpenFileDialog {
@@ -89,7 +80,7 @@ protected:
             [&] { return !screen->isBusy() && screen->list()->isVisible() && holders.works->runningHandlers() == 0; });
     }
 
-    std::shared_ptr<AnsweringSaveDialog> save = std::make_shared<AnsweringSaveDialog>();
+    std::shared_ptr<FakeSaveDialog> save = std::make_shared<FakeSaveDialog>();
     std::shared_ptr<HeldOpenFileDialog> open = std::make_shared<HeldOpenFileDialog>();
     std::shared_ptr<FakeShareSheet> share = std::make_shared<FakeShareSheet>();
     SettingsWorksApplicabilitiesScreen* screen = nullptr;
@@ -146,8 +137,8 @@ TEST_F(ExchangeMenu, MenuOffersTheFileActionsAndTheModeDialogDecidesTheImport)
             "applicabilities":[{"title":"Walls","uuid":"a","sort":1}]})");
     MessageBox::setNextChoice(0);
     screen->importWorks();
-    waitUntil([&] { return sync->names().contains(QLatin1String(CatalogueSync::applicabilityDelete)); });
-    EXPECT_EQ(sync->requests.back().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("b"));
+    waitUntil([&] { return sync->requests.contains(QLatin1String(CatalogueSync::applicabilityDelete)); });
+    EXPECT_EQ(sync->received.back().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("b"));
     waitForList();
     EXPECT_EQ(screen->rows().size(), 1);
 }

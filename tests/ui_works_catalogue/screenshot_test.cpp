@@ -1,6 +1,6 @@
 // Renders the catalogue screens to PNG files for a look by eye, in both themes and
 // in Russian and English. Runs only when TARVIK_SHOT_DIR names a folder.
-#include "screens_fixture.h"
+#include "catalogue_screens.h"
 
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_work_repository.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "../works_catalogue/holder_fixture.h"
+#include "catalogue_database.h"
+#include "seam_fakes.h"
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
@@ -13,28 +14,6 @@
 
 #include <QApplication>
 
-// A sync engine that records its requests; the test sets its state.
-struct RecordingSyncEngine : SyncEngine {
-    QList<SyncRequest> requests;
-    QString state = QStringLiteral("SyncInitial");
-    void add(SyncRequest request) override { requests << request; }
-    QString stateName() const override { return state; }
-    bool isClosed() const override { return false; }
-    void close() override { }
-    void announce(const QString& name)
-    {
-        state = name;
-        Q_EMIT stateChanged();
-    }
-    QStringList names() const
-    {
-        QStringList out;
-        for (const auto& r : requests)
-            out << r.name;
-        return out;
-    }
-};
-
 // The real holders over a fresh database, a recording sync engine and a navigator.
 class CatalogueScreens : public CatalogueDatabase {
 protected:
@@ -45,7 +24,7 @@ protected:
         MessageBox::setTestMode(true);
         MessageBox::takeAsked();
         SpeedDial::setActionDelayForTests(0);
-        sync = std::make_shared<RecordingSyncEngine>();
+        sync = std::make_shared<RecordingSync>();
         holders.works = makeStateHolder<SettingWorkBloc>(*provider);
         holders.sections = makeStateHolder<SettingApplicabilityBloc>(*provider);
         holders.sync = sync;
@@ -56,8 +35,7 @@ protected:
     {
         navigator.reset();
         // Loads still running must end before the database goes.
-        (void)QTest::qWaitFor(
-            [&] { return holders.works->runningHandlers() == 0 && holders.sections->runningHandlers() == 0; }, 5000);
+        (void)TestAwait::idle(holders.works, holders.sections);
         holders = {};
         resetProcessSettings();
     }
@@ -68,7 +46,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(condition, 5000));
     }
 
-    std::shared_ptr<RecordingSyncEngine> sync;
+    std::shared_ptr<RecordingSync> sync;
     WorksCatalogueHolders holders;
     std::unique_ptr<Navigator> navigator;
 };
