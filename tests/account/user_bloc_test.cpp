@@ -1,4 +1,5 @@
 #include "bloc/user/user_bloc.h"
+#include "loop_check.h"
 
 #include "core/services/credential_store.h"
 #include "core/services/preference_store.h"
@@ -145,7 +146,7 @@ struct Fixture {
     void send(UserEvent event)
     {
         bloc.add(std::move(event));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return bloc.runningHandlers() == 0; }, 5000));
+        EXPECT_TRUE(TestAwait::idleWithin(5000, bloc));
     }
     QString errorMessage() const
     {
@@ -276,7 +277,7 @@ TEST(UserBlocTest, LogoutDuringARefreshDiscardsItsAnswer)
     f.bloc.add(UserRefreshEvent {}); // dropped: one refresh at a time
     f.bloc.add(UserLogoutEvent {});
     f.client.userGate->finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bloc.runningHandlers() == 0; }, 5000));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, f.bloc));
     EXPECT_EQ(f.client.userCalls, 1);
     EXPECT_EQ(f.states.last(), QStringLiteral("UserData"));
     EXPECT_FALSE(f.bloc.user().has_value());

@@ -1,62 +1,21 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QtTest/qtestsupport_core.h>
 
 #include <QCoroTask>
 
 #include <exception>
 #include <optional>
 #include <stdexcept>
-#include <string>
 
 // Runs a coroutine to its end inside an event loop, failing after the timeout.
 // Exceptions of the task are rethrown to the test.
-//
-// While it waits, a timer ticks on the test's thread: work that runs on a worker
-// thread must leave that loop free. When the timer starves (no tick for
-// `kStarvedMs`: something blocked the loop), the wait fails as well.
 namespace TestAwait {
 
-inline constexpr int kTickMs = 5;
-inline constexpr int kStarvedMs = 4000;
-
-// Measures the longest gap between the ticks of a timer on this thread's loop.
-class LoopWatch {
-public:
-    explicit LoopWatch(int tickMs = kTickMs)
-    {
-        m_sinceTick.start();
-        m_timer.setInterval(tickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            ++m_ticks;
-            m_longestGap = std::max(m_longestGap, m_sinceTick.restart());
-        });
-        m_timer.start();
-    }
-    // The longest gap so far, the one still open included.
-    qint64 longestGapMs() const { return std::max(m_longestGap, m_sinceTick.elapsed()); }
-    int ticks() const { return m_ticks; }
-    bool starved(int limitMs = kStarvedMs) const { return longestGapMs() > limitMs; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longestGap = 0;
-    int m_ticks = 0;
-};
-
-inline std::runtime_error starvedError(const LoopWatch& watch)
-{
-    return std::runtime_error(
-        "the event loop starved for " + std::to_string(watch.longestGapMs()) + " ms while the test waited");
-}
-
 template <typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 10000, int starvedMs = kStarvedMs)
+T await(QCoro::Task<T> task, int timeoutMs = 10000)
 {
     QEventLoop loop;
     bool done = false;
@@ -76,7 +35,6 @@ T await(QCoro::Task<T> task, int timeoutMs = 10000, int starvedMs = kStarvedMs)
         done = true;
         loop.quit();
     };
-    LoopWatch watch;
     auto running = runner(std::move(task));
     if (!done) {
         QTimer::singleShot(timeoutMs, &loop, [&] { loop.quit(); });
@@ -84,39 +42,10 @@ T await(QCoro::Task<T> task, int timeoutMs = 10000, int starvedMs = kStarvedMs)
     }
     if (!done)
         throw std::runtime_error("task timed out");
-    if (watch.starved(starvedMs))
-        throw starvedError(watch);
     if (error)
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
-}
-
-template <typename H>
-int runningHandlersOf(const H& holder)
-{
-    if constexpr (requires { holder->runningHandlers(); })
-        return holder->runningHandlers();
-    else
-        return holder.runningHandlers();
-}
-
-// Waits until every holder given (a reference, pointer or shared pointer) has no
-// handler running; false on time-out or when the event loop starved meanwhile.
-template <typename... Holders>
-[[nodiscard]] bool idleWithin(int timeoutMs, const Holders&... holders)
-{
-    LoopWatch watch;
-    const bool idle = QTest::qWaitFor([&] { return ((runningHandlersOf(holders) == 0) && ...); }, timeoutMs);
-    if (watch.starved())
-        qWarning("%s", starvedError(watch).what());
-    return idle && !watch.starved();
-}
-
-template <typename... Holders>
-[[nodiscard]] bool idle(const Holders&... holders)
-{
-    return idleWithin(10000, holders...);
 }
 
 } // namespace TestAwait

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue_database.h"
+#include "loop_check.h"
 #include "seam_fakes.h"
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "await_task.h"
+#include "loop_check.h"
 #include "scoped_window.h"
 #include "storage_fixtures.h"
 

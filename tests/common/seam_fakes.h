@@ -63,7 +63,8 @@ struct RecordingSync : SyncEngine {
         QStringList values;
         for (auto it = request.values.cbegin(); it != request.values.cend(); ++it)
             values << it.key() + QLatin1Char('=') + it.value().toString();
-        described << (values.isEmpty() ? request.name : request.name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
+        described << (values.isEmpty() ? request.name
+                                       : request.name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
         requests << request.name;
         storedAtRequest << (readStored ? readStored() : QString());
         received << std::move(request);

@@ -32,6 +32,7 @@ struct Look {
     bool dark = false;
     const char* language = "ru";
     QString languageCode() const { return QString::fromLatin1(language); }
+    Theme theme() const { return dark ? Theme::makeDark() : Theme::makeLight(); }
     // "_dark_ru.png": what a shot's name ends with.
     QString suffix() const { return QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language); }
 };
@@ -45,10 +46,11 @@ inline void forEachLook(const std::function<void(const Look&)>& body)
     const QString originalSheet = qApp->styleSheet();
     for (bool dark : {false, true}) {
         for (const char* language : {"ru", "en"}) {
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
+            const Look look {dark, language};
+            const Theme theme = look.theme();
             QApplication::setPalette(theme.palette());
             qApp->setStyleSheet(theme.styleSheet());
-            body(Look {dark, language});
+            body(look);
         }
     }
     QApplication::setPalette(originalPalette);

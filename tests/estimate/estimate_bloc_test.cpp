@@ -8,6 +8,7 @@
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
 #include "data/repository/work_repository.h"
+#include "loop_check.h"
 #include "storage_fixtures.h"
 
 #include <QTest>
@@ -42,7 +43,7 @@ protected:
     void send(EstimateEvent event)
     {
         bloc->add(std::move(event));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return bloc->runningHandlers() == 0; }, 10000));
+        ASSERT_TRUE(TestAwait::idleWithin(10000, bloc));
     }
     QStringList take()
     {

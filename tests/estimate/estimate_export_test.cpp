@@ -13,6 +13,7 @@
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
 #include "data/repository/work_repository.h"
+#include "loop_check.h"
 #include "seam_fakes.h"
 #include "storage_fixtures.h"
 
@@ -85,7 +86,7 @@ protected:
     void send(EstimateEvent event)
     {
         bloc->add(std::move(event));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return bloc->runningHandlers() == 0; }, 20000));
+        ASSERT_TRUE(TestAwait::idleWithin(20000, bloc));
     }
     static EstimateGenerateEvent generate(const QString& format, bool isExec = false)
     {

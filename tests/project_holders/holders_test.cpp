@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "loop_check.h"
 #include "project_fixture.h"
 
 #include "bloc/project/project_bloc.h"
@@ -22,7 +23,7 @@ QStringList deliver(Holder& holder, Event event, const QStringList& kinds)
     const QMetaObject::Connection connection = QObject::connect(
         &holder, &StateHolder::changed, [&] { delivered << kinds.at(static_cast<int>(holder.state().index())); });
     holder.add(std::move(event));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return holder.runningHandlers() == 0; }, 10000));
+    EXPECT_TRUE(TestAwait::idleWithin(10000, holder));
     QObject::disconnect(connection);
     return delivered;
 }

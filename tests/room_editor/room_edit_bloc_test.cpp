@@ -7,6 +7,7 @@
 #include "data/repository/setting_room_repository.h"
 #include "data/repository/setting_work_material_repository.h"
 #include "data/repository/setting_work_repository.h"
+#include "loop_check.h"
 #include "storage_fixtures.h"
 
 #include <QTest>
@@ -78,7 +79,7 @@ protected:
     void send(RoomEditEvent event)
     {
         bloc->add(std::move(event));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return bloc->runningHandlers() == 0; }, 10000));
+        ASSERT_TRUE(TestAwait::idleWithin(10000, bloc));
     }
     QStringList take()
     {
@@ -277,7 +278,7 @@ TEST_F(RoomEditorTest, QuickRectangleEventsEndWithTheLastValues)
     send(RoomEditInitEvent {projectId, std::nullopt});
     bloc->add(rectangle(5, 4));
     bloc->add(rectangle(6, 3));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return bloc->runningHandlers() == 0; }, 10000));
+    ASSERT_TRUE(TestAwait::idleWithin(10000, bloc));
     EXPECT_DOUBLE_EQ(*bloc->room()->width, 3);
     EXPECT_DOUBLE_EQ(*bloc->room()->squareFloor, 18);
 }

@@ -1,9 +1,9 @@
 #include "fresh_preferences.h"
 
 #include "await_task.h"
-#include "seam_fakes.h"
 #include "core/helpers/dev_log.h"
 #include "core/helpers/file_save_helper.h"
+#include "seam_fakes.h"
 #include "test_environment.h"
 
 #include "core/services/app_config.h"

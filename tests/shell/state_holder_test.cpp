@@ -1,5 +1,6 @@
 #include "bloc/bloc.h"
 #include "cubit/cubit.h"
+#include "loop_check.h"
 
 #include "await_task.h"
 
@@ -177,11 +178,11 @@ TEST(BlocTest, DroppableEventsArrivingWhileOneRunsAreDropped)
     bloc->add(RefreshEvent {});
     bloc->add(RefreshEvent {});
     EXPECT_EQ(bloc->refreshes, 1);
-    ASSERT_TRUE(waitFor([&] { return bloc->runningHandlers() == 0; }));
+    ASSERT_TRUE(TestAwait::idle(bloc));
     EXPECT_EQ(bloc->refreshes, 1);
     bloc->add(RefreshEvent {});
     EXPECT_EQ(bloc->refreshes, 2);
-    ASSERT_TRUE(waitFor([&] { return bloc->runningHandlers() == 0; }));
+    ASSERT_TRUE(TestAwait::idle(bloc));
     bloc.reset();
     EXPECT_TRUE(waitFor([&] { return destroyed; })) << "the holder ends before the locals it writes to";
 }

@@ -1,6 +1,6 @@
 // The awaiting helper's loop check: awaiting a job on the database's worker leaves
 // the test's event loop turning, and a wait on a blocked loop fails.
-#include "await_task.h"
+#include "loop_check.h"
 #include "storage_fixtures.h"
 
 #include "data/sqlite/database.h"
@@ -23,7 +23,7 @@ TEST(EventLoop, KeepsTurningWhileAJobRunsOnTheWorker)
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start();
-    const bool ticked = TestAwait::await(db->run([&ticks](Connection&) {
+    const bool ticked = TestAwait::awaitChecked(db->run([&ticks](Connection&) {
         const QDeadlineTimer deadline(5000);
         while (ticks.load() < 20 && !deadline.hasExpired())
             QThread::yieldCurrentThread();
@@ -42,6 +42,6 @@ TEST(EventLoop, AWaitOnABlockedLoopFails)
             QThread::yieldCurrentThread();
         co_return;
     };
-    EXPECT_THROW(TestAwait::await(blocking(), 10000, 20), std::runtime_error);
-    EXPECT_NO_THROW(TestAwait::await(blocking(), 10000, 5000));
+    EXPECT_THROW(TestAwait::awaitChecked(blocking(), 10000, 20), std::runtime_error);
+    EXPECT_NO_THROW(TestAwait::awaitChecked(blocking(), 10000, 5000));
 }

@@ -1,4 +1,6 @@
 #include "estimate_fakes.h"
+#include "loop_check.h"
+#include "test_shots.h"
 
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
@@ -302,7 +304,7 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     ASSERT_EQ(viewer->mode(), DocumentViewerPage::Mode::Document) << viewer->errorText().toStdString();
     EXPECT_GE(viewer->document()->pageCount(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return share->calls.size() == 1; }, 5000));
-    if (const QString shots = qEnvironmentVariable("TARVIK_SHOT_DIR"); !shots.isEmpty()) {
+    if (const QString& shots = TestShots::folder(); !shots.isEmpty()) {
         // The viewer renders its pages in the background: wait until text shows.
         auto* view = viewer->findChild<QPdfView*>();
         ASSERT_NE(view, nullptr);
@@ -330,7 +332,7 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     send->setFormat(QStringLiteral("pdf"));
     send->submit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == send; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return real->runningHandlers() == 0; }, 20000));
+    EXPECT_TRUE(TestAwait::idleWithin(20000, real));
 }
 
 } // namespace

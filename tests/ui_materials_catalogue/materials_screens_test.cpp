@@ -1,5 +1,6 @@
 // The materials list, the material form, the retailer suggestions of the form and of
 // the norm dialog, and the stages and presets screens.
+#include "loop_check.h"
 #include "materials_fixture.h"
 
 #include "constants/constants_localized.h"
@@ -253,7 +254,8 @@ TEST_F(MaterialsScreens, PresetsRepeatAndEmptyTitlesAreRefused)
 {
     auto* screen = new SettingsRoomsScreen(all);
     navigator->push(screen);
-    waitUntil([&] { return screen->rowTitles().isEmpty() && all.rooms->runningHandlers() == 0; });
+    waitUntil([&] { return screen->rowTitles().isEmpty(); });
+    ASSERT_TRUE(TestAwait::idle(all.rooms));
     for (int i = 0; i < 2; ++i) {
         auto* form = new SettingsRoomsEditScreen(std::nullopt, all);
         navigator->push(form);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loop_check.h"
 #include "projects_window.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"

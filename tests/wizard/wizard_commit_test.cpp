@@ -1,5 +1,6 @@
 // Writing the wizard's project: records, totals, the recalculation after it, and
 // a failing write that leaves nothing behind.
+#include "loop_check.h"
 #include "wizard_fixture.h"
 
 #include "bloc/project/project_bloc.h"
@@ -125,7 +126,7 @@ TEST(WizardCommit, WritesTheWholeProject)
     // The totals rule of the project holder then runs over what was written.
     auto bloc = makeStateHolder<ProjectBloc>(*c.provider);
     bloc->add(ProjectRecalculateEvent {*id});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 10000));
+    ASSERT_TRUE(TestAwait::idleWithin(10000, bloc));
     const std::optional<ProjectEntity> after = await(ProjectRepository(*c.provider).getProject(*id));
     EXPECT_NEAR(after->workSum, workSum, 1e-6);
     EXPECT_NEAR(after->projectSum, workSum + materialSum, 1e-6);

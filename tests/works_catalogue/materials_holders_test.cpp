@@ -2,6 +2,7 @@
 // table, the save's unit check in the system's language, deletes that take their
 // norms along, "delete unused" and the stage moves.
 #include "catalogue_database.h"
+#include "loop_check.h"
 
 #include "bloc/setting_material/edit/retailer_unit_table.h"
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
@@ -19,7 +20,7 @@ template <typename Holder>
 void drain(const std::shared_ptr<Holder>& holder)
 {
     if (holder)
-        (void)QTest::qWaitFor([&] { return holder->runningHandlers() == 0; }, 5000);
+        (void)TestAwait::idleWithin(5000, holder);
 }
 
 QStringList unitsOf(const char* language)
@@ -209,7 +210,7 @@ TEST_F(MaterialHolders, SearchSettlesOnTheLatestText)
     addMaterial(QStringLiteral("Краска"));
     for (const QString& text : {QString(), QStringLiteral("п"), QStringLiteral("пл"), QStringLiteral("кр")})
         list->add(SettingMaterialSelectRubricEvent {std::nullopt, text});
-    (void)QTest::qWaitFor([&] { return list->runningHandlers() == 0; }, 5000);
+    (void)TestAwait::idleWithin(5000, list);
     const auto* last = std::get_if<SettingMaterialFetchedState>(&list->state());
     ASSERT_TRUE(last);
     ASSERT_EQ(last->materials.size(), 1);

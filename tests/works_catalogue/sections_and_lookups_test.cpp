@@ -1,5 +1,6 @@
 // The section holder, the quantity map, the rubric holder and the lookup services.
 #include "catalogue_database.h"
+#include "loop_check.h"
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
 #include "bloc/setting_rubric/setting_rubric_bloc.h"
@@ -25,7 +26,7 @@ protected:
     {
         recorder.reset();
         if (bloc)
-            (void)QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000);
+            (void)TestAwait::idleWithin(5000, bloc);
         bloc.reset();
     }
     // The first answer after the event.

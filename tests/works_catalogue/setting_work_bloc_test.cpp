@@ -1,6 +1,7 @@
 // The works catalogue holder on a real database: the edit buffer, the transactional
 // writes and the section list.
 #include "catalogue_database.h"
+#include "loop_check.h"
 
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "data/repository/setting_work_repository.h"
@@ -19,7 +20,7 @@ protected:
     {
         recorder.reset();
         if (bloc)
-            (void)QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000);
+            (void)TestAwait::idleWithin(5000, bloc);
         bloc.reset();
     }
 

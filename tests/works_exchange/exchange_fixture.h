@@ -3,6 +3,7 @@
 // The works catalogue holder on a real database with fake dialogs and share sheet,
 // files in a temporary folder and a pinned clock.
 #include "catalogue_database.h"
+#include "loop_check.h"
 #include "seam_fakes.h"
 
 #include "bloc/setting_work/setting_work_bloc.h"
@@ -29,7 +30,7 @@ protected:
     {
         recorder.reset();
         if (bloc)
-            (void)QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000);
+            (void)TestAwait::idleWithin(5000, bloc);
         bloc.reset();
     }
 

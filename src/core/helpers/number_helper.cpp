@@ -1,5 +1,7 @@
 #include "core/helpers/number_helper.h"
 
+#include "core/helpers/typed_number.h"
+
 #include "constants/constants.h"
 #include "constants/system_locale.h"
 #include "core/helpers/string_extension.h"
@@ -215,6 +217,47 @@ double NumberHelper::stringToDouble(const QString& text)
     if (!ok || !std::isfinite(value))
         throw NumberFormatError("Invalid double: " + text.toStdString());
     return value;
+}
+
+std::optional<double> TypedNumber::read(const QString& text, const QLocale& locale, TypedNumberRule rule)
+{
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (const QChar ch : text) {
+        if (!ch.isSpace())
+            cleaned.append(ch);
+    }
+    const QString group = locale.groupSeparator();
+    const QString decimal = locale.decimalPoint();
+    if (group.size() == 1 && !group.front().isSpace() && group != decimal) {
+        const QRegularExpression grouped(
+            QStringLiteral("^[+-]?[0-9]{1,3}(?:%1[0-9]{3})+(?:%2[0-9]*)?$")
+                .arg(QRegularExpression::escape(group), QRegularExpression::escape(decimal)));
+        if (grouped.match(cleaned).hasMatch())
+            cleaned.remove(group);
+    }
+    if (decimal != QLatin1String("."))
+        cleaned.replace(decimal, QStringLiteral("."));
+    double value = 0;
+    try {
+        value = NumberHelper::stringToDouble(cleaned);
+    } catch (const NumberFormatError&) {
+        return std::nullopt;
+    }
+    if (rule.digitsOnly) {
+        for (const QChar ch : cleaned) {
+            if (ch < u'0' || ch > u'9')
+                return std::nullopt;
+        }
+    }
+    if (rule.maximum && value > *rule.maximum)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> TypedNumber::read(const QString& text, TypedNumberRule rule)
+{
+    return read(text, NumberHelper::formatter().locale(), rule);
 }
 
 int NumberHelper::stringToInt(const QString& text)

@@ -1,6 +1,7 @@
 #include "cubit/wizard/wizard_numbers.h"
 
 #include "core/helpers/number_helper.h"
+#include "core/helpers/typed_number.h"
 
 #include <QLocale>
 
@@ -18,18 +19,7 @@ const QLocale& russian()
 
 double WizardNumbers::parse(const QString& text)
 {
-    QString cleaned;
-    cleaned.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch.isSpace())
-            continue;
-        cleaned.append(ch == QLatin1Char(',') ? QLatin1Char('.') : ch);
-    }
-    if (cleaned.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(cleaned, &ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return TypedNumber::read(text, russian()).value_or(0.0);
 }
 
 QString WizardNumbers::quantity(double value)

@@ -9,8 +9,9 @@
 #include "ui/router/router.h"
 #include "ui/screens/account/account_widgets.h"
 #include "ui/screens/account/max_auth_waiting_screen.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/max_gradient_button.h"
 #include "ui/widgets/my_button.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -47,7 +47,7 @@ UserLogin::UserLogin(QWidget* parent)
         m_topGap->setFixedHeight(10);
         scroll.column->addWidget(m_topGap);
         QVBoxLayout* inner = nullptr;
-        scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 16));
+        scroll.column->addWidget(FormKit::card(scroll.content, &inner, 16));
         m_max = new MaxGradientButton(scroll.content);
         m_max->setRadius(8);
         inner->addWidget(m_max);
@@ -59,7 +59,7 @@ UserLogin::UserLogin(QWidget* parent)
         inner->addWidget(m_registerRu);
         scroll.column->addSpacing(8);
         QVBoxLayout* form = nullptr;
-        m_passwordCard = SettingsWidgets::card(scroll.content, &form, 16);
+        m_passwordCard = FormKit::card(scroll.content, &form, 16);
         m_phone = new AccountField(AccountField::Kind::Phone, m_passwordCard);
         m_passwordRu = new AccountField(AccountField::Kind::Password, m_passwordCard);
         m_loginRu = new MyButton(m_passwordCard);
@@ -85,11 +85,13 @@ UserLogin::UserLogin(QWidget* parent)
     {
         const ScrollColumn scroll = makeScrollColumn(m_stack, QMargins(12, 12, 12, 12), 0);
         QVBoxLayout* inner = nullptr;
-        scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 16));
+        scroll.column->addWidget(FormKit::card(scroll.content, &inner, 16));
         m_emailInfo = new QLabel(scroll.content);
         m_emailInfo->setWordWrap(true);
-        m_emailInfo->setStyleSheet(QStringLiteral(
-            "background: #E3F2FD; color: #0D47A1; border: 1px solid #1E88E5; border-radius: 8px; padding: 10px;"));
+        const Theme theme = currentTheme(this);
+        m_emailInfo->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 10px;")
+                .arg(theme.infoBackground.name(), theme.infoText.name(), theme.infoBorder.name()));
         inner->addWidget(m_emailInfo);
         m_email = new AccountField(AccountField::Kind::Text, scroll.content);
         m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);

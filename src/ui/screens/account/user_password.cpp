@@ -5,15 +5,15 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/account/account_widgets.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/my_button.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -33,7 +33,7 @@ UserPassword::UserPassword(QWidget* parent)
     m_stack->addWidget(new LoaderWidget({}, m_stack));
     const ScrollColumn scroll = makeScrollColumn(m_stack, QMargins(12, 12, 12, 12), 8);
     QVBoxLayout* inner = nullptr;
-    scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 16));
+    scroll.column->addWidget(FormKit::card(scroll.content, &inner, 16));
     m_info = new QLabel(scroll.content);
     m_info->setWordWrap(true);
     inner->addWidget(m_info);
@@ -87,9 +87,10 @@ void UserPassword::retranslate()
     m_bar->setTitle(m_russia ? l->password_recovery() : l->password_reset());
     m_info->setText(m_russia ? QStringLiteral("☎  ") + l->password_recovery_sms()
                              : QStringLiteral("✉  ") + l->password_recovery_email());
-    m_info->setStyleSheet(m_russia
-            ? QStringLiteral("background: #E8F5E9; color: #1B5E20; border-radius: 8px; padding: 10px;")
-            : QStringLiteral("background: #E3F2FD; color: #0D47A1; border-radius: 8px; padding: 10px;"));
+    const Theme theme = currentTheme(this);
+    m_info->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
+                              .arg((m_russia ? theme.successBackground : theme.infoBackground).name(),
+                                  (m_russia ? theme.successText : theme.infoText).name()));
     m_phone->setLabel(l->phone_number());
     m_email->setLabel(l->auth_email());
     m_code->setLabel(l->sms_code());

@@ -12,8 +12,9 @@
 #include "ui/screens/account/account_widgets.h"
 #include "ui/screens/account/max_auth_waiting_screen.h"
 #include "ui/screens/account/user_confirm.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/max_gradient_button.h"
 #include "ui/widgets/my_button.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -46,7 +46,7 @@ UserRegister::UserRegister(QWidget* parent)
 
     const ScrollColumn scroll = makeScrollColumn(m_stack, QMargins(12, 12, 12, 12), 8);
     QVBoxLayout* inner = nullptr;
-    scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 16));
+    scroll.column->addWidget(FormKit::card(scroll.content, &inner, 16));
     m_name = new AccountField(AccountField::Kind::Text, scroll.content);
     m_phone = new AccountField(AccountField::Kind::Phone, scroll.content);
     m_email = new AccountField(AccountField::Kind::Text, scroll.content);
@@ -67,7 +67,7 @@ UserRegister::UserRegister(QWidget* parent)
     inner->addWidget(m_maxBlock);
 
     QVBoxLayout* second = nullptr;
-    m_passwordCard = SettingsWidgets::card(scroll.content, &second, 16);
+    m_passwordCard = FormKit::card(scroll.content, &second, 16);
     m_password = new AccountField(AccountField::Kind::Password, m_passwordCard);
     m_confirmation = new AccountField(AccountField::Kind::Password, m_passwordCard);
     m_register = new MyButton(m_passwordCard);
@@ -84,7 +84,7 @@ UserRegister::UserRegister(QWidget* parent)
     agreementLayout->addStretch();
     m_agreement = new QLabel(agreementRow);
     m_terms = new QLabel(agreementRow);
-    m_terms->setStyleSheet(QStringLiteral("color: #1E88E5;"));
+    m_terms->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).link.name()));
     m_terms->setCursor(Qt::PointingHandCursor);
     m_terms->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(m_terms, &QLabel::linkActivated, this, [this](const QString&) {
@@ -141,8 +141,8 @@ void UserRegister::retranslate()
     m_confirmation->setLabel(l->auth_confirm_password());
     m_register->setLabel(l->auth_register());
     m_agreement->setText(l->auth_register_agreement());
-    m_terms->setText(QStringLiteral("<a href=\"agreement\" style=\"color:#1E88E5; text-decoration:none;\">%1</a>")
-                         .arg(l->auth_terms_of_service().toHtmlEscaped()));
+    m_terms->setText(QStringLiteral("<a href=\"agreement\" style=\"color:%1; text-decoration:none;\">%2</a>")
+                         .arg(currentTheme(this).link.name(), l->auth_terms_of_service().toHtmlEscaped()));
 }
 
 QCoro::Task<> UserRegister::checkCountry()

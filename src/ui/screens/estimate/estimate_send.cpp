@@ -2,18 +2,21 @@
 
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/project/project_bloc.h"
+#include "core/helpers/number_helper.h"
+#include "core/helpers/typed_number.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -27,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,7 +54,7 @@ protected:
 
 QLabel* heading(QWidget* parent)
 {
-    QLabel* l = SettingsWidgets::heading(parent);
+    QLabel* l = FormKit::heading(parent);
     l->setContentsMargins(4, 10, 4, 0);
     return l;
 }
@@ -85,9 +87,7 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     layout->setSpacing(0);
     m_bar->titleLabel()->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(10, 6, 10, 80);
@@ -97,11 +97,11 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     m_contractHeading = heading(body);
     column->addWidget(m_contractHeading);
     QVBoxLayout* contract = nullptr;
-    column->addWidget(SettingsWidgets::card(body, &contract));
-    m_number = SettingsWidgets::field(body, contract, &m_numberLabel);
+    column->addWidget(FormKit::card(body, &contract));
+    m_number = FormKit::field(body, contract, &m_numberLabel);
     m_number->setObjectName(QStringLiteral("contractNumber"));
     m_number->installEventFilter(new SelectAllOnFocus(m_number));
-    m_date = SettingsWidgets::field(body, contract, &m_dateLabel);
+    m_date = FormKit::field(body, contract, &m_dateLabel);
     m_date->setObjectName(QStringLiteral("contractDate"));
     // Never typed into: a tap opens the date picker.
     m_date->setReadOnly(true);
@@ -111,7 +111,7 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     m_paramsHeading = heading(body);
     column->addWidget(m_paramsHeading);
     QVBoxLayout* params = nullptr;
-    QFrame* paramsCard = SettingsWidgets::card(body, &params);
+    QFrame* paramsCard = FormKit::card(body, &params);
     column->addWidget(paramsCard);
     params->addLayout(switchRow(paramsCard, &m_withMaterialsLabel, &m_withMaterials, QStringLiteral("withMaterials")));
     params->addLayout(switchRow(paramsCard, &m_includeTaxLabel, &m_includeTax, QStringLiteral("includeTax")));
@@ -166,7 +166,7 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
 QFrame* EstimateSend::formatCard(const QString& name, const QString& picture, QLabel** title, QLabel** check)
 {
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(this, &inner);
+    QFrame* card = FormKit::card(this, &inner);
     card->setObjectName(name + QStringLiteral("Choice"));
     card->setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout;
@@ -246,11 +246,7 @@ void EstimateSend::update()
 
 double EstimateSend::readTaxPercent(const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok ? value : 0.0;
+    return TypedNumber::read(text).value_or(0.0);
 }
 
 QCoro::Task<> EstimateSend::openDatePicker()

@@ -4,11 +4,12 @@
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
+#include "core/helpers/typed_number.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -66,8 +67,8 @@ WorkDialog::WorkDialog(RoomEntity room, ApplicabilityEntity applicability, WorkE
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(10, 10, 10, 10);
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(body, &inner);
-    m_title = SettingsWidgets::field(card, inner, &m_titleLabel);
+    QFrame* card = FormKit::card(body, &inner);
+    m_title = FormKit::field(card, inner, &m_titleLabel);
     m_title->setEnabled(false);
     m_title->setText(m_work.title.value_or(QString()));
 
@@ -168,17 +169,7 @@ std::optional<double> WorkDialog::countFor(const RoomEntity& r, qint64 surface, 
 
 std::optional<double> WorkDialog::readNumber(const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = NumberHelper::formatter().locale().toDouble(text.trimmed(), &ok);
-    if (ok)
-        return value;
-    try {
-        return NumberHelper::stringToDouble(text);
-    } catch (const NumberFormatError&) {
-        return std::nullopt;
-    }
+    return TypedNumber::read(text);
 }
 
 void WorkDialog::updateCount(int measurement)

@@ -10,11 +10,13 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/page_frame.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,7 +27,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,23 +62,11 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     , m_copySourceId(copySourceId)
     , m_bar(new AppBar(this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    m_stack = new QStackedWidget(this);
-    m_loader = new LoaderWidget({}, m_stack);
-    m_stack->addWidget(m_loader);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 8, 12, 80);
-    column->setSpacing(8);
-    scroll->setWidget(content);
-    m_stack->addWidget(scroll);
-    layout->addWidget(m_stack, 1);
+    const PageFrame frame = makePageFrame(this, m_bar, QMargins(12, 8, 12, 80), 8);
+    m_stack = frame.stack;
+    m_loader = frame.loader;
+    QWidget* content = frame.body.content;
+    QVBoxLayout* column = frame.body.column;
 
     QList<QWidget*> enterChain;
     auto addLine = [&](QWidget* box, QLayout* into, const QString& field, bool chained) {
@@ -110,13 +99,13 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     };
 
     // Project data.
-    m_dataHeading = SettingsWidgets::heading(content);
+    m_dataHeading = FormKit::heading(content);
     column->addWidget(m_dataHeading);
     QVBoxLayout* data = nullptr;
-    QFrame* dataCard = SettingsWidgets::card(content, &data);
+    QFrame* dataCard = FormKit::card(content, &data);
     addLine(dataCard, data, QStringLiteral("title"), true);
     m_titleError = smallLabel(dataCard, false);
-    m_titleError->setStyleSheet(QStringLiteral("color: #FFDB4432;"));
+    m_titleError->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).primary.name()));
     m_titleError->hide();
     data->addWidget(m_titleError);
     addLine(dataCard, data, QStringLiteral("street"), true);
@@ -152,7 +141,7 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
 
     // The contract card: the client's kind, then passport data or company requisites.
     QVBoxLayout* contract = nullptr;
-    auto* contractCard = SettingsWidgets::card(content, &contract);
+    auto* contractCard = FormKit::card(content, &contract);
     m_contractCard = contractCard;
     auto* kinds = new QHBoxLayout;
     m_individual = new QRadioButton(QStringLiteral("Физ. лицо"), contractCard);
@@ -164,7 +153,7 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     m_passport = new QWidget(contractCard);
     auto* passport = new QVBoxLayout(m_passport);
     passport->setContentsMargins(0, 0, 0, 0);
-    auto* passportHeading = SettingsWidgets::heading(m_passport);
+    auto* passportHeading = FormKit::heading(m_passport);
     passportHeading->setText(QStringLiteral("Паспортные данные"));
     passport->addWidget(passportHeading);
     addLine(m_passport, passport, QStringLiteral("passportSeries"), false);
@@ -176,7 +165,7 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     m_company = new QWidget(contractCard);
     auto* company = new QVBoxLayout(m_company);
     company->setContentsMargins(0, 0, 0, 0);
-    auto* companyHeading = SettingsWidgets::heading(m_company);
+    auto* companyHeading = FormKit::heading(m_company);
     companyHeading->setText(QStringLiteral("Реквизиты юридического лица"));
     company->addWidget(companyHeading);
     addLine(m_company, company, QStringLiteral("clientInn"), false);
@@ -214,10 +203,10 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     }
 
     // Client data.
-    m_clientHeading = SettingsWidgets::heading(content);
+    m_clientHeading = FormKit::heading(content);
     column->addWidget(m_clientHeading);
     QVBoxLayout* client = nullptr;
-    QFrame* clientCard = SettingsWidgets::card(content, &client);
+    QFrame* clientCard = FormKit::card(content, &client);
     addLine(clientCard, client, QStringLiteral("clientName"), true);
     addLine(clientCard, client, QStringLiteral("clientPhone"), true)
         ->setInputMethodHints(Qt::ImhDialableCharactersOnly);

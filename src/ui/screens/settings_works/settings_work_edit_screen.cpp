@@ -1,5 +1,5 @@
 #include "ui/screens/settings_works/settings_work_edit_screen.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "constants/constants_localized.h"
@@ -16,6 +16,7 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/network_picture.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,15 +57,13 @@ SettingsWorkEditScreen::SettingsWorkEditScreen(SettingApplicabilityEntity applic
 
     m_body = new QStackedWidget(this);
     m_loader = new LoaderWidget(QString(), m_body);
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(m_body);
     auto* form = new QWidget(scroll);
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(16, 16, 16, 16);
     m_nameLabel = new QLabel(form);
     m_name = new QLineEdit(m_work.title.value_or(QString()), form);
-    m_nameError = SettingsWidgets::errorLine(form);
+    m_nameError = FormKit::errorLine(form);
     formLayout->addWidget(m_nameLabel);
     formLayout->addWidget(m_name);
     formLayout->addWidget(m_nameError);
@@ -81,10 +79,10 @@ SettingsWorkEditScreen::SettingsWorkEditScreen(SettingApplicabilityEntity applic
     m_unit = new QComboBox(form);
     m_priceLabel = new QLabel(form);
     m_price = new QLineEdit(priceText(m_work.price), form);
-    m_priceError = SettingsWidgets::errorLine(form);
+    m_priceError = FormKit::errorLine(form);
     m_priceExecLabel = new QLabel(form);
     m_priceExec = new QLineEdit(priceText(m_work.priceExec), form);
-    m_priceExecError = SettingsWidgets::errorLine(form);
+    m_priceExecError = FormKit::errorLine(form);
     m_sill = new QCheckBox(form);
     m_sill->setChecked(m_work.sill.value_or(0) != 0);
     m_top = new QCheckBox(form);
@@ -212,7 +210,7 @@ void SettingsWorkEditScreen::onWorksState()
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {
         if (m_loading && !m_saving && error->operation == QLatin1String("load")) {
             // Without its norms and stages the form cannot be filled in: say so and leave.
-            SnackBar::show(parentWidget() ? parentWidget() : this, error->message, 4000, QColor(0xF4, 0x43, 0x36));
+            SnackBar::showError(parentWidget() ? parentWidget() : this, error->message, 4000);
             if (Navigator* nav = navigator())
                 nav->pop();
             return;
@@ -223,7 +221,7 @@ void SettingsWorkEditScreen::onWorksState()
         m_saving = false;
         m_loading = false;
         m_body->setCurrentIndex(1);
-        SnackBar::show(this, error->message, 4000, QColor(0xF4, 0x43, 0x36));
+        SnackBar::showError(this, error->message, 4000);
     }
 }
 
@@ -321,8 +319,8 @@ void SettingsWorkEditScreen::save()
 {
     const bool named = !m_name->text().isEmpty();
     m_nameError->setVisible(!named);
-    const std::optional<double> price = SettingsWidgets::readNumber(m_price, m_priceError);
-    const std::optional<double> priceExec = SettingsWidgets::readNumber(m_priceExec, m_priceExecError);
+    const std::optional<double> price = FormKit::readNumber(m_price, m_priceError);
+    const std::optional<double> priceExec = FormKit::readNumber(m_priceExec, m_priceExecError);
     if (!named || !price || !priceExec || m_loading || !m_connected)
         return;
     m_work.title = m_name->text();

@@ -1,5 +1,5 @@
 #include "ui/screens/settings_works/settings_work_group_screen.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "constants/constants_localized.h"
@@ -12,6 +12,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,15 +63,13 @@ SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity appl
 
     m_body = new QStackedWidget(this);
     m_loader = new LoaderWidget(QString(), m_body);
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(m_body);
     auto* form = new QWidget(scroll);
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(16, 16, 16, 16);
     m_nameLabel = new QLabel(form);
     m_name = new QLineEdit(m_work.title.value_or(QString()), form);
-    m_nameError = SettingsWidgets::errorLine(form);
+    m_nameError = FormKit::errorLine(form);
     formLayout->addWidget(m_nameLabel);
     formLayout->addWidget(m_name);
     formLayout->addWidget(m_nameError);
@@ -271,7 +269,7 @@ WorkGroupDialog::WorkGroupDialog(SettingApplicabilityEntity applicability, qint6
         card);
     cardLayout->addWidget(m_field);
     m_hint = new QLabel(card);
-    m_hint->setStyleSheet(QStringLiteral("color: #F44336;"));
+    m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).danger.name()));
     m_hint->hide();
     cardLayout->addWidget(m_hint);
     layout->addWidget(card);

@@ -1,7 +1,9 @@
 #include "ui/screens/projects/room/measure_input_field.h"
 
 #include "ui/screens/projects/room/room_numbers.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/calculator_widget.h"
+#include "ui/widgets/page.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QComboBox>
@@ -75,7 +77,7 @@ MeasureInputField::MeasureInputField(const QString& objectName, Changed onChange
     column->addLayout(row);
     m_error = new QLabel(this);
     m_error->setObjectName(objectName + QStringLiteral("Error"));
-    m_error->setStyleSheet(QStringLiteral("color: #FFDB4432; font-size: 11px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(currentTheme(this).primary.name()));
     m_error->hide();
     column->addWidget(m_error);
     connect(m_field, &QLineEdit::textEdited, this, [onChanged](const QString& text) {

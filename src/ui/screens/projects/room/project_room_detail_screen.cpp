@@ -13,9 +13,11 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/room/room_editor_parts.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/svg_picture.h"
 
@@ -28,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -125,9 +126,7 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
@@ -146,8 +145,9 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
     m_camera->setText(QStringLiteral("📷"));
     m_camera->setFixedSize(48, 48);
     m_camera->setPopupMode(QToolButton::InstantPopup);
-    m_camera->setStyleSheet(QStringLiteral("QToolButton { border-radius: 24px; background: #FFDB4432; color: white; } "
-                                           "QToolButton::menu-indicator { image: none; }"));
+    m_camera->setStyleSheet(QStringLiteral("QToolButton { border-radius: 24px; background: %1; color: %2; } "
+                                           "QToolButton::menu-indicator { image: none; }")
+                                .arg(currentTheme(this).primary.name(), currentTheme(this).onPrimary.name()));
     // The photo choice: the gallery; a camera is offered only where the picker has one.
     auto* choice = new QMenu(m_camera);
     QAction* gallery = choice->addAction(QString());
@@ -166,7 +166,7 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
     column->addStretch();
 
     QVBoxLayout* sums = nullptr;
-    QFrame* sumsCard = SettingsWidgets::card(m_body, &sums, 12);
+    QFrame* sumsCard = FormKit::card(m_body, &sums, 12);
     body->addWidget(sumsCard);
     m_title = label(sumsCard, 18);
     m_title->setObjectName(QStringLiteral("title"));
@@ -195,11 +195,11 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
                 self->openEditor(sketch);
         }));
 
-    auto* sizes = SettingsWidgets::heading(m_body);
+    auto* sizes = FormKit::heading(m_body);
     sizes->setObjectName(QStringLiteral("sizes"));
     body->addWidget(sizes);
     QVBoxLayout* measures = nullptr;
-    QFrame* measuresCard = SettingsWidgets::card(m_body, &measures, 12);
+    QFrame* measuresCard = FormKit::card(m_body, &measures, 12);
     body->addWidget(measuresCard);
     for (const MeasureRow& r : measureRows()) {
         if (r.kind == Kind::Divider) {
@@ -381,7 +381,7 @@ QCoro::Task<bool> ProjectRoomDetailScreen::onPhotoSelect(bool fromGallery)
         target.clear();
     }
     if (target.isEmpty()) {
-        SnackBar::show(this, l10n()->calc_error(), kSnackMs, QColor(0xFFDB4432));
+        SnackBar::showError(this, l10n()->calc_error(), kSnackMs);
         co_return false;
     }
     m_room->photo = target;

@@ -1,7 +1,7 @@
 #include "ui/screens/projects/room/room_editor_parts.h"
 
 #include "l10n/app_localizations.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QLabel>
@@ -55,7 +55,7 @@ QWidget* makeComplexList(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
         return complexFactory()(std::move(bloc), parent);
     // The outline list is not part of the program yet.
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(parent, &inner, 12);
+    QFrame* card = FormKit::card(parent, &inner, 12);
     card->setObjectName(QStringLiteral("roomDataComplex"));
     auto* text = new QLabel(currentAppLocalizations(parent)->complex(), card);
     text->setAlignment(Qt::AlignCenter);

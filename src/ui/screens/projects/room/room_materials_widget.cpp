@@ -17,12 +17,14 @@
 #include "ui/screens/projects/room/material_picture.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/network_picture.h"
 #include "ui/widgets/page.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/type_ahead_field.h"
 
@@ -36,7 +38,6 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,18 +113,17 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     outer->setContentsMargins(0, 0, 0, 0);
     m_loader = new LoaderWidget({}, this);
     outer->addWidget(m_loader);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(m_scroll);
-    m_scroll->setWidget(content);
+    auto* area = makeScrollArea(this);
+    m_scroll = area;
+    auto* content = new QWidget(area);
+    area->setWidget(content);
     outer->addWidget(m_scroll, 1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
 
     QVBoxLayout* form = nullptr;
-    m_formCard = SettingsWidgets::card(content, &form, 12);
+    m_formCard = FormKit::card(content, &form, 12);
     column->addWidget(m_formCard);
     SuggestContext context {this, m_service, &m_suggested, &m_products, &m_store};
     m_title = new TypeAheadField(
@@ -154,8 +154,9 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     m_deleteAll = new QPushButton(content);
     m_deleteAll->setObjectName(QStringLiteral("deleteAllMaterials"));
     m_deleteAll->setMinimumHeight(44);
-    m_deleteAll->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; color: #FFDB4432; border: 1px solid #FFDB4432; border-radius: 4px; }"));
+    m_deleteAll->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; border-radius: 4px; }")
+            .arg(currentTheme(this).outlinedButton.name()));
     connect(m_deleteAll, &QPushButton::clicked, this, &RoomMaterialsWidget::deleteAll);
     column->addWidget(m_deleteAll);
     m_lines = new QWidget(content);
@@ -302,7 +303,7 @@ void RoomMaterialsWidget::renderLines()
     for (int i = 0; i < m_materials->size(); ++i) {
         const MaterialEntity& material = m_materials->at(i);
         QVBoxLayout* inner = nullptr;
-        QFrame* card = SettingsWidgets::card(m_lines, &inner, 8);
+        QFrame* card = FormKit::card(m_lines, &inner, 8);
         card->setObjectName(QStringLiteral("materialCard"));
         card->setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout;

@@ -15,7 +15,7 @@ class LoaderWidget;
 class MeasureInputField;
 class QComboBox;
 class QPushButton;
-class QScrollArea;
+class QAbstractScrollArea;
 class QVBoxLayout;
 class RoomEditBloc;
 class SettingMaterialService;
@@ -72,7 +72,7 @@ private:
     std::optional<BaseStoreResultEntity> m_store;
 
     LoaderWidget* m_loader = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    QAbstractScrollArea* m_scroll = nullptr;
     QWidget* m_formCard = nullptr;
     TypeAheadField* m_title = nullptr;
     QComboBox* m_unit = nullptr;

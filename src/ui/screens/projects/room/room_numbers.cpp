@@ -1,6 +1,7 @@
 #include "ui/screens/projects/room/room_numbers.h"
 
 #include "core/helpers/number_helper.h"
+#include "core/helpers/typed_number.h"
 #include "core/services/preference_store.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "ui/app_scope.h"
@@ -17,11 +18,8 @@ QString format(double value)
 
 std::optional<double> read(const QString& text)
 {
-    try {
-        return NumberHelper::stringToDouble(text);
-    } catch (const NumberFormatError&) {
-        return std::nullopt;
-    }
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    return TypedNumber::read(text, russian);
 }
 
 double readOrZero(const QString& text)

@@ -13,12 +13,14 @@
 #include "ui/app_scope.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/calculator_widget.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/svg_picture.h"
 #include "ui/widgets/type_ahead_field.h"
@@ -33,7 +35,6 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -96,11 +97,10 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
 
     m_loader = new LoaderWidget({}, this);
     layout->addWidget(m_loader, 1);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(m_scroll);
-    m_scroll->setWidget(content);
+    auto* area = makeScrollArea(this);
+    m_scroll = area;
+    auto* content = new QWidget(area);
+    area->setWidget(content);
     layout->addWidget(m_scroll, 1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(10, 10, 10, 10);
@@ -120,7 +120,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     column->addLayout(switchRow);
 
     QVBoxLayout* form = nullptr;
-    m_formCard = SettingsWidgets::card(content, &form, 12);
+    m_formCard = FormKit::card(content, &form, 12);
     column->addWidget(m_formCard);
     SuggestContext context {this, m_service, &m_suggested, m_heading.applicability_uuid.value_or(QString()), 0};
     m_title = new TypeAheadField(
@@ -213,7 +213,8 @@ void WorksListWidget::render()
     m_loader->setVisible(!m_works);
     m_scroll->setVisible(bool(m_works));
     m_formCard->setEnabled(bool(m_room));
-    const QString selected = QStringLiteral("QPushButton { background: palette(highlight); color: white; }");
+    const QString selected = QStringLiteral("QPushButton { background: palette(highlight); color: %1; }")
+                                 .arg(currentTheme(this).onPrimary.name());
     m_installation->setStyleSheet(m_type == 0 ? selected : QString());
     m_demolition->setStyleSheet(m_type == 1 ? selected : QString());
     m_save->setText(m_editIndex < 0 ? l10n()->add() : l10n()->save());
@@ -255,7 +256,7 @@ void WorksListWidget::renderRows()
     for (int i = 0; i < works.size(); ++i) {
         const WorkEntity& work = works.at(i);
         QVBoxLayout* inner = nullptr;
-        QFrame* row = SettingsWidgets::card(m_rows, &inner, 8);
+        QFrame* row = FormKit::card(m_rows, &inner, 8);
         row->setObjectName(QStringLiteral("workRow"));
         row->setCursor(Qt::PointingHandCursor);
         auto* line = new QHBoxLayout;

@@ -15,7 +15,7 @@ class AppBar;
 class LoaderWidget;
 class QComboBox;
 class QPushButton;
-class QScrollArea;
+class QAbstractScrollArea;
 class QVBoxLayout;
 class RoomEditBloc;
 class SettingWorkService;
@@ -79,7 +79,7 @@ private:
 
     AppBar* m_bar = nullptr;
     LoaderWidget* m_loader = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    QAbstractScrollArea* m_scroll = nullptr;
     QPushButton* m_installation = nullptr;
     QPushButton* m_demolition = nullptr;
     QWidget* m_formCard = nullptr;
