@@ -8,7 +8,7 @@ formatter="${CLANG_FORMAT:-clang-format}"
 command -v "$formatter" >/dev/null || { echo "check-format: $formatter is missing (apt-get install clang-format)" >&2; exit 2; }
 
 mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' \
-  'bench/*.cpp' 'bench/*.h')
+  'bench/*.cpp' 'bench/*.h' 'server/*.cpp' 'server/*.h')
 if [ "${1:-}" = "--fix" ]; then
   "$formatter" -i --style=file "${files[@]}"
   exit 0

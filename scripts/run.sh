@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program. A second start with
+# Installs what is missing, builds, and starts the program. Without a server address
+# (TARVIK_SERVER_URL) it first starts the local application server on 127.0.0.1,
+# points the program at it and stops it when the program ends. A second start with
 # nothing changed goes straight to the program: the package check is skipped while
 # the package list is the one last checked, and the build is not configured again
 # (the build tool re-configures by itself when a build file changed).
@@ -21,4 +23,44 @@ if [ -f "$build/build.ninja" ]; then
 else
   TARVIK_BUILD_TARGET=tarvik "$root/scripts/build.sh"
 fi
-exec "$build/bin/tarvik" "$@"
+
+if [ -n "${TARVIK_SERVER_URL:-}" ]; then
+  exec "$build/bin/tarvik" "$@"
+fi
+
+# The local server keeps its accounts in a folder of its own beside the program's data.
+data="${XDG_DATA_HOME:-$HOME/.local/share}/Tarvik/tarvik-server"
+state="$(mktemp -d)"
+"$build/bin/tarvik-server" --data "$data" --url-file "$state/url" &
+server_pid=$!
+stop_server() {
+  kill "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  rm -rf "$state"
+}
+trap stop_server EXIT
+trap 'exit 130' INT TERM
+
+# Wait (up to 30 s) until the server has written its address and takes connections.
+url=""
+for _ in $(seq 300); do
+  if [ -s "$state/url" ]; then
+    url="$(cat "$state/url")"
+    if (exec 3<>"/dev/tcp/127.0.0.1/${url##*:}") 2>/dev/null; then
+      break
+    fi
+    url=""
+  fi
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$url" ]; then
+  echo "The local server did not start (its log: $data/server.log)." >&2
+  exit 1
+fi
+echo "Local server $url keeps its data in $data (codes appear here); to use another server: TARVIK_SERVER_URL=<address> scripts/run.sh"
+status=0
+TARVIK_SERVER_URL="$url" "$build/bin/tarvik" "$@" || status=$?
+exit "$status"

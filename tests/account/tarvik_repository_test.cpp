@@ -1,11 +1,9 @@
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
 
-#include "core/services/credential_store.h"
-#include "core/services/preference_store.h"
 #include "data/internet_storage_impl/mobile_session_recovery.h"
 #include "data/internet_storage_impl/restore_upload.h"
-#include "data/repository/preference_storage/preference_storage_impl.h"
 
+#include "account_client.h"
 #include "await_task.h"
 #include "fake_server.h"
 #include "test_environment.h"
@@ -23,15 +21,16 @@ const QByteArray kUser
 
 DeviceFacts sampleFacts()
 {
-    return {{QStringLiteral("computerName"), QStringLiteral("my box")}, {QStringLiteral("numberOfCores"), qint64(8)}};
+    return AccountClient::sampleFacts();
 }
 
 struct Client {
     FakeServer fake;
-    PreferenceStore store {TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini")};
-    InMemoryCredentialStore credentials;
-    PreferenceStorageImpl preferences {store, credentials};
-    TarvikRepositoryImpl client {fake.url(), preferences, store, credentials, sampleFacts};
+    AccountClient account {fake.url()};
+    PreferenceStore& store = account.store;
+    InMemoryCredentialStore& credentials = account.credentials;
+    PreferenceStorageImpl& preferences = account.preferences;
+    TarvikRepositoryImpl& client = account.client;
 
     Json lastBody() const { return Json::parse(fake.last().body.toStdString()); }
 };
@@ -49,8 +48,8 @@ TEST(TarvikRepositoryTest, CommonHeadersInOrderAndPushTokenOnlyWhenStored)
     EXPECT_EQ(first.header("Content-Type"), "application/json; charset=UTF-8");
     EXPECT_EQ(first.header("Platform"), "windows");
     EXPECT_EQ(first.header("x-DeviceInfo"), encodeDeviceInfoHeader(sampleFacts()).toLatin1());
-    EXPECT_FALSE(first.has("Authorization"));
-    EXPECT_FALSE(first.has("devicetoken"));
+    EXPECT_FALSE(first.hasHeader("Authorization"));
+    EXPECT_FALSE(first.hasHeader("devicetoken"));
     EXPECT_EQ(c.lastBody(), Json::parse(R"({"username":"a","password":"b"})"));
 
     await(c.preferences.set(PreferenceKeys::deviceToken, QStringLiteral("push-1")));
@@ -247,7 +246,7 @@ TEST(TarvikRepositoryTest, MessengerCallsRaiseWithTheServersText)
     EXPECT_EQ(c.lastBody(),
         Json::parse(
             R"({"intent":"register","phone":"+7900","name":null,"password":null,"password_confirmation":null})"));
-    EXPECT_FALSE(c.fake.last().has("Authorization"));
+    EXPECT_FALSE(c.fake.last().hasHeader("Authorization"));
 
     // The id is one path segment even when it holds a slash.
     c.fake.replies[QStringLiteral("auth/max/session/a%2Fb")] = {200, R"({"session_id":"a/b","status":"completed"})"};
@@ -327,7 +326,7 @@ TEST(SessionRecoveryTest, RestoredAccountGetsANewTokenAndARestoreMark)
         [](const auto& r) { return r.path == QStringLiteral("/api/user/restore"); });
     ASSERT_NE(restore, c.fake.requests.end());
     EXPECT_EQ(restore->header("Authorization"), "Bearer tok-1");
-    EXPECT_FALSE(restore->has("x-DeviceInfo"));
+    EXPECT_FALSE(restore->hasHeader("x-DeviceInfo"));
     const QByteArray key = restore->header("X-Tarvik-Recovery-Key");
     EXPECT_EQ(key.size(), 64);
     EXPECT_EQ(c.credentials.entries().value(MobileSessionRecovery::keyName(QStringLiteral("tok-1"))),

@@ -1,65 +1,111 @@
 #pragma once
 
-#include <QHostAddress>
+#include "routes/account_store.h"
+#include "routes/server_http.h"
+#include "routes/server_routes.h"
+
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include <list>
 #include <map>
+#include <memory>
 
-// The account server on 127.0.0.1: answers every path from a table (status, body,
-// content type) and keeps what each request carried.
+// The application's server on 127.0.0.1: the server's own routes on a private store,
+// with what a test needs on top: a path may get a canned answer instead of its
+// route's, or a fault (a status, a delay, a dropped connection, a body that is not
+// JSON). Every request is kept, and so is every line the server wrote for its operator
+// (the confirmation codes).
 struct FakeServer {
     struct Reply {
         int status = 200;
         QByteArray body = "{}";
         QByteArray contentType = "application/json";
     };
-    struct Request {
-        QByteArray method;
-        QString path;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray body;
-
-        QByteArray header(const QByteArray& name) const
-        {
-            for (const auto& [key, value] : headers)
-                if (key.compare(name, Qt::CaseInsensitive) == 0)
-                    return value;
-            return {};
-        }
-        bool has(const QByteArray& name) const
-        {
-            for (const auto& pair : headers)
-                if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        }
+    struct Fault {
+        enum class Kind { Status, Delay, Drop, MalformedJson };
+        Kind kind = Kind::Status;
+        int status = 500;
+        int delayMs = 0; // Delay: the route's answer is written this much later
     };
+    using Request = ServerCall;
 
+    QTemporaryDir folder;
+    std::unique_ptr<AccountStore> store;
+    QStringList notices;
+    std::unique_ptr<ServerRoutes> routes;
     QHttpServer server;
-    std::map<QString, Reply> replies;
+    std::map<QString, Reply> replies; // path below "/api/" -> canned answer
+    std::map<QString, Fault> faults; // path below "/api/" -> fault
     QList<Request> requests;
+    std::list<QHttpServerResponder> held; // delayed answers still to be written
     quint16 port = 0;
 
     FakeServer()
     {
+        store = std::make_unique<AccountStore>(databasePath());
+        routes = std::make_unique<ServerRoutes>(*store, [this](const QString& line) { notices << line; });
         server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            static const QMap<QHttpServerRequest::Method, QByteArray> names {{QHttpServerRequest::Method::Get, "GET"},
-                {QHttpServerRequest::Method::Post, "POST"}, {QHttpServerRequest::Method::Delete, "DELETE"}};
-            Request seen {names.value(request.method(), "OTHER"), request.url().path(QUrl::FullyEncoded),
-                request.headers(), request.body()};
-            requests.append(seen);
-            QString key = seen.path;
-            key.remove(0, 5); // "/api/"
-            auto it = replies.find(key);
-            const Reply reply = it == replies.end() ? Reply {404, "{\"message\":\"no route\"}"} : it->second;
-            responder.write(reply.body, {{"Content-Type", reply.contentType}},
-                static_cast<QHttpServerResponder::StatusCode>(reply.status));
+            const ServerCall call = ServerHttp::callFrom(request);
+            // Kept with its full path, as the client sent it.
+            requests.append(call);
+            requests.last().path = request.url().path(QUrl::FullyEncoded);
+            answer(call, std::move(responder));
         });
-        port = server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        port = ServerHttp::listenOnLoopback(server);
     }
 
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
     const Request& last() const { return requests.last(); }
+    QString databasePath() const { return folder.filePath(QStringLiteral("server.sqlite")); }
+    // The code of the newest notice that carries one ("… code for <login>: 123456").
+    QString lastCode() const
+    {
+        static const QRegularExpression code(QStringLiteral("code for .*: (\\d+)$"));
+        for (auto it = notices.crbegin(); it != notices.crend(); ++it)
+            if (auto match = code.match(*it); match.hasMatch())
+                return match.captured(1);
+        return {};
+    }
+
+private:
+    void answer(const ServerCall& call, QHttpServerResponder&& responder)
+    {
+        if (auto canned = replies.find(call.path); canned != replies.end()) {
+            ServerHttp::write(responder, {canned->second.status, canned->second.body, canned->second.contentType});
+            return;
+        }
+        auto fault = faults.find(call.path);
+        if (fault == faults.end()) {
+            ServerHttp::write(responder, routes->handle(call));
+            return;
+        }
+        switch (fault->second.kind) {
+        case Fault::Kind::Status:
+            ServerHttp::write(responder, {fault->second.status, R"({"message":"injected failure"})"});
+            return;
+        case Fault::Kind::Drop:
+            responder.socket()->abort();
+            return;
+        case Fault::Kind::MalformedJson:
+            ServerHttp::write(responder, {200, R"({"id":7,"name":)"});
+            return;
+        case Fault::Kind::Delay: {
+            const ServerAnswer later = routes->handle(call);
+            held.push_back(std::move(responder));
+            auto slot = std::prev(held.end());
+            QTimer::singleShot(fault->second.delayMs, &server, [this, slot, later] {
+                if (slot->socket()->state() == QAbstractSocket::ConnectedState)
+                    ServerHttp::write(*slot, later);
+                held.erase(slot);
+            });
+            return;
+        }
+        }
+    }
 };

@@ -5,7 +5,6 @@
 #include "ui/screens/account/account_page.h"
 #include "ui/screens/account/account_widgets.h"
 #include "ui/screens/account/city_screen.h"
-#include "ui/screens/account/max_auth_waiting_screen.h"
 #include "ui/screens/account/user_confirm.h"
 #include "ui/screens/account/user_login.h"
 #include "ui/screens/account/user_password.h"
@@ -32,22 +31,11 @@ void fill(AccountField* field, const QString& text)
 TEST(AccountJourney, RegisterConfirmLogOutLogInRecoverAndChooseACity)
 {
     AccountPage::setTourDelayMs(600000);
-    MaxAuthWaitingScreen::setPollIntervalMs(30);
     AccountWindow w;
-    w.server.replies[QStringLiteral("register")] = {200, R"({"sms_code":0,"data":"conf-1"})"};
-    w.server.replies[QStringLiteral("confirm")] = {200, kUserJson};
-    w.server.replies[QStringLiteral("login")] = {200, kUserJson};
-    w.server.replies[QStringLiteral("recovery/code")] = {200, R"({"success":true})"};
-    w.server.replies[QStringLiteral("recovery")] = {200, "ok"};
-    w.server.replies[QStringLiteral("auth/max/session")]
-        = {201, R"({"session_id":"m1","intent":"login","status":"pending"})"};
-    w.server.replies[QStringLiteral("auth/max/session/m1")] = {200,
-        R"({"session_id":"m1","intent":"login","status":"fallback_required","sms":{"flow_type":"max_fallback_sms","session_id":"sms-1"},"phone_masked":"+7 *** 45 67"})"};
-    w.server.replies[QStringLiteral("auth/max/confirm-sms")] = {200, kUserJson};
     w.window->show();
     Navigator* nav = w.navigator();
 
-    // Register with a password, confirm by SMS.
+    // Register with a password, confirm with the code the server wrote.
     nav->pushNamed(QStringLiteral("user_register"));
     auto* reg = w.waitForTop<UserRegister>();
     ASSERT_NE(reg, nullptr);
@@ -60,16 +48,16 @@ TEST(AccountJourney, RegisterConfirmLogOutLogInRecoverAndChooseACity)
     reg->registerButton()->click();
     auto* confirm = w.waitForTop<UserConfirm>();
     ASSERT_NE(confirm, nullptr);
-    fill(confirm->codeField(), QStringLiteral("1234"));
+    fill(confirm->codeField(), w.server.lastCode());
     confirm->doneButton()->click();
     ASSERT_TRUE(w.waitForRoute(QStringLiteral("projects")));
+    const QString phone = w.bloc().user()->phone;
 
     // The account page, then log out.
     nav->pushNamed(QStringLiteral("delete_account"));
     auto* account = w.waitForTop<AccountPage>();
     ASSERT_NE(account, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return account->showsAccount(); }, 5000));
-    EXPECT_TRUE(account->phoneLabel()->text().endsWith(QStringLiteral("+7 (900) 123-45-67")));
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     account->showSettings(QStringLiteral("logout"));
     auto* login = w.waitForTop<UserLogin>();
@@ -83,32 +71,36 @@ TEST(AccountJourney, RegisterConfirmLogOutLogInRecoverAndChooseACity)
     fill(login->passwordField(), QStringLiteral("secret1"));
     login->loginButton()->click();
     ASSERT_TRUE(w.waitForRoute(QStringLiteral("projects")));
+    EXPECT_EQ(w.bloc().user()->phone, phone);
     w.bloc().add(UserLogoutEvent {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.bloc().user(); }, 5000));
 
-    // Log in through the messenger, finished by its SMS fallback.
+    // The messenger sign-in is not offered by this server: its refusal is shown.
     nav->pushNamedAndRemoveUntil(QStringLiteral("user_login"), Navigator::removeAll());
     login = w.waitForTop<UserLogin>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return login->countryKnown(); }, 5000));
     login->maxButton()->click();
-    confirm = w.waitForTop<UserConfirm>();
-    ASSERT_NE(confirm, nullptr);
-    fill(confirm->codeField(), QStringLiteral("5678"));
-    confirm->doneButton()->click();
-    ASSERT_TRUE(w.waitForRoute(QStringLiteral("projects")));
-    ASSERT_TRUE(w.bloc().user().has_value());
+    EXPECT_TRUE(w.waitForSnack().startsWith(QStringLiteral("Вход через MAX на этом сервере недоступен")));
+    EXPECT_EQ(nav->currentPage(), login);
 
-    // Recover the password (signed out again at the end).
+    // Recover the password with the code the server wrote, then log in with the new one.
     nav->pushNamed(QStringLiteral("user_password"));
     auto* password = w.waitForTop<UserPassword>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return password->countryKnown(); }, 5000));
     fill(password->phoneField(), QStringLiteral("9001234567"));
     password->button()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return password->codeSent(); }, 5000));
-    fill(password->codeField(), QStringLiteral("4321"));
+    fill(password->codeField(), w.server.lastCode());
     fill(password->newPasswordField(), QStringLiteral("secret2"));
     password->button()->click();
     ASSERT_TRUE(w.waitForRoute(QStringLiteral("user_login")));
+    login = w.waitForTop<UserLogin>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->countryKnown(); }, 5000));
+    login->setPasswordFormShown(true);
+    fill(login->phoneField(), QStringLiteral("9001234567"));
+    fill(login->passwordField(), QStringLiteral("secret2"));
+    login->loginButton()->click();
+    ASSERT_TRUE(w.waitForRoute(QStringLiteral("projects")));
 
     // Choose a city.
     w.cities->cities = {CityEntity {QStringLiteral("g1"), QStringLiteral("Tver"), QStringLiteral("город"), {}}};
@@ -125,7 +117,7 @@ TEST(AccountJourney, RegisterConfirmLogOutLogInRecoverAndChooseACity)
     QFile ini(w.prefs.store->filePath());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray stored = ini.readAll();
-    EXPECT_FALSE(stored.contains("tok-1"));
+    EXPECT_FALSE(stored.contains(w.bloc().user()->api_token.toUtf8()));
     EXPECT_FALSE(stored.contains("secret"));
     EXPECT_FALSE(stored.contains("recovery"));
 }

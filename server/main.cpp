@@ -1,0 +1,86 @@
+// The local application server: answers the program's server calls from a SQLite file
+// in its own data folder, on 127.0.0.1 only. Confirmation codes, which a deployed
+// server would send by SMS or e-mail, go to the terminal and to the log file.
+#include "routes/account_store.h"
+#include "routes/server_http.h"
+#include "routes/server_routes.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHttpServer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarvik"));
+    QCoreApplication::setApplicationName(QStringLiteral("tarvik-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tarvik's local application server"));
+    parser.addHelpOption();
+    const QCommandLineOption dataOption(QStringLiteral("data"),
+        QStringLiteral("Folder of the server's database and log (default: the user's data folder)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: a free one)."), QStringLiteral("port"));
+    const QCommandLineOption urlFileOption(QStringLiteral("url-file"),
+        QStringLiteral("File that receives the server's address once it listens."), QStringLiteral("file"));
+    parser.addOptions({dataOption, portOption, urlFileOption});
+    parser.process(application);
+
+    const QString dataDir = parser.isSet(dataOption)
+        ? parser.value(dataOption)
+        : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!QDir().mkpath(dataDir)) {
+        std::fprintf(stderr, "tarvik-server: cannot create %s\n", qPrintable(dataDir));
+        return 1;
+    }
+    QFile log(QDir(dataDir).filePath(QStringLiteral("server.log")));
+    if (!log.open(QIODevice::Append | QIODevice::Text)) {
+        std::fprintf(stderr, "tarvik-server: cannot write %s\n", qPrintable(log.fileName()));
+        return 1;
+    }
+    auto logLine = [&log](const QString& line) {
+        log.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + ' ' + line.toUtf8() + '\n');
+        log.flush();
+    };
+    // What the operator must see (the codes) goes to the terminal as well.
+    auto notice = [&logLine](const QString& line) {
+        std::fprintf(stdout, "tarvik-server: %s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+        logLine(line);
+    };
+
+    std::unique_ptr<AccountStore> store;
+    try {
+        store = std::make_unique<AccountStore>(QDir(dataDir).filePath(QStringLiteral("server.sqlite")));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tarvik-server: %s\n", error.what());
+        return 1;
+    }
+    ServerRoutes routes(*store, notice);
+    QHttpServer server;
+    ServerHttp::serve(server, routes);
+    const quint16 port = ServerHttp::listenOnLoopback(server, static_cast<quint16>(parser.value(portOption).toUInt()));
+    if (port == 0) {
+        std::fprintf(stderr, "tarvik-server: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
+        return 1;
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    logLine(QStringLiteral("listening on %1, data in %2").arg(url, QDir(dataDir).absolutePath()));
+    if (parser.isSet(urlFileOption)) {
+        QSaveFile file(parser.value(urlFileOption));
+        if (!file.open(QIODevice::WriteOnly) || file.write(url.toUtf8() + '\n') < 0 || !file.commit()) {
+            std::fprintf(stderr, "tarvik-server: cannot write %s\n", qPrintable(parser.value(urlFileOption)));
+            return 1;
+        }
+    }
+    return application.exec();
+}

@@ -1,0 +1,283 @@
+// The account calls: registration with a confirmation code, password sign-in by
+// e-mail or phone, the profile, password recovery, the user check and deletion, the
+// push token. The messenger sign-in is refused: no messenger bot answers here.
+#include "account_store.h"
+#include "route_answers.h"
+#include "server_routes.h"
+#include "server_secrets.h"
+
+#include "core/helpers/date_time_value.h"
+#include "data/models/user_model.h"
+
+#include <QRegularExpression>
+
+using Json = RouteAnswers::Json;
+using RouteAnswers::recoveryRefusal;
+using RouteAnswers::refusal;
+
+namespace {
+constexpr int kMaxLogin = 254;
+constexpr int kMaxName = 200;
+constexpr int kMaxPassword = 1024;
+constexpr int kMinPassword = 6;
+constexpr int kMaxSecret = 128;
+constexpr int kMaxCodeAttempts = 5;
+constexpr qint64 kCodeLifetimeMs = 30 * 60 * 1000;
+
+// The account's key: an e-mail in lower case, or a phone's digits (10 to 15 of them;
+// blanks, "+", brackets and dashes between them are allowed).
+std::optional<QString> loginKey(const QString& typed)
+{
+    const QString trimmed = typed.trimmed();
+    if (trimmed.contains(QLatin1Char('@'))) {
+        static const QRegularExpression email(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+        if (!email.match(trimmed).hasMatch())
+            return std::nullopt;
+        return trimmed.toLower();
+    }
+    static const QRegularExpression phone(QStringLiteral("^[0-9 +()\\-]+$"));
+    if (!phone.match(trimmed).hasMatch())
+        return std::nullopt;
+    QString digits;
+    for (QChar c : trimmed)
+        if (c.isDigit())
+            digits += c;
+    if (digits.size() < 10 || digits.size() > 15)
+        return std::nullopt;
+    return digits;
+}
+
+ServerAnswer userAnswer(const AccountStore::User& user, const QString& token)
+{
+    UserModel model;
+    model.id = user.id;
+    model.name = user.name;
+    model.email = user.email;
+    model.phone = user.phone;
+    model.api_token = token;
+    model.type = user.type;
+    model.created_at = tryParseDateTimeText(user.createdAt);
+    model.auth_type = QStringLiteral("api");
+    return RouteAnswers::json(200, model.toJson());
+}
+
+ServerAnswer notSignedIn()
+{
+    return refusal(401, QStringLiteral("Не авторизован."));
+}
+
+// The signed-in user of the request's bearer token.
+std::optional<AccountStore::User> signedIn(const ServerCall& call, ServerContext& context)
+{
+    const QString token = call.bearerToken();
+    if (token.isEmpty() || token.size() > kMaxSecret)
+        return std::nullopt;
+    return context.store.userByToken(ServerSecrets::digest(token));
+}
+
+QString startSession(const AccountStore::User& user, ServerContext& context)
+{
+    const QString token = ServerSecrets::newToken();
+    context.store.addToken(ServerSecrets::digest(token), user.id);
+    return token;
+}
+
+ServerAnswer login(const ServerCall& call, ServerContext& context)
+{
+    const RequestBody body(call);
+    const QString username = body.text("username", kMaxLogin);
+    const QString password = body.text("password", kMaxPassword);
+    const std::optional<QString> key = loginKey(username);
+    const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
+    if (!user) {
+        // The same work as for a known login, so that the answer's time does not
+        // tell which logins exist.
+        (void)ServerSecrets::hashPassword(password);
+        return refusal(401, QStringLiteral("Неверный логин или пароль."));
+    }
+    if (!ServerSecrets::passwordMatches(password, user->passwordHash, user->passwordSalt, user->passwordRounds))
+        return refusal(401, QStringLiteral("Неверный логин или пароль."));
+    return userAnswer(*user, startSession(*user, context));
+}
+
+ServerAnswer registerUser(const ServerCall& call, ServerContext& context)
+{
+    const RequestBody body(call);
+    const QString typed = body.filledText("phone", kMaxLogin);
+    const QString name = body.filledText("name", kMaxName).trimmed();
+    const QString password = body.text("password", kMaxPassword);
+    const QString confirmation = body.text("password_confirmation", kMaxPassword);
+    if (!body.flag("agree"))
+        body.refuse(QStringLiteral("Нужно принять условия использования."));
+    const qint64 type = body.optionalInteger("type").value_or(1);
+    const std::optional<QString> key = loginKey(typed);
+    if (!key)
+        body.refuse(QStringLiteral("Укажите телефон или e-mail."));
+    if (password.size() < kMinPassword)
+        body.refuse(QStringLiteral("Пароль должен быть не короче %1 знаков.").arg(kMinPassword));
+    if (password != confirmation)
+        body.refuse(QStringLiteral("Пароли не совпадают."));
+    if (context.store.userByLogin(*key))
+        body.refuse(QStringLiteral("Этот телефон или e-mail уже зарегистрирован."));
+
+    const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
+    const QString data = ServerSecrets::newToken();
+    const QString code = ServerSecrets::newCode();
+    AccountStore::Registration registration;
+    registration.dataDigest = ServerSecrets::digest(data);
+    registration.user.login = *key;
+    registration.user.name = name;
+    const bool email = key->contains(QLatin1Char('@'));
+    registration.user.email = email ? *key : QString();
+    registration.user.phone = email ? QString() : *key;
+    registration.user.type = type;
+    registration.user.passwordHash = hash.hash;
+    registration.user.passwordSalt = hash.salt;
+    registration.user.passwordRounds = hash.rounds;
+    registration.codeDigest = ServerSecrets::digest(code);
+    registration.expiresAtMs = context.nowMs() + kCodeLifetimeMs;
+    context.store.putRegistration(registration);
+    if (context.notice)
+        context.notice(QStringLiteral("Confirmation code for %1: %2").arg(*key, code));
+    Json answer = Json::object();
+    answer["data"] = data.toStdString();
+    return RouteAnswers::json(200, answer);
+}
+
+ServerAnswer confirm(const ServerCall& call, ServerContext& context)
+{
+    const RequestBody body(call);
+    const QString data = body.filledText("data", kMaxSecret);
+    const QString code = body.filledText("sms_code", kMaxSecret);
+    const QString dataDigest = ServerSecrets::digest(data);
+    const std::optional<AccountStore::Registration> registration = context.store.registration(dataDigest);
+    if (!registration)
+        return refusal(404, QStringLiteral("Регистрация не найдена. Зарегистрируйтесь снова."));
+    if (registration->expiresAtMs < context.nowMs() || registration->attempts >= kMaxCodeAttempts) {
+        context.store.removeRegistration(dataDigest);
+        return refusal(410, QStringLiteral("Код устарел. Зарегистрируйтесь снова."));
+    }
+    if (ServerSecrets::digest(code) != registration->codeDigest) {
+        context.store.countRegistrationAttempt(dataDigest);
+        return refusal(422, QStringLiteral("Неверный код."));
+    }
+    context.store.removeRegistration(dataDigest);
+    if (context.store.userByLogin(registration->user.login))
+        return refusal(422, QStringLiteral("Этот телефон или e-mail уже зарегистрирован."));
+    AccountStore::User user = registration->user;
+    user.createdAt = dateTimeToText(DateTimeValue::fromMillis(context.nowMs(), true));
+    user.id = context.store.addUser(user);
+    return userAnswer(user, startSession(user, context));
+}
+
+ServerAnswer sendRecoveryCode(const ServerCall& call, ServerContext& context)
+{
+    const RequestBody body(call, true);
+    const std::optional<QString> key = loginKey(body.filledText("username", kMaxLogin));
+    if (!key || !context.store.userByLogin(*key))
+        return recoveryRefusal(404, QStringLiteral("Пользователь не найден."));
+    const QString code = ServerSecrets::newCode();
+    context.store.putRecoveryCode(*key, {ServerSecrets::digest(code), 0, context.nowMs() + kCodeLifetimeMs});
+    if (context.notice)
+        context.notice(QStringLiteral("Password recovery code for %1: %2").arg(*key, code));
+    Json answer = Json::object();
+    answer["success"] = true;
+    return RouteAnswers::json(200, answer);
+}
+
+ServerAnswer recoverPassword(const ServerCall& call, ServerContext& context)
+{
+    const RequestBody body(call, true);
+    const std::optional<QString> key = loginKey(body.filledText("username", kMaxLogin));
+    const QString password = body.text("password", kMaxPassword);
+    const QString code = body.filledText("code", kMaxSecret);
+    if (password.size() < kMinPassword)
+        body.refuse(QStringLiteral("Пароль должен быть не короче %1 знаков.").arg(kMinPassword));
+    const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
+    if (!user)
+        return recoveryRefusal(404, QStringLiteral("Пользователь не найден."));
+    const std::optional<AccountStore::Code> stored = context.store.recoveryCode(*key);
+    if (!stored || stored->expiresAtMs < context.nowMs() || stored->attempts >= kMaxCodeAttempts) {
+        context.store.removeRecoveryCode(*key);
+        return recoveryRefusal(410, QStringLiteral("Код устарел. Запросите новый код."));
+    }
+    if (ServerSecrets::digest(code.trimmed()) != stored->codeDigest) {
+        context.store.countRecoveryAttempt(*key);
+        return recoveryRefusal(422, QStringLiteral("Неверный код."));
+    }
+    const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
+    context.store.changePassword(user->id, hash.hash, hash.salt, hash.rounds);
+    context.store.removeRecoveryCode(*key);
+    Json answer = Json::object();
+    answer["success"] = true;
+    return RouteAnswers::json(200, answer);
+}
+
+ServerAnswer currentUser(const ServerCall& call, ServerContext& context)
+{
+    const std::optional<AccountStore::User> user = signedIn(call, context);
+    if (!user)
+        return notSignedIn();
+    return userAnswer(*user, call.bearerToken());
+}
+
+ServerAnswer updateProfile(const ServerCall& call, ServerContext& context)
+{
+    std::optional<AccountStore::User> user = signedIn(call, context);
+    if (!user)
+        return notSignedIn();
+    const RequestBody body(call);
+    user->name = body.filledText("name", kMaxName).trimmed();
+    context.store.renameUser(user->id, user->name);
+    return userAnswer(*user, call.bearerToken());
+}
+
+ServerAnswer deleteUser(const ServerCall& call, ServerContext& context)
+{
+    const std::optional<AccountStore::User> user = signedIn(call, context);
+    if (!user)
+        return notSignedIn();
+    context.store.deleteUser(user->id);
+    Json answer = Json::object();
+    answer["error"] = 0;
+    answer["errorText"] = "Аккаунт удалён.";
+    return RouteAnswers::json(200, answer);
+}
+
+ServerAnswer setPushToken(const ServerCall& call, ServerContext& context)
+{
+    if (!signedIn(call, context))
+        return notSignedIn();
+    const QByteArray pushToken = call.header("devicetoken");
+    if (pushToken.isEmpty() || pushToken.size() > 4096)
+        return refusal(422, QStringLiteral("Нет токена устройства."));
+    context.store.setPushToken(ServerSecrets::digest(call.bearerToken()), QString::fromUtf8(pushToken));
+    Json answer = Json::object();
+    answer["success"] = true;
+    return RouteAnswers::json(200, answer);
+}
+
+ServerAnswer messengerRefused(const ServerCall&, ServerContext&)
+{
+    return refusal(501, QStringLiteral("Вход через MAX на этом сервере недоступен. Войдите по паролю."));
+}
+} // namespace
+
+std::vector<Route> accountRoutes()
+{
+    return {
+        {"POST", QStringLiteral("login"), &login},
+        {"POST", QStringLiteral("register"), &registerUser},
+        {"POST", QStringLiteral("confirm"), &confirm},
+        {"POST", QStringLiteral("recovery/code"), &sendRecoveryCode},
+        {"POST", QStringLiteral("recovery"), &recoverPassword},
+        {"GET", QStringLiteral("user"), &currentUser},
+        {"DELETE", QStringLiteral("user"), &deleteUser},
+        {"POST", QStringLiteral("user/profile"), &updateProfile},
+        {"POST", QStringLiteral("user/token"), &setPushToken},
+        {"POST", QStringLiteral("auth/max/session"), &messengerRefused},
+        {"GET", QStringLiteral("auth/max/session/*"), &messengerRefused},
+        {"POST", QStringLiteral("auth/max/fallback/sms"), &messengerRefused},
+        {"POST", QStringLiteral("auth/max/confirm-sms"), &messengerRefused},
+    };
+}

@@ -1,0 +1,202 @@
+#include "account_store.h"
+
+#include "data/sqlite/connection.h"
+
+namespace {
+const char* const kSchema = R"(
+PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS users(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  login TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL,
+  phone TEXT NOT NULL,
+  type INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  password_hash BLOB NOT NULL,
+  password_salt BLOB NOT NULL,
+  password_rounds INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS tokens(
+  token_digest TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  push_token TEXT);
+CREATE INDEX IF NOT EXISTS tokens_user ON tokens(user_id);
+CREATE TABLE IF NOT EXISTS registrations(
+  data_digest TEXT PRIMARY KEY,
+  login TEXT NOT NULL,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL,
+  phone TEXT NOT NULL,
+  type INTEGER NOT NULL,
+  password_hash BLOB NOT NULL,
+  password_salt BLOB NOT NULL,
+  password_rounds INTEGER NOT NULL,
+  code_digest TEXT NOT NULL,
+  attempts INTEGER NOT NULL,
+  expires_at_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS recovery_codes(
+  login TEXT PRIMARY KEY,
+  code_digest TEXT NOT NULL,
+  attempts INTEGER NOT NULL,
+  expires_at_ms INTEGER NOT NULL);
+)";
+
+const QString kUserColumns = QStringLiteral(
+    "users.id, login, name, email, phone, type, created_at, password_hash, password_salt, password_rounds");
+
+AccountStore::User userFrom(const SqlRow& row)
+{
+    AccountStore::User user;
+    user.id = row.value(QStringLiteral("id")).toLongLong();
+    user.login = row.value(QStringLiteral("login")).toString();
+    user.name = row.value(QStringLiteral("name")).toString();
+    user.email = row.value(QStringLiteral("email")).toString();
+    user.phone = row.value(QStringLiteral("phone")).toString();
+    user.type = row.value(QStringLiteral("type")).toLongLong();
+    user.createdAt = row.value(QStringLiteral("created_at")).toString();
+    user.passwordHash = row.value(QStringLiteral("password_hash")).toByteArray();
+    user.passwordSalt = row.value(QStringLiteral("password_salt")).toByteArray();
+    user.passwordRounds = row.value(QStringLiteral("password_rounds")).toInt();
+    return user;
+}
+
+std::optional<AccountStore::User> firstUser(const SqlRows& rows)
+{
+    if (rows.empty())
+        return std::nullopt;
+    return userFrom(rows.front());
+}
+
+AccountStore::Code codeFrom(const SqlRow& row)
+{
+    return {row.value(QStringLiteral("code_digest")).toString(), row.value(QStringLiteral("attempts")).toInt(),
+        row.value(QStringLiteral("expires_at_ms")).toLongLong()};
+}
+} // namespace
+
+AccountStore::AccountStore(const QString& path)
+    : m_db(Connection::open(path))
+{
+    m_db->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    m_db->exec(QString::fromLatin1(kSchema));
+}
+
+AccountStore::~AccountStore() = default;
+
+void AccountStore::transaction(const std::function<void()>& fn)
+{
+    m_db->transaction([&](Connection&) { fn(); }, Connection::Lock::Immediate);
+}
+
+std::optional<AccountStore::User> AccountStore::userByLogin(const QString& login)
+{
+    return firstUser(m_db->query(QStringLiteral("SELECT %1 FROM users WHERE login = ?").arg(kUserColumns), {login}));
+}
+
+std::optional<AccountStore::User> AccountStore::userByToken(const QString& tokenDigest)
+{
+    return firstUser(m_db->query(
+        QStringLiteral("SELECT %1 FROM users JOIN tokens ON tokens.user_id = users.id WHERE tokens.token_digest = ?")
+            .arg(kUserColumns),
+        {tokenDigest}));
+}
+
+qint64 AccountStore::addUser(const User& user)
+{
+    m_db->execute(QStringLiteral("INSERT INTO users(login, name, email, phone, type, created_at, password_hash, "
+                                 "password_salt, password_rounds) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {user.login, user.name, user.email, user.phone, user.type, user.createdAt, user.passwordHash, user.passwordSalt,
+            user.passwordRounds});
+    return m_db->lastInsertId();
+}
+
+void AccountStore::renameUser(qint64 id, const QString& name)
+{
+    m_db->execute(QStringLiteral("UPDATE users SET name = ? WHERE id = ?"), {name, id});
+}
+
+void AccountStore::changePassword(qint64 id, const QByteArray& hash, const QByteArray& salt, int rounds)
+{
+    m_db->execute(
+        QStringLiteral("UPDATE users SET password_hash = ?, password_salt = ?, password_rounds = ? WHERE id = ?"),
+        {hash, salt, rounds, id});
+    m_db->execute(QStringLiteral("DELETE FROM tokens WHERE user_id = ?"), {id});
+}
+
+void AccountStore::deleteUser(qint64 id)
+{
+    const auto login = m_db->query(QStringLiteral("SELECT login FROM users WHERE id = ?"), {id});
+    if (!login.empty())
+        removeRecoveryCode(login.front().value(QStringLiteral("login")).toString());
+    m_db->execute(QStringLiteral("DELETE FROM tokens WHERE user_id = ?"), {id});
+    m_db->execute(QStringLiteral("DELETE FROM users WHERE id = ?"), {id});
+}
+
+void AccountStore::addToken(const QString& tokenDigest, qint64 userId)
+{
+    m_db->execute(QStringLiteral("INSERT INTO tokens(token_digest, user_id) VALUES(?, ?)"), {tokenDigest, userId});
+}
+
+void AccountStore::setPushToken(const QString& tokenDigest, const QString& pushToken)
+{
+    m_db->execute(QStringLiteral("UPDATE tokens SET push_token = ? WHERE token_digest = ?"), {pushToken, tokenDigest});
+}
+
+void AccountStore::putRegistration(const Registration& r)
+{
+    m_db->execute(QStringLiteral("INSERT OR REPLACE INTO registrations(data_digest, login, name, email, phone, type, "
+                                 "password_hash, password_salt, password_rounds, code_digest, attempts, "
+                                 "expires_at_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {r.dataDigest, r.user.login, r.user.name, r.user.email, r.user.phone, r.user.type, r.user.passwordHash,
+            r.user.passwordSalt, r.user.passwordRounds, r.codeDigest, r.attempts, r.expiresAtMs});
+}
+
+std::optional<AccountStore::Registration> AccountStore::registration(const QString& dataDigest)
+{
+    const SqlRows rows = m_db->query(
+        QStringLiteral("SELECT 0 AS id, login, name, email, phone, type, '' AS created_at, password_hash, "
+                       "password_salt, password_rounds, code_digest, attempts, expires_at_ms FROM registrations "
+                       "WHERE data_digest = ?"),
+        {dataDigest});
+    if (rows.empty())
+        return std::nullopt;
+    const Code code = codeFrom(rows.front());
+    return Registration {dataDigest, userFrom(rows.front()), code.codeDigest, code.attempts, code.expiresAtMs};
+}
+
+void AccountStore::countRegistrationAttempt(const QString& dataDigest)
+{
+    m_db->execute(
+        QStringLiteral("UPDATE registrations SET attempts = attempts + 1 WHERE data_digest = ?"), {dataDigest});
+}
+
+void AccountStore::removeRegistration(const QString& dataDigest)
+{
+    m_db->execute(QStringLiteral("DELETE FROM registrations WHERE data_digest = ?"), {dataDigest});
+}
+
+void AccountStore::putRecoveryCode(const QString& login, const Code& code)
+{
+    m_db->execute(QStringLiteral("INSERT OR REPLACE INTO recovery_codes(login, code_digest, attempts, expires_at_ms) "
+                                 "VALUES(?, ?, ?, ?)"),
+        {login, code.codeDigest, code.attempts, code.expiresAtMs});
+}
+
+std::optional<AccountStore::Code> AccountStore::recoveryCode(const QString& login)
+{
+    const SqlRows rows = m_db->query(
+        QStringLiteral("SELECT code_digest, attempts, expires_at_ms FROM recovery_codes WHERE login = ?"), {login});
+    if (rows.empty())
+        return std::nullopt;
+    return codeFrom(rows.front());
+}
+
+void AccountStore::countRecoveryAttempt(const QString& login)
+{
+    m_db->execute(QStringLiteral("UPDATE recovery_codes SET attempts = attempts + 1 WHERE login = ?"), {login});
+}
+
+void AccountStore::removeRecoveryCode(const QString& login)
+{
+    m_db->execute(QStringLiteral("DELETE FROM recovery_codes WHERE login = ?"), {login});
+}

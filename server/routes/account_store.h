@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Connection;
+
+// The local server's accounts in one SQLite file: users with their password hashes,
+// the digests of their sign-in tokens, registrations waiting for their code and
+// password-recovery codes. Tokens and codes are kept only as digests. Every value
+// goes in as a bound parameter; this is the server's only home of SQL.
+class AccountStore {
+public:
+    struct User {
+        qint64 id = 0;
+        QString login; // the e-mail in lower case, or the phone's digits
+        QString name;
+        QString email;
+        QString phone;
+        qint64 type = 1;
+        QString createdAt; // the date text of the one writer
+        QByteArray passwordHash;
+        QByteArray passwordSalt;
+        int passwordRounds = 0;
+    };
+    // A registration waiting for its code: the user-to-be and the code's digest.
+    struct Registration {
+        QString dataDigest;
+        User user;
+        QString codeDigest;
+        int attempts = 0;
+        qint64 expiresAtMs = 0;
+    };
+    struct Code {
+        QString codeDigest;
+        int attempts = 0;
+        qint64 expiresAtMs = 0;
+    };
+
+    // Opens (and creates) the file and its tables; throws DbError.
+    explicit AccountStore(const QString& path);
+    ~AccountStore();
+
+    // Runs fn inside one transaction; an exception rolls everything back.
+    void transaction(const std::function<void()>& fn);
+
+    std::optional<User> userByLogin(const QString& login);
+    std::optional<User> userByToken(const QString& tokenDigest);
+    qint64 addUser(const User& user);
+    void renameUser(qint64 id, const QString& name);
+    // Sets the new password and ends every session of the user.
+    void changePassword(qint64 id, const QByteArray& hash, const QByteArray& salt, int rounds);
+    // Removes the user with its sessions and codes.
+    void deleteUser(qint64 id);
+
+    void addToken(const QString& tokenDigest, qint64 userId);
+    void setPushToken(const QString& tokenDigest, const QString& pushToken);
+
+    void putRegistration(const Registration& registration);
+    std::optional<Registration> registration(const QString& dataDigest);
+    void countRegistrationAttempt(const QString& dataDigest);
+    void removeRegistration(const QString& dataDigest);
+
+    void putRecoveryCode(const QString& login, const Code& code);
+    std::optional<Code> recoveryCode(const QString& login);
+    void countRecoveryAttempt(const QString& login);
+    void removeRecoveryCode(const QString& login);
+
+private:
+    std::unique_ptr<Connection> m_db;
+};

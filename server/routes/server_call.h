@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// One request as the routes see it: the method, the path below "/api/", the headers
+// and the body.
+struct ServerCall {
+    QByteArray method;
+    QString path;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // The value of a header (names compare without case); empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+    // The token of an "Authorization: Bearer …" header; empty when there is none.
+    QString bearerToken() const;
+};
+
+// One answer: the status, the body and its content type.
+struct ServerAnswer {
+    int status = 200;
+    QByteArray body = "{}";
+    QByteArray contentType = "application/json";
+};

@@ -1,0 +1,52 @@
+#include "server_http.h"
+
+#include "route_answers.h"
+#include "server_routes.h"
+
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+
+namespace ServerHttp {
+
+ServerCall callFrom(const QHttpServerRequest& request)
+{
+    using Method = QHttpServerRequest::Method;
+    static const QMap<Method, QByteArray> names {{Method::Get, "GET"}, {Method::Post, "POST"}, {Method::Put, "PUT"},
+        {Method::Delete, "DELETE"}, {Method::Patch, "PATCH"}, {Method::Head, "HEAD"}, {Method::Options, "OPTIONS"}};
+    ServerCall call;
+    call.method = names.value(request.method(), "OTHER");
+    call.path = request.url().path(QUrl::FullyEncoded);
+    call.headers = request.headers();
+    call.body = request.body();
+    static const QString root = QStringLiteral("/api/");
+    if (call.path.startsWith(root))
+        call.path.remove(0, root.size());
+    else
+        call.method.clear();
+    return call;
+}
+
+void write(QHttpServerResponder& responder, const ServerAnswer& answer)
+{
+    responder.write(answer.body, {{"Content-Type", answer.contentType}},
+        static_cast<QHttpServerResponder::StatusCode>(answer.status));
+}
+
+void serve(QHttpServer& server, ServerRoutes& routes)
+{
+    server.setMissingHandler([&routes](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        const ServerCall call = callFrom(request);
+        write(responder,
+            call.method.isEmpty() ? RouteAnswers::refusal(404, QStringLiteral("Нет такого запроса."))
+                                  : routes.handle(call));
+    });
+}
+
+quint16 listenOnLoopback(QHttpServer& server, quint16 port)
+{
+    return server.listen(QHostAddress(QHostAddress::LocalHost), port);
+}
+
+} // namespace ServerHttp
