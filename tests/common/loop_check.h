@@ -57,41 +57,21 @@ inline std::runtime_error starvedError(const LoopWatch& watch)
         "the event loop starved for " + std::to_string(watch.longestGapMs()) + " ms while the test waited");
 }
 
+// TestAwait::await with the loop watched: fails as well when the loop starved.
 template <typename T>
 T awaitChecked(QCoro::Task<T> task, int timeoutMs = 10000, int starvedMs = kStarvedMs)
 {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(inner);
-                result = true;
-            } else {
-                result = co_await std::move(inner);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
     LoopWatch watch;
-    auto running = runner(std::move(task));
-    if (!done) {
-        QTimer::singleShot(timeoutMs, &loop, [&] { loop.quit(); });
-        loop.exec();
+    if constexpr (std::is_void_v<T>) {
+        await(std::move(task), timeoutMs);
+        if (watch.starved(starvedMs))
+            throw starvedError(watch);
+    } else {
+        T result = await(std::move(task), timeoutMs);
+        if (watch.starved(starvedMs))
+            throw starvedError(watch);
+        return result;
     }
-    if (!done)
-        throw std::runtime_error("task timed out");
-    if (watch.starved(starvedMs))
-        throw starvedError(watch);
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
 }
 
 template <typename H>
