@@ -5,12 +5,14 @@
 
 #include "data/sqlite/database.h"
 
+#include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 TEST(EventLoop, KeepsTurningWhileAJobRunsOnTheWorker)
 {
@@ -34,13 +36,14 @@ TEST(EventLoop, KeepsTurningWhileAJobRunsOnTheWorker)
 
 TEST(EventLoop, AWaitOnABlockedLoopFails)
 {
-    // Holds the test's thread past the starvation limit given to the wait.
+    // Resumes from the loop, then holds the test's thread past the starvation limit
+    // given to the wait.
     auto blocking = []() -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         QElapsedTimer held;
         held.start();
         while (held.elapsed() < 60)
             QThread::yieldCurrentThread();
-        co_return;
     };
     EXPECT_THROW(TestAwait::awaitChecked(blocking(), 10000, 20), std::runtime_error);
     EXPECT_NO_THROW(TestAwait::awaitChecked(blocking(), 10000, 5000));
