@@ -26,3 +26,12 @@ set(TARVIK_MAX_SUPPORT_URL "" CACHE STRING "Support account in the MAX messenger
 set(TARVIK_WHATSAPP_SUPPORT_URL "" CACHE STRING "Support contact in WhatsApp")
 set(TARVIK_AGREEMENT_URL "" CACHE STRING "Terms of service shown at registration")
 set(TARVIK_ABOUT_CARD_PICTURE "" CACHE STRING "Picture file drawn behind the about cards")
+
+# Fuzz targets of the readers of outside input (tests/fuzz), built with clang's
+# libFuzzer in a build of their own (see tests/fuzz/CMakeLists.txt):
+#   CC=clang CXX=clang++ TARVIK_BUILD_DIR=$PWD/build-fuzz scripts/build.sh -DTARVIK_FUZZ=ON \
+#     -DTARVIK_BUILD_TESTS=OFF -DTARVIK_BUILD_BENCH=OFF
+option(TARVIK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(TARVIK_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "TARVIK_FUZZ needs clang (libFuzzer): configure with CC=clang CXX=clang++")
+endif()

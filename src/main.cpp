@@ -6,11 +6,14 @@
 #include "core/services/app_startup.h"
 #include "core/services/clock.h"
 #include "core/services/database_check.h"
+#include "core/services/preference_store.h"
+#include "core/services/single_instance.h"
 #include "core/services/update_checker.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
+#include "l10n/app_localizations_delegate.h"
 #include "l10n/interface_language.h"
 #include "ui/my_app.h"
 #include "ui/services/qt_image_picker.h"
@@ -22,6 +25,7 @@
 #include "ui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -40,6 +44,7 @@ const QString kTag = QStringLiteral("Main");
 // Everything the program keeps, destroyed in reverse order: the interface first,
 // the container last.
 struct Program {
+    std::unique_ptr<SingleInstance> instance;
     std::shared_ptr<QtSaveDialog> saveDialog;
     std::shared_ptr<QtImagePicker> imagePicker;
     std::shared_ptr<QtOpenFileDialog> openFileDialog;
@@ -80,6 +85,13 @@ QCoro::Task<> startUp(Program* program)
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
             co_return;
         }
+        if (DatabaseProvider::dbProvider().restoredFromBackup()) {
+            // An interrupted import had left the user's data aside; they are back.
+            const auto l10n = container.language().localizations();
+            MessageBox::information(nullptr, l10n->database_restored_title(),
+                l10n->database_restored(QDir::toNativeSeparators(DatabaseProvider::dbProvider().targetPath())),
+                l10n->ok());
+        }
 
         // The interface.
         Clock& clock = container.clock();
@@ -88,9 +100,26 @@ QCoro::Task<> startUp(Program* program)
         program->app = std::make_unique<MyApp>(
             container, std::move(startup), *program->themeNotifier, program->updateChecker.get());
         program->app->start();
+        // A later start of the program on the same database shows this window instead.
+        QObject::connect(program->instance.get(), &SingleInstance::activationRequested, program->app->window(),
+            [window = program->app->window()] {
+                window->show();
+                window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+                window->raise();
+                window->activateWindow();
+            });
         program->saveDialog->setWindow(program->app->window());
         program->imagePicker->setWindow(program->app->window());
         program->openFileDialog->setWindow(program->app->window());
+        // A damaged settings file was put aside when the store opened: said once, over
+        // the first window.
+        if (const QString copy = container.get<PreferenceStore>()->damagedFileCopy(); !copy.isEmpty()) {
+            QTimer::singleShot(0, program->app->window(), [&container, copy, window = program->app->window()] {
+                const auto l10n = container.language().localizations();
+                MessageBox::information(window, l10n->settings_damaged_title(),
+                    l10n->settings_damaged(QDir::toNativeSeparators(copy)), l10n->ok());
+            });
+        }
         // For the start-up bench: one line once the first window has been shown.
         if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW")) {
             QTimer::singleShot(0, [] {
@@ -129,6 +158,21 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(AppConfig::version());
 
     Program program;
+    // One copy per database: a later start hands over to the running copy and leaves
+    // before it opens anything.
+    program.instance = std::make_unique<SingleInstance>(DatabaseProvider::defaultPaths().documentsDir);
+    switch (program.instance->claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::HandedOver:
+        return 0;
+    case SingleInstance::Claim::NoAnswer: {
+        const auto l10n = loadSystemAppLocalizations();
+        MessageBox::information(nullptr, l10n->database_open_failed_title(),
+            l10n->database_locked_no_answer(QDir::toNativeSeparators(program.instance->lockPath())), l10n->ok());
+        return 1;
+    }
+    }
     startUp(&program);
 
     // For smoke runs: quit on its own after the given number of milliseconds.

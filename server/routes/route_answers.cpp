@@ -1,5 +1,7 @@
 #include "route_answers.h"
 
+#include "core/helpers/outside_json.h"
+
 namespace RouteAnswers {
 
 ServerAnswer json(int status, const Json& body)
@@ -27,7 +29,7 @@ ServerAnswer recoveryRefusal(int status, const QString& message)
 RequestBody::RequestBody(const ServerCall& call, bool recoveryForm)
     : m_recoveryForm(recoveryForm)
 {
-    m_json = RouteAnswers::Json::parse(call.body.toStdString(), nullptr, false);
+    m_json = OutsideJson::tryParse(call.body);
     if (m_json.is_discarded() || !m_json.is_object())
         refuse(QStringLiteral("Тело запроса должно быть объектом JSON."), 400);
 }

@@ -1,6 +1,7 @@
 // Estimate and partner export.
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/estimate/estimate_document_lists.h"
+#include "core/services/clock.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
 #include "data/sqlite/database_provider.h"
@@ -15,6 +16,7 @@ void registerEstimateDependencies(ServiceLocator& locator)
         exportServices.saveDialog = l.isRegistered<SaveDialog>() ? l.get<SaveDialog>() : nullptr;
         exportServices.shareSheet = l.isRegistered<ShareSheet>() ? l.get<ShareSheet>() : nullptr;
         exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
+        exportServices.clock = l.get<Clock>();
         return makeStateHolder<EstimateBloc>(DatabaseProvider::dbProvider(), std::move(exportServices));
     });
     // The act and rework lists read from storage until their own holders answer.

@@ -14,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/widgets/cross_fade.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/push_popup.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QPixmap>
 #include <QTimer>
 
 MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& themeNotifier, UpdateChecker* updateChecker,
@@ -84,10 +86,19 @@ void MyApp::applyTheme()
     if (!m_themeNotifier)
         return;
     const Theme& theme = m_themeNotifier->effectiveTheme();
-    if (auto* app = qobject_cast<QApplication*>(qApp)) {
-        app->setPalette(theme.palette());
-        app->setStyleSheet(theme.styleSheet());
-    }
+    auto* app = qobject_cast<QApplication*>(qApp);
+    if (!app)
+        return;
+    const QString sheet = theme.styleSheet();
+    const bool changes = app->styleSheet() != sheet;
+    // A change under a shown window fades in from the picture it had.
+    QPixmap before;
+    if (changes && m_window && m_window->isVisible())
+        before = m_window->grab();
+    app->setPalette(theme.palette());
+    app->setStyleSheet(sheet);
+    if (!before.isNull())
+        CrossFade::start(m_window, before, kThemeFadeMs);
 }
 
 void MyApp::showUpdateNotice(const UpdateInfo& info)

@@ -35,6 +35,9 @@ public:
     // Switches the interface language at once.
     void setLocale(const QString& languageCode);
 
+    // How long a theme change takes to fade in.
+    static constexpr int kThemeFadeMs = 200;
+
     AppScope* scope() const { return m_scope; }
     MainWindow* window() const { return m_window.data(); }
     BackgroundSync* backgroundSync() const { return m_backgroundSync.get(); }

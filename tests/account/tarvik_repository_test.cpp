@@ -80,6 +80,14 @@ TEST(TarvikRepositoryTest, LoginSeparatesWrongCredentialsFromServerFailures)
     } catch (const ClientError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("503 down"));
     }
+    // The server's own text, when it gives one.
+    c.fake.replies[QStringLiteral("login")] = {500, R"({"message":"Сервис на обслуживании"})"};
+    try {
+        await(c.client.login(QStringLiteral("a"), QStringLiteral("b")));
+        FAIL() << "a server failure must raise";
+    } catch (const ClientError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Сервис на обслуживании"));
+    }
 }
 
 TEST(TarvikRepositoryTest, RegisterStripsThePhoneAndKeepsTheStatus)

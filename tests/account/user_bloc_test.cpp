@@ -55,6 +55,7 @@ struct FakeClient : TarvikRepository {
     {
         if (loginThrows)
             throw NetworkError(*loginThrows);
+        raiseIfAsked();
         co_return loginResult;
     }
     QCoro::Task<SmsEntity> registerUser(QString, QString, QString, QString) override
@@ -198,11 +199,14 @@ TEST(UserBlocTest, FailuresEndInAnErrorState)
         std::function<void(FakeClient&)> arrange;
         UserEvent event;
         const char* expected;
+        bool network = false; // the request never reached the server
     };
     const Case cases[] = {
         {"login refused", [](FakeClient&) {}, UserLoginEvent {}, "wrong_login_or_password"},
         {"login offline", [](FakeClient& c) { c.loginThrows = QStringLiteral("Connection refused"); },
-            UserLoginEvent {}, "wrong_login_or_password Connection refused"},
+            UserLoginEvent {}, "Connection refused", true},
+        {"login server failure", [](FakeClient& c) { c.throws = QStringLiteral("503 down"); }, UserLoginEvent {},
+            "503 down"},
         {"register taken", [](FakeClient& c) { c.registerResult.code = 201; }, UserRegisterEvent {},
             "phone_already_exists"},
         {"register offline", [](FakeClient& c) { c.throws = QStringLiteral("ClientException: timed out"); },
@@ -228,6 +232,8 @@ TEST(UserBlocTest, FailuresEndInAnErrorState)
         k.arrange(f.client);
         f.send(k.event);
         EXPECT_EQ(f.errorMessage(), QString::fromUtf8(k.expected)) << k.name;
+        const auto* error = std::get_if<UserErrorState>(&f.bloc.state());
+        EXPECT_EQ(error && error->network, k.network) << k.name;
         EXPECT_FALSE(await(f.preferences.getUser()).has_value()) << k.name;
     }
 }

@@ -138,9 +138,22 @@ TEST_F(EstimateDocuments, XlsxLaysTheEstimateOnTheGrid)
     in.settings.logo = QStringLiteral("logo.png");
     in.documentsFolder = dir.path();
     estimate::ExcelGenerator writer(oneRoomEstimate(), in);
-    const Sheet sheet = Sheet::read(writer.generate());
+    const QByteArray bytes = writer.generate();
+    const Sheet sheet = Sheet::read(bytes);
 
     EXPECT_EQ(sheet.name, QStringLiteral("Estimate"));
+    // Printed: A4, one page wide, the PDF's 1 cm margins, the header rows on every
+    // page, and only the written cells (the blocks end at column BU).
+    const auto files = unzip(bytes);
+    const QByteArray page = files.value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (const char* part : {"<pageSetUpPr fitToPage=\"1\"/>", "paperSize=\"9\"", "fitToHeight=\"0\"",
+             "orientation=\"portrait\"", "<pageMargins left=\"0.3937"})
+        EXPECT_TRUE(page.contains(part)) << part;
+    const QByteArray book = files.value(QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(book.contains("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">Estimate!$14:$15"))
+        << book.constData();
+    EXPECT_TRUE(book.contains("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">Estimate!$A$1:$BU$"))
+        << book.constData();
     // Company block rows 1-9, title 10-13, header 14-15, room 16, first work 17.
     for (const char* merge : {"V8:AX9", "A14:B15", "C14:AW15", "BP14:BU15", "A16:BU16", "C17:AW17", "BP17:BU17"})
         EXPECT_TRUE(sheet.merges.contains(QLatin1String(merge))) << merge;

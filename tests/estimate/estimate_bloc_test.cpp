@@ -17,10 +17,10 @@
 
 namespace {
 
-const char* const kStateNames[]
-    = {"EstimateInitState", "EstimateInitedState", "EstimateInitErrorState", "EstimateUpdatePricesState",
-        "EstimateGeneratedState", "EstimateGenerationCancelledState", "EstimateErrorState", "EstimateReportGenerated",
-        "EstimateReworkGenerated", "EstimateAccountGenerated", "EstimateWorkDeleteState", "EstimateWorkEditInitState"};
+const char* const kStateNames[] = {"EstimateInitState", "EstimateInitedState", "EstimateInitErrorState",
+    "EstimateUpdatePricesState", "EstimateGeneratedState", "EstimateGenerationCancelledState", "EstimateErrorState",
+    "EstimateReportGenerated", "EstimateReworkGenerated", "EstimateAccountGenerated", "EstimateWorkDeleteState",
+    "EstimateWorkEditInitState", "EstimateShareFailedState"};
 static_assert(std::size(kStateNames) == std::variant_size_v<EstimateState>);
 
 class EstimateBlocTest : public ::testing::Test {

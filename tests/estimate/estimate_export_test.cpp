@@ -6,6 +6,7 @@
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/pdf/pdf_flow.h"
+#include "core/services/clock.h"
 #include "core/services/credential_store.h"
 #include "core/services/preference_store.h"
 #include "core/services/save_dialog.h"
@@ -71,7 +72,7 @@ protected:
 
         dialog = std::make_shared<FakeSaveDialog>();
         share = std::make_shared<FakeShareSheet>();
-        EstimateBloc::ExportServices services {dialog, share, preferences, dir.path()};
+        EstimateBloc::ExportServices services {dialog, share, preferences, dir.path(), std::make_shared<SystemClock>()};
         bloc = makeStateHolder<EstimateBloc>(*provider, services);
         QObject::connect(bloc.get(), &StateHolder::changed, [this] { states << bloc->state(); });
         send(EstimateInitEvent {*project.id});
@@ -159,13 +160,18 @@ TEST_F(EstimateExportTest, WritesSharesAndLeavesTheHeldEstimateAlone)
 
 TEST_F(EstimateExportTest, FailuresEndInAnErrorState)
 {
-    // A share sheet that fails after the file is written.
+    // A share sheet that fails after the file is written: the file is reported
+    // saved, and the failed hand-on is a notice of its own, not an error.
     share->failWith = QStringLiteral("no share target");
     dialog->queued.push_back(dir.filePath(QStringLiteral("a")));
     send(generate(QStringLiteral("pdf")));
     ASSERT_EQ(states.size(), 2);
     EXPECT_TRUE(std::holds_alternative<EstimateGeneratedState>(states[0]));
-    EXPECT_EQ(errorText(), QStringLiteral("no share target"));
+    const auto* unshared = std::get_if<EstimateShareFailedState>(&states[1]);
+    ASSERT_TRUE(unshared);
+    EXPECT_EQ(unshared->file, dir.filePath(QStringLiteral("a.pdf")));
+    EXPECT_EQ(unshared->message, QStringLiteral("no share target"));
+    EXPECT_TRUE(QFile::exists(unshared->file));
 
     // A folder that cannot be written.
     states.clear();

@@ -175,3 +175,38 @@ TEST(CitiesDatabase, ConcurrentSearchesShareOneOpeningAndAFailureIsRetried)
     EXPECT_EQ(names(b), QStringList({"Тула"}));
     EXPECT_TRUE(places.isOpen());
 }
+
+// A working copy damaged on disk (its fingerprint still right) is made again from the
+// installed directory instead of failing every search.
+TEST(CitiesDatabase, ADamagedCopyIsReplacedFromTheInstalledOne)
+{
+    std::vector<Place> many;
+    std::vector<QByteArray> labels;
+    for (int i = 0; i < 600; ++i)
+        labels.push_back(QStringLiteral("Место%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8());
+    for (const QByteArray& name : labels)
+        many.push_back({name.constData(), "село", "Область с длинным названием для объёма страниц", 0, 0, 0, 4});
+    many.push_back({"Тула", "город", "Тульская область", 1, 1, 0, 1});
+    const QString asset = makeAsset(many);
+    const QString documents = TestEnvironment::freshFolder();
+    {
+        CitiesDatabase places(asset, documents);
+        EXPECT_EQ(names(await(places.search(QStringLiteral("тула")))), QStringList({"Тула"}));
+    }
+    const QString copy = documents + QStringLiteral("/cities.sqlite");
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 8 * 4096);
+        for (qint64 page = 2; page < file.size() / 4096; page += 2) {
+            file.seek(page * 4096);
+            file.write(QByteArray(4096, '\x5a'));
+        }
+    }
+    CitiesDatabase places(asset, documents);
+    EXPECT_EQ(names(await(places.search(QStringLiteral("тула")))), QStringList({"Тула"}));
+    QFile original(asset);
+    QFile replaced(copy);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && replaced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(replaced.readAll(), original.readAll());
+}

@@ -1,6 +1,7 @@
 #include "constants/constants.h"
 #include "constants/system_locale.h"
 #include "core/helpers/number_helper.h"
+#include "core/helpers/typed_number.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,47 @@ TEST(NumberHelperEntry, StringToDouble)
     };
     for (const QString& text : rejected)
         EXPECT_THROW(NumberHelper::stringToDouble(text), NumberFormatError) << text.toStdString();
+}
+
+TEST(TypedNumberRead, LocaleMarksAndFieldRules)
+{
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const TypedNumberRule any;
+    const TypedNumberRule digits {true, std::nullopt};
+    const TypedNumberRule upTo100 {false, 100.0};
+    struct Case {
+        QString text;
+        const QLocale* locale;
+        TypedNumberRule rule;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {QString(), &ru, any, 0.0},
+        {QStringLiteral("   "), &ru, any, 0.0},
+        {QStringLiteral("12,5"), &ru, any, 12.5},
+        {QStringLiteral("12.5"), &ru, any, 12.5},
+        {QStringLiteral("1 200,5"), &ru, any, 1200.5},
+        {QStringLiteral("1") + nbsp + QStringLiteral("200,5"), &ru, any, 1200.5},
+        {QStringLiteral("1,2,3"), &ru, any, std::nullopt},
+        {QStringLiteral("abc"), &ru, any, std::nullopt},
+        {QStringLiteral("1,200.5"), &en, any, 1200.5},
+        {QStringLiteral("1,200"), &en, any, 1200.0},
+        {QStringLiteral("2,5"), &en, any, 2.5},
+        {QStringLiteral("12,34,5"), &en, any, std::nullopt},
+        {QStringLiteral("1.200,5"), &de, any, 1200.5},
+        {QStringLiteral("2,5"), &de, any, 2.5},
+        {QStringLiteral("15"), &ru, digits, 15.0},
+        {QStringLiteral("1,5"), &ru, digits, std::nullopt},
+        {QStringLiteral("-1"), &ru, digits, std::nullopt},
+        {QStringLiteral("100"), &ru, upTo100, 100.0},
+        {QStringLiteral("100,5"), &ru, upTo100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + c.locale->name().toStdString());
+        EXPECT_EQ(TypedNumber::read(c.text, *c.locale, c.rule), c.expected);
+    }
 }
 
 TEST(NumberHelperEntry, StringToInt)

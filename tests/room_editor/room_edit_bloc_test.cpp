@@ -5,9 +5,11 @@
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_room_repository.h"
+#include "data/repository/setting_work_group_repository.h"
 #include "data/repository/setting_work_material_repository.h"
 #include "data/repository/setting_work_repository.h"
 #include "loop_check.h"
+#include "room_rectangle.h"
 #include "storage_fixtures.h"
 
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -43,20 +46,6 @@ HoleEntity hole(qint64 type, double width, double height, qint64 sill)
     f.doorHeight = 0.0;
     f.sill = sill;
     return HoleEntity(f);
-}
-
-// A room of 5 x 4 x 2.8 as the rectangle inputs send it.
-RoomEditSimpleMeasuresChangedEvent rectangle(double length = 5, double width = 4, double height = 2.8)
-{
-    return {.length = length,
-        .width = width,
-        .height = height,
-        .squareFloor = length * width,
-        .squareWall = 2 * (length + width) * height,
-        .squareCeiling = length * width,
-        .perimeterFloor = 2 * (length + width),
-        .perimeterCeiling = 2 * (length + width),
-        .perimeterWall = 4 * (length + width)};
 }
 
 class RoomEditorTest : public ::testing::Test {
@@ -232,9 +221,27 @@ TEST_F(RoomEditorTest, HandlersEmitTheirStatesInOrderAndEqualStatesOnce)
 {
     const QString section = addSection(QStringLiteral("Walls"), QStringLiteral(R"({"1": "wall_area"})"), 1);
     const SettingWorkEntity work = addWork(section, 1);
+    // A group of two: one measured like the event (its count), one by its own section's floor area.
+    const SettingWorkEntity likeEvent = addWork(section, 1);
+    const SettingWorkEntity byFloor
+        = addWork(addSection(QStringLiteral("Floor"), QStringLiteral(R"({"0": "floor_area"})"), 2), 0);
+    SettingWorkEntity group = addWork(section, 1);
+    for (const SettingWorkEntity& member : {likeEvent, byFloor}) {
+        SettingWorkGroupFields link;
+        link.groupId = group.id;
+        link.settingWork = member.id;
+        link.uuid = UuidGenerator::v4();
+        TestAwait::await(SettingWorkGroupRepository(*provider).insertSettingWorkGroup(SettingWorkGroupEntity(link)));
+    }
+    const SettingMaterialEntity shared = addMaterial();
+    const SettingMaterialEntity own = addMaterial();
+    addNorm(likeEvent, shared, 0.1, 1);
+    addNorm(byFloor, shared, 0.5, 1);
+    addNorm(byFloor, own, 1, 1);
     struct Step {
         RoomEditEvent event;
         QStringList states;
+        std::function<void()> check = {};
     };
     const QStringList materials {"RoomMaterialsRefreshState"};
     const std::vector<Step> steps = {
@@ -261,15 +268,43 @@ TEST_F(RoomEditorTest, HandlersEmitTheirStatesInOrderAndEqualStatesOnce)
         {RoomEditMaterialEditEvent {0, 99, 2, 2}, materials}, // a second materials state is still delivered
         {RoomEditWorkDelete {section, 0, 0},
             {"RoomMaterialsRefreshState", "RoomApplicabilitiesRefreshState", "RoomWorksRefreshState"}},
+        {RoomEditWorkGroupAddEvent {group, 1, 7},
+            {"RoomMaterialsRefreshState", "RoomEditWorkRefreshState", "RoomWorksRefreshState",
+                "RoomApplicabilitiesRefreshState"},
+            [&] {
+                const WorkEntity& first = bloc->works()->at(bloc->works()->size() - 2);
+                const WorkEntity& second = bloc->works()->back();
+                EXPECT_EQ(first.settingWork, likeEvent.id);
+                EXPECT_DOUBLE_EQ(*first.count, 7) << "measured like the event: the event's count";
+                EXPECT_EQ(second.settingWork, byFloor.id);
+                EXPECT_DOUBLE_EQ(*second.count, 20) << "measured otherwise: its section's floor area";
+                EXPECT_DOUBLE_EQ(materialCount(*shared.id), 7 * 0.1 + 20 * 0.5);
+                EXPECT_DOUBLE_EQ(materialCount(*own.id), 20);
+            }},
+        {RoomEditMaterialDeleteEvent {1}, materials,
+            [&] {
+                EXPECT_EQ(materialCount(*shared.id), -1) << "the shared line goes";
+                EXPECT_EQ(bloc->removedMaterials().back().settingMaterial, shared.id);
+                EXPECT_EQ(bloc->materials()->size(), 2);
+                EXPECT_DOUBLE_EQ(materialCount(*own.id), 20) << "the others stay";
+            }},
         {RoomEditSaveEvent {}, {"RoomEditValidationErrorState"}},
-        {RoomEditSaveEvent {}, {}}, // the same refusal again is not announced
+        {RoomEditSaveEvent {}, {}, [&] { EXPECT_EQ(bloc->room()->title, QStringLiteral("   ")); }},
+        {RoomEditTitleEvent {QStringLiteral("Hall")}, {}},
+        {RoomEditSaveEvent {}, {"RoomEditInitBefore", "RoomEditRefreshState", "RoomEditSaveState"},
+            [&] {
+                // The totals count the lines left: glue 2 x 2 and the norm line 20 x 2.
+                EXPECT_DOUBLE_EQ(bloc->room()->materialCount, 2);
+                EXPECT_DOUBLE_EQ(bloc->room()->materialSum, 44);
+            }},
         {RoomDoNotSaveEvent {}, {"RoomDoNotSaveState"}},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         send(steps[i].event);
         EXPECT_EQ(take(), steps[i].states) << "step " << i;
+        if (steps[i].check)
+            steps[i].check();
     }
-    EXPECT_EQ(bloc->room()->title, QStringLiteral("   "));
     EXPECT_EQ(bloc->materials()->front().unit, QStringLiteral("шт."));
 }
 

@@ -84,3 +84,41 @@ TEST(SeedCatalogue, MaterialUnitsMatchTheirMeasurement)
             << m.value(QStringLiteral("title")).toString().toStdString();
     }
 }
+
+// Norms in the units a maker states consumption in: the package holds `perPackage`
+// of them, and one work unit takes between `low` and `high` of them.
+TEST(SeedCatalogue, NormsStayInTheMakersConsumptionRanges)
+{
+    struct Case {
+        const char* work;
+        const char* material;
+        double perPackage;
+        double low;
+        double high;
+    };
+    const std::vector<Case> cases {
+        {"Грунтование потолка", "Грунтовка глубокого проникновения, 10 л", 10, 0.1, 0.2}, // l/m²
+        {"Грунтование стен", "Грунтовка глубокого проникновения, 10 л", 10, 0.1, 0.2},
+        {"Грунтование пола", "Грунтовка глубокого проникновения, 10 л", 10, 0.1, 0.2},
+        {"Нанесение бетонконтакта", "Бетонконтакт, 15 кг", 15, 0.2, 0.4}, // kg/m²
+        {"Заделка швов гипсокартона на потолке", "Шпаклёвка финишная полимерная, 20 кг", 20, 0.2, 0.5}, // kg/m²
+        {"Штукатурка стен по маякам", "Штукатурка гипсовая, 30 кг", 30, 8.5, 17}, // kg/m², 10–20 mm
+        {"Шпаклёвка стен финишная", "Шпаклёвка финишная полимерная, 20 кг", 20, 0.5, 1.5}, // kg/m², about 1 mm
+        {"Покраска стен в два слоя", "Краска интерьерная матовая, 9 л", 9, 0.16, 0.3}, // l/m², two coats
+        {"Устройство наливного пола", "Наливной пол, 20 кг", 20, 8, 25}, // kg/m², 5–15 mm
+        {"Гидроизоляция пола", "Гидроизоляция обмазочная, 20 кг", 20, 2, 4}, // kg/m², two coats
+    };
+    auto c = openSeed();
+    for (const Case& norm : cases) {
+        SCOPED_TRACE(norm.work);
+        const SqlRows rows = c->query(QStringLiteral("SELECT N.consumption / N.unit FROM SettingWorkMaterial N "
+                                                     "JOIN SettingWork W ON W.id = N.settingWork "
+                                                     "JOIN SettingMaterial M ON M.id = N.settingMaterial "
+                                                     "WHERE W.title = ? AND M.title = ?"),
+            {QString::fromUtf8(norm.work), QString::fromUtf8(norm.material)});
+        ASSERT_EQ(rows.size(), 1u);
+        const double perWorkUnit = rows.front().values().front().second.toDouble() * norm.perPackage;
+        EXPECT_GE(perWorkUnit, norm.low);
+        EXPECT_LE(perWorkUnit, norm.high);
+    }
+}

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace {
@@ -82,7 +84,24 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
                 file.write(QByteArray(1024, '\xff'));
             },
             Cause::Damaged},
+        {"damaged page of a table",
+            [](const Folders& f) {
+                // The header and the schema read; a page of the table's rows does not.
+                makeDatabase(f.target, 71);
+                {
+                    auto c = Connection::open(f.target);
+                    c->exec(
+                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                       "INSERT INTO Marker SELECT hex(zeroblob(100)) FROM n"));
+                }
+                QFile file(f.target);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.seek(4 * 4096);
+                file.write(QByteArray(4096, '\x5a'));
+            },
+            Cause::Damaged},
         {"old file whose upgrade fails", [](const Folders& f) { makeDatabase(f.target, 30); }, Cause::TooOld},
+        {"file of a newer version", [](const Folders& f) { makeDatabase(f.target, 80); }, Cause::TooNew},
         {"folder", [](const Folders& f) { QDir().mkpath(f.target); }, Cause::Folder},
         {"seed missing", [](const Folders&) {}, Cause::SeedMissing, true},
         {"read-only file",
@@ -102,6 +121,9 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
         ASSERT_TRUE(problem.has_value());
         EXPECT_EQ(problem->cause, c.cause) << problem->details.toStdString();
         EXPECT_EQ(problem->file, c.aboutSeed ? f.seed : f.target);
+        if (c.cause == Cause::TooNew) {
+            EXPECT_EQ(problem->version, 80);
+        }
     }
 }
 
@@ -124,6 +146,43 @@ TEST(DatabaseCheck, UnwritableFolderIsAPermissionProblem)
     QFile::setPermissions(f.documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A full disk or a refused write during the first copy names its cause, not the
+// system's bare words.
+TEST(DatabaseCheck, AFailedCopyNamesItsCause)
+{
+    Folders f;
+    const auto en = loadAppLocalizations(QStringLiteral("en"));
+    struct Case {
+        int systemError;
+        Cause cause;
+        QString words;
+    };
+    for (const Case& c : {Case {ENOSPC, Cause::NoSpace, QStringLiteral("no free space")},
+             Case {EACCES, Cause::Permission, QStringLiteral("permission denied")},
+             Case {EROFS, Cause::Permission, QStringLiteral("permission denied")}}) {
+        const DatabaseFileError error("Cannot write " + f.target.toStdString() + ": Unknown error", c.systemError);
+        const DatabaseProblem problem = explainDatabaseError(f.paths(), error);
+        EXPECT_EQ(problem.cause, c.cause) << c.systemError;
+        EXPECT_TRUE(databaseProblemText(problem, *en).contains(c.words))
+            << databaseProblemText(problem, *en).toStdString();
+    }
+    // SQLite's own "disk full" while the file is opened or upgraded.
+    EXPECT_EQ(
+        explainDatabaseError(f.paths(), DbError(QStringLiteral("database or disk is full"), 13)).cause, Cause::NoSpace);
+}
+
+// A missing database with the file an interrupted import set aside is no first
+// start: the seed is not needed, the set-aside file comes back.
+TEST(DatabaseCheck, TheFileAnImportSetAsideIsNoMissingSeed)
+{
+    Folders f; // no seed
+    makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, 71);
+    DatabaseProvider provider(f.paths());
+    EXPECT_EQ(TestAwait::await(openMainDatabase(provider)), std::nullopt);
+    EXPECT_TRUE(provider.restoredFromBackup());
+    EXPECT_TRUE(QFileInfo(f.target).isFile());
+}
+
 TEST(DatabaseCheck, AGoodFileOpensAndAFirstStartIsSeeded)
 {
     Folders f;
@@ -144,6 +203,11 @@ TEST(DatabaseCheck, MessageNamesTheFileAndTheCauseInTheLanguage)
     EXPECT_TRUE(databaseProblemText(problem, *loadAppLocalizations(QStringLiteral("ru")))
                     .startsWith(QStringLiteral("Программа не может работать с файлом базы данных "
                                                "/home/u/Documents/tarvik_app.db: нет доступа")));
+    const DatabaseProblem newer {Cause::TooNew, QStringLiteral("/x/tarvik_app.db"), QString(), 80};
+    EXPECT_EQ(databaseProblemText(newer, *loadAppLocalizations(QStringLiteral("en"))),
+        QStringLiteral("The program cannot work with the database file /x/tarvik_app.db: the file was made by a "
+                       "newer version of the program (database version 80); install that version or a later one "
+                       "to work with it.\n\nThe file has been left as it was."));
     const DatabaseProblem other {Cause::Other, QStringLiteral("/x/tarvik_app.db"), QStringLiteral("disk I/O error")};
     EXPECT_TRUE(databaseProblemText(other, *loadAppLocalizations(QStringLiteral("en")))
                     .contains(QStringLiteral("disk I/O error")));

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using TestAwait::await;
 
@@ -137,6 +139,36 @@ TEST(PreferenceStorageTest, SettingsSaveThatCannotBeWrittenFails)
     InMemoryCredentialStore credentials;
     PreferenceStorageImpl storage(store, credentials);
     EXPECT_THROW(await(storage.setSettings(SettingsEntity {})), std::runtime_error);
+}
+
+// A settings file that cannot be read is kept beside it under a dated name, the
+// store starts from the defaults, and only the start that found it reports it.
+TEST(PreferenceStorageTest, ADamagedFileIsKeptAndTheStoreStartsFromDefaults)
+{
+    const QString folder = TestEnvironment::freshFolder();
+    const QString path = folder + QStringLiteral("/preferences.ini");
+    const QByteArray damaged("[General\nlanguage=ru\n\x01\xff\xfe", 20);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    {
+        PreferenceStore store(path);
+        const QString copy = store.damagedFileCopy();
+        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("preferences.damaged-")))
+            << copy.toStdString();
+        EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(path).absolutePath());
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+        EXPECT_TRUE(store.keys().isEmpty());
+        EXPECT_TRUE(store.writeString(QStringLiteral("language"), QStringLiteral("en")));
+    }
+    PreferenceStore again(path);
+    EXPECT_TRUE(again.damagedFileCopy().isEmpty());
+    EXPECT_EQ(again.getString(QStringLiteral("language")), QStringLiteral("en"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 }
 
 TEST(PreferenceStorageTest, NightThemeRecordRoundTripAndPartialRecord)

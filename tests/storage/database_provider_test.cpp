@@ -4,12 +4,15 @@
 #include "data/sqlite/schema.h"
 #include "test_environment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -293,3 +296,120 @@ TEST(Database, TransactionIsOneJobAndRollsBack)
 }
 
 } // namespace
+
+// A provider destroyed while its open is under way: the opener and a caller waiting
+// on it both end with an error instead of reading the dead provider, and the file
+// handle is not left open.
+TEST(DatabaseProvider, DestroyedWhileOpeningEndsEveryCallerWithAnError)
+{
+    Folders f;
+    makeDatabase(f.seed, 71, QStringLiteral("seed"));
+    auto provider = std::make_unique<DatabaseProvider>(f.paths());
+    int finished = 0;
+    int failed = 0;
+    auto call = [&](QCoro::Task<std::shared_ptr<Database>> opening) -> QCoro::Task<> {
+        try {
+            co_await std::move(opening);
+        } catch (const DbError&) {
+            ++failed;
+        }
+        ++finished;
+    };
+    auto opener = call(provider->database());
+    auto waiter = call(provider->database());
+    ASSERT_EQ(finished, 0); // both are waiting on the file steps
+    provider.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 2; }, 10000));
+    EXPECT_EQ(failed, 2);
+    // The file is free again: another provider opens it.
+    DatabaseProvider next(f.paths());
+    EXPECT_EQ(markerOf(*TestAwait::await(next.database())), QStringLiteral("seed"));
+}
+
+// An import stopped after setting the database aside: the next open puts it back
+// instead of seeding an empty one, and says so.
+TEST(DatabaseProvider, MissingFileIsRestoredFromTheOneAnImportSetAside)
+{
+    for (const bool emptyLeft : {false, true}) {
+        Folders f;
+        makeDatabase(f.seed, 71, QStringLiteral("seed"));
+        makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, 71, QStringLiteral("user"));
+        if (emptyLeft) {
+            QFile empty(f.target);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        DatabaseProvider provider(f.paths());
+        EXPECT_EQ(markerOf(*TestAwait::await(provider.database())), QStringLiteral("user"));
+        EXPECT_TRUE(provider.restoredFromBackup());
+        EXPECT_FALSE(QFile::exists(f.target + DatabaseProvider::kBeforeImportSuffix));
+    }
+    // A database in place leaves the set-aside file alone.
+    Folders f;
+    makeDatabase(f.target, 71, QStringLiteral("current"));
+    makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, 71, QStringLiteral("older"));
+    DatabaseProvider provider(f.paths());
+    EXPECT_EQ(markerOf(*TestAwait::await(provider.database())), QStringLiteral("current"));
+    EXPECT_FALSE(provider.restoredFromBackup());
+    EXPECT_TRUE(QFile::exists(f.target + DatabaseProvider::kBeforeImportSuffix));
+}
+
+// A file offered in the database's place is checked before anything is touched.
+TEST(DatabaseProvider, ReplacementMustBeSoundOfThisProgramAndNotNewer)
+{
+    using Problem = DatabaseProvider::ReplacementProblem;
+    const QString folder = TestEnvironment::freshFolder();
+    auto make = [&](const QString& name, int version, const QStringList& tables) {
+        const QString path = folder + QLatin1Char('/') + name;
+        auto c = Connection::open(path);
+        for (const QString& table : tables)
+            c->exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, title TEXT)").arg(table));
+        c->setUserVersion(version);
+        return path;
+    };
+    EXPECT_EQ(DatabaseProvider::checkReplacement(make("ours.db", 71, {"Project", "Room"})).problem, Problem::None);
+    EXPECT_EQ(DatabaseProvider::checkReplacement(make("older.db", 40, {"Project", "Room"})).problem, Problem::None);
+    EXPECT_EQ(DatabaseProvider::checkReplacement(make("newer.db", 99, {"Project", "Room"})).problem, Problem::Newer);
+    EXPECT_EQ(DatabaseProvider::checkReplacement(make("noproject.db", 71, {"Room"})).problem, Problem::Foreign);
+    EXPECT_EQ(DatabaseProvider::checkReplacement(make("noroom.db", 71, {"Project"})).problem, Problem::Foreign);
+
+    // A damaged page of a table: the header and the schema still read.
+    const QString damaged = make("damaged.db", 71, {"Project", "Room"});
+    {
+        auto c = Connection::open(damaged);
+        c->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                               "INSERT INTO Project (title) SELECT hex(zeroblob(100)) FROM n"));
+    }
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    ASSERT_GT(file.size(), 6 * pageSize);
+    file.seek(4 * pageSize);
+    file.write(QByteArray(static_cast<int>(pageSize), '\x5a'));
+    file.close();
+    EXPECT_EQ(DatabaseProvider::checkReplacement(damaged).problem, Problem::Damaged);
+
+    const QString text = folder + QStringLiteral("/text.db");
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(8192, 'x'));
+    notes.close();
+    EXPECT_EQ(DatabaseProvider::checkReplacement(text).problem, Problem::NotADatabase);
+}
+
+// A write that finds the disk full keeps the system's reason.
+TEST(DurableFile, AFullDiskGivesItsReason)
+{
+    QBuffer source;
+    source.setData(QByteArray(1 << 16, 'd'));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.exists())
+        GTEST_SKIP() << "no /dev/full here";
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    try {
+        DurableFile::writeAll(source, full, full.fileName());
+        FAIL() << "the write passed";
+    } catch (const DatabaseFileError& e) {
+        EXPECT_EQ(e.systemError(), ENOSPC) << e.what();
+    }
+}

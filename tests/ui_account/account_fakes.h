@@ -19,8 +19,11 @@
 struct FakeCitySearch : CitySearchRepository {
     std::vector<CityEntity> cities;
     std::map<QString, BaseStoreResultEntity> stores;
+    QString failure; // when set, every search fails with it
     QCoro::Task<std::vector<CityEntity>> citySearch(QString text) override
     {
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
         std::vector<CityEntity> found;
         for (const CityEntity& c : cities)
             if (c.name.startsWith(text, Qt::CaseInsensitive))

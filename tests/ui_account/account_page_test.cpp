@@ -16,8 +16,11 @@
 
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -46,6 +49,25 @@ BaseStoreResultEntity store(const char* pointName, bool inZone)
     s.point.name = QString::fromUtf8(pointName);
     s.inDeliveryZone = inZone;
     return s;
+}
+
+// Answers the page's database import with `answer` as the chosen file and gives the
+// text of the snack bar that ends it.
+QString importDatabase(AccountWindow& w, AccountPage* page, const std::optional<QString>& answer)
+{
+    for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+        delete bar;
+    w.openDialog->answer = answer;
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    page->showSettings(QStringLiteral("import_db"));
+    return w.waitForSnack();
+}
+
+// The text the test files carry in their one marker row; empty when the open database has none.
+QString markerOf(AccountWindow& w)
+{
+    const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker LIMIT 1"));
+    return rows.size() == 1 ? rows.front().value(QStringLiteral("x")).toString() : QString();
 }
 
 } // namespace
@@ -143,18 +165,8 @@ TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
     page->showSettings(QStringLiteral("import_db"));
     EXPECT_TRUE(w.openDialog->asked.isEmpty()) << "cancelling the question changes nothing";
 
-    auto import = [&](const std::optional<QString>& answer) {
-        for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
-            delete bar;
-        w.openDialog->answer = answer;
-        MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
-        page->showSettings(QStringLiteral("import_db"));
-        return w.waitForSnack();
-    };
-    auto marker = [&] {
-        const SqlRows rows = TestDatabase::query(*w.database, QStringLiteral("SELECT x FROM marker"));
-        return rows.size() == 1 ? rows.front().value(QStringLiteral("x")).toString() : QString();
-    };
+    auto import = [&](const std::optional<QString>& answer) { return importDatabase(w, page, answer); };
+    auto marker = [&] { return markerOf(w); };
     const QString prefix = QStringLiteral("Error importing database: ");
     EXPECT_EQ(import(std::nullopt), prefix + QStringLiteral("Файл не выбран"));
     EXPECT_EQ(import(notes), prefix + QStringLiteral("Неподходящий файл ") + notes);
@@ -166,6 +178,90 @@ TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
     EXPECT_EQ(import(dump), QStringLiteral("Database imported successfully"));
     EXPECT_EQ(marker(), QStringLiteral("imported"));
     EXPECT_TRUE(QFile::exists(w.database->targetPath() + QStringLiteral(".before-import")));
+}
+
+// A file that is damaged, made by a newer version or not of this program is refused
+// with its reason before the open database is touched; a file an earlier import set
+// aside is never deleted.
+TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
+{
+    AccountPage::setTourDelayMs(600000);
+    AccountWindow w;
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    signIn(w);
+    TestDatabase::exec(*w.database, QStringLiteral("CREATE TABLE marker (x TEXT)"));
+    TestDatabase::exec(*w.database, QStringLiteral("INSERT INTO marker VALUES ('old')"));
+    const QString target = w.database->targetPath();
+    const QString setAside = target + QStringLiteral(".before-import");
+    const QByteArray earlier("what an earlier import set aside");
+    {
+        QFile file(setAside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+
+    const QString folder = TestEnvironment::freshFolder();
+    // A database of this program, as the candidates' starting point.
+    auto other = TestDatabase::freshProvider();
+    TestDatabase::exec(*other, QStringLiteral("CREATE TABLE marker (x TEXT)"));
+    TestDatabase::exec(*other, QStringLiteral("INSERT INTO marker VALUES ('imported')"));
+    TestDatabase::exec(*other,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                       "INSERT INTO marker SELECT hex(zeroblob(150)) FROM n"));
+    TestAwait::await(other->close());
+    auto copyOf = [&](const QString& name, const std::function<void(Connection&)>& change) {
+        const QString path = folder + QLatin1Char('/') + name;
+        EXPECT_TRUE(QFile::copy(other->targetPath(), path));
+        auto c = Connection::open(path);
+        change(*c);
+        return path;
+    };
+    const QString newer = copyOf(QStringLiteral("newer.db"), [](Connection& c) { c.setUserVersion(99); });
+    const QString foreign = copyOf(QStringLiteral("foreign.db"), [](Connection& c) {
+        c.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        c.exec(QStringLiteral("DROP TABLE Project"));
+    });
+    const QString damaged = copyOf(QStringLiteral("damaged.db"), [](Connection&) {});
+    {
+        // The last pages hold the marker rows; the header and the schema still read.
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() - 3 * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    const QString good = copyOf(QStringLiteral("good.db"), [](Connection&) {});
+
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
+    auto import = [&](const std::optional<QString>& answer) { return importDatabase(w, page, answer); };
+    auto marker = [&] { return markerOf(w); };
+    const QString prefix = QStringLiteral("Error importing database: ");
+    struct Refusal {
+        QString file;
+        QString reason;
+    };
+    for (const Refusal& r : {Refusal {damaged, QStringLiteral("the file is damaged.")},
+             Refusal {newer, QStringLiteral("the file was made by a newer version of the program.")},
+             Refusal {foreign, QStringLiteral("the file holds no projects and rooms of this program.")}}) {
+        SCOPED_TRACE(r.file.toStdString());
+        EXPECT_EQ(import(r.file), prefix + r.reason);
+        EXPECT_EQ(marker(), QStringLiteral("old"));
+        EXPECT_FALSE(QFile::exists(target + QStringLiteral(".import")));
+        QFile kept(setAside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), earlier);
+    }
+
+    EXPECT_EQ(import(good), QStringLiteral("Database imported successfully"));
+    EXPECT_EQ(marker(), QStringLiteral("imported"));
+    // The database replaced is set aside; the earlier set-aside file is kept beside it.
+    EXPECT_TRUE(QFile::exists(setAside));
+    const QStringList kept = QDir(QFileInfo(target).absolutePath())
+                                 .entryList({QFileInfo(setAside).fileName() + QStringLiteral(".*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile older(QFileInfo(target).absoluteDir().filePath(kept.front()));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), earlier);
 }
 
 TEST(AccountPage, LogoutAndDeletionAskFirstAndLeaveForTheLogin)
@@ -240,6 +336,32 @@ TEST(CityScreen, ChoosingCitiesStoresThemAndShowsTheStore)
     EXPECT_EQ(w.prefs.store->getString(QStringLiteral("point")), point);
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->cityField()->text() == QStringLiteral("Коломна"); }, 5000));
     EXPECT_FALSE(w.sync->requests.isEmpty()) << "the specialisation is uploaded with the settings";
+}
+
+// A places directory that cannot be read says so; it is not "nothing found".
+TEST(CityScreen, AFailedSearchShowsTheErrorNotNotFound)
+{
+    AccountWindow w;
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    w.cities->cities = {city("Королёв")};
+    auto* page = w.open(new CityScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->specializationLoaded(); }, 5000));
+    TypeAheadField* field = page->cityField();
+    auto rows = [&] {
+        QStringList texts;
+        for (int i = 0; i < field->suggestions()->count(); ++i)
+            texts << field->suggestions()->item(i)->text();
+        return texts;
+    };
+    field->field()->setFocus();
+    QTest::keyClicks(field->field(), QStringLiteral("Zz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == QStringList {QStringLiteral("Not found")}; }, 5000));
+
+    w.cities->failure = QStringLiteral("database disk image is malformed");
+    QTest::keyClicks(field->field(), QStringLiteral("z"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return rows() == QStringList {QStringLiteral("The list of places cannot be read.")}; }, 5000))
+        << rows().join(QLatin1Char('|')).toStdString();
 }
 
 TEST(CityScreen, ASpecialisationOfAnotherLanguageIsShownAsOther)

@@ -3,6 +3,7 @@
 #include "core/helpers/account_rules.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
+#include "ui/screens/account/account_page.h"
 #include "ui/screens/account/account_widgets.h"
 #include "ui/screens/account/complete_profile_screen.h"
 #include "ui/screens/account/max_auth_waiting_screen.h"
@@ -15,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +87,8 @@ TEST(UserLogin, RefusedLoginShowsTheTextAndAllowsARetry)
     login->login();
     EXPECT_EQ(login->phoneField()->error(), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.requestsTo(QStringLiteral("login")) == 1; }, 5000));
-    EXPECT_TRUE(w.waitForSnack().startsWith(QStringLiteral("wrong_login_or_password")));
+    // A server failure is no wrong password.
+    EXPECT_EQ(w.waitForSnack(), QStringLiteral("503 down"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !login->isBusy(); }, 5000));
 
     login->setPasswordFormShown(true);
@@ -264,7 +267,7 @@ TEST(UserRegister, AnIdZeroConfirmationStoresNothingAndShowsTheError)
     auto* confirm = w.open(new UserConfirm(QStringLiteral("+7 (900) 123 45 67"), sms));
     type(confirm->codeField(), QStringLiteral("1111"));
     confirm->onConfirm();
-    EXPECT_EQ(w.waitForSnack(), QStringLiteral("phone_confirmation_error"));
+    EXPECT_EQ(w.waitForSnack(), currentAppLocalizations(confirm)->phone_confirmation_error());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !confirm->isLoading(); }, 5000));
     EXPECT_FALSE(w.bloc().user().has_value());
     EXPECT_FALSE(w.prefs.store->containsKey(QStringLiteral("user")));
@@ -296,6 +299,44 @@ TEST(UserRegister, TheTermsLinkOpensTheConfiguredAddress)
     Q_EMIT page->agreementLink()->linkActivated(QStringLiteral("agreement"));
     EXPECT_EQ(w.launcher->opened, QStringList {QStringLiteral("https://tarvik.example/agreement")});
     qunsetenv("TARVIK_AGREEMENT_URL");
+}
+
+// What a failed account action shows, in both languages: never a message key.
+TEST(AccountErrors, NetworkFailuresRefusalsAndServerTextsEachHaveTheirText)
+{
+    struct Case {
+        const char* name;
+        UserErrorState error;
+        QString (AppLocalizations::*expected)() const; // null: the server's text
+    };
+    const Case cases[] = {
+        {"network", {QStringLiteral("Host api.tarvik.app not found"), true}, &AppLocalizations::ai_error_network},
+        {"refused", {QStringLiteral("wrong_login_or_password")}, &AppLocalizations::wrong_login_or_password},
+        {"phone taken", {QStringLiteral("phone_already_exists")}, &AppLocalizations::phone_already_exists},
+        {"not confirmed", {QStringLiteral("phone_confirmation_error")}, &AppLocalizations::phone_confirmation_error},
+        {"no text", {QStringLiteral(" ")}, &AppLocalizations::account_request_failed},
+        {"server text", {QStringLiteral("Неверный код")}, nullptr},
+    };
+    for (const char* language : {"en", "ru"}) {
+        const auto l10n = loadAppLocalizations(QString::fromLatin1(language));
+        for (const Case& c : cases) {
+            const QString shown = AccountScreens::errorText(*l10n, c.error);
+            EXPECT_EQ(shown, c.expected ? ((*l10n).*c.expected)() : c.error.message) << language << " " << c.name;
+            EXPECT_FALSE(shown.contains(QLatin1Char('_'))) << language << " " << c.name;
+        }
+    }
+}
+
+// Login over a connection that fails names the network, not the password.
+TEST(UserLogin, ANetworkFailureShowsTheNetworkMessage)
+{
+    AccountWindow w;
+    auto* login = w.open(new UserLogin());
+    ASSERT_TRUE(waitForCountry(login));
+    for (QTcpServer* listening : w.server.server.servers())
+        listening->close(); // the server is gone: the connection is refused
+    login->login();
+    EXPECT_EQ(w.waitForSnack(), currentAppLocalizations(login)->ai_error_network());
 }
 
 TEST(UserPassword, TwoStagesAndBackToTheLogin)
@@ -331,10 +372,17 @@ TEST(UserPassword, BackKeepsASignedInUser)
     w.server.replies[QStringLiteral("login")] = {200, kUserJson};
     w.bloc().add(UserLoginEvent {QStringLiteral("+7 (900) 123 45 67"), QStringLiteral("secret")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.bloc().user().has_value(); }, 5000));
-    auto* page = w.open(new UserPassword());
+    // Opened from the account page, back returns there, signed in.
+    auto* account = w.open(new AccountPage());
+    account->showSettings(QStringLiteral("password"));
+    ASSERT_TRUE(w.waitForRoute(QStringLiteral("user_password")));
+    auto* page = qobject_cast<UserPassword*>(w.navigator()->currentPage());
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitForCountry(page));
+    const int depth = w.navigator()->depth();
     page->back();
-    ASSERT_TRUE(w.waitForRoute(QStringLiteral("user_login")));
+    EXPECT_EQ(w.navigator()->currentPage(), account);
+    EXPECT_EQ(w.navigator()->depth(), depth - 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.bloc().user().has_value());
     EXPECT_TRUE(w.prefs.store->containsKey(QStringLiteral("user")));

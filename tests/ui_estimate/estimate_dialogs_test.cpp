@@ -6,6 +6,7 @@
 #include "core/helpers/number_helper.h"
 #include "core/helpers/pdf/pdf_flow.h"
 #include "core/helpers/room_geometry.h"
+#include "core/services/clock.h"
 #include "core/services/save_dialog.h"
 #include "domain/entities/hole_entity.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,13 @@ protected:
         w.nav()->push(send);
         QCoreApplication::processEvents();
         return send;
+    }
+
+    // The text of the newest snack bar.
+    QString lastSnack() const
+    {
+        const auto bars = w.window->findChildren<QLabel*>(QStringLiteral("snackBar"));
+        return bars.isEmpty() ? QString() : bars.last()->text();
     }
 
     EstimateWindow w;
@@ -111,6 +120,15 @@ TEST_F(EstimateDialogsTest, SendScreenOpensWithTheProjectsNumberAndDateAndReadsT
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().title, currentAppLocalizations(send)->calc_error());
     EXPECT_EQ(asked.first().text, QStringLiteral("disk full"));
+
+    // A written spreadsheet says where it is; a failed hand-on is a plain notice.
+    const QString xlsx = QDir::temp().filePath(QStringLiteral("estimate.xlsx"));
+    w.estimate->emitState(EstimateGeneratedState {xlsx});
+    EXPECT_EQ(lastSnack(), currentAppLocalizations(send)->document_saved_to(QDir::toNativeSeparators(xlsx)));
+    w.estimate->emitState(EstimateShareFailedState {xlsx, QStringLiteral("no opener")});
+    const QList<MessageBox::Asked> notices = MessageBox::takeAsked();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().title, currentAppLocalizations(send)->document_open_failed_title());
 }
 
 TEST_F(EstimateDialogsTest, TheDatePickerIsRussianWithinItsRangeAndWritesThePickedDate)
@@ -150,6 +168,17 @@ TEST_F(EstimateDialogsTest, PdfOpensTheViewerWhichShowsTheFileAnErrorOrClosesOnC
     w.estimate->emitState(EstimateGeneratedState {pdf});
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->mode() == DocumentViewerPage::Mode::Document; }, 5000));
     EXPECT_EQ(viewer->document()->pageCount(), 1);
+    // Where the file was saved is said; a failed hand-on after that is a notice of its
+    // own and the document stays shown.
+    EXPECT_EQ(lastSnack(), currentAppLocalizations(viewer)->document_saved_to(QDir::toNativeSeparators(pdf)));
+    MessageBox::takeAsked();
+    w.estimate->emitState(EstimateShareFailedState {pdf, QStringLiteral("no opener")});
+    const QList<MessageBox::Asked> notices = MessageBox::takeAsked();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().title, currentAppLocalizations(viewer)->document_open_failed_title());
+    EXPECT_TRUE(notices.first().text.contains(QDir::toNativeSeparators(pdf)));
+    EXPECT_FALSE(notices.first().text.contains(QStringLiteral("no opener")));
+    EXPECT_EQ(viewer->mode(), DocumentViewerPage::Mode::Document);
 
     // A later failure shows the error view; its button closes the viewer.
     w.estimate->emitState(EstimateErrorState {QStringLiteral("no room")});
@@ -280,7 +309,7 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     user.id = 1;
     user.name = QStringLiteral("Анна");
     TestAwait::await(preferences->setUser(user));
-    EstimateBloc::ExportServices services {dialog, share, preferences, folder.path()};
+    EstimateBloc::ExportServices services {dialog, share, preferences, folder.path(), std::make_shared<SystemClock>()};
     std::shared_ptr<EstimateBloc> real = makeStateHolder<EstimateBloc>(*w.provider, services);
     w.container->locator().registerFactory<EstimateBloc>([real](ServiceLocator&) { return real; });
 

@@ -7,13 +7,16 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,84 @@ TEST_F(ProjectEditTest, AProjectThatCannotBeLoadedShowsTheErrorAndCloses)
     w.window->navigator()->pushNamed(QStringLiteral("projects/edit"), QVariantMap {{QStringLiteral("id"), 9999}});
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->depth() == 1; }, 5000));
     EXPECT_EQ(MessageBox::takeAsked().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Each way back out of a form with changes asks "Save changes?"; a form without
+// changes closes at once.
+TEST_F(ProjectEditTest, LeavingWithChangesAsksFirst)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProjectEditScreen*)> back;
+    };
+    const auto escape
+        = [](ProjectEditScreen* form) { QTest::keyClick(form->line(QStringLiteral("clientName")), Qt::Key_Escape); };
+    const auto barBack = [](ProjectEditScreen* form) { form->bar()->backButton()->click(); };
+    const auto mouseBack = [this](ProjectEditScreen*) {
+        QTest::mouseClick(w.window.get(), Qt::BackButton, Qt::NoModifier, QPoint(5, 5));
+    };
+    const std::vector<Case> ways {{"Esc", escape}, {"back button", barBack}, {"mouse back", mouseBack}};
+    const qint64 id = w.addProject(QStringLiteral("Kept"));
+    for (const Case& way : ways) {
+        SCOPED_TRACE(way.name);
+        MessageBox::takeAsked();
+        const QString storedName = stored(id)->clientName.value_or(QString());
+        ProjectEditScreen* form = open(QVariantMap {{QStringLiteral("id"), id}});
+        const int depth = w.window->navigator()->depth();
+
+        // Unchanged: closes without a question.
+        way.back(form);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->depth() == depth - 1; }, 5000));
+        EXPECT_TRUE(MessageBox::takeAsked().isEmpty());
+
+        // Changed, then the question is dismissed: the typed text stays.
+        form = open(QVariantMap {{QStringLiteral("id"), id}});
+        form->line(QStringLiteral("clientName"))->clear();
+        form->line(QStringLiteral("clientName"))->setFocus();
+        QTest::keyClicks(form->line(QStringLiteral("clientName")), QStringLiteral("Ivan"));
+        MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+        way.back(form);
+        EXPECT_EQ(MessageBox::takeAskedTitles(), QStringList {form->l10n()->save_changes_question()});
+        EXPECT_EQ(current(), form);
+        EXPECT_EQ(form->line(QStringLiteral("clientName"))->text(), QStringLiteral("Ivan"));
+
+        // Declined: the form closes and nothing is stored.
+        MessageBox::setNextAnswer(MessageBox::Answer::Decline);
+        way.back(form);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->depth() == depth - 1; }, 5000));
+        EXPECT_EQ(stored(id)->clientName.value_or(QString()), storedName);
+    }
+
+    // Confirmed: the typed text is stored and the project page opens.
+    ProjectEditScreen* form = open(QVariantMap {{QStringLiteral("id"), id}});
+    form->legalChoice()->setChecked(true);
+    form->contractSwitch()->setChecked(true);
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    escape(form);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
+    EXPECT_EQ(stored(id)->hasContract, 1);
+}
+
+// Esc on an open suggestion list closes the list only.
+TEST_F(ProjectEditTest, EscClosesASuggestionListFirst)
+{
+    ProjectEditScreen* form = open();
+    QLineEdit* street = form->line(QStringLiteral("street"));
+    auto* completer = new QCompleter(QStringList {QStringLiteral("Lenina"), QStringLiteral("Lesnaya")}, street);
+    street->setCompleter(completer);
+    street->setFocus();
+    QTest::keyClicks(street, QStringLiteral("Le"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000));
+    MessageBox::takeAsked();
+    QTest::keyClick(completer->popup(), Qt::Key_Escape);
+    EXPECT_FALSE(completer->popup()->isVisible());
+    EXPECT_EQ(current(), form);
+    EXPECT_TRUE(MessageBox::takeAsked().isEmpty());
 }
 
 } // namespace

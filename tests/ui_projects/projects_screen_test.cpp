@@ -279,3 +279,23 @@ TEST_F(ProjectsScreenTest, ABackActionLeavesOnlyWhenRepeatedWhileTapToExitShows)
 }
 
 } // namespace
+
+// A list that cannot be read ends in its error text, not on the loader for ever.
+TEST_F(ProjectsScreenTest, AReadFailureShowsTheErrorInsteadOfTheLoader)
+{
+    TestDatabase::exec(*w.provider, QStringLiteral("ALTER TABLE Project RENAME TO ProjectGone"));
+    w.window->show();
+    w.window->start(QStringLiteral("projects"));
+    auto* screen = qobject_cast<ProjectsScreen*>(w.window->navigator()->currentPage());
+    ASSERT_NE(screen, nullptr);
+    QLabel* error = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            error = screen->findChild<QLabel*>(QStringLiteral("errorText"));
+            return error != nullptr;
+        },
+        5000));
+    EXPECT_FALSE(screen->showsLoader());
+    EXPECT_TRUE(error->text().startsWith(screen->l10n()->list_read_failed())) << error->text().toStdString();
+    EXPECT_TRUE(error->text().contains(QStringLiteral("Project"))) << error->text().toStdString();
+}

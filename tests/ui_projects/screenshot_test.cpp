@@ -7,17 +7,20 @@
 #include "constants/constants.h"
 #include "core/services/lumora_pro_exporter.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/themes/theme.h"
+#include "ui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 
@@ -82,6 +85,14 @@ TEST(ProjectsScreenshots, RenderPages)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isLoading(); }, 5000));
         QApplication::processEvents();
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit") + suffix));
+        {
+            const auto loc = edit->l10n();
+            std::unique_ptr<QMessageBox> ask(MessageBox::askToSaveDialog(
+                edit, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel()));
+            ask->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(ask->grab().save(folder + QStringLiteral("/project_edit_leave") + suffix));
+        }
         edit->contractSwitch()->setChecked(true);
         w.window->resize(420, 1500);
         QApplication::processEvents();

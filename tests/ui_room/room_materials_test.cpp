@@ -2,6 +2,7 @@
 
 #include "data/repository/setting_material_repository.h"
 #include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_materials_widget.h"
 #include "ui/widgets/network_picture.h"
@@ -87,6 +88,38 @@ TEST_F(RoomMaterialsTest, TypedMaterialsNeedAUnitAndAReadableCount)
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     tab->deleteAll();
     EXPECT_EQ(lines(), 0);
+}
+
+// A line reads as what is bought: the whole units, the unit price and their cost.
+TEST_F(RoomMaterialsTest, ALineShowsUnitsTimesPriceAndTheirCost)
+{
+    w.scope->language().setLanguage(QStringLiteral("ru"));
+    RoomMaterialsWidget* tab = openMaterials();
+    ASSERT_NE(tab, nullptr);
+    const std::vector<std::pair<double, double>> lines {{9.4, 720}, {0.1 + 2.7 + 0.2, 100}}; // count, price
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        w.bloc()->add(
+            RoomEditMaterialAddNewEvent {QStringLiteral("Материал %1").arg(i), 0, lines[i].second, lines[i].first});
+    w.settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lineCards().size() == int(lines.size()); }, 5000));
+    const auto shown = [&] {
+        QStringList texts;
+        for (QWidget* card : tab->lineCards())
+            texts << card->findChild<QLabel*>(QStringLiteral("materialSubtitle"))
+                         ->text()
+                         .replace(QChar(0x00A0), QLatin1Char(' '))
+                         .replace(QChar(0x202F), QLatin1Char(' '));
+        return texts;
+    };
+    EXPECT_EQ(shown(),
+        (QStringList {QStringLiteral("10,00 kg × 720,00 ₽ = 7 200,00 ₽"),
+            QStringLiteral("3,00 kg × 100,00 ₽ = 300,00 ₽")}));
+    // The unit is the line's own text; the numbers follow the interface language.
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lineCards().size() == int(lines.size()); }, 5000));
+    EXPECT_EQ(shown(),
+        (QStringList {QStringLiteral("10.00 kg × ₽720.00 = ₽7,200.00"),
+            QStringLiteral("3.00 kg × ₽100.00 = ₽300.00")}));
 }
 
 TEST_F(RoomMaterialsTest, ARetailerProductIsStoredInTheCatalogueBeforeItIsChosen)

@@ -1,6 +1,7 @@
 #include "settings_fakes.h"
 
 #include "await_task.h"
+#include "bloc/city/city_bloc.h"
 #include "constants/constants.h"
 #include "constants/stored_settings.h"
 #include "core/services/company_logo.h"
@@ -185,6 +186,23 @@ TEST(SettingsScreen, FreshInstallationAndEveryShowAsksForASettingsSync)
     const NightThemeEntity night = await(storage->getNightTheme());
     EXPECT_EQ(night.from, std::optional<int>(22));
     EXPECT_EQ(night.to, std::optional<int>(6));
+}
+
+TEST(SettingsScreen, ShowsTheCityJustChosenOnTheCityPage)
+{
+    SettingsWindow w;
+    SettingsScreen* hub = openHub(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub->themeLoaded(); }, 5000));
+    EXPECT_EQ(hub->entry(QStringLiteral("city"))->value(), w.scope->localizations()->not_selected());
+
+    // What the city page does on a choice: store it, then ask the shared holder again.
+    for (const char* name : {"Коломна", "Тверь"}) {
+        await(w.prefs.storage()->setCity(CityEntity {QStringLiteral("g"), QString::fromUtf8(name), {}, {}}));
+        w.scope->holder<CityBloc>()->add(CitySelectedInitEvent {});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return hub->entry(QStringLiteral("city"))->value() == QString::fromUtf8(name); }, 5000))
+            << name;
+    }
 }
 
 TEST(SettingsDetailsScreen, SaveStoresTheRecordBeforeTheSyncAndReportsOnce)

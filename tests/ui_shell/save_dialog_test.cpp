@@ -38,7 +38,9 @@ TEST(QtSaveDialogTest, GivesTheChosenPathOrNoneAndAlwaysResumes)
     QtSaveDialog saveDialog(&window);
     const QString target = QDir(folder.path()).filePath(QStringLiteral("estimate.pdf"));
 
+    QStringList filters;
     answerNextDialog([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
         dialog->selectFile(target);
         static_cast<QDialog*>(dialog)->accept(); // as the Save button does
@@ -46,6 +48,9 @@ TEST(QtSaveDialogTest, GivesTheChosenPathOrNoneAndAlwaysResumes)
     const auto chosen
         = TestAwait::await(saveDialog.chooseSavePath(QStringLiteral("Save"), QStringLiteral("estimate.pdf")), 5000);
     ASSERT_TRUE(chosen);
+    // The document's own type is what the dialog offers first.
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.first(), QStringLiteral("PDF (*.pdf)"));
     EXPECT_EQ(QFileInfo(*chosen).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
     EXPECT_FALSE(QFileInfo::exists(target)); // only a path: the writer creates the file
 

@@ -17,6 +17,7 @@
 #include "ui/services/web_view_environment.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/toolkit_translations.h"
+#include "ui/widgets/cross_fade.h"
 #include "ui/widgets/haptic_tap_listener.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,8 +207,18 @@ TEST_F(ShellRootTest, ScopeSharesHoldersAndKeepsThemAcrossThemeChanges)
     EXPECT_TRUE(prefs.store->containsKey(QStringLiteral("Unit")));
     MainDataProvider* provider = scope->mainDataProvider();
 
+    EXPECT_EQ(app.window()->findChild<CrossFade*>(), nullptr) << "the first theme does not fade";
     theme.saveSettings(NightThemeEntity {true, false, 0, 23});
     EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(Qt::black));
+    // The window's old picture lies over the new theme and fades out by itself.
+    QPointer<CrossFade> fade = app.window()->findChild<CrossFade*>();
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->duration(), MyApp::kThemeFadeMs);
+    EXPECT_EQ(fade->geometry(), app.window()->rect());
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fade.isNull(); }, 5000));
+    theme.saveSettings(NightThemeEntity {true, false, 3, 23});
+    EXPECT_EQ(app.window()->findChild<CrossFade*>(), nullptr) << "the same theme again: nothing fades";
     EXPECT_EQ(scope->holder<Holder>(), a);
     EXPECT_EQ(scope->preferencesCubit(), cubit);
     EXPECT_EQ(scope->mainDataProvider(), provider);

@@ -139,14 +139,15 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
         const char* tapped;
         bool replaces;
     };
-    for (const Case& c : {Case {"settings", "settings", false}, Case {"settings", "about", true},
-             Case {"/", "projects", true}, Case {"settings/rooms", "settings/steps", true}}) {
+    for (const Case& c :
+        {Case {"settings", "settings", false}, Case {"settings", "about", true}, Case {"/", "projects", true},
+            Case {"settings/rooms", "settings/steps", true}, Case {"settings/steps", "settings/rooms", true}}) {
         StartWindow w;
         HostPage* host = openHost(w, QString::fromLatin1(c.host));
         int selected = 0;
         for (DrawerEntry* entry : host->drawer->entries())
             selected += entry->isSelected();
-        EXPECT_EQ(selected, QLatin1String(c.host) == QLatin1String("settings") ? 1 : 0) << c.host;
+        EXPECT_EQ(selected, QLatin1String(c.host) == QLatin1String("/") ? 0 : 1) << c.host;
         EXPECT_GE(w.session->refreshes, 1) << "opening the menu refreshes the user";
         DrawerEntry* entry = host->drawer->entry(QString::fromLatin1(c.tapped));
         ASSERT_NE(entry, nullptr);

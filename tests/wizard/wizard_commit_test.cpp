@@ -4,6 +4,7 @@
 #include "wizard_fixture.h"
 
 #include "bloc/project/project_bloc.h"
+#include "bloc/room_edit/room_edit_bloc.h"
 #include "data/repository/project_repository.h"
 
 using namespace WizardFixture;
@@ -130,6 +131,50 @@ TEST(WizardCommit, WritesTheWholeProject)
     const std::optional<ProjectEntity> after = await(ProjectRepository(*c.provider).getProject(*id));
     EXPECT_NEAR(after->workSum, workSum, 1e-6);
     EXPECT_NEAR(after->projectSum, workSum + materialSum, 1e-6);
+}
+
+// The room's section headings carry their works' count and sum, stored and as the
+// room editor's works tab shows them on its first open.
+TEST(WizardCommit, SectionHeadingsCountTheirWorksFromTheFirstOpen)
+{
+    CommitCase c;
+    const std::optional<qint64> id = await(c.cubit->commit());
+    ASSERT_TRUE(id);
+    const qint64 roomId = rows(c, QStringLiteral("SELECT id FROM Room WHERE project = ?"), {*id})
+                              .front()
+                              .value(QStringLiteral("id"))
+                              .toLongLong();
+    const double walls = 12.0 * 100.0 + 12.0 * 50.0;
+    const auto headings = [](const QList<ApplicabilityEntity>& list) {
+        QStringList out;
+        for (const ApplicabilityEntity& heading : list)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(heading.applicability_uuid.value_or(QString()))
+                       .arg(heading.count.value_or(-1))
+                       .arg(heading.sum.value_or(-1));
+        return out;
+    };
+    const QStringList expected {QStringLiteral("walls 3 %1").arg(walls), QStringLiteral("empty 0 0")};
+
+    QList<ApplicabilityEntity> stored;
+    for (const SqlRow& row : rows(c,
+             QStringLiteral("SELECT applicability_uuid, count, sum FROM WorkApplicability WHERE room = ? ORDER BY id"),
+             {roomId})) {
+        ApplicabilityEntity heading;
+        heading.applicability_uuid = row.value(QStringLiteral("applicability_uuid")).toString();
+        heading.count = row.value(QStringLiteral("count")).toLongLong();
+        heading.sum = row.value(QStringLiteral("sum")).toDouble();
+        stored << heading;
+    }
+    EXPECT_EQ(headings(stored), expected);
+
+    // Headings stored stale (as a room written elsewhere may have them) are recounted.
+    TestDatabase::exec(*c.provider, QStringLiteral("UPDATE WorkApplicability SET count = 0, sum = 0"));
+    auto room = makeStateHolder<RoomEditBloc>(*c.provider);
+    room->add(RoomEditInitEvent {*id, roomId});
+    room->add(RoomEditWorksInitEvent {});
+    ASSERT_TRUE(TestAwait::idle(room));
+    EXPECT_EQ(headings(*room->applicabilities()), expected);
 }
 
 TEST(WizardCommit, OutlineAndTitle)

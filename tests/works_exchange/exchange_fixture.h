@@ -16,6 +16,34 @@
 
 enum class Format { Json, Excel };
 
+inline QStringList busyTexts(const std::vector<SettingWorkState>& states)
+{
+    QStringList texts;
+    for (const SettingWorkState& state : states)
+        if (const auto* busy = std::get_if<SettingWorkBusyAlert>(&state))
+            texts << busy->text;
+    return texts;
+}
+
+// The kinds of the states after the last busy state: how the import ended.
+inline QStringList ending(const std::vector<SettingWorkState>& states)
+{
+    QStringList kinds;
+    for (const SettingWorkState& state : states) {
+        if (std::holds_alternative<SettingWorkBusyAlert>(state))
+            kinds.clear();
+        else if (std::holds_alternative<SettingWorkBusyAlertClose>(state))
+            kinds << QStringLiteral("close");
+        else if (std::holds_alternative<SettingWorkImportDoneState>(state))
+            kinds << QStringLiteral("done");
+        else if (std::holds_alternative<SettingWorkApplicabilitiesInitState>(state))
+            kinds << QStringLiteral("sections");
+        else if (std::holds_alternative<SettingWorkErrorState>(state))
+            kinds << QStringLiteral("error");
+    }
+    return kinds;
+}
+
 class Exchange : public CatalogueDatabase {
 protected:
     void SetUp() override

@@ -1,15 +1,18 @@
 // The works catalogue file exchange end to end: the holder, a real database, real
 // files, fake dialogs and share sheet.
 #include "exchange_fixture.h"
+#include "room_rectangle.h"
+#include "workbook_bytes.h"
 
+#include "bloc/room_edit/room_edit_bloc.h"
 #include "core/exchange/works_json_file.h"
 #include "core/exchange/works_xlsx_file.h"
 #include "core/exchange/xlsx_reader.h"
+#include "data/repository/project_repository.h"
 #include "data/repository/setting_applicability_repository.h"
+#include "data/repository/setting_work_repository.h"
 
 #include <nlohmann/json.hpp>
-
-#include <zlib.h>
 
 namespace {
 
@@ -27,118 +30,6 @@ std::vector<std::string> keysOf(const Json& object)
     for (const auto& item : object.items())
         keys.push_back(item.key());
     return keys;
-}
-
-QStringList busyTexts(const std::vector<SettingWorkState>& states)
-{
-    QStringList texts;
-    for (const SettingWorkState& state : states)
-        if (const auto* busy = std::get_if<SettingWorkBusyAlert>(&state))
-            texts << busy->text;
-    return texts;
-}
-
-// The kinds of the states after the last busy state: how the import ended.
-QStringList ending(const std::vector<SettingWorkState>& states)
-{
-    QStringList kinds;
-    for (const SettingWorkState& state : states) {
-        if (std::holds_alternative<SettingWorkBusyAlert>(state))
-            kinds.clear();
-        else if (std::holds_alternative<SettingWorkBusyAlertClose>(state))
-            kinds << QStringLiteral("close");
-        else if (std::holds_alternative<SettingWorkImportDoneState>(state))
-            kinds << QStringLiteral("done");
-        else if (std::holds_alternative<SettingWorkApplicabilitiesInitState>(state))
-            kinds << QStringLiteral("sections");
-        else if (std::holds_alternative<SettingWorkErrorState>(state))
-            kinds << QStringLiteral("error");
-    }
-    return kinds;
-}
-
-void put16(QByteArray& out, quint16 v)
-{
-    out.append(char(v & 0xFF)).append(char(v >> 8));
-}
-void put32(QByteArray& out, quint32 v)
-{
-    put16(out, quint16(v & 0xFFFF));
-    put16(out, quint16(v >> 16));
-}
-
-// A workbook zipped by hand from its parts, stored without compression.
-QByteArray zipParts(const std::vector<std::pair<QString, QByteArray>>& parts)
-{
-    QByteArray zip;
-    QByteArray directory;
-    for (const auto& [name, data] : parts) {
-        const QByteArray fileName = name.toUtf8();
-        const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-        const quint32 offset = quint32(zip.size());
-        const auto common = [&](QByteArray& out) {
-            put16(out, 20); // version needed
-            put16(out, 0); // flags
-            put16(out, 0); // stored
-            put32(out, 0); // time and date
-            put32(out, crc);
-            put32(out, quint32(data.size()));
-            put32(out, quint32(data.size()));
-            put16(out, quint16(fileName.size()));
-            put16(out, 0); // extra
-        };
-        put32(zip, 0x04034b50);
-        common(zip);
-        zip += fileName + data;
-        put32(directory, 0x02014b50);
-        put16(directory, 20); // made by
-        common(directory);
-        put16(directory, 0); // comment
-        put16(directory, 0); // disk
-        put16(directory, 0); // internal attributes
-        put32(directory, 0); // external attributes
-        put32(directory, offset);
-        directory += fileName;
-    }
-    const quint32 directoryOffset = quint32(zip.size());
-    zip += directory;
-    put32(zip, 0x06054b50);
-    put32(zip, 0);
-    put16(zip, quint16(parts.size()));
-    put16(zip, quint16(parts.size()));
-    put32(zip, quint32(directory.size()));
-    put32(zip, directoryOffset);
-    put16(zip, 0);
-    return zip;
-}
-
-QByteArray workbookOf(
-    const QStringList& sheetNames, const QList<QByteArray>& sheetRows, const QByteArray& sharedStrings)
-{
-    QByteArray workbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
-    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    std::vector<std::pair<QString, QByteArray>> parts;
-    for (int i = 0; i < sheetNames.size(); ++i) {
-        const QByteArray id = QByteArray::number(i + 1);
-        workbook += "<sheet name=\"" + sheetNames[i].toUtf8() + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
-        rels += "<Relationship Id=\"rId" + id
-            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-              "Target=\"worksheets/sheet"
-            + id + ".xml\"/>";
-        parts.emplace_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
-            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetRows[i]
-                + "</sheetData></worksheet>");
-    }
-    workbook += "</sheets></workbook>";
-    rels += "<Relationship Id=\"rIdS\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-            "Target=\"sharedStrings.xml\"/></Relationships>";
-    parts.emplace_back(QStringLiteral("xl/workbook.xml"), workbook);
-    parts.emplace_back(QStringLiteral("xl/_rels/workbook.xml.rels"), rels);
-    parts.emplace_back(QStringLiteral("xl/sharedStrings.xml"),
-        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStrings + "</sst>");
-    return zipParts(parts);
 }
 
 QByteArray inlineCell(const char* ref, const QString& text)
@@ -349,16 +240,18 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
         const char* mode;
         QStringList sections;
         QStringList deleted;
+        const char* summary; // what the write did, not what was marked
     };
     const std::vector<Case> cases {
         {"replace",
             {QStringLiteral("s-keep|Новое имя"), QStringLiteral("s-kept-by-file"), QStringLiteral("s-new|Новый"),
                 QStringLiteral("s-room")},
-            {QStringLiteral("s-unused"), QStringLiteral("s-catalogue")}},
+            {QStringLiteral("s-unused"), QStringLiteral("s-catalogue")},
+            "Applicabilities overwritten: imported=2, deleted=2, keptBecauseProjects=1, total=4"},
         {"insert",
             {QStringLiteral("s-catalogue"), QStringLiteral("s-keep|Новое имя"), QStringLiteral("s-kept-by-file"),
                 QStringLiteral("s-new|Новый"), QStringLiteral("s-room"), QStringLiteral("s-unused")},
-            {}},
+            {}, "Applicabilities overwritten: imported=2, deleted=0, keptBecauseProjects=0, total=6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -373,8 +266,16 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
         exec(QStringLiteral("INSERT INTO Work (title, applicability_uuid) VALUES ('room work', 's-room')"));
         addWork(QStringLiteral("w-stored"), QStringLiteral("Своя"), QStringLiteral("s-catalogue"));
 
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
         const auto states = importFrom(Format::Json, QString::fromLatin1(c.mode), path);
+        qInstallMessageHandler(previous);
         EXPECT_FALSE(find<SettingWorkErrorState>(states));
+        EXPECT_EQ(lines.filter(QStringLiteral("Applicabilities overwritten")),
+            QStringList {QStringLiteral("[SettingWorkImport] ") + QString::fromLatin1(c.summary)})
+            << lines.join(QLatin1Char('\n')).toStdString();
         QStringList sections;
         for (const SqlRow& row : query(QStringLiteral("SELECT uuid, title FROM SettingApplicability ORDER BY uuid"))) {
             const QString title = row.value(QStringLiteral("title")).toString();
@@ -400,13 +301,22 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
             + inlineCell("F2", QStringLiteral("сто")) + "</row>"},
         QByteArray());
     const QByteArray headerOnly = workbookOf({QStringLiteral("Стены")}, {header()}, QByteArray());
+    const QByteArray badValue = R"({"works":[{"title":"Грунтование","uuid":"w-1","price":10.0},)"
+                                R"({"title":"Шпаклёвка","uuid":"w-2","price":"abc"}],"applicabilities":[]})";
+    const QByteArray badNorm
+        = R"([{"title":"Грунтование","uuid":"w-1","materials":[)"
+          R"({"consumption":0.1,"unit":1.0,"settingMaterialObject":{"title":"Грунт","price":[]}}]}])";
     struct Case {
         const char* name;
         Format format;
         const char* mode;
         QByteArray bytes;
+        QStringList named = {}; // what the message must name
     };
     const std::vector<Case> cases {
+        {"one malformed value", Format::Json, "replace", badValue, {"№ 2", "«Шпаклёвка»", "\"price\"", "«abc»"}},
+        {"a malformed norm material", Format::Json, "merge", badNorm,
+            {"«Грунтование»", "\"materials[0].settingMaterialObject.price\""}},
         {"not UTF-8", Format::Json, "insert", QByteArray("[{\"title\":\"\xff\xfe\"}]")},
         {"not JSON", Format::Json, "insert", QByteArray("{\"works\": [")},
         {"number root", Format::Json, "insert", QByteArray("42")},
@@ -414,7 +324,7 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
         {"replace with no work", Format::Json, "replace", QByteArray("[]")},
         {"replace with no readable work", Format::Json, "replace", QByteArray("[1, {\"title\": 5}]")},
         {"not a zip", Format::Excel, "insert", QByteArray("PK but not really")},
-        {"malformed price", Format::Excel, "merge", badPrice},
+        {"malformed price", Format::Excel, "merge", badPrice, {"«Штукатурка»", "F2", "«сто»"}},
         {"replace with an empty sheet", Format::Excel, "replace", headerOnly},
         {"unknown mode", Format::Json, "wipe", QByteArray("[]")},
     };
@@ -428,6 +338,8 @@ TEST_F(Exchange, UnusableFilesChangeNothing)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->operation, QStringLiteral("import"));
         EXPECT_FALSE(error->message.isEmpty());
+        for (const QString& part : c.named)
+            EXPECT_TRUE(error->message.contains(part)) << error->message.toStdString();
         EXPECT_EQ(everything(), before);
     }
     // A cancelled dialog ends quietly.
@@ -560,6 +472,112 @@ TEST_F(Exchange, WorkbookImportReadsHandMadeSheetsByTheirRowNumbers)
         }));
     EXPECT_EQ(column(QStringLiteral("SELECT title || '|' || price FROM SettingMaterial")),
         QStringList {QStringLiteral("Клей|7.25")});
+}
+
+// A room whose lines name catalogue works, driven through the room editor.
+class RoomAfterImport : public Exchange {
+protected:
+    void SetUp() override
+    {
+        Exchange::SetUp();
+        seedCatalogue();
+        ASSERT_TRUE(recorder->waitFor<SettingWorkApplicabilitiesInitState>(
+            (bloc->add(SettingWorkApplicabilitiesInitEvent {}), recorder->states.size())));
+        ProjectFields p;
+        p.title = QStringLiteral("Flat");
+        ProjectEntity project(p);
+        projectId = TestAwait::await(ProjectRepository(*provider).insertProject(project));
+    }
+
+    void send(RoomEditBloc& room, RoomEditEvent event)
+    {
+        room.add(std::move(event));
+        ASSERT_TRUE(TestAwait::idle(room));
+    }
+    SettingWorkEntity stored(const char* uuid)
+    {
+        const qint64 id
+            = value(QStringLiteral("SELECT id FROM SettingWork WHERE uuid = ?"), {QString::fromLatin1(uuid)})
+                  .toLongLong();
+        return *TestAwait::await(SettingWorkRepository(*provider).getById(id));
+    }
+
+    // A room of 4 x 3 x 2.5 with plastering (by wall area: 35) and a screed of 12,
+    // saved: glue 35 x 1.5 + 12 x 3 = 88.5, primer 35 x 0.2 / 2 = 3.5.
+    qint64 makeRoom()
+    {
+        auto room = makeStateHolder<RoomEditBloc>(*provider);
+        send(*room, RoomEditInitEvent {projectId, std::nullopt});
+        send(*room, RoomEditTitleEvent {QStringLiteral("Hall")});
+        send(*room, rectangle(4, 3, 2.5));
+        send(*room, RoomEditWorkAddEvent {stored("w-plaster"), 1, 100, 1});
+        send(*room, RoomEditWorkAddEvent {stored("w-screed"), 1, 300.25, 12});
+        send(*room, RoomEditCalculateEvent {});
+        send(*room, RoomEditSaveEvent {});
+        return room->room()->id.value_or(0);
+    }
+    // Opens the room, makes it 5 x 3 x 2.5 (walls 40) and saves.
+    void resize(qint64 roomId)
+    {
+        auto room = makeStateHolder<RoomEditBloc>(*provider);
+        send(*room, RoomEditInitEvent {projectId, roomId});
+        send(*room, rectangle(5, 3, 2.5));
+        send(*room, RoomEditSaveEvent {});
+        EXPECT_TRUE(std::holds_alternative<RoomEditSaveState>(room->state()));
+    }
+    QStringList works(qint64 roomId)
+    {
+        return column(QStringLiteral("SELECT title || ' ' || count FROM Work WHERE room = ? ORDER BY id"), {roomId});
+    }
+    QStringList materials(qint64 roomId)
+    {
+        return column(
+            QStringLiteral("SELECT title || ' ' || count FROM Material WHERE room = ? ORDER BY id"), {roomId});
+    }
+
+    qint64 projectId = 0;
+};
+
+// The program's own export imported in "replace" keeps every room line linked to its
+// catalogue work, so the next change of size recounts works and materials.
+TEST_F(RoomAfterImport, ReplaceKeepsRoomLinesLinkedToTheirWorks)
+{
+    for (const Format format : {Format::Json, Format::Excel}) {
+        SCOPED_TRACE(format == Format::Json ? "json" : "xlsx");
+        exec(QStringLiteral("DELETE FROM Work"));
+        exec(QStringLiteral("DELETE FROM Material"));
+        const qint64 roomId = makeRoom();
+        ASSERT_EQ(materials(roomId), (QStringList {QStringLiteral("Клей 88.5"), QStringLiteral("Грунт 3.5")}));
+        const QString path
+            = exportTo(format, format == Format::Json ? QStringLiteral("w.json") : QStringLiteral("w.xlsx"));
+        const auto states = importFrom(format, QStringLiteral("replace"), path);
+        ASSERT_FALSE(find<SettingWorkErrorState>(states));
+
+        resize(roomId);
+        EXPECT_EQ(works(roomId), (QStringList {QStringLiteral("Штукатурка 40.0"), QStringLiteral("Стяжка 12.0")}));
+        EXPECT_EQ(materials(roomId), (QStringList {QStringLiteral("Клей 96.0"), QStringLiteral("Грунт 4.0")}));
+    }
+}
+
+// A file that really lacks a work a room uses: that line keeps its quantity, and the
+// material amounts it brought stay beside what the remaining works now need.
+TEST_F(RoomAfterImport, AWorkTheFileDropsLeavesItsRoomMaterialsInPlace)
+{
+    const qint64 roomId = makeRoom();
+    Json file = Json::parse(readAll(exportTo(Format::Json, QStringLiteral("w.json"))).toStdString());
+    Json kept = Json::array();
+    for (const Json& work : file["works"])
+        if (work["uuid"] != "w-plaster")
+            kept.push_back(work);
+    file["works"] = kept;
+    const auto states = importFrom(Format::Json, QStringLiteral("replace"),
+        writeFile(QStringLiteral("less.json"), QByteArray::fromStdString(file.dump())));
+    ASSERT_FALSE(find<SettingWorkErrorState>(states));
+    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SettingWork WHERE uuid = 'w-plaster'")).toInt(), 0);
+
+    resize(roomId);
+    EXPECT_EQ(works(roomId), (QStringList {QStringLiteral("Штукатурка 35.0"), QStringLiteral("Стяжка 12.0")}));
+    EXPECT_EQ(materials(roomId), (QStringList {QStringLiteral("Клей 88.5"), QStringLiteral("Грунт 3.5")}));
 }
 
 TEST(WorksXlsxFile, SheetNamesAreValidAndDistinct)

@@ -3,6 +3,7 @@
 #include "core/helpers/dev_log.h"
 #include "core/helpers/estimate_work_order.h"
 #include "core/helpers/uuid_generator.h"
+#include "core/services/clock.h"
 #include "core/services/project_totals.h"
 #include "data/dao/estimate_documents_dao.h"
 #include "data/repository/account_repository.h"
@@ -55,8 +56,19 @@ struct EstimateBloc::Services {
     EstimateDocumentsDao documents;
 };
 
+namespace {
+
+EstimateBloc::ExportServices withSystemClock()
+{
+    EstimateBloc::ExportServices services;
+    services.clock = std::make_shared<SystemClock>();
+    return services;
+}
+
+} // namespace
+
 EstimateBloc::EstimateBloc(DatabaseProvider& provider, QObject* parent)
-    : EstimateBloc(provider, ExportServices {}, parent)
+    : EstimateBloc(provider, withSystemClock(), parent)
 {
 }
 
@@ -65,6 +77,8 @@ EstimateBloc::EstimateBloc(DatabaseProvider& provider, ExportServices exportServ
     , m_services(std::make_unique<Services>(provider))
     , m_export(std::move(exportServices))
 {
+    if (!m_export.clock)
+        throw std::invalid_argument("EstimateBloc needs a clock");
     setOneAtATime(true);
 }
 
@@ -209,14 +223,14 @@ QCoro::Task<> EstimateBloc::on(EstimateCreateReport e)
         co_return;
     ReportEntity report;
     report.projectUUID = m_project->uuid;
-    report.dateCreate = DateTimeValue::now();
+    report.dateCreate = DateTimeValue::fromQDateTime(m_export.clock->now());
     report.workCount = 0;
     report.workSum = 0.0;
     report.number = 1;
     report.isExec = e.isExec ? 1 : 0;
     report.status = 0;
     report.uuid = UuidGenerator::v4();
-    report.dateUpdate = DateTimeValue::now();
+    report.dateUpdate = DateTimeValue::fromQDateTime(m_export.clock->now());
     const ReportEntity stored
         = co_await m_services->documents.storeReport(report, e.works, e.projectUUID, e.isExec, *m_project);
     const bool isExec = e.isExec;
@@ -250,13 +264,13 @@ QCoro::Task<> EstimateBloc::on(EstimateCreateRework e)
         co_return;
     ReworkEntity rework;
     rework.projectUUID = m_project->uuid;
-    rework.dateCreate = DateTimeValue::now();
+    rework.dateCreate = DateTimeValue::fromQDateTime(m_export.clock->now());
     rework.workCount = 0;
     rework.workSum = 0.0;
     rework.number = 1;
     rework.status = 0;
     rework.uuid = UuidGenerator::v4();
-    rework.dateUpdate = DateTimeValue::now();
+    rework.dateUpdate = DateTimeValue::fromQDateTime(m_export.clock->now());
     co_await m_services->documents.storeRework(rework, e.works, e.projectUUID);
     emitState(EstimateReworkGenerated {});
 }
@@ -274,12 +288,12 @@ QCoro::Task<> EstimateBloc::on(EstimateCreateAccount e)
 {
     AccountEntity account;
     account.projectUUID = m_project ? std::optional<QString>(m_project->uuid) : std::nullopt;
-    account.dateCreate = DateTimeValue::now();
+    account.dateCreate = DateTimeValue::fromQDateTime(m_export.clock->now());
     account.materialCount = 0;
     account.materialSum = 0.0;
     account.number = 1;
     account.uuid = UuidGenerator::v4();
-    account.dateUpdate = DateTimeValue::now();
+    account.dateUpdate = DateTimeValue::fromQDateTime(m_export.clock->now());
     const EstimateDocumentsDao::AccountResult stored
         = co_await m_services->documents.storeAccount(account, e.groups, e.projectUUID);
     if (m_materials)

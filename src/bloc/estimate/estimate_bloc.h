@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class Clock;
 class DatabaseProvider;
 class EstimateGenerator;
 class PreferenceStorage;
@@ -26,6 +27,7 @@ public:
         std::shared_ptr<ShareSheet> shareSheet;
         std::shared_ptr<PreferenceStorage> preferences;
         QString documentsFolder; // empty: the program's documents folder
+        std::shared_ptr<Clock> clock; // the documents' "today"
     };
 
     explicit EstimateBloc(DatabaseProvider& provider, QObject* parent = nullptr);

@@ -12,6 +12,7 @@
 #include "core/helpers/number_helper.h"
 #include "core/helpers/photo_file.h"
 #include "core/helpers/project_address_helper.h"
+#include "core/services/clock.h"
 #include "core/services/share_sheet.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_work_material_repository.h"
@@ -58,7 +59,17 @@ QCoro::Task<> EstimateBloc::on(EstimateGenerateEvent e)
             co_return;
         }
         emitState(EstimateGeneratedState {*file});
-        co_await shareDocument(*file, e.shareOrigin);
+        // The file is saved whatever happens next: a failed hand-on is its own notice.
+        QString shareError;
+        try {
+            co_await shareDocument(*file, e.shareOrigin);
+        } catch (const std::exception& ex) {
+            shareError = QString::fromUtf8(ex.what());
+        }
+        if (!shareError.isEmpty()) {
+            devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
+            emitState(EstimateShareFailedState {*file, shareError});
+        }
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
     }
@@ -82,7 +93,7 @@ QCoro::Task<std::optional<QString>> EstimateBloc::generateDocument(EstimateGener
 {
     if (!m_project || !m_rooms || !m_steps || !m_works || !m_materials)
         throw failure(QStringLiteral("The estimate is not loaded yet"));
-    if (!m_export.saveDialog || !m_export.preferences)
+    if (!m_export.saveDialog || !m_export.preferences || !m_export.clock)
         throw failure(QStringLiteral("Saving documents is not available"));
     // Copies: the writers overwrite room and stage sums, which must not reach the
     // held estimate or the screens.
@@ -100,7 +111,7 @@ QCoro::Task<std::optional<QString>> EstimateBloc::generateDocument(EstimateGener
     inputs.settings = co_await preferences->getSettings();
     inputs.languageCode = CurrencyWordsHelper::resolveDocumentLangCode(inputs.settings.language);
     inputs.documentsFolder = folder;
-    inputs.today = QDate::currentDate();
+    inputs.today = m_export.clock->now().date();
     const std::shared_ptr<AppLocalizations> l10n = loadAppLocalizations(inputs.languageCode);
 
     QStringList parts {l10n->estimate()};

@@ -40,6 +40,13 @@ struct EstimateGeneratedState {
     QString file;
     static constexpr bool alwaysNew = true;
 };
+// The document was written but could not be handed on (opened or shared): the file
+// stays where it was saved.
+struct EstimateShareFailedState {
+    QString file;
+    QString message; // the technical reason, for the log
+    static constexpr bool alwaysNew = true;
+};
 struct EstimateGenerationCancelledState {
     static constexpr bool alwaysNew = true;
 };
@@ -57,7 +64,7 @@ struct EstimateWorkEditInitState {
     WorkEntity work;
 };
 
-using EstimateState
-    = std::variant<EstimateInitState, EstimateInitedState, EstimateInitErrorState, EstimateUpdatePricesState,
-        EstimateGeneratedState, EstimateGenerationCancelledState, EstimateErrorState, EstimateReportGenerated,
-        EstimateReworkGenerated, EstimateAccountGenerated, EstimateWorkDeleteState, EstimateWorkEditInitState>;
+using EstimateState = std::variant<EstimateInitState, EstimateInitedState, EstimateInitErrorState,
+    EstimateUpdatePricesState, EstimateGeneratedState, EstimateGenerationCancelledState, EstimateErrorState,
+    EstimateReportGenerated, EstimateReworkGenerated, EstimateAccountGenerated, EstimateWorkDeleteState,
+    EstimateWorkEditInitState, EstimateShareFailedState>;

@@ -4,6 +4,7 @@
 #include "core/helpers/dev_log.h"
 #include "core/helpers/room_geometry.h"
 #include "core/helpers/uuid_generator.h"
+#include "core/services/project_totals.h"
 #include "data/dao/record_statements.h"
 #include "data/mappers/mapper.h"
 #include "data/repository/applicability_repository.h"
@@ -373,8 +374,9 @@ QCoro::Task<> RoomEditBloc::on(RoomEditInitEvent e)
     } else if (m_room) {
         for (const SettingApplicabilityEntity& section : m_settingApplicabilities)
             m_applicabilities->push_back(section.getApplicabilityEntity());
-        updateApplicabilities();
     }
+    // The stored totals may be stale (rooms written elsewhere); the works decide.
+    updateApplicabilities();
     emitState(RoomEditRefreshState {m_room});
 }
 
@@ -646,8 +648,14 @@ QCoro::Task<> RoomEditBloc::calculate()
     const RoomCatalogueSlice catalogue = co_await readCatalogue(ids);
     if (!m_room)
         co_return;
-    for (MaterialEntity& line : *m_materials)
+    QList<double> before;
+    for (MaterialEntity& line : *m_materials) {
+        before << line.count.value_or(0.0);
         line.count = 0.0;
+    }
+    // What the norms found now gave at the works' previous quantities, per material.
+    QHash<qint64, double> explained;
+    QStringList unlinked;
     for (WorkEntity& work : *m_works) {
         const double quantity = countByWork(work, catalogue);
         if (work.settingWork && catalogue.works.contains(*work.settingWork)) {
@@ -657,10 +665,16 @@ QCoro::Task<> RoomEditBloc::calculate()
                     continue;
                 if (const std::optional<double> amount = normAmount(norm, quantity))
                     addNormAmount(*material, *amount);
+                if (const std::optional<double> amount = normAmount(norm, work.count.value_or(0.0)))
+                    explained[*material->id] += *amount;
             }
+        } else if (work.settingWork && *work.settingWork > 0) {
+            unlinked << QStringLiteral("%1 \"%2\"").arg(*work.settingWork).arg(work.title.value_or(QString()));
         }
         work.count = quantity;
     }
+    if (!unlinked.isEmpty())
+        keepUnexplainedAmounts(before, explained, unlinked);
     for (int i = 0; i < m_materials->size();) {
         const std::optional<double> count = (*m_materials)[i].count;
         if (count && *count <= 0)
@@ -671,20 +685,33 @@ QCoro::Task<> RoomEditBloc::calculate()
     updateApplicabilities();
 }
 
+void RoomEditBloc::keepUnexplainedAmounts(
+    const QList<double>& before, QHash<qint64, double> explained, const QStringList& unlinked)
+{
+    // The norms of a work whose catalogue work is gone cannot be read, so the part of
+    // a line's amount that the remaining norms do not explain may be theirs: it stays.
+    int kept = 0;
+    for (qsizetype i = 0; i < before.size() && i < m_materials->size(); ++i) {
+        MaterialEntity& line = (*m_materials)[i];
+        double share = before[i];
+        if (line.settingMaterial) {
+            share -= explained.value(*line.settingMaterial, 0.0);
+            explained.remove(*line.settingMaterial); // only the first line of a material takes norm amounts
+        }
+        if (share <= 1e-9 * std::max(1.0, std::abs(before[i])))
+            continue;
+        line.count = line.count.value_or(0.0) + share;
+        ++kept;
+    }
+    devLog(kTag,
+        QStringLiteral("calculate: catalogue works not found for work lines %1; %2 material lines keep their amounts")
+            .arg(unlinked.join(QStringLiteral(", ")))
+            .arg(kept));
+}
+
 void RoomEditBloc::updateApplicabilities()
 {
-    QHash<QString, qint64> counts;
-    QHash<QString, double> sums;
-    for (const WorkEntity& work : *m_works) {
-        const QString key = work.applicability_uuid.value_or(QString());
-        counts[key] += 1;
-        sums[key] += work.count.value_or(0.0) * work.price.value_or(0.0);
-    }
-    for (ApplicabilityEntity& heading : *m_applicabilities) {
-        const QString key = heading.applicability_uuid.value_or(QString());
-        heading.count = counts.value(key, 0);
-        heading.sum = sums.value(key, 0.0);
-    }
+    ProjectTotals::applyHeadingTotals(*m_applicabilities, *m_works);
 }
 
 QCoro::Task<> RoomEditBloc::on(RoomEditCalculateEvent)

@@ -121,6 +121,12 @@ private:
     // The amount of a norm for a work quantity; none for a norm that cannot give one.
     static std::optional<double> normAmount(const SettingWorkMaterialEntity& norm, double quantity);
     QCoro::Task<> addWorkNorms(SettingWorkEntity work, double quantity);
+    // After a recalculation in which some work lines' catalogue works were not found:
+    // each line held before keeps the part of its previous amount (`before`, by
+    // position) that the found norms at the previous quantities (`explained`, by
+    // catalogue material) do not account for. Logs the unlinked work lines.
+    void keepUnexplainedAmounts(
+        const QList<double>& before, QHash<qint64, double> explained, const QStringList& unlinked);
     int workIndex(const QString& applicabilityUuid, qint64 type, int index) const;
     void removeMaterialAt(int index, bool byRecalculation);
     QStringList materialUnits() const;

@@ -15,9 +15,14 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 namespace {
 
@@ -55,6 +60,85 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error("the file cannot be written: " + path.toStdString());
+}
+
+// What reading the file and planning the import leave for the writes.
+struct ImportReading {
+    std::optional<WorksImportPlan> plan;
+    QList<SettingApplicabilityEntity> sectionsBefore;
+    std::optional<WorksImportPlanner::SectionsOverwritten> sectionsOverwritten;
+    QString error;
+};
+
+struct ImportInput {
+    QByteArray bytes;
+    bool json = true;
+    WorksImportMode mode = WorksImportMode::Insert;
+    WorksCatalogueSnapshot snapshot;
+    QStringList workUnits;
+    QStringList materialUnits;
+};
+
+// The planner's busy texts, from the worker to the holder's thread in order. The
+// holder takes what is still queued when the reading ends (the future may resume it
+// before the posted hand-overs run), so no busy text comes after the import's end.
+class BusyRelay : public std::enable_shared_from_this<BusyRelay> {
+public:
+    explicit BusyRelay(std::function<void(const QString&)> show)
+        : m_show(std::move(show))
+    {
+    }
+    // On the worker.
+    void post(const QString& text)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_pending << text;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [relay = shared_from_this()] { relay->drain(); }, Qt::QueuedConnection);
+    }
+    // On the holder's thread.
+    void drain()
+    {
+        QStringList texts;
+        {
+            QMutexLocker lock(&m_mutex);
+            texts.swap(m_pending);
+        }
+        for (const QString& text : texts)
+            m_show(text);
+    }
+
+private:
+    std::function<void(const QString&)> m_show;
+    QMutex m_mutex;
+    QStringList m_pending;
+};
+
+// Reads the file and plans the import on a worker thread: a large workbook takes
+// seconds. A plain function, so the job is not a temporary inside a co_await expression.
+QFuture<ImportReading> startReading(ImportInput input, std::shared_ptr<BusyRelay> busy)
+{
+    return QtConcurrent::run([input = std::move(input), busy = std::move(busy)]() mutable {
+        ImportReading out;
+        try {
+            WorksImportPlanner planner(
+                std::move(input.snapshot), input.mode, [&](const QString& text) { busy->post(text); },
+                [](const QString& line) { devLog(kImportTag, line); });
+            QList<SettingWorkModel> parsed = input.json
+                ? WorksJsonFile::read(input.bytes, planner)
+                : WorksXlsxFile::read(input.bytes, planner, input.workUnits, input.materialUnits);
+            out.plan = planner.plan(std::move(parsed));
+            out.sectionsBefore = planner.snapshot().sections;
+            out.sectionsOverwritten = planner.sectionsOverwritten();
+        } catch (const std::exception& e) {
+            out.error = QString::fromUtf8(e.what());
+        } catch (...) {
+            out.error = QStringLiteral("the file could not be read");
+        }
+        return out;
+    });
 }
 
 } // namespace
@@ -150,25 +234,29 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
     const QByteArray bytes = file.readAll();
     file.close();
 
-    WorksCatalogueSnapshot snapshot = co_await m_exchange.readCatalogue();
-    const qsizetype storedBefore = snapshot.works.size();
-    QPointer<SettingWorkBloc> self(this);
-    WorksImportPlanner planner(
-        std::move(snapshot), *importMode,
-        [self](const QString& text) {
-            if (self)
-                self->emitState(SettingWorkBusyAlert {text});
-        },
-        [](const QString& line) { devLog(kImportTag, line); });
-    QList<SettingWorkModel> parsed;
-    if (json) {
-        parsed = WorksJsonFile::read(bytes, planner);
-    } else {
+    ImportInput input;
+    input.bytes = bytes;
+    input.json = json;
+    input.mode = *importMode;
+    input.snapshot = co_await m_exchange.readCatalogue();
+    const qsizetype storedBefore = input.snapshot.works.size();
+    if (!json) {
         const auto units = loadSystemAppLocalizations();
-        parsed = WorksXlsxFile::read(bytes, planner, getMeasurementWork(*units), getMeasurementMaterialByL10n(*units));
+        input.workUnits = getMeasurementWork(*units);
+        input.materialUnits = getMeasurementMaterialByL10n(*units);
     }
-    const WorksImportPlan plan = planner.plan(std::move(parsed));
-    const QList<SettingApplicabilityEntity> sectionsBefore = planner.snapshot().sections;
+    QPointer<SettingWorkBloc> self(this);
+    const auto busy = std::make_shared<BusyRelay>([self](const QString& text) {
+        if (self)
+            self->emitState(SettingWorkBusyAlert {text});
+    });
+    QFuture<ImportReading> reading = startReading(std::move(input), busy);
+    const ImportReading read = co_await reading;
+    busy->drain();
+    if (!read.plan)
+        throw WorksImportError(read.error.toStdString());
+    const WorksImportPlan& plan = *read.plan;
+    const QList<SettingApplicabilityEntity>& sectionsBefore = read.sectionsBefore;
     WorksImportOutcome outcome = co_await m_exchange.applyImport(plan);
     for (const QString& uuid : outcome.deletedSections) {
         QString title;
@@ -177,6 +265,8 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
                 title = section.title.value_or(QString());
         devLog(kImportTag, QString::fromUtf8("Applicability deleted: uuid=%1, title=\"%2\"").arg(uuid, title));
     }
+    if (read.sectionsOverwritten)
+        devLog(kImportTag, WorksImportPlanner::sectionsWrittenLine(*read.sectionsOverwritten, outcome));
     co_await m_applicabilityRepository->updateCounts();
     m_applicabilities = co_await m_applicabilityRepository->getAllSettingApplicabilities();
     const qsizetype total = (plan.clearWorks ? 0 : storedBefore) + outcome.createdWorks;

@@ -1,6 +1,7 @@
 #include "bloc/user/user_bloc.h"
 
 #include "core/helpers/dev_log.h"
+#include "core/helpers/outside_json.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "domain/internet_storage/tarvik_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -115,6 +116,13 @@ QString UserBloc::formatErrorMessage(const QString& error, const QString& fallba
     if (at >= 0)
         text.remove(at, 17);
     return text;
+}
+
+UserErrorState UserBloc::failureState(const std::exception& error, const QString& fallback)
+{
+    if (dynamic_cast<const NetworkError*>(&error))
+        return {errorText(error), true};
+    return {formatErrorMessage(errorText(error), fallback)};
 }
 
 void UserBloc::scheduleRevalidation(quint64 generation)
@@ -235,8 +243,9 @@ QCoro::Task<> UserBloc::on(UserLoginEvent e)
         co_await persistAuthenticatedUser(*user, e.login);
         emitState(UserLoginStateState {m_user});
     } catch (const std::exception& error) {
+        // Only the server's refusal blames the password (above); a failure is shown as one.
         devLog(kTag, QStringLiteral("login failed: ") + QString::fromUtf8(error.what()));
-        emitState(UserErrorState {QStringLiteral("wrong_login_or_password ") + errorText(error)});
+        emitState(failureState(error, QString()));
     }
 }
 
@@ -251,7 +260,7 @@ QCoro::Task<> UserBloc::on(UserRegisterEvent e)
         }
         emitState(UserRegisterStateState {sms});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("phone_already_exists"))});
+        emitState(failureState(error, QStringLiteral("phone_already_exists")));
     }
 }
 
@@ -268,7 +277,7 @@ QCoro::Task<> UserBloc::on(UserConfirmEvent e)
         co_await persistAuthenticatedUser(*user, user->phone);
         emitState(UserConfirmStateState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("phone_confirmation_error"))});
+        emitState(failureState(error, QStringLiteral("phone_confirmation_error")));
     }
 }
 
@@ -282,7 +291,7 @@ QCoro::Task<> UserBloc::on(UserGetCodeEvent e)
         }
         emitState(UserErrorState {formatErrorMessage(result.toString(), QStringLiteral("Не удалось отправить код."))});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("Не удалось отправить код."))});
+        emitState(failureState(error, QStringLiteral("Не удалось отправить код.")));
     }
 }
 
@@ -296,7 +305,7 @@ QCoro::Task<> UserBloc::on(UserRecoverPasswordEvent e)
         }
         emitState(UserErrorState {formatErrorMessage(result.toString(), QStringLiteral("Не удалось сменить пароль."))});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), QStringLiteral("Не удалось сменить пароль."))});
+        emitState(failureState(error, QStringLiteral("Не удалось сменить пароль.")));
     }
 }
 
@@ -329,8 +338,7 @@ QCoro::Task<> UserBloc::on(UserDeleteAccountEvent)
     }
     try {
         std::optional<QString> answer = co_await m_client.userDelete(m_user->api_token);
-        const nlohmann::ordered_json json
-            = answer ? nlohmann::ordered_json::parse(answer->toStdString(), nullptr, false) : nlohmann::ordered_json();
+        const nlohmann::ordered_json json = answer ? OutsideJson::tryParse(*answer) : nlohmann::ordered_json();
         QString text;
         bool deleted = false;
         if (json.is_object()) {
@@ -347,7 +355,7 @@ QCoro::Task<> UserBloc::on(UserDeleteAccountEvent)
         co_await signOut();
         emitState(UserDeleteAccountState {text});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
+        emitState(failureState(error, failure));
     }
 }
 
@@ -365,7 +373,7 @@ QCoro::Task<> UserBloc::on(UserUpdateProfileEvent e)
         co_await persistAuthenticatedUser(user, user.phone);
         emitState(UserProfileUpdatedState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
+        emitState(failureState(error, failure));
     }
 }
 
@@ -377,7 +385,7 @@ QCoro::Task<> UserBloc::startMaxSession(
         MaxAuthSessionEntity session = co_await m_client.startMaxAuthSession(intent, phone, name);
         emitState(UserMaxAuthPendingState {session});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), failureText)});
+        emitState(failureState(error, failureText));
     }
 }
 
@@ -442,8 +450,7 @@ QCoro::Task<> UserBloc::on(UserStartMaxSmsFallbackEvent e)
         SmsEntity sms = co_await m_client.startMaxSmsFallback(e.sessionId);
         emitState(UserMaxAuthSmsFallbackReadyState {sms});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {
-            formatErrorMessage(errorText(error), QStringLiteral("Не удалось запустить SMS fallback."))});
+        emitState(failureState(error, QStringLiteral("Не удалось запустить SMS fallback.")));
     }
 }
 
@@ -460,6 +467,6 @@ QCoro::Task<> UserBloc::on(UserConfirmMaxSmsFallbackEvent e)
         co_await persistAuthenticatedUser(user, user.phone);
         emitState(UserConfirmStateState {m_user});
     } catch (const std::exception& error) {
-        emitState(UserErrorState {formatErrorMessage(errorText(error), failure)});
+        emitState(failureState(error, failure));
     }
 }

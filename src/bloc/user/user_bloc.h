@@ -96,8 +96,13 @@ struct UserMaxAuthCompletedState {
     std::optional<UserEntity> user;
     MaxAuthSessionEntity session;
 };
+// A failed account action. `message` is the server's text, or one of the fixed texts
+// "wrong_login_or_password", "phone_already_exists" and "phone_confirmation_error",
+// which the screens show through the catalogue; a request that never reached the
+// server sets `network` (the message then holds the technical text, for the log).
 struct UserErrorState {
     QString message;
+    bool network = false;
 };
 struct UserRegisterStateState {
     SmsEntity sms;
@@ -162,6 +167,9 @@ public:
 
     bool revalidationScheduled() const;
     static QString formatErrorMessage(const QString& error, const QString& fallback);
+    // The error state of a failed call: a network failure as such, otherwise the
+    // server's text (or the fallback when it has none).
+    static UserErrorState failureState(const std::exception& error, const QString& fallback);
 
 protected:
     QCoro::Task<> onEvent(UserEvent event) override;

@@ -5,11 +5,13 @@
 #include "core/services/open_file_dialog.h"
 #include "core/services/share_sheet.h"
 #include "data/sqlite/database_provider.h"
+#include "data/sqlite/durable_file.h"
 #include "l10n/app_localizations.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRect>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -38,8 +40,9 @@ QCoro::Task<> shareDetached(std::shared_ptr<ShareSheet> share, QString path, QRe
     }
 }
 
-// Copies the chosen file beside the database; empty on success, else the reason.
-QString stageCopy(const QString& chosen, const QString& staged)
+// Copies the chosen file beside the database, synced to disk, and checks the copy;
+// empty on success, else the reason for the user (the technical one goes to the log).
+QString stageCopy(const QString& chosen, const QString& staged, const AppLocalizations& l)
 {
     QFile source(chosen);
     if (!source.open(QIODevice::ReadOnly))
@@ -49,9 +52,42 @@ QString stageCopy(const QString& chosen, const QString& staged)
         return QStringLiteral("Неподходящий файл ") + chosen;
     source.close();
     QFile::remove(staged);
-    if (!QFile::copy(chosen, staged))
+    try {
+        DurableFile::copy(chosen, staged);
+    } catch (const DatabaseFileError& error) {
+        devLog(kTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
+        QFile::remove(staged);
         return QStringLiteral("Не удалось скопировать ") + chosen;
-    return {};
+    }
+    using Problem = DatabaseProvider::ReplacementProblem;
+    const DatabaseProvider::ReplacementCheck check = DatabaseProvider::checkReplacement(staged);
+    if (check.problem == Problem::None)
+        return {};
+    devLog(kTag, QStringLiteral("database import refused: %1: %2").arg(chosen, check.details));
+    QFile::remove(staged);
+    switch (check.problem) {
+    case Problem::NotADatabase:
+        return l.import_db_not_database();
+    case Problem::Damaged:
+        return l.import_db_damaged();
+    case Problem::Newer:
+        return l.import_db_newer();
+    case Problem::Foreign:
+    case Problem::None:
+        break;
+    }
+    return l.import_db_foreign();
+}
+
+// Where an older file set aside by an earlier import goes, so that this import never
+// deletes it: beside it, named by the time it is moved.
+QString keptAsidePath(const QString& previous)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = previous + QLatin1Char('.') + stamp;
+    for (int n = 2; QFile::exists(path); ++n)
+        path = previous + QLatin1Char('.') + stamp + QLatin1Char('-') + QString::number(n);
+    return path;
 }
 
 QString reasonOf(const std::exception& error)
@@ -112,9 +148,9 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
 
     const QString target = databasePath();
     const QString staged = target + QStringLiteral(".import");
-    const QString previous = target + QStringLiteral(".before-import");
+    const QString previous = target + DatabaseProvider::kBeforeImportSuffix;
     const QString source = *chosen;
-    auto copying = QtConcurrent::run([source, staged] { return stageCopy(source, staged); });
+    auto copying = QtConcurrent::run([source, staged, l] { return stageCopy(source, staged, *l); });
     const QString copyError = co_await copying;
     if (!copyError.isEmpty()) {
         emitState(UserErrorState {l->import_db_error(copyError)});
@@ -122,16 +158,28 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
     }
 
     // The connection is closed (after its pending jobs) before its file is swapped,
-    // and the old file stays beside the new one until the new one opens.
+    // and the old file stays beside the new one until the new one opens. A file an
+    // earlier import set aside is kept under another name, never deleted.
     if (m_files.database)
         co_await m_files.database->close();
-    QFile::remove(previous);
     const bool hadFile = QFile::exists(target);
-    if ((hadFile && !QFile::rename(target, previous)) || !QFile::rename(staged, target)) {
+    QString swapError;
+    try {
+        if (QFile::exists(previous))
+            DurableFile::rename(previous, keptAsidePath(previous));
+        if (hadFile)
+            DurableFile::rename(target, previous);
+        DurableFile::rename(staged, target);
+        DurableFile::syncFolder(QFileInfo(target).absolutePath());
+    } catch (const DatabaseFileError& error) {
+        devLog(kTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
+        swapError = QStringLiteral("Не удалось заменить ") + target;
+    }
+    if (!swapError.isEmpty()) {
         if (hadFile && !QFile::exists(target))
             QFile::rename(previous, target);
         QFile::remove(staged);
-        emitState(UserErrorState {l->import_db_error(QStringLiteral("Не удалось заменить ") + target)});
+        emitState(UserErrorState {l->import_db_error(swapError)});
         co_return;
     }
     QString openError;

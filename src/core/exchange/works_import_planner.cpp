@@ -21,14 +21,22 @@ QString quoted(const std::optional<QString>& text)
     return QLatin1Char('"') + text.value_or(QString()) + QLatin1Char('"');
 }
 
-std::optional<QString> jsonText(const Json& object, const char* key)
+// A section's text value: text or absent. Any other kind stops the import, naming
+// the section and the key, rather than being stored as its JSON text.
+std::optional<QString> sectionText(const Json& section, const char* key, int position)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
+    const auto it = section.find(key);
+    if (it == section.end() || it->is_null())
         return std::nullopt;
     if (it->is_string())
         return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
+    const auto uuid = section.find("uuid");
+    const QString name = uuid != section.end() && uuid->is_string() ? QString::fromStdString(uuid->get<std::string>())
+                                                                    : QStringLiteral("№ %1").arg(position + 1);
+    throw WorksImportError(
+        QStringLiteral("Применимость %1 в файле: значение «%2» не является текстом. Каталог не изменён.")
+            .arg(name, QString::fromLatin1(key))
+            .toStdString());
 }
 
 // A number cut to an integer, or a text holding an integer.
@@ -154,12 +162,14 @@ void WorksImportPlanner::overwriteSections(const Json& list)
 {
     QList<SettingApplicabilityEntity> fileSections;
     QSet<QString> fileUuids;
+    int position = -1;
     for (const Json& element : list) {
+        ++position;
         if (!element.is_object()) {
             m_log(QStringLiteral("Skip applicability: invalid item"));
             continue;
         }
-        const std::optional<QString> uuid = jsonText(element, "uuid");
+        const std::optional<QString> uuid = sectionText(element, "uuid", position);
         if (!isUsableUuid(uuid)) {
             m_log(QStringLiteral("Skip applicability: invalid item"));
             continue;
@@ -172,8 +182,8 @@ void WorksImportPlanner::overwriteSections(const Json& list)
         std::optional<qint64> sort;
         if (const auto it = element.find("sort"); it != element.end())
             sort = jsonInteger(*it);
-        SettingApplicabilityEntity section(
-            jsonText(element, "title"), jsonDate(element), sort, uuid, jsonText(element, "calc"), 0);
+        SettingApplicabilityEntity section(sectionText(element, "title", position), jsonDate(element), sort, uuid,
+            sectionText(element, "calc", position), 0);
         section.save();
         fileSections.push_back(section);
     }
@@ -223,11 +233,26 @@ void WorksImportPlanner::overwriteSections(const Json& list)
     }
     std::stable_sort(m_sections.begin(), m_sections.end(),
         [](const auto& a, const auto& b) { return a.sort.value_or(0) < b.sort.value_or(0); });
-    m_log(QStringLiteral("Applicabilities overwritten: imported=%1, deleted=%2, keptBecauseProjects=%3, total=%4")
-              .arg(fileSections.size())
-              .arg(m_plan.sectionDeleteCandidates.size())
-              .arg(kept)
-              .arg(m_sections.size() - m_plan.sectionDeleteCandidates.size()));
+    m_sectionsOverwritten = SectionsOverwritten {static_cast<int>(fileSections.size()), kept, 0};
+}
+
+std::optional<WorksImportPlanner::SectionsOverwritten> WorksImportPlanner::sectionsOverwritten() const
+{
+    if (!m_sectionsOverwritten)
+        return std::nullopt;
+    SectionsOverwritten summary = *m_sectionsOverwritten;
+    summary.planned = m_sections.size();
+    return summary;
+}
+
+QString WorksImportPlanner::sectionsWrittenLine(const SectionsOverwritten& sections, const WorksImportOutcome& outcome)
+{
+    const qsizetype deleted = outcome.deletedSections.size();
+    return QStringLiteral("Applicabilities overwritten: imported=%1, deleted=%2, keptBecauseProjects=%3, total=%4")
+        .arg(sections.imported)
+        .arg(deleted)
+        .arg(sections.kept)
+        .arg(sections.planned - deleted);
 }
 
 QHash<qint64, QString> WorksImportPlanner::numericSectionMap() const
@@ -297,6 +322,9 @@ PlannedWork WorksImportPlanner::plannedWork(const SettingWorkModel& parsed)
     work.priceExec = parsed.priceExec.value_or(0.0);
     work.version = 0;
     work.save();
+    if (isUsableUuid(work.uuid))
+        if (const auto kept = m_keptIds.constFind(*work.uuid); kept != m_keptIds.constEnd())
+            work.id = *kept;
     return PlannedWork {work, {}, {}};
 }
 
@@ -323,6 +351,11 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
     if (m_mode == WorksImportMode::Replace) {
         m_busy(QStringLiteral("Чистим работы в системе"));
         m_plan.clearWorks = true;
+        // A work the file brings back under its uuid is written under its old id:
+        // the rooms' work lines name their catalogue work by id.
+        for (const SettingWorkModel& work : stored)
+            if (isUsableUuid(work.uuid) && work.id && !m_keptIds.contains(*work.uuid))
+                m_keptIds.insert(*work.uuid, *work.id);
         stored.clear();
         m_log(QStringLiteral("Existing works were cleared"));
     }

@@ -41,8 +41,20 @@ public:
 
     // The file's section list: each valid section is created or updated (in every
     // mode); "replace" also marks the stored sections the file lacks for deletion,
-    // unless a room work uses them. Sections named twice keep the first.
+    // unless a room work uses them. Sections named twice keep the first. A title,
+    // uuid or calc that is not text throws WorksImportError naming the section.
     void overwriteSections(const nlohmann::ordered_json& list);
+    // What that overwrite planned: carried past the write, which decides which marked
+    // sections really go, so that the summary line tells what was written.
+    struct SectionsOverwritten {
+        int imported = 0;
+        int kept = 0; // kept because room works use them
+        qsizetype planned = 0; // sections standing before the write removed any
+    };
+    // Nothing when the file had no section list.
+    std::optional<SectionsOverwritten> sectionsOverwritten() const;
+    // The summary line of the overwrite, once the write has happened.
+    static QString sectionsWrittenLine(const SectionsOverwritten& sections, const WorksImportOutcome& outcome);
     // The sections as they will stand after the import, by sort.
     const QList<SettingApplicabilityEntity>& sections() const { return m_sections; }
     // Numeric section id of older files -> section uuid, over sections().
@@ -87,6 +99,7 @@ private:
     Report m_log;
     WorksImportPlan m_plan;
     QList<SettingApplicabilityEntity> m_sections;
+    std::optional<SectionsOverwritten> m_sectionsOverwritten;
 
     QList<PoolMaterial> m_pool;
     QHash<QString, int> m_materialByUuid;
@@ -95,4 +108,5 @@ private:
     int m_createdMaterials = 0;
 
     QHash<QString, QList<Candidate>> m_candidates; // by title
+    QHash<QString, qint64> m_keptIds; // "replace": stored work id by uuid
 };

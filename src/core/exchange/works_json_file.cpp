@@ -2,6 +2,7 @@
 
 #include "core/exchange/works_import_planner.h"
 #include "core/helpers/date_time_value.h"
+#include "core/helpers/outside_json.h"
 #include "core/helpers/record_read_error.h"
 
 #include <nlohmann/json.hpp>
@@ -266,6 +267,25 @@ private:
     std::unordered_map<const SettingWorkModel*, std::string> m_nested;
 };
 
+// The message of an import stopped by an item of the works list: which work (its
+// title and place in the list) and which key.
+QString unreadableWork(const Json& element, qsizetype position, const std::exception& failure)
+{
+    if (!element.is_object())
+        return QStringLiteral("Элемент № %1 списка работ — не работа. Каталог не изменён.").arg(position);
+    QString work = QStringLiteral("Работа № %1").arg(position);
+    if (const auto title = element.find("title"); title != element.end() && title->is_string())
+        work += QStringLiteral(" «%1»").arg(QString::fromStdString(title->get<std::string>()));
+    const auto* read = dynamic_cast<const RecordReadError*>(&failure);
+    if (!read || read->key().empty())
+        return QStringLiteral("%1 не читается: %2. Каталог не изменён.").arg(work, QString::fromUtf8(failure.what()));
+    const QString key = QString::fromStdString(read->key());
+    if (read->value().empty())
+        return QStringLiteral("%1: значение ключа \"%2\" не читается. Каталог не изменён.").arg(work, key);
+    return QStringLiteral("%1: значение ключа \"%2\" не читается: «%3». Каталог не изменён.")
+        .arg(work, key, QString::fromStdString(read->value()));
+}
+
 } // namespace
 
 QByteArray WorksJsonFile::write(const QList<SettingApplicabilityEntity>& sections, const QList<SettingWorkModel>& works)
@@ -299,8 +319,8 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
 
     Json root;
     try {
-        root = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const Json::exception& e) {
+        root = OutsideJson::parse(bytes);
+    } catch (const OutsideJson::Error& e) {
         planner.log(QStringLiteral("Stop: not JSON: ") + QString::fromUtf8(e.what()));
         throw WorksImportError("Файл не является документом JSON. Каталог не изменён.");
     }
@@ -336,10 +356,11 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
 
     planner.busy(QStringLiteral("Идёт опознавание работ"));
     QList<SettingWorkModel> works;
-    int parseErrors = 0;
     int restored = 0;
     int unresolved = 0;
+    qsizetype position = 0;
     for (const Json& element : *items) {
+        ++position;
         try {
             if (!element.is_object())
                 throw RecordReadError(std::string("Expected Map<String, dynamic>, got ") + typeName(element));
@@ -372,14 +393,14 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
                 work.isDefault = 0;
             works.push_back(std::move(work));
         } catch (const std::exception& e) {
-            ++parseErrors;
+            // One unreadable work stops the whole import: importing the rest would
+            // quietly lose it (and, in "replace", the stored work it stands for).
             planner.log(QStringLiteral("Ошибка парсинга работы при импорте: ") + QString::fromUtf8(e.what()));
+            throw WorksImportError(unreadableWork(element, position, e).toStdString());
         }
     }
-    planner.log(QStringLiteral("Parsed works: jsonItems=%1, valid=%2, parseErrors=%3")
-                    .arg(items->size())
-                    .arg(works.size())
-                    .arg(parseErrors));
+    planner.log(
+        QStringLiteral("Parsed works: jsonItems=%1, valid=%2, parseErrors=0").arg(items->size()).arg(works.size()));
     planner.log(
         QStringLiteral("Restored applicability_uuid: restored=%1, unresolved=%2").arg(restored).arg(unresolved));
     if (!works.isEmpty()) {

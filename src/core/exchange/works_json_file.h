@@ -19,8 +19,9 @@ QByteArray writeWithRecordWriters(
     const QList<SettingApplicabilityEntity>& sections, const QList<SettingWorkModel>& works);
 
 // Reads the file for an import: checks UTF-8 and JSON, applies the file's section
-// list to the planner and reads every work item (items that cannot be read are
-// skipped with a line). Throws WorksImportError when the file cannot be used.
+// list to the planner and reads every work item. Throws WorksImportError when the
+// file cannot be used, also when one item cannot be read (the message names the
+// work and the key).
 QList<SettingWorkModel> read(const QByteArray& bytes, WorksImportPlanner& planner);
 
 } // namespace WorksJsonFile

@@ -235,6 +235,15 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
     QList<XlsxReader::Sheet> sheets;
     try {
         sheets = XlsxReader::read(bytes);
+    } catch (const XlsxTooLargeError& e) {
+        planner.log(QStringLiteral("Stop: ") + QString::fromUtf8(e.what()));
+        const QString count
+            = QStringLiteral("%1 %2").arg(e.limit).arg(e.rows ? QStringLiteral("строк") : QStringLiteral("ячеек"));
+        throw WorksImportError(
+            (e.sheet.isEmpty() ? QStringLiteral("В книге больше %1").arg(count)
+                               : QStringLiteral("На листе «%1» больше %2").arg(e.sheet, count))
+                .append(QStringLiteral(": это намного больше любого каталога работ. Каталог не изменён."))
+                .toStdString());
     } catch (const XlsxReadError& e) {
         planner.log(QStringLiteral("Stop: not a workbook: ") + QString::fromUtf8(e.what()));
         throw WorksImportError("Файл не является книгой Excel (xlsx). Каталог не изменён.");
@@ -292,7 +301,6 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
                 header = false;
                 continue;
             }
-            const QString where = sheet.name + QStringLiteral(", ");
             SettingWorkModel work;
             work.applicability = 0;
             work.applicability_uuid = section;
@@ -303,6 +311,7 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
                 continue;
             }
             work.title = title;
+            const QString where = QStringLiteral("%1, работа «%2», ").arg(sheet.name, title);
             work.measurement = unitIndex.value(row->value(2), 0);
             work.step = stageIds.value(row->value(3), 0);
             work.isGroup = row->value(4).trimmed() == kYes ? 1 : 0;

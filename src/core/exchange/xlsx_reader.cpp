@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <string_view>
+
 namespace {
 
 using Reader = QXmlStreamReader;
@@ -85,14 +87,35 @@ QString runsText(Reader& xml)
     return text;
 }
 
-QStringList readSharedStrings(const QByteArray& data)
+[[noreturn]] void tooLarge(const QString& sheet, const char* what, qint64 limit)
+{
+    const std::string where = sheet.isEmpty() ? std::string("the workbook") : "the sheet " + sheet.toStdString();
+    throw XlsxTooLargeError(
+        where + " holds more than " + std::to_string(limit) + " " + what + ", far more than any catalogue has", sheet,
+        std::string_view(what) == "rows", limit);
+}
+
+// Cells read so far against the workbook's cap.
+struct CellBudget {
+    qint64 used = 0;
+    qint64 limit = 0;
+    void take()
+    {
+        if (++used > limit)
+            tooLarge(QString(), "cells", limit);
+    }
+};
+
+QStringList readSharedStrings(const QByteArray& data, CellBudget& budget)
 {
     QStringList strings;
     Reader xml(data);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+            budget.take();
             strings << runsText(xml);
+        }
     }
     checkXml(xml, QStringLiteral("sharedStrings"));
     return strings;
@@ -121,11 +144,16 @@ QHash<QString, QString> readRelationships(const QByteArray& data, const QString&
     return targets;
 }
 
-void readSheetData(const QByteArray& data, const QString& part, const QStringList& shared, XlsxReader::Sheet& sheet)
+void readSheetData(const QByteArray& data, const QString& part, const QStringList& shared,
+    const XlsxReader::Limits& limits, CellBudget& budget, XlsxReader::Sheet& sheet)
 {
     Reader xml(data);
     int rowNumber = 0;
     int column = -1;
+    int cells = 0;
+    const auto outOfRange = [&](const char* what) {
+        throw XlsxReadError("a " + std::string(what) + " number of " + part.toStdString() + " is out of range");
+    };
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -133,13 +161,18 @@ void readSheetData(const QByteArray& data, const QString& part, const QStringLis
         if (xml.name() == QLatin1String("row")) {
             bool ok = false;
             const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
+            // Numbers go up to kMaxRow, so the next row's number cannot overflow.
             rowNumber = ok && r > 0 ? r : rowNumber + 1;
+            if (rowNumber > XlsxReader::kMaxRow)
+                outOfRange("row");
             column = -1;
         } else if (xml.name() == QLatin1String("c")) {
             const auto attributes = xml.attributes();
             const QString reference = attributes.value(QLatin1String("r")).toString();
             const int fromReference = XlsxReader::columnIndex(reference);
             column = fromReference >= 0 ? fromReference : column + 1;
+            if (column >= XlsxReader::kMaxColumns)
+                outOfRange("column");
             if (rowNumber == 0)
                 rowNumber = 1;
             const QString type = attributes.value(QLatin1String("t")).toString();
@@ -170,8 +203,18 @@ void readSheetData(const QByteArray& data, const QString& part, const QStringLis
             } else if (type == QLatin1String("b")) {
                 value = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             }
-            if (!value.isEmpty())
-                sheet.rows[rowNumber][column] = value;
+            if (value.isEmpty())
+                continue;
+            auto row = sheet.rows.find(rowNumber);
+            if (row == sheet.rows.end()) {
+                if (sheet.rows.size() >= limits.maxRowsPerSheet)
+                    tooLarge(sheet.name, "rows", limits.maxRowsPerSheet);
+                row = sheet.rows.insert(rowNumber, {});
+            }
+            if (++cells > limits.maxCellsPerSheet)
+                tooLarge(sheet.name, "cells", limits.maxCellsPerSheet);
+            budget.take();
+            row->insert(column, value);
         }
     }
     checkXml(xml, part);
@@ -203,6 +246,7 @@ int XlsxReader::columnIndex(QStringView reference)
 QList<XlsxReader::Sheet> XlsxReader::read(const QByteArray& bytes, const Limits& limits)
 {
     Package package(bytes, limits);
+    CellBudget budget {0, limits.maxCells};
     QString sharedPart;
     const QHash<QString, QString> targets = readRelationships(
         package.part(QStringLiteral("xl/_rels/workbook.xml.rels")), QStringLiteral("xl/"), &sharedPart);
@@ -210,7 +254,7 @@ QList<XlsxReader::Sheet> XlsxReader::read(const QByteArray& bytes, const Limits&
         sharedPart = QStringLiteral("xl/sharedStrings.xml");
     const QStringList shared = sharedPart.isEmpty() || !package.contains(sharedPart)
         ? QStringList()
-        : readSharedStrings(package.part(sharedPart));
+        : readSharedStrings(package.part(sharedPart), budget);
 
     QList<Sheet> sheets;
     QList<QString> parts;
@@ -237,6 +281,6 @@ QList<XlsxReader::Sheet> XlsxReader::read(const QByteArray& bytes, const Limits&
         checkXml(xml, QStringLiteral("workbook"));
     }
     for (int i = 0; i < sheets.size(); ++i)
-        readSheetData(package.part(parts[i]), parts[i], shared, sheets[i]);
+        readSheetData(package.part(parts[i]), parts[i], shared, limits, budget, sheets[i]);
     return sheets;
 }

@@ -14,6 +14,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A sheet or workbook past the reader's caps on rows and cells. The caps lie far
+// above any real catalogue; `what()` names the sheet and the cap.
+class XlsxTooLargeError : public XlsxReadError {
+public:
+    XlsxTooLargeError(const std::string& message, QString sheet, bool rows, qint64 limit)
+        : XlsxReadError(message)
+        , sheet(std::move(sheet))
+        , rows(rows)
+        , limit(limit)
+    {
+    }
+    QString sheet; // empty when the cap is the whole workbook's
+    bool rows; // the cap is on rows, else on cells
+    qint64 limit;
+};
+
 // A small reader of xlsx workbooks (our zip reader over zlib): the sheets in workbook order with the text of
 // every non-empty cell. Shared strings (rich runs joined), inline strings, numbers
 // (as written in the file), booleans and formula results are read; styles and
@@ -23,7 +39,15 @@ public:
     struct Limits {
         int maxEntries = 2000; // zip entries
         qint64 maxUnpackedBytes = 256LL * 1024 * 1024; // all parts read, unpacked
+        int maxRowsPerSheet = 100000; // rows holding a cell
+        int maxCellsPerSheet = 1000000; // cells with a text
+        int maxCells = 2000000; // cells with a text and shared strings, the whole workbook
     };
+
+    // The largest row and column numbers a sheet can have (as in the spreadsheet
+    // programs); a reference past them makes the sheet malformed.
+    static constexpr int kMaxRow = 1048576;
+    static constexpr int kMaxColumns = 16384;
 
     struct Sheet {
         QString name;

@@ -1,5 +1,7 @@
 #include "core/helpers/applicability_calc.h"
 
+#include "core/helpers/outside_json.h"
+
 #include <nlohmann/json.hpp>
 
 ApplicabilityCalc ApplicabilityCalc::parse(const std::optional<QString>& text)
@@ -7,7 +9,7 @@ ApplicabilityCalc ApplicabilityCalc::parse(const std::optional<QString>& text)
     ApplicabilityCalc calc;
     if (!text)
         return calc;
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
+    const nlohmann::ordered_json json = OutsideJson::tryParse(*text);
     if (json.is_discarded() || !json.is_object())
         return calc;
     for (const auto& [key, value] : json.items()) {

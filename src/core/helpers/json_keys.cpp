@@ -1,5 +1,7 @@
 #include "core/helpers/json_keys.h"
 
+#include "core/helpers/outside_json.h"
+
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -133,9 +135,9 @@ Json write(const std::optional<QString>& value)
 Json parse(const QString& text, const char* record)
 {
     try {
-        return Json::parse(text.toStdString());
-    } catch (const std::exception& e) {
-        refuse(std::string(record) + ": not JSON (" + e.what() + ")");
+        return OutsideJson::parse(text);
+    } catch (const OutsideJson::Error& e) {
+        refuse(std::string(record) + ": " + e.what());
     }
 }
 

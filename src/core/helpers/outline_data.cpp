@@ -1,6 +1,7 @@
 #include "core/helpers/outline_data.h"
 
 #include "core/helpers/line.h"
+#include "core/helpers/outside_json.h"
 #include "core/helpers/shoelace_formula.h"
 
 #include <cmath>
@@ -18,15 +19,33 @@ namespace {
 
 constexpr int arcSegments = 48;
 
+// Outlines are in centimetres. A room spans less than a kilometre each way and its
+// walls, bows included, run for less than 20 km; data past these bounds is no room
+// (and would make the measuring sample kilometres of wall every 5 cm).
+constexpr double kMaxCoordinate = 100000.0;
+constexpr double kMaxWall = 100000.0;
+constexpr double kMaxRadius = 100000.0;
+constexpr std::size_t kMaxCorners = 10000;
+constexpr double kMaxPerimeter = 2000000.0;
+
+// Also false for NaN.
+bool within(double value, double bound)
+{
+    return std::abs(value) <= bound;
+}
+
 } // namespace
 
 Json parse(const std::optional<QString>& text)
 {
     if (!text)
         fail("absent");
-    Json data = Json::parse(text->toStdString(), nullptr, false);
-    if (data.is_discarded())
-        fail("not JSON");
+    Json data;
+    try {
+        data = OutsideJson::parse(*text);
+    } catch (const OutsideJson::Error& e) {
+        fail(e.what());
+    }
     if (!data.is_object())
         fail(std::string("expected an object, got ") + data.type_name());
     return data;
@@ -39,6 +58,8 @@ std::vector<PlanePoint> readPoints(const Json& data)
         fail("\"points\" is absent");
     if (!it->is_array())
         fail("\"points\" is not a list");
+    if (it->size() > kMaxCorners)
+        fail("more than " + std::to_string(kMaxCorners) + " corners");
     std::vector<PlanePoint> points;
     points.reserve(it->size());
     for (size_t i = 0; i < it->size(); ++i) {
@@ -52,7 +73,15 @@ std::vector<PlanePoint> readPoints(const Json& data)
             return value->get<double>();
         };
         const double x = coordinate("x");
-        points.push_back({x, coordinate("y")});
+        const double y = coordinate("y");
+        if (!within(x, kMaxCoordinate) || !within(y, kMaxCoordinate))
+            fail("point " + std::to_string(i) + " lies farther than 1 km out");
+        points.push_back({x, y});
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        const PlanePoint& next = points[(i + 1) % points.size()];
+        if (!(Line::distance(points[i], next) <= kMaxWall))
+            fail("the wall from point " + std::to_string(i) + " is longer than 1 km");
     }
     return points;
 }
@@ -101,7 +130,10 @@ double wallRadius(const Json& settings, qint64 wall)
         return 0.0;
     if (!it->is_number())
         fail("wall " + std::to_string(wall) + " has a non-numeric \"radius\"");
-    return it->get<double>();
+    const double radius = it->get<double>();
+    if (!within(radius, kMaxRadius))
+        fail("wall " + std::to_string(wall) + " bows more than 1 km");
+    return radius;
 }
 
 bool wallInside(const Json& settings, qint64 wall)
@@ -168,6 +200,8 @@ PlanePath path(const std::vector<PlanePoint>& points, const WallsSettings& walls
     for (qint64 i = 1; i < n; ++i)
         appendWall(i, points[i - 1], points[i]);
     appendWall(n, points.back(), points.front());
+    if (!(result.firstContourLength() <= kMaxPerimeter))
+        fail("the walls run longer than 20 km");
     return result;
 }
 

@@ -37,19 +37,21 @@ struct Measures {
 
 // The decoded object; throws when absent, not JSON or not an object.
 Json parse(const std::optional<QString>& text);
-// "points" as corners; throws when absent, not a list, or a corner lacks a numeric "x"/"y".
+// "points" as corners; throws when absent, not a list, or a corner lacks a numeric "x"/"y",
+// lies farther than 1 km out or starts a wall longer than 1 km, or past 10 000 corners.
 std::vector<PlanePoint> readPoints(const Json& data);
 // "walls" by "wallId", later entries winning; empty when absent or null.
 WallsSettings readWalls(const Json& data);
 Json wallSettings(const WallsSettings& walls, qint64 wall);
 // The bow of a wall entry: radius (absent: 0) and inside (absent: false); throws on
-// a non-numeric radius or a non-boolean inside.
+// a non-numeric radius or one past 1 km, or a non-boolean inside.
 double wallRadius(const Json& settings, qint64 wall);
 bool wallInside(const Json& settings, qint64 wall);
 
 // Corners as a closed polygon; none without corners.
 std::optional<PlanePath> simplePath(const std::vector<PlanePoint>& points);
-// Corners joined by straight or bowed walls; empty without corners.
+// Corners joined by straight or bowed walls; empty without corners. Throws when the
+// walls run longer than 20 km.
 PlanePath path(const std::vector<PlanePoint>& points, const WallsSettings& walls);
 PlanePath path(const Json& data);
 // Appends a half-ellipse of height r from a to b (48 segments ending exactly at b),

@@ -1,5 +1,6 @@
 #include "core/helpers/room_geometry.h"
 
+#include "core/helpers/outside_json.h"
 #include "domain/entities/hole_entity.h"
 #include "domain/entities/room_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
@@ -152,7 +153,7 @@ std::optional<QString> RoomGeometry::calcKey(
     if (!applicability || !applicability->calc || applicability->calc->isEmpty())
         return std::nullopt;
     try {
-        const auto calc = nlohmann::ordered_json::parse(applicability->calc->toStdString(), nullptr, false);
+        const auto calc = OutsideJson::tryParse(*applicability->calc);
         if (!calc.is_object())
             return std::nullopt;
         const std::string key = measurement ? std::to_string(*measurement) : std::string();
@@ -173,7 +174,7 @@ std::optional<QString> RoomGeometry::calcKey(
     failure.clear();
     if (!applicability || !applicability->calc)
         return std::nullopt;
-    const auto calc = nlohmann::ordered_json::parse(applicability->calc->toStdString(), nullptr, false);
+    const auto calc = OutsideJson::tryParse(*applicability->calc);
     if (calc.is_discarded()) {
         failure = QStringLiteral("calc is not JSON: \"%1\"").arg(*applicability->calc);
         return std::nullopt;

@@ -1,10 +1,13 @@
 #include "core/helpers/xlsx_grid_writer.h"
 
+#include "core/helpers/pdf/pdf_flow.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -54,6 +57,16 @@ struct XlsxGridWriter::Impl {
     QHash<QString, lxw_format*> formats; // name, or name + "#" for the number variant
     QByteArray tmpdir; // handed to libxlsxwriter, kept for the workbook's life
     QList<QByteArray> pictures;
+    // The written extent (zero-based, inclusive), the print area at save; none yet.
+    int lastRow = -1;
+    int lastCol = -1;
+    bool rowsRepeated = false;
+
+    void cover(const Cell& cell)
+    {
+        lastRow = std::max(lastRow, int(cell.row));
+        lastCol = std::max(lastCol, int(cell.col));
+    }
 
     lxw_format* format(const QString& name, bool number)
     {
@@ -95,10 +108,12 @@ struct XlsxGridWriter::Impl {
 
     void merge(const QString& first, const QString& last, lxw_format* f)
     {
-        if (first == last)
-            return;
         const Cell a = parseCell(first);
         const Cell b = parseCell(last);
+        cover(a);
+        cover(b);
+        if (first == last)
+            return;
         check(worksheet_merge_range(sheet, a.row, a.col, b.row, b.col, "", f), "merge " + first + ":" + last);
     }
 
@@ -128,6 +143,14 @@ XlsxGridWriter::XlsxGridWriter(const QString& sheetName)
     if (!d->sheet)
         throw std::runtime_error(("Spreadsheet: bad sheet name " + sheetName).toStdString());
     worksheet_set_column(d->sheet, 0, kGridColumns - 1, 1.0, nullptr);
+    // Printing: A4 upright, the PDF's margins (points to inches), as wide as one page
+    // and as long as it takes.
+    constexpr uint8_t kPaperA4 = 9;
+    constexpr double kMarginInches = Pdf::kMargin / 72.0;
+    worksheet_set_paper(d->sheet, kPaperA4);
+    worksheet_set_portrait(d->sheet);
+    worksheet_set_margins(d->sheet, kMarginInches, kMarginInches, kMarginInches, kMarginInches);
+    worksheet_fit_to_pages(d->sheet, 1, 0);
     lxw_doc_properties properties = {};
     workbook_set_properties(d->workbook, &properties);
 }
@@ -185,6 +208,7 @@ void XlsxGridWriter::setFormulaAndMerge(
 void XlsxGridWriter::insertPicture(const QString& cellName, const QByteArray& encoded)
 {
     const Cell a = parseCell(cellName);
+    d->cover(a);
     d->pictures.append(encoded); // kept alive until the workbook is closed
     const QByteArray& kept = d->pictures.last();
     Impl::check(worksheet_insert_image_buffer(d->sheet, a.row, a.col,
@@ -192,8 +216,21 @@ void XlsxGridWriter::insertPicture(const QString& cellName, const QByteArray& en
         "picture at " + cellName);
 }
 
+void XlsxGridWriter::repeatRows(int first, int last)
+{
+    if (d->rowsRepeated || first < 1 || last < first)
+        return;
+    d->rowsRepeated = true;
+    Impl::check(worksheet_repeat_rows(d->sheet, lxw_row_t(first - 1), lxw_row_t(last - 1)),
+        QStringLiteral("repeating rows %1 to %2").arg(first).arg(last));
+}
+
 QByteArray XlsxGridWriter::save()
 {
+    // Only the written cells print: the grid's empty columns would shrink the page.
+    if (d->lastRow >= 0)
+        Impl::check(worksheet_print_area(d->sheet, 0, 0, lxw_row_t(d->lastRow), lxw_col_t(d->lastCol)),
+            QStringLiteral("print area"));
     lxw_workbook* workbook = d->workbook;
     d->workbook = nullptr;
     Impl::check(workbook_close(workbook), QStringLiteral("saving"));

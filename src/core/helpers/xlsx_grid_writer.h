@@ -12,7 +12,9 @@
 // name. Numbers use the format "[$-419]#,##0.00"; formulas are stored with their
 // computed value, so a reader that does not recalculate still sees it. Writes
 // through a temporary file (libxlsxwriter 1.1 has no memory output) and gives the
-// bytes. The workbook carries empty document properties.
+// bytes. The workbook carries empty document properties. Printed, the sheet is an
+// A4 portrait page with the PDF documents' margins, the written cells scaled to the
+// page's width, and the first table header repeated on every page.
 class XlsxGridWriter {
 public:
     enum class HAlign { Left, Center };
@@ -50,6 +52,9 @@ public:
         const QString& first, const QString& last, const QString& formula, double value, const QString& style);
     // A picture (encoded bytes, e.g. JPEG) anchored at a cell, at its own pixel size.
     void insertPicture(const QString& cellName, const QByteArray& encoded);
+    // Rows (numbered as in cell names) printed at the top of every page; the first
+    // call wins, so a sheet with several tables repeats the first one's header.
+    void repeatRows(int first, int last);
 
     // Closes the workbook and gives the xlsx bytes; throws std::runtime_error on failure.
     QByteArray save();

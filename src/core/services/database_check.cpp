@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace {
 
 using Cause = DatabaseProblem::Cause;
@@ -64,25 +66,60 @@ std::optional<DatabaseProblem> inspectDatabaseFiles(const DatabasePaths& paths)
     if (file.exists() && file.size() > 0) {
         if (!file.isWritable())
             return DatabaseProblem {Cause::Permission, target, QStringLiteral("%1 is not writable").arg(target)};
-        if (!headerOf(target).startsWith(kSqliteMagic))
+        const QByteArray header = headerOf(target);
+        if (!header.startsWith(kSqliteMagic))
             return DatabaseProblem {Cause::Damaged, target, QStringLiteral("%1 is not a database").arg(target)};
+        // Opened here, the file would be taken for current and written to.
+        if (const int version = headerVersion(header); version > Schema::kVersion)
+            return DatabaseProblem {Cause::TooNew, target,
+                QStringLiteral("%1 has the schema version %2, newer than %3")
+                    .arg(target)
+                    .arg(version)
+                    .arg(Schema::kVersion),
+                version};
         return std::nullopt;
     }
     // No file yet (or the empty one an interrupted copy leaves): the seed fills it,
-    // unless the file left by the former build does.
+    // unless the file left by the former build or by an interrupted import does.
     const bool former = !paths.formerPath.isEmpty() && QFileInfo::exists(paths.formerPath);
-    if (!former && !QFileInfo::exists(paths.seedPath))
+    const bool setAside = QFileInfo(target + DatabaseProvider::kBeforeImportSuffix).size() > 0;
+    if (!former && !setAside && !QFileInfo::exists(paths.seedPath))
         return DatabaseProblem {
             Cause::SeedMissing, paths.seedPath, QStringLiteral("the seed database %1 is missing").arg(paths.seedPath)};
     return std::nullopt;
+}
+
+DatabaseProblem::Cause causeOfSystemError(int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return Cause::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Cause::Permission;
+    default:
+        return Cause::Other;
+    }
 }
 
 DatabaseProblem explainDatabaseError(const DatabasePaths& paths, const std::exception& error)
 {
     const QString target = QDir(paths.documentsDir).filePath(DatabaseProvider::kFileName);
     const QString details = QString::fromUtf8(error.what());
+    if (const auto* file = dynamic_cast<const DatabaseFileError*>(&error)) {
+        // A failed copy or rename names its file; the system's reason says why.
+        const Cause cause = causeOfSystemError(file->systemError());
+        if (cause != Cause::Other)
+            return {cause, target, details};
+    }
     if (const auto* db = dynamic_cast<const DbError*>(&error)) {
         const int code = db->code() & 0xff;
+        if (code == SQLITE_FULL)
+            return {Cause::NoSpace, target, details};
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
             return {Cause::Damaged, target, details};
         if (code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_CANTOPEN) {
@@ -112,10 +149,20 @@ QCoro::Task<std::optional<DatabaseProblem>> openMainDatabase(DatabaseProvider& p
     try {
         auto db = co_await provider.database();
         devLog(QStringLiteral("Main"), QStringLiteral("database: ") + db->path());
+        // Reading the schema alone passes a file whose pages are damaged; every list
+        // would then fail on its own. Checked once here instead.
+        auto checking = db->run([](Connection& c) { return c.damage(); });
+        const QString damage = co_await std::move(checking);
+        if (!damage.isEmpty())
+            problem = DatabaseProblem {Cause::Damaged, db->path(), damage};
     } catch (const std::exception& e) {
         problem = explainDatabaseError(paths, e);
-        devLog(QStringLiteral("Main"), QStringLiteral("the database could not be opened: ") + problem->details);
     }
+    // Nothing goes on with a file that failed its check.
+    if (problem && provider.isOpen())
+        co_await provider.close();
+    if (problem)
+        devLog(QStringLiteral("Main"), QStringLiteral("the database could not be opened: ") + problem->details);
     co_return problem;
 }
 
@@ -137,6 +184,12 @@ QString databaseProblemText(const DatabaseProblem& problem, const AppLocalizatio
         break;
     case Cause::TooOld:
         cause = l10n.database_cause_too_old();
+        break;
+    case Cause::NoSpace:
+        cause = l10n.database_cause_no_space();
+        break;
+    case Cause::TooNew:
+        cause = l10n.database_cause_too_new(QString::number(problem.version));
         break;
     case Cause::Other:
         cause = problem.details;

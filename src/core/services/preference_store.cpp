@@ -1,13 +1,48 @@
 #include "core/services/preference_store.h"
 
+#include "core/helpers/dev_log.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace {
+
+// "preferences.ini" → "preferences.damaged-2024-03-09-120000.ini", beside it; a
+// counter keeps an earlier copy of the same second.
+QString damagedCopyPath(const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    const QString stem = file.completeBaseName() + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    QString path = file.dir().filePath(stem + suffix);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = file.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + suffix);
+    return path;
+}
+
+} // namespace
+
 PreferenceStore::PreferenceStore(const QString& filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
+    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    if (m_settings->status() != QSettings::FormatError)
+        return;
+    // A damaged file is neither read in part nor written over: it is kept for the
+    // user, and the store starts from the defaults.
+    m_settings.reset();
+    const QString copy = damagedCopyPath(filePath);
+    if (QFile::rename(filePath, copy)) {
+        m_damagedCopy = copy;
+        devLog(QStringLiteral("PreferenceStore"), QStringLiteral("damaged %1 kept as %2").arg(filePath, copy));
+    } else {
+        devLog(QStringLiteral("PreferenceStore"), QStringLiteral("damaged %1 could not be kept").arg(filePath));
+    }
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 

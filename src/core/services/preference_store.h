@@ -12,6 +12,8 @@ class QSettings;
 
 // The key-value preference store of the operating-system user: typed values (text,
 // boolean, real) by key, kept in an INI file in the user's configuration folder.
+// A file that cannot be read as one is kept beside it under a dated name and the
+// store starts empty (every key at its default).
 // The container owns the one handle of the program; PreferenceStorageImpl and the
 // screens share it.
 class PreferenceStore {
@@ -24,6 +26,9 @@ public:
     static QString defaultFilePath();
 
     QString filePath() const;
+    // Where the damaged file found when the store was opened was kept; empty when
+    // the file was sound (or absent).
+    QString damagedFileCopy() const { return m_damagedCopy; }
     bool containsKey(const QString& key) const;
     QStringList keys() const;
 
@@ -50,4 +55,5 @@ private:
     bool flush();
 
     std::unique_ptr<QSettings> m_settings;
+    QString m_damagedCopy;
 };

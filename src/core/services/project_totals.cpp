@@ -4,6 +4,8 @@
 #include "data/dao/project_tree_dao.h"
 #include "domain/entities/material_group_entity.h"
 
+#include <QHash>
+
 namespace ProjectTotals {
 
 Result compute(const QList<RoomWorks>& rooms, const QList<MaterialEntity>& materials)
@@ -24,9 +26,30 @@ Result compute(const QList<RoomWorks>& rooms, const QList<MaterialEntity>& mater
     const QList<MaterialGroupEntity> groups = groupMaterialsFunction(materials);
     result.materialCount = groups.size();
     for (const MaterialGroupEntity& group : groups)
-        result.materialSum += Rounding::ceilWhole(group.count) * group.price;
+        result.materialSum += materialCost(group.count, group.price);
     result.projectSum = result.materialSum + result.workSum;
     return result;
+}
+
+double materialCost(double count, double price)
+{
+    return Rounding::ceilWhole(count) * price;
+}
+
+void applyHeadingTotals(QList<ApplicabilityEntity>& headings, const QList<WorkEntity>& works)
+{
+    QHash<QString, qint64> counts;
+    QHash<QString, double> sums;
+    for (const WorkEntity& work : works) {
+        const QString key = work.applicability_uuid.value_or(QString());
+        counts[key] += 1;
+        sums[key] += work.count.value_or(0.0) * work.price.value_or(0.0);
+    }
+    for (ApplicabilityEntity& heading : headings) {
+        const QString key = heading.applicability_uuid.value_or(QString());
+        heading.count = counts.value(key, 0);
+        heading.sum = sums.value(key, 0.0);
+    }
 }
 
 bool apply(const Result& result, ProjectEntity& project)

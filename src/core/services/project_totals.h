@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/applicability_entity.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/project_entity.h"
 #include "domain/entities/room_entity.h"
@@ -34,6 +35,15 @@ struct Result {
 };
 
 Result compute(const QList<RoomWorks>& rooms, const QList<MaterialEntity>& materials);
+
+// What an amount of a material costs: the whole units bought (the amount rounded
+// up) at the unit price.
+double materialCost(double count, double price);
+
+// A room's section headings from its work lines: `count` the number of lines whose
+// `applicability_uuid` is the heading's, `sum` their count x price. Lines of no
+// heading count nowhere; a heading without lines gets 0 and 0.
+void applyHeadingTotals(QList<ApplicabilityEntity>& headings, const QList<WorkEntity>& works);
 
 // Writes the totals onto the project; true when any of them changed.
 bool apply(const Result& result, ProjectEntity& project);

@@ -3,6 +3,7 @@
 #include "core/helpers/date_time_value.h"
 #include "core/helpers/dev_log.h"
 #include "core/helpers/room_geometry.h"
+#include "core/services/project_totals.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 
 #include <QHash>
@@ -389,6 +390,8 @@ QCoro::Task<WizardProjectRecords> WizardCubit::buildRecords(WizardState s)
             workCounter += 1;
         }
     }
+
+    ProjectTotals::applyHeadingTotals(r.headings, r.works);
 
     double materialSum = 0.0;
     qint64 materialCounter = 0;

@@ -144,12 +144,20 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
 
     const auto& normDefinition = SettingWorkMaterialFields::definition();
     const auto& memberDefinition = SettingWorkGroupFields::definition();
-    QList<qint64> workIds;
-    for (const PlannedWork& planned : plan.workCreates) {
-        SettingWorkFields work = planned.work;
-        work.id.reset();
-        const qint64 id = t.insert(workDefinition.table(), RecordStatements::toRow(workDefinition, work));
-        workIds << id;
+    // The works that keep their old id go in first, so that no new row can take
+    // one of those ids; then the new works; then the norms and members of all.
+    QList<qint64> workIds(plan.workCreates.size(), 0);
+    for (const bool keeping : {true, false}) {
+        for (qsizetype i = 0; i < plan.workCreates.size(); ++i) {
+            SettingWorkFields work = plan.workCreates[i].work;
+            if (work.id.has_value() != keeping)
+                continue;
+            workIds[i] = t.insert(workDefinition.table(), RecordStatements::toRow(workDefinition, work));
+        }
+    }
+    for (qsizetype i = 0; i < plan.workCreates.size(); ++i) {
+        const PlannedWork& planned = plan.workCreates[i];
+        const qint64 id = workIds[i];
         for (const PlannedNorm& planned : planned.norms) {
             SettingWorkMaterialFields norm = planned.norm;
             norm.id.reset();

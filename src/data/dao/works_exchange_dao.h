@@ -39,7 +39,7 @@ struct PlannedMember {
     ImportRef work;
 };
 struct PlannedWork {
-    SettingWorkFields work; // marked already, no id
+    SettingWorkFields work; // marked already; an id only where it keeps a cleared work's id
     QList<PlannedNorm> norms;
     QList<PlannedMember> members;
 };

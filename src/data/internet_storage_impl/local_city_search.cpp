@@ -3,12 +3,10 @@
 
 QCoro::Task<std::vector<CityEntity>> LocalCitySearch::citySearch(QString text)
 {
-    try {
-        std::vector<CityEntity> cities = co_await CitiesDatabase::instance().search(text);
-        co_return cities;
-    } catch (const std::exception&) {
-        co_return std::vector<CityEntity> {};
-    }
+    // A failure of the directory reaches the caller: an empty list would read as
+    // "nothing found".
+    std::vector<CityEntity> cities = co_await CitiesDatabase::instance().search(text);
+    co_return cities;
 }
 
 QCoro::Task<std::optional<BaseStoreResultEntity>> LocalCitySearch::defineBaseStoreForCity(CityEntity)

@@ -1,5 +1,6 @@
 #include "data/internet_storage_impl/mobile_session_recovery.h"
 
+#include "core/helpers/outside_json.h"
 #include "core/services/credential_store.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/models/user_model.h"
@@ -161,7 +162,7 @@ QCoro::Task<std::optional<QString>> MobileSessionRecovery::doSubmit(UserEntity c
             throw std::runtime_error(reply->errorString().toStdString());
         Reply answer;
         answer.status = status.toInt();
-        answer.json = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        answer.json = OutsideJson::tryParse(reply->readAll());
         return answer;
     };
 

@@ -2,6 +2,7 @@
 
 #include "core/helpers/dev_log.h"
 #include "core/helpers/json_keys.h"
+#include "core/helpers/outside_json.h"
 #include "data/internet_storage_impl/mobile_session_recovery.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/mappers/user_mapper.h"
@@ -46,7 +47,7 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType)
 // Throws ClientError when the text is not JSON.
 Json decode(const QString& text)
 {
-    Json json = Json::parse(text.toStdString(), nullptr, false);
+    Json json = OutsideJson::tryParse(text);
     if (json.is_discarded())
         throw ClientError(QStringLiteral("FormatException: the answer is not JSON"));
     return json;
@@ -60,11 +61,15 @@ QString textOf(const Json& value)
     return QString::fromStdString(value.dump());
 }
 
+// A value the program keeps and may send back: text, or a number or flag as its
+// text; a list or an object there is a malformed answer.
 std::optional<QString> optionalTextOf(const Json& object, const char* key)
 {
     auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return std::nullopt;
+    if (it->is_structured())
+        throw ClientError(QStringLiteral("FormatException: \"%1\" is not a text").arg(QString::fromLatin1(key)));
     return textOf(*it);
 }
 
@@ -178,7 +183,7 @@ QCoro::Task<TarvikRepositoryImpl::Answer> TarvikRepositoryImpl::send(
 
 QString TarvikRepositoryImpl::extractErrorMessage(const Answer& answer)
 {
-    const Json json = Json::parse(answer.text.toStdString(), nullptr, false);
+    const Json json = OutsideJson::tryParse(answer.text);
     if (!json.is_discarded() && json.is_object()) {
         for (const char* key : {"message", "error"}) {
             auto it = json.find(key);
@@ -270,7 +275,7 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::login(QString login
         co_return user;
     }
     if (answer.status >= 500)
-        throw ClientError(QString::number(answer.status) + QLatin1Char(' ') + answer.text);
+        throw ClientError(extractErrorMessage(answer));
     co_return std::nullopt;
 }
 
@@ -356,7 +361,7 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::user(QString token,
     Headers headers = co_await defaultHeaders(token);
     headers.append(QPair<QByteArray, QByteArray>("X-Tarvik-Session-Recovery", "3"));
     Answer answer = co_await send("GET", QStringLiteral("user"), headers, QByteArray(), kUserTimeoutMs);
-    const Json json = Json::parse(answer.body.toStdString(), nullptr, false);
+    const Json json = OutsideJson::tryParse(answer.body);
     const bool object = !json.is_discarded() && json.is_object();
     if (answer.status == 409) {
         if (!object || !cached || cached->api_token != token

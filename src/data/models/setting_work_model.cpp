@@ -64,6 +64,17 @@ void writeFields(
     }
 }
 
+// Reads a nested value; a failure names its place under the outer key ("materials[2].unit").
+template <typename Read>
+auto under(const std::string& place, Read read)
+{
+    try {
+        return read();
+    } catch (const RecordReadError& e) {
+        throw RecordReadError(e.what(), e.key().empty() ? place : place + "." + e.key(), e.value());
+    }
+}
+
 template <typename Model>
 QList<Model> readList(const Json& json, const char* key, const char* record)
 {
@@ -72,9 +83,11 @@ QList<Model> readList(const Json& json, const char* key, const char* record)
     if (it == json.end() || it->is_null())
         return list;
     if (!it->is_array())
-        throw RecordReadError(std::string(record) + "." + key + ": expected a list");
-    for (const Json& element : *it)
-        list.push_back(Model::fromJson(element));
+        throw RecordReadError(std::string(record) + "." + key + ": expected a list", key);
+    for (const Json& element : *it) {
+        const std::string place = std::string(key) + "[" + std::to_string(list.size()) + "]";
+        list.push_back(under(place, [&] { return Model::fromJson(element); }));
+    }
     return list;
 }
 
@@ -84,7 +97,7 @@ std::shared_ptr<Model> readNested(const Json& json, const char* key)
     const auto it = json.find(key);
     if (it == json.end() || it->is_null())
         return nullptr;
-    return std::make_shared<Model>(Model::fromJson(*it));
+    return std::make_shared<Model>(under(key, [&] { return Model::fromJson(*it); }));
 }
 
 template <typename Model>
@@ -171,7 +184,8 @@ SettingWorkMaterialModel SettingWorkMaterialModel::fromJson(const Json& json)
     static_cast<SettingWorkMaterialFields&>(model)
         = readFields(SettingWorkMaterialFields::definition(), json, "SettingWorkMaterialModel");
     if (const auto it = json.find("settingMaterialObject"); it != json.end() && !it->is_null())
-        model.settingMaterialObject = readFields(SettingMaterialFields::definition(), *it, "SettingMaterialModel");
+        model.settingMaterialObject = under("settingMaterialObject",
+            [&] { return readFields(SettingMaterialFields::definition(), *it, "SettingMaterialModel"); });
     model.settingWorkObject = readNested<SettingWorkModel>(json, "settingWorkObject");
     return model;
 }

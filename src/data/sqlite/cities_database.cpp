@@ -1,5 +1,6 @@
 #include "data/sqlite/cities_database.h"
 
+#include "core/helpers/dev_log.h"
 #include "data/dao/record_statements.h"
 #include "data/sqlite/connection.h"
 #include "data/sqlite/database.h"
@@ -141,9 +142,37 @@ QCoro::Task<std::shared_ptr<Database>> CitiesDatabase::openFresh()
     });
     if (std::exception_ptr error = co_await preparing)
         std::rethrow_exception(error);
-    auto opening = Database::open(target);
-    std::shared_ptr<Database> db = co_await std::move(opening);
-    co_return db;
+    // The copy is only ever read, so any damage is the disk's or another program's: a
+    // copy that does not open or fails SQLite's check is made again from the installed one.
+    std::shared_ptr<Database> db;
+    QString damage;
+    try {
+        auto opening = Database::open(target);
+        db = co_await std::move(opening);
+        auto checking = db->run([](Connection& c) { return c.damage(); });
+        damage = co_await std::move(checking);
+    } catch (const DbError& error) {
+        damage = QString::fromUtf8(error.what());
+    }
+    if (damage.isEmpty())
+        co_return db;
+    devLog(QStringLiteral("CitiesDatabase"), QStringLiteral("the copy is damaged, copying it again: ") + damage);
+    if (db)
+        co_await db->close();
+    auto replacing = QtConcurrent::run([asset, target]() -> std::exception_ptr {
+        try {
+            QFile::remove(target + QStringLiteral(".fingerprint"));
+            prepareFile(asset, target);
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+    if (std::exception_ptr error = co_await replacing)
+        std::rethrow_exception(error);
+    auto reopening = Database::open(target);
+    std::shared_ptr<Database> fresh = co_await std::move(reopening);
+    co_return fresh;
 }
 
 void CitiesDatabase::wakeWaiters()

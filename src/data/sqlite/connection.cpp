@@ -224,6 +224,24 @@ void Connection::setUserVersion(int version)
     exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+QString Connection::damage()
+{
+    // At most a few lines: a badly damaged file can name thousands of problems.
+    const SqlRows rows = query(QStringLiteral("PRAGMA quick_check(5)"));
+    QStringList problems;
+    for (const SqlRow& row : rows) {
+        const QString line = row.values().empty() ? QString() : row.values().front().second.toString();
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    return problems.join(QLatin1Char('\n'));
+}
+
+bool Connection::hasTable(const QString& table)
+{
+    return !query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).empty();
+}
+
 QStringList Connection::columnNames(const QString& table)
 {
     QStringList names;

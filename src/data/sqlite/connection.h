@@ -53,6 +53,12 @@ public:
     int userVersion();
     void setUserVersion(int version);
     QStringList columnNames(const QString& table);
+    // SQLite's own check of every page and index ("PRAGMA quick_check"): empty when the
+    // file is sound, else the first problems it names. A file too damaged to check
+    // throws DbError.
+    QString damage();
+    // Whether a table of that name exists.
+    bool hasTable(const QString& table);
 
     // How a transaction takes its locks: at the first write, at once for writing, or
     // at once for everything.

@@ -9,37 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
-namespace {
-
-// Writes the bytes of `from` to `to` through a temporary file in the target folder
-// and renames it into place, so a crash mid-copy never leaves a half-written file.
-void copyAtomically(const QString& from, const QString& to)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw DatabaseFileError(QStringLiteral("Cannot read %1: %2").arg(from, source.errorString()).toStdString());
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        throw DatabaseFileError(QStringLiteral("Cannot write %1: %2").arg(to, target.errorString()).toStdString());
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            throw DatabaseFileError(QStringLiteral("Cannot read %1: %2").arg(from, source.errorString()).toStdString());
-        if (target.write(chunk) != chunk.size())
-            throw DatabaseFileError(QStringLiteral("Cannot write %1: %2").arg(to, target.errorString()).toStdString());
-    }
-    if (!target.commit())
-        throw DatabaseFileError(QStringLiteral("Cannot write %1: %2").arg(to, target.errorString()).toStdString());
-}
-
-} // namespace
+#include <sqlite3.h>
 
 DatabaseProvider::DatabaseProvider(DatabasePaths paths, QObject* parent)
     : QObject(parent)
@@ -47,7 +22,16 @@ DatabaseProvider::DatabaseProvider(DatabasePaths paths, QObject* parent)
 {
 }
 
-DatabaseProvider::~DatabaseProvider() = default;
+DatabaseProvider::~DatabaseProvider()
+{
+    // Callers still waiting for an open under way learn that the provider is gone
+    // (their own check of it fails) instead of waiting for ever.
+    for (std::coroutine_handle<> waiter : std::exchange(m_waiters, {})) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+}
 
 DatabaseProvider& DatabaseProvider::dbProvider()
 {
@@ -72,27 +56,38 @@ QString DatabaseProvider::targetPath() const
     return QDir(m_paths.documentsDir).filePath(kFileName);
 }
 
-void DatabaseProvider::prepareFile() const
+bool DatabaseProvider::prepareFile(const DatabasePaths& paths)
 {
-    const QString target = targetPath();
+    const QString target = QDir(paths.documentsDir).filePath(kFileName);
     // Twice, as the former build could leave the file again between the two looks;
     // the second pass finds nothing once the first has moved it.
     for (int pass = 0; pass < 2; ++pass) {
-        if (!m_paths.formerPath.isEmpty() && QFileInfo::exists(m_paths.formerPath)) {
-            copyAtomically(m_paths.formerPath, target);
-            if (!QFile::remove(m_paths.formerPath))
-                throw DatabaseFileError(QStringLiteral("Cannot remove %1").arg(m_paths.formerPath).toStdString());
+        if (!paths.formerPath.isEmpty() && QFileInfo::exists(paths.formerPath)) {
+            DurableFile::copy(paths.formerPath, target);
+            if (!QFile::remove(paths.formerPath))
+                throw DatabaseFileError(QStringLiteral("Cannot remove %1").arg(paths.formerPath).toStdString());
         }
     }
     const QFileInfo info(target);
     // A zero-byte file is what an interrupted copy of an older build leaves: it would
     // open as a database without tables, so it counts as missing.
-    if (!info.exists() || info.size() == 0) {
-        if (!QFileInfo::exists(m_paths.seedPath))
-            throw DatabaseFileError(
-                QStringLiteral("The seed database %1 is missing").arg(m_paths.seedPath).toStdString());
-        copyAtomically(m_paths.seedPath, target);
+    if (info.exists() && info.size() > 0)
+        return false;
+    // An import stopped between setting the old file aside and putting the new one in
+    // place: the user's data are in the file set aside, not in a fresh seed.
+    const QString backup = target + kBeforeImportSuffix;
+    if (QFileInfo(backup).size() > 0) {
+        if (info.exists() && !QFile::remove(target))
+            throw DatabaseFileError(QStringLiteral("Cannot remove %1").arg(target).toStdString());
+        DurableFile::rename(backup, target);
+        DurableFile::syncFolder(paths.documentsDir);
+        devLog(QStringLiteral("DatabaseProvider"), QStringLiteral("restored %1 from %2").arg(target, backup));
+        return true;
     }
+    if (!QFileInfo::exists(paths.seedPath))
+        throw DatabaseFileError(QStringLiteral("The seed database %1 is missing").arg(paths.seedPath).toStdString());
+    DurableFile::copy(paths.seedPath, target);
+    return false;
 }
 
 void DatabaseProvider::onCreate(Connection& connection, int version)
@@ -105,6 +100,26 @@ void DatabaseProvider::onCreate(Connection& connection, int version)
 void DatabaseProvider::defaultUpgrade(Connection& connection, int oldVersion, int newVersion)
 {
     DatabaseUpgrade::onUpgrade(connection, oldVersion, newVersion);
+}
+
+DatabaseProvider::ReplacementCheck DatabaseProvider::checkReplacement(const QString& path)
+{
+    using Problem = ReplacementProblem;
+    try {
+        const std::unique_ptr<Connection> c = Connection::open(path);
+        if (const QString damage = c->damage(); !damage.isEmpty())
+            return {Problem::Damaged, damage};
+        if (const int version = c->userVersion(); version > Schema::kVersion)
+            return {Problem::Newer, QStringLiteral("user version %1").arg(version)};
+        for (const QString& table : {QStringLiteral("Project"), QStringLiteral("Room")}) {
+            if (!c->hasTable(table))
+                return {Problem::Foreign, QStringLiteral("no table %1").arg(table)};
+        }
+        return {};
+    } catch (const DbError& e) {
+        const int code = e.code() & 0xff;
+        return {code == SQLITE_NOTADB ? Problem::NotADatabase : Problem::Damaged, QString::fromUtf8(e.what())};
+    }
 }
 
 void DatabaseProvider::openWithVersion(Connection& connection, int version, const UpgradeCallback& onUpgrade)
@@ -126,25 +141,36 @@ void DatabaseProvider::openWithVersion(Connection& connection, int version, cons
         Connection::Lock::Exclusive);
 }
 
-QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::createDatabase()
+QCoro::Task<DatabaseProvider::Opened> DatabaseProvider::createDatabase()
 {
-    auto fileSteps = QtConcurrent::run([this]() -> std::exception_ptr {
+    // Everything the open needs is copied before the first suspension: the provider
+    // may be destroyed while the file steps or the open run, and this frame never
+    // reads it again.
+    const DatabasePaths paths = m_paths;
+    const QString target = targetPath();
+    const UpgradeCallback onUpgrade = m_onUpgrade;
+    struct FileSteps {
+        std::exception_ptr error;
+        bool restored = false;
+    };
+    auto fileSteps = QtConcurrent::run([paths]() -> FileSteps {
         try {
-            prepareFile();
-            return nullptr;
+            return {nullptr, prepareFile(paths)};
         } catch (...) {
-            return std::current_exception();
+            return {std::current_exception(), false};
         }
     });
-    if (std::exception_ptr error = co_await fileSteps)
-        std::rethrow_exception(error);
+    const FileSteps steps = co_await fileSteps;
+    if (steps.error)
+        std::rethrow_exception(steps.error);
 
     // Named first: see Database::awaitJob on temporaries inside co_await.
-    auto opening = Database::open(targetPath());
+    auto opening = Database::open(target);
     std::shared_ptr<Database> db = co_await std::move(opening);
     std::exception_ptr openError;
     try {
-        co_await db->run([onUpgrade = m_onUpgrade](Connection& c) { openWithVersion(c, Schema::kVersion, onUpgrade); });
+        auto upgrading = db->run([onUpgrade](Connection& c) { openWithVersion(c, Schema::kVersion, onUpgrade); });
+        co_await std::move(upgrading);
     } catch (...) {
         openError = std::current_exception();
     }
@@ -152,7 +178,10 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::createDatabase()
         co_await db->close();
         std::rethrow_exception(openError);
     }
-    co_return db;
+    Opened opened;
+    opened.database = db;
+    opened.restoredFromBackup = steps.restored;
+    co_return opened;
 }
 
 void DatabaseProvider::wakeWaiters()
@@ -185,12 +214,24 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
     }
     m_opening = true;
     m_lastOpenError = nullptr;
-    std::shared_ptr<Database> db;
+    QPointer<DatabaseProvider> self(this);
+    Opened opened;
+    std::exception_ptr openError;
     try {
-        db = co_await createDatabase();
+        auto opening = createDatabase();
+        opened = co_await std::move(opening);
     } catch (...) {
-        m_lastOpenError = std::current_exception();
+        openError = std::current_exception();
     }
+    std::shared_ptr<Database> db = opened.database;
+    if (!self) {
+        // The provider went away while the file was being opened: nobody holds the
+        // handle, so it is closed here; the waiters were woken by the destructor.
+        if (db)
+            co_await db->close();
+        throw DbError(QStringLiteral("The database provider was destroyed"), 1);
+    }
+    m_lastOpenError = openError;
     m_opening = false;
     if (m_lastOpenError) {
         try {
@@ -205,6 +246,7 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseProvider::database()
         std::rethrow_exception(m_lastOpenError);
     }
     m_database = db;
+    m_restoredFromBackup = m_restoredFromBackup || opened.restoredFromBackup;
     wakeWaiters();
     co_return db;
 }

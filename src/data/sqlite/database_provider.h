@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/sqlite/database.h"
+#include "data/sqlite/durable_file.h"
 
 #include <QObject>
 #include <QString>
@@ -12,13 +13,6 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-// A failed file step while finding or seeding the database (missing seed, a
-// failed write); the message names the file.
-class DatabaseFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct DatabasePaths {
     QString documentsDir; // where "tarvik_app.db" lives
@@ -35,6 +29,8 @@ public:
     using UpgradeCallback = std::function<void(Connection&, int oldVersion, int newVersion)>;
 
     static inline const QString kFileName = QStringLiteral("tarvik_app.db");
+    // Beside the database during an import: the file it replaces.
+    static inline const QString kBeforeImportSuffix = QStringLiteral(".before-import");
 
     explicit DatabaseProvider(DatabasePaths paths = defaultPaths(), QObject* parent = nullptr);
     ~DatabaseProvider() override;
@@ -58,20 +54,39 @@ public:
     {
         return DatabaseJob::start(std::move(job), [this](DatabaseJob::Job j) { return post(std::move(j)); });
     }
-    // File steps and the open, without touching the held handle.
-    QCoro::Task<std::shared_ptr<Database>> createDatabase();
+    // File steps and the open, without touching the held handle or anything else of
+    // the provider after its first suspension.
+    struct Opened {
+        std::shared_ptr<Database> database;
+        bool restoredFromBackup = false;
+    };
+    QCoro::Task<Opened> createDatabase();
     // Closes the held database (after its pending jobs); the next database() reopens.
     QCoro::Task<> close();
 
     QString targetPath() const;
     const DatabasePaths& paths() const { return m_paths; }
     bool isOpen() const { return static_cast<bool>(m_database); }
+    // Whether an open found no database but the file an interrupted import had set
+    // aside, and put it back.
+    bool restoredFromBackup() const { return m_restoredFromBackup; }
 
     static void onCreate(Connection& connection, int version);
     // Brings an older file to the current version (the upgrade steps by default);
     // tests replace it.
     void setUpgradeCallback(UpgradeCallback callback) { m_onUpgrade = std::move(callback); }
     static void defaultUpgrade(Connection& connection, int oldVersion, int newVersion);
+
+    // Why a file offered to take the database's place cannot: checked on a copy before
+    // the open database is touched.
+    enum class ReplacementProblem { None, NotADatabase, Damaged, Newer, Foreign };
+    struct ReplacementCheck {
+        ReplacementProblem problem = ReplacementProblem::None;
+        QString details; // SQLite's words, for the log
+    };
+    // The file must pass SQLite's quick check, be of this program's schema version or
+    // an earlier one, and hold the project and room tables. Runs on the caller's thread.
+    static ReplacementCheck checkReplacement(const QString& path);
 
     // Opens an already opened connection at the given version (the versioned-open rule).
     static void openWithVersion(Connection& connection, int version, const UpgradeCallback& onUpgrade);
@@ -85,12 +100,14 @@ private:
         void await_resume() const noexcept { }
     };
 
-    void prepareFile() const;
+    // Gives whether the file was restored from the one an import had set aside.
+    static bool prepareFile(const DatabasePaths& paths);
     void wakeWaiters();
 
     DatabasePaths m_paths;
     std::shared_ptr<Database> m_database;
     bool m_opening = false;
+    bool m_restoredFromBackup = false;
     std::exception_ptr m_lastOpenError;
     std::vector<std::coroutine_handle<>> m_waiters;
     UpgradeCallback m_onUpgrade = &DatabaseProvider::defaultUpgrade;

@@ -34,7 +34,8 @@ bool isAbsent(const QVariant& v)
     throw RecordReadError(
         QStringLiteral("%1.%2: expected %3, got %4 (%5)")
             .arg(table, column, QLatin1String(expected), QLatin1String(v.typeName()), v.toString().left(40))
-            .toStdString());
+            .toStdString(),
+        column.toStdString(), v.toString().left(40).toStdString());
 }
 
 } // namespace
@@ -81,8 +82,8 @@ std::optional<DateTimeValue> readDate(const QVariant& v, const QString& table, c
     try {
         return dateTimeFromJson(v);
     } catch (const std::exception& e) {
-        throw RecordReadError(
-            QStringLiteral("%1.%2: %3").arg(table, column, QString::fromUtf8(e.what())).toStdString());
+        throw RecordReadError(QStringLiteral("%1.%2: %3").arg(table, column, QString::fromUtf8(e.what())).toStdString(),
+            column.toStdString(), v.toString().left(40).toStdString());
     }
 }
 
@@ -150,7 +151,8 @@ void readOptional(void* record, const QVariant& v, const Slot& s, bool enforceRe
     auto value = read(static_cast<const std::optional<V>*>(nullptr), v, s);
     if (!value && s.rule == ColumnRule::Required && enforceRequired)
         throw RecordReadError(
-            QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString());
+            QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString(),
+            s.name->toStdString());
     at<std::optional<V>>(record, s.offset) = std::move(value);
 }
 
@@ -161,7 +163,8 @@ void readPlain(void* record, const QVariant& v, const Slot& s, bool enforceRequi
     auto value = read(static_cast<const std::optional<V>*>(nullptr), v, s);
     if (!value && s.rule == ColumnRule::Required && enforceRequired)
         throw RecordReadError(
-            QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString());
+            QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString(),
+            s.name->toStdString());
     if constexpr (std::is_same_v<V, DateTimeValue>)
         if (!value && s.absentIsNow)
             value = DateTimeValue::now();

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-// City suggestions and the retailer's store for a city. Neither call raises: a
-// failure gives an empty list or no store.
+// City suggestions and the retailer's store for a city. The store lookup never
+// raises (a failure gives no store); the search raises when the places cannot be read.
 class CitySearchRepository {
 public:
     virtual ~CitySearchRepository() = default;

@@ -4,6 +4,7 @@
 #include "ui/router/router.h"
 #include "ui/widgets/page.h"
 
+#include <QApplication>
 #include <QStackedLayout>
 
 #include <QCoroSignal>
@@ -219,6 +220,12 @@ void Navigator::popUntil(const RoutePredicate& keep)
 
 QCoro::Task<void> Navigator::backAction()
 {
+    // A suggestion list (or another popup) open over the page is what a back action
+    // closes first.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        co_return;
+    }
     if (canPop()) {
         co_await maybePop();
         co_return;

@@ -90,7 +90,8 @@ public:
     QCoro::Task<bool> maybePop(QVariant result = {});
     // Pops pages until `keep` answers true for the top page (or one page is left).
     void popUntil(const RoutePredicate& keep);
-    // The user's back action (Esc, the mouse's back button): maybePop; on the only
+    // The user's back action (Esc, the mouse's back button): an open popup (a
+    // suggestion list) closes first; otherwise maybePop; on the only
     // page, one that leaves the program on back and agrees in willPop() asks for
     // the program to close (leaveRequested).
     QCoro::Task<void> backAction();

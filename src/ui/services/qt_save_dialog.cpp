@@ -1,6 +1,7 @@
 #include "ui/services/qt_save_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <QCoroSignal>
@@ -18,6 +19,11 @@ QCoro::Task<std::optional<QString>> QtSaveDialog::chooseSavePath(QString title, 
     auto* dialog = new QFileDialog(m_window, title, folder + QLatin1Char('/') + suggestedName);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    // The document's own type as the filter, so that the list shows files of that type.
+    if (const QString suffix = QFileInfo(suggestedName).suffix(); !suffix.isEmpty()) {
+        dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(suffix.toUpper(), suffix.toLower()));
+        dialog->setDefaultSuffix(suffix.toLower());
+    }
     dialog->selectFile(suggestedName);
     dialog->open();
     // Resumed only while the dialog lives: the signal is delivered in its context.

@@ -40,13 +40,14 @@ struct EntryRow {
     const char* picture;
 };
 
-// The nine entries, in their order.
+// The ten entries, in their order.
 constexpr EntryRow kEntries[] = {
     {Routes::projects, "assets/images/icons/colored/project.svg"},
     {Routes::settingsMaterials, "assets/images/icons/colored/material.svg"},
     {Routes::settingsWorksApplicabilities, "assets/images/icons/colored/work.svg"},
     {Routes::exchange, "assets/images/icons/colored/exchange.svg"},
     {Routes::settingsSteps, "assets/images/icons/colored/stages.svg"},
+    {Routes::settingsRooms, "assets/images/icons/colored/rooms.svg"},
     {Routes::settings, "assets/images/icons/colored/settings.svg"},
     {Routes::support, "assets/images/icons/colored/support.svg"},
     {Routes::pushList, "assets/images/icons/colored/notification.svg"},
@@ -65,6 +66,8 @@ QString entryLabel(const AppLocalizations& l10n, const QString& route)
         return l10n.exchange();
     if (route == QLatin1String(Routes::settingsSteps))
         return l10n.setting_steps();
+    if (route == QLatin1String(Routes::settingsRooms))
+        return l10n.setting_rooms();
     if (route == QLatin1String(Routes::settings))
         return l10n.settings();
     if (route == QLatin1String(Routes::support))

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -61,6 +62,35 @@ MessageBox::Answer MessageBox::question(QWidget* parent, const QString& question
     box.addButton(dismissText, QMessageBox::RejectRole);
     box.exec();
     return box.clickedButton() == confirm ? Answer::Confirm : Answer::Dismiss;
+}
+
+MessageBox::Answer MessageBox::askToSave(QWidget* parent, const QString& question, const QString& saveText,
+    const QString& discardText, const QString& cancelText)
+{
+    hooks().asked.append({question, QString(), {saveText, discardText, cancelText}});
+    if (inTestMode() || !hooks().answers.empty())
+        return preAnswered();
+
+    std::unique_ptr<QMessageBox> box(askToSaveDialog(parent, question, saveText, discardText, cancelText));
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (clicked && clicked == box->defaultButton())
+        return Answer::Confirm;
+    return clicked && box->buttonRole(clicked) == QMessageBox::DestructiveRole ? Answer::Decline : Answer::Dismiss;
+}
+
+QMessageBox* MessageBox::askToSaveDialog(QWidget* parent, const QString& question, const QString& saveText,
+    const QString& discardText, const QString& cancelText)
+{
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(question);
+    box->setText(question);
+    QPushButton* save = box->addButton(saveText, QMessageBox::AcceptRole);
+    box->addButton(discardText, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(cancelText, QMessageBox::RejectRole);
+    box->setDefaultButton(save);
+    box->setEscapeButton(cancel);
+    return box;
 }
 
 void MessageBox::information(QWidget* parent, const QString& title, const QString& text, const QString& closeText)

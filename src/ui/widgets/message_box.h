@@ -7,6 +7,7 @@
 #include <optional>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 // Every modal question and notice of the program goes through here, so that tests
@@ -15,12 +16,20 @@ class QWidget;
 // takes the next pre-set answer, or Dismiss when none is set.
 class MessageBox {
 public:
-    enum class Answer { Confirm, Dismiss };
+    // Decline: the second way out of askToSave (leave without saving).
+    enum class Answer { Confirm, Dismiss, Decline };
 
     // A confirmation: the question as the title, an optional text, a confirming
     // button (`yes`, `delete`, ...) and a dismissing one (`cancel`).
     static Answer question(QWidget* parent, const QString& question, const QString& confirmText,
         const QString& dismissText, const QString& text = {});
+    // Whether to keep changes before leaving: save (Confirm), leave without saving
+    // (Decline), or stay (Dismiss: the cancelling button, Esc or closing the dialog).
+    static Answer askToSave(QWidget* parent, const QString& question, const QString& saveText,
+        const QString& discardText, const QString& cancelText);
+    // The askToSave dialog itself, not shown (screenshots).
+    static QMessageBox* askToSaveDialog(QWidget* parent, const QString& question, const QString& saveText,
+        const QString& discardText, const QString& cancelText);
     // A notice with one closing button.
     static void information(QWidget* parent, const QString& title, const QString& text, const QString& closeText);
 

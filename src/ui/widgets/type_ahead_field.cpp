@@ -49,6 +49,11 @@ void TypeAheadField::setNotFoundText(const QString& text)
 {
     m_notFound = text;
 }
+void TypeAheadField::setErrorText(const QString& text)
+{
+    m_errorText = text;
+}
+
 void TypeAheadField::setText(const QString& text)
 {
     m_field->setText(text);
@@ -63,23 +68,26 @@ QCoro::Task<> TypeAheadField::ask(QString text)
     const int generation = ++m_generation;
     QPointer<TypeAheadField> self(this);
     QList<Suggestion> found;
+    bool failed = false;
     try {
         found = co_await m_suggest(text);
     } catch (const std::exception& e) {
         devLog(QStringLiteral("TypeAheadField"), QString::fromUtf8(e.what()));
+        failed = true;
     }
     // A later text has been typed, or the field is gone: this answer is stale.
     if (!self || generation != m_generation)
         co_return;
     m_current = found;
     m_list->clear();
-    if (found.isEmpty() && m_notFound.isEmpty()) {
+    const QString emptyText = failed && !m_errorText.isEmpty() ? m_errorText : m_notFound;
+    if (found.isEmpty() && emptyText.isEmpty()) {
         // Nothing to say about an empty answer: no list at all.
         m_list->hide();
         co_return;
     }
     if (found.isEmpty()) {
-        auto* row = new QListWidgetItem(m_notFound, m_list);
+        auto* row = new QListWidgetItem(emptyText, m_list);
         row->setFlags(Qt::ItemIsEnabled);
     }
     for (const Suggestion& s : found) {

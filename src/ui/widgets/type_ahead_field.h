@@ -36,6 +36,9 @@ public:
     void setLabel(const QString& label);
     void setPlaceholder(const QString& hint);
     void setNotFoundText(const QString& text);
+    // Shown as the one row when the suggestions cannot be had (the source failed);
+    // without it a failure reads like an empty answer.
+    void setErrorText(const QString& text);
     void setText(const QString& text);
     QString text() const;
 
@@ -60,6 +63,7 @@ private:
     QLineEdit* m_field = nullptr;
     QListWidget* m_list = nullptr;
     QString m_notFound;
+    QString m_errorText;
     QList<Suggestion> m_current;
     int m_generation = 0;
 };

@@ -89,6 +89,7 @@ void tableHeader(XlsxGridWriter& writer, int row, const QStringList& titles, int
     writer.setWrap(style, true);
     for (int i = 0; i < 6 && i < titles.size(); ++i)
         writer.setTextAndMerge(at(blocks[i].first, row), at(blocks[i].last, row + height - 1), titles[i], style);
+    writer.repeatRows(row, row + height - 1);
 }
 
 } // namespace ExcelGrid

@@ -224,7 +224,7 @@ void AccountPage::onState()
     else if (auto imported = std::get_if<DatabaseImportState>(&state))
         showSuccess(this, imported->message);
     else if (auto error = std::get_if<UserErrorState>(&state))
-        showError(this, error->message);
+        showError(this, errorText(*l10n(), *error));
 }
 
 void AccountPage::showSettings(const QString& name)

@@ -75,6 +75,22 @@ std::optional<QString> ruleMessage(const AppLocalizations& l, const std::optiona
     return ruleText(l, *key);
 }
 
+QString errorText(const AppLocalizations& l, const UserErrorState& error)
+{
+    if (error.network)
+        return l.ai_error_network();
+    static const QList<std::pair<const char*, QString (AppLocalizations::*)() const>> table {
+        {"wrong_login_or_password", &AppLocalizations::wrong_login_or_password},
+        {"phone_already_exists", &AppLocalizations::phone_already_exists},
+        {"phone_confirmation_error", &AppLocalizations::phone_confirmation_error},
+    };
+    const QString text = error.message.trimmed();
+    for (const auto& [name, accessor] : table)
+        if (text == QLatin1String(name))
+            return (l.*accessor)();
+    return text.isEmpty() ? l.account_request_failed() : error.message;
+}
+
 void showMessage(QWidget* anchor, const QString& text)
 {
     SnackBar::show(anchor, text, 4000);

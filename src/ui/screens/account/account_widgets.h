@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class UserBloc;
+struct UserErrorState;
 
 // Pieces the account screens share.
 namespace AccountScreens {
@@ -37,6 +38,11 @@ bool isOnTop(const Page* page);
 QString ruleText(const AppLocalizations& l10n, const QString& key);
 // The message of a failed rule, or nothing.
 std::optional<QString> ruleMessage(const AppLocalizations& l10n, const std::optional<QString>& key);
+
+// What a failed account action shows: the catalogue's network message for a request
+// that never reached the server, the catalogue's text for the fixed refusals, the
+// server's own text otherwise; never a message key.
+QString errorText(const AppLocalizations& l10n, const UserErrorState& error);
 
 // Snack bars of 4 seconds: the theme's, red and green.
 void showMessage(QWidget* anchor, const QString& text);

@@ -66,6 +66,7 @@ void CityTypeAhead::retranslate(const AppLocalizations& l)
 {
     m_field->setLabel(l.city_field());
     m_field->setNotFoundText(l.not_found());
+    m_field->setErrorText(l.places_search_failed());
     m_errorText = l.city_select();
     showError();
 }

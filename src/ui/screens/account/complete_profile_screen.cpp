@@ -105,6 +105,6 @@ void CompleteProfileScreen::onState()
             navigator->pushNamedAndRemoveUntil(QString::fromLatin1(Routes::projects), Navigator::removeAll());
     } else if (auto error = std::get_if<UserErrorState>(&state); error && isOnTop(this)) {
         setLoading(false);
-        showMessage(this, error->message);
+        showMessage(this, errorText(*l10n(), *error));
     }
 }

@@ -268,6 +268,6 @@ void MaxAuthWaitingScreen::onState()
             params.append({QStringLiteral("message"), error->message});
             sink->logCustomEvent(QStringLiteral("max_auth_failed"), params);
         }
-        showMessage(this, error->message);
+        showMessage(this, errorText(*l10n(), *error));
     }
 }

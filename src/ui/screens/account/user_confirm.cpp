@@ -122,6 +122,6 @@ void UserConfirm::onState()
     } else if (auto error = std::get_if<UserErrorState>(&state); error && isOnTop(this)) {
         m_loading = false;
         m_done->setLoading(false);
-        showMessage(this, error->message);
+        showMessage(this, errorText(*l10n(), *error));
     }
 }

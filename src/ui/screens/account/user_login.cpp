@@ -334,6 +334,6 @@ void UserLogin::onState()
     } else if (auto error = std::get_if<UserErrorState>(&state)) {
         m_busy = false;
         refreshButtons();
-        showMessage(this, error->message);
+        showMessage(this, errorText(*l10n(), *error));
     }
 }

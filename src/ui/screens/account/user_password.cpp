@@ -142,11 +142,20 @@ void UserPassword::submit()
 void UserPassword::back()
 {
     start();
-    // Only a signed-out visitor is signed out again: a signed-in user who opened this
-    // page from the settings keeps the session.
-    if (m_bloc && !m_bloc->user())
+    Navigator* navigator = this->navigator();
+    // A signed-in user who opened this page from the account page keeps the session
+    // and goes back there.
+    if (m_bloc && m_bloc->user()) {
+        if (navigator && navigator->canPop())
+            navigator->pop();
+        else if (navigator)
+            navigator->pushReplacementNamed(QString::fromLatin1(Routes::userLogin));
+        return;
+    }
+    // A signed-out visitor is signed out again and goes back to the login.
+    if (m_bloc)
         m_bloc->add(UserLogoutEvent {});
-    if (Navigator* navigator = this->navigator())
+    if (navigator)
         navigator->pushReplacementNamed(QString::fromLatin1(Routes::userLogin));
 }
 
@@ -158,7 +167,7 @@ void UserPassword::onState()
     } else if (auto error = std::get_if<UserErrorState>(&state)) {
         if (!isOnTop(this))
             return;
-        showError(this, error->message);
+        showError(this, errorText(*l10n(), *error));
         setCodeSent(false);
     } else if (std::holds_alternative<UserRecoverPasswordSuccessState>(state)) {
         showSuccess(this, l10n()->success_password_changed());

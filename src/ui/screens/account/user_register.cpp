@@ -264,6 +264,6 @@ void UserRegister::onState()
     } else if (auto error = std::get_if<UserErrorState>(&state)) {
         m_busy = false;
         refreshButtons();
-        showMessage(this, error->message);
+        showMessage(this, errorText(*l10n(), *error));
     }
 }

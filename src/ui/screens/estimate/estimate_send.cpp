@@ -2,7 +2,6 @@
 
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/project/project_bloc.h"
-#include "core/helpers/number_helper.h"
 #include "core/helpers/typed_number.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
@@ -222,11 +221,17 @@ void EstimateSend::showEvent(QShowEvent* event)
 
 void EstimateSend::onState()
 {
-    if (const auto* error = std::get_if<EstimateErrorState>(&m_bloc->state())) {
-        if (m_format != QLatin1String("excel"))
-            return;
+    // The PDF's results are the viewer's.
+    if (m_format != QLatin1String("excel"))
+        return;
+    const EstimateState& state = m_bloc->state();
+    if (const auto* error = std::get_if<EstimateErrorState>(&state)) {
         const auto loc = l10n();
         MessageBox::information(this, loc->calc_error(), error->message, loc->ok());
+    } else if (const auto* generated = std::get_if<EstimateGeneratedState>(&state)) {
+        EstimateExportNotices::saved(this, generated->file);
+    } else if (const auto* unshared = std::get_if<EstimateShareFailedState>(&state)) {
+        EstimateExportNotices::notShared(this, unshared->file);
     }
 }
 

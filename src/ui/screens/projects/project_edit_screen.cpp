@@ -280,6 +280,37 @@ QString ProjectEditScreen::text(const QString& field) const
     return {};
 }
 
+QStringList ProjectEditScreen::snapshot() const
+{
+    QStringList values;
+    for (QLineEdit* edit : m_lines)
+        values << edit->text();
+    for (QPlainTextEdit* multi : m_multi)
+        values << multi->toPlainText();
+    for (const QAbstractButton* choice : std::initializer_list<const QAbstractButton*> {m_lift, m_contract, m_legal})
+        values << (choice->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return values;
+}
+
+bool ProjectEditScreen::hasChanges() const
+{
+    return m_filled && snapshot() != m_filledWith;
+}
+
+QCoro::Task<bool> ProjectEditScreen::willPop()
+{
+    if (!hasChanges())
+        co_return true;
+    const auto loc = l10n();
+    const MessageBox::Answer answer
+        = MessageBox::askToSave(this, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel());
+    if (answer == MessageBox::Answer::Decline)
+        co_return true;
+    if (answer == MessageBox::Answer::Confirm)
+        save(); // a stored project replaces the form by its page
+    co_return false;
+}
+
 void ProjectEditScreen::showEvent(QShowEvent* event)
 {
     Page::showEvent(event);
@@ -368,6 +399,7 @@ void ProjectEditScreen::fill()
         (legal ? m_legal : m_individual)->setChecked(true);
     }
     m_filled = true;
+    m_filledWith = snapshot();
     updateKind();
     updateTitle();
     m_stack->setCurrentIndex(1);

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,6 +43,11 @@ public:
     MyFloatButton* saveButton() const { return m_save; }
 
     void save();
+    // Whether a field or a switch differs from what the form was filled with.
+    bool hasChanges() const;
+    // Back, Esc and the mouse's back button: a form with changes asks whether to
+    // save them first.
+    QCoro::Task<bool> willPop() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,11 +58,13 @@ private:
     void updateKind();
     void updateTitle();
     QString text(const QString& field) const;
+    QStringList snapshot() const;
 
     std::optional<qint64> m_projectId;
     qint64 m_copySourceId = 0;
     bool m_started = false;
     bool m_filled = false;
+    QStringList m_filledWith; // snapshot() right after the form was filled
     AppBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;
     LoaderWidget* m_loader = nullptr;

@@ -159,6 +159,8 @@ void ProjectsScreen::retranslate()
         card->retranslate(*loc);
     if (m_empty)
         m_empty->setText(loc->project_list_empty());
+    if (m_listContent->findChild<QLabel*>(QStringLiteral("errorText")))
+        render(); // the error text in the new language
 }
 
 void ProjectsScreen::showEvent(QShowEvent* event)
@@ -232,13 +234,27 @@ void ProjectsScreen::render()
         projects = fetched->projects;
     const bool empty = std::holds_alternative<ProjectsEmptyState>(state)
         || (std::holds_alternative<ProjectsFetchedState>(state) && projects.isEmpty());
-    if (!empty && projects.isEmpty()) {
-        m_body->setCurrentWidget(m_loader); // initial and error states
+    const auto* failed = std::get_if<ProjectsErrorState>(&state);
+    if (!empty && !failed && projects.isEmpty()) {
+        m_body->setCurrentWidget(m_loader); // the initial state
         return;
     }
     m_listContent->setUpdatesEnabled(false);
     clearLayout(m_list);
     m_empty = nullptr;
+    if (failed) {
+        // The list could not be read: say so instead of loading for ever.
+        auto* error = makeLabel(m_listContent, 14);
+        error->setObjectName(QStringLiteral("errorText"));
+        error->setAlignment(Qt::AlignCenter);
+        error->setContentsMargins(20, 24, 20, 8);
+        error->setText(l10n()->list_read_failed() + QStringLiteral("\n\n") + failed->message);
+        m_list->addWidget(error);
+        m_list->addStretch();
+        m_listContent->setUpdatesEnabled(true);
+        m_body->setCurrentIndex(1);
+        return;
+    }
     auto* banner = new WizardBanner(empty, m_listContent);
     connect(banner, &WizardBanner::tapped, this, &ProjectsScreen::openBanner);
     auto* bannerBox = new QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "ui/screens/settings/settings_screen.h"
 
+#include "bloc/city/city_bloc.h"
 #include "constants/constants.h"
 #include "constants/stored_settings.h"
 #include "core/helpers/dev_log.h"
@@ -261,6 +262,11 @@ void SettingsScreen::showEvent(QShowEvent* event)
             if (state.isUserData())
                 refreshValues();
         });
+        // The city follows the shared holder for as long as the hub lives, so a
+        // choice made on the city page shows here on return.
+        m_cityBloc = scope->holder<CityBloc>();
+        connect(m_cityBloc.get(), &CityBloc::changed, this, &SettingsScreen::onCityState);
+        m_cityBloc->add(CitySelectedInitEvent {});
         load();
         QPointer<SettingsScreen> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -279,10 +285,6 @@ QCoro::Task<> SettingsScreen::load()
     QPointer<SettingsScreen> self(this);
     std::shared_ptr<PreferenceStorage> storage = AppScope::of(this)->container().get<PreferenceStorage>();
     try {
-        const std::optional<CityEntity> city = co_await storage->getCity();
-        if (!self)
-            co_return;
-        m_cityName = city ? city->name : QString();
         const std::optional<bool> surveyor = co_await storage->getSurveyorMode();
         if (!self)
             co_return;
@@ -300,6 +302,14 @@ QCoro::Task<> SettingsScreen::load()
         m_night = NightThemeEntity::defaults();
     }
     showTheme();
+}
+
+void SettingsScreen::onCityState()
+{
+    if (const auto* loaded = std::get_if<CitySelectedInitState>(&m_cityBloc->state())) {
+        m_cityName = loaded->city ? loaded->city->name : QString();
+        refreshValues();
+    }
 }
 
 void SettingsScreen::showTheme()

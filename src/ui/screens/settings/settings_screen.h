@@ -7,9 +7,11 @@
 #include <QCoroTask>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class AppBar;
+class CityBloc;
 class DrawerWidget;
 class LoaderWidget;
 class QCheckBox;
@@ -55,6 +57,7 @@ private:
     void showTutorial();
     void saveTheme();
     void showTheme();
+    void onCityState();
 
     AppBar* m_bar = nullptr;
     DrawerWidget* m_drawer = nullptr;
@@ -85,6 +88,7 @@ private:
     QComboBox* m_from = nullptr;
     QComboBox* m_to = nullptr;
 
+    std::shared_ptr<CityBloc> m_cityBloc;
     QString m_cityName;
     std::optional<NightThemeEntity> m_night;
     bool m_created = false;

@@ -7,6 +7,7 @@
 #include "core/helpers/dev_log.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/rounding.h"
+#include "core/services/project_totals.h"
 #include "data/repository/setting_rubric_repository.h"
 #include "data/services/setting_material_service.h"
 #include "domain/internet_storage/catalog_search_repository.h"
@@ -47,6 +48,20 @@
 namespace {
 
 constexpr int kSnackMs = 4000;
+
+// "10,00 ведро × 720,00 ₽ = 7 200,00 ₽": the whole units to buy, the unit price and
+// what they cost.
+QString materialLineText(
+    const MaterialEntity& line, const QString& unit, const NumberFormat& plain, const NumberFormat& money)
+{
+    const double count = line.count.value_or(0);
+    const double price = line.price.value_or(0);
+    QString text = plain.format(Rounding::ceilWhole(count));
+    if (!unit.isEmpty())
+        text += QLatin1Char(' ') + unit;
+    return text + QStringLiteral(" × ") + money.format(price) + QStringLiteral(" = ")
+        + money.format(ProjectTotals::materialCost(count, price));
+}
 
 struct SuggestContext {
     QPointer<QWidget> owner;
@@ -316,9 +331,7 @@ void RoomMaterialsWidget::renderLines()
         const QString unit = material.unit.value_or(QString()).isEmpty()
             ? (measurement >= 0 && measurement < units.size() ? units.at(int(measurement)) : QString())
             : *material.unit;
-        auto* subtitle = new QLabel(plain.format(Rounding::ceilWhole(material.count.value_or(0))) + unit
-                + QStringLiteral(" = ") + money.format(material.price.value_or(0)),
-            card);
+        auto* subtitle = new QLabel(materialLineText(material, unit, plain, money), card);
         subtitle->setObjectName(QStringLiteral("materialSubtitle"));
         subtitle->setProperty("textRole", QStringLiteral("secondary"));
         texts->addWidget(title);

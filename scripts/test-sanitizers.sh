@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the test programs with AddressSanitizer and UndefinedBehaviorSanitizer (the
+# README's build, in build-asan/ or $TARVIK_ASAN_BUILD_DIR) and runs them; exits
+# non-zero on any failure, undefined behaviour or leak.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+build="${TARVIK_ASAN_BUILD_DIR:-$root/build-asan}"
+TARVIK_BUILD_DIR="$build" TARVIK_BUILD_TYPE=Debug "$root/scripts/build.sh" \
+  -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_BENCH=OFF -DTARVIK_WARNINGS_AS_ERRORS=ON
+export QT_QPA_PLATFORM=offscreen
+export QTWEBENGINE_DISABLE_SANDBOX=1
+# Leaks of the toolkit's own are listed, with the proof, in the suppression file.
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$build"
+ctest --output-on-failure --no-tests=error --parallel "$(nproc)"

@@ -1,0 +1,98 @@
+#pragma once
+
+// Zip archives and xlsx workbooks made by hand in memory, for tests that read files.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <zlib.h>
+
+#include <utility>
+#include <vector>
+
+inline void put16(QByteArray& out, quint16 v)
+{
+    out.append(char(v & 0xFF)).append(char(v >> 8));
+}
+inline void put32(QByteArray& out, quint32 v)
+{
+    put16(out, quint16(v & 0xFFFF));
+    put16(out, quint16(v >> 16));
+}
+
+// A workbook zipped by hand from its parts, stored without compression.
+inline QByteArray zipParts(const std::vector<std::pair<QString, QByteArray>>& parts)
+{
+    QByteArray zip;
+    QByteArray directory;
+    for (const auto& part : parts) {
+        const QString& name = part.first;
+        const QByteArray& data = part.second;
+        const QByteArray fileName = name.toUtf8();
+        const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        const quint32 offset = quint32(zip.size());
+        const auto common = [&](QByteArray& out) {
+            put16(out, 20); // version needed
+            put16(out, 0); // flags
+            put16(out, 0); // stored
+            put32(out, 0); // time and date
+            put32(out, crc);
+            put32(out, quint32(data.size()));
+            put32(out, quint32(data.size()));
+            put16(out, quint16(fileName.size()));
+            put16(out, 0); // extra
+        };
+        put32(zip, 0x04034b50);
+        common(zip);
+        zip += fileName + data;
+        put32(directory, 0x02014b50);
+        put16(directory, 20); // made by
+        common(directory);
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
+        put32(directory, offset);
+        directory += fileName;
+    }
+    const quint32 directoryOffset = quint32(zip.size());
+    zip += directory;
+    put32(zip, 0x06054b50);
+    put32(zip, 0);
+    put16(zip, quint16(parts.size()));
+    put16(zip, quint16(parts.size()));
+    put32(zip, quint32(directory.size()));
+    put32(zip, directoryOffset);
+    put16(zip, 0);
+    return zip;
+}
+
+inline QByteArray workbookOf(
+    const QStringList& sheetNames, const QList<QByteArray>& sheetRows, const QByteArray& sharedStrings)
+{
+    QByteArray workbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::vector<std::pair<QString, QByteArray>> parts;
+    for (int i = 0; i < sheetNames.size(); ++i) {
+        const QByteArray id = QByteArray::number(i + 1);
+        workbook += "<sheet name=\"" + sheetNames[i].toUtf8() + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
+        rels += "<Relationship Id=\"rId" + id
+            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+              "Target=\"worksheets/sheet"
+            + id + ".xml\"/>";
+        parts.emplace_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetRows[i]
+                + "</sheetData></worksheet>");
+    }
+    workbook += "</sheets></workbook>";
+    rels += "<Relationship Id=\"rIdS\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+            "Target=\"sharedStrings.xml\"/></Relationships>";
+    parts.emplace_back(QStringLiteral("xl/workbook.xml"), workbook);
+    parts.emplace_back(QStringLiteral("xl/_rels/workbook.xml.rels"), rels);
+    parts.emplace_back(QStringLiteral("xl/sharedStrings.xml"),
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStrings + "</sst>");
+    return zipParts(parts);
+}
