@@ -87,8 +87,8 @@ TEST(ProjectsScreenshots, RenderPages)
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit") + suffix));
         {
             const auto loc = edit->l10n();
-            std::unique_ptr<QMessageBox> ask(MessageBox::askToSaveDialog(
-                edit, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel()));
+            std::unique_ptr<QMessageBox> ask(
+                MessageBox::askToSaveDialog(edit, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel()));
             ask->show();
             QApplication::processEvents();
             EXPECT_TRUE(ask->grab().save(folder + QStringLiteral("/project_edit_leave") + suffix));
