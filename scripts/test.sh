@@ -5,6 +5,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 # Every C++ file keeps the one style of .clang-format.
 "$root/scripts/check-format.sh"
+# The floors of the tree and the container's ownership of process-wide objects.
+"$root/scripts/check-layers.sh"
 # The CI build: every warning of our own code is an error.
 "$root/scripts/build.sh" -DTARVIK_WARNINGS_AS_ERRORS=ON
 build="${TARVIK_BUILD_DIR:-$root/build}"

@@ -45,6 +45,7 @@ const QString kTag = QStringLiteral("Main");
 // the container last.
 struct Program {
     std::unique_ptr<SingleInstance> instance;
+    std::shared_ptr<DatabaseProvider> database;
     std::shared_ptr<QtSaveDialog> saveDialog;
     std::shared_ptr<QtImagePicker> imagePicker;
     std::shared_ptr<QtOpenFileDialog> openFileDialog;
@@ -57,12 +58,13 @@ struct Program {
 QCoro::Task<> startUp(Program* program)
 {
     // Database engine: opened beside the steps below; nothing goes on without it.
-    auto opening = openMainDatabase(DatabaseProvider::dbProvider());
+    program->database = std::make_shared<DatabaseProvider>();
+    auto opening = openMainDatabase(*program->database);
 
     try {
         // Container, haptics, analytics, updates, preferences and the stored values.
         program->saveDialog = std::make_shared<QtSaveDialog>();
-        program->container = std::make_unique<AppContainer>(systemServices(program->saveDialog));
+        program->container = std::make_unique<AppContainer>(systemServices(program->database, program->saveDialog));
         AppContainer& container = *program->container;
         program->imagePicker = std::make_shared<QtImagePicker>();
         container.locator().registerInstance<ImagePicker>(program->imagePicker);
@@ -85,12 +87,11 @@ QCoro::Task<> startUp(Program* program)
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
             co_return;
         }
-        if (DatabaseProvider::dbProvider().restoredFromBackup()) {
+        if (container.database().restoredFromBackup()) {
             // An interrupted import had left the user's data aside; they are back.
             const auto l10n = container.language().localizations();
             MessageBox::information(nullptr, l10n->database_restored_title(),
-                l10n->database_restored(QDir::toNativeSeparators(DatabaseProvider::dbProvider().targetPath())),
-                l10n->ok());
+                l10n->database_restored(QDir::toNativeSeparators(container.database().targetPath())), l10n->ok());
         }
 
         // The interface.

@@ -7,8 +7,11 @@
 #include "core/services/haptic_service.h"
 #include "core/services/preference_store.h"
 #include "core/services/save_dialog.h"
+#include "data/sqlite/database_provider.h"
 #include "injection/injection.h"
 #include "l10n/interface_language.h"
+
+#include <QNetworkAccessManager>
 
 #include <stdexcept>
 
@@ -22,9 +25,10 @@ std::shared_ptr<T> required(std::shared_ptr<T> service, const char* what)
 }
 } // namespace
 
-PlatformServices systemServices(std::shared_ptr<SaveDialog> saveDialog)
+PlatformServices systemServices(std::shared_ptr<DatabaseProvider> database, std::shared_ptr<SaveDialog> saveDialog)
 {
     PlatformServices services;
+    services.database = std::move(database);
     services.preferences = std::make_shared<PreferenceStore>(PreferenceStore::defaultFilePath());
     services.credentials = CredentialStore::makeSystemStore();
     services.analyticsSink = std::make_shared<HttpAnalyticsSink>(AppConfig::analyticsUrl());
@@ -35,6 +39,7 @@ PlatformServices systemServices(std::shared_ptr<SaveDialog> saveDialog)
 
 AppContainer::AppContainer(PlatformServices services)
 {
+    m_services.database = required(std::move(services.database), "a database provider");
     m_services.preferences = required(std::move(services.preferences), "a preference store");
     m_services.credentials = required(std::move(services.credentials), "a credential store");
     m_services.analyticsSink = required(std::move(services.analyticsSink), "an analytics sink");
@@ -43,8 +48,10 @@ AppContainer::AppContainer(PlatformServices services)
     m_analytics = std::make_unique<AnalyticsService>(*m_services.analyticsSink);
     m_haptics = std::make_unique<HapticService>();
     m_language = std::make_unique<InterfaceLanguage>();
+    m_network = std::make_unique<QNetworkAccessManager>();
 
     // The process-wide objects, for the factories of every subsystem.
+    m_locator.registerInstance<DatabaseProvider>(m_services.database);
     m_locator.registerInstance<PreferenceStore>(m_services.preferences);
     m_locator.registerInstance<CredentialStore>(m_services.credentials);
     m_locator.registerInstance<SaveDialog>(m_services.saveDialog);

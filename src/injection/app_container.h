@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/timings.h"
 #include "injection/service_locator.h"
 
 #include <memory>
@@ -8,14 +9,19 @@ class AnalyticsService;
 class AnalyticsSink;
 class Clock;
 class CredentialStore;
+class DatabaseProvider;
 class HapticService;
 class InterfaceLanguage;
 class PreferenceStore;
+class QNetworkAccessManager;
 class SaveDialog;
 
 // The objects that reach outside the process. Every one is required: the program
 // hands in the real ones (systemServices), tests hand in fakes.
 struct PlatformServices {
+    // The main database, its opening already started by the program (tests hand in
+    // a provider over a database of their own).
+    std::shared_ptr<DatabaseProvider> database;
     std::shared_ptr<PreferenceStore> preferences;
     std::shared_ptr<CredentialStore> credentials;
     std::shared_ptr<AnalyticsSink> analyticsSink;
@@ -25,11 +31,12 @@ struct PlatformServices {
 
 // The real services of this machine: the user's preference file, the secret
 // service (or its file), the analytics sink of the configured address and the
-// system clock. The save dialog comes from the interface, which owns the windows.
-PlatformServices systemServices(std::shared_ptr<SaveDialog> saveDialog);
+// system clock. The database provider is the one the program opens first; the
+// save dialog comes from the interface, which owns the windows.
+PlatformServices systemServices(std::shared_ptr<DatabaseProvider> database, std::shared_ptr<SaveDialog> saveDialog);
 
-// The composition root. It owns every process-wide object (the platform services,
-// analytics, haptics, the interface language) and the registrations of every
+// The composition root. It owns every process-wide object (the database provider,
+// the platform services, analytics, haptics, the interface language) and the registrations of every
 // subsystem, and hands them to constructors as references; nothing reaches them
 // any other way. It lives as long as everything made through it.
 class AppContainer {
@@ -40,6 +47,7 @@ public:
     AppContainer(const AppContainer&) = delete;
     AppContainer& operator=(const AppContainer&) = delete;
 
+    DatabaseProvider& database() const { return *m_services.database; }
     PreferenceStore& preferences() const { return *m_services.preferences; }
     CredentialStore& credentials() const { return *m_services.credentials; }
     SaveDialog& saveDialog() const { return *m_services.saveDialog; }
@@ -47,6 +55,11 @@ public:
     AnalyticsService& analytics() const { return *m_analytics; }
     HapticService& haptics() const { return *m_haptics; }
     InterfaceLanguage& language() const { return *m_language; }
+    // The interface's waits; tests set their own.
+    Timings& timings() { return m_timings; }
+    const Timings& timings() const { return m_timings; }
+    // The interface's network access (pictures of the catalogues).
+    QNetworkAccessManager& network() const { return *m_network; }
 
     ServiceLocator& locator() { return m_locator; }
     template <typename T>
@@ -60,5 +73,7 @@ private:
     std::unique_ptr<AnalyticsService> m_analytics;
     std::unique_ptr<HapticService> m_haptics;
     std::unique_ptr<InterfaceLanguage> m_language;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    Timings m_timings;
     ServiceLocator m_locator;
 };

@@ -15,6 +15,7 @@
 #include "core/services/push_store.h"
 #include "core/services/share_sheet.h"
 #include "core/services/user_session.h"
+#include "data/sqlite/cities_database.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/internet_storage/city_search_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -29,14 +30,15 @@ void registerAccountDependencies(ServiceLocator& locator)
             files.share = l.get<ShareSheet>();
         if (l.isRegistered<OpenFileDialog>())
             files.open = l.get<OpenFileDialog>();
-        files.database = &DatabaseProvider::dbProvider();
+        files.database = l.get<DatabaseProvider>().get();
         session->bloc().setFileServices(std::move(files));
         return session;
     });
     locator.registerLazySingleton<CountryService>([](ServiceLocator&) { return std::make_shared<CountryService>(); });
     // Until the retailer's client lands the city search finds places locally and no store.
+    locator.registerLazySingleton<CitiesDatabase>([](ServiceLocator&) { return CitiesDatabase::installed(); });
     locator.registerLazySingleton<CitySearchRepository>(
-        [](ServiceLocator&) { return std::make_shared<LocalCitySearch>(); });
+        [](ServiceLocator& l) { return std::make_shared<LocalCitySearch>(l.get<CitiesDatabase>()); });
     locator.registerFactory<CityBloc>([](ServiceLocator& l) {
         return makeStateHolder<CityBloc>(l.get<CitySearchRepository>(), l.get<PreferenceStorage>());
     });

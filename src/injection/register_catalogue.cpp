@@ -27,23 +27,22 @@ void registerCatalogueDependencies(ServiceLocator& locator)
             seams.openFileDialog = l.get<OpenFileDialog>();
         if (l.isRegistered<ShareSheet>())
             seams.shareSheet = l.get<ShareSheet>();
-        return makeStateHolder<SettingWorkBloc>(DatabaseProvider::dbProvider(), std::move(seams));
+        return makeStateHolder<SettingWorkBloc>(*l.get<DatabaseProvider>(), std::move(seams));
     });
     locator.registerFactory<SettingApplicabilityBloc>(
-        [](ServiceLocator&) { return makeStateHolder<SettingApplicabilityBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<SettingApplicabilityBloc>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<SettingRubricBloc>(
-        [](ServiceLocator&) { return makeStateHolder<SettingRubricBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<SettingRubricBloc>(*l.get<DatabaseProvider>()); });
     // Until the retailer client is built, the product search finds nothing.
     locator.registerFactory<CatalogSearchRepository>(
         [](ServiceLocator&) { return std::make_shared<NoRetailerCatalogSearch>(); });
     locator.registerFactory<SettingMaterialBloc>(
-        [](ServiceLocator&) { return makeStateHolder<SettingMaterialBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<SettingMaterialBloc>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<SettingMaterialEditBloc>([](ServiceLocator& l) {
-        return makeStateHolder<SettingMaterialEditBloc>(
-            DatabaseProvider::dbProvider(), l.get<CatalogSearchRepository>());
+        return makeStateHolder<SettingMaterialEditBloc>(*l.get<DatabaseProvider>(), l.get<CatalogSearchRepository>());
     });
     locator.registerFactory<SettingStepBloc>(
-        [](ServiceLocator&) { return makeStateHolder<SettingStepBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<SettingStepBloc>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<SettingRoomBloc>(
-        [](ServiceLocator&) { return makeStateHolder<SettingRoomBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<SettingRoomBloc>(*l.get<DatabaseProvider>()); });
 }

@@ -17,9 +17,9 @@ void registerEstimateDependencies(ServiceLocator& locator)
         exportServices.shareSheet = l.isRegistered<ShareSheet>() ? l.get<ShareSheet>() : nullptr;
         exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
         exportServices.clock = l.get<Clock>();
-        return makeStateHolder<EstimateBloc>(DatabaseProvider::dbProvider(), std::move(exportServices));
+        return makeStateHolder<EstimateBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
     });
     // The act and rework lists read from storage until their own holders answer.
     locator.registerFactory<EstimateDocumentLists>(
-        [](ServiceLocator&) { return std::make_shared<StoredEstimateDocumentLists>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return std::make_shared<StoredEstimateDocumentLists>(*l.get<DatabaseProvider>()); });
 }

@@ -13,13 +13,13 @@ void registerProjectDependencies(ServiceLocator& locator)
 {
     // One instance each per scope; the root scope provides them to every screen.
     locator.registerFactory<ProjectsBloc>(
-        [](ServiceLocator&) { return makeStateHolder<ProjectsBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<ProjectsBloc>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<ProjectBloc>(
-        [](ServiceLocator&) { return makeStateHolder<ProjectBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<ProjectBloc>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<ProjectRoomsBloc>(
-        [](ServiceLocator&) { return makeStateHolder<ProjectRoomsBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<ProjectRoomsBloc>(*l.get<DatabaseProvider>()); });
     // A fresh wizard for every wizard screen.
     locator.registerFactory<WizardCubit>([](ServiceLocator& l) {
-        return makeStateHolder<WizardCubit>(DatabaseProvider::dbProvider(), l.get<PreferenceStorage>());
+        return makeStateHolder<WizardCubit>(*l.get<DatabaseProvider>(), l.get<PreferenceStorage>());
     });
 }

@@ -7,5 +7,5 @@
 void registerRoomDependencies(ServiceLocator& locator)
 {
     locator.registerFactory<RoomEditBloc>(
-        [](ServiceLocator&) { return makeStateHolder<RoomEditBloc>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return makeStateHolder<RoomEditBloc>(*l.get<DatabaseProvider>()); });
 }

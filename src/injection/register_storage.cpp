@@ -1,6 +1,6 @@
 // Local storage: the repositories over the main database.
 // Each repository lookup makes a new repository with its own data-access object;
-// all of them share the process-wide database provider.
+// all of them share the container's database provider.
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
@@ -32,7 +32,7 @@ template <typename Repository>
 void registerRepository(ServiceLocator& locator)
 {
     locator.registerFactory<Repository>(
-        [](ServiceLocator&) { return std::make_shared<Repository>(DatabaseProvider::dbProvider()); });
+        [](ServiceLocator& l) { return std::make_shared<Repository>(*l.get<DatabaseProvider>()); });
 }
 } // namespace
 

@@ -3,7 +3,22 @@
 #include "constants/constants.h"
 #include "core/helpers/dev_log.h"
 #include "core/helpers/number_helper.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
+
+namespace {
+
+QCoro::Task<> storeLanguage(std::shared_ptr<PreferenceStorage> storage, QStringList list)
+{
+    try {
+        co_await storage->setLanguage(list);
+    } catch (const std::exception& e) {
+        devLog(
+            QStringLiteral("InterfaceLanguage"), QStringLiteral("language not stored: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
 
 InterfaceLanguage::InterfaceLanguage(QObject* parent)
     : QObject(parent)
@@ -37,4 +52,13 @@ void InterfaceLanguage::setLanguage(const QString& code, const QString& title)
     if (!title.isEmpty())
         setLanguageTitle(title);
     Q_EMIT changed(languageShortening());
+}
+
+void InterfaceLanguage::choose(const QString& code, const QString& title, std::shared_ptr<PreferenceStorage> storage)
+{
+    const QStringList list {code, title};
+    setLanguage(code, title);
+    applyLanguagePreferences(list);
+    if (storage)
+        storeLanguage(std::move(storage), list);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppLocalizations;
+class PreferenceStorage;
 
 // The one owner of the interface language. Its code is the process-wide
 // languageShortening(); a switch goes through setLanguage() alone, which changes the
@@ -25,6 +26,10 @@ public:
     // Switches to the language; a language without a catalogue falls back to English
     // with one log line. The title, when given, is stored beside the code.
     void setLanguage(const QString& code, const QString& title = {});
+    // The user's choice: switches to the language and stores the code with the title
+    // as shown in the storage's language list. The write is not awaited; its failure
+    // is logged and the switch stays.
+    void choose(const QString& code, const QString& title, std::shared_ptr<PreferenceStorage> storage);
 
 Q_SIGNALS:
     void changed(const QString& code);

@@ -10,6 +10,7 @@
 #include "ui/services/web_view_environment.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/toolkit_translations.h"
+#include "ui/widgets/calculator_widget.h"
 #include "ui/widgets/page.h"
 
 #include <QWidget>
@@ -29,6 +30,7 @@ AppScope::AppScope(AppContainer& container, ThemeNotifier& themeNotifier, QObjec
     , m_lifetime(container.locator())
     , m_translations(std::make_unique<Translations>())
     , m_webView(std::make_unique<WebViewEnvironment>(this))
+    , m_calculator(std::make_unique<CalculatorService>())
 {
     m_translations->toolkit.install(language().code());
     connect(&language(), &InterfaceLanguage::changed, this, &AppScope::languageChanged);
@@ -50,6 +52,14 @@ AppScope* AppScope::of(const QWidget* widget)
                 return scope;
     }
     return nullptr;
+}
+
+const Timings& AppScope::timingsOf(const QWidget* widget)
+{
+    static const Timings programValues;
+    if (AppScope* scope = of(widget))
+        return scope->container().timings();
+    return programValues;
 }
 
 void AppScope::attachTo(QWidget* window)

@@ -11,10 +11,12 @@
 
 class AppContainer;
 class AppLocalizations;
+class CalculatorService;
 class InterfaceLanguage;
 class MainDataProvider;
 class PreferenceStore;
 class PreferencesCubit;
+struct Timings;
 class WebViewEnvironment;
 class QWidget;
 
@@ -31,6 +33,8 @@ public:
     // The scope attached to the widget's window (or one of its parents); null for a
     // widget outside every window the scope was attached to.
     static AppScope* of(const QWidget* widget);
+    // The waits of the widget's scope; the program's own values outside every scope.
+    static const Timings& timingsOf(const QWidget* widget);
     // Attaches the scope to a window so that of() finds it from every child.
     void attachTo(QWidget* window);
 
@@ -50,6 +54,8 @@ public:
     PreferenceStore& preferences() const;
     // The web-view environment, prepared on its first use.
     WebViewEnvironment& webView() const { return *m_webView; }
+    // The pop-up calculator of the measure fields and the room editor.
+    CalculatorService& calculator() const { return *m_calculator; }
 
     // The catalogue of the current locale (the interface language's).
     std::shared_ptr<AppLocalizations> localizations() const;
@@ -72,4 +78,5 @@ private:
     struct Translations;
     std::unique_ptr<Translations> m_translations;
     std::unique_ptr<WebViewEnvironment> m_webView;
+    std::unique_ptr<CalculatorService> m_calculator;
 };

@@ -11,7 +11,6 @@
 #include "ui/router/navigator.h"
 #include "ui/screens/settings_works/works_catalogue_holders.h"
 #include "ui/widgets/message_box.h"
-#include "ui/widgets/speed_dial.h"
 
 #include <QApplication>
 
@@ -24,7 +23,6 @@ protected:
         setLanguageShortening(QStringLiteral("en"));
         MessageBox::setTestMode(true);
         MessageBox::takeAsked();
-        SpeedDial::setActionDelayForTests(0);
         sync = std::make_shared<RecordingSync>();
         holders.works = makeStateHolder<SettingWorkBloc>(*provider);
         holders.sections = makeStateHolder<SettingApplicabilityBloc>(*provider);

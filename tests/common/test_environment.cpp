@@ -7,6 +7,7 @@
 #include "core/services/credential_store.h"
 #include "core/services/preference_store.h"
 #include "core/services/save_dialog.h"
+#include "data/sqlite/database_provider.h"
 
 #include <QDir>
 #include <QLocale>
@@ -48,6 +49,12 @@ void TestEnvironment::prepareFolders()
 PlatformServices TestEnvironment::fakeServices()
 {
     PlatformServices services;
+    // Kept until the process ends: a holder's handler may still be awaiting the
+    // database after the test's window and container are gone.
+    static std::vector<std::shared_ptr<DatabaseProvider>> providers;
+    providers.push_back(std::make_shared<DatabaseProvider>(
+        DatabasePaths {freshFolder(), QStringLiteral(TARVIK_SEED_DB_PATH), QString()}));
+    services.database = providers.back();
     services.preferences = std::make_shared<PreferenceStore>(freshFolder() + QStringLiteral("/preferences.ini"));
     services.credentials = std::make_shared<InMemoryCredentialStore>();
     services.analyticsSink = std::make_shared<HttpAnalyticsSink>(QString());

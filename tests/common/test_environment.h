@@ -16,6 +16,7 @@ inline constexpr const char* kClosedAddress = "http://127.0.0.1:9";
 void prepareProcess();
 void prepareFolders();
 // Services for a container of the test's own that reach nothing outside the test:
+// a database provider over a fresh copy of the seed database (opened on first use),
 // a preference store on a fresh private file, an in-memory credential store, an
 // analytics sink without an address, a save dialog that answers "cancelled" and a
 // clock pinned at noon on 2024-03-09 (UTC).

@@ -5,9 +5,9 @@
 #include "core/helpers/estimate_work_order.h"
 #include "core/helpers/generators/estimate/estimate_generator.h"
 #include "core/helpers/unit_abbreviation.h"
-#include "core/services/project_totals.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
+#include "domain/entities/work_price.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "domain/entities/complex_entity.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <numbers>
 

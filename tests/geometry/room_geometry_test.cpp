@@ -290,3 +290,41 @@ TEST(RoomGeometry, AbsentMeasuresCountAsZero)
 }
 
 } // namespace
+
+TEST(RoomGeometry, WorkQuantityFallsBackWhereNothingIsMeasured)
+{
+    RoomEntity room;
+    room.squareFloor = 12.0;
+    room.squareCeiling = 12.0;
+    room.ceilingThickness = 0.1;
+    struct Case {
+        const char* what;
+        std::optional<QString> calc;
+        std::optional<qint64> measurement;
+        bool withRoom;
+        bool withThickness;
+        double expected;
+        bool failed;
+    };
+    const QString floorOrThickness = QStringLiteral("{\"1\":\"floor_area\",\"2\":\"ceil_thickness\",\"3\":\"count\"}");
+    const std::vector<Case> cases {
+        {"measured kind", floorOrThickness, 1, true, true, 12.0, false},
+        {"no calc", std::nullopt, 1, true, true, 7.0, false},
+        {"no entry", floorOrThickness, 4, true, true, 7.0, false},
+        {"own count", floorOrThickness, 3, true, true, 7.0, false},
+        {"unreadable calc", QStringLiteral("not json"), 1, true, true, 7.0, true},
+        {"no room", floorOrThickness, 1, false, true, 7.0, true},
+        {"thickness", floorOrThickness, 2, true, true, 1.2, false},
+        {"thickness unknown", floorOrThickness, 2, true, false, 7.0, false},
+    };
+    for (const Case& c : cases) {
+        SettingApplicabilityEntity section(QStringLiteral("Полы"), std::nullopt, 1, std::nullopt, c.calc);
+        QString failure;
+        const double count = RoomGeometry::workQuantity(
+            &section, c.measurement, c.withRoom ? &room : nullptr, std::nullopt, 7.0, failure, c.withThickness);
+        EXPECT_NEAR(count, c.expected, 1e-9) << c.what;
+        EXPECT_EQ(!failure.isEmpty(), c.failed) << c.what;
+    }
+    QString failure;
+    EXPECT_EQ(RoomGeometry::workQuantity(nullptr, 1, &room, std::nullopt, 1.0, failure), 1.0);
+}

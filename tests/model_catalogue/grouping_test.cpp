@@ -1,6 +1,7 @@
 // Estimate rows of equal works and materials, and the split of materials over stages.
 #include "catalogue_checks.h"
 
+#include "data/repository/material_repository.h"
 #include "domain/entities/material_group_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
 #include "domain/entities/work_group_entity.h"
@@ -178,11 +179,16 @@ TEST(Grouping, AGroupFindsItsCatalogueMaterial)
     CatalogueChecks::exec(*provider, QStringLiteral("DELETE FROM SettingMaterial"));
     CatalogueChecks::exec(*provider, QStringLiteral("INSERT INTO SettingMaterial (id, title) VALUES (7, 'Грунт')"));
     MaterialGroupEntity group = groupMaterialsFunction({stageMaterial(1, 7, 1)}).front();
-    const auto found = TestAwait::await(group.getFutureSettingMaterial(*provider));
+    MaterialRepository repository(*provider);
+    const auto lookup = [&] {
+        return TestAwait::await(
+            repository.getFutureSettingMaterial(MaterialEntity({.settingMaterial = group.settingMaterial})));
+    };
+    const auto found = lookup();
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->title, QStringLiteral("Грунт"));
     group.settingMaterial = 0;
-    EXPECT_FALSE(TestAwait::await(group.getFutureSettingMaterial(*provider)).has_value());
+    EXPECT_FALSE(lookup().has_value());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/repository/delete_repository.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/setting_step_repository.h"
+#include "data/sqlite/database_provider.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "test_environment.h"
@@ -91,7 +92,7 @@ TEST(ContainerTest, StartupRegistrationsAreFactories)
 
 TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)
 {
-    for (int missing = 0; missing < 5; ++missing) {
+    for (int missing = 0; missing < 6; ++missing) {
         PlatformServices services = TestEnvironment::fakeServices();
         switch (missing) {
         case 0:
@@ -109,6 +110,9 @@ TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)
         case 4:
             services.clock.reset();
             break;
+        case 5:
+            services.database.reset();
+            break;
         }
         EXPECT_THROW(AppContainer {std::move(services)}, std::invalid_argument) << missing;
     }
@@ -117,6 +121,12 @@ TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)
     EXPECT_NE(&first.preferences(), &second.preferences());
     EXPECT_EQ(first.get<PreferenceStore>().get(), &first.preferences());
     EXPECT_NE(&first.analytics(), &second.analytics());
+    // The database provider is the one handed in, and the one its registrations use.
+    PlatformServices services = TestEnvironment::fakeServices();
+    DatabaseProvider* handedIn = services.database.get();
+    AppContainer third(std::move(services));
+    EXPECT_EQ(&third.database(), handedIn);
+    EXPECT_EQ(third.get<DatabaseProvider>().get(), handedIn);
 }
 
 TEST(ContainerTest, AScopeSharesWhatItMadeUntilItEnds)

@@ -6,6 +6,7 @@
 #include "domain/entities/http_entities/sync_settings_entity.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ TEST(PreferenceStorageTest, FreshStoreGivesDefaults)
     EXPECT_FALSE(await(storage->getCurrency()).has_value());
     EXPECT_FALSE(await(storage->getWelcome()).has_value());
     EXPECT_FALSE(await(storage->getWizardShown()).has_value());
-    EXPECT_FALSE(await(storage->getSurveyorMode()).has_value());
+    EXPECT_FALSE(await(storage->getSurveyorMode())) << "the row's fallback: off";
     EXPECT_FALSE(await(storage->getTutorialDrawerShown()).has_value());
     EXPECT_FALSE(await(storage->getTutorialRoomsShown()).has_value());
     EXPECT_FALSE(await(storage->getUser()).has_value());
@@ -359,6 +360,8 @@ TEST(PreferenceStorageTest, TableRowsKeepTheirStoredNames)
     EXPECT_EQ(await(storage->getSurveyorMode()), true);
     EXPECT_EQ(await(storage->getScale()), 1.5);
     EXPECT_EQ(await(storage->getSpecialization()), QStringLiteral("Плиточник"));
-    EXPECT_FALSE(await(storage->get(PreferenceKeys::vibrationEnabled)).has_value());
-    EXPECT_EQ(PreferenceKeys::vibrationEnabled.fallback, true) << "a missing switch means on";
+    EXPECT_EQ(await(storage->get(PreferenceKeys::vibrationEnabled)), std::optional<bool>(true))
+        << "a missing switch reads as its row's fallback: on";
+    EXPECT_EQ(storage->value(PreferenceKeys::vibrationEnabled), std::optional<bool>(true));
+    EXPECT_FALSE(storage->value(PreferenceKeys::userPhone).has_value()) << "a row without a fallback";
 }

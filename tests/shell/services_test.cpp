@@ -23,10 +23,10 @@ using TestAwait::await;
 namespace {
 struct FailingStorage : PreferenceStorageImpl {
     using PreferenceStorageImpl::PreferenceStorageImpl;
-    QCoro::Task<std::optional<bool>> getVibrationEnabled() override
+    QCoro::Task<bool> getVibrationEnabled() override
     {
         throw std::runtime_error("store unavailable");
-        co_return std::nullopt;
+        co_return false;
     }
 };
 } // namespace

@@ -86,8 +86,8 @@ TEST(AccountPage, FormatsPhones)
 
 TEST(AccountPage, ShowsTheAccountAndItsSupportReference)
 {
-    AccountPage::setTourDelayMs(600000);
     AccountWindow w;
+    w.container->timings().accountTourDelayMs = 600000;
     signIn(w);
     const QString key = QStringLiteral("k-123");
     await(w.prefs.credentials->write(MobileSessionRecovery::keyName(QStringLiteral("tok-1")), key));
@@ -102,8 +102,8 @@ TEST(AccountPage, ShowsTheAccountAndItsSupportReference)
 
 TEST(AccountPage, SignedOutItOffersTheLoginInsteadOfSpinning)
 {
-    AccountPage::setTourDelayMs(600000);
     AccountWindow w;
+    w.container->timings().accountTourDelayMs = 600000;
     auto* page = w.open(new AccountPage());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsSignIn(); }, 5000));
     page->signInButton()->click();
@@ -112,8 +112,8 @@ TEST(AccountPage, SignedOutItOffersTheLoginInsteadOfSpinning)
 
 TEST(AccountPage, ExportsTheLiveDatabaseFile)
 {
-    AccountPage::setTourDelayMs(600000);
     AccountWindow w;
+    w.container->timings().accountTourDelayMs = 600000;
     signIn(w);
     auto* page = w.open(new AccountPage());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
@@ -133,8 +133,8 @@ TEST(AccountPage, ExportsTheLiveDatabaseFile)
 // and the user is refreshed.
 TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
 {
-    AccountPage::setTourDelayMs(600000);
     AccountWindow w;
+    w.container->timings().accountTourDelayMs = 600000;
     w.scope->language().setLanguage(QStringLiteral("en"));
     signIn(w);
     TestDatabase::exec(*w.database, QStringLiteral("CREATE TABLE marker (x TEXT)"));
@@ -185,8 +185,8 @@ TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
 // aside is never deleted.
 TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
 {
-    AccountPage::setTourDelayMs(600000);
     AccountWindow w;
+    w.container->timings().accountTourDelayMs = 600000;
     w.scope->language().setLanguage(QStringLiteral("en"));
     signIn(w);
     TestDatabase::exec(*w.database, QStringLiteral("CREATE TABLE marker (x TEXT)"));
@@ -266,9 +266,9 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
 
 TEST(AccountPage, LogoutAndDeletionAskFirstAndLeaveForTheLogin)
 {
-    AccountPage::setTourDelayMs(600000);
     for (const char* entry : {"logout", "delete_account"}) {
         AccountWindow w;
+        w.container->timings().accountTourDelayMs = 600000;
         signIn(w);
         w.server.replies[QStringLiteral("user")] = {200, R"({"error":0,"errorText":"Удалён"})"};
         auto* page = w.open(new AccountPage());
@@ -290,8 +290,8 @@ TEST(AccountPage, LogoutAndDeletionAskFirstAndLeaveForTheLogin)
 
 TEST(AccountPage, TheTourPlaysOnce)
 {
-    AccountPage::setTourDelayMs(10);
     AccountWindow w;
+    w.container->timings().accountTourDelayMs = 10;
     signIn(w);
     auto* page = w.open(new AccountPage());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->tour() != nullptr; }, 5000));

@@ -30,8 +30,8 @@ void fill(AccountField* field, const QString& text)
 
 TEST(AccountJourney, RegisterConfirmLogOutLogInRecoverAndChooseACity)
 {
-    AccountPage::setTourDelayMs(600000);
     AccountWindow w;
+    w.container->timings().accountTourDelayMs = 600000;
     w.window->show();
     Navigator* nav = w.navigator();
 

@@ -25,13 +25,13 @@ TEST(AccountScreenshots, RenderPages)
 {
     TARVIK_SHOTS_OR_SKIP();
     const QString& folder = TestShots::folder();
-    AccountPage::setTourDelayMs(600000);
-    MaxAuthWaitingScreen::setPollIntervalMs(600000);
     TestShots::forEachLook([&](const TestShots::Look& look) {
         const bool dark = look.dark;
         const char* language = look.language;
         for (const char* country : {"RU", "US"}) {
             AccountWindow w {QString::fromLatin1(country)};
+            w.container->timings().accountTourDelayMs = 600000;
+            w.container->timings().maxAuthPollMs = 600000;
             w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
             w.scope->language().setLanguage(QString::fromLatin1(language));
             w.window->show();

@@ -104,8 +104,8 @@ TEST(UserLogin, RefusedLoginShowsTheTextAndAllowsARetry)
 
 TEST(UserLogin, MessengerStartPushesTheWaitingScreenOnceAndOnlyOnTop)
 {
-    MaxAuthWaitingScreen::setPollIntervalMs(600000);
     AccountWindow w;
+    w.container->timings().maxAuthPollMs = 600000;
     w.server.replies[QStringLiteral("auth/max/session")]
         = {201, R"({"session_id":"s1","intent":"login","status":"pending","launch_url":"https://max.example/bot"})"};
     auto* login = w.open(new UserLogin());
@@ -135,8 +135,8 @@ TEST(UserLogin, MessengerStartPushesTheWaitingScreenOnceAndOnlyOnTop)
 
 TEST(MaxAuthWaitingScreen, FollowsThePollAndPausesWithTheProgram)
 {
-    MaxAuthWaitingScreen::setPollIntervalMs(40);
     AccountWindow w;
+    w.container->timings().maxAuthPollMs = 40;
     const QString poll = QStringLiteral("auth/max/session/r%2F1");
     w.server.replies[poll] = {200, R"({"session_id":"r/1","intent":"register","status":"waiting_for_phone"})"};
     MaxAuthSessionEntity session;
@@ -179,8 +179,8 @@ TEST(MaxAuthWaitingScreen, FollowsThePollAndPausesWithTheProgram)
 
 TEST(MaxAuthWaitingScreen, ACompletedNewUserCompletesTheProfileWithNoWayBack)
 {
-    MaxAuthWaitingScreen::setPollIntervalMs(40);
     AccountWindow w;
+    w.container->timings().maxAuthPollMs = 40;
     w.server.replies[QStringLiteral("auth/max/session/n1")] = {200,
         R"({"session_id":"n1","intent":"register","status":"completed","needs_profile":true,"user":{"id":9,"api_token":"t9","phone":"79000000000"}})"};
     MaxAuthSessionEntity session;
@@ -275,8 +275,8 @@ TEST(UserRegister, AnIdZeroConfirmationStoresNothingAndShowsTheError)
 
 TEST(UserRegister, RussianFormChecksPasswordsOnlyWhenOtherWaysAreOpen)
 {
-    MaxAuthWaitingScreen::setPollIntervalMs(600000);
     AccountWindow w;
+    w.container->timings().maxAuthPollMs = 600000;
     w.server.replies[QStringLiteral("auth/max/session")] = {201, R"({"session_id":"s2","status":"pending"})"};
     auto* page = w.open(new UserRegister());
     ASSERT_TRUE(waitForCountry(page));

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         ProjectsScreen::resetFirstStart();
-        ProjectsScreen::setTourDelayMs(600000);
+        w.container->timings().projectsTourDelayMs = 600000;
         MessageBox::takeAsked();
     }
 
@@ -224,7 +224,7 @@ TEST_F(ProjectsScreenTest, CardMenuAndAddButtonOpenTheirRoutes)
 
 TEST_F(ProjectsScreenTest, TheTutorialPointsAtTheSideMenuButtonAndIsRememberedWhenSkipped)
 {
-    ProjectsScreen::setTourDelayMs(1);
+    w.container->timings().projectsTourDelayMs = 1;
     ProjectsScreen* screen = open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tour() != nullptr; }, 5000));
     EXPECT_EQ(screen->tour()->currentIdentifier(), QStringLiteral("MenuButton"));

@@ -42,11 +42,11 @@ TEST(ProjectsScreenshots, RenderPages)
 {
     TARVIK_SHOTS_OR_SKIP();
     const QString& folder = TestShots::folder();
-    ProjectsScreen::setTourDelayMs(600000);
     TestShots::forEachLook([&](const TestShots::Look& look) {
         const bool dark = look.dark;
         const char* language = look.language;
         ProjectsWindow w;
+        w.container->timings().projectsTourDelayMs = 600000;
         w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
         w.scope->language().setLanguage(QString::fromLatin1(language));
         const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);

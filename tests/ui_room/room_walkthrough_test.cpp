@@ -133,12 +133,14 @@ TEST(RoomWalkthrough, ANewRoomFromSizesToSummary)
 TEST(RoomWalkthrough, SketchesOpenTheSketchEditor)
 {
     RoomWindow w;
-    RoomEditorParts::setPlanPhotoButtonFactory([](QWidget* parent, RoomEditorParts::SketchCallback onSketch) {
+    auto parts = std::make_shared<RoomEditorParts::Factories>();
+    parts->planPhotoButton = [](QWidget* parent, RoomEditorParts::SketchCallback onSketch) {
         auto* button = new QPushButton(QStringLiteral("plan"), parent);
         button->setObjectName(QStringLiteral("fakePlanPhoto"));
         QObject::connect(button, &QPushButton::clicked, button, [onSketch] { onSketch(QVariant(42)); });
         return button;
-    });
+    };
+    w.container->locator().registerInstance<RoomEditorParts::Factories>(parts);
     const qint64 project = w.addProject(QStringLiteral("Flat"));
     const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 4, 3, 2.7);
     w.window->show();
@@ -163,7 +165,6 @@ TEST(RoomWalkthrough, SketchesOpenTheSketchEditor)
     page->save(); // an empty-title refusal would not refresh; this room has a title
     w.settle();
     EXPECT_EQ(sketchPages(), 0);
-    RoomEditorParts::setPlanPhotoButtonFactory({});
 }
 
 } // namespace

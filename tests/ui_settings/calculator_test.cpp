@@ -92,7 +92,7 @@ TEST(CalculatorPanel, ApplyWritesOnlyABoundFieldAndNeverTheError)
     window.resize(420, 720);
     auto* field = new QLineEdit(&window);
     window.show();
-    CalculatorService& service = CalculatorService::instance();
+    CalculatorService service;
 
     service.showStandaloneCalculator(&window);
     ASSERT_TRUE(service.panel());
@@ -118,7 +118,7 @@ TEST(CalculatorPanel, KeepsTheDraggedPositionForTheRun)
     QWidget window;
     window.resize(420, 720);
     window.show();
-    CalculatorService& service = CalculatorService::instance();
+    CalculatorService service;
     service.showStandaloneCalculator(&window);
     const QPoint start = service.position();
     Q_EMIT service.panel()->dragged(QPoint(15, -20));

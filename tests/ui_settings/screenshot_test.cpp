@@ -25,11 +25,11 @@ TEST(SettingsScreenshots, RenderPages)
 {
     TARVIK_SHOTS_OR_SKIP();
     const QString& folder = TestShots::folder();
-    SettingsScreen::setTourDelayMs(600000);
     TestShots::forEachLook([&](const TestShots::Look& look) {
         const bool dark = look.dark;
         const char* language = look.language;
         SettingsWindow w;
+        w.container->timings().settingsTourDelayMs = 600000;
         w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
         w.scope->language().setLanguage(QString::fromLatin1(language));
         Navigator* navigator = w.window->navigator();
@@ -61,11 +61,12 @@ TEST(SettingsScreenshots, RenderPages)
         navigator->push(new UnitsScreen());
         shoot(QStringLiteral("units"));
         auto* field = new QLineEdit(navigator->currentPage());
-        CalculatorService::instance().showCalculator(navigator->currentPage(), field);
+        CalculatorService calculator;
+        calculator.showCalculator(navigator->currentPage(), field);
         for (const char* key : {"1", "2", "×", "3", "="})
-            CalculatorService::instance().panel()->press(QString::fromUtf8(key));
+            calculator.panel()->press(QString::fromUtf8(key));
         shoot(QStringLiteral("calculator"));
-        CalculatorService::instance().hideCalculator();
+        calculator.hideCalculator();
         w.window->resize(900, 720);
         navigator->pushNamed(QStringLiteral("exchange"));
         shoot(QStringLiteral("exchange_wide"));

@@ -46,7 +46,7 @@ bool waitForPage(Navigator* navigator, const char* screen)
 // The hub at the bottom of a stack, shown.
 SettingsScreen* openHub(SettingsWindow& w)
 {
-    SettingsScreen::setTourDelayMs(60000);
+    w.container->timings().settingsTourDelayMs = 60000;
     auto* hub = new SettingsScreen();
     w.window->navigator()->push(hub);
     w.window->show();
@@ -312,7 +312,7 @@ TEST(CompanyLogo, OnlyAPlainNameInsideTheFolderIsEverUsed)
 TEST(SettingsScreen, SkippingTheTourStoresItsShownFlag)
 {
     SettingsWindow w;
-    SettingsScreen::setTourDelayMs(1);
+    w.container->timings().settingsTourDelayMs = 1;
     auto* hub = new SettingsScreen();
     w.window->navigator()->push(hub);
     w.window->show();
@@ -322,7 +322,6 @@ TEST(SettingsScreen, SkippingTheTourStoresItsShownFlag)
     auto storage = w.prefs.storage();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return await(storage->getTutorialSettingsShown()) == std::optional<bool>(true); }, 5000));
-    SettingsScreen::setTourDelayMs(500);
 }
 
 TEST(SettingsDetailsScreen, ARecordThatCannotBeStoredIsToldAndNotSynced)

@@ -9,6 +9,7 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,9 @@ TEST(NetworkPictureTest, LoadsAServedPictureAndFallsBackOnAMissingOne)
     ASSERT_NE(port, 0);
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
+    QNetworkAccessManager network;
     NetworkPicture picture;
+    picture.setNetwork(&network);
     picture.resize(100, 100);
     QSignalSpy done(&picture, &NetworkPicture::finished);
 

@@ -133,7 +133,6 @@ TEST(MaxGradientButton, InertWhileLoadingOrWithoutAction)
 
 TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
 {
-    DrawerWidget::setTourDelayMs(0);
     struct Case {
         const char* host;
         const char* tapped;
@@ -143,6 +142,7 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
         {Case {"settings", "settings", false}, Case {"settings", "about", true}, Case {"/", "projects", true},
             Case {"settings/rooms", "settings/steps", true}, Case {"settings/steps", "settings/rooms", true}}) {
         StartWindow w;
+        w.container->timings().drawerTourDelayMs = 0;
         HostPage* host = openHost(w, QString::fromLatin1(c.host));
         int selected = 0;
         for (DrawerEntry* entry : host->drawer->entries())
@@ -162,8 +162,8 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
 
 TEST(DrawerWidget, WithoutUserTheHeaderLeadsToLoginAndNoTourStarts)
 {
-    DrawerWidget::setTourDelayMs(0);
     StartWindow w;
+    w.container->timings().drawerTourDelayMs = 0;
     w.window->navigator()->pushNamed(QStringLiteral("about"));
     HostPage* host = openHost(w, QStringLiteral("settings"));
     EXPECT_EQ(host->drawer->nameLabel()->text(), currentAppLocalizations(host)->auth());
@@ -180,9 +180,9 @@ TEST(DrawerWidget, WithoutUserTheHeaderLeadsToLoginAndNoTourStarts)
 
 TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
 {
-    DrawerWidget::setTourDelayMs(0);
     for (bool skip : {false, true}) {
         StartWindow w;
+        w.container->timings().drawerTourDelayMs = 0;
         w.session->user = UserEntity {};
         w.session->user->name = QStringLiteral("Ирина");
         HostPage* host = openHost(w, QStringLiteral("projects"));
@@ -217,8 +217,8 @@ TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
 
 TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
 {
-    DrawerWidget::setTourDelayMs(0);
     StartWindow w;
+    w.container->timings().drawerTourDelayMs = 0;
     HostPage* host = openHost(w, QStringLiteral("projects"));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
@@ -237,12 +237,12 @@ TEST(StartScreenshots, RenderScreens)
 {
     TARVIK_SHOTS_OR_SKIP();
     const QString& folder = TestShots::folder();
-    DrawerWidget::setTourDelayMs(0);
     TestShots::forEachLook([&](const TestShots::Look& look) {
         const bool dark = look.dark;
         const char* language = look.language;
         const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
         StartWindow w;
+        w.container->timings().drawerTourDelayMs = 0;
         w.scope->setLocale(QString::fromLatin1(language));
         if (dark)
             w.theme->saveSettings(NightThemeEntity {true, false, 0, 23});

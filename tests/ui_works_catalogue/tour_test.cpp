@@ -11,7 +11,6 @@ namespace {
 
 TEST(CatalogueTourOffer, ShownUntilSkippedAndNeverWithoutTargets)
 {
-    CatalogueTour::setDelayForTests(0);
     FreshPreferences preferences;
     auto storage = preferences.storage();
     Page page;
@@ -38,7 +37,6 @@ TEST(CatalogueTourOffer, ShownUntilSkippedAndNeverWithoutTargets)
 
     TestAwait::await(CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, targets));
     EXPECT_FALSE(page.findChild<TourOverlay*>());
-    CatalogueTour::setDelayForTests(300);
 }
 
 } // namespace

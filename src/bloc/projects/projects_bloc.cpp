@@ -61,3 +61,8 @@ QCoro::Task<> ProjectsBloc::on(ProjectsDeleteEvent e)
     auto listing = emitProjects();
     co_await std::move(listing);
 }
+
+QCoro::Task<qint64> ProjectsBloc::countProjects()
+{
+    return m_projects.getProjectsCount();
+}

@@ -43,6 +43,8 @@ public:
 
     const std::optional<QString>& searchText() const { return m_query; }
     const std::optional<qint64>& statusFilter() const { return m_status; }
+    // How many projects are stored.
+    QCoro::Task<qint64> countProjects();
 
 protected:
     QCoro::Task<> onEvent(ProjectsEvent event) override;

@@ -5,8 +5,6 @@
 #include "core/helpers/room_geometry.h"
 #include "core/helpers/uuid_generator.h"
 #include "core/services/project_totals.h"
-#include "data/dao/record_statements.h"
-#include "data/mappers/mapper.h"
 #include "data/repository/applicability_repository.h"
 #include "data/repository/complex_repository.h"
 #include "data/repository/hole_repository.h"
@@ -52,167 +50,6 @@ T& at(QList<T>& list, qsizetype index)
     return list[index];
 }
 
-QString placeholders(qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
-}
-
-// Rows of `select` whose `column` is one of the ids, in chunks well under SQLite's
-// limit of bound values.
-template <typename E>
-QList<E> readByIds(Connection& c, const QList<qint64>& ids, const QString& column, const QString& order = {})
-{
-    using F = typename E::Fields;
-    const RecordMapper<E> mapper;
-    QList<E> out;
-    constexpr qsizetype chunk = 500;
-    for (qsizetype start = 0; start < ids.size(); start += chunk) {
-        const QList<qint64> part = ids.mid(start, chunk);
-        QVariantList args;
-        for (qint64 id : part)
-            args << QVariant::fromValue<qint64>(id);
-        const QString sql = RecordStatements::select(F::definition())
-            + QStringLiteral(" WHERE \"%1\" IN (%2)").arg(column, placeholders(part.size())) + order;
-        for (const SqlRow& row : c.query(sql, args))
-            out.push_back(mapper.mapOne(F::definition().fromRow(row)));
-    }
-    return out;
-}
-
-RoomCatalogueSlice readSlice(Connection& c, const QList<qint64>& workIds)
-{
-    RoomCatalogueSlice slice;
-    if (workIds.isEmpty())
-        return slice;
-    for (const SettingWorkEntity& work : readByIds<SettingWorkEntity>(c, workIds, QStringLiteral("id")))
-        slice.works.insert(*work.id, work);
-    QList<qint64> materialIds;
-    const QList<SettingWorkMaterialEntity> norms = readByIds<SettingWorkMaterialEntity>(
-        c, slice.works.keys(), QStringLiteral("settingWork"), QStringLiteral(" ORDER BY id"));
-    for (const SettingWorkMaterialEntity& norm : norms) {
-        slice.norms[norm.settingWork.value_or(0)].push_back(norm);
-        if (norm.settingMaterial && !materialIds.contains(*norm.settingMaterial))
-            materialIds << *norm.settingMaterial;
-    }
-    for (const SettingMaterialEntity& material : readByIds<SettingMaterialEntity>(c, materialIds, QStringLiteral("id")))
-        slice.materials.insert(*material.id, material);
-    return slice;
-}
-
-QCoro::Task<RoomCatalogueSlice> runSliceJob(DatabaseProvider& provider, QList<qint64> workIds)
-{
-    return provider.run([workIds](Connection& c) { return readSlice(c, workIds); });
-}
-
-// Everything one save writes, copied out of the holder so that a rolled-back save
-// leaves the held records without ids or uuids it never stored.
-struct SaveBundle {
-    RoomEntity room;
-    QList<HoleEntity> holes;
-    QList<ComplexEntity> complexes;
-    QList<ApplicabilityEntity> applicabilities;
-    QList<WorkEntity> works;
-    QList<MaterialEntity> materials;
-    QList<qint64> removedMaterialIds;
-};
-
-// Inserts a record without an id (a missing uuid gets a new one), else updates it.
-template <typename E>
-void writeRecord(Connection& c, E& entity)
-{
-    using F = typename E::Fields;
-    const auto& definition = F::definition();
-    if (entity.id) {
-        static const QString sql = RecordStatements::updateById(definition);
-        QVariantList args = RecordStatements::values(RecordStatements::toRow(definition, entity.deMap(entity)));
-        args << QVariant::fromValue<qint64>(*entity.id);
-        c.execute(sql, args);
-    } else {
-        UuidGenerator::ensure(entity.uuid);
-        entity.id = c.insert(definition.table(), RecordStatements::toRow(definition, entity.deMap(entity)));
-    }
-}
-
-void saveInTransaction(Connection& connection, SaveBundle& b)
-{
-    connection.transaction([&b](Connection& c) {
-        writeRecord(c, b.room);
-        const qint64 roomId = *b.room.id;
-        for (HoleEntity& hole : b.holes) {
-            hole.room = roomId;
-            writeRecord(c, hole);
-        }
-        for (ComplexEntity& complex : b.complexes) {
-            complex.room = roomId;
-            writeRecord(c, complex);
-        }
-        for (ApplicabilityEntity& heading : b.applicabilities) {
-            heading.room = roomId;
-            heading.roomUUID = b.room.uuid;
-            writeRecord(c, heading);
-        }
-        const QString workTable = WorkFields::definition().table();
-        const QVariantList byRoom {QVariant::fromValue<qint64>(roomId)};
-        for (const SqlRow& row :
-            c.query(QStringLiteral("SELECT id FROM \"%1\" WHERE room = ?").arg(workTable), byRoom)) {
-            const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-            const bool held
-                = std::any_of(b.works.cbegin(), b.works.cend(), [id](const WorkEntity& w) { return w.id == id; });
-            if (!held)
-                c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(workTable),
-                    {QVariant::fromValue<qint64>(id)});
-        }
-        for (WorkEntity& work : b.works) {
-            work.room = roomId;
-            work.roomUUID = b.room.uuid;
-            work.projectUUID = b.room.projectUUID;
-            writeRecord(c, work);
-        }
-        for (MaterialEntity& material : b.materials) {
-            material.room = roomId;
-            material.project = b.room.project;
-            writeRecord(c, material);
-        }
-        const QString materialTable = MaterialFields::definition().table();
-        for (qint64 id : b.removedMaterialIds)
-            c.execute(QStringLiteral("DELETE FROM \"%1\" WHERE id = ?").arg(materialTable),
-                {QVariant::fromValue<qint64>(id)});
-        double count = 0;
-        double sum = 0;
-        for (const SqlRow& row : c.query(
-                 QStringLiteral("SELECT \"count\", \"price\" FROM \"%1\" WHERE room = ?").arg(materialTable), byRoom)) {
-            count += 1;
-            sum += row.value(QStringLiteral("count")).toDouble() * row.value(QStringLiteral("price")).toDouble();
-        }
-        b.room.materialCount = count;
-        b.room.materialSum = sum;
-        writeRecord(c, b.room);
-    });
-}
-
-QCoro::Task<SaveBundle> runSaveJob(DatabaseProvider& provider, SaveBundle bundle)
-{
-    return provider.run([bundle](Connection& c) {
-        SaveBundle written = bundle;
-        saveInTransaction(c, written);
-        return written;
-    });
-}
-
-// Whether a room-name preset begins with the (lowered, escaped) prefix.
-QCoro::Task<bool> runPresetLookup(DatabaseProvider& provider, QString pattern)
-{
-    return provider.run([pattern](Connection& c) {
-        static const QString sql
-            = QStringLiteral("SELECT id FROM \"%1\" WHERE LOWER(title) LIKE LOWER(?) ESCAPE '\\' LIMIT 1")
-                  .arg(SettingRoomFields::definition().table());
-        return !c.query(sql, {pattern}).empty();
-    });
-}
-
 bool sameId(const std::optional<qint64>& a, const std::optional<qint64>& b)
 {
     return a && b && *a == *b;
@@ -254,6 +91,7 @@ RoomEditBloc::RoomEditBloc(DatabaseProvider& provider, QObject* parent)
     : Bloc(RoomEditInitBefore {}, parent)
     , m_repositories(std::make_unique<Repositories>(provider))
     , m_provider(provider)
+    , m_editorDao(provider)
     , m_holes(std::make_shared<QList<HoleEntity>>())
     , m_complexes(std::make_shared<QList<ComplexEntity>>())
     , m_applicabilities(std::make_shared<QList<ApplicabilityEntity>>())
@@ -544,14 +382,11 @@ double RoomEditBloc::countByWork(const WorkEntity& work, const RoomCatalogueSlic
     if (!section || !section->calc)
         return own;
     QString failure;
-    const std::optional<QString> key = RoomGeometry::calcKey(section, settingWork.measurement, failure);
-    if (failure.isEmpty() && !m_room)
-        failure = QStringLiteral("no room is held");
-    if (!failure.isEmpty()) {
+    const double count
+        = RoomGeometry::workQuantity(section, settingWork.measurement, m_room.get(), settingWork.sill, own, failure);
+    if (!failure.isEmpty())
         devLog(kTag, QStringLiteral("Error parsing calculations in getCountByWork: ") + failure);
-        return own;
-    }
-    return RoomGeometry::autoCount(key, *m_room, settingWork.sill).value_or(own);
+    return count;
 }
 
 QCoro::Task<double> RoomEditBloc::getCountByWork(WorkEntity work)
@@ -566,22 +401,22 @@ QCoro::Task<double> RoomEditBloc::getCountByWork(WorkEntity work)
 
 double RoomEditBloc::getCount(const SettingApplicabilityEntity& applicability, const SettingWorkEntity& work) const
 {
-    if (!applicability.calc)
-        return 1.0;
     QString failure;
-    const std::optional<QString> key = RoomGeometry::calcKey(&applicability, work.measurement, failure);
-    if (failure.isEmpty() && !m_room)
-        failure = QStringLiteral("no room is held");
-    if (!failure.isEmpty()) {
+    const double count
+        = RoomGeometry::workQuantity(&applicability, work.measurement, m_room.get(), work.sill, 1.0, failure);
+    if (!failure.isEmpty())
         devLog(kTag, QStringLiteral("Error parsing calculations in getCount: ") + failure);
-        return 1.0;
-    }
-    return RoomGeometry::autoCount(key, *m_room, work.sill).value_or(1.0);
+    return count;
 }
 
 QCoro::Task<RoomCatalogueSlice> RoomEditBloc::readCatalogue(QList<qint64> settingWorkIds)
 {
-    return runSliceJob(m_provider, std::move(settingWorkIds));
+    return m_editorDao.readCatalogueSlice(std::move(settingWorkIds));
+}
+
+QCoro::Task<std::optional<SettingMaterialEntity>> RoomEditBloc::catalogueMaterialOf(MaterialEntity line)
+{
+    return m_repositories->materialRepository.getFutureSettingMaterial(std::move(line));
 }
 
 std::optional<double> RoomEditBloc::normAmount(const SettingWorkMaterialEntity& norm, double quantity)
@@ -1155,7 +990,7 @@ QCoro::Task<RoomPtr> RoomEditBloc::saveRoom()
 {
     if (!m_room)
         co_return RoomPtr {};
-    SaveBundle bundle;
+    RoomEditorDao::RoomSave bundle;
     bundle.room = *m_room;
     double workCount = 0;
     double workSum = 0;
@@ -1178,7 +1013,7 @@ QCoro::Task<RoomPtr> RoomEditBloc::saveRoom()
     for (const MaterialEntity& line : m_removedMaterials)
         if (line.id)
             bundle.removedMaterialIds << *line.id;
-    const SaveBundle written = co_await runSaveJob(m_provider, std::move(bundle));
+    const RoomEditorDao::RoomSave written = co_await m_editorDao.saveRoom(std::move(bundle));
     // Stored: the held records take their ids, uuids and links.
     *m_room = written.room;
     *m_holes = written.holes;
@@ -1194,8 +1029,7 @@ QCoro::Task<> RoomEditBloc::saveSettingRoom(RoomPtr room)
 {
     if (!room || !room->title || room->title->isEmpty())
         co_return;
-    const QString pattern = RecordStatements::escapeLike(*room->title) + QLatin1Char('%');
-    const bool known = co_await runPresetLookup(m_provider, pattern);
+    const bool known = co_await m_editorDao.hasRoomPresetStartingWith(*room->title);
     if (known)
         co_return;
     SettingRoomFields f;

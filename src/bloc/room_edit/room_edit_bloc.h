@@ -3,6 +3,7 @@
 #include "bloc/bloc.h"
 #include "bloc/room_edit/room_edit_event.h"
 #include "bloc/room_edit/room_edit_state.h"
+#include "data/dao/room_editor_dao.h"
 #include "domain/entities/project_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_material_entity.h"
@@ -17,14 +18,6 @@
 #include <vector>
 
 class DatabaseProvider;
-
-// The catalogue entries that feed a set of works: the works, their norms in row
-// order, and the materials the norms name. Read in one job.
-struct RoomCatalogueSlice {
-    QHash<qint64, SettingWorkEntity> works;
-    QHash<qint64, QList<SettingWorkMaterialEntity>> norms;
-    QHash<qint64, SettingMaterialEntity> materials;
-};
 
 // The state holder of the room editor: one room of a project with its openings,
 // outlines, section headings, works and materials while the user edits it. Its
@@ -68,6 +61,9 @@ public:
 
     // The catalogue entries feeding the given catalogue works, in one job.
     QCoro::Task<RoomCatalogueSlice> readCatalogue(QList<qint64> settingWorkIds);
+    // The catalogue material a material line was taken from; none when it has none
+    // or it is gone.
+    QCoro::Task<std::optional<SettingMaterialEntity>> catalogueMaterialOf(MaterialEntity line);
 
 protected:
     QCoro::Task<> onEvent(RoomEditEvent event) override;
@@ -135,6 +131,7 @@ private:
     struct Repositories;
     std::unique_ptr<Repositories> m_repositories;
     DatabaseProvider& m_provider;
+    RoomEditorDao m_editorDao;
 
     RoomPtr m_room;
     std::shared_ptr<ProjectEntity> m_project;

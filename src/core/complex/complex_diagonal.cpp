@@ -2,6 +2,8 @@
 
 #include "core/helpers/outline_data.h"
 
+#include <nlohmann/json.hpp>
+
 nlohmann::ordered_json ComplexDiagonal::toJson() const
 {
     return {{"id", id.toStdString()}, {"startIndex", startIndex}, {"endIndex", endIndex}, {"length", length}};

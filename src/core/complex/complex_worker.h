@@ -8,6 +8,8 @@
 #include "core/helpers/plane_path.h"
 #include "domain/entities/complex_entity.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <vector>
 

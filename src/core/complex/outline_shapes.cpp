@@ -2,6 +2,8 @@
 
 #include "core/helpers/line.h"
 
+#include <nlohmann/json.hpp>
+
 namespace OutlineShapes {
 
 namespace {

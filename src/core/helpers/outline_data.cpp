@@ -4,6 +4,8 @@
 #include "core/helpers/outside_json.h"
 #include "core/helpers/shoelace_formula.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <numbers>
 #include <string>

@@ -237,3 +237,21 @@ std::optional<double> RoomGeometry::autoCount(
         return static_cast<double>(room.doorCount.value_or(0));
     return std::nullopt; // "count" keeps the work's own quantity
 }
+
+double RoomGeometry::workQuantity(const SettingApplicabilityEntity* section, std::optional<qint64> measurement,
+    const RoomEntity* room, std::optional<qint64> sill, double fallback, QString& failure, bool withThickness)
+{
+    const std::optional<QString> key = calcKey(section, measurement, failure);
+    if (!key)
+        return fallback;
+    if (!room) {
+        failure = QStringLiteral("no room is held");
+        return fallback;
+    }
+    using namespace QuantityKind;
+    if (!withThickness
+        && (*key == QLatin1String(ceilThickness) || *key == QLatin1String(floorThickness)
+            || *key == QLatin1String(wallThickness)))
+        return fallback;
+    return autoCount(key, *room, sill).value_or(fallback);
+}

@@ -51,4 +51,13 @@ struct RoomGeometry {
     // or none. Keys compare exactly, case included.
     static std::optional<double> autoCount(
         const std::optional<QString>& key, const RoomEntity& room, std::optional<qint64> sill);
+    // The quantity of a work in the room, the one sequence every caller uses: the
+    // kind the section's `calc` names for the work's measurement, measured on the
+    // room. Gives `fallback` where that gives nothing: no section or no entry, a
+    // `calc` that cannot be read (the reason in failure), no room (failure says so),
+    // "count" or an unknown kind, and the three layer thicknesses when
+    // `withThickness` is false (a room that has none).
+    static double workQuantity(const SettingApplicabilityEntity* section, std::optional<qint64> measurement,
+        const RoomEntity* room, std::optional<qint64> sill, double fallback, QString& failure,
+        bool withThickness = true);
 };

@@ -5,7 +5,6 @@
 #include "core/helpers/dev_log.h"
 #include "core/services/analytics_service.h"
 #include "core/services/haptic_service.h"
-#include "core/services/preference_store.h"
 #include "core/services/update_checker.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
@@ -37,7 +36,6 @@ QCoro::Task<StartupResult> AppStartup::run(AppContainer& container, Options opti
         co_await options.updateChecker->setScheduledCheckInterval(options.updateIntervalSeconds);
     }
 
-    PreferenceStore& preferences = container.preferences();
     StartupResult result;
 
     // The stored user; a record that cannot be read counts as no user.
@@ -50,8 +48,8 @@ QCoro::Task<StartupResult> AppStartup::run(AppContainer& container, Options opti
 
     // Currency, then language: applied only when long enough; a text of the wrong
     // shape is logged and treated as missing.
-    const QString currency = preferences.getString(PreferenceKeys::currencyList.storedName()).value_or(QString());
-    const QString language = preferences.getString(PreferenceKeys::languageList.storedName()).value_or(QString());
+    const QString currency = storage->value(PreferenceKeys::currencyList).value_or(QString());
+    const QString language = storage->value(PreferenceKeys::languageList).value_or(QString());
     applyStoredPreferences(currency, language);
     // The interface language takes what was applied (catalogue and number formats).
     container.language().setLanguage(languageShortening());

@@ -7,8 +7,7 @@ QCoro::Task<> HapticService::init(std::shared_ptr<PreferenceStorage> storage)
     bool enabled = true;
     try {
         if (storage) {
-            const std::optional<bool> stored = co_await storage->getVibrationEnabled();
-            enabled = stored.value_or(true);
+            enabled = co_await storage->getVibrationEnabled();
         }
     } catch (...) {
         enabled = true;

@@ -239,16 +239,10 @@ RoomEntity WizardCubit::roomGeometry(const WizardState& state)
 double WizardCubit::computeCountFor(
     const WizardState& state, const SettingApplicabilityEntity& applicability, const SettingWorkEntity& work)
 {
-    QString failure;
-    const std::optional<QString> key = RoomGeometry::calcKey(&applicability, work.measurement, failure);
-    if (!key)
-        return 1.0;
-    using namespace QuantityKind;
     // The wizard has no layer thicknesses.
-    if (*key == QLatin1String(ceilThickness) || *key == QLatin1String(floorThickness)
-        || *key == QLatin1String(wallThickness))
-        return 1.0;
-    return RoomGeometry::autoCount(key, roomGeometry(state), work.sill).value_or(1.0);
+    QString failure;
+    const RoomEntity room = roomGeometry(state);
+    return RoomGeometry::workQuantity(&applicability, work.measurement, &room, work.sill, 1.0, failure, false);
 }
 
 WizardSummary WizardCubit::buildSummary(const WizardState& state)

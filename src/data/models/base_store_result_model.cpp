@@ -4,6 +4,8 @@
 
 #include "core/helpers/json_keys.h"
 
+#include <nlohmann/json.hpp>
+
 BaseStoreResultModel BaseStoreResultModel::fromJson(const nlohmann::ordered_json& json)
 {
     constexpr char kRecord[] = "BaseStoreResultModel";

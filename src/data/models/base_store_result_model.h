@@ -2,7 +2,7 @@
 
 #include "data/models/city_model.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 

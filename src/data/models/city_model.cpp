@@ -4,6 +4,8 @@
 
 #include "core/helpers/json_keys.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 Coords requiredCoords(const nlohmann::ordered_json& json, const char* record)
 {

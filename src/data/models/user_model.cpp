@@ -5,6 +5,7 @@
 #include "core/helpers/json_keys.h"
 
 #include <QVariant>
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr char kRecord[] = "UserModel";

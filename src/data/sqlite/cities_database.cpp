@@ -48,12 +48,11 @@ CitiesDatabase::CitiesDatabase(QString assetPath, QString documentsDir, QObject*
 
 CitiesDatabase::~CitiesDatabase() = default;
 
-CitiesDatabase& CitiesDatabase::instance()
+std::shared_ptr<CitiesDatabase> CitiesDatabase::installed()
 {
-    static CitiesDatabase* one = new CitiesDatabase( // lives as long as the process
+    return std::make_shared<CitiesDatabase>(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets/") + kFileName),
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    return *one;
 }
 
 QString CitiesDatabase::targetPath() const

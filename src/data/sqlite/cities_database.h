@@ -26,8 +26,9 @@ public:
     CitiesDatabase(QString assetPath, QString documentsDir, QObject* parent = nullptr);
     ~CitiesDatabase() override;
 
-    // The program's one directory (asset beside the program, copy in the documents folder).
-    static CitiesDatabase& instance();
+    // The program's directory: the asset installed beside the program, its copy in
+    // the user's documents folder. The container keeps the one the program uses.
+    static std::shared_ptr<CitiesDatabase> installed();
 
     // Matching places, best first, at most kLimit; nothing is opened for a blank query.
     QCoro::Task<std::vector<CityEntity>> search(QString query);

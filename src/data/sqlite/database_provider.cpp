@@ -33,12 +33,6 @@ DatabaseProvider::~DatabaseProvider()
     }
 }
 
-DatabaseProvider& DatabaseProvider::dbProvider()
-{
-    static DatabaseProvider* provider = new DatabaseProvider(); // lives as long as the process
-    return *provider;
-}
-
 DatabasePaths DatabaseProvider::defaultPaths()
 {
     DatabasePaths paths;

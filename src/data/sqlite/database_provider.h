@@ -35,9 +35,6 @@ public:
     explicit DatabaseProvider(DatabasePaths paths = defaultPaths(), QObject* parent = nullptr);
     ~DatabaseProvider() override;
 
-    // The program's provider (made on first use with the default paths), for start-up
-    // and the container only: data-access objects are always handed theirs.
-    static DatabaseProvider& dbProvider();
     static DatabasePaths defaultPaths();
 
     // The open database; the first call opens it and callers that arrive meanwhile

@@ -2,8 +2,6 @@
 
 #include "domain/entities/city_entity.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 
 struct BaseStoreResultModel;

@@ -2,6 +2,8 @@
 
 #include "core/helpers/outline_data.h"
 
+#include <nlohmann/json.hpp>
+
 nlohmann::ordered_json ComplexEntity::getData() const
 {
     return OutlineData::parse(data);

@@ -1,7 +1,6 @@
 #include "domain/entities/material_group_entity.h"
 
 #include "core/helpers/rounding.h"
-#include "data/repository/material_repository.h"
 #include "domain/entities/setting_work_material_entity.h"
 #include "domain/entities/work_entity.h"
 
@@ -48,17 +47,6 @@ void MaterialGroupEntity::updateSum()
     count = total;
     // Whole units are bought: 2.3 bags are priced as 3, and 0.1 + 2.7 + 0.2 as 3.
     sum = price * Rounding::ceilWhole(count);
-}
-
-QCoro::Task<std::optional<SettingMaterialEntity>> MaterialGroupEntity::getFutureSettingMaterial(
-    DatabaseProvider& provider) const
-{
-    MaterialFields line;
-    line.settingMaterial = settingMaterial;
-    MaterialRepository repository(provider);
-    auto found = repository.getFutureSettingMaterial(MaterialEntity(line));
-    std::optional<SettingMaterialEntity> result = co_await std::move(found);
-    co_return result;
 }
 
 QList<MaterialGroupEntity> groupMaterialsFunction(const QList<MaterialEntity>& materials)

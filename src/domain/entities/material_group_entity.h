@@ -5,8 +5,6 @@
 #include <QList>
 #include <QPair>
 
-class DatabaseProvider;
-class SettingMaterialEntity;
 class SettingWorkMaterialEntity;
 class WorkEntity;
 
@@ -30,9 +28,6 @@ public:
     bool sameMaterial(const MaterialEntity& material) const;
     void initWithMaterial(const MaterialEntity& material);
     void updateSum();
-
-    // The catalogue material the group was made from, or nothing.
-    QCoro::Task<std::optional<SettingMaterialEntity>> getFutureSettingMaterial(DatabaseProvider& provider) const;
 };
 
 // Each material joins the first group that takes it; groups in the order made.

@@ -1,5 +1,7 @@
 #include "domain/entities/record_definition.h"
 
+#include "domain/entities/value_kind.h"
+
 #include <cmath>
 
 namespace {
@@ -110,18 +112,6 @@ namespace RecordCore {
 
 namespace {
 
-template <typename V>
-V& at(void* record, std::ptrdiff_t offset)
-{
-    return *reinterpret_cast<V*>(static_cast<char*>(record) + offset);
-}
-
-template <typename V>
-const V& at(const void* record, std::ptrdiff_t offset)
-{
-    return *reinterpret_cast<const V*>(static_cast<const char*>(record) + offset);
-}
-
 struct Reader {
     const QString& table;
     bool strictKinds;
@@ -153,7 +143,7 @@ void readOptional(void* record, const QVariant& v, const Slot& s, bool enforceRe
         throw RecordReadError(
             QStringLiteral("%1.%2: expected a value, got NULL").arg(read.table, *s.name).toStdString(),
             s.name->toStdString());
-    at<std::optional<V>>(record, s.offset) = std::move(value);
+    fieldAt<std::optional<V>>(record, s.offset) = std::move(value);
 }
 
 // A column read into a plain field: absent takes the column's absent value, or zero.
@@ -170,13 +160,13 @@ void readPlain(void* record, const QVariant& v, const Slot& s, bool enforceRequi
             value = DateTimeValue::now();
     if (!value && s.absent->isValid())
         value = read(static_cast<const std::optional<V>*>(nullptr), *s.absent, s);
-    at<V>(record, s.offset) = value ? std::move(*value) : V {};
+    fieldAt<V>(record, s.offset) = value ? std::move(*value) : V {};
 }
 
 template <typename V>
 void fillOptional(void* record, const Slot& s, const Reader& read)
 {
-    auto& value = at<std::optional<V>>(record, s.offset);
+    auto& value = fieldAt<std::optional<V>>(record, s.offset);
     if (value)
         return;
     if constexpr (std::is_same_v<V, DateTimeValue>) {
@@ -192,15 +182,15 @@ void fillOptional(void* record, const Slot& s, const Reader& read)
 template <typename V>
 void overlayOptional(void* target, const void* changes, const Slot& s)
 {
-    const auto& change = at<std::optional<V>>(changes, s.offset);
+    const auto& change = fieldAt<std::optional<V>>(changes, s.offset);
     if (change)
-        at<std::optional<V>>(target, s.offset) = change;
+        fieldAt<std::optional<V>>(target, s.offset) = change;
 }
 
 template <typename V>
 void copy(void* target, const void* source, const Slot& s)
 {
-    at<V>(target, s.offset) = at<V>(source, s.offset);
+    fieldAt<V>(target, s.offset) = fieldAt<V>(source, s.offset);
 }
 
 } // namespace
@@ -209,32 +199,13 @@ namespace {
 
 void readSlot(void* record, const QVariant& value, const Slot& s, bool enforceRequired, const Reader& read)
 {
-    switch (s.kind) {
-    case Kind::OptionalInt:
-        readOptional<qint64>(record, value, s, enforceRequired, read);
-        break;
-    case Kind::OptionalReal:
-        readOptional<double>(record, value, s, enforceRequired, read);
-        break;
-    case Kind::OptionalText:
-        readOptional<QString>(record, value, s, enforceRequired, read);
-        break;
-    case Kind::OptionalDate:
-        readOptional<DateTimeValue>(record, value, s, enforceRequired, read);
-        break;
-    case Kind::Int:
-        readPlain<qint64>(record, value, s, enforceRequired, read);
-        break;
-    case Kind::Real:
-        readPlain<double>(record, value, s, enforceRequired, read);
-        break;
-    case Kind::Text:
-        readPlain<QString>(record, value, s, enforceRequired, read);
-        break;
-    case Kind::Date:
-        readPlain<DateTimeValue>(record, value, s, enforceRequired, read);
-        break;
-    }
+    visitValueKind(s.kind, [&]<typename Field>(std::type_identity<Field>) {
+        using V = typename FieldValue<Field>::type;
+        if constexpr (FieldValue<Field>::optional)
+            readOptional<V>(record, value, s, enforceRequired, read);
+        else
+            readPlain<V>(record, value, s, enforceRequired, read);
+    });
 }
 
 // The place of a slot's column in the row: its own position when the name is there,
@@ -280,37 +251,15 @@ void readRow(void* record, const RowValues& values, const std::vector<int>& plan
 
 RowValues toValues(const void* record, const std::vector<Slot>& layout)
 {
-    using RecordValues::write;
     RowValues values;
     values.reserve(layout.size());
     for (const Slot& s : layout) {
-        QVariant value;
-        switch (s.kind) {
-        case Kind::OptionalInt:
-            value = write(at<std::optional<qint64>>(record, s.offset));
-            break;
-        case Kind::OptionalReal:
-            value = write(at<std::optional<double>>(record, s.offset));
-            break;
-        case Kind::OptionalText:
-            value = write(at<std::optional<QString>>(record, s.offset));
-            break;
-        case Kind::OptionalDate:
-            value = write(at<std::optional<DateTimeValue>>(record, s.offset));
-            break;
-        case Kind::Int:
-            value = write(std::optional<qint64>(at<qint64>(record, s.offset)));
-            break;
-        case Kind::Real:
-            value = write(std::optional<double>(at<double>(record, s.offset)));
-            break;
-        case Kind::Text:
-            value = write(std::optional<QString>(at<QString>(record, s.offset)));
-            break;
-        case Kind::Date:
-            value = write(std::optional<DateTimeValue>(at<DateTimeValue>(record, s.offset)));
-            break;
-        }
+        QVariant value = visitValueKind(s.kind, [&]<typename Field>(std::type_identity<Field>) {
+            if constexpr (FieldValue<Field>::optional)
+                return RecordValues::write(fieldAt<Field>(record, s.offset));
+            else
+                return RecordValues::write(std::optional<Field>(fieldAt<Field>(record, s.offset)));
+        });
         values.emplace_back(*s.name, std::move(value));
     }
     return values;
@@ -320,22 +269,11 @@ void withDefaults(void* record, const QString& table, bool strictKinds, const st
 {
     const Reader read {table, strictKinds};
     for (const Slot& s : layout) {
-        switch (s.kind) {
-        case Kind::OptionalInt:
-            fillOptional<qint64>(record, s, read);
-            break;
-        case Kind::OptionalReal:
-            fillOptional<double>(record, s, read);
-            break;
-        case Kind::OptionalText:
-            fillOptional<QString>(record, s, read);
-            break;
-        case Kind::OptionalDate:
-            fillOptional<DateTimeValue>(record, s, read);
-            break;
-        default:
-            break; // plain fields always hold a value
-        }
+        visitValueKind(s.kind, [&]<typename Field>(std::type_identity<Field>) {
+            // Plain fields always hold a value.
+            if constexpr (FieldValue<Field>::optional)
+                fillOptional<typename FieldValue<Field>::type>(record, s, read);
+        });
     }
 }
 
@@ -344,22 +282,11 @@ void overlay(void* target, const void* changes, const QStringList& keep, const s
     for (const Slot& s : layout) {
         if (keep.contains(*s.name))
             continue;
-        switch (s.kind) {
-        case Kind::OptionalInt:
-            overlayOptional<qint64>(target, changes, s);
-            break;
-        case Kind::OptionalReal:
-            overlayOptional<double>(target, changes, s);
-            break;
-        case Kind::OptionalText:
-            overlayOptional<QString>(target, changes, s);
-            break;
-        case Kind::OptionalDate:
-            overlayOptional<DateTimeValue>(target, changes, s);
-            break;
-        default:
-            break; // plain fields are always kept
-        }
+        visitValueKind(s.kind, [&]<typename Field>(std::type_identity<Field>) {
+            // Plain fields are always kept.
+            if constexpr (FieldValue<Field>::optional)
+                overlayOptional<typename FieldValue<Field>::type>(target, changes, s);
+        });
     }
 }
 
@@ -368,32 +295,7 @@ void copyWire(void* target, const void* source, bool creating, const std::vector
     for (const Slot& s : layout) {
         if (s.wire.order < 0 || (s.wire.keptOnUpdate && !creating))
             continue;
-        switch (s.kind) {
-        case Kind::OptionalInt:
-            copy<std::optional<qint64>>(target, source, s);
-            break;
-        case Kind::OptionalReal:
-            copy<std::optional<double>>(target, source, s);
-            break;
-        case Kind::OptionalText:
-            copy<std::optional<QString>>(target, source, s);
-            break;
-        case Kind::OptionalDate:
-            copy<std::optional<DateTimeValue>>(target, source, s);
-            break;
-        case Kind::Int:
-            copy<qint64>(target, source, s);
-            break;
-        case Kind::Real:
-            copy<double>(target, source, s);
-            break;
-        case Kind::Text:
-            copy<QString>(target, source, s);
-            break;
-        case Kind::Date:
-            copy<DateTimeValue>(target, source, s);
-            break;
-        }
+        visitValueKind(s.kind, [&]<typename Field>(std::type_identity<Field>) { copy<Field>(target, source, s); });
     }
 }
 

@@ -1,6 +1,5 @@
 #include "domain/entities/setting_work_entity.h"
 
-#include "data/models/setting_work_model.h"
 #include "domain/entities/http_entities/sync_setting_work_entity.h"
 #include "domain/entities/stored_entity.h"
 
@@ -39,28 +38,6 @@ void SettingWorkEntity::save()
     isEdited = 1;
     ++version;
     StoredEntity::stampSave(uuid, dateUpdate);
-}
-
-SettingWorkModel SettingWorkEntity::deMap() const
-{
-    SettingWorkModel model;
-    static_cast<SettingWorkFields&>(model) = *this;
-    // The exchange record carries no change mark.
-    model.version = 0;
-    model.isEdited = 0;
-    return model;
-}
-
-SettingWorkModel SettingWorkEntity::deMap(const SettingWorkEntity& entity) const
-{
-    return entity.deMap();
-}
-
-SettingWorkModelDB SettingWorkEntity::deMapDB() const
-{
-    SettingWorkModelDB row;
-    static_cast<SettingWorkFields&>(row) = *this;
-    return row;
 }
 
 SettingWorkEntity SettingWorkEntity::blank()

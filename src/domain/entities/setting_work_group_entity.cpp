@@ -1,6 +1,5 @@
 #include "domain/entities/setting_work_group_entity.h"
 
-#include "data/models/setting_work_model.h"
 #include "domain/entities/http_entities/sync_setting_work_group_entity.h"
 #include "domain/entities/stored_entity.h"
 
@@ -28,22 +27,6 @@ void SettingWorkGroupEntity::save()
     if (groupObj)
         groupObj->save();
     dateUpdate = DateTimeValue::now();
-}
-
-SettingWorkGroupModel SettingWorkGroupEntity::deMap() const
-{
-    SettingWorkGroupModel model;
-    static_cast<SettingWorkGroupFields&>(model) = *this;
-    if (groupObj)
-        model.groupObj = std::make_shared<SettingWorkModel>(groupObj->deMap());
-    if (settingWorkObj)
-        model.settingWorkObj = std::make_shared<SettingWorkModel>(settingWorkObj->deMap());
-    return model;
-}
-
-SettingWorkGroupModel SettingWorkGroupEntity::deMap(const SettingWorkGroupEntity& entity) const
-{
-    return entity.deMap();
 }
 
 SettingWorkGroupEntity SettingWorkGroupEntity::createFromSync(const SyncSettingWorkGroupEntity& s)

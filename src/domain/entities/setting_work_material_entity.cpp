@@ -1,6 +1,5 @@
 #include "domain/entities/setting_work_material_entity.h"
 
-#include "data/models/setting_work_model.h"
 #include "domain/entities/http_entities/sync_setting_work_material_entity.h"
 #include "domain/entities/stored_entity.h"
 
@@ -25,22 +24,6 @@ const RecordDefinition<SettingWorkMaterialFields>& SettingWorkMaterialFields::de
 void SettingWorkMaterialEntity::save()
 {
     StoredEntity::stampSave(uuid, dateUpdate);
-}
-
-SettingWorkMaterialModel SettingWorkMaterialEntity::deMap() const
-{
-    SettingWorkMaterialModel model;
-    static_cast<SettingWorkMaterialFields&>(model) = *this;
-    if (settingMaterialObject)
-        model.settingMaterialObject = settingMaterialObject->deMap(*settingMaterialObject);
-    if (settingWorkObject)
-        model.settingWorkObject = std::make_shared<SettingWorkModel>(settingWorkObject->deMap());
-    return model;
-}
-
-SettingWorkMaterialModel SettingWorkMaterialEntity::deMap(const SettingWorkMaterialEntity& entity) const
-{
-    return entity.deMap();
 }
 
 SettingWorkMaterialEntity SettingWorkMaterialEntity::createFromSync(const SyncSettingWorkMaterialEntity& s)

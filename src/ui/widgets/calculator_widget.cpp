@@ -33,8 +33,9 @@ QString roundKeyStyle(const QColor& background, const QColor& text, int radius, 
 // The dimmed layer over the window; a tap on it closes the calculator.
 class CalculatorOverlay : public QWidget {
 public:
-    explicit CalculatorOverlay(QWidget* window)
+    CalculatorOverlay(QWidget* window, CalculatorService& service)
         : QWidget(window)
+        , m_service(service)
     {
         setGeometry(window->rect());
         window->installEventFilter(this);
@@ -49,7 +50,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton)
-            CalculatorService::instance().hideCalculator();
+            m_service.hideCalculator();
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -57,6 +58,9 @@ protected:
             setGeometry(parentWidget()->rect());
         return false;
     }
+
+private:
+    CalculatorService& m_service;
 };
 
 } // namespace
@@ -223,10 +227,9 @@ void CalculatorWidget::mouseMoveEvent(QMouseEvent* event)
     m_dragStart = now;
 }
 
-CalculatorService& CalculatorService::instance()
+CalculatorService::~CalculatorService()
 {
-    static CalculatorService service;
-    return service;
+    hideCalculator();
 }
 
 void CalculatorService::showCalculator(QWidget* context, QLineEdit* field)
@@ -245,9 +248,9 @@ void CalculatorService::open(QWidget* context, QLineEdit* field)
     if (!context)
         return;
     QWidget* window = context->window();
-    auto* overlay = new CalculatorOverlay(window);
+    auto* overlay = new CalculatorOverlay(window, *this);
     auto* panel = new CalculatorWidget(
-        field, [] { CalculatorService::instance().hideCalculator(); }, overlay);
+        field, [this] { hideCalculator(); }, overlay);
     panel->move(m_position);
     QObject::connect(panel, &CalculatorWidget::dragged, panel, [this, panel](QPoint delta) {
         m_position += delta;

@@ -53,11 +53,15 @@ private:
     QPoint m_dragStart;
 };
 
-// The process's one pop-up calculator: at most one panel, over a dimmed window,
-// at the position the user last dragged it to (kept for the run, not stored).
+// The pop-up calculator of a scope (AppScope::calculator): at most one panel, over
+// a dimmed window, at the position the user last dragged it to (kept while the
+// service lives, not stored).
 class CalculatorService {
 public:
-    static CalculatorService& instance();
+    CalculatorService() = default;
+    ~CalculatorService();
+    CalculatorService(const CalculatorService&) = delete;
+    CalculatorService& operator=(const CalculatorService&) = delete;
 
     // Opens the panel bound to `field`: Apply writes the result into it.
     void showCalculator(QWidget* context, QLineEdit* field);

@@ -31,7 +31,6 @@
 
 namespace {
 
-int s_tourDelayMs = 500;
 constexpr int kPanelWidth = 304;
 constexpr int kNameWidth = 200;
 
@@ -255,11 +254,6 @@ DrawerWidget* DrawerWidget::attach(Page* host, AppBar* bar, const QString& route
     return drawer;
 }
 
-void DrawerWidget::setTourDelayMs(int ms)
-{
-    s_tourDelayMs = ms;
-}
-
 std::shared_ptr<PreferenceStorage> DrawerWidget::storage() const
 {
     if (AppScope* scope = AppScope::of(m_host))
@@ -389,7 +383,7 @@ QCoro::Task<> DrawerWidget::checkTour(int generation, bool userArrived)
     }
     if (!self || shown.value_or(false))
         co_return;
-    const int wait = s_tourDelayMs;
+    const int wait = AppScope::timingsOf(this).drawerTourDelayMs;
     co_await waitMs(wait);
     if (!self || !stillOpen(generation))
         co_return;
@@ -432,7 +426,7 @@ void DrawerWidget::initTutorial()
 QCoro::Task<> DrawerWidget::showTourLater(int generation)
 {
     QPointer<DrawerWidget> self(this);
-    const int wait = s_tourDelayMs;
+    const int wait = AppScope::timingsOf(this).drawerTourDelayMs;
     co_await waitMs(wait);
     if (!self || !stillOpen(generation) || !m_tour)
         co_return;

@@ -59,9 +59,6 @@ public:
     // Makes the menu of `host` and puts its button at the front of `bar`.
     static DrawerWidget* attach(Page* host, AppBar* bar, const QString& routeName);
 
-    // The wait before the tour (500 ms); tests shorten it.
-    static void setTourDelayMs(int ms);
-
     void open();
     void close();
     bool isOpen() const { return m_open; }

@@ -2,6 +2,8 @@
 
 #include "core/helpers/dev_log.h"
 #include "core/services/app_config.h"
+#include "injection/app_container.h"
+#include "ui/app_scope.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QHash>
@@ -18,12 +20,6 @@ const QString kPlaceholder = QStringLiteral("assets/images/no_picture.svg");
 const QString kRetailerPictureFolder = QStringLiteral("/images/kelbrun-catalog/100x100/0/");
 // A picture larger than this is not a product thumbnail: refuse it.
 constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
-
-QNetworkAccessManager& network()
-{
-    static QNetworkAccessManager manager;
-    return manager;
-}
 
 } // namespace
 
@@ -62,15 +58,34 @@ void NetworkPicture::setUrl(const QUrl& url)
         old->abort();
     }
     m_url = url;
+    m_waitingForScope = false;
     showPlaceholder();
     if (!url.isValid() || url.isEmpty()) {
         Q_EMIT finished(false);
         return;
     }
+    load();
+}
+
+void NetworkPicture::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    if (m_waitingForScope)
+        load();
+}
+
+void NetworkPicture::load()
+{
+    AppScope* scope = m_network ? nullptr : AppScope::of(this);
+    QNetworkAccessManager* network = m_network ? m_network : scope ? &scope->container().network() : nullptr;
+    m_waitingForScope = !network;
+    if (!network)
+        return;
+    const QUrl url = m_url;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(20000);
-    QNetworkReply* reply = network().get(request);
+    QNetworkReply* reply = network->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();

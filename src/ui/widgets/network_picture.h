@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QUrl>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // The address of a retailer product's picture: the configured image address, the
@@ -21,6 +22,8 @@ QWidget* materialPicture(const QString& code, const QString& uri, int side, bool
 
 // A picture loaded from the network, scaled into the widget. Until it arrives, for
 // an empty address and when loading or decoding fails, our placeholder is shown.
+// It loads through the network access of its window's scope; a picture set before
+// it reaches a scoped window loads once it is shown in one.
 class NetworkPicture : public QLabel {
     Q_OBJECT
 public:
@@ -29,6 +32,8 @@ public:
 
     // Starts loading `url`; a previous load still running is dropped.
     void setUrl(const QUrl& url);
+    // The network access to use instead of the scope's (a picture outside every scope).
+    void setNetwork(QNetworkAccessManager* network) { m_network = network; }
     QUrl url() const { return m_url; }
     // True while the placeholder is shown (tests read it).
     bool showsPlaceholder() const { return m_placeholder; }
@@ -39,14 +44,18 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void load();
     void showPlaceholder();
     void showImage(const QImage& image);
     void render();
 
     QUrl m_url;
     QPointer<QNetworkReply> m_reply;
+    QNetworkAccessManager* m_network = nullptr; // set by the caller, which keeps it alive
+    bool m_waitingForScope = false;
     QPixmap m_picture;
     bool m_placeholder = true;
 };

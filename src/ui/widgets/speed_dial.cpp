@@ -1,5 +1,8 @@
 #include "ui/widgets/speed_dial.h"
 
+#include "core/services/timings.h"
+#include "ui/app_scope.h"
+
 #include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
 
@@ -11,7 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-int s_delayMs = 500;
 
 QIcon themedIcon(const QString& name)
 {
@@ -19,17 +21,11 @@ QIcon themedIcon(const QString& name)
 }
 } // namespace
 
-void SpeedDial::setActionDelayForTests(int ms)
-{
-    s_delayMs = ms;
-}
-
 SpeedDial::SpeedDial(QWidget* page, double dimOpacity, QWidget* parent)
     : QToolButton(parent)
     , m_page(page)
     , m_overlay(new QWidget(page))
     , m_actions(new QVBoxLayout)
-    , m_delayMs(s_delayMs)
 {
     const Theme theme = currentTheme(page);
     setFixedSize(56, 56);
@@ -64,9 +60,14 @@ QToolButton* SpeedDial::addAction(const QString& iconName, std::function<void()>
     m_buttons << button;
     connect(button, &QToolButton::clicked, this, [this, action = std::move(action)] {
         close();
-        QTimer::singleShot(m_delayMs, this, action);
+        QTimer::singleShot(actionDelayMs(), this, action);
     });
     return button;
+}
+
+int SpeedDial::actionDelayMs() const
+{
+    return AppScope::timingsOf(m_page).speedDialActionDelayMs;
 }
 
 QWidget* SpeedDial::endAligned()

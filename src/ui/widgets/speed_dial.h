@@ -19,8 +19,8 @@ public:
     void setActionText(int index, const QString& text);
     // The button in a row of its own, at the row's end (for Page::setFloatingButton).
     QWidget* endAligned();
-    int actionDelayMs() const { return m_delayMs; }
-    static void setActionDelayForTests(int ms);
+    // Read from the page's scope when an entry is tapped.
+    int actionDelayMs() const;
 
     bool isOpen() const { return m_open; }
     void open();
@@ -37,5 +37,4 @@ private:
     QVBoxLayout* m_actions;
     QList<QToolButton*> m_buttons;
     bool m_open = false;
-    int m_delayMs;
 };

@@ -1,5 +1,7 @@
 #include "data/repository/preference_storage/preference_storage_impl.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 #include "constants/stored_settings.h"
@@ -34,19 +36,47 @@ std::optional<QString> PreferenceStorageImpl::nonBlankText(const PreferenceKey<Q
 
 // ---- Rows of the preference table -------------------------------------------------------
 
+std::optional<QString> PreferenceStorageImpl::value(const PreferenceKey<QString>& key) const
+{
+    std::optional<QString> stored = m_store->getString(key.storedName());
+    return stored ? stored : key.fallback;
+}
+
+std::optional<bool> PreferenceStorageImpl::value(const PreferenceKey<bool>& key) const
+{
+    const std::optional<bool> stored = m_store->getBool(key.storedName());
+    return stored ? stored : key.fallback;
+}
+
+std::optional<double> PreferenceStorageImpl::value(const PreferenceKey<double>& key) const
+{
+    const std::optional<double> stored = m_store->getDouble(key.storedName());
+    return stored ? stored : key.fallback;
+}
+
 QCoro::Task<std::optional<QString>> PreferenceStorageImpl::get(PreferenceKey<QString> key)
 {
-    co_return m_store->getString(key.storedName());
+    std::optional<QString> found = value(key);
+    co_return found;
 }
 
 QCoro::Task<std::optional<bool>> PreferenceStorageImpl::get(PreferenceKey<bool> key)
 {
-    co_return m_store->getBool(key.storedName());
+    const std::optional<bool> found = value(key);
+    co_return found;
 }
 
 QCoro::Task<std::optional<double>> PreferenceStorageImpl::get(PreferenceKey<double> key)
 {
-    co_return m_store->getDouble(key.storedName());
+    const std::optional<double> found = value(key);
+    co_return found;
+}
+
+void PreferenceStorageImpl::keepLengthUnit(PreferenceStore& store)
+{
+    const QString name = PreferenceKeys::unit.storedName();
+    if (!store.containsKey(name))
+        store.writeString(name, unitText(defaultLengthUnit()));
 }
 
 QCoro::Task<> PreferenceStorageImpl::set(PreferenceKey<QString> key, QString value)

@@ -21,6 +21,9 @@ public:
     // The credential entry that holds the signed-in user's access token.
     static inline const QString kUserTokenEntry = QStringLiteral("user.api_token");
 
+    std::optional<QString> value(const PreferenceKey<QString>& key) const override;
+    std::optional<bool> value(const PreferenceKey<bool>& key) const override;
+    std::optional<double> value(const PreferenceKey<double>& key) const override;
     QCoro::Task<std::optional<QString>> get(PreferenceKey<QString> key) override;
     QCoro::Task<std::optional<bool>> get(PreferenceKey<bool> key) override;
     QCoro::Task<std::optional<double>> get(PreferenceKey<double> key) override;
@@ -44,6 +47,10 @@ public:
     QCoro::Task<> setNightTheme(NightThemeEntity entity) override;
 
     PreferenceStore& store() const;
+
+    // Writes the default length unit (metres) into the store when it holds none; a
+    // stored unit is never changed.
+    static void keepLengthUnit(PreferenceStore& store);
 
 private:
     QCoro::Task<> moveClearToken(QString storedUser, QString token);

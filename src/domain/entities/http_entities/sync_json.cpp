@@ -4,16 +4,11 @@ namespace SyncWire {
 
 namespace {
 
-template <typename V>
-V& at(void* record, std::ptrdiff_t offset)
+// A stored date travels as text: the descriptions give such a key a text field of
+// its own, so no key holds a date.
+[[noreturn]] void noDateOnTheWire(const char* key)
 {
-    return *reinterpret_cast<V*>(static_cast<char*>(record) + offset);
-}
-
-template <typename V>
-const V& at(const void* record, std::ptrdiff_t offset)
-{
-    return *reinterpret_cast<const V*>(static_cast<const char*>(record) + offset);
+    throw std::logic_error(std::string("a date field on the wire: ") + key);
 }
 
 } // namespace
@@ -23,64 +18,56 @@ void read(void* record, const SyncJson::Json& json, const char* name, const std:
     using namespace SyncJson;
     requireObject(json, name);
     for (const Key& k : keys) {
-        switch (k.kind) {
-        case Kind::OptionalInt:
-            at<std::optional<qint64>>(record, k.offset) = readInt(json, k.key, name);
-            break;
-        case Kind::OptionalReal:
-            at<std::optional<double>>(record, k.offset) = readReal(json, k.key, name);
-            break;
-        case Kind::OptionalText:
-            at<std::optional<QString>>(record, k.offset) = readText(json, k.key, name);
-            break;
-        case Kind::Int:
-            at<qint64>(record, k.offset) = requireInt(json, k.key, name);
-            break;
-        case Kind::Real:
-            at<double>(record, k.offset) = requireReal(json, k.key, name);
-            break;
-        case Kind::Text:
-            at<QString>(record, k.offset) = requireText(json, k.key, name);
-            break;
-        case Kind::Nested:
+        if (k.nested) {
             if (const auto it = json.find(k.key); it != json.end() && !it->is_null() && k.readNested)
                 k.readNested(record, *it);
-            break;
+            continue;
         }
+        visitValueKind(k.kind, [&]<typename Field>(std::type_identity<Field>) {
+            using V = typename FieldValue<Field>::type;
+            if constexpr (std::is_same_v<V, DateTimeValue>) {
+                noDateOnTheWire(k.key);
+            } else if constexpr (FieldValue<Field>::optional) {
+                Field& field = fieldAt<Field>(record, k.offset);
+                if constexpr (std::is_same_v<V, qint64>)
+                    field = readInt(json, k.key, name);
+                else if constexpr (std::is_same_v<V, double>)
+                    field = readReal(json, k.key, name);
+                else
+                    field = readText(json, k.key, name);
+            } else {
+                Field& field = fieldAt<Field>(record, k.offset);
+                if constexpr (std::is_same_v<V, qint64>)
+                    field = requireInt(json, k.key, name);
+                else if constexpr (std::is_same_v<V, double>)
+                    field = requireReal(json, k.key, name);
+                else
+                    field = requireText(json, k.key, name);
+            }
+        });
     }
 }
 
 void write(const void* record, const std::vector<Key>& keys, SyncJson::Json& out)
 {
-    using SyncJson::write;
     out = SyncJson::Json::object();
     for (const Key& k : keys) {
         SyncJson::Json& value = out[k.key];
-        switch (k.kind) {
-        case Kind::OptionalInt:
-            value = write(at<std::optional<qint64>>(record, k.offset));
-            break;
-        case Kind::OptionalReal:
-            value = write(at<std::optional<double>>(record, k.offset));
-            break;
-        case Kind::OptionalText:
-            value = write(at<std::optional<QString>>(record, k.offset));
-            break;
-        case Kind::Int:
-            value = write(std::optional<qint64>(at<qint64>(record, k.offset)));
-            break;
-        case Kind::Real:
-            value = write(std::optional<double>(at<double>(record, k.offset)));
-            break;
-        case Kind::Text:
-            value = write(std::optional<QString>(at<QString>(record, k.offset)));
-            break;
-        case Kind::Nested:
+        if (k.nested) {
             value = nullptr;
             if (k.writeNested)
                 k.writeNested(record, value);
-            break;
+            continue;
         }
+        visitValueKind(k.kind, [&]<typename Field>(std::type_identity<Field>) {
+            using V = typename FieldValue<Field>::type;
+            if constexpr (std::is_same_v<V, DateTimeValue>)
+                noDateOnTheWire(k.key);
+            else if constexpr (FieldValue<Field>::optional)
+                value = SyncJson::write(fieldAt<Field>(record, k.offset));
+            else
+                value = SyncJson::write(std::optional<Field>(fieldAt<Field>(record, k.offset)));
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/helpers/json_keys.h"
 #include "domain/entities/record_definition.h"
+#include "domain/entities/value_kind.h"
 
 #include <QString>
 
@@ -59,10 +60,10 @@ struct SyncField {
 // compiled once: each key with the kind of its member and the member's place in the
 // record.
 namespace SyncWire {
-enum class Kind { OptionalInt, OptionalReal, OptionalText, Int, Real, Text, Nested };
 struct Key {
     const char* key = nullptr;
-    Kind kind = Kind::Nested;
+    bool nested = true; // a record of its own, read and written by the two functions below
+    ValueKind kind = ValueKind::OptionalInt;
     std::ptrdiff_t offset = 0;
     std::function<void(void*, const SyncJson::Json&)> readNested;
     std::function<void(const void*, SyncJson::Json&)> writeNested;
@@ -142,7 +143,6 @@ private:
         for (const SyncField<T>& f : m_fields) {
             SyncWire::Key key;
             key.key = f.key;
-            key.kind = SyncWire::Kind::Nested;
             std::visit(
                 [&](auto member) {
                     if constexpr (std::is_same_v<decltype(member), SyncNested<T>>) {
@@ -155,7 +155,8 @@ private:
                             };
                     } else {
                         using V = std::remove_cvref_t<decltype(probe.*member)>;
-                        key.kind = kindOf(static_cast<const V*>(nullptr));
+                        key.nested = false;
+                        key.kind = valueKindOf<V>();
                         key.offset = reinterpret_cast<const char*>(&(probe.*member)) - base;
                     }
                 },
@@ -163,12 +164,6 @@ private:
             m_keys.push_back(std::move(key));
         }
     }
-    static SyncWire::Kind kindOf(const std::optional<qint64>*) { return SyncWire::Kind::OptionalInt; }
-    static SyncWire::Kind kindOf(const std::optional<double>*) { return SyncWire::Kind::OptionalReal; }
-    static SyncWire::Kind kindOf(const std::optional<QString>*) { return SyncWire::Kind::OptionalText; }
-    static SyncWire::Kind kindOf(const qint64*) { return SyncWire::Kind::Int; }
-    static SyncWire::Kind kindOf(const double*) { return SyncWire::Kind::Real; }
-    static SyncWire::Kind kindOf(const QString*) { return SyncWire::Kind::Text; }
 
     const char* m_record;
     std::list<std::string> m_names; // column names used as keys (stable addresses)

@@ -25,7 +25,12 @@ class PreferenceStorage {
 public:
     virtual ~PreferenceStorage() = default;
 
-    // The stored value, or nothing when the key is missing (or holds another kind).
+    // The stored value read at once (the store reads in place); when the key is
+    // missing (or holds another kind) the key row's fallback, which may be nothing.
+    virtual std::optional<QString> value(const PreferenceKey<QString>& key) const = 0;
+    virtual std::optional<bool> value(const PreferenceKey<bool>& key) const = 0;
+    virtual std::optional<double> value(const PreferenceKey<double>& key) const = 0;
+    // The same as a task.
     virtual QCoro::Task<std::optional<QString>> get(PreferenceKey<QString> key) = 0;
     virtual QCoro::Task<std::optional<bool>> get(PreferenceKey<bool> key) = 0;
     virtual QCoro::Task<std::optional<double>> get(PreferenceKey<double> key) = 0;
@@ -50,7 +55,7 @@ public:
     virtual QCoro::Task<> setSpecialization(QString value) { return set(PreferenceKeys::specialization, value); }
     virtual QCoro::Task<> setUserPhone(QString phone) { return set(PreferenceKeys::userPhone, phone); }
     virtual QCoro::Task<std::optional<QString>> getToken() { return get(PreferenceKeys::deviceToken); }
-    virtual QCoro::Task<std::optional<bool>> getVibrationEnabled() { return get(PreferenceKeys::vibrationEnabled); }
+    virtual QCoro::Task<bool> getVibrationEnabled() { return isOn(PreferenceKeys::vibrationEnabled); }
 
     virtual QCoro::Task<std::optional<QStringList>> getLanguage() = 0;
     virtual QCoro::Task<> setLanguage(QStringList list) = 0;
@@ -67,7 +72,7 @@ public:
     virtual QCoro::Task<> setWizardShown() { return set(PreferenceKeys::wizardShown, true); }
     virtual QCoro::Task<std::optional<bool>> getWelcome() { return get(PreferenceKeys::welcome); }
     virtual QCoro::Task<> setWelcome() { return set(PreferenceKeys::welcome, true); }
-    virtual QCoro::Task<std::optional<bool>> getSurveyorMode() { return get(PreferenceKeys::surveyorMode); }
+    virtual QCoro::Task<bool> getSurveyorMode() { return isOn(PreferenceKeys::surveyorMode); }
     virtual QCoro::Task<> setSurveyorMode(bool on) { return set(PreferenceKeys::surveyorMode, on); }
 
     virtual QCoro::Task<std::optional<bool>> getTutorialDrawerShown()
@@ -109,4 +114,12 @@ public:
     virtual QCoro::Task<> setTutorialAccountShown() { return set(PreferenceKeys::tutorialAccountShown, true); }
     virtual QCoro::Task<std::optional<bool>> getTutorialRoomsShown() { return get(PreferenceKeys::tutorialRoomsShown); }
     virtual QCoro::Task<> setTutorialRoomsShown() { return set(PreferenceKeys::tutorialRoomsShown, true); }
+
+private:
+    // A switch: its stored value or its row's fallback; off for a row without one.
+    QCoro::Task<bool> isOn(PreferenceKey<bool> key)
+    {
+        const std::optional<bool> on = co_await get(key);
+        co_return on.value_or(false);
+    }
 };

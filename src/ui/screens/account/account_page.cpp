@@ -28,7 +28,6 @@
 using namespace AccountScreens;
 
 namespace {
-int g_tourDelayMs = 300;
 
 // A card with a grey picture beside a text.
 QLabel* infoCard(QWidget* parent, QVBoxLayout* column, const QString& picture)
@@ -50,11 +49,6 @@ QLabel* infoCard(QWidget* parent, QVBoxLayout* column, const QString& picture)
     return text;
 }
 } // namespace
-
-void AccountPage::setTourDelayMs(int ms)
-{
-    g_tourDelayMs = ms;
-}
 
 QString AccountPage::formatPhone(const QString& phone)
 {
@@ -289,7 +283,7 @@ void AccountPage::maybeShowTutorial()
         self->m_tourChecked = true;
         if (shown.value_or(false))
             co_return;
-        QTimer::singleShot(g_tourDelayMs, self, [self] {
+        QTimer::singleShot(AppScope::timingsOf(self).accountTourDelayMs, self, [self] {
             if (self && self->isVisible())
                 self->showTutorial();
         });

@@ -25,7 +25,6 @@ public:
     ~AccountPage() override;
     void retranslate() override;
 
-    static void setTourDelayMs(int ms);
     // "+7 (000) 000-00-00" for every run of eleven or more digits; "-" for none.
     static QString formatPhone(const QString& phone);
 

@@ -25,7 +25,6 @@
 using namespace AccountScreens;
 
 namespace {
-int g_pollMs = 2000;
 const QString kCannotOpen = QStringLiteral("Не удалось открыть MAX. Попробуйте снова вручную.");
 
 AnalyticsParams intentOf(const MaxAuthSessionEntity& session)
@@ -34,18 +33,12 @@ AnalyticsParams intentOf(const MaxAuthSessionEntity& session)
 }
 } // namespace
 
-void MaxAuthWaitingScreen::setPollIntervalMs(int ms)
-{
-    g_pollMs = ms;
-}
-
 MaxAuthWaitingScreen::MaxAuthWaitingScreen(MaxAuthSessionEntity session, QWidget* parent)
     : Page(parent)
     , m_session(std::move(session))
     , m_poll(new QTimer(this))
     , m_bar(new AppBar(this))
 {
-    m_poll->setInterval(g_pollMs);
     connect(m_poll, &QTimer::timeout, this, &MaxAuthWaitingScreen::pollNow);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -173,7 +166,7 @@ void MaxAuthWaitingScreen::present(const MaxAuthSessionEntity& session)
 void MaxAuthWaitingScreen::startPolling()
 {
     m_poll->stop();
-    m_poll->setInterval(g_pollMs);
+    m_poll->setInterval(AppScope::timingsOf(this).maxAuthPollMs);
     m_poll->start();
 }
 

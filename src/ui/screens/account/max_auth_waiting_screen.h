@@ -21,9 +21,6 @@ public:
     ~MaxAuthWaitingScreen() override;
     void retranslate() override;
 
-    // Tests shorten the poll period.
-    static void setPollIntervalMs(int ms);
-
     const MaxAuthSessionEntity& session() const { return m_session; }
     QString statusText() const;
     QString title() const;

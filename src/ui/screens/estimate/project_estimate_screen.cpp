@@ -11,7 +11,7 @@
 #include "core/helpers/rounding.h"
 #include "core/helpers/unit_abbreviation.h"
 #include "core/services/analytics_service.h"
-#include "core/services/project_totals.h"
+#include "domain/entities/work_price.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

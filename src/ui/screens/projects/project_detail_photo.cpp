@@ -56,7 +56,7 @@ QCoro::Task<> ProjectDetailScreen::loadSurveyorMode()
     if (!scope)
         co_return;
     std::shared_ptr<PreferenceStorage> storage = scope->container().get<PreferenceStorage>();
-    std::optional<bool> on;
+    bool on = false;
     try {
         on = co_await storage->getSurveyorMode();
     } catch (const std::exception& e) {
@@ -65,8 +65,8 @@ QCoro::Task<> ProjectDetailScreen::loadSurveyorMode()
     }
     if (!self)
         co_return;
-    if (on.value_or(false) != m_surveyorMode) {
-        m_surveyorMode = on.value_or(false);
+    if (on != m_surveyorMode) {
+        m_surveyorMode = on;
         render();
     }
 }

@@ -46,7 +46,6 @@
 
 namespace ProjectsParts {
 
-inline int g_tourDelayMs = 300;
 inline bool g_startedThisRun = false;
 inline const QString kTag = QStringLiteral("ProjectsScreen");
 inline const QString kProjectPicture = QStringLiteral("assets/images/icons/grey/project.svg");

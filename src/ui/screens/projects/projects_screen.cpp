@@ -53,11 +53,6 @@ using namespace ProjectsParts;
 
 // ---- ProjectsScreen ---------------------------------------------------------
 
-void ProjectsScreen::setTourDelayMs(int ms)
-{
-    g_tourDelayMs = ms;
-}
-
 void ProjectsScreen::resetFirstStart()
 {
     g_startedThisRun = false;
@@ -377,7 +372,7 @@ QCoro::Task<> ProjectsScreen::maybeShowTutorial()
     }
     if (!self || shown.value_or(false))
         co_return;
-    QTimer::singleShot(g_tourDelayMs, self, [self] {
+    QTimer::singleShot(AppScope::timingsOf(self).projectsTourDelayMs, self, [self] {
         if (self && self->isVisible())
             self->showTutorial();
     });

@@ -92,8 +92,6 @@ public:
 
     void retranslate() override;
 
-    // The wait before the tutorial (300 ms); tests shorten or lengthen it.
-    static void setTourDelayMs(int ms);
     // Forgets that the screen has started in this run (tests).
     static void resetFirstStart();
 

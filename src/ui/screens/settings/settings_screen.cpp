@@ -37,7 +37,6 @@
 
 namespace {
 
-int g_tourDelayMs = 500;
 const QString kTag = QStringLiteral("SettingsScreen");
 
 QCheckBox* makeSwitch(QWidget* parent)
@@ -70,11 +69,6 @@ QCoro::Task<> storeSurveyorMode(std::shared_ptr<PreferenceStorage> storage, bool
 }
 
 } // namespace
-
-void SettingsScreen::setTourDelayMs(int ms)
-{
-    g_tourDelayMs = ms;
-}
 
 SettingsScreen::SettingsScreen(QWidget* parent)
     : Page(parent)
@@ -240,7 +234,7 @@ void SettingsScreen::refreshValues()
     QString unit;
     if (AppScope* scope = AppScope::of(this)) {
         const QString text
-            = scope->preferencesCubit()->state()->getString(PreferenceKeys::unit.storedName()).value_or(QString());
+            = scope->container().get<PreferenceStorage>()->value(PreferenceKeys::unit).value_or(QString());
         if (const auto parsed = parseUnitText(text))
             unit = parsed->name;
     }
@@ -285,10 +279,10 @@ QCoro::Task<> SettingsScreen::load()
     QPointer<SettingsScreen> self(this);
     std::shared_ptr<PreferenceStorage> storage = AppScope::of(this)->container().get<PreferenceStorage>();
     try {
-        const std::optional<bool> surveyor = co_await storage->getSurveyorMode();
+        const bool surveyor = co_await storage->getSurveyorMode();
         if (!self)
             co_return;
-        m_surveyor->setChecked(surveyor.value_or(false));
+        m_surveyor->setChecked(surveyor);
         refreshValues();
         const NightThemeEntity night = co_await storage->getNightTheme();
         if (!self)
@@ -372,7 +366,7 @@ void SettingsScreen::maybeShowTutorial()
         const std::optional<bool> shown = co_await storage->getTutorialSettingsShown();
         if (!self || shown.value_or(false))
             co_return;
-        QTimer::singleShot(g_tourDelayMs, self, [self] {
+        QTimer::singleShot(AppScope::timingsOf(self).settingsTourDelayMs, self, [self] {
             if (self && self->isVisible())
                 self->showTutorial();
         });
@@ -401,7 +395,7 @@ void SettingsScreen::showTutorial()
     if (AppScope* scope = AppScope::of(this))
         m_tour->rememberIn(scope->container().get<PreferenceStorage>(), PreferenceKeys::tutorialSettingsShown);
     QPointer<SettingsScreen> self(this);
-    QTimer::singleShot(g_tourDelayMs, this, [self] {
+    QTimer::singleShot(AppScope::timingsOf(this).settingsTourDelayMs, this, [self] {
         if (self && self->isVisible() && self->m_tour)
             self->m_tour->start();
     });

@@ -31,9 +31,6 @@ public:
 
     void retranslate() override;
 
-    // The wait before the tour is first offered and shown (500 ms); tests shorten it.
-    static void setTourDelayMs(int ms);
-
     void showSettings(const QString& id);
     // Rebuilds the shown values (city, currency, language, unit).
     void refreshValues();

@@ -2,9 +2,8 @@
 
 #include "constants/constants_localized.h"
 #include "constants/stored_settings.h"
-#include "core/services/preference_store.h"
-#include "cubit/preferences/preferences_cubit.h"
-#include "domain/repositories/preference_storage/preference_keys.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 
@@ -23,9 +22,8 @@ void UnitsScreen::chosen(int index)
     m_done = true;
     const QString text = getUnits(*l10n()).at(index);
     if (AppScope* scope = AppScope::of(this)) {
-        PreferenceStore* store = scope->preferencesCubit()->state();
         // Not awaited: editors read the unit when they next open.
-        store->setString(PreferenceKeys::unit.storedName(), text);
+        scope->container().get<PreferenceStorage>()->set(PreferenceKeys::unit, text);
     }
     backToSettings();
 }

@@ -8,7 +8,9 @@
 #include "data/sqlite/database_provider.h"
 #include "domain/internet_storage/catalog_search_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/settings_materials/material_texts.h"
@@ -259,7 +261,12 @@ QCoro::Task<> SettingsMaterialsEditScreen::loadUsedIn()
     std::shared_ptr<SettingMaterialEditBloc> edit = m_holders.materialEdit;
     if (!edit)
         co_return;
-    DatabaseProvider& provider = m_provider ? *m_provider : DatabaseProvider::dbProvider();
+    // Without a provider of its own the form uses its scope's database.
+    AppScope* scope = AppScope::of(this);
+    DatabaseProvider* database = m_provider ? m_provider : scope ? &scope->container().database() : nullptr;
+    if (!database)
+        co_return;
+    DatabaseProvider& provider = *database;
     const qint64 id = m_material.id.value_or(0);
     QList<std::pair<SettingApplicabilityEntity, SettingWorkEntity>> rows;
     try {

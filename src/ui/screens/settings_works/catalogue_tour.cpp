@@ -13,8 +13,6 @@
 #include <QCoroTimer>
 
 namespace {
-int s_delayMs = 300;
-
 QCoro::Task<> waitMs(int ms)
 {
     QTimer timer;
@@ -23,11 +21,6 @@ QCoro::Task<> waitMs(int ms)
     co_await timer;
 }
 } // namespace
-
-void CatalogueTour::setDelayForTests(int ms)
-{
-    s_delayMs = ms;
-}
 
 std::shared_ptr<PreferenceStorage> CatalogueTour::storageOf(const Page* page)
 {
@@ -49,9 +42,9 @@ QCoro::Task<> CatalogueTour::offer(Page* page, std::shared_ptr<PreferenceStorage
         devLog(QStringLiteral("CatalogueTour"), QStringLiteral("tour flag unreadable: ") + QString::fromUtf8(e.what()));
         co_return;
     }
-    if (shown.value_or(false))
+    if (!self || shown.value_or(false))
         co_return;
-    const int wait = s_delayMs;
+    const int wait = AppScope::timingsOf(self).catalogueTourDelayMs;
     co_await waitMs(wait);
     if (!self || !self->isVisible())
         co_return;

@@ -22,5 +22,4 @@ QCoro::Task<> offer(Page* page, std::shared_ptr<PreferenceStorage> storage, Pref
     std::function<QList<TourTarget>()> targets);
 // The storage of the page's scope, or null outside one.
 std::shared_ptr<PreferenceStorage> storageOf(const Page* page);
-void setDelayForTests(int ms);
 } // namespace CatalogueTour

@@ -6,7 +6,9 @@
 #include "core/helpers/number_helper.h"
 #include "core/services/sync_engine.h"
 #include "data/sqlite/database_provider.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/settings_materials/material_texts.h"
 #include "ui/screens/settings_works/work_material_dialog.h"
@@ -300,7 +302,12 @@ void SettingsWorkEditScreen::openNorm(int index)
             return;
         norm = m_norms[index];
     }
-    DatabaseProvider& provider = m_provider ? *m_provider : DatabaseProvider::dbProvider();
+    // Without a provider of its own the form uses its scope's database.
+    AppScope* scope = AppScope::of(this);
+    DatabaseProvider* database = m_provider ? m_provider : scope ? &scope->container().database() : nullptr;
+    if (!database)
+        return;
+    DatabaseProvider& provider = *database;
     nav->push(new WorkMaterialDialog(
         m_work, norm, norm ? WorkMaterialDialogType::edit : WorkMaterialDialogType::add, m_holders, provider));
 }

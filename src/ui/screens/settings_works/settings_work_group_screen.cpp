@@ -6,7 +6,9 @@
 #include "core/helpers/number_helper.h"
 #include "data/services/setting_work_service.h"
 #include "data/sqlite/database_provider.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
@@ -212,7 +214,12 @@ void SettingsWorkGroupScreen::openPicker()
     Navigator* nav = navigator();
     if (!nav || !m_connected)
         return;
-    DatabaseProvider& provider = m_provider ? *m_provider : DatabaseProvider::dbProvider();
+    // Without a provider of its own the form uses its scope's database.
+    AppScope* scope = AppScope::of(this);
+    DatabaseProvider* database = m_provider ? m_provider : scope ? &scope->container().database() : nullptr;
+    if (!database)
+        return;
+    DatabaseProvider& provider = *database;
     nav->push(new WorkGroupDialog(m_applicability, m_type->currentIndex(), m_work, m_holders, provider));
 }
 

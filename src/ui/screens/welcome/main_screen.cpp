@@ -1,7 +1,7 @@
 #include "ui/screens/welcome/main_screen.h"
 
+#include "bloc/projects/projects_bloc.h"
 #include "core/helpers/dev_log.h"
-#include "data/repository/project_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
@@ -81,8 +81,8 @@ QCoro::Task<qint64> MainScreen::countProjects()
     AppScope* scope = AppScope::of(this);
     if (!scope)
         co_return 0;
-    std::shared_ptr<ProjectRepository> projects = scope->container().get<ProjectRepository>();
-    const qint64 count = co_await projects->getProjectsCount();
+    std::shared_ptr<ProjectsBloc> projects = scope->holder<ProjectsBloc>();
+    const qint64 count = co_await projects->countProjects();
     co_return count;
 }
 

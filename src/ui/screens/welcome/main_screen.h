@@ -17,7 +17,7 @@ class MainScreen : public Page {
 public:
     using ProjectCounter = std::function<QCoro::Task<qint64>()>;
 
-    // Without a counter the projects are counted by the container's repository.
+    // Without a counter the projects are counted by the project list's holder.
     explicit MainScreen(ProjectCounter countProjects = {}, int delayMs = 1000, QWidget* parent = nullptr);
 
     void retranslate() override;

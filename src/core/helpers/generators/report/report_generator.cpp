@@ -2,7 +2,7 @@
 
 #include "constants/constants_localized.h"
 #include "core/helpers/generators/contract/contract_helpers.h"
-#include "core/services/project_totals.h"
+#include "domain/entities/work_price.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
 

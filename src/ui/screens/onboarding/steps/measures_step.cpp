@@ -4,6 +4,7 @@
 #include "core/services/room_shape_editor.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
+#include "ui/app_scope.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
 #include "ui/widgets/calculator_widget.h"
 
@@ -119,8 +120,10 @@ QLineEdit* WizardMeasuresStep::addSizeField(QWidget* card, const QString& label,
     auto* calc = new QToolButton(card);
     calc->setText(QStringLiteral("🖩"));
     calc->setToolTip(label);
-    connect(calc, &QToolButton::clicked, this,
-        [this, field] { CalculatorService::instance().showCalculator(this, field); });
+    connect(calc, &QToolButton::clicked, this, [this, field] {
+        if (AppScope* scope = AppScope::of(this))
+            scope->calculator().showCalculator(this, field);
+    });
     row->addWidget(calc);
     static_cast<QVBoxLayout*>(box)->addLayout(row);
     // Moves on to the next field as the keyboard's next action does.

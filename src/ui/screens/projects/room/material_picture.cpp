@@ -1,7 +1,7 @@
 #include "ui/screens/projects/room/material_picture.h"
 
+#include "bloc/room_edit/room_edit_bloc.h"
 #include "core/helpers/dev_log.h"
-#include "data/repository/material_repository.h"
 #include "domain/entities/material_entity.h"
 #include "ui/widgets/network_picture.h"
 
@@ -11,12 +11,12 @@ namespace MaterialPicture {
 
 namespace {
 
-QCoro::Task<> loadLinePicture(QPointer<NetworkPicture> picture, MaterialEntity material, DatabaseProvider* provider)
+QCoro::Task<> loadLinePicture(
+    QPointer<NetworkPicture> picture, MaterialEntity material, std::shared_ptr<RoomEditBloc> editor)
 {
     std::optional<SettingMaterialEntity> catalogue;
     try {
-        MaterialRepository repository(*provider);
-        catalogue = co_await repository.getFutureSettingMaterial(material);
+        catalogue = co_await editor->catalogueMaterialOf(material);
     } catch (const std::exception& e) {
         devLog(QStringLiteral("MaterialPicture"), QString::fromUtf8(e.what()));
     }
@@ -27,12 +27,12 @@ QCoro::Task<> loadLinePicture(QPointer<NetworkPicture> picture, MaterialEntity m
 
 } // namespace
 
-QWidget* forLine(const MaterialEntity& material, DatabaseProvider& provider, QWidget* parent)
+QWidget* forLine(const MaterialEntity& material, std::shared_ptr<RoomEditBloc> editor, QWidget* parent)
 {
     auto* picture = new NetworkPicture(parent);
     picture->setObjectName(QStringLiteral("materialPicture"));
     picture->setFixedSize(56, 56);
-    loadLinePicture(picture, material, &provider);
+    loadLinePicture(picture, material, std::move(editor));
     return picture;
 }
 

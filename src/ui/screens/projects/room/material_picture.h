@@ -2,14 +2,16 @@
 
 #include <QString>
 
-class DatabaseProvider;
+#include <memory>
+
 class MaterialEntity;
+class RoomEditBloc;
 class QWidget;
 
 // The picture of a room's material line (products and catalogue materials use
 // materialPicture of the network-picture widget).
 namespace MaterialPicture {
-// The picture of a material line: read its catalogue material, and show the
-// retailer's picture when that material came from the retailer.
-QWidget* forLine(const MaterialEntity& material, DatabaseProvider& provider, QWidget* parent);
+// The picture of a material line: the room editor gives its catalogue material,
+// and the retailer's picture shows when that material came from the retailer.
+QWidget* forLine(const MaterialEntity& material, std::shared_ptr<RoomEditBloc> editor, QWidget* parent);
 } // namespace MaterialPicture

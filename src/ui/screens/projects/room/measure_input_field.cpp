@@ -1,5 +1,6 @@
 #include "ui/screens/projects/room/measure_input_field.h"
 
+#include "ui/app_scope.h"
 #include "ui/screens/projects/room/room_numbers.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/calculator_widget.h"
@@ -70,8 +71,10 @@ MeasureInputField::MeasureInputField(const QString& objectName, Changed onChange
         m_calculator->setIcon(QIcon(SvgPicture::pixmap(
             QStringLiteral("assets/images/icons/grey/calculator.svg"), QSize(20, 20), devicePixelRatioF())));
         m_calculator->setAutoRaise(true);
-        connect(m_calculator, &QToolButton::clicked, this,
-            [this] { CalculatorService::instance().showCalculator(this, m_field); });
+        connect(m_calculator, &QToolButton::clicked, this, [this] {
+            if (AppScope* scope = AppScope::of(this))
+                scope->calculator().showCalculator(this, m_field);
+        });
         row->addWidget(m_calculator);
     }
     column->addLayout(row);

@@ -54,8 +54,10 @@ ProjectRoomEditScreen::ProjectRoomEditScreen(
     m_calculator->setIcon(QIcon(SvgPicture::pixmap(
         QStringLiteral("assets/images/icons/white/calculator.svg"), QSize(22, 22), devicePixelRatioF())));
     m_calculator->setAutoRaise(true);
-    connect(m_calculator, &QToolButton::clicked, this,
-        [this] { CalculatorService::instance().showStandaloneCalculator(this); });
+    connect(m_calculator, &QToolButton::clicked, this, [this] {
+        if (AppScope* scope = AppScope::of(this))
+            scope->calculator().showStandaloneCalculator(this);
+    });
     m_bar->addAction(m_calculator);
     m_menu = m_bar->addMenuButton();
     QMenu* menu = m_menu->menu();

@@ -1,6 +1,7 @@
 #include "ui/screens/projects/room/room_data_simple_widget.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
+#include "core/helpers/room_geometry.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
@@ -108,13 +109,17 @@ void RoomDataSimpleWidget::calculateMeasures(bool sizesChanged)
     v[Width] /= m;
     v[Height] /= m;
     if (sizesChanged) {
-        const double l = v[Length];
-        const double w = v[Width];
-        const double h = v[Height];
-        v[FloorArea] = v[CeilingArea] = l * w;
-        v[WallArea] = 2 * h * (l + w);
-        v[FloorPerimeter] = v[CeilingPerimeter] = 2 * (l + w);
-        v[WallPerimeter] = 4 * (l + w);
+        RoomEntity rectangle;
+        rectangle.length = v[Length];
+        rectangle.width = v[Width];
+        rectangle.height = v[Height];
+        RoomGeometry::applySimpleDimensions(rectangle);
+        v[FloorArea] = rectangle.squareFloor.value_or(0);
+        v[WallArea] = rectangle.squareWall.value_or(0);
+        v[CeilingArea] = rectangle.squareCeiling.value_or(0);
+        v[FloorPerimeter] = rectangle.perimeterFloor.value_or(0);
+        v[CeilingPerimeter] = rectangle.perimeterCeiling.value_or(0);
+        v[WallPerimeter] = rectangle.perimeterWall.value_or(0);
         for (int i = FloorArea; i <= WallPerimeter; ++i)
             m_fields[i]->setText(RoomNumbers::format(v[i]));
     }

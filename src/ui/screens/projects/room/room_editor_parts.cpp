@@ -1,6 +1,8 @@
 #include "ui/screens/projects/room/room_editor_parts.h"
 
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
@@ -12,34 +14,50 @@ namespace RoomEditorParts {
 
 namespace {
 
-PlanPhotoButtonFactory& planPhotoFactory()
-{
-    static PlanPhotoButtonFactory factory;
-    return factory;
-}
+// Holds one part. The part is made on the slot's first show, when the window (and
+// with it the scope whose container holds the factories) is known.
+class PartSlot : public QWidget {
+public:
+    using Make = std::function<QWidget*(QWidget* parent, const Factories* factories)>;
 
-ComplexListFactory& complexFactory()
-{
-    static ComplexListFactory factory;
-    return factory;
-}
+    PartSlot(Make make, QWidget* parent)
+        : QWidget(parent)
+        , m_make(std::move(make))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        // Already inside a scoped window: the part is made at once.
+        if (AppScope::of(this))
+            fill();
+    }
 
-} // namespace
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        fill();
+    }
 
-void setPlanPhotoButtonFactory(PlanPhotoButtonFactory factory)
-{
-    planPhotoFactory() = std::move(factory);
-}
+private:
+    void fill()
+    {
+        if (!m_make)
+            return;
+        const Make make = std::exchange(m_make, {});
+        std::shared_ptr<Factories> factories;
+        if (AppScope* scope = AppScope::of(this)) {
+            ServiceLocator& locator = scope->container().locator();
+            if (locator.isRegistered<Factories>())
+                factories = locator.get<Factories>();
+        }
+        layout()->addWidget(make(this, factories.get()));
+    }
 
-void setComplexListFactory(ComplexListFactory factory)
-{
-    complexFactory() = std::move(factory);
-}
+    Make m_make;
+};
 
-QWidget* makePlanPhotoButton(QWidget* parent, SketchCallback onSketch)
+QWidget* planPhotoStandIn(QWidget* parent)
 {
-    if (planPhotoFactory())
-        return planPhotoFactory()(parent, std::move(onSketch));
     // The plan-photo import is not part of the program yet.
     auto* button
         = new QPushButton(QStringLiteral("📷  ") + currentAppLocalizations(parent)->plan_photo_recognize(), parent);
@@ -49,10 +67,8 @@ QWidget* makePlanPhotoButton(QWidget* parent, SketchCallback onSketch)
     return button;
 }
 
-QWidget* makeComplexList(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
+QWidget* complexListStandIn(QWidget* parent)
 {
-    if (complexFactory())
-        return complexFactory()(std::move(bloc), parent);
     // The outline list is not part of the program yet.
     QVBoxLayout* inner = nullptr;
     QFrame* card = FormKit::card(parent, &inner, 12);
@@ -62,6 +78,30 @@ QWidget* makeComplexList(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
     text->setMinimumHeight(80);
     inner->addWidget(text);
     return card;
+}
+
+} // namespace
+
+QWidget* makePlanPhotoButton(QWidget* parent, SketchCallback onSketch)
+{
+    return new PartSlot(
+        [onSketch = std::move(onSketch)](QWidget* slot, const Factories* factories) {
+            if (factories && factories->planPhotoButton)
+                return factories->planPhotoButton(slot, onSketch);
+            return planPhotoStandIn(slot);
+        },
+        parent);
+}
+
+QWidget* makeComplexList(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
+{
+    return new PartSlot(
+        [bloc = std::move(bloc)](QWidget* slot, const Factories* factories) {
+            if (factories && factories->complexList)
+                return factories->complexList(bloc, slot);
+            return complexListStandIn(slot);
+        },
+        parent);
 }
 
 } // namespace RoomEditorParts

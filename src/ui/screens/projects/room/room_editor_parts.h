@@ -10,8 +10,8 @@ class RoomEditBloc;
 
 // Pieces of the room editor that other parts of the program provide: the outline
 // list of a drawn room and the floor-plan photo button. Each is made through a
-// factory that its owner installs; until one is installed a labelled stand-in is
-// shown. Tests install fakes.
+// factory that its owner registers in the container (RoomEditorParts::Factories);
+// until one is registered a labelled stand-in is shown. Tests register fakes.
 namespace RoomEditorParts {
 
 // Hands over a recognised outline (an opaque sketch value for the sketch editor).
@@ -19,9 +19,14 @@ using SketchCallback = std::function<void(QVariant sketch)>;
 using PlanPhotoButtonFactory = std::function<QWidget*(QWidget* parent, SketchCallback onSketch)>;
 using ComplexListFactory = std::function<QWidget*(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)>;
 
-void setPlanPhotoButtonFactory(PlanPhotoButtonFactory factory);
-void setComplexListFactory(ComplexListFactory factory);
+// The factories a container holds; an empty one leaves its stand-in.
+struct Factories {
+    PlanPhotoButtonFactory planPhotoButton;
+    ComplexListFactory complexList;
+};
 
+// Each gives a slot that takes its part when it is first shown, from the factories
+// registered in its window's scope.
 QWidget* makePlanPhotoButton(QWidget* parent, SketchCallback onSketch);
 QWidget* makeComplexList(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent);
 

@@ -322,7 +322,7 @@ void RoomMaterialsWidget::renderLines()
         card->setObjectName(QStringLiteral("materialCard"));
         card->setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout;
-        row->addWidget(MaterialPicture::forLine(material, m_bloc->provider(), card));
+        row->addWidget(MaterialPicture::forLine(material, m_bloc, card));
         auto* texts = new QVBoxLayout;
         auto* title = new QLabel(material.title.value_or(QString()), card);
         title->setObjectName(QStringLiteral("materialTitle"));

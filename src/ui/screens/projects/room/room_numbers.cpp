@@ -2,8 +2,8 @@
 
 #include "core/helpers/number_helper.h"
 #include "core/helpers/typed_number.h"
-#include "core/services/preference_store.h"
-#include "domain/repositories/preference_storage/preference_keys.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
 #include "ui/app_scope.h"
 
 #include <QLocale>
@@ -32,7 +32,7 @@ LengthUnit lengthUnit(const QWidget* widget)
     AppScope* scope = AppScope::of(widget);
     if (!scope)
         return defaultLengthUnit();
-    const std::optional<QString> text = scope->preferences().getString(PreferenceKeys::unit.storedName());
+    const std::optional<QString> text = scope->container().get<PreferenceStorage>()->value(PreferenceKeys::unit);
     const std::optional<LengthUnit> unit = text ? parseUnitText(*text) : std::nullopt;
     return unit && unit->multiplier > 0 ? *unit : defaultLengthUnit();
 }

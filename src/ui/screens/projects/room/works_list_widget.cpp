@@ -90,8 +90,10 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     calculator->setIcon(QIcon(SvgPicture::pixmap(
         QStringLiteral("assets/images/icons/white/calculator.svg"), QSize(22, 22), devicePixelRatioF())));
     calculator->setAutoRaise(true);
-    connect(calculator, &QToolButton::clicked, this,
-        [this] { CalculatorService::instance().showStandaloneCalculator(this); });
+    connect(calculator, &QToolButton::clicked, this, [this] {
+        if (AppScope* scope = AppScope::of(this))
+            scope->calculator().showStandaloneCalculator(this);
+    });
     m_bar->addAction(calculator);
     // The voice model button joins the bar here.
 
@@ -307,19 +309,12 @@ double WorksListWidget::getCount(std::optional<qint64> unit, const std::optional
     if (!m_section)
         return 1;
     const std::optional<SettingWorkEntity>& work = workOverride ? workOverride : m_chosen;
-    if (!m_room) {
-        devLog(kTag, QStringLiteral("Error parsing calculations: the room is not known yet"));
-        return 1;
-    }
     QString failure;
-    const std::optional<QString> key = RoomGeometry::calcKey(&*m_section, unit, failure);
-    if (!failure.isEmpty()) {
+    const double count = RoomGeometry::workQuantity(
+        &*m_section, unit, m_room.get(), work ? work->sill : std::optional<qint64>(), 1.0, failure);
+    if (!failure.isEmpty())
         devLog(kTag, QStringLiteral("Error parsing calculations: ") + failure);
-        return 1;
-    }
-    const std::optional<double> count
-        = RoomGeometry::autoCount(key, *m_room, work ? work->sill : std::optional<qint64>());
-    return count.value_or(1);
+    return count;
 }
 
 void WorksListWidget::refreshCount()

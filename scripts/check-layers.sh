@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Keeps the shape of the source tree: which floor may include which, where SQL and
+# the preference names live, and that nothing process-wide hides in a static. Each
+# rule is one function that prints the offending lines; the script lists every
+# broken rule and exits non-zero when any is broken.
+#
+# The floors, from the bottom: the ground helpers, entities (src/domain), storage
+# (src/data), the application floor, state holders (src/bloc, src/cubit), and the
+# interface (src/ui). A floor never includes one above it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+# grep over C++ sources; prints "file:line:text".
+cxx_grep() {
+  local pattern="$1"
+  shift
+  grep -rnE --include='*.cpp' --include='*.h' -- "$pattern" "$@" || true
+}
+
+# Drops the lines that match (a pipeline step that never fails).
+drop() {
+  grep -vE -- "$1" || true
+}
+
+# Drops lines whose text is a comment only ("// ...", " * ...").
+code_only() {
+  drop '^[^:]+:[0-9]+:[[:space:]]*(//|\*|/\*)'
+}
+
+# Entities include only the ground: nothing from storage.
+rule_entities_include_no_storage() {
+  cxx_grep '#include "data/' src/domain | code_only
+}
+
+# The ground helpers: what entities and storage stand on (uuid, dates, JSON keys,
+# log, strings, rounding, plane geometry, photo names, the async mutex, the reading
+# rule for outside JSON). They share
+# src/core/helpers with helpers of the application floor, so they are named here
+# once, by file.
+ground_helpers='(uuid_generator|date_time_value|json_keys|record_read_error|dev_log|string_extension|rounding|plane_point|plane_path|line|circle|shoelace_formula|outline_data|photo_file|async_mutex|outside_json)'
+ground_include="#include \"core/helpers/${ground_helpers}\\.h\""
+
+# The ground helpers include only one another (and Qt, the standard library, JSON).
+rule_ground_includes_nothing_above() {
+  local files
+  mapfile -t files < <(find src/core/helpers -maxdepth 1 -regextype posix-extended \
+    -regex ".*/${ground_helpers}\\.(h|cpp)" | sort)
+  cxx_grep '#include "' "${files[@]}" | drop "$ground_include" | code_only
+}
+
+# Entities include only the ground and one another.
+rule_entities_include_only_ground() {
+  cxx_grep '#include "' src/domain | drop "#include \"domain/|$ground_include" | code_only
+}
+
+# Storage stands on entities, the ground and the platform stores (preferences,
+# credentials, the device facts): nothing of the application floor (documents,
+# exchange, outline engine, totals, room geometry, start-up), the state holders or
+# the interface.
+rule_storage_below_application_floor() {
+  cxx_grep '#include "(core|bloc|cubit|ui|injection)/' src/data \
+    | drop "$ground_include|#include \"core/services/(credential_store|preference_store)\\.h\"|#include \"core/helpers/device_info_header\\.h\"" \
+    | code_only
+}
+
+# The interface is included by the interface and the program's start only.
+rule_ui_included_only_by_ui() {
+  cxx_grep '#include "ui/' src | drop '^src/(ui/|main\.cpp:)' | code_only
+}
+
+# Process-wide objects belong to the container: no singletons, no static provider.
+# Qt's own application instance is the one exception.
+rule_no_instance_or_global_provider() {
+  cxx_grep '(\binstance\(\)|\bdbProvider\(\))' src \
+    | drop '\bQ(Core|Gui|)Application::instance\(\)' \
+    | code_only
+}
+
+# No timing knob is a process-wide static: the timings value of the container holds them.
+rule_no_static_timing_knobs() {
+  { cxx_grep '^[[:space:]]*(static[[:space:]]+)?(inline[[:space:]]+)?(int|qint64|std::chrono::[a-z]+)[[:space:]]+[gs]_[A-Za-z]*(Ms|Delay|Interval|Period)[A-Za-z]*[[:space:]]*[=;{]' src
+    cxx_grep '\bvoid[[:space:]]+set[A-Za-z]*(Delay|Interval|Period)[A-Za-z]*[[:space:]]*\(int' src
+  } | code_only
+}
+
+# A preference is named by its row of the preference table; only the preference
+# storage turns the row into its stored name.
+rule_preference_names_in_storage_only() {
+  cxx_grep '\.storedName\(\)' src \
+    | drop '^src/(data/repository/preference_storage/|domain/repositories/preference_storage/preference_keys\.h:)' \
+    | code_only
+}
+
+# SQL is written in storage only.
+rule_sql_in_storage_only() {
+  cxx_grep '"[^"]*\b(SELECT|INSERT INTO|INSERT OR|REPLACE INTO|DELETE FROM|UPDATE [A-Za-z_"\\%1]+ SET|CREATE (TABLE|INDEX|UNIQUE)|ALTER TABLE|DROP TABLE|PRAGMA|BEGIN TRANSACTION)\b' src \
+    | drop '^src/data/' | code_only
+}
+
+# Screens take their colours from the theme.
+rule_no_colour_literals_in_screens() {
+  cxx_grep '#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?\b|"#[0-9a-fA-F]{3}\b|QColor\([[:space:]]*[0-9]|QColor\([[:space:]]*(QStringLiteral\()?"|Qt::(white|black|red|darkRed|green|darkGreen|blue|darkBlue|gray|darkGray|lightGray|yellow|cyan|magenta)\b|rgba?\(' \
+    src/ui/screens | code_only
+}
+
+# The rules that run. A rule joins this list once the tree keeps it; the colour
+# rule joins when its move has landed.
+rules=(
+  rule_entities_include_no_storage
+  rule_entities_include_only_ground
+  rule_ground_includes_nothing_above
+  rule_storage_below_application_floor
+  rule_sql_in_storage_only
+  rule_ui_included_only_by_ui
+  rule_no_instance_or_global_provider
+  rule_no_static_timing_knobs
+  rule_preference_names_in_storage_only
+)
+
+failed=0
+for rule in "${rules[@]}"; do
+  out="$("$rule")"
+  if [ -n "$out" ]; then
+    echo "check-layers: ${rule#rule_} is broken by:" >&2
+    printf '%s\n' "$out" | sed 's/^/  /' >&2
+    failed=1
+  fi
+done
+[ "$failed" = 0 ] && echo "check-layers: ${#rules[@]} rules kept"
+exit "$failed"
