@@ -7,12 +7,12 @@
 #include "data/repository/setting_work_repository.h"
 #include "ui/screens/settings_works/setting_applicability_edit_screen.h"
 #include "ui/screens/settings_works/settings_work_group_screen.h"
-#include "ui/widgets/type_ahead_field.h"
-
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
+#include "ui/widgets/speed_dial.h"
+#include "ui/widgets/type_ahead_field.h"
 #include <QLineEdit>
 #include <QListWidget>
 
