@@ -2,9 +2,9 @@
 // walls: start, update with the angle search, end with its snapshot and
 // re-measure (target: median under 2 ms).
 #include "core/complex/complex_worker.h"
-#include "core/services/credential_store.h"
-#include "core/services/preference_store.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
+#include "data/stores/credential_store.h"
+#include "data/stores/preference_store.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,6 @@
 // The wizard's commit: one room with 40 picked works of 5 material norms each,
 // written with its headings, works and materials (target: under 50 ms).
 #include "await_task.h"
-#include "bloc/state_holder.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "data/dao/record_statements.h"
 #include "data/sqlite/connection.h"
@@ -9,6 +8,7 @@
 #include "data/sqlite/schema.h"
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
+#include "state_holder/state_holder.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -4,9 +4,10 @@
 # rule is one function that prints the offending lines; the script lists every
 # broken rule and exits non-zero when any is broken.
 #
-# The floors, from the bottom: the ground helpers, entities (src/domain), storage
-# (src/data), the application floor, state holders (src/bloc, src/cubit), and the
-# interface (src/ui). A floor never includes one above it.
+# The floors, from the bottom: the ground (src/ground), entities (src/domain),
+# storage (src/data), the application floor (src/core), state holders
+# (src/state_holder, src/bloc, src/cubit), and the interface (src/ui). A floor never
+# includes one above it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -33,35 +34,33 @@ rule_entities_include_no_storage() {
   cxx_grep '#include "data/' src/domain | code_only
 }
 
-# The ground helpers: what entities and storage stand on (uuid, dates, JSON keys,
-# log, strings, rounding, plane geometry, photo names, the async mutex, the reading
-# rule for outside JSON). They share
-# src/core/helpers with helpers of the application floor, so they are named here
-# once, by file.
-ground_helpers='(uuid_generator|date_time_value|json_keys|record_read_error|dev_log|string_extension|rounding|plane_point|plane_path|line|circle|shoelace_formula|outline_data|photo_file|async_mutex|outside_json)'
-ground_include="#include \"core/helpers/${ground_helpers}\\.h\""
-
-# The ground helpers include only one another (and Qt, the standard library, JSON).
+# The ground (src/ground): what entities and storage stand on (uuid, dates, JSON
+# keys, the reading rule for outside JSON, log, strings, rounding, plane geometry,
+# photo names, the async mutex). It includes only itself (and Qt, the standard
+# library, JSON).
 rule_ground_includes_nothing_above() {
-  local files
-  mapfile -t files < <(find src/core/helpers -maxdepth 1 -regextype posix-extended \
-    -regex ".*/${ground_helpers}\\.(h|cpp)" | sort)
-  cxx_grep '#include "' "${files[@]}" | drop "$ground_include" | code_only
+  cxx_grep '#include "' src/ground | drop '#include "ground/' | code_only
 }
 
 # Entities include only the ground and one another.
 rule_entities_include_only_ground() {
-  cxx_grep '#include "' src/domain | drop "#include \"domain/|$ground_include" | code_only
+  cxx_grep '#include "' src/domain | drop '#include "(domain|ground)/' | code_only
 }
 
-# Storage stands on entities, the ground and the platform stores (preferences,
+# Storage stands on entities, the ground and its own platform stores (preferences,
 # credentials, the device facts): nothing of the application floor (documents,
 # exchange, outline engine, totals, room geometry, start-up), the state holders or
 # the interface.
 rule_storage_below_application_floor() {
-  cxx_grep '#include "(core|bloc|cubit|ui|injection)/' src/data \
-    | drop "$ground_include|#include \"core/services/(credential_store|preference_store)\\.h\"|#include \"core/helpers/device_info_header\\.h\"" \
-    | code_only
+  cxx_grep '#include "(core|bloc|cubit|state_holder|ui|injection|l10n)/' src/data | code_only
+}
+
+# The state-holder bases live in src/state_holder; the holders of one kind (bloc,
+# cubit) never include those of the other.
+rule_bloc_and_cubit_apart() {
+  { cxx_grep '#include "cubit/' src/bloc
+    cxx_grep '#include "bloc/' src/cubit
+  } | code_only
 }
 
 # The interface is included by the interface and the program's start only.
@@ -124,6 +123,7 @@ rules=(
   rule_entities_include_only_ground
   rule_ground_includes_nothing_above
   rule_storage_below_application_floor
+  rule_bloc_and_cubit_apart
   rule_sql_in_storage_only
   rule_ui_included_only_by_ui
   rule_no_instance_or_global_provider

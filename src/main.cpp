@@ -1,16 +1,16 @@
 // Start-up of the program, in order: the database, the toolkit, the container,
 // haptics, analytics and the update check, the stored preferences, and then the
 // interface rooted at MyApp (the web view is prepared when a screen first needs it).
-#include "core/helpers/dev_log.h"
 #include "core/services/app_config.h"
 #include "core/services/app_startup.h"
 #include "core/services/clock.h"
 #include "core/services/database_check.h"
-#include "core/services/preference_store.h"
 #include "core/services/single_instance.h"
 #include "core/services/update_checker.h"
 #include "data/sqlite/database_provider.h"
+#include "data/stores/preference_store.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"

@@ -6,8 +6,8 @@
 #include "server_routes.h"
 #include "server_secrets.h"
 
-#include "core/helpers/date_time_value.h"
 #include "data/models/user_model.h"
+#include "ground/date_time_value.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "route_answers.h"
 
-#include "core/helpers/outside_json.h"
+#include "ground/outside_json.h"
 
 namespace RouteAnswers {
 

@@ -3,7 +3,7 @@
 #include "domain/repositories/preference_storage/preference_keys.h"
 
 #include "constants/constants.h"
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 
 #include <nlohmann/json.hpp>
 

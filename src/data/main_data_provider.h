@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/helpers/async_mutex.h"
 #include "domain/entities/settings_entity.h"
+#include "ground/async_mutex.h"
 
 #include <QObject>
 

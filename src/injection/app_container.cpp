@@ -3,11 +3,11 @@
 #include "core/services/analytics_service.h"
 #include "core/services/app_config.h"
 #include "core/services/clock.h"
-#include "core/services/credential_store.h"
 #include "core/services/haptic_service.h"
-#include "core/services/preference_store.h"
 #include "core/services/save_dialog.h"
 #include "data/sqlite/database_provider.h"
+#include "data/stores/credential_store.h"
+#include "data/stores/preference_store.h"
 #include "injection/injection.h"
 #include "l10n/interface_language.h"
 

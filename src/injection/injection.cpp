@@ -4,7 +4,6 @@
 
 void registerAllDependencies(ServiceLocator& container)
 {
-    registerStorageDependencies(container);
     registerAccountDependencies(container);
     registerSyncDependencies(container);
     registerCatalogueDependencies(container);

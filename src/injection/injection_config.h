@@ -3,10 +3,10 @@
 class ServiceLocator;
 
 // One registration function per subsystem; each lives in its own file beside this
-// one (register_<subsystem>.cpp) and registers the subsystem's repositories, server
-// clients, mappers and state holders. Every registration is a factory except
+// one (register_<subsystem>.cpp) and registers the subsystem's server
+// clients, mappers and state holders (holders make their repositories over the
+// container's database provider). Every registration is a factory except
 // UserBloc, the container's only lazy singleton.
-void registerStorageDependencies(ServiceLocator& locator);
 void registerCatalogueDependencies(ServiceLocator& locator);
 void registerProjectDependencies(ServiceLocator& locator);
 void registerRoomDependencies(ServiceLocator& locator);

@@ -4,11 +4,11 @@
 #include "injection/service_locator.h"
 
 #include "core/services/app_lifecycle.h"
-#include "core/services/credential_store.h"
 #include "core/services/monotonic_clock.h"
-#include "core/services/preference_store.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
+#include "data/stores/credential_store.h"
+#include "data/stores/preference_store.h"
 
 void registerShellDependencies(ServiceLocator& locator)
 {

@@ -1,7 +1,7 @@
 #include "l10n/app_localizations_delegate.h"
 
 #include "constants/system_locale.h"
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 
 const AppLocalizationsDelegate AppLocalizations::delegate {};

@@ -1,9 +1,9 @@
 #include "l10n/interface_language.h"
 
 #include "constants/constants.h"
-#include "core/helpers/dev_log.h"
 #include "core/helpers/number_helper.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/app_scope.h"
 
-#include "core/helpers/dev_log.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "data/main_data_provider.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"

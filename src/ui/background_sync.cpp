@@ -1,11 +1,11 @@
 #include "ui/background_sync.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/monotonic_clock.h"
 #include "core/services/push_store.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
+#include "ground/dev_log.h"
 #include "ui/widgets/push_popup.h"
 
 #include <QWidget>

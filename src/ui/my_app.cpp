@@ -1,12 +1,12 @@
 #include "ui/my_app.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/monotonic_clock.h"
 #include "core/services/push_store.h"
 #include "core/services/sync_engine.h"
 #include "core/services/update_checker.h"
 #include "core/services/user_session.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

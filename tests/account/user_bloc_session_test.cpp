@@ -1,7 +1,7 @@
 #include "bloc/user/user_bloc_session.h"
 
-#include "core/services/credential_store.h"
-#include "core/services/preference_store.h"
+#include "data/stores/credential_store.h"
+#include "data/stores/preference_store.h"
 
 #include "test_environment.h"
 

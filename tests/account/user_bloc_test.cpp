@@ -1,10 +1,10 @@
 #include "bloc/user/user_bloc.h"
 #include "loop_check.h"
 
-#include "core/services/credential_store.h"
-#include "core/services/preference_store.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
+#include "data/stores/credential_store.h"
+#include "data/stores/preference_store.h"
 #include "domain/internet_storage/tarvik_repository.h"
 
 #include "await_task.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/services/credential_store.h"
-#include "core/services/preference_store.h"
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
+#include "data/stores/credential_store.h"
+#include "data/stores/preference_store.h"
 
 #include "test_environment.h"
 

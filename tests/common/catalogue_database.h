@@ -7,7 +7,7 @@
 #include "await_task.h"
 #include "storage_fixtures.h"
 
-#include "bloc/state_holder.h"
+#include "state_holder/state_holder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // a database provider over a fresh documents folder with statements to run on it.
 
 #include "await_task.h"
-#include "core/helpers/date_time_value.h"
 #include "data/sqlite/database_provider.h"
+#include "ground/date_time_value.h"
 #include "test_environment.h"
 
 #include <QRegularExpression>

@@ -4,10 +4,10 @@
 
 #include "core/services/analytics_service.h"
 #include "core/services/clock.h"
-#include "core/services/credential_store.h"
-#include "core/services/preference_store.h"
 #include "core/services/save_dialog.h"
 #include "data/sqlite/database_provider.h"
+#include "data/stores/credential_store.h"
+#include "data/stores/preference_store.h"
 
 #include <QDir>
 #include <QLocale>

@@ -5,9 +5,6 @@
 #include "core/exchange/works_json_file.h"
 #include "core/exchange/works_xlsx_file.h"
 #include "core/exchange/xlsx_reader.h"
-#include "core/helpers/outline_data.h"
-#include "core/helpers/outside_json.h"
-#include "core/helpers/record_read_error.h"
 #include "core/helpers/zip_archive.h"
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
 #include "data/models/user_model.h"
@@ -19,6 +16,9 @@
 #include "domain/entities/http_entities/sync_setting_work_entity.h"
 #include "domain/entities/http_entities/sync_step_entity.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
+#include "ground/outline_data.h"
+#include "ground/outside_json.h"
+#include "ground/record_read_error.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // Plane geometry of the outline code: lines, circles, the corner snap.
 
-#include "core/helpers/circle.h"
-#include "core/helpers/line.h"
+#include "ground/circle.h"
+#include "ground/line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Outline paths and their six measures, read from the outline's JSON text.
 
-#include "core/helpers/outline_data.h"
-#include "core/helpers/plane_path.h"
 #include "domain/entities/complex_entity.h"
+#include "ground/outline_data.h"
+#include "ground/plane_path.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

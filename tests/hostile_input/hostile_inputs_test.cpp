@@ -6,8 +6,8 @@
 #include "workbook_bytes.h"
 
 #include "core/exchange/xlsx_reader.h"
-#include "core/helpers/outline_data.h"
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
+#include "ground/outline_data.h"
 
 #include <gtest/gtest.h>
 

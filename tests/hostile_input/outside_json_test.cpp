@@ -1,6 +1,6 @@
 // Reading JSON from outside the program: the nesting limit holds while parsing, so
 // a hostile text ends in the error and never reaches a recursive walk.
-#include "core/helpers/outside_json.h"
+#include "ground/outside_json.h"
 
 #include <gtest/gtest.h>
 

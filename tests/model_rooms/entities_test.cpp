@@ -5,13 +5,13 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "await_task.h"
-#include "core/helpers/date_time_value.h"
 #include "domain/entities/complex_entity.h"
 #include "domain/entities/hole_entity.h"
 #include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/work_entity.h"
+#include "ground/date_time_value.h"
 #include "storage_fixtures.h"
 
 #include <gtest/gtest.h>

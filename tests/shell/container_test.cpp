@@ -1,11 +1,9 @@
-#include "bloc/state_holder.h"
-#include "core/services/preference_store.h"
-#include "data/repository/delete_repository.h"
 #include "data/repository/project_repository.h"
-#include "data/repository/setting_step_repository.h"
 #include "data/sqlite/database_provider.h"
+#include "data/stores/preference_store.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
+#include "state_holder/state_holder.h"
 #include "test_environment.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +82,9 @@ TEST(ContainerTest, StartupRegistrationsAreFactories)
     ASSERT_TRUE(c.isRegistered<PreferenceStorage>());
     EXPECT_NE(c.get<PreferenceStorage>(), c.get<PreferenceStorage>());
     EXPECT_FALSE(c.isLazySingleton<PreferenceStorage>());
-    ASSERT_TRUE(c.isRegistered<DeleteRepository>());
-    EXPECT_NE(c.get<DeleteRepository>(), c.get<DeleteRepository>());
-    EXPECT_NE(c.get<ProjectRepository>(), c.get<ProjectRepository>());
-    EXPECT_NE(c.get<SettingStepRepository>(), c.get<SettingStepRepository>());
+    // Storage is reached through the holders, which make their repositories over the
+    // container's provider: no repository is registered on its own.
+    EXPECT_FALSE(c.isRegistered<ProjectRepository>());
 }
 
 TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)

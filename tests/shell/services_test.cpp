@@ -1,8 +1,8 @@
 #include "fresh_preferences.h"
 
 #include "await_task.h"
-#include "core/helpers/dev_log.h"
 #include "core/helpers/file_save_helper.h"
+#include "ground/dev_log.h"
 #include "seam_fakes.h"
 #include "test_environment.h"
 

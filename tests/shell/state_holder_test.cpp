@@ -1,6 +1,6 @@
-#include "bloc/bloc.h"
-#include "cubit/cubit.h"
 #include "loop_check.h"
+#include "state_holder/bloc.h"
+#include "state_holder/cubit.h"
 
 #include "await_task.h"
 

@@ -1,4 +1,4 @@
-#include "core/helpers/date_time_value.h"
+#include "ground/date_time_value.h"
 #include "test_environment.h"
 
 #include <gtest/gtest.h>

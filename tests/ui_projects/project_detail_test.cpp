@@ -2,8 +2,8 @@
 
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
-#include "core/helpers/photo_file.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/photo_file.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_detail_screen.h"

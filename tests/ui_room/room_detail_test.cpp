@@ -1,6 +1,6 @@
 #include "room_fixture.h"
 
-#include "core/helpers/photo_file.h"
+#include "ground/photo_file.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 

@@ -2,7 +2,7 @@
 
 #include "scoped_window.h"
 
-#include "core/services/preference_store.h"
+#include "data/stores/preference_store.h"
 
 // A window in a root scope whose outside services are fakes; the sync fake
 // records what was stored under "settings" at each request.

@@ -5,11 +5,11 @@
 
 #include "fresh_preferences.h"
 
-#include "bloc/state_holder.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_work_material_repository.h"
 #include "data/repository/setting_work_repository.h"
+#include "state_holder/state_holder.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "domain/entities/base_store_result_entity.h"
 #include "domain/entities/city_entity.h"
+#include "state_holder/bloc.h"
 
 #include <memory>
 #include <optional>

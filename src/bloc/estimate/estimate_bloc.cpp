@@ -1,8 +1,6 @@
 #include "bloc/estimate/estimate_bloc.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/helpers/estimate_work_order.h"
-#include "core/helpers/uuid_generator.h"
 #include "core/services/clock.h"
 #include "core/services/project_totals.h"
 #include "data/dao/estimate_documents_dao.h"
@@ -17,6 +15,8 @@
 #include "data/repository/setting_step_repository.h"
 #include "data/repository/work_repository.h"
 #include "data/sqlite/database_provider.h"
+#include "ground/dev_log.h"
+#include "ground/uuid_generator.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "bloc/estimate/estimate_event.h"
 #include "bloc/estimate/estimate_state.h"
+#include "state_holder/bloc.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "bloc/estimate/estimate_document_lists.h"
 
-#include "core/helpers/dev_log.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
 #include "data/repository/rework_repository.h"
+#include "ground/dev_log.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "data/dao/project_tree_dao.h"
 #include "data/repository/room_repository.h"
 #include "domain/entities/room_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "data/dao/project_tree_dao.h"
 #include "data/repository/project_repository.h"
 #include "domain/entities/project_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,7 @@
 #include "bloc/room_edit/room_edit_bloc.h"
 
 #include "constants/constants_localized.h"
-#include "core/helpers/dev_log.h"
 #include "core/helpers/room_geometry.h"
-#include "core/helpers/uuid_generator.h"
 #include "core/services/project_totals.h"
 #include "data/repository/applicability_repository.h"
 #include "data/repository/complex_repository.h"
@@ -18,6 +16,8 @@
 #include "data/repository/setting_work_repository.h"
 #include "data/repository/work_repository.h"
 #include "domain/entities/setting_room_entity.h"
+#include "ground/dev_log.h"
+#include "ground/uuid_generator.h"
 #include "l10n/app_localizations_delegate.h"
 
 #include <QDebug>

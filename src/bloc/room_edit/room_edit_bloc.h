@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "bloc/room_edit/room_edit_event.h"
 #include "bloc/room_edit/room_edit_state.h"
 #include "data/dao/room_editor_dao.h"
@@ -9,6 +8,7 @@
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/setting_work_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QHash>
 #include <QStringList>

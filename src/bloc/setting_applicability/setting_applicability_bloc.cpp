@@ -1,7 +1,7 @@
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
 
-#include "core/helpers/dev_log.h"
 #include "data/repository/setting_applicability_repository.h"
+#include "ground/dev_log.h"
 
 #include <algorithm>
 

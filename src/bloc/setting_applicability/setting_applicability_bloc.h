@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "domain/entities/applicability_blocking_project.h"
 #include "domain/entities/setting_applicability_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QList>
 

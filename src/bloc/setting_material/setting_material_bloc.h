@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/setting_rubric_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "bloc/setting_room/setting_room_bloc.h"
 
-#include "core/helpers/dev_log.h"
 #include "data/repository/setting_room_repository.h"
+#include "ground/dev_log.h"
 
 SettingRoomBloc::SettingRoomBloc(DatabaseProvider& provider, QObject* parent)
     : Bloc(SettingRoomInitial {}, parent)

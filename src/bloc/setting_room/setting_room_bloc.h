@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "domain/entities/setting_room_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "domain/entities/setting_rubric_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QList>
 

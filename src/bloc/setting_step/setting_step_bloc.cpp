@@ -1,7 +1,7 @@
 #include "bloc/setting_step/setting_step_bloc.h"
 
-#include "core/helpers/dev_log.h"
 #include "data/repository/setting_step_repository.h"
+#include "ground/dev_log.h"
 
 #include <algorithm>
 

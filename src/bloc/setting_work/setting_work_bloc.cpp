@@ -1,10 +1,10 @@
 #include "bloc/setting_work/setting_work_bloc.h"
 
-#include "core/helpers/dev_log.h"
-#include "core/helpers/uuid_generator.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_step_repository.h"
 #include "data/repository/setting_work_repository.h"
+#include "ground/dev_log.h"
+#include "ground/uuid_generator.h"
 
 namespace {
 

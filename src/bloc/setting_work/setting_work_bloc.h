@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "data/dao/setting_work_catalogue_dao.h"
 #include "data/dao/works_exchange_dao.h"
 #include "domain/entities/setting_step_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QList>
 #include <QRect>

@@ -1,10 +1,10 @@
 #include "bloc/user/user_bloc.h"
 
-#include "core/helpers/dev_log.h"
-#include "core/helpers/outside_json.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "domain/internet_storage/tarvik_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
+#include "ground/outside_json.h"
 
 #include <QTimer>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "domain/entities/max_auth_session_entity.h"
 #include "domain/entities/sms_entity.h"
 #include "domain/entities/user_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QSize>
 #include <QString>

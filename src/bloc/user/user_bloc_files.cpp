@@ -1,11 +1,11 @@
 // The export and the import of the whole database file.
 #include "bloc/user/user_bloc.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/open_file_dialog.h"
 #include "core/services/share_sheet.h"
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/durable_file.h"
+#include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 
 #include <QDateTime>

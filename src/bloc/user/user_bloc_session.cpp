@@ -1,10 +1,10 @@
 #include "bloc/user/user_bloc_session.h"
 
 #include "bloc/user/user_bloc.h"
-#include "core/helpers/device_info_header.h"
-#include "core/services/preference_store.h"
+#include "data/internet_storage_impl/device_info_header.h"
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
+#include "data/stores/preference_store.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
 #include "core/complex/complex_diagonal.h"
 
-#include "core/helpers/outline_data.h"
+#include "ground/outline_data.h"
 
 #include <nlohmann/json.hpp>
 

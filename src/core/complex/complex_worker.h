@@ -3,10 +3,10 @@
 #include "core/complex/complex_diagonal.h"
 #include "core/complex/draw_pencil.h"
 #include "core/complex/outline_shapes.h"
-#include "core/helpers/line.h"
-#include "core/helpers/outline_data.h"
-#include "core/helpers/plane_path.h"
 #include "domain/entities/complex_entity.h"
+#include "ground/line.h"
+#include "ground/outline_data.h"
+#include "ground/plane_path.h"
 
 #include <nlohmann/json.hpp>
 

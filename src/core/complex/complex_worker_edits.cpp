@@ -2,8 +2,8 @@
 #include "core/complex/complex_worker.h"
 
 #include "core/complex/wall_mover.h"
-#include "core/helpers/dev_log.h"
-#include "core/helpers/uuid_generator.h"
+#include "ground/dev_log.h"
+#include "ground/uuid_generator.h"
 
 #include <cmath>
 #include <map>

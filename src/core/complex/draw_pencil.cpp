@@ -1,6 +1,6 @@
 #include "core/complex/draw_pencil.h"
 
-#include "core/helpers/line.h"
+#include "ground/line.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "core/complex/outline_shapes.h"
 
-#include "core/helpers/line.h"
+#include "ground/line.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/helpers/circle.h"
-#include "core/helpers/outline_data.h"
-#include "core/helpers/plane_path.h"
+#include "ground/circle.h"
+#include "ground/outline_data.h"
+#include "ground/plane_path.h"
 
 #include <optional>
 #include <vector>

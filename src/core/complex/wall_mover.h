@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/helpers/circle.h"
-#include "core/helpers/line.h"
+#include "ground/circle.h"
+#include "ground/line.h"
 
 #include <QtGlobal>
 

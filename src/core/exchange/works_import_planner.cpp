@@ -1,7 +1,7 @@
 #include "core/exchange/works_import_planner.h"
 
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/uuid_generator.h"
+#include "ground/date_time_value.h"
+#include "ground/uuid_generator.h"
 
 #include <nlohmann/json.hpp>
 

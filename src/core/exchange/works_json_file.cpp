@@ -1,9 +1,9 @@
 #include "core/exchange/works_json_file.h"
 
 #include "core/exchange/works_import_planner.h"
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/outside_json.h"
-#include "core/helpers/record_read_error.h"
+#include "ground/date_time_value.h"
+#include "ground/outside_json.h"
+#include "ground/record_read_error.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "core/helpers/ai_log.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 
 #include <QTime>
 

@@ -1,6 +1,6 @@
 #include "core/helpers/applicability_calc.h"
 
-#include "core/helpers/outside_json.h"
+#include "ground/outside_json.h"
 
 #include <nlohmann/json.hpp>
 

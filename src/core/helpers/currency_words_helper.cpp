@@ -3,8 +3,8 @@
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/numbers_to_words_russian.h"
-#include "core/helpers/rounding.h"
-#include "core/helpers/string_extension.h"
+#include "ground/rounding.h"
+#include "ground/string_extension.h"
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 

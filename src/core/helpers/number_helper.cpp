@@ -4,7 +4,7 @@
 
 #include "constants/constants.h"
 #include "constants/system_locale.h"
-#include "core/helpers/string_extension.h"
+#include "ground/string_extension.h"
 
 #include <QMutex>
 #include <QRegularExpression>

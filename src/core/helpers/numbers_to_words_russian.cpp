@@ -1,6 +1,6 @@
 #include "core/helpers/numbers_to_words_russian.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 
 #include <QStringList>

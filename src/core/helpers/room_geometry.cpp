@@ -1,9 +1,9 @@
 #include "core/helpers/room_geometry.h"
 
-#include "core/helpers/outside_json.h"
 #include "domain/entities/hole_entity.h"
 #include "domain/entities/room_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
+#include "ground/outside_json.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "core/services/analytics_service.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/helpers/web_url.h"
 #include "core/services/app_config.h"
+#include "ground/dev_log.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

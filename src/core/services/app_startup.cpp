@@ -2,11 +2,11 @@
 
 #include "constants/constants.h"
 #include "constants/stored_settings.h"
-#include "core/helpers/dev_log.h"
 #include "core/services/analytics_service.h"
 #include "core/services/haptic_service.h"
 #include "core/services/update_checker.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/interface_language.h"
 

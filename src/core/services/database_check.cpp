@@ -1,9 +1,9 @@
 #include "core/services/database_check.h"
 
-#include "core/helpers/dev_log.h"
 #include "data/sqlite/connection.h"
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/schema.h"
+#include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 
 #include <QDir>

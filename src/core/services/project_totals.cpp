@@ -1,8 +1,8 @@
 #include "core/services/project_totals.h"
 
-#include "core/helpers/rounding.h"
 #include "data/dao/project_tree_dao.h"
 #include "domain/entities/material_group_entity.h"
+#include "ground/rounding.h"
 
 #include <QHash>
 

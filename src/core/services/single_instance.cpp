@@ -1,6 +1,6 @@
 #include "core/services/single_instance.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 
 #include <QCryptographicHash>
 #include <QDir>

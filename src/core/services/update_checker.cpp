@@ -1,7 +1,7 @@
 #include "core/services/update_checker.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/helpers/web_url.h"
+#include "ground/dev_log.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

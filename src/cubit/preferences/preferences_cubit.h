@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cubit/cubit.h"
+#include "state_holder/cubit.h"
 
 #include <memory>
 

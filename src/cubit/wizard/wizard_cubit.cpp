@@ -1,10 +1,10 @@
 #include "cubit/wizard/wizard_cubit.h"
 
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/dev_log.h"
 #include "core/helpers/room_geometry.h"
 #include "core/services/project_totals.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/date_time_value.h"
+#include "ground/dev_log.h"
 
 #include <QHash>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cubit/cubit.h"
 #include "cubit/wizard/wizard_state.h"
 #include "data/dao/wizard_project_dao.h"
 #include "data/repository/applicability_repository.h"
@@ -8,6 +7,7 @@
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_work_material_repository.h"
 #include "domain/entities/room_entity.h"
+#include "state_holder/cubit.h"
 
 #include <QCoroTask>
 

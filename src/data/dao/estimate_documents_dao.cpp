@@ -1,10 +1,10 @@
 #include "data/dao/estimate_documents_dao.h"
 
-#include "core/helpers/date_time_value.h"
 #include "data/dao/record_statements.h"
 #include "data/mappers/mapper.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/work_price.h"
+#include "ground/date_time_value.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "data/dao/project_dao.h"
 
-#include "core/helpers/string_extension.h"
+#include "ground/string_extension.h"
 
 ProjectDao::ProjectDao(DatabaseProvider& provider)
     : RecordDao(provider)

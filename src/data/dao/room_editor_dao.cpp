@@ -1,10 +1,10 @@
 #include "data/dao/room_editor_dao.h"
 
-#include "core/helpers/uuid_generator.h"
 #include "data/dao/record_statements.h"
 #include "data/mappers/mapper.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/setting_room_entity.h"
+#include "ground/uuid_generator.h"
 
 #include <QStringList>
 

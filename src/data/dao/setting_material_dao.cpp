@@ -1,8 +1,8 @@
 #include "data/dao/setting_material_dao.h"
 
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/string_extension.h"
-#include "core/helpers/uuid_generator.h"
+#include "ground/date_time_value.h"
+#include "ground/string_extension.h"
+#include "ground/uuid_generator.h"
 
 namespace {
 const QString kTitleMatch = QStringLiteral(" WHERE title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?");

@@ -1,11 +1,11 @@
 #include "data/dao/setting_work_catalogue_dao.h"
 
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/uuid_generator.h"
 #include "data/dao/record_statements.h"
 #include "data/dao/settings_applicability_dao.h"
 #include "data/models/setting_work_model.h"
 #include "data/sqlite/database_provider.h"
+#include "ground/date_time_value.h"
+#include "ground/uuid_generator.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "data/dao/setting_work_dao.h"
 
-#include "core/helpers/dev_log.h"
-#include "core/helpers/string_extension.h"
 #include "data/dao/setting_material_dao.h"
+#include "ground/dev_log.h"
+#include "ground/string_extension.h"
 
 #include <memory>
 #include <stdexcept>

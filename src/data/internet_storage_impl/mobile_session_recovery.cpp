@@ -1,9 +1,9 @@
 #include "data/internet_storage_impl/mobile_session_recovery.h"
 
-#include "core/helpers/outside_json.h"
-#include "core/services/credential_store.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/models/user_model.h"
+#include "data/stores/credential_store.h"
+#include "ground/outside_json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

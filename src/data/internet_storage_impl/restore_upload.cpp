@@ -1,6 +1,6 @@
 #include "data/internet_storage_impl/restore_upload.h"
 
-#include "core/services/preference_store.h"
+#include "data/stores/preference_store.h"
 
 #include <QCryptographicHash>
 

@@ -1,13 +1,13 @@
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
 
-#include "core/helpers/dev_log.h"
-#include "core/helpers/json_keys.h"
-#include "core/helpers/outside_json.h"
 #include "data/internet_storage_impl/mobile_session_recovery.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/mappers/user_mapper.h"
 #include "data/models/user_model.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
+#include "ground/json_keys.h"
+#include "ground/outside_json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

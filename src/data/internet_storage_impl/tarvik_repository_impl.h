@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/helpers/device_info_header.h"
+#include "data/internet_storage_impl/device_info_header.h"
 #include "domain/internet_storage/tarvik_repository.h"
 
 #include <QByteArray>

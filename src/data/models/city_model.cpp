@@ -2,7 +2,7 @@
 
 #include "domain/entities/city_entity.h"
 
-#include "core/helpers/json_keys.h"
+#include "ground/json_keys.h"
 
 #include <nlohmann/json.hpp>
 

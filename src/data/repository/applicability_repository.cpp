@@ -1,6 +1,6 @@
 #include "data/repository/applicability_repository.h"
 
-#include "core/helpers/uuid_generator.h"
+#include "ground/uuid_generator.h"
 
 // Not a coroutine: the uuid is given before anything is awaited, and the insert
 // task holds its own copy of the heading.

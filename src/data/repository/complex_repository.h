@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/helpers/uuid_generator.h"
 #include "data/dao/complex_dao.h"
+#include "ground/uuid_generator.h"
 
 // The drawn outlines of rooms, as the application reads and writes them.
 class ComplexRepository {

@@ -1,6 +1,6 @@
 #include "data/repository/material_repository.h"
 
-#include "core/helpers/uuid_generator.h"
+#include "ground/uuid_generator.h"
 
 QCoro::Task<qint64> MaterialRepository::insertMaterial(MaterialEntity& entity)
 {

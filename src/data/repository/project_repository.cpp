@@ -1,6 +1,6 @@
 #include "data/repository/project_repository.h"
 
-#include "core/helpers/uuid_generator.h"
+#include "ground/uuid_generator.h"
 
 ProjectRepository::ProjectRepository(DatabaseProvider& provider)
     : m_dao(provider)

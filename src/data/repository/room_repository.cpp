@@ -1,6 +1,6 @@
 #include "data/repository/room_repository.h"
 
-#include "core/helpers/uuid_generator.h"
+#include "ground/uuid_generator.h"
 
 RoomRepository::RoomRepository(DatabaseProvider& provider)
     : m_dao(provider)

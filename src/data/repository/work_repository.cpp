@@ -1,6 +1,6 @@
 #include "data/repository/work_repository.h"
 
-#include "core/helpers/uuid_generator.h"
+#include "ground/uuid_generator.h"
 
 QCoro::Task<qint64> WorkRepository::insertWork(WorkEntity& entity)
 {

@@ -1,9 +1,9 @@
 #include "data/sqlite/cities_database.h"
 
-#include "core/helpers/dev_log.h"
 #include "data/dao/record_statements.h"
 #include "data/sqlite/connection.h"
 #include "data/sqlite/database.h"
+#include "ground/dev_log.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "data/sqlite/database_provider.h"
 
 #include "build_config.h"
-#include "core/helpers/dev_log.h"
 #include "data/sqlite/database_upgrade.h"
 #include "data/sqlite/schema.h"
+#include "ground/dev_log.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "data/sqlite/database_upgrade.h"
 
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/uuid_generator.h"
 #include "data/sqlite/connection.h"
 #include "data/sqlite/schema.h"
+#include "ground/date_time_value.h"
+#include "ground/uuid_generator.h"
 
 #include <QHash>
 

@@ -80,7 +80,7 @@ public:
     }
 
     // Reading the outline in `data` and measuring it; in complex_entity_outline.cpp.
-    // Unreadable data throws OutlineDataError (core/helpers/outline_data.h) naming the fault.
+    // Unreadable data throws OutlineDataError (ground/outline_data.h) naming the fault.
     using WallsSettings = std::map<qint64, nlohmann::ordered_json>;
     // The decoded `data` object, keys in their stored order.
     nlohmann::ordered_json getData() const;

@@ -1,6 +1,6 @@
 #include "domain/entities/complex_entity.h"
 
-#include "core/helpers/outline_data.h"
+#include "ground/outline_data.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "domain/entities/expense_entity.h"
 
-#include "core/helpers/uuid_generator.h"
+#include "ground/uuid_generator.h"
 
 template class RecordDefinition<ExpenseFields>;
 

@@ -1,8 +1,8 @@
 #include "domain/entities/material_group_entity.h"
 
-#include "core/helpers/rounding.h"
 #include "domain/entities/setting_work_material_entity.h"
 #include "domain/entities/work_entity.h"
+#include "ground/rounding.h"
 
 #include <QHash>
 

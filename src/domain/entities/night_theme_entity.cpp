@@ -1,6 +1,6 @@
 #include "domain/entities/night_theme_entity.h"
 
-#include "core/helpers/json_keys.h"
+#include "ground/json_keys.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "domain/entities/project_entity.h"
 
-#include "core/helpers/photo_file.h"
-#include "core/helpers/uuid_generator.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
+#include "ground/photo_file.h"
+#include "ground/uuid_generator.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/record_read_error.h"
+#include "ground/date_time_value.h"
+#include "ground/record_read_error.h"
 
 #include <QString>
 #include <QStringList>

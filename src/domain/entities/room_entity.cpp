@@ -1,8 +1,8 @@
 #include "domain/entities/room_entity.h"
 
-#include "core/helpers/photo_file.h"
 #include "domain/entities/http_entities/sync_room_entity.h"
 #include "domain/entities/stored_entity.h"
+#include "ground/photo_file.h"
 
 template class RecordDefinition<RoomFields>;
 

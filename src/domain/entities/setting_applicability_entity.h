@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/helpers/date_time_value.h"
 #include "domain/entities/applicability_entity.h"
 #include "domain/entities/record_definition.h"
+#include "ground/date_time_value.h"
 
 #include <QString>
 

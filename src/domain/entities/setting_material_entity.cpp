@@ -1,7 +1,7 @@
 #include "domain/entities/setting_material_entity.h"
 
-#include "core/helpers/uuid_generator.h"
 #include "domain/entities/http_entities/sync_setting_material_entity.h"
+#include "ground/uuid_generator.h"
 
 template class RecordDefinition<SettingMaterialFields>;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/helpers/date_time_value.h"
 #include "domain/entities/record_definition.h"
+#include "ground/date_time_value.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "domain/entities/settings_entity.h"
 
-#include "core/helpers/photo_file.h"
 #include "domain/entities/http_entities/sync_settings_entity.h"
+#include "ground/photo_file.h"
 
 void SettingsEntity::updateFromSync(const SyncSettingsEntity& sync)
 {

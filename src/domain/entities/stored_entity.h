@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/helpers/date_time_value.h"
-#include "core/helpers/uuid_generator.h"
+#include "ground/date_time_value.h"
+#include "ground/uuid_generator.h"
 
 #include <QString>
 

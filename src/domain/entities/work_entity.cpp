@@ -1,9 +1,9 @@
 #include "domain/entities/work_entity.h"
 
-#include "core/helpers/dev_log.h"
 #include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_work_entity.h"
 #include "domain/entities/stored_entity.h"
+#include "ground/dev_log.h"
 
 template class RecordDefinition<WorkFields>;
 

@@ -1,6 +1,6 @@
 #include "ui/router/navigator.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 #include "ui/router/router.h"
 #include "ui/widgets/page.h"
 

@@ -1,6 +1,6 @@
 #include "ui/router/router.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
 #include "ui/screens/about/about_screen.h"

@@ -1,6 +1,6 @@
 #include "ui/services/qt_share_sheet.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ui/services/web_view_environment.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/web_view_data_folder.h"
+#include "ground/dev_log.h"
 
 #include <QWebEngineProfile>
 

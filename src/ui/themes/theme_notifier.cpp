@@ -1,7 +1,7 @@
 #include "ui/themes/theme_notifier.h"
 
-#include "core/helpers/dev_log.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 
 #include <QCoroSignal>
 #include <QPointer>

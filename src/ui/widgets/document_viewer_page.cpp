@@ -1,6 +1,6 @@
 #include "ui/widgets/document_viewer_page.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/themes/theme.h"

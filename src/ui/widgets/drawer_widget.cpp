@@ -1,9 +1,9 @@
 #include "ui/widgets/drawer_widget.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/app_config.h"
 #include "core/services/user_session.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

@@ -1,7 +1,7 @@
 #include "ui/widgets/network_picture.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/app_config.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "ui/app_scope.h"
 #include "ui/widgets/svg_picture.h"

@@ -3,7 +3,7 @@
 #include "ui/widgets/double_back_guard.h"
 
 #include "constants/constants.h"
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"

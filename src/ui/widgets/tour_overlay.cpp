@@ -1,7 +1,7 @@
 #include "ui/widgets/tour_overlay.h"
 
-#include "core/helpers/dev_log.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 
 #include <QCoreApplication>
 #include <QEvent>

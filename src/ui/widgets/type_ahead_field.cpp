@@ -1,6 +1,6 @@
 #include "ui/widgets/type_ahead_field.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 #include "ui/widgets/network_picture.h"
 
 #include <QEvent>

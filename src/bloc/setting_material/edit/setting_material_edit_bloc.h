@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bloc/bloc.h"
 #include "domain/entities/item_entity.h"
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/setting_work_entity.h"
+#include "state_holder/bloc.h"
 
 #include <QList>
 #include <QStringList>

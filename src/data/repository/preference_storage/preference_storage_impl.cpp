@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "constants/stored_settings.h"
-#include "core/helpers/dev_log.h"
-#include "core/helpers/json_keys.h"
-#include "core/services/credential_store.h"
-#include "core/services/preference_store.h"
+#include "data/stores/credential_store.h"
+#include "data/stores/preference_store.h"
+#include "ground/dev_log.h"
+#include "ground/json_keys.h"
 
 namespace {
 const QString kTag = QStringLiteral("PreferenceStorage");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/helpers/json_keys.h"
 #include "domain/entities/record_definition.h"
 #include "domain/entities/value_kind.h"
+#include "ground/json_keys.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 // What a server record's header needs: the JSON type declared, not defined, so
 // that the files using the record's fields do not parse the JSON library.
-#include "core/helpers/record_read_error.h"
+#include "ground/record_read_error.h"
 
 #include <nlohmann/json_fwd.hpp>
 

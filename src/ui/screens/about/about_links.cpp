@@ -1,7 +1,7 @@
 #include "ui/screens/about/about_links.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/url_launcher.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "ui/app_scope.h"
 

@@ -7,7 +7,7 @@
 #include "bloc/project/project_bloc.h"
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
-#include "core/helpers/rounding.h"
+#include "ground/rounding.h"
 #include "core/helpers/unit_abbreviation.h"
 #include "core/services/analytics_service.h"
 #include "core/services/project_totals.h"

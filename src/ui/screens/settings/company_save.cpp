@@ -1,7 +1,7 @@
 #include "ui/screens/settings/company_save.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/sync_engine.h"
+#include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"

@@ -1,9 +1,9 @@
 #include "ui/screens/settings/currency_screen.h"
 
 #include "constants/constants.h"
-#include "core/helpers/dev_log.h"
 #include "core/helpers/number_helper.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

@@ -1,10 +1,10 @@
 #include "ui/screens/settings/settings_company_screen.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/company_logo.h"
 #include "core/services/image_picker.h"
 #include "core/services/sync_engine.h"
 #include "data/main_data_provider.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

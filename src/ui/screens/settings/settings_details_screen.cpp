@@ -1,9 +1,9 @@
 #include "ui/screens/settings/settings_details_screen.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/analytics_service.h"
 #include "core/services/sync_engine.h"
 #include "data/main_data_provider.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

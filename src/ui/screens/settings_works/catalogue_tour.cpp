@@ -1,7 +1,7 @@
 #include "ui/screens/settings_works/catalogue_tour.h"
 
-#include "core/helpers/dev_log.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

@@ -1,8 +1,8 @@
 #include "ui/screens/welcome/main_screen.h"
 
 #include "bloc/projects/projects_bloc.h"
-#include "core/helpers/dev_log.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

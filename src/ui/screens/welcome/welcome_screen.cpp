@@ -1,8 +1,8 @@
 #include "ui/screens/welcome/welcome_screen.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/country_service.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"

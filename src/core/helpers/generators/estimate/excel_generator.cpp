@@ -3,9 +3,9 @@
 #include "constants/constants_localized.h"
 #include "core/helpers/currency_words_helper.h"
 #include "core/helpers/generators/excel_grid_styles.h"
-#include "core/helpers/rounding.h"
 #include "core/helpers/unit_abbreviation.h"
 #include "core/helpers/xlsx_grid_writer.h"
+#include "ground/rounding.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
 

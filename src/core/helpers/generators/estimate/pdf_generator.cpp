@@ -3,8 +3,8 @@
 #include "constants/constants_localized.h"
 #include "core/helpers/currency_words_helper.h"
 #include "core/helpers/number_helper.h"
-#include "core/helpers/rounding.h"
 #include "core/helpers/unit_abbreviation.h"
+#include "ground/rounding.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/helpers/currency_words_helper.h"
 #include "core/helpers/generators/excel_grid_styles.h"
-#include "core/helpers/rounding.h"
 #include "core/helpers/xlsx_grid_writer.h"
+#include "ground/rounding.h"
 #include "l10n/app_localizations.h"
 
 using ExcelGrid::at;

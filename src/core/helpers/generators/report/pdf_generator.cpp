@@ -2,7 +2,7 @@
 
 #include "core/helpers/currency_words_helper.h"
 #include "core/helpers/number_helper.h"
-#include "core/helpers/rounding.h"
+#include "ground/rounding.h"
 #include "l10n/app_localizations.h"
 
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "ui/screens/onboarding/steps/measures_step.h"
 
-#include "core/helpers/dev_log.h"
 #include "core/services/room_shape_editor.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
+#include "ground/dev_log.h"
 #include "ui/app_scope.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
 #include "ui/widgets/calculator_widget.h"

@@ -1,9 +1,9 @@
 #include "ui/screens/onboarding/steps/works_step.h"
 
-#include "core/helpers/dev_log.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
 #include "data/services/setting_work_service.h"
+#include "ground/dev_log.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
 #include "ui/themes/theme.h"

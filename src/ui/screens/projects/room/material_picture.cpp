@@ -1,8 +1,8 @@
 #include "ui/screens/projects/room/material_picture.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
-#include "core/helpers/dev_log.h"
 #include "domain/entities/material_entity.h"
+#include "ground/dev_log.h"
 #include "ui/widgets/network_picture.h"
 
 #include <QPointer>

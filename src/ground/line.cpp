@@ -1,4 +1,4 @@
-#include "core/helpers/line.h"
+#include "ground/line.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 
 #include <QLoggingCategory>
 #include <QMutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/helpers/dev_log.h"
-#include "cubit/cubit.h"
+#include "ground/dev_log.h"
+#include "state_holder/cubit.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "bloc/state_holder.h"
+#include "state_holder/state_holder.h"
 
 StateHolder::StateHolder(QObject* parent)
     : QObject(parent)

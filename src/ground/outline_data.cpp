@@ -1,8 +1,8 @@
-#include "core/helpers/outline_data.h"
+#include "ground/outline_data.h"
 
-#include "core/helpers/line.h"
-#include "core/helpers/outside_json.h"
-#include "core/helpers/shoelace_formula.h"
+#include "ground/line.h"
+#include "ground/outside_json.h"
+#include "ground/shoelace_formula.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/helpers/plane_path.h"
-#include "core/helpers/plane_point.h"
+#include "ground/plane_path.h"
+#include "ground/plane_point.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "core/helpers/rounding.h"
+#include "ground/rounding.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "core/helpers/shoelace_formula.h"
+#include "ground/shoelace_formula.h"
 
-#include "core/helpers/plane_path.h"
+#include "ground/plane_path.h"
 
 #include <cmath>
 

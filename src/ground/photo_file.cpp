@@ -1,4 +1,4 @@
-#include "core/helpers/photo_file.h"
+#include "ground/photo_file.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

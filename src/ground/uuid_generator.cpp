@@ -1,4 +1,4 @@
-#include "core/helpers/uuid_generator.h"
+#include "ground/uuid_generator.h"
 
 #include <QUuid>
 

@@ -1,4 +1,4 @@
-#include "core/helpers/date_time_value.h"
+#include "ground/date_time_value.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

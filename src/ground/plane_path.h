@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/helpers/plane_point.h"
+#include "ground/plane_point.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "core/services/credential_store.h"
+#include "data/stores/credential_store.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 
 #include <QDir>
 #include <QFile>

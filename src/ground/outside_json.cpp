@@ -1,4 +1,4 @@
-#include "core/helpers/outside_json.h"
+#include "ground/outside_json.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "core/helpers/plane_path.h"
+#include "ground/plane_path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "core/helpers/circle.h"
+#include "ground/circle.h"
 
-#include "core/helpers/line.h"
+#include "ground/line.h"
 
 #include <cmath>
 

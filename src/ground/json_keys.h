@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/helpers/record_read_error.h"
+#include "ground/record_read_error.h"
 
 #include <QString>
 

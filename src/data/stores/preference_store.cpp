@@ -1,6 +1,6 @@
-#include "core/services/preference_store.h"
+#include "data/stores/preference_store.h"
 
-#include "core/helpers/dev_log.h"
+#include "ground/dev_log.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/helpers/device_info_header.h"
+#include "data/internet_storage_impl/device_info_header.h"
 
 #include <QSysInfo>
 #include <QThread>

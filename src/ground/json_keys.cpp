@@ -1,6 +1,6 @@
-#include "core/helpers/json_keys.h"
+#include "ground/json_keys.h"
 
-#include "core/helpers/outside_json.h"
+#include "ground/outside_json.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bloc/state_holder.h"
+#include "state_holder/state_holder.h"
 
 #include <utility>
 #include <variant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/helpers/date_time_value.h"
+#include "ground/date_time_value.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "core/helpers/string_extension.h"
+#include "ground/string_extension.h"
 
 #include <QLocale>
 
