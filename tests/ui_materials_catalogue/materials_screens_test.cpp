@@ -43,7 +43,7 @@ protected:
     }
     SettingsMaterialsEditScreen* openForm(std::optional<SettingMaterialEntity> material = std::nullopt)
     {
-        auto* form = new SettingsMaterialsEditScreen(std::nullopt, std::move(material), all, provider.get());
+        auto* form = new SettingsMaterialsEditScreen(std::nullopt, std::move(material), all);
         navigator->push(form);
         waitUntil([&] { return form->usedInLoaded(); });
         return form;
@@ -198,7 +198,7 @@ TEST_F(MaterialsScreens, NormDialogListsCatalogueThenRetailer)
     const SettingApplicabilityEntity section = *TestAwait::await(sections.getByUUID(QStringLiteral("s")));
     addMaterialRow(QStringLiteral("Плиточный клей"), QStringLiteral("кг"), 5.0);
     retailer->items = {product(QStringLiteral("Плитка"), QStringLiteral("М2"), 700.0)};
-    auto* form = new SettingsWorkEditScreen(section, std::nullopt, all, provider.get());
+    auto* form = new SettingsWorkEditScreen(section, std::nullopt, all);
     navigator->push(form);
     waitUntil([&] { return !form->isLoading(); });
     form->openNorm(-1);

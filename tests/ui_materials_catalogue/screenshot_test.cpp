@@ -79,7 +79,7 @@ TEST_F(MaterialShots, RenderScreens)
             QTest::qWaitFor([&] { return list->materialCount() == 3 && list->rubricTitles().size() == 2; }, 5000));
         shot(nav, "materials_");
 
-        auto* form = new SettingsMaterialsEditScreen(std::nullopt, material, all, provider.get());
+        auto* form = new SettingsMaterialsEditScreen(std::nullopt, material, all);
         nav.push(form);
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->usedInLoaded(); }, 5000));
         shot(nav, "material_form_");
@@ -88,7 +88,7 @@ TEST_F(MaterialShots, RenderScreens)
         shot(nav, "material_form_error_");
         nav.pop();
 
-        auto* workForm = new SettingsWorkEditScreen(section, stored, all, provider.get());
+        auto* workForm = new SettingsWorkEditScreen(section, stored, all);
         nav.push(workForm);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !workForm->isLoading() && workForm->normTexts().size() == 2; }, 5000));
         shot(nav, "work_form_");

@@ -30,7 +30,7 @@ protected:
     }
     SettingsWorkEditScreen* open(std::optional<SettingWorkEntity> work = std::nullopt)
     {
-        auto* form = new SettingsWorkEditScreen(section, std::move(work), all, provider.get());
+        auto* form = new SettingsWorkEditScreen(section, std::move(work), all);
         navigator->push(form);
         waitUntil([&] { return !form->isLoading(); });
         return form;

@@ -27,7 +27,7 @@ protected:
         addWork(QStringLiteral("primer"), QStringLiteral("s"), 0, 0, 0, 0.0);
         addWork(QStringLiteral("pl removal"), QStringLiteral("s"), 1, 0, 0, 9.0);
         addWork(QStringLiteral("pl group"), QStringLiteral("s"), 0, 1, 0, 9.0);
-        form = new SettingsWorkGroupScreen(section, std::nullopt, holders, provider.get());
+        form = new SettingsWorkGroupScreen(section, std::nullopt, holders);
         navigator->push(form);
         navigator->show();
         waitUntil([&] { return !form->isLoading(); });

@@ -81,8 +81,7 @@ TEST_F(CatalogueShots, RenderScreens)
         nav.pop();
 
         SettingWorkRepository works(*provider);
-        auto* group
-            = new SettingsWorkGroupScreen(section, *TestAwait::await(works.getById(g)), holders, provider.get());
+        auto* group = new SettingsWorkGroupScreen(section, *TestAwait::await(works.getById(g)), holders);
         nav.push(group);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !group->isLoading(); }, 5000));
         settleLayouts();

@@ -146,6 +146,21 @@ TEST_F(MaterialHolders, WorksByMaterialFollowNormOrder)
     EXPECT_EQ(titles, (QStringList {"Floor", "Wall", "Floor"}));
 }
 
+TEST_F(MaterialHolders, WorksWithSectionsLeaveOutWorksWhoseSectionIsGone)
+{
+    addSection(QStringLiteral("walls-section"), 1, QStringLiteral("Walls"));
+    const qint64 wall = addWork(QStringLiteral("Wall"), QStringLiteral("walls-section"));
+    const qint64 orphan = addWork(QStringLiteral("Orphan"), QStringLiteral("no-such-section"));
+    const qint64 glue = addMaterial(QStringLiteral("Glue"));
+    addNorm(orphan, glue);
+    addNorm(wall, glue);
+    QStringList rows;
+    for (const auto& [section, work] : TestAwait::await(edit->getWorksWithSectionsByMaterial(glue)))
+        rows << section.title.value_or(QString()) + QLatin1Char('/') + work.title.value_or(QString());
+    EXPECT_EQ(rows, QStringList {QStringLiteral("Walls/Wall")});
+    EXPECT_TRUE(TestAwait::await(edit->getWorksWithSectionsByMaterial(addMaterial(QStringLiteral("Sand")))).isEmpty());
+}
+
 TEST_F(MaterialHolders, DeleteTakesTheNormsAndMarksTheirWorks)
 {
     list = makeStateHolder<SettingMaterialBloc>(*provider);

@@ -79,6 +79,12 @@ QCoro::Task<> SettingWorkBloc::reloadWorks()
     m_works = works;
 }
 
+QCoro::Task<QList<SettingWorkEntity>> SettingWorkBloc::searchWorks(
+    QString section, qint64 type, QString text, std::optional<qint64> isGroup)
+{
+    return m_workRepository->getSearch(type, std::move(section), isGroup, std::move(text));
+}
+
 QCoro::Task<> SettingWorkBloc::on(SettingWorkInitEvent event)
 {
     m_queryApplicability = event.applicability;

@@ -164,6 +164,10 @@ public:
 
     // Every catalogue work with its norms and members, in stored order.
     QCoro::Task<QList<SettingWorkModel>> getAllSettingWorksModels();
+    // The catalogue works of a section and work type whose title holds the text (the
+    // group form's member search): groups first, then top works, then by title.
+    QCoro::Task<QList<SettingWorkEntity>> searchWorks(
+        QString section, qint64 type, QString text, std::optional<qint64> isGroup = std::nullopt);
 
 protected:
     QCoro::Task<> onEvent(SettingWorkEvent event) override { return dispatchEvent(this, std::move(event)); }

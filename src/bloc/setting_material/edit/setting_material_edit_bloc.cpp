@@ -2,6 +2,7 @@
 
 #include "bloc/setting_material/edit/retailer_unit_table.h"
 #include "constants/constants_localized.h"
+#include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_rubric_repository.h"
 #include "data/repository/setting_work_material_repository.h"
@@ -20,6 +21,7 @@ SettingMaterialEditBloc::SettingMaterialEditBloc(
     , m_rubrics(std::make_unique<SettingRubricRepository>(provider))
     , m_norms(std::make_unique<SettingWorkMaterialRepository>(provider))
     , m_works(std::make_unique<SettingWorkRepository>(provider))
+    , m_sections(std::make_unique<SettingApplicabilityRepository>(provider))
     , m_catalogSearch(std::move(catalogSearch))
 {
 }
@@ -100,6 +102,30 @@ QCoro::Task<QList<SettingWorkEntity>> SettingMaterialEditBloc::getWorksByMateria
             works.push_back(*work);
     }
     co_return works;
+}
+
+QCoro::Task<QList<std::pair<SettingApplicabilityEntity, SettingWorkEntity>>>
+SettingMaterialEditBloc::getWorksWithSectionsByMaterial(qint64 materialId)
+{
+    QList<std::pair<SettingApplicabilityEntity, SettingWorkEntity>> rows;
+    const QList<SettingWorkEntity> works = co_await getWorksByMaterial(materialId);
+    if (works.isEmpty())
+        co_return rows;
+    const QList<SettingApplicabilityEntity> sections = co_await m_sections->getAllSettingApplicabilities();
+    for (const SettingWorkEntity& work : works) {
+        for (const SettingApplicabilityEntity& section : sections) {
+            if (section.uuid && section.uuid == work.applicability_uuid) {
+                rows.push_back({section, work});
+                break;
+            }
+        }
+    }
+    co_return rows;
+}
+
+QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialEditBloc::searchMaterials(QString text)
+{
+    return m_materials->getSearchSettingMaterials(std::move(text));
 }
 
 QCoro::Task<> SettingMaterialEditBloc::on(SettingMaterialEditSaveEvent event)

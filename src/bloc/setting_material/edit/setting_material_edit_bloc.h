@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/item_entity.h"
+#include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/setting_work_entity.h"
 #include "state_holder/bloc.h"
@@ -9,9 +10,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class CatalogSearchRepository;
 class DatabaseProvider;
+class SettingApplicabilityRepository;
 class SettingMaterialRepository;
 class SettingRubricRepository;
 class SettingWorkMaterialRepository;
@@ -48,6 +51,13 @@ public:
     // The catalogue works whose norms name the material, in the norms' order (a work
     // with two such norms comes twice).
     QCoro::Task<QList<SettingWorkEntity>> getWorksByMaterial(qint64 materialId);
+    // The same works, each with its section, for the material form's "used in" list;
+    // a work whose section is gone has no form to open and is left out.
+    QCoro::Task<QList<std::pair<SettingApplicabilityEntity, SettingWorkEntity>>> getWorksWithSectionsByMaterial(
+        qint64 materialId);
+    // The catalogue materials whose title holds the text (the norm dialog's search):
+    // the first 10 for an empty text, otherwise at most 100.
+    QCoro::Task<QList<SettingMaterialEntity>> searchMaterials(QString text);
 
     // A unit text that is none of `units` becomes the text of the material's
     // measurement, or "шт." for a measurement outside the list.
@@ -75,5 +85,6 @@ private:
     std::unique_ptr<SettingRubricRepository> m_rubrics;
     std::unique_ptr<SettingWorkMaterialRepository> m_norms;
     std::unique_ptr<SettingWorkRepository> m_works;
+    std::unique_ptr<SettingApplicabilityRepository> m_sections;
     std::shared_ptr<CatalogSearchRepository> m_catalogSearch;
 };

@@ -4,13 +4,9 @@
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
-#include "data/repository/setting_applicability_repository.h"
-#include "data/sqlite/database_provider.h"
 #include "domain/internet_storage/catalog_search_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
-#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/settings_materials/material_texts.h"
@@ -69,13 +65,11 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> productRows(QPointer<SettingsMate
 } // namespace
 
 SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRubricEntity> rubric,
-    std::optional<SettingMaterialEntity> material, CatalogueScreenHolders holders, DatabaseProvider* provider,
-    QWidget* parent)
+    std::optional<SettingMaterialEntity> material, CatalogueScreenHolders holders, QWidget* parent)
     : Page(parent)
     , m_rubric(std::move(rubric))
     , m_material(material ? *material : blankMaterial(m_rubric))
     , m_holders(std::move(holders))
-    , m_provider(provider)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -261,29 +255,10 @@ QCoro::Task<> SettingsMaterialsEditScreen::loadUsedIn()
     std::shared_ptr<SettingMaterialEditBloc> edit = m_holders.materialEdit;
     if (!edit)
         co_return;
-    // Without a provider of its own the form uses its scope's database.
-    AppScope* scope = AppScope::of(this);
-    DatabaseProvider* database = m_provider ? m_provider : scope ? &scope->container().database() : nullptr;
-    if (!database)
-        co_return;
-    DatabaseProvider& provider = *database;
     const qint64 id = m_material.id.value_or(0);
     QList<std::pair<SettingApplicabilityEntity, SettingWorkEntity>> rows;
     try {
-        const QList<SettingWorkEntity> works = co_await edit->getWorksByMaterial(id);
-        if (!works.isEmpty()) {
-            SettingApplicabilityRepository sections(provider);
-            const QList<SettingApplicabilityEntity> all = co_await sections.getAllSettingApplicabilities();
-            // A work whose section is gone has no form to open: it is left out.
-            for (const SettingWorkEntity& work : works) {
-                for (const SettingApplicabilityEntity& section : all) {
-                    if (section.uuid && section.uuid == work.applicability_uuid) {
-                        rows.push_back({section, work});
-                        break;
-                    }
-                }
-            }
-        }
+        rows = co_await edit->getWorksWithSectionsByMaterial(id);
     } catch (const std::exception&) {
         rows.clear();
     }

@@ -13,7 +13,6 @@
 #include <optional>
 
 class AppBar;
-class DatabaseProvider;
 class MyFloatButton;
 class QComboBox;
 class QLabel;
@@ -28,8 +27,7 @@ class SettingsMaterialsEditScreen : public Page {
     Q_OBJECT
 public:
     SettingsMaterialsEditScreen(std::optional<SettingRubricEntity> rubric,
-        std::optional<SettingMaterialEntity> material, CatalogueScreenHolders holders = {},
-        DatabaseProvider* provider = nullptr, QWidget* parent = nullptr);
+        std::optional<SettingMaterialEntity> material, CatalogueScreenHolders holders = {}, QWidget* parent = nullptr);
     ~SettingsMaterialsEditScreen() override;
 
     void retranslate() override;
@@ -67,7 +65,6 @@ private:
     std::optional<SettingRubricEntity> m_rubric;
     SettingMaterialEntity m_material;
     CatalogueScreenHolders m_holders;
-    DatabaseProvider* m_provider;
     bool m_started = false;
     std::optional<BaseStoreResultEntity> m_store;
     bool m_usedLoaded = false;

@@ -5,10 +5,7 @@
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
 #include "core/services/sync_engine.h"
-#include "data/sqlite/database_provider.h"
-#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/settings_materials/material_texts.h"
 #include "ui/screens/settings_works/work_material_dialog.h"
@@ -42,12 +39,11 @@ QString priceText(const std::optional<double>& price)
 } // namespace
 
 SettingsWorkEditScreen::SettingsWorkEditScreen(SettingApplicabilityEntity applicability,
-    std::optional<SettingWorkEntity> work, CatalogueScreenHolders holders, DatabaseProvider* provider, QWidget* parent)
+    std::optional<SettingWorkEntity> work, CatalogueScreenHolders holders, QWidget* parent)
     : Page(parent)
     , m_applicability(std::move(applicability))
     , m_work(work ? *work : SettingWorkEntity::blank())
     , m_holders(std::move(holders))
-    , m_provider(provider)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -302,14 +298,8 @@ void SettingsWorkEditScreen::openNorm(int index)
             return;
         norm = m_norms[index];
     }
-    // Without a provider of its own the form uses its scope's database.
-    AppScope* scope = AppScope::of(this);
-    DatabaseProvider* database = m_provider ? m_provider : scope ? &scope->container().database() : nullptr;
-    if (!database)
-        return;
-    DatabaseProvider& provider = *database;
     nav->push(new WorkMaterialDialog(
-        m_work, norm, norm ? WorkMaterialDialogType::edit : WorkMaterialDialogType::add, m_holders, provider));
+        m_work, norm, norm ? WorkMaterialDialogType::edit : WorkMaterialDialogType::add, m_holders));
 }
 
 void SettingsWorkEditScreen::deleteNorm(int index)

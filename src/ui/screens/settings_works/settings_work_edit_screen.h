@@ -13,7 +13,6 @@
 #include <optional>
 
 class AppBar;
-class DatabaseProvider;
 class LoaderWidget;
 class QCheckBox;
 class QComboBox;
@@ -30,7 +29,7 @@ class SettingsWorkEditScreen : public Page {
     Q_OBJECT
 public:
     SettingsWorkEditScreen(SettingApplicabilityEntity applicability, std::optional<SettingWorkEntity> work,
-        CatalogueScreenHolders holders = {}, DatabaseProvider* provider = nullptr, QWidget* parent = nullptr);
+        CatalogueScreenHolders holders = {}, QWidget* parent = nullptr);
     ~SettingsWorkEditScreen() override;
 
     void retranslate() override;
@@ -64,7 +63,6 @@ private:
     SettingApplicabilityEntity m_applicability;
     SettingWorkEntity m_work;
     CatalogueScreenHolders m_holders;
-    DatabaseProvider* m_provider;
     bool m_connected = false;
     bool m_loading = true;
     bool m_saving = false;

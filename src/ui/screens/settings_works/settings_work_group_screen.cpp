@@ -4,11 +4,7 @@
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
-#include "data/services/setting_work_service.h"
-#include "data/sqlite/database_provider.h"
-#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
@@ -30,11 +26,9 @@ namespace {
 
 // The plain works of the section and type whose title holds the text.
 QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(
-    std::shared_ptr<SettingWorkService> service, QString section, qint64 type, QString text)
+    std::shared_ptr<SettingWorkBloc> holder, QString section, qint64 type, QString text)
 {
-    const std::optional<QString> sectionUuid = section;
-    const std::optional<QString> query = text;
-    const QList<SettingWorkEntity> works = co_await service->search(sectionUuid, type, query, 0);
+    const QList<SettingWorkEntity> works = co_await holder->searchWorks(section, type, text, 0);
     QList<TypeAheadField::Suggestion> found;
     for (const SettingWorkEntity& work : works) {
         TypeAheadField::Suggestion suggestion;
@@ -48,12 +42,11 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(
 } // namespace
 
 SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity applicability,
-    std::optional<SettingWorkEntity> work, WorksCatalogueHolders holders, DatabaseProvider* provider, QWidget* parent)
+    std::optional<SettingWorkEntity> work, WorksCatalogueHolders holders, QWidget* parent)
     : Page(parent)
     , m_applicability(std::move(applicability))
     , m_work(work ? *work : SettingWorkEntity::blank())
     , m_holders(std::move(holders))
-    , m_provider(provider)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -214,13 +207,7 @@ void SettingsWorkGroupScreen::openPicker()
     Navigator* nav = navigator();
     if (!nav || !m_connected)
         return;
-    // Without a provider of its own the form uses its scope's database.
-    AppScope* scope = AppScope::of(this);
-    DatabaseProvider* database = m_provider ? m_provider : scope ? &scope->container().database() : nullptr;
-    if (!database)
-        return;
-    DatabaseProvider& provider = *database;
-    nav->push(new WorkGroupDialog(m_applicability, m_type->currentIndex(), m_work, m_holders, provider));
+    nav->push(new WorkGroupDialog(m_applicability, m_type->currentIndex(), m_work, m_holders));
 }
 
 void SettingsWorkGroupScreen::save()
@@ -249,7 +236,7 @@ void SettingsWorkGroupScreen::save()
 }
 
 WorkGroupDialog::WorkGroupDialog(SettingApplicabilityEntity applicability, qint64 type, SettingWorkEntity group,
-    WorksCatalogueHolders holders, DatabaseProvider& provider, QWidget* parent)
+    WorksCatalogueHolders holders, QWidget* parent)
     : Page(parent)
     , m_applicability(std::move(applicability))
     , m_type(type)
@@ -266,12 +253,13 @@ WorkGroupDialog::WorkGroupDialog(SettingApplicabilityEntity applicability, qint6
     card->setStyleSheet(
         QStringLiteral("#pickerCard { background: %1; border-radius: 4px; }").arg(currentTheme(this).card.name()));
     auto* cardLayout = new QVBoxLayout(card);
-    auto service = std::make_shared<SettingWorkService>(provider);
+    // The holder is kept alive by each search, whatever happens to the dialog meanwhile.
+    std::shared_ptr<SettingWorkBloc> works = m_holders.works;
     const QString section = m_applicability.uuid.value_or(QString());
     const qint64 workType = m_type;
     m_field = new TypeAheadField(
-        [service, section, workType](QString text) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
-            return suggestWorks(service, section, workType, std::move(text));
+        [works, section, workType](QString text) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
+            return suggestWorks(works, section, workType, std::move(text));
         },
         card);
     cardLayout->addWidget(m_field);

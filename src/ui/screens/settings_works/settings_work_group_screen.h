@@ -9,7 +9,6 @@
 #include <optional>
 
 class AppBar;
-class DatabaseProvider;
 class LoaderWidget;
 class QComboBox;
 class QLabel;
@@ -25,7 +24,7 @@ class SettingsWorkGroupScreen : public Page {
     Q_OBJECT
 public:
     SettingsWorkGroupScreen(SettingApplicabilityEntity applicability, std::optional<SettingWorkEntity> work,
-        WorksCatalogueHolders holders = {}, DatabaseProvider* provider = nullptr, QWidget* parent = nullptr);
+        WorksCatalogueHolders holders = {}, QWidget* parent = nullptr);
     ~SettingsWorkGroupScreen() override;
 
     void retranslate() override;
@@ -54,7 +53,6 @@ private:
     SettingApplicabilityEntity m_applicability;
     SettingWorkEntity m_work;
     WorksCatalogueHolders m_holders;
-    DatabaseProvider* m_provider;
     bool m_connected = false;
     bool m_loading = true;
     std::optional<QList<SettingWorkGroupEntity>> m_members;
@@ -83,7 +81,7 @@ class WorkGroupDialog : public Page {
     Q_OBJECT
 public:
     WorkGroupDialog(SettingApplicabilityEntity applicability, qint64 type, SettingWorkEntity group,
-        WorksCatalogueHolders holders, DatabaseProvider& provider, QWidget* parent = nullptr);
+        WorksCatalogueHolders holders, QWidget* parent = nullptr);
     ~WorkGroupDialog() override;
 
     void retranslate() override;

@@ -5,7 +5,6 @@
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
-#include "data/services/setting_material_service.h"
 #include "domain/internet_storage/catalog_search_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
@@ -54,13 +53,12 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> asSuggestions(QPointer<WorkMateri
 } // namespace
 
 WorkMaterialDialog::WorkMaterialDialog(SettingWorkEntity work, std::shared_ptr<SettingWorkMaterialEntity> norm,
-    WorkMaterialDialogType type, CatalogueScreenHolders holders, DatabaseProvider& provider, QWidget* parent)
+    WorkMaterialDialogType type, CatalogueScreenHolders holders, QWidget* parent)
     : Page(parent)
     , m_work(std::move(work))
     , m_norm(std::move(norm))
     , m_type(m_norm ? type : WorkMaterialDialogType::add)
     , m_holders(std::move(holders))
-    , m_service(std::make_shared<SettingMaterialService>(provider))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -178,10 +176,12 @@ QCoro::Task<QList<QVariant>> WorkMaterialDialog::suggestions(QString text)
         co_return rows;
     }
     QPointer<WorkMaterialDialog> self(this);
-    std::shared_ptr<SettingMaterialService> service = m_service;
+    // The holder is kept alive by this task, whatever happens to the dialog meanwhile.
+    std::shared_ptr<SettingMaterialEditBloc> edit = m_holders.materialEdit;
     QList<SettingMaterialEntity> found;
     try {
-        found = co_await service->search(text);
+        if (edit)
+            found = co_await edit->searchMaterials(text);
     } catch (const std::exception&) {
         found.clear();
     }

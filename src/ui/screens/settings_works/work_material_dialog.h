@@ -11,11 +11,9 @@
 #include <optional>
 
 class AppBar;
-class DatabaseProvider;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SettingMaterialService;
 class TypeAheadField;
 
 enum class WorkMaterialDialogType { add = 0, edit = 1 };
@@ -28,8 +26,7 @@ class WorkMaterialDialog : public Page {
     Q_OBJECT
 public:
     WorkMaterialDialog(SettingWorkEntity work, std::shared_ptr<SettingWorkMaterialEntity> norm,
-        WorkMaterialDialogType type, CatalogueScreenHolders holders, DatabaseProvider& provider,
-        QWidget* parent = nullptr);
+        WorkMaterialDialogType type, CatalogueScreenHolders holders, QWidget* parent = nullptr);
     ~WorkMaterialDialog() override;
 
     void retranslate() override;
@@ -65,7 +62,6 @@ private:
     std::shared_ptr<SettingWorkMaterialEntity> m_norm;
     WorkMaterialDialogType m_type;
     CatalogueScreenHolders m_holders;
-    std::shared_ptr<SettingMaterialService> m_service;
     std::optional<SettingMaterialEntity> m_chosen;
     std::optional<BaseStoreResultEntity> m_store;
     bool m_started = false;
