@@ -7,6 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-webengine-dev qt6-httpserver-dev
   qt6-translations-l10n qt6-l10n-tools
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qcoro-qt6-dev
   libsqlite3-dev sqlite3
   nlohmann-json3-dev

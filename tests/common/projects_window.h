@@ -8,10 +8,10 @@
 #include "bloc/project/project_bloc.h"
 #include "bloc/project_rooms/project_rooms_bloc.h"
 #include "bloc/projects/projects_bloc.h"
-#include "state_holder/state_holder.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
+#include "state_holder/state_holder.h"
 
 #include <QTest>
 

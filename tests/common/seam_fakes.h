@@ -104,16 +104,6 @@ struct FakeUrlLauncher : UrlLauncher {
     }
 };
 
-// Answers with the path the test set (none: cancelled).
-struct FakeImagePicker : ImagePicker {
-    std::optional<QString> answer;
-    QCoro::Task<std::optional<QString>> pickImage() override
-    {
-        std::optional<QString> copy = answer;
-        co_return copy;
-    }
-};
-
 // Answers the country code the test set; an empty code fails.
 struct FakeCountryService : CountryService {
     QString code;
@@ -187,6 +177,27 @@ struct FakeOpenFileDialog : OpenFileDialog {
             queued.pop_front();
         }
         co_return chosen;
+    }
+};
+
+// Answers a picked file with `answer` and a camera shot with `photo` (nothing:
+// cancelled); a camera only when `camera` is set. Counts the shots asked for.
+struct FakeImagePicker : ImagePicker {
+    std::optional<QString> answer;
+    bool camera = false;
+    std::optional<QString> photo;
+    int shots = 0;
+    QCoro::Task<std::optional<QString>> pickImage() override
+    {
+        std::optional<QString> copy = answer; // not the member itself (g++ 12)
+        co_return copy;
+    }
+    bool hasCamera() const override { return camera; }
+    QCoro::Task<std::optional<QString>> takePhoto() override
+    {
+        ++shots;
+        std::optional<QString> copy = photo;
+        co_return copy;
     }
 };
 

@@ -141,6 +141,8 @@ TEST_F(EstimateDialogsTest, TheDatePickerIsRussianWithinItsRangeAndWritesThePick
     EXPECT_EQ(calendar->minimumDate(), QDate(2000, 1, 1));
     EXPECT_EQ(calendar->maximumDate(), QDate(2040, 1, 1));
     EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
+    // Nothing picked yet: the calendar opens on the container's pinned today.
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 9));
     calendar->setSelectedDate(QDate(2026, 2, 3));
     qobject_cast<QDialog*>(calendar->parentWidget())->accept();
     EXPECT_EQ(send->contractDateField()->text(), QStringLiteral("03.02.2026"));

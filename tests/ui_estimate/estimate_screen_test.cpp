@@ -87,8 +87,8 @@ TEST_F(EstimateScreenTest, RoomViewShowsLinesAndTheThreeTotalsAfterTheModifiers)
     const auto loc = currentAppLocalizations(page);
     EXPECT_EQ(page->worksTotalLabel(), loc->works_total_percent(10));
     EXPECT_EQ(page->overallTotalLabel(), loc->general_total_percent());
-    EXPECT_EQ(
-        page->headerSubtitle(), loc->from_short() + QLatin1Char(' ') + QDate::currentDate().toString(u"dd.MM.yyyy"));
+    // No contract date: the header shows the container's pinned today (2024-03-09).
+    EXPECT_EQ(page->headerSubtitle(), loc->from_short() + QStringLiteral(" 09.03.2024"));
     EXPECT_EQ(page->project()->materialSum, 2100.0);
     EXPECT_EQ(page->mainMenuValues(),
         QStringList({QStringLiteral("estimate_exec"), QStringLiteral("report"), QStringLiteral("account"),

@@ -175,6 +175,21 @@ TEST_F(ProjectDetailTest, APickedPhotoIsCheckedAndStoredUnderANameOfItsOwn)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll().size(), databaseBytes.size());
     }
+
+    // A camera shot takes the same way: a copy under a new name; the shot stays.
+    const QString shot = QDir(elsewhere.path()).filePath(QStringLiteral("photo-a1b2c3.jpg"));
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(shot, "JPEG"));
+    w.picker->photo = shot;
+    TestAwait::await(page->selectPhoto(true));
+    EXPECT_EQ(w.picker->shots, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(id)->photo != photo; }, 5000));
+    const QString fromCamera = stored(id)->photo;
+    EXPECT_EQ(QFileInfo(fromCamera).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(fromCamera).fileName().startsWith(QStringLiteral("uuid-Photo - ")));
+    EXPECT_TRUE(fromCamera.endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(QFile::exists(photo));
+    EXPECT_TRUE(QFile::exists(shot));
 }
 
 } // namespace

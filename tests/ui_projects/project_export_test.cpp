@@ -56,10 +56,6 @@ struct FakeExporter : LumoraProExporter {
     }
 };
 
-// A picker whose camera the test switches on.
-struct CameraPicker : FakeImagePicker {
-    bool camera = false;
-    bool hasCamera() const override { return camera; }
 };
 
 class ProjectExportTest : public ::testing::Test {
@@ -198,12 +194,10 @@ TEST_F(ProjectExportTest, APressWhileExportingStartsNothing)
 
 TEST_F(ProjectExportTest, ThePhotoChoiceOffersTheCameraOnlyWhereThereIsOne)
 {
-    auto picker = std::make_shared<CameraPicker>();
-    w.container->locator().registerInstance<ImagePicker>(picker);
     ProjectDetailScreen* page = open(false);
     for (bool camera : {false, true}) {
         SCOPED_TRACE(camera);
-        picker->camera = camera;
+        w.picker->camera = camera;
         page->showPhotoChoice();
         QWidget* choice = nullptr;
         for (QWidget* bar : page->window()->findChildren<QWidget*>(QStringLiteral("photoChoice")))

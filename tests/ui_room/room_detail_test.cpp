@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -77,10 +79,22 @@ TEST_F(RoomDetailTest, APickedPhotoIsCopiedUnderANewNameEachTime)
     QTemporaryDir gallery;
     ProjectRoomDetailScreen* page = open(project, room);
 
+    // The choice offers the camera only where the picker has one.
+    QMenu* choice = page->cameraButton()->menu();
+    for (bool camera : {false, true}) {
+        w.picker->camera = camera;
+        Q_EMIT choice->aboutToShow();
+        EXPECT_EQ(choice->actions().at(1)->isVisible(), camera);
+    }
+
+    // A file from the gallery, then a camera shot: each copied the same way.
     QStringList stored;
-    for (Qt::GlobalColor colour : {Qt::green, Qt::blue}) {
-        w.picker->answer = picture(gallery.path(), QStringLiteral("IMG_0001.jpg"), colour);
-        ASSERT_TRUE(TestAwait::await(page->onPhotoSelect(true)));
+    for (bool fromGallery : {true, false}) {
+        SCOPED_TRACE(fromGallery);
+        const QString picked
+            = picture(gallery.path(), QStringLiteral("IMG_0001.jpg"), fromGallery ? Qt::green : Qt::blue);
+        (fromGallery ? w.picker->answer : w.picker->photo) = picked;
+        ASSERT_TRUE(TestAwait::await(page->onPhotoSelect(fromGallery)));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const auto r = TestAwait::await(RoomRepository(*w.provider).getRoom(room));
@@ -98,6 +112,7 @@ TEST_F(RoomDetailTest, APickedPhotoIsCopiedUnderANewNameEachTime)
         stored << photo;
     }
     EXPECT_NE(stored[0], stored[1]);
+    EXPECT_EQ(w.picker->shots, 1);
     for (const QString& photo : stored)
         EXPECT_TRUE(QFile::exists(photo));
     QFile f(other);
@@ -109,7 +124,9 @@ TEST_F(RoomDetailTest, APickedPhotoIsCopiedUnderANewNameEachTime)
 
     // Cancelled: nothing changes.
     w.picker->answer.reset();
+    w.picker->photo.reset();
     EXPECT_FALSE(TestAwait::await(page->onPhotoSelect(true)));
+    EXPECT_FALSE(TestAwait::await(page->onPhotoSelect(false)));
 }
 
 TEST_F(RoomDetailTest, APhotoPickedBeforeTheRoomIsThereIsIgnored)

@@ -9,6 +9,8 @@ public:
     virtual QDateTime now() const = 0;
     // The local hour, 0 to 23.
     int currentHour() const { return now().time().hour(); }
+    // Today's date: what a new document or a date field starts from.
+    QDate today() const { return now().date(); }
 };
 
 class SystemClock : public Clock {

@@ -6,6 +6,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
+#include "ui/widgets/problem_view.h"
 
 #include <QLabel>
 #include <QPdfDocument>
@@ -34,36 +35,16 @@ DocumentViewerPage::DocumentViewerPage(QWidget* parent)
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_stack->addWidget(m_view);
 
-    m_errorView = new QWidget(m_stack);
-    auto* error = new QVBoxLayout(m_errorView);
-    error->setContentsMargins(24, 24, 24, 24);
-    error->addStretch();
-    auto* icon = new QLabel(QStringLiteral("⚠"), m_errorView);
-    QFont iconFont = icon->font();
-    iconFont.setPixelSize(48);
-    icon->setFont(iconFont);
-    icon->setFixedHeight(56);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).primary.name(QColor::HexArgb)));
-    error->addWidget(icon);
-    m_errorTitle = new QLabel(m_errorView);
-    QFont titleFont = m_errorTitle->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    m_errorTitle->setFont(titleFont);
-    m_errorTitle->setAlignment(Qt::AlignCenter);
-    error->addWidget(m_errorTitle);
-    m_errorText = new QLabel(m_errorView);
+    auto* problem = new ProblemView(m_stack);
+    m_errorView = problem;
+    m_errorTitle = problem->title();
+    m_errorText = problem->text();
     m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    error->addWidget(m_errorText);
     m_back = new QPushButton(m_errorView);
     m_back->setObjectName(QStringLiteral("back"));
     connect(m_back, &QPushButton::clicked, this, &DocumentViewerPage::closeViewer);
-    error->addWidget(m_back, 0, Qt::AlignCenter);
-    error->addStretch();
+    problem->addWidget(m_back, Qt::AlignCenter);
     m_stack->addWidget(m_errorView);
     layout->addWidget(m_stack, 1);
 }

@@ -7,10 +7,11 @@
 #include "bloc/project/project_bloc.h"
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
-#include "ground/rounding.h"
 #include "core/helpers/unit_abbreviation.h"
 #include "core/services/analytics_service.h"
+#include "core/services/clock.h"
 #include "core/services/project_totals.h"
+#include "ground/rounding.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -183,10 +184,17 @@ void ProjectEstimateScreen::render()
     auto* subtitle = textLabel(card, 14);
     subtitle->setObjectName(QStringLiteral("estimateSubtitle"));
     subtitle->setProperty("textRole", QStringLiteral("secondary"));
+    // Without a contract date the estimate is dated with the program's today.
     const std::optional<QString>& date = m_project->contractDate;
-    subtitle->setText(loc->from_short() + QLatin1Char(' ')
-        + (present(date) && *date != QLatin1String("0") ? *date
-                                                        : QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    QString shownDate;
+    if (present(date) && *date != QLatin1String("0")) {
+        shownDate = *date;
+    } else {
+        AppScope* scope = AppScope::of(this);
+        const QDate today = scope ? scope->container().clock().today() : QDate::currentDate();
+        shownDate = today.toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    subtitle->setText(loc->from_short() + QLatin1Char(' ') + shownDate);
     header->addWidget(title);
     header->addWidget(subtitle);
     m_column->addWidget(card);

@@ -3,6 +3,7 @@
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/project/project_bloc.h"
 #include "core/helpers/typed_number.h"
+#include "core/services/clock.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
@@ -260,7 +261,10 @@ QCoro::Task<> EstimateSend::openDatePicker()
     QPointer<EstimateSend> self(this);
     // The app's theme in night mode (by hand or automatic), a light one otherwise.
     bool night = false;
+    // The calendar opens on the last picked date, else on the program's today.
+    QDate today = QDate::currentDate();
     if (AppScope* scope = AppScope::of(this)) {
+        today = scope->container().clock().today();
         std::shared_ptr<PreferenceStorage> storage = scope->container().get<PreferenceStorage>();
         const NightThemeEntity stored = co_await storage->getNightTheme();
         night = stored.isNight.value_or(false) || stored.isAutoNight.value_or(false);
@@ -279,7 +283,7 @@ QCoro::Task<> EstimateSend::openDatePicker()
     calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setDateRange(QDate(2000, 1, 1), QDate(2040, 1, 1));
-    calendar->setSelectedDate(m_lastPicked.value_or(QDate::currentDate()));
+    calendar->setSelectedDate(m_lastPicked.value_or(today));
     column->addWidget(calendar);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     const auto loc = l10n();

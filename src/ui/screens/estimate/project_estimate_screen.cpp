@@ -10,6 +10,7 @@
 #include "core/helpers/generators/estimate/estimate_generator.h"
 #include "core/helpers/unit_abbreviation.h"
 #include "core/services/analytics_service.h"
+#include "core/services/clock.h"
 #include "domain/entities/work_price.h"
 #include "ground/rounding.h"
 #include "injection/app_container.h"

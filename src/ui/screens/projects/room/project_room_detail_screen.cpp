@@ -153,6 +153,13 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
     QAction* gallery = choice->addAction(QString());
     gallery->setObjectName(QStringLiteral("chooseFromGallery"));
     connect(gallery, &QAction::triggered, this, [this] { onPhotoSelect(true); });
+    QAction* camera = choice->addAction(QString());
+    camera->setObjectName(QStringLiteral("room_photo_camera"));
+    connect(camera, &QAction::triggered, this, [this] { onPhotoSelect(false); });
+    connect(choice, &QMenu::aboutToShow, this, [this, camera] {
+        AppScope* scope = AppScope::of(this);
+        camera->setVisible(scope && scope->container().get<ImagePicker>()->hasCamera());
+    });
     m_camera->setMenu(choice);
 
     m_loader = new LoaderWidget({}, content);
@@ -226,6 +233,7 @@ void ProjectRoomDetailScreen::retranslate()
 {
     const auto loc = l10n();
     m_camera->menu()->actions().first()->setText(QStringLiteral("🖼  ") + loc->chooseFromGallery());
+    m_camera->menu()->actions().at(1)->setText(QStringLiteral("📷  ") + loc->room_photo_camera());
     m_body->findChild<QLabel*>(QStringLiteral("label_workSum"))->setText(loc->works_types_label());
     m_body->findChild<QLabel*>(QStringLiteral("label_materialSum"))->setText(loc->materials_label());
     m_body->findChild<QLabel*>(QStringLiteral("label_total"))->setText(loc->total());
@@ -358,13 +366,14 @@ QString ProjectRoomDetailScreen::copyName(const QString& pickedPath)
 
 QCoro::Task<bool> ProjectRoomDetailScreen::onPhotoSelect(bool fromGallery)
 {
-    Q_UNUSED(fromGallery); // the picker offers the gallery only
     QPointer<ProjectRoomDetailScreen> self(this);
     AppScope* scope = AppScope::of(this);
     if (!scope)
         co_return false;
     std::shared_ptr<ImagePicker> picker = scope->container().get<ImagePicker>();
-    const std::optional<QString> picked = co_await picker->pickImage();
+    // A photo from the camera comes as a file too and is copied the same way.
+    auto picking = fromGallery ? picker->pickImage() : picker->takePhoto();
+    const std::optional<QString> picked = co_await std::move(picking);
     // Without a loaded room there is nothing to attach the photo to.
     if (!self || !picked || !m_room)
         co_return false;
