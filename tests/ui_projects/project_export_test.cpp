@@ -56,8 +56,6 @@ struct FakeExporter : LumoraProExporter {
     }
 };
 
-};
-
 class ProjectExportTest : public ::testing::Test {
 protected:
     ProjectExportTest()
