@@ -2,11 +2,23 @@
 # Builds the test programs with AddressSanitizer and UndefinedBehaviorSanitizer (the
 # README's build, in build-asan/ or $TARVIK_ASAN_BUILD_DIR) and runs them; exits
 # non-zero on any failure, undefined behaviour or leak.
+#
+#   scripts/test-sanitizers.sh           every test program
+#   scripts/test-sanitizers.sh --core    only those without screens (the CI's step:
+#                                        the whole set doubles a cold two-core run)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+scope=all
+case "${1:-}" in
+  "") ;;
+  --core) scope=core ;;
+  *) echo "usage: $0 [--core]" >&2; exit 2 ;;
+esac
 "$root/scripts/install-deps.sh"
 build="${TARVIK_ASAN_BUILD_DIR:-$root/build-asan}"
-TARVIK_BUILD_DIR="$build" TARVIK_BUILD_TYPE=Debug "$root/scripts/build.sh" \
+target=()
+[[ $scope == core ]] && target=(tarvik_core_tests)
+TARVIK_BUILD_DIR="$build" TARVIK_BUILD_TYPE=Debug TARVIK_BUILD_TARGET="${target[*]:-}" "$root/scripts/build.sh" \
   -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_BENCH=OFF -DTARVIK_WARNINGS_AS_ERRORS=ON
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -15,4 +27,6 @@ export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/lsan.supp:print_suppre
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
+exclude=()
+[[ $scope == core ]] && exclude=(-E '^test_ui_')
+ctest --output-on-failure --no-tests=error --parallel "$(nproc)" "${exclude[@]}"

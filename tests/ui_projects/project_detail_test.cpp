@@ -106,6 +106,30 @@ TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
         [&] { return w.sync->described.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
 }
 
+// A room copy that fails says so; the list shown stays the stored one.
+TEST_F(ProjectDetailTest, AFailedRoomCopyShowsItsErrorAndKeepsTheList)
+{
+    const qint64 id = w.addProject(QStringLiteral("Flat"));
+    RoomEntity room;
+    room.id = w.addRoom(id, QStringLiteral("Kitchen"), 10.5);
+    expectedRooms = 1;
+    ProjectDetailScreen* page = open(id);
+    TestDatabase::exec(*w.provider, QStringLiteral("ALTER TABLE Room RENAME TO RoomGone"));
+    page->chooseRoomAction(room, QStringLiteral("copy"));
+    QString shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel* label : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+                shown += label->text();
+            return shown.contains(QStringLiteral("Room"));
+        },
+        5000))
+        << shown.toStdString();
+    EXPECT_EQ(page->rooms().size(), 1);
+    EXPECT_EQ(page->roomCards().size(), 1);
+    EXPECT_FALSE(page->isLoading());
+}
+
 TEST_F(ProjectDetailTest, AddressLineAndStatusColoursOfThePage)
 {
     const auto loc = currentAppLocalizations(nullptr);

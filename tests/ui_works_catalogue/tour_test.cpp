@@ -23,18 +23,28 @@ TEST(CatalogueTourOffer, ShownUntilSkippedAndNeverWithoutTargets)
     };
 
     // No targets this visit: nothing, and the flag stays unset.
-    TestAwait::await(
-        CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, [] { return QList<TourTarget> {}; }));
+    bool asked = false;
+    TestAwait::await(CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, [&asked] {
+        asked = true;
+        return QList<TourTarget> {};
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
     EXPECT_FALSE(page.findChild<TourOverlay*>());
 
     TestAwait::await(CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, targets));
-    TourOverlay* tour = page.findChild<TourOverlay*>();
-    ASSERT_TRUE(tour);
+    TourOverlay* tour = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tour = page.findChild<TourOverlay*>();
+            return tour && tour->isVisible();
+        },
+        5000));
     tour->skipButton()->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return TestAwait::await(storage->get(PreferenceKeys::tutorialWorksShown)).value_or(false); }, 5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    // Once skipped it is not offered again: nothing is even scheduled.
     TestAwait::await(CatalogueTour::offer(&page, storage, PreferenceKeys::tutorialWorksShown, targets));
     EXPECT_FALSE(page.findChild<TourOverlay*>());
 }

@@ -121,6 +121,12 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
                 currentTheme(this).raisedButtonText.name(QColor::HexArgb)));
     connect(m_roomAdd, &QPushButton::clicked, this, &ProjectDetailScreen::addRoom);
     col->addWidget(m_roomAdd);
+    m_roomsErrorText = label(body, 14);
+    m_roomsErrorText->setObjectName(QStringLiteral("roomsErrorText"));
+    m_roomsErrorText->setWordWrap(true);
+    m_roomsErrorText->setAlignment(Qt::AlignCenter);
+    m_roomsErrorText->hide();
+    col->addWidget(m_roomsErrorText);
     m_estimate = outlined(body, QStringLiteral("estimate"));
     connect(m_estimate, &QPushButton::clicked, this, &ProjectDetailScreen::openEstimateChoice);
     col->addWidget(m_estimate);
@@ -356,10 +362,24 @@ void ProjectDetailScreen::onRooms()
         m_rooms = list->rooms;
         m_hasRooms = !m_rooms.isEmpty();
         m_roomsChanged = true;
+        m_roomsRead = true;
+        m_roomsError.reset();
         render();
     } else if (std::holds_alternative<ProjectRoomDeletedState>(state)) {
         if (rooms->projectId() == m_projectId)
             scope->holder<ProjectBloc>()->add(ProjectRecalculateEvent {m_projectId});
+    } else if (const auto* error = std::get_if<ProjectRoomsErrorState>(&state)) {
+        if (rooms->projectId() != m_projectId)
+            return;
+        if (m_roomsRead) {
+            // A copy or a delete failed: the list shown is still the stored one.
+            SnackBar::show(this, error->message, 4000);
+            return;
+        }
+        // Without its rooms the page would look like an empty project and invite
+        // adding rooms: say that they could not be read instead.
+        m_roomsError = error->message;
+        render();
     }
 }
 
@@ -381,7 +401,10 @@ void ProjectDetailScreen::render()
             contacts << *s;
     m_contacts->setText(contacts.join(QLatin1Char('\n')));
     m_contacts->setVisible(!contacts.isEmpty());
-    m_roomAdd->setVisible(!m_hasRooms);
+    m_roomAdd->setVisible(!m_hasRooms && !m_roomsError);
+    m_roomsErrorText->setVisible(m_roomsError.has_value());
+    if (m_roomsError)
+        m_roomsErrorText->setText(loc->list_read_failed() + QStringLiteral("\n\n") + *m_roomsError);
     m_estimate->setVisible(m_hasRooms);
     m_contract->setVisible(m_hasRooms);
     m_finances->setVisible(m_hasRooms);

@@ -89,10 +89,13 @@ private:
     bool m_exporting = false;
     bool m_started = false;
     bool m_roomsChanged = false; // the room cards need building
+    bool m_roomsRead = false; // a list of this project's rooms arrived
+    std::optional<QString> m_roomsError; // why the rooms could not be read
     AppBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;
     LoaderWidget* m_loader = nullptr;
     QLabel* m_photo = nullptr;
+    QLabel* m_roomsErrorText = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_address = nullptr;
     QLabel* m_contacts = nullptr;

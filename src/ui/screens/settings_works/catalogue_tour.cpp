@@ -10,18 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <QCoroTimer>
-
-namespace {
-QCoro::Task<> waitMs(int ms)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(ms);
-    co_await timer;
-}
-} // namespace
-
 std::shared_ptr<PreferenceStorage> CatalogueTour::storageOf(const Page* page)
 {
     if (AppScope* scope = AppScope::of(page))
@@ -42,22 +30,24 @@ QCoro::Task<> CatalogueTour::offer(Page* page, std::shared_ptr<PreferenceStorage
         devLog(QStringLiteral("CatalogueTour"), QStringLiteral("tour flag unreadable: ") + QString::fromUtf8(e.what()));
         co_return;
     }
-    if (!self || shown.value_or(false))
+    if (shown.value_or(false) || !self)
         co_return;
+    // The pauses are timers owned by the page and then by the overlay, not suspended
+    // coroutines: a page closed meanwhile takes its pending step with it.
     const int wait = AppScope::timingsOf(self).catalogueTourDelayMs;
-    co_await waitMs(wait);
-    if (!self || !self->isVisible())
-        co_return;
-    QList<TourTarget> list = targets();
-    if (list.isEmpty())
-        co_return;
-    QPointer<TourOverlay> tour = new TourOverlay(std::move(list), self->l10n()->cancel(), self->window());
-    tour->rememberIn(storage, flag);
-    co_await waitMs(wait);
-    if (!self || !self->isVisible() || !tour) {
-        if (tour)
-            tour->deleteLater();
-        co_return;
-    }
-    tour->start();
+    QTimer::singleShot(wait, page, [page, wait, storage, flag, targets = std::move(targets)] {
+        if (!page->isVisible())
+            return;
+        QList<TourTarget> list = targets();
+        if (list.isEmpty())
+            return;
+        auto* tour = new TourOverlay(std::move(list), page->l10n()->cancel(), page->window());
+        tour->rememberIn(storage, flag);
+        QTimer::singleShot(wait, tour, [page = QPointer<Page>(page), tour] {
+            if (page && page->isVisible())
+                tour->start();
+            else
+                tour->deleteLater();
+        });
+    });
 }

@@ -16,7 +16,8 @@ class PreferenceStorage;
 // Offers a page's guided tour once its flag is not set: after a pause the targets
 // are taken (none: no tour this visit), the overlay is built, and after a second
 // pause shown. Finishing or skipping it sets the flag. Without a storage nothing
-// happens.
+// happens. The task ends once the flag is read; the pauses run on timers owned by
+// the page, so a page closed meanwhile leaves nothing waiting.
 namespace CatalogueTour {
 QCoro::Task<> offer(Page* page, std::shared_ptr<PreferenceStorage> storage, PreferenceKey<bool> flag,
     std::function<QList<TourTarget>()> targets);
