@@ -83,7 +83,7 @@ void WorkForm::addList(bool addButtonFirst)
         m_formLayout->addWidget(m_addButton);
     }
     m_formLayout->addStretch();
-    QScrollArea* scroll = makeScrollArea(m_body);
+    auto* scroll = makeScrollArea(m_body);
     scroll->setWidget(m_form);
     m_body->addWidget(scroll);
 }
