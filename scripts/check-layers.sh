@@ -101,10 +101,23 @@ rule_sql_in_storage_only() {
 rule_no_colour_literals_in_screens() {
   cxx_grep '#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?\b|"#[0-9a-fA-F]{3}\b|QColor\([[:space:]]*[0-9]|QColor\([[:space:]]*(QStringLiteral\()?"|Qt::(white|black|red|darkRed|green|darkGreen|blue|darkBlue|gray|darkGray|lightGray|yellow|cyan|magenta)\b|rgba?\(' \
     src/ui/screens | code_only
+  # Nor a colour by number or by name: QColor::fromRgb(…), 0xAARRGGBB, "color: grey".
+  cxx_grep 'QColor::fromRgba?\(|\b0x[fF]{2}[0-9a-fA-F]{6}\b|(color|background|border)[^;"]*:[^;"]*\b(white|black|grey|gray|red|green|blue|yellow|orange)\b' \
+    src/ui/screens | code_only
 }
 
-# The rules that run. A rule joins this list once the tree keeps it; the colour
-# rule joins when its move has landed.
+# Screens build their scrolling parts with the kit (ui/widgets/scroll_column.h, the
+# page frame, the list page), never a scroll area of their own.
+rule_no_scroll_areas_in_screens() {
+  cxx_grep '\bQScrollArea\b' src/ui/screens | code_only
+}
+
+# A test folder includes its own files and those of tests/common only.
+rule_test_folders_include_their_own() {
+  cxx_grep '#include "(\.\./|tests/)' tests | code_only
+}
+
+# The rules that run. A rule joins this list once the tree keeps it.
 rules=(
   rule_entities_include_no_storage
   rule_entities_include_only_ground
@@ -116,6 +129,9 @@ rules=(
   rule_no_instance_or_global_provider
   rule_no_static_timing_knobs
   rule_preference_names_in_storage_only
+  rule_no_colour_literals_in_screens
+  rule_no_scroll_areas_in_screens
+  rule_test_folders_include_their_own
 )
 
 failed=0

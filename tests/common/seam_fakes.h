@@ -1,32 +1,123 @@
 #pragma once
 
 #include "core/services/analytics_service.h"
+#include "core/services/country_service.h"
 #include "core/services/image_picker.h"
 #include "core/services/open_file_dialog.h"
+#include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
+#include "core/services/sync_engine.h"
+#include "core/services/url_launcher.h"
 #include "core/services/user_session.h"
 #include "domain/internet_storage/catalog_search_repository.h"
 
 #include <QStringList>
+#include <QUrl>
 
+#include <deque>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
-// Fakes of the container's seams that several screen tests share.
+// Fakes of the container's seams: the one home of each, shared by every test.
 
-// Keeps every analytics event text it is handed.
+// Keeps every analytics event text it is handed, and the key it was started with.
 struct RecordingSink : AnalyticsSink {
     QStringList events;
+    QString key;
+    void activate(const QString& apiKey) override { key = apiKey; }
     void reportEvent(const QString& eventText) override { events << eventText; }
 };
 
-// No signed-in user; counts the refreshes asked for.
-struct CountingUserSession : UserSession {
+// The account holder, answering what the test sets (no signed-in user unless it
+// sets one); counts the starts and refreshes asked for.
+struct FakeUserSession : UserSession {
+    std::optional<UserEntity> user;
+    bool restore = false;
+    int inits = 0;
     int refreshes = 0;
-    std::optional<UserEntity> currentUser() const override { return std::nullopt; }
-    bool restorePending() const override { return false; }
-    void init() override { }
+    std::optional<UserEntity> currentUser() const override { return user; }
+    bool restorePending() const override { return restore; }
+    void init() override { ++inits; }
     void refresh() override { ++refreshes; }
+    void announce(const QString& type = QStringLiteral("UserData"))
+    {
+        Q_EMIT stateChanged(UserSessionState {type, user});
+    }
+};
+
+// A sync engine that records every request (nothing once closed); the test sets
+// its state and ends requests. `readStored`, when set, is read at each request.
+struct RecordingSync : SyncEngine {
+    QList<SyncRequest> received;
+    QStringList requests; // the names, in order
+    QStringList described; // "<name> <key>=<value>,…"
+    QStringList storedAtRequest;
+    std::function<QString()> readStored;
+    QString state = QStringLiteral("SyncInitial");
+    bool closed = false;
+    void add(SyncRequest request) override
+    {
+        if (closed)
+            return;
+        QStringList values;
+        for (auto it = request.values.cbegin(); it != request.values.cend(); ++it)
+            values << it.key() + QLatin1Char('=') + it.value().toString();
+        described << (values.isEmpty() ? request.name
+                                       : request.name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
+        requests << request.name;
+        storedAtRequest << (readStored ? readStored() : QString());
+        received << std::move(request);
+    }
+    void setState(const QString& name)
+    {
+        state = name;
+        Q_EMIT stateChanged();
+    }
+    void finish(const QString& name) { Q_EMIT requestFinished(name); }
+    void clear()
+    {
+        received.clear();
+        requests.clear();
+        described.clear();
+        storedAtRequest.clear();
+    }
+    QString stateName() const override { return state; }
+    bool isClosed() const override { return closed; }
+    void close() override { closed = true; }
+};
+
+// Answers `openable` to every question and records what was asked and opened.
+struct FakeUrlLauncher : UrlLauncher {
+    bool openable = true;
+    QStringList asked;
+    QStringList opened;
+    bool canLaunch(const QUrl& url) override
+    {
+        asked << url.toString();
+        return openable;
+    }
+    bool launchExternally(const QUrl& url) override
+    {
+        opened << url.toString();
+        return true;
+    }
+};
+
+// Answers the country code the test set; an empty code fails.
+struct FakeCountryService : CountryService {
+    QString code;
+    explicit FakeCountryService(QString c = QStringLiteral("RU"))
+        : code(std::move(c))
+    {
+    }
+    QCoro::Task<QString> getCountryCode() override
+    {
+        if (code.isEmpty())
+            throw std::runtime_error("no locale");
+        QString copy = code;
+        co_return copy;
+    }
 };
 
 // Records every share; `failWith` makes the next shares throw.
@@ -48,15 +139,43 @@ struct FakeShareSheet : ShareSheet {
     }
 };
 
-// Answers every open dialog with `answer` (nothing: cancelled); keeps the titles asked.
+// Answers the queued answers first (nothing: cancelled), then `answer`; keeps the
+// titles and the suggested names asked with.
+struct FakeSaveDialog : SaveDialog {
+    std::optional<QString> answer;
+    std::deque<std::optional<QString>> queued;
+    QStringList titles;
+    QStringList names;
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName) override
+    {
+        titles << title;
+        names << suggestedName;
+        std::optional<QString> chosen = answer; // co_return of a member would move it out
+        if (!queued.empty()) {
+            chosen = queued.front();
+            queued.pop_front();
+        }
+        co_return chosen;
+    }
+};
+
+// Answers the queued paths first, then `answer` (nothing: cancelled); keeps the
+// titles and the suffixes asked for.
 struct FakeOpenFileDialog : OpenFileDialog {
     std::optional<QString> answer;
+    std::deque<QString> queued;
     QStringList asked;
-    QCoro::Task<std::optional<QString>> chooseOpenPath(QString title, QStringList suffixes) override
+    QList<QStringList> suffixes;
+    QCoro::Task<std::optional<QString>> chooseOpenPath(QString title, QStringList offered) override
     {
         asked << title;
+        suffixes << offered;
         // A copy: g++ 12 moves a member named in co_return, which would empty `answer`.
         std::optional<QString> chosen = answer;
+        if (!queued.empty()) {
+            chosen = queued.front();
+            queued.pop_front();
+        }
         co_return chosen;
     }
 };

@@ -1,5 +1,7 @@
 #include "test_environment.h"
 
+#include "seam_fakes.h"
+
 #include "core/services/analytics_service.h"
 #include "core/services/clock.h"
 #include "core/services/save_dialog.h"
@@ -44,12 +46,6 @@ void TestEnvironment::prepareFolders()
     qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toUtf8());
 }
 
-namespace {
-struct CancellingSaveDialog : SaveDialog {
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString) override { co_return std::nullopt; }
-};
-} // namespace
-
 PlatformServices TestEnvironment::fakeServices()
 {
     PlatformServices services;
@@ -62,7 +58,7 @@ PlatformServices TestEnvironment::fakeServices()
     services.preferences = std::make_shared<PreferenceStore>(freshFolder() + QStringLiteral("/preferences.ini"));
     services.credentials = std::make_shared<InMemoryCredentialStore>();
     services.analyticsSink = std::make_shared<HttpAnalyticsSink>(QString());
-    services.saveDialog = std::make_shared<CancellingSaveDialog>();
+    services.saveDialog = std::make_shared<FakeSaveDialog>();
     services.clock = std::make_shared<FixedClock>(QDateTime(QDate(2024, 3, 9), QTime(12, 0), Qt::UTC));
     return services;
 }

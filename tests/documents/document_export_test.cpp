@@ -1,6 +1,7 @@
 // File names, extensions and the write step every document export shares.
 
 #include "await_task.h"
+#include "seam_fakes.h"
 
 #include "core/documents/document_export.h"
 #include "core/helpers/document_file_name.h"
@@ -13,17 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct AnsweringDialog : SaveDialog {
-    std::optional<QString> answer;
-    QStringList proposed;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString suggestedName) override
-    {
-        proposed << suggestedName;
-        std::optional<QString> a = answer;
-        co_return a;
-    }
-};
 
 struct FixedWriter : DocumentWriter {
     QByteArray bytes;
@@ -85,7 +75,7 @@ TEST(DocumentFileName, ExtensionIsAppendedUnlessThePathEndsWithIt)
 TEST(DocumentExport, WritesCancelsAndKeepsTheOldFileOnFailure)
 {
     QTemporaryDir dir;
-    AnsweringDialog dialog;
+    FakeSaveDialog dialog;
     auto writer = std::make_shared<FixedWriter>();
     writer->bytes = "new content";
     DocumentExportRequest request;
@@ -96,7 +86,7 @@ TEST(DocumentExport, WritesCancelsAndKeepsTheOldFileOnFailure)
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(TestAwait::await(DocumentExport::run(dialog, request, writer)).kind,
             DocumentExportOutcome::Kind::Cancelled);
-    EXPECT_EQ(dialog.proposed.last(), QStringLiteral("Estimate 1-2.xlsx"));
+    EXPECT_EQ(dialog.names.last(), QStringLiteral("Estimate 1-2.xlsx"));
 
     const QString target = dir.filePath(QStringLiteral("old"));
     QFile old(target + QStringLiteral(".xlsx"));

@@ -26,20 +26,6 @@
 
 namespace {
 
-// Answers with the queued paths in turn (nothing: cancelled); keeps what it proposed.
-struct QueuedSaveDialog : SaveDialog {
-    QList<std::optional<QString>> answers;
-    QStringList proposed;
-    QStringList titles;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName) override
-    {
-        titles << title;
-        proposed << suggestedName;
-        std::optional<QString> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
-        co_return answer;
-    }
-};
-
 class EstimateExportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,7 +70,7 @@ protected:
         WorkEntity work(w);
         TestAwait::await(WorkRepository(*provider).insertWork(work));
 
-        dialog = std::make_shared<QueuedSaveDialog>();
+        dialog = std::make_shared<FakeSaveDialog>();
         share = std::make_shared<FakeShareSheet>();
         EstimateBloc::ExportServices services {dialog, share, preferences, dir.path(), std::make_shared<SystemClock>()};
         bloc = makeStateHolder<EstimateBloc>(*provider, services);
@@ -122,7 +108,7 @@ protected:
     std::unique_ptr<PreferenceStore> store;
     std::shared_ptr<PreferenceStorageImpl> preferences;
     std::unique_ptr<DatabaseProvider> provider;
-    std::shared_ptr<QueuedSaveDialog> dialog;
+    std::shared_ptr<FakeSaveDialog> dialog;
     std::shared_ptr<FakeShareSheet> share;
     std::shared_ptr<EstimateBloc> bloc;
     ProjectEntity project;
@@ -139,7 +125,7 @@ TEST_F(EstimateExportTest, NamesCancelsAndUnknownFormats)
     ASSERT_EQ(states.size(), 2);
     EXPECT_TRUE(std::holds_alternative<EstimateGenerationCancelledState>(states[0]));
     EXPECT_TRUE(std::holds_alternative<EstimateGenerationCancelledState>(states[1]));
-    EXPECT_EQ(dialog->proposed.join(QLatin1Char('|')).toStdString(),
+    EXPECT_EQ(dialog->names.join(QLatin1Char('|')).toStdString(),
         "Смета ул. Ленина 1-2 д. 5 кв. 7.pdf|Смета ул. Ленина 1-2 д. 5 кв. 7 _исполнитель.xlsx");
     EXPECT_EQ(dialog->titles.first(), QStringLiteral("Select a location to save the file:"));
     EXPECT_TRUE(share->calls.empty());
@@ -151,7 +137,7 @@ TEST_F(EstimateExportTest, WritesSharesAndLeavesTheHeldEstimateAlone)
     for (const QString& format : {QStringLiteral("pdf"), QStringLiteral("excel")}) {
         states.clear();
         const QString target = dir.filePath(QStringLiteral("estimate-") + format);
-        dialog->answers << target;
+        dialog->queued.push_back(target);
         send(generate(format));
         ASSERT_EQ(states.size(), 1) << errorText().toStdString();
         const auto* generated = std::get_if<EstimateGeneratedState>(&states[0]);
@@ -177,7 +163,7 @@ TEST_F(EstimateExportTest, FailuresEndInAnErrorState)
     // A share sheet that fails after the file is written: the file is reported
     // saved, and the failed hand-on is a notice of its own, not an error.
     share->failWith = QStringLiteral("no share target");
-    dialog->answers << dir.filePath(QStringLiteral("a"));
+    dialog->queued.push_back(dir.filePath(QStringLiteral("a")));
     send(generate(QStringLiteral("pdf")));
     ASSERT_EQ(states.size(), 2);
     EXPECT_TRUE(std::holds_alternative<EstimateGeneratedState>(states[0]));
@@ -189,7 +175,7 @@ TEST_F(EstimateExportTest, FailuresEndInAnErrorState)
 
     // A folder that cannot be written.
     states.clear();
-    dialog->answers << dir.filePath(QStringLiteral("missing/b"));
+    dialog->queued.push_back(dir.filePath(QStringLiteral("missing/b")));
     send(generate(QStringLiteral("excel")));
     ASSERT_EQ(states.size(), 1);
     EXPECT_TRUE(errorText().startsWith(QStringLiteral("Cannot write"))) << errorText().toStdString();
@@ -197,7 +183,7 @@ TEST_F(EstimateExportTest, FailuresEndInAnErrorState)
     // No signed-in user.
     states.clear();
     TestAwait::await(preferences->setUser(std::nullopt));
-    dialog->answers << dir.filePath(QStringLiteral("c"));
+    dialog->queued.push_back(dir.filePath(QStringLiteral("c")));
     send(generate(QStringLiteral("excel")));
     ASSERT_EQ(states.size(), 1);
     EXPECT_EQ(errorText(), QStringLiteral("No signed-in user: sign in to export the estimate"));

@@ -1,5 +1,6 @@
 #include "core/services/analytics_service.h"
 
+#include "seam_fakes.h"
 #include "test_environment.h"
 
 #include <QHttpServer>
@@ -13,13 +14,6 @@
 #include <functional>
 
 namespace {
-struct RecordingSink : AnalyticsSink {
-    QStringList events;
-    QString key;
-    void activate(const QString& apiKey) override { key = apiKey; }
-    void reportEvent(const QString& text) override { events << text; }
-};
-
 class AnalyticsTest : public ::testing::Test {
 protected:
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();

@@ -1,8 +1,9 @@
-#include "shell_fixtures.h"
+#include "fresh_preferences.h"
 
 #include "await_task.h"
 #include "core/helpers/file_save_helper.h"
 #include "ground/dev_log.h"
+#include "seam_fakes.h"
 #include "test_environment.h"
 
 #include "core/services/app_config.h"
@@ -20,18 +21,6 @@
 using TestAwait::await;
 
 namespace {
-struct AnsweringSaveDialog : SaveDialog {
-    std::optional<QString> answer;
-    QString askedTitle;
-    QString askedName;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName) override
-    {
-        askedTitle = title;
-        askedName = suggestedName;
-        co_return std::optional<QString>(answer);
-    }
-};
-
 struct FailingStorage : PreferenceStorageImpl {
     using PreferenceStorageImpl::PreferenceStorageImpl;
     QCoro::Task<bool> getVibrationEnabled() override
@@ -44,11 +33,11 @@ struct FailingStorage : PreferenceStorageImpl {
 
 TEST(FileSaveHelperTest, CancelGivesNothingAndAChosenFileKeepsItsContent)
 {
-    auto dialog = std::make_shared<AnsweringSaveDialog>();
+    auto dialog = std::make_shared<FakeSaveDialog>();
 
     EXPECT_FALSE(await(pickSavePath(*dialog, QStringLiteral("Save"), QStringLiteral("estimate.pdf"))).has_value());
-    EXPECT_EQ(dialog->askedTitle, QStringLiteral("Save"));
-    EXPECT_EQ(dialog->askedName, QStringLiteral("estimate.pdf"));
+    EXPECT_EQ(dialog->titles.last(), QStringLiteral("Save"));
+    EXPECT_EQ(dialog->names.last(), QStringLiteral("estimate.pdf"));
 
     const QString folder = TestEnvironment::freshFolder();
     const QString existing = folder + QStringLiteral("/old.pdf");

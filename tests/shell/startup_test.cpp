@@ -1,4 +1,4 @@
-#include "shell_fixtures.h"
+#include "fresh_preferences.h"
 
 #include "await_task.h"
 #include "constants/constants.h"

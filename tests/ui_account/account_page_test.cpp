@@ -8,7 +8,7 @@
 #include "l10n/interface_language.h"
 #include "ui/screens/account/account_page.h"
 #include "ui/screens/account/city_screen.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_button.h"
 #include "ui/widgets/tour_overlay.h"
@@ -376,7 +376,7 @@ TEST(CityScreen, ASpecialisationOfAnotherLanguageIsShownAsOther)
 
     // "Other" left empty stores nothing; a typed text is stored when leaving.
     page->otherField()->clear();
-    w.sync->requests.clear();
+    w.sync->clear();
     EXPECT_TRUE(await(page->willPop()));
     EXPECT_TRUE(w.sync->requests.isEmpty());
     page->otherField()->setText(QStringLiteral("Сварщик"));

@@ -2,6 +2,7 @@
 // dark theme and in Russian and English. Runs only when TARVIK_SHOT_DIR names a
 // folder; otherwise it is skipped.
 #include "account_fakes.h"
+#include "test_shots.h"
 
 #include "l10n/interface_language.h"
 #include "ui/screens/account/account_page.h"
@@ -22,88 +23,79 @@
 
 TEST(AccountScreenshots, RenderPages)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
-    const QPalette originalPalette = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            for (const char* country : {"RU", "US"}) {
-                AccountWindow w {QString::fromLatin1(country)};
-                w.container->timings().accountTourDelayMs = 600000;
-                w.container->timings().maxAuthPollMs = 600000;
-                w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
-                const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-                QApplication::setPalette(theme.palette());
-                qApp->setStyleSheet(theme.styleSheet());
-                w.scope->language().setLanguage(QString::fromLatin1(language));
-                w.window->show();
-                const QString suffix = QStringLiteral("_%1_%2_%3.png").arg(dark ? "dark" : "light", language, country);
-                auto shoot = [&](const QString& name) {
-                    (void)QTest::qWaitFor(
-                        [&] {
-                            Page* page = w.navigator()->currentPage();
-                            if (auto* login = qobject_cast<UserLogin*>(page))
-                                return login->countryKnown();
-                            if (auto* reg = qobject_cast<UserRegister*>(page))
-                                return reg->countryKnown();
-                            if (auto* pass = qobject_cast<UserPassword*>(page))
-                                return pass->countryKnown();
-                            return true;
-                        },
-                        5000);
-                    // Layout requests travel up one level per pass.
-                    for (int pass = 0; pass < 6; ++pass)
-                        QApplication::processEvents();
-                    EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
-                };
-                auto* login = w.open(new UserLogin());
-                shoot(QStringLiteral("login"));
-                if (QString::fromLatin1(country) == QLatin1String("RU")) {
-                    (void)QTest::qWaitFor([&] { return login->countryKnown(); }, 5000);
-                    login->setPasswordFormShown(true);
-                    login->login();
-                    (void)QTest::qWaitFor([&] { return login->gapSettled(); }, 5000);
-                    shoot(QStringLiteral("login_password"));
-                }
-                auto* reg = w.open(new UserRegister());
-                (void)QTest::qWaitFor([&] { return reg->countryKnown(); }, 5000);
-                reg->setOtherWaysShown(true);
-                shoot(QStringLiteral("register"));
-                auto* password = w.open(new UserPassword());
-                (void)QTest::qWaitFor([&] { return password->countryKnown(); }, 5000);
-                shoot(QStringLiteral("password"));
-                if (QString::fromLatin1(country) != QLatin1String("RU"))
-                    continue;
-                SmsEntity sms;
-                w.open(new UserConfirm(QStringLiteral("+7 (900) 123 45 67"), sms));
-                shoot(QStringLiteral("confirm"));
-                w.open(new CompleteProfileScreen());
-                shoot(QStringLiteral("complete_profile"));
-                MaxAuthSessionEntity session;
-                session.intent = QStringLiteral("register");
-                session.status = QStringLiteral("waiting_for_phone");
-                session.phoneMasked = QStringLiteral("+7 *** *** 45 67");
-                w.open(new MaxAuthWaitingScreen(session));
-                shoot(QStringLiteral("max_waiting"));
-                w.server.replies[QStringLiteral("login")] = {200, kUserJson};
-                w.bloc().add(UserLoginEvent {QStringLiteral("+7"), QStringLiteral("x")});
-                (void)QTest::qWaitFor([&] { return w.bloc().user().has_value(); }, 5000);
-                auto* account = w.open(new AccountPage());
-                (void)QTest::qWaitFor([&] { return account->showsAccount(); }, 5000);
-                shoot(QStringLiteral("account"));
-                w.cities->stores[QStringLiteral("Коломна")]
-                    = BaseStoreResultEntity {{}, {{}, QStringLiteral("Kelbrun Коломна"), {}, {}, {}}, false};
-                auto* city = w.open(new CityScreen());
-                (void)QTest::qWaitFor([&] { return city->specializationLoaded(); }, 5000);
-                city->onCitySelected(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
-                (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
-                shoot(QStringLiteral("city"));
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const bool dark = look.dark;
+        const char* language = look.language;
+        for (const char* country : {"RU", "US"}) {
+            AccountWindow w {QString::fromLatin1(country)};
+            w.container->timings().accountTourDelayMs = 600000;
+            w.container->timings().maxAuthPollMs = 600000;
+            w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
+            w.scope->language().setLanguage(QString::fromLatin1(language));
+            w.window->show();
+            const QString suffix = QStringLiteral("_%1_%2_%3.png").arg(dark ? "dark" : "light", language, country);
+            auto shoot = [&](const QString& name) {
+                (void)QTest::qWaitFor(
+                    [&] {
+                        Page* page = w.navigator()->currentPage();
+                        if (auto* login = qobject_cast<UserLogin*>(page))
+                            return login->countryKnown();
+                        if (auto* reg = qobject_cast<UserRegister*>(page))
+                            return reg->countryKnown();
+                        if (auto* pass = qobject_cast<UserPassword*>(page))
+                            return pass->countryKnown();
+                        return true;
+                    },
+                    5000);
+                // Layout requests travel up one level per pass.
+                for (int pass = 0; pass < 6; ++pass)
+                    QApplication::processEvents();
+                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
+            };
+            auto* login = w.open(new UserLogin());
+            shoot(QStringLiteral("login"));
+            if (QString::fromLatin1(country) == QLatin1String("RU")) {
+                (void)QTest::qWaitFor([&] { return login->countryKnown(); }, 5000);
+                login->setPasswordFormShown(true);
+                login->login();
+                (void)QTest::qWaitFor([&] { return login->gapSettled(); }, 5000);
+                shoot(QStringLiteral("login_password"));
             }
+            auto* reg = w.open(new UserRegister());
+            (void)QTest::qWaitFor([&] { return reg->countryKnown(); }, 5000);
+            reg->setOtherWaysShown(true);
+            shoot(QStringLiteral("register"));
+            auto* password = w.open(new UserPassword());
+            (void)QTest::qWaitFor([&] { return password->countryKnown(); }, 5000);
+            shoot(QStringLiteral("password"));
+            if (QString::fromLatin1(country) != QLatin1String("RU"))
+                continue;
+            SmsEntity sms;
+            w.open(new UserConfirm(QStringLiteral("+7 (900) 123 45 67"), sms));
+            shoot(QStringLiteral("confirm"));
+            w.open(new CompleteProfileScreen());
+            shoot(QStringLiteral("complete_profile"));
+            MaxAuthSessionEntity session;
+            session.intent = QStringLiteral("register");
+            session.status = QStringLiteral("waiting_for_phone");
+            session.phoneMasked = QStringLiteral("+7 *** *** 45 67");
+            w.open(new MaxAuthWaitingScreen(session));
+            shoot(QStringLiteral("max_waiting"));
+            w.server.replies[QStringLiteral("login")] = {200, kUserJson};
+            w.bloc().add(UserLoginEvent {QStringLiteral("+7"), QStringLiteral("x")});
+            (void)QTest::qWaitFor([&] { return w.bloc().user().has_value(); }, 5000);
+            auto* account = w.open(new AccountPage());
+            (void)QTest::qWaitFor([&] { return account->showsAccount(); }, 5000);
+            shoot(QStringLiteral("account"));
+            w.cities->stores[QStringLiteral("Коломна")]
+                = BaseStoreResultEntity {{}, {{}, QStringLiteral("Kelbrun Коломна"), {}, {}, {}}, false};
+            auto* city = w.open(new CityScreen());
+            (void)QTest::qWaitFor([&] { return city->specializationLoaded(); }, 5000);
+            city->onCitySelected(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
+            (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
+            shoot(QStringLiteral("city"));
         }
-    }
-    QApplication::setPalette(originalPalette);
-    qApp->setStyleSheet(originalSheet);
+    });
 }

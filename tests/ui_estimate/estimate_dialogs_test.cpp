@@ -1,4 +1,6 @@
 #include "estimate_fakes.h"
+#include "loop_check.h"
+#include "test_shots.h"
 
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
@@ -297,22 +299,12 @@ TEST(WorkDialogNumbers, ShownNumbersReadBackInEveryInterfaceLanguage)
 
 namespace {
 
-// Answers with the queued paths in turn (none left: cancelled).
-struct QueuedSaveDialog : SaveDialog {
-    QList<std::optional<QString>> answers;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString) override
-    {
-        std::optional<QString> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
-        co_return answer;
-    }
-};
-
 TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadsheet)
 {
     Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
     QTemporaryDir folder;
-    auto dialog = std::make_shared<QueuedSaveDialog>();
-    dialog->answers = {folder.filePath(QStringLiteral("estimate.pdf")), folder.filePath(QStringLiteral("estimate"))};
+    auto dialog = std::make_shared<FakeSaveDialog>();
+    dialog->queued = {folder.filePath(QStringLiteral("estimate.pdf")), folder.filePath(QStringLiteral("estimate"))};
     auto share = std::make_shared<FakeShareSheet>();
     std::shared_ptr<PreferenceStorage> preferences = w.prefs.storage();
     UserEntity user;
@@ -343,7 +335,7 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     ASSERT_EQ(viewer->mode(), DocumentViewerPage::Mode::Document) << viewer->errorText().toStdString();
     EXPECT_GE(viewer->document()->pageCount(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return share->calls.size() == 1; }, 5000));
-    if (const QString shots = qEnvironmentVariable("TARVIK_SHOT_DIR"); !shots.isEmpty()) {
+    if (const QString& shots = TestShots::folder(); !shots.isEmpty()) {
         // The viewer renders its pages in the background: wait until text shows.
         auto* view = viewer->findChild<QPdfView*>();
         ASSERT_NE(view, nullptr);
@@ -371,7 +363,7 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     send->setFormat(QStringLiteral("pdf"));
     send->submit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == send; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return real->runningHandlers() == 0; }, 20000));
+    EXPECT_TRUE(TestAwait::idleWithin(20000, real));
 }
 
 } // namespace

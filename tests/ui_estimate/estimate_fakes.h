@@ -1,6 +1,7 @@
 #pragma once
 
-#include "../ui_projects/projects_fakes.h"
+#include "loop_check.h"
+#include "projects_window.h"
 
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/estimate/estimate_document_lists.h"
@@ -69,12 +70,7 @@ struct EstimateWindow : ProjectsWindow {
             [db](ServiceLocator&) { return std::make_shared<StoredEstimateDocumentLists>(*db); });
         window->resize(480, 1400);
     }
-    ~EstimateWindow()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return estimate->runningHandlers() == 0; }, 5000));
-    }
-
-    Navigator* nav() const { return window->navigator(); }
+    ~EstimateWindow() override { EXPECT_TRUE(TestAwait::idle(estimate)); }
 
     qint64 projectWith(qint64 percent, qint64 percentMaterial)
     {

@@ -1,4 +1,5 @@
 #include "estimate_fakes.h"
+#include "loop_check.h"
 
 #include "constants/constants.h"
 #include "l10n/app_localizations.h"
@@ -45,7 +46,7 @@ protected:
     }
     void settle()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.estimate->runningHandlers() == 0; }, 5000));
+        EXPECT_TRUE(TestAwait::idleWithin(5000, w.estimate));
         QCoreApplication::processEvents();
     }
     int initEvents() const { return int(w.estimate->sent<EstimateInitEvent>().size()); }

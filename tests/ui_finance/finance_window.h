@@ -5,22 +5,16 @@
 // documents, incomes and expenses.
 
 #include "await_task.h"
+#include "scoped_window.h"
 #include "storage_fixtures.h"
-#include "test_environment.h"
 
 #include "bloc/finance/finance_bloc.h"
 #include "bloc/project/project_bloc.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/expense_repository.h"
 #include "data/repository/income_repository.h"
-#include "data/repository/preference_storage/preference_storage_impl.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
-#include "injection/app_container.h"
-#include "ui/app_scope.h"
-#include "ui/main_window.h"
-#include "ui/router/navigator.h"
-#include "ui/themes/theme_notifier.h"
 
 #include <QLabel>
 #include <QTest>
@@ -29,45 +23,26 @@
 
 #include <memory>
 
-struct FinanceWindow {
+struct FinanceWindow : ScopedWindow {
     PinnedClock clock;
-    PlatformServices services = TestEnvironment::fakeServices();
-    std::shared_ptr<DatabaseProvider> provider = services.database;
-    std::unique_ptr<AppContainer> container;
-    std::unique_ptr<ThemeNotifier> theme;
-    std::unique_ptr<AppScope> scope;
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+    std::shared_ptr<DatabaseProvider> provider = locator().get<DatabaseProvider>();
 
     FinanceWindow()
+        : ScopedWindow(0, QSize(420, 760))
     {
-        container = std::make_unique<AppContainer>(services);
-        theme = std::make_unique<ThemeNotifier>(
-            std::make_shared<PreferenceStorageImpl>(*services.preferences, *services.credentials), [] { return 12; });
-        scope = std::make_unique<AppScope>(*container, *theme);
-        scope->attachTo(window.get());
-        window->resize(420, 760);
     }
-    ~FinanceWindow()
+    ~FinanceWindow() override
     {
         // Handlers still running use the test's database: let them end first.
         {
-            auto bloc = scope->holder<FinanceBloc>();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000));
+            auto holder = bloc();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return holder->runningHandlers() == 0; }, 5000));
         }
-        window.reset();
-        scope.reset();
+        close();
     }
 
-    Navigator* navigator() const { return window->navigator(); }
     std::shared_ptr<FinanceBloc> bloc() const { return scope->holder<FinanceBloc>(); }
 
-    template <typename T>
-    T* open(T* page)
-    {
-        navigator()->push(page);
-        window->show();
-        return page;
-    }
     // Waits until the holder holds a loaded state and the screen had a turn to draw it.
     bool waitLoaded()
     {

@@ -3,6 +3,7 @@
 // folder; otherwise it is skipped.
 
 #include "finance_window.h"
+#include "test_shots.h"
 
 #include "domain/entities/night_theme_entity.h"
 #include "ui/screens/projects/finance/project_finance_documents_screen.h"
@@ -10,9 +11,8 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/bottom_sheet.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDir>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 
@@ -45,63 +45,49 @@ qint64 richProject(FinanceWindow& w)
 
 TEST(FinanceScreenshots, RenderPages)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
-    const QPalette originalPalette = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            FinanceWindow w;
-            w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            w.scope->setLocale(QString::fromLatin1(language));
-            const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
-            auto shoot = [&](const QString& name) {
-                ASSERT_TRUE(w.waitLoaded());
-                for (int pass = 0; pass < 6; ++pass)
-                    QApplication::processEvents();
-                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
-            };
-            const qint64 rich = richProject(w);
-            auto* overview = w.open(new ProjectFinancesScreen(rich));
-            shoot(QStringLiteral("finances"));
-            auto* scroll = overview->findChild<QScrollArea*>();
-            if (scroll) {
-                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-                shoot(QStringLiteral("finances_bottom"));
-            }
-            overview->openAddSheet();
-            shoot(QStringLiteral("finances_sheet"));
-            overview->addSheet()->dismiss();
-            auto* documents = w.open(new ProjectFinanceDocumentsScreen(rich));
-            for (int tab = 0; tab < 3; ++tab) {
-                documents->tabBar()->setCurrentIndex(tab);
-                shoot(QStringLiteral("documents_tab%1").arg(tab));
-            }
-            w.navigator()->pop();
-            w.navigator()->pop();
-
-            // A loss (the documents and incomes moved away, one partial income left), then
-            // a project with nothing yet.
-            TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Income SET projectUUID = 'moved'"));
-            TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Report SET projectUUID = 'moved'"));
-            TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Account SET projectUUID = 'moved'"));
-            w.addIncome(FinanceGroup::works, 20000, 8000, IncomeStatus::partial);
-            w.open(new ProjectFinancesScreen(rich));
-            shoot(QStringLiteral("finances_loss"));
-            w.navigator()->pop();
-            const qint64 empty = w.addProject(0, 0, QStringLiteral("empty-uuid"));
-            w.open(new ProjectFinancesScreen(empty));
-            shoot(QStringLiteral("finances_empty"));
-            auto* emptyDocuments = w.open(new ProjectFinanceDocumentsScreen(empty));
-            emptyDocuments->tabBar()->setCurrentIndex(2);
-            shoot(QStringLiteral("documents_empty"));
+    TARVIK_SHOTS_OR_SKIP();
+    TestShots::forEachLook([](const TestShots::Look& look) {
+        FinanceWindow w;
+        w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
+        w.scope->setLocale(look.languageCode());
+        auto shoot = [&](const QString& name) {
+            ASSERT_TRUE(w.waitLoaded());
+            for (int pass = 0; pass < 6; ++pass)
+                QApplication::processEvents();
+            EXPECT_TRUE(TestShots::save(w.window.get(), name + look.suffix()));
+        };
+        const qint64 rich = richProject(w);
+        auto* overview = w.open(new ProjectFinancesScreen(rich));
+        shoot(QStringLiteral("finances"));
+        if (auto* scroll = overview->findChild<QAbstractScrollArea*>()) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            shoot(QStringLiteral("finances_bottom"));
         }
-    }
-    QApplication::setPalette(originalPalette);
-    qApp->setStyleSheet(originalSheet);
+        overview->openAddSheet();
+        shoot(QStringLiteral("finances_sheet"));
+        overview->addSheet()->dismiss();
+        auto* documents = w.open(new ProjectFinanceDocumentsScreen(rich));
+        for (int tab = 0; tab < 3; ++tab) {
+            documents->tabBar()->setCurrentIndex(tab);
+            shoot(QStringLiteral("documents_tab%1").arg(tab));
+        }
+        w.navigator()->pop();
+        w.navigator()->pop();
+
+        // A loss (the documents and incomes moved away, one partial income left), then
+        // a project with nothing yet.
+        TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Income SET projectUUID = 'moved'"));
+        TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Report SET projectUUID = 'moved'"));
+        TestDatabase::exec(*w.provider, QStringLiteral("UPDATE Account SET projectUUID = 'moved'"));
+        w.addIncome(FinanceGroup::works, 20000, 8000, IncomeStatus::partial);
+        w.open(new ProjectFinancesScreen(rich));
+        shoot(QStringLiteral("finances_loss"));
+        w.navigator()->pop();
+        const qint64 empty = w.addProject(0, 0, QStringLiteral("empty-uuid"));
+        w.open(new ProjectFinancesScreen(empty));
+        shoot(QStringLiteral("finances_empty"));
+        auto* emptyDocuments = w.open(new ProjectFinanceDocumentsScreen(empty));
+        emptyDocuments->tabBar()->setCurrentIndex(2);
+        shoot(QStringLiteral("documents_empty"));
+    });
 }

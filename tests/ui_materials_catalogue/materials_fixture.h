@@ -1,6 +1,7 @@
 #pragma once
 
-#include "../ui_works_catalogue/screens_fixture.h"
+#include "catalogue_screens.h"
+#include "loop_check.h"
 #include "seam_fakes.h"
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
@@ -33,13 +34,7 @@ protected:
     void TearDown() override
     {
         navigator.reset();
-        (void)QTest::qWaitFor(
-            [&] {
-                return all.materials->runningHandlers() == 0 && all.materialEdit->runningHandlers() == 0
-                    && all.rubrics->runningHandlers() == 0 && all.steps->runningHandlers() == 0
-                    && all.rooms->runningHandlers() == 0;
-            },
-            5000);
+        (void)TestAwait::idle(all.materials, all.materialEdit, all.rubrics, all.steps, all.rooms);
         all = {};
         setSystemPreferredLocales(std::nullopt);
         CatalogueScreens::TearDown();

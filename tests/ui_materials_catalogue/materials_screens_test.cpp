@@ -1,5 +1,6 @@
 // The materials list, the material form, the retailer suggestions of the form and of
 // the norm dialog, and the stages and presets screens.
+#include "loop_check.h"
 #include "materials_fixture.h"
 
 #include "constants/constants_localized.h"
@@ -66,7 +67,7 @@ TEST_F(MaterialsScreens, ListShowsRubricsAndSearchesEveryRubric)
     EXPECT_FALSE(screen->hasParent());
     EXPECT_EQ(screen->rubricTitles(), (QStringList {"Paint", "Tiles"}));
     EXPECT_TRUE(screen->materialTexts().contains(QStringList {"Краска белая", "1 л = 150.0"}));
-    EXPECT_TRUE(sync->names().contains(QStringLiteral("SyncGetSettingMaterialsEvent")));
+    EXPECT_TRUE(sync->requests.contains(QStringLiteral("SyncGetSettingMaterialsEvent")));
 
     screen->searchField()->setText(QStringLiteral("кр"));
     waitUntil([&] { return screen->materialCount() == 2; });
@@ -103,7 +104,7 @@ TEST_F(MaterialsScreens, DeletesQueueTheirServerNotices)
     screen->deleteUnused();
     waitUntil([&] { return screen->materialCount() == 1; });
     QStringList noticed;
-    for (const SyncRequest& r : sync->requests)
+    for (const SyncRequest& r : sync->received)
         if (r.name == QStringLiteral("SyncSettingMaterialDeleteEvent"))
             noticed << r.values.value(QStringLiteral("uuid")).toString();
     noticed.sort();
@@ -114,7 +115,7 @@ TEST_F(MaterialsScreens, DeletesQueueTheirServerNotices)
     screen->deleteMaterial(0);
     waitUntil([&] { return screen->materialCount() == 0; });
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SettingWorkMaterial")).toInt(), 0);
-    EXPECT_EQ(sync->requests.last().name, QStringLiteral("SyncSettingMaterialDeleteEvent"));
+    EXPECT_EQ(sync->received.last().name, QStringLiteral("SyncSettingMaterialDeleteEvent"));
 }
 
 TEST_F(MaterialsScreens, FormReadsCountAndPriceAsTypedElsewhere)
@@ -235,8 +236,8 @@ TEST_F(MaterialsScreens, StagesListDeleteQueuesItsNoticeAtOnce)
     waitUntil([&] { return screen->rowTitles() == QStringList {"Rough", "Finish"}; });
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->deleteStep(0);
-    EXPECT_EQ(sync->requests.last().name, QStringLiteral("SyncSettingStepDeleteEvent"));
-    EXPECT_EQ(sync->requests.last().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("u1"));
+    EXPECT_EQ(sync->received.last().name, QStringLiteral("SyncSettingStepDeleteEvent"));
+    EXPECT_EQ(sync->received.last().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("u1"));
     waitUntil([&] { return screen->rowTitles() == QStringList {"Finish"}; });
 
     auto* form = new SettingsStepsEditScreen(std::nullopt, all);
@@ -253,7 +254,8 @@ TEST_F(MaterialsScreens, PresetsRepeatAndEmptyTitlesAreRefused)
 {
     auto* screen = new SettingsRoomsScreen(all);
     navigator->push(screen);
-    waitUntil([&] { return screen->rowTitles().isEmpty() && all.rooms->runningHandlers() == 0; });
+    waitUntil([&] { return screen->rowTitles().isEmpty(); });
+    ASSERT_TRUE(TestAwait::idle(all.rooms));
     for (int i = 0; i < 2; ++i) {
         auto* form = new SettingsRoomsEditScreen(std::nullopt, all);
         navigator->push(form);

@@ -2,6 +2,7 @@
 // look by eye, in both themes and in Russian and English. Runs only when
 // TARVIK_SHOT_DIR names a folder.
 #include "materials_fixture.h"
+#include "test_shots.h"
 
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_material_repository.h"
@@ -34,10 +35,8 @@ class MaterialShots : public MaterialScreens { };
 
 TEST_F(MaterialShots, RenderScreens)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
     exec(QStringLiteral("DELETE FROM SettingRubric"));
     exec(QStringLiteral("INSERT INTO SettingRubric (id, parentId, title, uri) VALUES (1, 0, 'root', 'r'), "
                         "(2, 1, 'Плитка и керамогранит', 'c1'), (3, 1, 'Лакокрасочные материалы', 'c2')"));
@@ -61,78 +60,70 @@ TEST_F(MaterialShots, RenderScreens)
     SettingMaterialRepository materials(*provider);
     const SettingMaterialEntity material = *TestAwait::await(materials.getById(glue));
 
-    const QPalette original = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            setLanguageShortening(QString::fromLatin1(language));
-            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
-            const auto shot = [&](Navigator& nav, const char* name) {
-                settleLayouts();
-                EXPECT_TRUE(nav.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + suffix));
-            };
-            Navigator nav;
-            nav.resize(420, 720);
-            nav.show();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const bool dark = look.dark;
+        const char* language = look.language;
+        setLanguageShortening(QString::fromLatin1(language));
+        const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
+        const auto shot = [&](Navigator& nav, const char* name) {
+            settleLayouts();
+            EXPECT_TRUE(nav.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + suffix));
+        };
+        Navigator nav;
+        nav.resize(420, 720);
+        nav.show();
 
-            auto* list = new SettingsMaterialsScreen(std::nullopt, all);
-            nav.push(list);
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return list->materialCount() == 3 && list->rubricTitles().size() == 2; }, 5000));
-            shot(nav, "materials_");
+        auto* list = new SettingsMaterialsScreen(std::nullopt, all);
+        nav.push(list);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return list->materialCount() == 3 && list->rubricTitles().size() == 2; }, 5000));
+        shot(nav, "materials_");
 
-            auto* form = new SettingsMaterialsEditScreen(std::nullopt, material, all);
-            nav.push(form);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return form->usedInLoaded(); }, 5000));
-            shot(nav, "material_form_");
-            form->countField()->setText(QStringLiteral("abc"));
-            form->save();
-            shot(nav, "material_form_error_");
-            nav.pop();
+        auto* form = new SettingsMaterialsEditScreen(std::nullopt, material, all);
+        nav.push(form);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->usedInLoaded(); }, 5000));
+        shot(nav, "material_form_");
+        form->countField()->setText(QStringLiteral("abc"));
+        form->save();
+        shot(nav, "material_form_error_");
+        nav.pop();
 
-            auto* workForm = new SettingsWorkEditScreen(section, stored, all);
-            nav.push(workForm);
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return !workForm->isLoading() && workForm->normTexts().size() == 2; }, 5000));
-            shot(nav, "work_form_");
-            workForm->openNorm(0);
-            shot(nav, "norm_edit_");
-            nav.pop();
-            workForm->openNorm(-1);
-            auto* dialog = qobject_cast<WorkMaterialDialog*>(nav.currentPage());
-            ASSERT_TRUE(dialog);
-            dialog->materialField()->field()->setFocus();
-            QTest::keyClicks(dialog->materialField()->field(), QStringLiteral("Pr"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->materialField()->suggestions()->count() > 0; }, 5000));
-            dialog->amountField()->setText(QStringLiteral("0"));
-            dialog->save();
-            shot(nav, "norm_add_");
-            nav.pop();
-            nav.pop();
+        auto* workForm = new SettingsWorkEditScreen(section, stored, all);
+        nav.push(workForm);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !workForm->isLoading() && workForm->normTexts().size() == 2; }, 5000));
+        shot(nav, "work_form_");
+        workForm->openNorm(0);
+        shot(nav, "norm_edit_");
+        nav.pop();
+        workForm->openNorm(-1);
+        auto* dialog = qobject_cast<WorkMaterialDialog*>(nav.currentPage());
+        ASSERT_TRUE(dialog);
+        dialog->materialField()->field()->setFocus();
+        QTest::keyClicks(dialog->materialField()->field(), QStringLiteral("Pr"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->materialField()->suggestions()->count() > 0; }, 5000));
+        dialog->amountField()->setText(QStringLiteral("0"));
+        dialog->save();
+        shot(nav, "norm_add_");
+        nav.pop();
+        nav.pop();
 
-            auto* steps = new SettingsStepsScreen(all);
-            nav.push(steps);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return steps->rowTitles().size() == 3; }, 5000));
-            shot(nav, "steps_");
-            nav.push(new SettingsStepsEditScreen(std::nullopt, all));
-            shot(nav, "step_form_");
-            nav.pop();
+        auto* steps = new SettingsStepsScreen(all);
+        nav.push(steps);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps->rowTitles().size() == 3; }, 5000));
+        shot(nav, "steps_");
+        nav.push(new SettingsStepsEditScreen(std::nullopt, all));
+        shot(nav, "step_form_");
+        nav.pop();
 
-            auto* rooms = new SettingsRoomsScreen(all);
-            nav.push(rooms);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return rooms->rowTitles().size() == 3; }, 5000));
-            shot(nav, "rooms_");
-            auto* roomForm = new SettingsRoomsEditScreen(std::nullopt, all);
-            nav.push(roomForm);
-            roomForm->save();
-            shot(nav, "room_form_");
-        }
-    }
-    QApplication::setPalette(original);
-    qApp->setStyleSheet(originalSheet);
+        auto* rooms = new SettingsRoomsScreen(all);
+        nav.push(rooms);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rooms->rowTitles().size() == 3; }, 5000));
+        shot(nav, "rooms_");
+        auto* roomForm = new SettingsRoomsEditScreen(std::nullopt, all);
+        nav.push(roomForm);
+        roomForm->save();
+        shot(nav, "room_form_");
+    });
 }
 
 } // namespace

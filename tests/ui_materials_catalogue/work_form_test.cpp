@@ -94,13 +94,13 @@ TEST_F(WorkForm, NewWorkSavesItsTwoBufferedNormsOneEdited)
     form->nameField()->setText(QStringLiteral("Plaster"));
     form->priceField()->setText(QStringLiteral("1 200,5"));
     form->save();
-    waitUntil([&] { return sync->names().contains(QStringLiteral("SyncSettingWorkEvent")); });
+    waitUntil([&] { return sync->requests.contains(QStringLiteral("SyncSettingWorkEvent")); });
     const SqlRows works = query(QStringLiteral("SELECT id, price, step, materialCount, uuid FROM SettingWork"));
     ASSERT_EQ(works.size(), 1u);
     EXPECT_DOUBLE_EQ(works.front().value(QStringLiteral("price")).toDouble(), 1200.5);
     EXPECT_EQ(works.front().value(QStringLiteral("step")).toLongLong(), 0);
     EXPECT_EQ(works.front().value(QStringLiteral("materialCount")).toLongLong(), 2);
-    EXPECT_EQ(sync->requests.last().values.value(QStringLiteral("uuid")).toString(),
+    EXPECT_EQ(sync->received.last().values.value(QStringLiteral("uuid")).toString(),
         works.front().value(QStringLiteral("uuid")).toString());
     const qint64 id = works.front().value(QStringLiteral("id")).toLongLong();
     EXPECT_EQ(column(QStringLiteral("SELECT settingMaterial || ':' || consumption || '/' || unit FROM "

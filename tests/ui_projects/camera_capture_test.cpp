@@ -2,7 +2,8 @@
 // camera side drives it (frames, problems, the saved shot) with a painted frame in
 // place of a camera. TARVIK_SHOT_DIR also renders it to PNG files in both themes and
 // in Russian and English.
-#include "projects_fakes.h"
+#include "projects_window.h"
+#include "test_shots.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
@@ -171,43 +172,31 @@ TEST_F(CameraCaptureTest, ACameraThatCannotBeUsedSaysSoAndTakesNothing)
 
 TEST(CameraCaptureScreenshots, RenderPage)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
-    const QPalette originalPalette = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            ProjectsWindow w;
-            w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            w.scope->language().setLanguage(QString::fromLatin1(language));
-            w.window->show();
-            w.window->start(QStringLiteral("projects"));
-            const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
-            auto shoot = [&](const QString& name) {
-                for (int pass = 0; pass < 6; ++pass)
-                    QApplication::processEvents();
-                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
-            };
-            auto* page = new CameraCapturePage;
-            w.window->navigator()->push(page);
-            shoot(QStringLiteral("camera_starting"));
-            page->showFrame(fakeFrame());
-            shoot(QStringLiteral("camera_preview"));
-            page->take();
-            shoot(QStringLiteral("camera_taking"));
-            page->showProblem(CameraCapturePage::Problem::Shot, QStringLiteral("Camera not ready"));
-            shoot(QStringLiteral("camera_shot_failed"));
-            page->showProblem(CameraCapturePage::Problem::Camera, QStringLiteral("Device or resource busy"));
-            shoot(QStringLiteral("camera_unavailable"));
-        }
-    }
-    QApplication::setPalette(originalPalette);
-    qApp->setStyleSheet(originalSheet);
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        ProjectsWindow w;
+        w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
+        w.scope->language().setLanguage(look.languageCode());
+        w.window->show();
+        w.window->start(QStringLiteral("projects"));
+        auto shoot = [&](const QString& name) {
+            for (int pass = 0; pass < 6; ++pass)
+                QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + look.suffix()));
+        };
+        auto* page = new CameraCapturePage;
+        w.window->navigator()->push(page);
+        shoot(QStringLiteral("camera_starting"));
+        page->showFrame(fakeFrame());
+        shoot(QStringLiteral("camera_preview"));
+        page->take();
+        shoot(QStringLiteral("camera_taking"));
+        page->showProblem(CameraCapturePage::Problem::Shot, QStringLiteral("Camera not ready"));
+        shoot(QStringLiteral("camera_shot_failed"));
+        page->showProblem(CameraCapturePage::Problem::Camera, QStringLiteral("Device or resource busy"));
+        shoot(QStringLiteral("camera_unavailable"));
+    });
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "projects_fakes.h"
+#include "projects_window.h"
 
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
@@ -91,19 +91,19 @@ TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->rooms().size() == 3; }, 5000));
 
     // Delete after yes: the totals are recalculated, then uploaded and the list refreshed.
-    w.sync->requests.clear();
+    w.sync->clear();
     MessageBox::takeAsked();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     page->chooseRoomAction(room, QStringLiteral("delete"));
     EXPECT_EQ(MessageBox::takeAsked().size(), 1);
     EXPECT_EQ(page->rooms().size(), 3);
-    EXPECT_TRUE(w.sync->requests.isEmpty());
+    EXPECT_TRUE(w.sync->described.isEmpty());
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     page->chooseRoomAction(room, QStringLiteral("delete"));
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_delete: project_id=%1, room_id=%2").arg(id).arg(kitchen));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->rooms().size() == 2; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
+        [&] { return w.sync->described.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
 }
 
 // A room copy that fails says so; the list shown stays the stored one.
@@ -261,10 +261,10 @@ TEST_F(ProjectDetailTest, AChosenStatusIsStoredShownUploadedAndListed)
     ASSERT_NE(dialog, nullptr);
     auto* choice = dialog->findChild<QPushButton*>(QStringLiteral("status6"));
     ASSERT_NE(choice, nullptr);
-    w.sync->requests.clear();
+    w.sync->clear();
     QTest::mouseClick(choice, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w.sync->requests.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
+        [&] { return w.sync->described.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
     EXPECT_EQ(stored(id)->status.value_or(-1), 6);
     EXPECT_TRUE(page->statusLabel()->text().endsWith(getProjectStatusList(*page->l10n()).at(6)));
     EXPECT_TRUE(page->statusLabel()->styleSheet().contains(QStringLiteral("#ff4169e1")));

@@ -1,4 +1,4 @@
-#include "projects_fakes.h"
+#include "projects_window.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
@@ -60,15 +60,15 @@ TEST_F(ProjectEditTest, ANewProjectIsCreatedThenUploadedListedAndOpened)
     EXPECT_EQ(form->line(QStringLiteral("entrance"))->text(), QStringLiteral("0071")); // at most four digits
     QTest::keyClicks(form->line(QStringLiteral("floor")), QStringLiteral("x"));
     EXPECT_TRUE(form->line(QStringLiteral("floor"))->text().isEmpty());
-    w.sync->requests.clear();
+    w.sync->clear();
     form->save();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
     EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))),
         QStringList {QStringLiteral("project_create")});
-    ASSERT_EQ(w.sync->requests.size(), 1);
-    EXPECT_TRUE(w.sync->requests.first().startsWith(QStringLiteral("SyncProjectEvent projectId=")));
-    const qint64 id = w.sync->requests.first().section(QLatin1Char('='), 1).toLongLong();
+    ASSERT_EQ(w.sync->described.size(), 1);
+    EXPECT_TRUE(w.sync->described.first().startsWith(QStringLiteral("SyncProjectEvent projectId=")));
+    const qint64 id = w.sync->described.first().section(QLatin1Char('='), 1).toLongLong();
     const std::optional<ProjectEntity> project = stored(id);
     ASSERT_TRUE(project.has_value());
     EXPECT_EQ(project->title.value_or(QString()), QStringLiteral(" "));
@@ -118,7 +118,7 @@ TEST_F(ProjectEditTest, ACopyStartsWithTheSourceAddressAndIsStoredAsANewProject)
         QTest::qWaitFor([&] { return current() && current()->routeName() == QLatin1String("projects/detail"); }, 5000));
     EXPECT_EQ(w.sink->events.filter(QRegularExpression(QStringLiteral("^project_(create|edit|copy)"))),
         QStringList {QStringLiteral("project_copy: %1").arg(source)});
-    const qint64 id = w.sync->requests.last().section(QLatin1Char('='), 1).toLongLong();
+    const qint64 id = w.sync->described.last().section(QLatin1Char('='), 1).toLongLong();
     EXPECT_NE(id, source);
     EXPECT_TRUE(stored(id).has_value());
 }

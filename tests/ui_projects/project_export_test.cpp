@@ -1,4 +1,4 @@
-#include "projects_fakes.h"
+#include "projects_window.h"
 
 #include "core/services/lumora_pro_exporter.h"
 #include "core/services/url_launcher.h"
@@ -56,16 +56,6 @@ struct FakeExporter : LumoraProExporter {
     }
 };
 
-struct RecordingLauncher : UrlLauncher {
-    QList<QUrl> opened;
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launchExternally(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-};
-
 class ProjectExportTest : public ::testing::Test {
 protected:
     ProjectExportTest()
@@ -92,7 +82,7 @@ protected:
 
     ProjectsWindow w;
     std::shared_ptr<FakeExporter> exporter = std::make_shared<FakeExporter>();
-    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+    std::shared_ptr<FakeUrlLauncher> launcher = std::make_shared<FakeUrlLauncher>();
 };
 
 TEST_F(ProjectExportTest, TheButtonShowsInSurveyorModeBetweenContractAndFinances)

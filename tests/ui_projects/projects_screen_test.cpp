@@ -1,4 +1,4 @@
-#include "projects_fakes.h"
+#include "projects_window.h"
 
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
@@ -62,7 +62,7 @@ TEST_F(ProjectsScreenTest, AnEmptyListShowsTheProminentBannerAndTheFirstStartIsA
     ASSERT_NE(screen->emptyLabel(), nullptr);
     EXPECT_EQ(screen->emptyLabel()->text(), screen->l10n()->project_list_empty());
     EXPECT_TRUE(screen->cards().isEmpty());
-    EXPECT_EQ(w.sync->requests, QStringList {QStringLiteral("SyncSettingsEvent")});
+    EXPECT_EQ(w.sync->described, QStringList {QStringLiteral("SyncSettingsEvent")});
     EXPECT_EQ(w.session->refreshes, 1);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return w.sink->events.contains(QStringLiteral("screen_view: projects")); }, 2000));
@@ -75,7 +75,7 @@ TEST_F(ProjectsScreenTest, AnEmptyListShowsTheProminentBannerAndTheFirstStartIsA
     // The second start has run once its own screen view is reported.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return w.sink->events.count(QStringLiteral("screen_view: projects")) == 2; }, 2000));
-    EXPECT_EQ(w.sync->requests, QStringList {QStringLiteral("SyncSettingsEvent")});
+    EXPECT_EQ(w.sync->described, QStringList {QStringLiteral("SyncSettingsEvent")});
     EXPECT_EQ(w.session->refreshes, 1);
 }
 
@@ -147,19 +147,19 @@ TEST_F(ProjectsScreenTest, DeleteOnlyAfterYesThenListAndServerNoticeForTheSamePr
     ProjectsScreen* screen = open();
     ASSERT_EQ(screen->cards().size(), 1);
     const ProjectEntity project = screen->cards().first()->project();
-    w.sync->requests.clear();
+    w.sync->clear();
     w.sink->events.clear();
 
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     screen->chooseCardAction(project, QStringLiteral("delete"));
     EXPECT_EQ(MessageBox::takeAskedTitles(), QStringList {screen->l10n()->project_delete_question()});
-    EXPECT_TRUE(w.sync->requests.isEmpty());
+    EXPECT_TRUE(w.sync->described.isEmpty());
     EXPECT_TRUE(w.sink->events.isEmpty());
 
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->chooseCardAction(project, QStringLiteral("delete"));
     EXPECT_EQ(w.sink->events, QStringList {QStringLiteral("project_delete: %1").arg(id)});
-    EXPECT_EQ(w.sync->requests, QStringList {QStringLiteral("SyncProjectDeleteEvent uuid=uuid-Doomed")});
+    EXPECT_EQ(w.sync->described, QStringList {QStringLiteral("SyncProjectDeleteEvent uuid=uuid-Doomed")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->banner() && screen->banner()->isProminent(); }, 5000));
     EXPECT_FALSE(TestAwait::await(ProjectRepository(*w.provider).getProject(id)).has_value());
 }
@@ -170,7 +170,7 @@ TEST_F(ProjectsScreenTest, CardMenuAndAddButtonOpenTheirRoutes)
     ProjectsScreen* screen = open();
     const ProjectEntity project = screen->cards().first()->project();
     Navigator* nav = w.window->navigator();
-    w.sync->requests.clear();
+    w.sync->clear();
     w.sink->events.clear();
 
     struct Case {
@@ -191,7 +191,7 @@ TEST_F(ProjectsScreenTest, CardMenuAndAddButtonOpenTheirRoutes)
     }
 
     screen->chooseCardAction(project, QStringLiteral("sync"));
-    EXPECT_EQ(w.sync->requests, QStringList {QStringLiteral("SyncProjectEvent projectId=%1").arg(id)});
+    EXPECT_EQ(w.sync->described, QStringList {QStringLiteral("SyncProjectEvent projectId=%1").arg(id)});
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("project_sync: %1").arg(id));
 
     auto bloc = w.scope->holder<ProjectBloc>();

@@ -1,7 +1,8 @@
 // Renders the project screens to PNG files for a look by eye, in the light and the
 // dark theme and in Russian and English. Runs only when TARVIK_SHOT_DIR names a
 // folder; otherwise it is skipped.
-#include "projects_fakes.h"
+#include "projects_window.h"
+#include "test_shots.h"
 
 #include "constants/constants.h"
 #include "core/services/lumora_pro_exporter.h"
@@ -39,93 +40,84 @@ struct IdleExporter : LumoraProExporter {
 
 TEST(ProjectsScreenshots, RenderPages)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
-    const QPalette originalPalette = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            ProjectsWindow w;
-            w.container->timings().projectsTourDelayMs = 600000;
-            w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            w.scope->language().setLanguage(QString::fromLatin1(language));
-            const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
-            w.window->show();
-            w.window->start(QStringLiteral("projects"));
-            auto* screen = qobject_cast<ProjectsScreen*>(w.window->navigator()->currentPage());
-            ASSERT_NE(screen, nullptr);
-            auto shoot = [&](const QString& name) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->showsLoader(); }, 5000));
-                QApplication::processEvents();
-                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
-            };
-            shoot(QStringLiteral("projects_empty"));
-            w.addProject(QStringLiteral("Квартира на Ленина"), 2);
-            w.addProject(QStringLiteral("Office"), 5, QString(), QString(), QString());
-            w.addProject(QStringLiteral("Дача"), 6);
-            screen->chooseStatus(0);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return screen->cards().size() == 3; }, 5000));
-            shoot(QStringLiteral("projects_list"));
-            screen->openFilter();
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const bool dark = look.dark;
+        const char* language = look.language;
+        ProjectsWindow w;
+        w.container->timings().projectsTourDelayMs = 600000;
+        w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
+        w.scope->language().setLanguage(QString::fromLatin1(language));
+        const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
+        w.window->show();
+        w.window->start(QStringLiteral("projects"));
+        auto* screen = qobject_cast<ProjectsScreen*>(w.window->navigator()->currentPage());
+        ASSERT_NE(screen, nullptr);
+        auto shoot = [&](const QString& name) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->showsLoader(); }, 5000));
             QApplication::processEvents();
-            if (auto* dialog = screen->findChild<QDialog*>(QStringLiteral("projectFilter"))) {
-                EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/projects_filter") + suffix));
-                dialog->close();
-            }
-            screen->openSyncSheet();
-            QApplication::processEvents();
-            if (auto* sheet = screen->findChild<QDialog*>(QStringLiteral("syncSheet"))) {
-                EXPECT_TRUE(sheet->grab().save(folder + QStringLiteral("/projects_sync") + suffix));
-                sheet->close();
-            }
-            Page* form = w.window->navigator()->pushNamed(QStringLiteral("projects/edit"),
-                QVariantMap {{QStringLiteral("id"), screen->cards().first()->project().id.value_or(0)}});
-            auto* edit = qobject_cast<ProjectEditScreen*>(form);
-            ASSERT_NE(edit, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isLoading(); }, 5000));
-            QApplication::processEvents();
-            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit") + suffix));
-            {
-                const auto loc = edit->l10n();
-                std::unique_ptr<QMessageBox> ask(MessageBox::askToSaveDialog(
-                    edit, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel()));
-                ask->show();
-                QApplication::processEvents();
-                EXPECT_TRUE(ask->grab().save(folder + QStringLiteral("/project_edit_leave") + suffix));
-            }
-            edit->contractSwitch()->setChecked(true);
-            w.window->resize(420, 1500);
-            QApplication::processEvents();
-            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit_contract") + suffix));
-            edit->legalChoice()->setChecked(true);
-            w.window->resize(420, 1900);
-            QApplication::processEvents();
-            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit_company") + suffix));
-            const qint64 first = screen->cards().first()->project().id.value_or(0);
-            w.addRoom(first, QStringLiteral("Кухня"), 12.5);
-            w.window->resize(420, 2000);
-            // Surveyor mode with an exporter: the partner-export button shows.
-            w.container->locator().registerInstance<LumoraProExporter>(std::make_shared<IdleExporter>());
-            TestAwait::await(w.container->get<PreferenceStorage>()->setSurveyorMode(true));
-            auto* detail = qobject_cast<ProjectDetailScreen*>(
-                w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), first));
-            ASSERT_NE(detail, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return !detail->isLoading() && detail->hasRooms() && detail->surveyorMode(); }, 5000));
-            QApplication::processEvents();
-            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_detail") + suffix));
-            w.window->resize(420, 720);
-            detail->showPhotoChoice();
-            QApplication::processEvents();
-            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_photo_choice") + suffix));
-            resetProcessSettings();
+            EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
+        };
+        shoot(QStringLiteral("projects_empty"));
+        w.addProject(QStringLiteral("Квартира на Ленина"), 2);
+        w.addProject(QStringLiteral("Office"), 5, QString(), QString(), QString());
+        w.addProject(QStringLiteral("Дача"), 6);
+        screen->chooseStatus(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->cards().size() == 3; }, 5000));
+        shoot(QStringLiteral("projects_list"));
+        screen->openFilter();
+        QApplication::processEvents();
+        if (auto* dialog = screen->findChild<QDialog*>(QStringLiteral("projectFilter"))) {
+            EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/projects_filter") + suffix));
+            dialog->close();
         }
-    }
-    QApplication::setPalette(originalPalette);
-    qApp->setStyleSheet(originalSheet);
+        screen->openSyncSheet();
+        QApplication::processEvents();
+        if (auto* sheet = screen->findChild<QDialog*>(QStringLiteral("syncSheet"))) {
+            EXPECT_TRUE(sheet->grab().save(folder + QStringLiteral("/projects_sync") + suffix));
+            sheet->close();
+        }
+        Page* form = w.window->navigator()->pushNamed(QStringLiteral("projects/edit"),
+            QVariantMap {{QStringLiteral("id"), screen->cards().first()->project().id.value_or(0)}});
+        auto* edit = qobject_cast<ProjectEditScreen*>(form);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isLoading(); }, 5000));
+        QApplication::processEvents();
+        EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit") + suffix));
+        {
+            const auto loc = edit->l10n();
+            std::unique_ptr<QMessageBox> ask(
+                MessageBox::askToSaveDialog(edit, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel()));
+            ask->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(ask->grab().save(folder + QStringLiteral("/project_edit_leave") + suffix));
+        }
+        edit->contractSwitch()->setChecked(true);
+        w.window->resize(420, 1500);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit_contract") + suffix));
+        edit->legalChoice()->setChecked(true);
+        w.window->resize(420, 1900);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_edit_company") + suffix));
+        const qint64 first = screen->cards().first()->project().id.value_or(0);
+        w.addRoom(first, QStringLiteral("Кухня"), 12.5);
+        w.window->resize(420, 2000);
+        // Surveyor mode with an exporter: the partner-export button shows.
+        w.container->locator().registerInstance<LumoraProExporter>(std::make_shared<IdleExporter>());
+        TestAwait::await(w.container->get<PreferenceStorage>()->setSurveyorMode(true));
+        auto* detail = qobject_cast<ProjectDetailScreen*>(
+            w.window->navigator()->pushNamed(QStringLiteral("projects/detail"), first));
+        ASSERT_NE(detail, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !detail->isLoading() && detail->hasRooms() && detail->surveyorMode(); }, 5000));
+        QApplication::processEvents();
+        EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_detail") + suffix));
+        w.window->resize(420, 720);
+        detail->showPhotoChoice();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_photo_choice") + suffix));
+        resetProcessSettings();
+    });
 }

@@ -55,7 +55,7 @@ TEST_F(RoomEditorTest, SavingFromTheLeaveDialogTellsTheOthersThenCloses)
 
     // At the moment the page leaves, the dialog is closed and the sync request is out;
     // the project and its rooms have their events.
-    w.sync->requests.clear();
+    w.sync->clear();
     bool dialogClosedFirst = false;
     bool holdersTold = false;
     QPointer<ProjectRoomEditScreen> watched(page);
@@ -70,7 +70,7 @@ TEST_F(RoomEditorTest, SavingFromTheLeaveDialogTellsTheOthersThenCloses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watched || !onStack(watched); }, 5000));
     EXPECT_TRUE(dialogClosedFirst);
     EXPECT_TRUE(holdersTold);
-    EXPECT_EQ(w.sync->requests, QStringList {QStringLiteral("SyncProjectEvent projectId=%1").arg(project)});
+    EXPECT_EQ(w.sync->described, QStringList {QStringLiteral("SyncProjectEvent projectId=%1").arg(project)});
 }
 
 TEST_F(RoomEditorTest, NoClosesOnlyAfterTheChangesAreUndone)
@@ -86,11 +86,11 @@ TEST_F(RoomEditorTest, NoClosesOnlyAfterTheChangesAreUndone)
         if (watched && !w.window->navigator()->pages().contains(watched.data()))
             undoneWhenLeft = std::holds_alternative<RoomDoNotSaveState>(bloc->state());
     });
-    w.sync->requests.clear();
+    w.sync->clear();
     dialogButton(page, "no")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watched || !onStack(watched); }, 5000));
     EXPECT_TRUE(undoneWhenLeft);
-    EXPECT_TRUE(w.sync->requests.isEmpty());
+    EXPECT_TRUE(w.sync->described.isEmpty());
 }
 
 TEST_F(RoomEditorTest, AnEmptyTitleReturnsToTheDataTabWithTheSnackbar)
@@ -109,7 +109,7 @@ TEST_F(RoomEditorTest, AnEmptyTitleReturnsToTheDataTabWithTheSnackbar)
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->text(), page->l10n()->room_name_empty());
     EXPECT_TRUE(onStack(page));
-    EXPECT_TRUE(w.sync->requests.isEmpty());
+    EXPECT_TRUE(w.sync->described.isEmpty());
 
     // Named and saved with the Save button: stored and closed.
     auto* tab = qobject_cast<RoomDataWidget*>(page->tabContent());
@@ -157,7 +157,7 @@ TEST_F(RoomEditorTest, AFailedSaveKeepsTheEditorOpenWithTheErrorSnackbar)
     EXPECT_TRUE(page->leaveDialog() == nullptr || !page->leaveDialog()->isVisible());
     EXPECT_TRUE(onStack(page));
     EXPECT_EQ(w.window->findChildren<QLabel*>(QStringLiteral("snackBar")).last()->text(), page->l10n()->calc_error());
-    EXPECT_TRUE(w.sync->requests.isEmpty());
+    EXPECT_TRUE(w.sync->described.isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "../ui_projects/projects_fakes.h"
+#include "loop_check.h"
+#include "projects_window.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
@@ -29,11 +30,7 @@ struct RoomWindow : ProjectsWindow {
         locator.registerFactory<SettingMaterialEditBloc>(
             [db, search](ServiceLocator&) { return makeStateHolder<SettingMaterialEditBloc>(*db, search); });
     }
-    ~RoomWindow()
-    {
-        auto bloc = scope->holder<RoomEditBloc>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bloc->runningHandlers() == 0; }, 5000));
-    }
+    ~RoomWindow() override { EXPECT_TRUE(TestAwait::idle(scope->holder<RoomEditBloc>())); }
 
     std::shared_ptr<RoomEditBloc> bloc() { return scope->holder<RoomEditBloc>(); }
 
@@ -86,8 +83,7 @@ struct RoomWindow : ProjectsWindow {
     // Waits until the room editor has handled everything sent so far.
     void settle()
     {
-        auto holder = bloc();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return holder->runningHandlers() == 0; }, 5000));
+        EXPECT_TRUE(TestAwait::idle(bloc()));
         QCoreApplication::processEvents();
     }
 };

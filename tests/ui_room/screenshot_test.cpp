@@ -2,6 +2,7 @@
 // dark theme and in Russian and English. Runs only when TARVIK_SHOT_DIR names a
 // folder; otherwise it is skipped.
 #include "room_fixture.h"
+#include "test_shots.h"
 
 #include "constants/constants.h"
 #include "data/repository/setting_work_repository.h"
@@ -22,72 +23,63 @@
 
 TEST(RoomScreenshots, RenderPages)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
-    const QPalette originalPalette = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            RoomWindow w;
-            w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            w.scope->language().setLanguage(QString::fromLatin1(language));
-            w.setUnit(100);
-            const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
-            auto shoot = [&](const QString& name) {
-                w.settle();
-                QApplication::processEvents();
-                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
-            };
-            w.window->resize(420, 1300);
-            const qint64 project = w.addProject(QStringLiteral("Квартира"));
-            HoleEntity block = hole(2, 1.2, 1.4, 0.25, 1);
-            block.doorWidth = 0.8;
-            block.doorHeight = 2.0;
-            const qint64 room = w.addSizedRoom(project, QStringLiteral("Гостиная"), 5, 4, 2.8,
-                {hole(0, 1.5, 1.4, 0.25, 1), hole(1, 0.8, 2.0), block, hole(8, 0.4, 0.4)});
-            ProjectRoomEditScreen* page = w.openEditor(project, room);
-            ASSERT_NE(page, nullptr);
-            shoot(QStringLiteral("room_edit_data"));
-            page->openLeaveDialog();
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const bool dark = look.dark;
+        const char* language = look.language;
+        RoomWindow w;
+        w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
+        w.scope->language().setLanguage(QString::fromLatin1(language));
+        w.setUnit(100);
+        const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
+        auto shoot = [&](const QString& name) {
+            w.settle();
             QApplication::processEvents();
-            if (QDialog* dialog = page->leaveDialog()) {
-                EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/room_edit_leave") + suffix));
-                dialog->reject();
-            }
-            page->setCurrentTab(ProjectRoomEditScreen::WorksTab);
-            shoot(QStringLiteral("room_edit_works"));
-            auto* works = qobject_cast<RoomWorksWidget*>(page->tabContent());
-            ASSERT_NE(works, nullptr);
-            works->openSection(1);
-            auto* list = qobject_cast<WorksListWidget*>(w.window->navigator()->currentPage());
-            ASSERT_NE(list, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isLoading(); }, 5000));
-            list->chooseWork(*TestAwait::await(SettingWorkRepository(*w.provider).getById(24)));
-            list->saveForm();
-            shoot(QStringLiteral("room_works_list"));
-            w.window->navigator()->pop();
-            page->setCurrentTab(ProjectRoomEditScreen::MaterialsTab);
-            shoot(QStringLiteral("room_edit_materials"));
-            w.window->navigator()->pushNamed(QStringLiteral("projects/detail/room/edit/hole"),
-                QVariantMap {{QStringLiteral("index"), 2}, {QStringLiteral("hole"), QVariant::fromValue(block)}});
-            shoot(QStringLiteral("room_hole_edit"));
-            w.window->navigator()->pop();
-            page->save();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->currentPage() != page; }, 5000));
-            auto* detail = qobject_cast<ProjectRoomDetailScreen*>(
-                w.window->navigator()->pushNamed(QStringLiteral("projects/detail/room"),
-                    QVariantMap {{QStringLiteral("projectId"), project}, {QStringLiteral("roomId"), room}}));
-            ASSERT_NE(detail, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !detail->isLoading(); }, 5000));
-            shoot(QStringLiteral("room_detail"));
-            resetProcessSettings();
+            EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
+        };
+        w.window->resize(420, 1300);
+        const qint64 project = w.addProject(QStringLiteral("Квартира"));
+        HoleEntity block = hole(2, 1.2, 1.4, 0.25, 1);
+        block.doorWidth = 0.8;
+        block.doorHeight = 2.0;
+        const qint64 room = w.addSizedRoom(project, QStringLiteral("Гостиная"), 5, 4, 2.8,
+            {hole(0, 1.5, 1.4, 0.25, 1), hole(1, 0.8, 2.0), block, hole(8, 0.4, 0.4)});
+        ProjectRoomEditScreen* page = w.openEditor(project, room);
+        ASSERT_NE(page, nullptr);
+        shoot(QStringLiteral("room_edit_data"));
+        page->openLeaveDialog();
+        QApplication::processEvents();
+        if (QDialog* dialog = page->leaveDialog()) {
+            EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/room_edit_leave") + suffix));
+            dialog->reject();
         }
-    }
-    QApplication::setPalette(originalPalette);
-    qApp->setStyleSheet(originalSheet);
+        page->setCurrentTab(ProjectRoomEditScreen::WorksTab);
+        shoot(QStringLiteral("room_edit_works"));
+        auto* works = qobject_cast<RoomWorksWidget*>(page->tabContent());
+        ASSERT_NE(works, nullptr);
+        works->openSection(1);
+        auto* list = qobject_cast<WorksListWidget*>(w.window->navigator()->currentPage());
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isLoading(); }, 5000));
+        list->chooseWork(*TestAwait::await(SettingWorkRepository(*w.provider).getById(24)));
+        list->saveForm();
+        shoot(QStringLiteral("room_works_list"));
+        w.window->navigator()->pop();
+        page->setCurrentTab(ProjectRoomEditScreen::MaterialsTab);
+        shoot(QStringLiteral("room_edit_materials"));
+        w.window->navigator()->pushNamed(QStringLiteral("projects/detail/room/edit/hole"),
+            QVariantMap {{QStringLiteral("index"), 2}, {QStringLiteral("hole"), QVariant::fromValue(block)}});
+        shoot(QStringLiteral("room_hole_edit"));
+        w.window->navigator()->pop();
+        page->save();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->currentPage() != page; }, 5000));
+        auto* detail = qobject_cast<ProjectRoomDetailScreen*>(
+            w.window->navigator()->pushNamed(QStringLiteral("projects/detail/room"),
+                QVariantMap {{QStringLiteral("projectId"), project}, {QStringLiteral("roomId"), room}}));
+        ASSERT_NE(detail, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !detail->isLoading(); }, 5000));
+        shoot(QStringLiteral("room_detail"));
+        resetProcessSettings();
+    });
 }

@@ -2,6 +2,7 @@
 // the light and the dark theme and in Russian and English. Runs only when
 // TARVIK_SHOT_DIR names a folder; otherwise it is skipped.
 #include "settings_fakes.h"
+#include "test_shots.h"
 
 #include "constants/constants.h"
 #include "l10n/interface_language.h"
@@ -22,63 +23,53 @@
 
 TEST(SettingsScreenshots, RenderPages)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
-    const QPalette originalPalette = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            SettingsWindow w;
-            w.container->timings().settingsTourDelayMs = 600000;
-            w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            w.scope->language().setLanguage(QString::fromLatin1(language));
-            Navigator* navigator = w.window->navigator();
-            w.window->show();
-            const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
-            auto shoot = [&](const QString& name) {
-                // The hub's stored values arrive after it is shown.
-                EXPECT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        auto* hub = qobject_cast<SettingsScreen*>(navigator->currentPage());
-                        return !hub || hub->themeLoaded();
-                    },
-                    5000));
-                QApplication::processEvents();
-                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
-            };
-            w.window->resize(420, 1150);
-            navigator->pushNamed(QStringLiteral("settings"));
-            shoot(QStringLiteral("settings_tall"));
-            w.window->resize(420, 720);
-            for (const char* route :
-                {"settings", "settings/company", "settings/details", "about", "support", "exchange"}) {
-                navigator->pushNamed(QString::fromLatin1(route));
-                shoot(QString::fromLatin1(route).replace(QLatin1Char('/'), QLatin1Char('_')));
-            }
-            navigator->push(new CurrencyScreen());
-            shoot(QStringLiteral("currency"));
-            navigator->push(new LanguageScreen());
-            shoot(QStringLiteral("language"));
-            navigator->push(new UnitsScreen());
-            shoot(QStringLiteral("units"));
-            auto* field = new QLineEdit(navigator->currentPage());
-            CalculatorService calculator;
-            calculator.showCalculator(navigator->currentPage(), field);
-            for (const char* key : {"1", "2", "×", "3", "="})
-                calculator.panel()->press(QString::fromUtf8(key));
-            shoot(QStringLiteral("calculator"));
-            calculator.hideCalculator();
-            w.window->resize(900, 720);
-            navigator->pushNamed(QStringLiteral("exchange"));
-            shoot(QStringLiteral("exchange_wide"));
-            resetProcessSettings();
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const bool dark = look.dark;
+        const char* language = look.language;
+        SettingsWindow w;
+        w.container->timings().settingsTourDelayMs = 600000;
+        w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
+        w.scope->language().setLanguage(QString::fromLatin1(language));
+        Navigator* navigator = w.window->navigator();
+        w.window->show();
+        const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
+        auto shoot = [&](const QString& name) {
+            // The hub's stored values arrive after it is shown.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    auto* hub = qobject_cast<SettingsScreen*>(navigator->currentPage());
+                    return !hub || hub->themeLoaded();
+                },
+                5000));
+            QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
+        };
+        w.window->resize(420, 1150);
+        navigator->pushNamed(QStringLiteral("settings"));
+        shoot(QStringLiteral("settings_tall"));
+        w.window->resize(420, 720);
+        for (const char* route : {"settings", "settings/company", "settings/details", "about", "support", "exchange"}) {
+            navigator->pushNamed(QString::fromLatin1(route));
+            shoot(QString::fromLatin1(route).replace(QLatin1Char('/'), QLatin1Char('_')));
         }
-    }
-    QApplication::setPalette(originalPalette);
-    qApp->setStyleSheet(originalSheet);
+        navigator->push(new CurrencyScreen());
+        shoot(QStringLiteral("currency"));
+        navigator->push(new LanguageScreen());
+        shoot(QStringLiteral("language"));
+        navigator->push(new UnitsScreen());
+        shoot(QStringLiteral("units"));
+        auto* field = new QLineEdit(navigator->currentPage());
+        CalculatorService calculator;
+        calculator.showCalculator(navigator->currentPage(), field);
+        for (const char* key : {"1", "2", "×", "3", "="})
+            calculator.panel()->press(QString::fromUtf8(key));
+        shoot(QStringLiteral("calculator"));
+        calculator.hideCalculator();
+        w.window->resize(900, 720);
+        navigator->pushNamed(QStringLiteral("exchange"));
+        shoot(QStringLiteral("exchange_wide"));
+        resetProcessSettings();
+    });
 }

@@ -16,7 +16,7 @@ protected:
     {
         sync = std::make_unique<BackgroundSync>(BackgroundSync::Seams {session, engine,
             [this] {
-                auto made = std::make_shared<RecordingSyncEngine>();
+                auto made = std::make_shared<RecordingSync>();
                 pushEngines << made;
                 return made;
             },
@@ -34,8 +34,8 @@ protected:
     }
 
     FakeUserSession session;
-    std::shared_ptr<RecordingSyncEngine> engine = std::make_shared<RecordingSyncEngine>();
-    QList<std::shared_ptr<RecordingSyncEngine>> pushEngines;
+    std::shared_ptr<RecordingSync> engine = std::make_shared<RecordingSync>();
+    QList<std::shared_ptr<RecordingSync>> pushEngines;
     std::shared_ptr<FakePushStore> pushStore = std::make_shared<FakePushStore>();
     RecordingPopup popup;
     AppLifecycle lifecycle;

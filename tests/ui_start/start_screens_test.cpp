@@ -40,7 +40,7 @@ TEST(SplashScreen, DecidesWhereTheUserLands)
     for (const Case& c : {Case {std::nullopt, true, 3, "welcome"}, Case {false, std::nullopt, 0, "wizard_onboarding"},
              Case {true, std::nullopt, 1, "projects"}, Case {true, true, 0, "projects"},
              Case {true, false, -1, "wizard_onboarding"}}) {
-        ScopedWindow w;
+        StartWindow w;
         auto storage = w.prefs.storage();
         if (c.welcome)
             await(storage->set(PreferenceKeys::welcome, *c.welcome));
@@ -63,7 +63,7 @@ TEST(WelcomeScreen, RegionDecidesBetweenSlidesAndLogin)
     };
     for (const Case& c :
         {Case {QStringLiteral("RU"), true}, Case {QStringLiteral("US"), false}, Case {QString(), true}}) {
-        ScopedWindow w;
+        StartWindow w;
         Navigator* navigator = w.window->navigator();
         auto* screen = new WelcomeScreen(std::make_shared<FakeCountryService>(c.country));
         navigator->push(screen);
@@ -80,7 +80,7 @@ TEST(WelcomeScreen, RegionDecidesBetweenSlidesAndLogin)
 
 TEST(WelcomeScreen, NextWaitsForTheRegionThenWalksFiveSlides)
 {
-    ScopedWindow w;
+    StartWindow w;
     Navigator* navigator = w.window->navigator();
     navigator->pushNamed(QStringLiteral("about"));
     auto* screen = new WelcomeScreen(std::make_shared<FakeCountryService>(QStringLiteral("RU")));
@@ -105,7 +105,7 @@ TEST(WelcomeScreen, NextWaitsForTheRegionThenWalksFiveSlides)
 
 TEST(WelcomeScreen, BackOnTheFirstSlideLeaves)
 {
-    ScopedWindow w;
+    StartWindow w;
     Navigator* navigator = w.window->navigator();
     navigator->pushNamed(QStringLiteral("about"));
     auto* screen = new WelcomeScreen(std::make_shared<FakeCountryService>(QStringLiteral("RU")));

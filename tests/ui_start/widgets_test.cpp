@@ -1,4 +1,5 @@
 #include "start_fakes.h"
+#include "test_shots.h"
 
 #include "await_task.h"
 #include "constants/constants.h"
@@ -42,7 +43,7 @@ struct HostPage : Page {
     }
 };
 
-HostPage* openHost(ScopedWindow& w, const QString& route)
+HostPage* openHost(StartWindow& w, const QString& route)
 {
     auto* host = new HostPage(route);
     w.window->navigator()->push(host);
@@ -140,7 +141,7 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
     for (const Case& c :
         {Case {"settings", "settings", false}, Case {"settings", "about", true}, Case {"/", "projects", true},
             Case {"settings/rooms", "settings/steps", true}, Case {"settings/steps", "settings/rooms", true}}) {
-        ScopedWindow w;
+        StartWindow w;
         w.container->timings().drawerTourDelayMs = 0;
         HostPage* host = openHost(w, QString::fromLatin1(c.host));
         int selected = 0;
@@ -161,7 +162,7 @@ TEST(DrawerWidget, SelectedEntryOnlyClosesOtherEntriesReplaceTheHost)
 
 TEST(DrawerWidget, WithoutUserTheHeaderLeadsToLoginAndNoTourStarts)
 {
-    ScopedWindow w;
+    StartWindow w;
     w.container->timings().drawerTourDelayMs = 0;
     w.window->navigator()->pushNamed(QStringLiteral("about"));
     HostPage* host = openHost(w, QStringLiteral("settings"));
@@ -180,7 +181,7 @@ TEST(DrawerWidget, WithoutUserTheHeaderLeadsToLoginAndNoTourStarts)
 TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
 {
     for (bool skip : {false, true}) {
-        ScopedWindow w;
+        StartWindow w;
         w.container->timings().drawerTourDelayMs = 0;
         w.session->user = UserEntity {};
         w.session->user->name = QStringLiteral("Ирина");
@@ -216,7 +217,7 @@ TEST(DrawerWidget, TourStoresItsFlagOnFinishAndOnSkip)
 
 TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
 {
-    ScopedWindow w;
+    StartWindow w;
     w.container->timings().drawerTourDelayMs = 0;
     HostPage* host = openHost(w, QStringLiteral("projects"));
     for (int i = 0; i < 10; ++i)
@@ -234,90 +235,81 @@ TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
 // themes and in Russian and English. Runs only when TARVIK_SHOT_DIR names a folder.
 TEST(StartScreenshots, RenderScreens)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
-    const QPalette original = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
-            ScopedWindow w;
-            w.container->timings().drawerTourDelayMs = 0;
-            w.scope->setLocale(QString::fromLatin1(language));
-            if (dark)
-                w.theme->saveSettings(NightThemeEntity {true, false, 0, 23});
-            QApplication::setPalette(theme.palette());
-            auto shot = [&](const QString& name) {
-                QApplication::processEvents();
-                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + QLatin1Char('_') + suffix));
-            };
-            Navigator* navigator = w.window->navigator();
-            auto* splash = new MainScreen(
-                [] { return QCoro::Task<qint64>([]() -> QCoro::Task<qint64> { co_return 0; }()); }, 3600000);
-            navigator->push(splash);
-            w.window->show();
-            shot(QStringLiteral("splash"));
-            w.session->user = UserEntity {};
-            w.session->user->name = QStringLiteral("Ирина Соколова");
-            splash->drawer()->open();
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return splash->drawer()->tour() && splash->drawer()->tour()->isVisible()
-                        && !splash->drawer()->isSliding();
-                },
-                3000));
-            shot(QStringLiteral("drawer_tour"));
-            splash->drawer()->tour()->skip();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !splash->drawer()->tour(); }, 3000));
-            shot(QStringLiteral("drawer"));
-
-            auto countries = std::make_shared<GatedCountryService>();
-            auto* welcome = new WelcomeScreen(countries);
-            navigator->pushReplacement(welcome);
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const bool dark = look.dark;
+        const char* language = look.language;
+        const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
+        StartWindow w;
+        w.container->timings().drawerTourDelayMs = 0;
+        w.scope->setLocale(QString::fromLatin1(language));
+        if (dark)
+            w.theme->saveSettings(NightThemeEntity {true, false, 0, 23});
+        QApplication::setPalette(look.theme().palette());
+        auto shot = [&](const QString& name) {
             QApplication::processEvents();
-            shot(QStringLiteral("welcome_region"));
-            countries->open();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->regionKnown(); }, 3000));
-            for (int step = 1; step <= 5; ++step) {
-                shot(QStringLiteral("welcome_%1").arg(step));
-                welcome->nextButton()->click();
-            }
+            EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + QLatin1Char('_') + suffix));
+        };
+        Navigator* navigator = w.window->navigator();
+        auto* splash = new MainScreen(
+            [] { return QCoro::Task<qint64>([]() -> QCoro::Task<qint64> { co_return 0; }()); }, 3600000);
+        navigator->push(splash);
+        w.window->show();
+        shot(QStringLiteral("splash"));
+        w.session->user = UserEntity {};
+        w.session->user->name = QStringLiteral("Ирина Соколова");
+        splash->drawer()->open();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return splash->drawer()->tour() && splash->drawer()->tour()->isVisible()
+                    && !splash->drawer()->isSliding();
+            },
+            3000));
+        shot(QStringLiteral("drawer_tour"));
+        splash->drawer()->tour()->skip();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !splash->drawer()->tour(); }, 3000));
+        shot(QStringLiteral("drawer"));
 
-            // The shared widgets on one page, under the menu of "settings".
-            auto* gallery = new HostPage(QStringLiteral("settings"));
-            auto* layout = new QVBoxLayout(gallery);
-            layout->addWidget(gallery->bar);
-            for (int kind = 0; kind < 4; ++kind) {
-                auto* button = new MaxGradientButton(gallery);
-                button->setLabel(QStringLiteral("WhatsApp"));
-                if (kind != 1)
-                    button->setAction([] {});
-                if (kind >= 2)
-                    button->setPicture(QStringLiteral("assets/images/icons/colored/support.svg"));
-                button->setLoading(kind == 3);
-                layout->addWidget(button);
-            }
-            auto* list = new ReorderableListSimple([](int, int) {}, 70);
-            QList<QWidget*> rows;
-            for (const char* text : {"Demolition", "Rough work", "Finishing"})
-                rows << new QLabel(QString::fromLatin1(text));
-            list->setChildren(rows);
-            layout->addWidget(list, 1);
-            layout->addWidget(new LoaderWidget(QStringLiteral("Loading")));
-            gallery->setFloatingButton(new MyFloatButton(QStringLiteral("Save"), [] {}));
-            navigator->pushReplacement(gallery);
-            shot(QStringLiteral("widgets"));
-            gallery->drawer->open();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery->drawer->isSliding(); }, 3000));
-            shot(QStringLiteral("drawer_selected"));
-            resetProcessSettings();
+        auto countries = std::make_shared<GatedCountryService>();
+        auto* welcome = new WelcomeScreen(countries);
+        navigator->pushReplacement(welcome);
+        QApplication::processEvents();
+        shot(QStringLiteral("welcome_region"));
+        countries->open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->regionKnown(); }, 3000));
+        for (int step = 1; step <= 5; ++step) {
+            shot(QStringLiteral("welcome_%1").arg(step));
+            welcome->nextButton()->click();
         }
-    }
-    QApplication::setPalette(original);
-    qApp->setStyleSheet(originalSheet);
+
+        // The shared widgets on one page, under the menu of "settings".
+        auto* gallery = new HostPage(QStringLiteral("settings"));
+        auto* layout = new QVBoxLayout(gallery);
+        layout->addWidget(gallery->bar);
+        for (int kind = 0; kind < 4; ++kind) {
+            auto* button = new MaxGradientButton(gallery);
+            button->setLabel(QStringLiteral("WhatsApp"));
+            if (kind != 1)
+                button->setAction([] {});
+            if (kind >= 2)
+                button->setPicture(QStringLiteral("assets/images/icons/colored/support.svg"));
+            button->setLoading(kind == 3);
+            layout->addWidget(button);
+        }
+        auto* list = new ReorderableListSimple([](int, int) {}, 70);
+        QList<QWidget*> rows;
+        for (const char* text : {"Demolition", "Rough work", "Finishing"})
+            rows << new QLabel(QString::fromLatin1(text));
+        list->setChildren(rows);
+        layout->addWidget(list, 1);
+        layout->addWidget(new LoaderWidget(QStringLiteral("Loading")));
+        gallery->setFloatingButton(new MyFloatButton(QStringLiteral("Save"), [] {}));
+        navigator->pushReplacement(gallery);
+        shot(QStringLiteral("widgets"));
+        gallery->drawer->open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery->drawer->isSliding(); }, 3000));
+        shot(QStringLiteral("drawer_selected"));
+        resetProcessSettings();
+    });
 }

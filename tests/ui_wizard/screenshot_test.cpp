@@ -1,6 +1,7 @@
 // Renders the wizard's pages and the works picker to PNG files for a look by eye,
 // in the light and the dark theme and in Russian and English. Runs only when
 // TARVIK_SHOT_DIR names a folder; otherwise it is skipped.
+#include "test_shots.h"
 #include "wizard_fixture.h"
 
 #include "constants/constants.h"
@@ -16,70 +17,61 @@
 
 TEST(WizardScreenshots, RenderPages)
 {
-    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(folder);
-    const QPalette originalPalette = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            WizardWindow w(true);
-            w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            w.scope->language().setLanguage(QString::fromLatin1(language));
-            const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
-            ProjectWizardScreen* screen = w.open(QStringLiteral("wizard_onboarding"));
-            ASSERT_NE(screen, nullptr);
-            WizardCubit* cubit = screen->cubit();
-            auto shoot = [&](const QString& name) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isSliding(); }, 2000));
-                QApplication::processEvents();
-                EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
-            };
-            cubit->setRoomTitle(QStringLiteral("Кухня"));
-            shoot(QStringLiteral("wizard_1_room"));
-            screen->nextButton()->click();
-            shoot(QStringLiteral("wizard_2_measures"));
-            ComplexEntity outline;
-            outline.height = 2.7;
-            outline.squareFloor = 17.5;
-            outline.squareWall = 45.9;
-            outline.squareCeiling = 17.5;
-            outline.perimeterFloor = 17.0;
-            cubit->setComplex(outline);
-            shoot(QStringLiteral("wizard_2_outline"));
-            cubit->setMeasures(4.5, 3.2, 2.7);
-            cubit->next();
-            shoot(QStringLiteral("wizard_3_openings_empty"));
-            cubit->addWindow(1.2, 1.5, 0.2, true);
-            cubit->addDoor(0.8, 2.0, 0.0);
-            shoot(QStringLiteral("wizard_3_openings"));
-            WizardHoleDialog* dialog = screen->holesStep()->openHoleDialog(false);
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const bool dark = look.dark;
+        const char* language = look.language;
+        WizardWindow w(true);
+        w.theme->saveSettings(NightThemeEntity {dark, false, 0, 23});
+        w.scope->language().setLanguage(QString::fromLatin1(language));
+        const QString suffix = QStringLiteral("_%1_%2.png").arg(dark ? "dark" : "light", language);
+        ProjectWizardScreen* screen = w.open(QStringLiteral("wizard_onboarding"));
+        ASSERT_NE(screen, nullptr);
+        WizardCubit* cubit = screen->cubit();
+        auto shoot = [&](const QString& name) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isSliding(); }, 2000));
             QApplication::processEvents();
-            EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/wizard_3_window_dialog") + suffix));
-            dialog->reject();
-            cubit->next();
-            shoot(QStringLiteral("wizard_4_works_empty"));
-            WizardWorksPicker* picker = screen->worksStep()->openPicker(1);
-            ASSERT_NE(picker, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled(); }, 5000));
-            shoot(QStringLiteral("wizard_5_picker_empty"));
-            picker->choose(0);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled(); }, 5000));
-            picker->choose(2);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled(); }, 5000));
-            shoot(QStringLiteral("wizard_5_picker"));
-            picker->doneButton()->click();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == screen; }, 2000));
-            shoot(QStringLiteral("wizard_4_works"));
-            cubit->next();
-            shoot(QStringLiteral("wizard_6_summary"));
-            resetProcessSettings();
-        }
-    }
-    QApplication::setPalette(originalPalette);
-    qApp->setStyleSheet(originalSheet);
+            EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + suffix));
+        };
+        cubit->setRoomTitle(QStringLiteral("Кухня"));
+        shoot(QStringLiteral("wizard_1_room"));
+        screen->nextButton()->click();
+        shoot(QStringLiteral("wizard_2_measures"));
+        ComplexEntity outline;
+        outline.height = 2.7;
+        outline.squareFloor = 17.5;
+        outline.squareWall = 45.9;
+        outline.squareCeiling = 17.5;
+        outline.perimeterFloor = 17.0;
+        cubit->setComplex(outline);
+        shoot(QStringLiteral("wizard_2_outline"));
+        cubit->setMeasures(4.5, 3.2, 2.7);
+        cubit->next();
+        shoot(QStringLiteral("wizard_3_openings_empty"));
+        cubit->addWindow(1.2, 1.5, 0.2, true);
+        cubit->addDoor(0.8, 2.0, 0.0);
+        shoot(QStringLiteral("wizard_3_openings"));
+        WizardHoleDialog* dialog = screen->holesStep()->openHoleDialog(false);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/wizard_3_window_dialog") + suffix));
+        dialog->reject();
+        cubit->next();
+        shoot(QStringLiteral("wizard_4_works_empty"));
+        WizardWorksPicker* picker = screen->worksStep()->openPicker(1);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled(); }, 5000));
+        shoot(QStringLiteral("wizard_5_picker_empty"));
+        picker->choose(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled(); }, 5000));
+        picker->choose(2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled(); }, 5000));
+        shoot(QStringLiteral("wizard_5_picker"));
+        picker->doneButton()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == screen; }, 2000));
+        shoot(QStringLiteral("wizard_4_works"));
+        cubit->next();
+        shoot(QStringLiteral("wizard_6_summary"));
+        resetProcessSettings();
+    });
 }

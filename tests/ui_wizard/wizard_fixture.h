@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ui_projects/projects_fakes.h"
+#include "projects_window.h"
 
 #include "core/services/room_shape_editor.h"
 #include "cubit/wizard/wizard_cubit.h"
@@ -44,8 +44,6 @@ struct WizardWindow : ProjectsWindow {
         window->show();
     }
 
-    Navigator* nav() const { return window->navigator(); }
-
     ProjectWizardScreen* open(const QString& route)
     {
         window->start(route);
@@ -56,14 +54,5 @@ struct WizardWindow : ProjectsWindow {
                 [&] { return screen->cubit() && !screen->cubit()->state().applicabilities.isEmpty(); }, 5000));
         }
         return screen;
-    }
-
-    // The texts of the snack bars shown so far.
-    QStringList snacks() const
-    {
-        QStringList texts;
-        for (QLabel* label : window->findChildren<QLabel*>(QStringLiteral("snackBar")))
-            texts << label->text();
-        return texts;
     }
 };

@@ -1,7 +1,9 @@
 // The sections page's file exchange: its menu entries, the import-mode dialog, the
 // busy display and how an import's end reaches the page.
-#include "screens_fixture.h"
+#include "catalogue_screens.h"
+#include "loop_check.h"
 #include "seam_fakes.h"
+#include "test_shots.h"
 
 #include "core/services/save_dialog.h"
 #include "l10n/app_localizations.h"
@@ -19,15 +21,6 @@
 #include <QToolButton>
 
 namespace {
-
-struct AnsweringSaveDialog : SaveDialog {
-    std::optional<QString> answer;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString) override
-    {
-        const std::optional<QString> chosen = answer; // co_return of a member would move it out
-        co_return chosen;
-    }
-};
 
 // An open-file dialog that stays open until released (the busy display shows meanwhile).
 class HeldOpenFileDialog : public OpenFileDialog {
@@ -85,11 +78,11 @@ protected:
     }
     void waitForList()
     {
-        waitUntil(
-            [&] { return !screen->isBusy() && screen->list()->isVisible() && holders.works->runningHandlers() == 0; });
+        waitUntil([&] { return !screen->isBusy() && screen->list()->isVisible(); });
+        ASSERT_TRUE(TestAwait::idle(holders.works));
     }
 
-    std::shared_ptr<AnsweringSaveDialog> save = std::make_shared<AnsweringSaveDialog>();
+    std::shared_ptr<FakeSaveDialog> save = std::make_shared<FakeSaveDialog>();
     std::shared_ptr<HeldOpenFileDialog> open = std::make_shared<HeldOpenFileDialog>();
     std::shared_ptr<FakeShareSheet> share = std::make_shared<FakeShareSheet>();
     SettingsWorksApplicabilitiesScreen* screen = nullptr;
@@ -146,8 +139,8 @@ TEST_F(ExchangeMenu, MenuOffersTheFileActionsAndTheModeDialogDecidesTheImport)
             "applicabilities":[{"title":"Walls","uuid":"a","sort":1}]})");
     MessageBox::setNextChoice(0);
     screen->importWorks();
-    waitUntil([&] { return sync->names().contains(QLatin1String(CatalogueSync::applicabilityDelete)); });
-    EXPECT_EQ(sync->requests.back().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("b"));
+    waitUntil([&] { return sync->requests.contains(QLatin1String(CatalogueSync::applicabilityDelete)); });
+    EXPECT_EQ(sync->received.back().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("b"));
     waitForList();
     EXPECT_EQ(screen->rows().size(), 1);
 }
@@ -174,49 +167,40 @@ TEST_F(ExchangeMenu, FailedImportEndsOnTheListWithTheReasonAndExportsShare)
 // The mode dialog and the busy display, for a look by eye (TARVIK_SHOT_DIR).
 TEST_F(ExchangeMenu, RenderModeDialogAndBusyDisplay)
 {
-    const QString shots = qEnvironmentVariable("TARVIK_SHOT_DIR");
-    if (shots.isEmpty())
-        GTEST_SKIP() << "TARVIK_SHOT_DIR not set";
-    QDir().mkpath(shots);
-    const QPalette original = QApplication::palette();
-    const QString originalSheet = qApp->styleSheet();
-    for (bool dark : {false, true}) {
-        for (const char* language : {"ru", "en"}) {
-            const Theme theme = dark ? Theme::makeDark() : Theme::makeLight();
-            QApplication::setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
-            setLanguageShortening(QString::fromLatin1(language));
-            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
-            showScreen();
-            const auto loc = screen->l10n();
-            QDialog* dialog = MessageBox::choiceDialog(screen, loc->import_works_title(), loc->how_to_import(),
-                {loc->fully_replace(), loc->add_new_only(), loc->merge_with_update()}, 0, loc->choose_file(),
-                loc->cancel());
-            dialog->resize(380, dialog->sizeHint().height());
-            dialog->show();
-            QApplication::processEvents();
-            EXPECT_TRUE(dialog->grab().save(shots + QStringLiteral("/import_mode_") + suffix));
-            delete dialog;
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& shots = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const bool dark = look.dark;
+        const char* language = look.language;
+        setLanguageShortening(QString::fromLatin1(language));
+        const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light", language);
+        showScreen();
+        const auto loc = screen->l10n();
+        QDialog* dialog = MessageBox::choiceDialog(screen, loc->import_works_title(), loc->how_to_import(),
+            {loc->fully_replace(), loc->add_new_only(), loc->merge_with_update()}, 0, loc->choose_file(),
+            loc->cancel());
+        dialog->resize(380, dialog->sizeHint().height());
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(shots + QStringLiteral("/import_mode_") + suffix));
+        delete dialog;
 
-            open->hold = true;
-            open->answer.reset();
-            screen->importWorks(); // no choice set: dismissed
-            MessageBox::setNextChoice(0);
-            screen->importWorks();
-            waitUntil([&] { return screen->isBusy() && screen->loader()->isVisible(); });
-            for (int pass = 0; pass < 3; ++pass) { // the queued layout passes of the new text
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                QCoreApplication::processEvents();
-            }
-            EXPECT_TRUE(navigator->grab().save(shots + QStringLiteral("/import_busy_") + suffix));
-            open->hold = false;
-            open->release();
-            waitForList();
-            navigator->pop();
+        open->hold = true;
+        open->answer.reset();
+        screen->importWorks(); // no choice set: dismissed
+        MessageBox::setNextChoice(0);
+        screen->importWorks();
+        waitUntil([&] { return screen->isBusy() && screen->loader()->isVisible(); });
+        for (int pass = 0; pass < 3; ++pass) { // the queued layout passes of the new text
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
         }
-    }
-    QApplication::setPalette(original);
-    qApp->setStyleSheet(originalSheet);
+        EXPECT_TRUE(navigator->grab().save(shots + QStringLiteral("/import_busy_") + suffix));
+        open->hold = false;
+        open->release();
+        waitForList();
+        navigator->pop();
+    });
 }
 
 } // namespace

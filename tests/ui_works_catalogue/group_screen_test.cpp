@@ -1,5 +1,5 @@
 // The group work form and its member picker.
-#include "screens_fixture.h"
+#include "catalogue_screens.h"
 
 #include "data/repository/setting_applicability_repository.h"
 #include "l10n/app_localizations.h"
@@ -126,7 +126,7 @@ TEST_F(GroupScreen, SavedGroupSumsItsMembers)
                                    "WHERE w.title = 'Bathroom'"))
                   .toLongLong(),
         3);
-    EXPECT_TRUE(sync->requests.isEmpty()); // a group travels with the next full sync
+    EXPECT_TRUE(sync->received.isEmpty()); // a group travels with the next full sync
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The sections page and the section form, driven like a user on a real database.
-#include "screens_fixture.h"
+#include "catalogue_screens.h"
 
 #include "ui/screens/settings_works/setting_applicability_edit_screen.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
@@ -104,15 +104,15 @@ TEST_F(SectionsScreen, DeleteOutcomes)
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->deleteApplicability(2);
     waitUntil([&] { return screen->rows().size() == 2; });
-    EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingApplicabilityDeleteEvent")});
-    EXPECT_EQ(sync->requests.front().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("c"));
+    EXPECT_EQ(sync->requests, QStringList {QStringLiteral("SyncSettingApplicabilityDeleteEvent")});
+    EXPECT_EQ(sync->received.front().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("c"));
 
     // Dismissed: the question is asked and nothing is sent.
     MessageBox::takeAsked();
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     screen->deleteApplicability(0);
     EXPECT_EQ(MessageBox::takeAsked().size(), 1);
-    EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingApplicabilityDeleteEvent")});
+    EXPECT_EQ(sync->requests, QStringList {QStringLiteral("SyncSettingApplicabilityDeleteEvent")});
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SettingApplicability")).toLongLong(), 2);
 }
 
@@ -127,23 +127,23 @@ TEST_F(SectionsScreen, ServerSheetAndConfirmations)
              Case {"uploadMerge", {QStringLiteral("SyncSettingWorksUploadEvent")}, false},
              Case {"uploadCancel", {}, QVariant()}}) {
         SCOPED_TRACE(c.button);
-        sync->requests.clear();
+        sync->clear();
         screen->uploadToServer();
         QDialog* sheet = dialog(QStringLiteral("uploadSheet"));
         ASSERT_TRUE(sheet);
         sheet->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
-        EXPECT_EQ(sync->names(), c.requests);
+        EXPECT_EQ(sync->requests, c.requests);
         if (!c.requests.isEmpty()) {
-            EXPECT_EQ(sync->requests.front().values.value(QStringLiteral("replace")), c.replace);
+            EXPECT_EQ(sync->received.front().values.value(QStringLiteral("replace")), c.replace);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    sync->requests.clear();
+    sync->clear();
     screen->downloadFromServer(); // dismissed
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->downloadFromServer();
-    EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingWorksDownloadEvent")});
+    EXPECT_EQ(sync->requests, QStringList {QStringLiteral("SyncSettingWorksDownloadEvent")});
 
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->deleteAllWorks();
@@ -154,7 +154,7 @@ TEST_F(SectionsScreen, ServerSheetAndConfirmations)
 
     // A finished server merge reloads the sections.
     addWork(QStringLiteral("new"), QStringLiteral("b"));
-    sync->announce(QStringLiteral("SyncSettingWorkState"));
+    sync->setState(QStringLiteral("SyncSettingWorkState"));
     waitUntil([&] { return shown().value(1) == QStringLiteral("Floor:1"); });
 }
 

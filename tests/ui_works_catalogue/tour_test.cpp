@@ -1,7 +1,7 @@
 // The catalogue pages' guided tour: offered until it has been finished or skipped.
-#include "screens_fixture.h"
+#include "catalogue_screens.h"
 
-#include "../shell/shell_fixtures.h"
+#include "fresh_preferences.h"
 #include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/widgets/page.h"
 

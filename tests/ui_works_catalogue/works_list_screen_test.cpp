@@ -1,5 +1,5 @@
 // The works list of one section.
-#include "screens_fixture.h"
+#include "catalogue_screens.h"
 
 #include "data/repository/setting_applicability_repository.h"
 #include "l10n/app_localizations.h"
@@ -82,14 +82,14 @@ TEST_F(WorksListScreen, SearchTypeAndDelete)
     const QString uuid = value(QStringLiteral("SELECT uuid FROM SettingWork WHERE title = 'paint'")).toString();
     screen->deleteWork(0);
     waitUntil([&] { return titles() == QStringList {QStringLiteral("plaster walls")}; });
-    EXPECT_EQ(sync->names(), QStringList {QStringLiteral("SyncSettingWorkDeleteEvent")});
-    EXPECT_EQ(sync->requests.front().values.value(QStringLiteral("uuid")).toString(), uuid);
+    EXPECT_EQ(sync->requests, QStringList {QStringLiteral("SyncSettingWorkDeleteEvent")});
+    EXPECT_EQ(sync->received.front().values.value(QStringLiteral("uuid")).toString(), uuid);
     EXPECT_EQ(MessageBox::takeAskedTitles(),
         QStringList({currentAppLocalizations(screen)->confirm_delete_work(),
             currentAppLocalizations(screen)->confirm_delete_work()}));
 
     screen->syncWork(0);
-    EXPECT_EQ(sync->names().last(), QStringLiteral("SyncSettingWorkEvent"));
+    EXPECT_EQ(sync->requests.last(), QStringLiteral("SyncSettingWorkEvent"));
 
     // A delete the database refuses: said on screen, the work still listed and stored.
     exec(

@@ -173,7 +173,7 @@ TEST(WizardCommit, SectionHeadingsCountTheirWorksFromTheFirstOpen)
     auto room = makeStateHolder<RoomEditBloc>(*c.provider);
     room->add(RoomEditInitEvent {*id, roomId});
     room->add(RoomEditWorksInitEvent {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return room->runningHandlers() == 0; }, 10000));
+    ASSERT_TRUE(TestAwait::idle(room));
     EXPECT_EQ(headings(*room->applicabilities()), expected);
 }
 

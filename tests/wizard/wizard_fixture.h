@@ -3,7 +3,7 @@
 #include "await_task.h"
 #include "storage_fixtures.h"
 
-#include "../shell/shell_fixtures.h"
+#include "fresh_preferences.h"
 
 #include "cubit/wizard/wizard_cubit.h"
 #include "data/repository/setting_material_repository.h"

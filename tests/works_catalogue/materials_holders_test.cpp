@@ -1,7 +1,7 @@
 // The materials, stages and presets holders on a real database: the retailer unit
 // table, the save's unit check in the system's language, deletes that take their
 // norms along, "delete unused" and the stage moves.
-#include "holder_fixture.h"
+#include "catalogue_database.h"
 #include "loop_check.h"
 
 #include "bloc/setting_material/edit/retailer_unit_table.h"

@@ -1,5 +1,5 @@
 // The section holder, the quantity map, the rubric holder and the lookup services.
-#include "holder_fixture.h"
+#include "catalogue_database.h"
 #include "loop_check.h"
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"

@@ -1,6 +1,6 @@
 // The works catalogue holder on a real database: the edit buffer, the transactional
 // writes and the section list.
-#include "holder_fixture.h"
+#include "catalogue_database.h"
 #include "loop_check.h"
 
 #include "bloc/setting_work/setting_work_bloc.h"

@@ -2,7 +2,7 @@
 
 // The works catalogue holder on a real database with fake dialogs and share sheet,
 // files in a temporary folder and a pinned clock.
-#include "../works_catalogue/holder_fixture.h"
+#include "catalogue_database.h"
 #include "loop_check.h"
 #include "seam_fakes.h"
 
@@ -13,36 +13,6 @@
 
 #include <QFile>
 #include <deque>
-
-struct FakeSaveDialog : SaveDialog {
-    std::optional<QString> answer;
-    QStringList titles;
-    QStringList names;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName) override
-    {
-        titles << title;
-        names << suggestedName;
-        const std::optional<QString> chosen = answer; // co_return of a member would move it out
-        co_return chosen;
-    }
-};
-
-// Answers the queued paths first, then `answer`; records the suffixes asked for.
-struct AnsweringOpenFileDialog : OpenFileDialog {
-    std::optional<QString> answer;
-    std::deque<QString> queued;
-    QList<QStringList> suffixes;
-    QCoro::Task<std::optional<QString>> chooseOpenPath(QString, QStringList offered) override
-    {
-        suffixes << offered;
-        std::optional<QString> chosen = answer; // co_return of a member would move it out
-        if (!queued.empty()) {
-            chosen = queued.front();
-            queued.pop_front();
-        }
-        co_return chosen;
-    }
-};
 
 enum class Format { Json, Excel };
 
@@ -249,7 +219,7 @@ protected:
     PinnedClock clock {1741165622123456}; // 2025-03-05 09:07:02.123456 UTC
     QString folder;
     std::shared_ptr<FakeSaveDialog> saveDialog = std::make_shared<FakeSaveDialog>();
-    std::shared_ptr<AnsweringOpenFileDialog> openDialog = std::make_shared<AnsweringOpenFileDialog>();
+    std::shared_ptr<FakeOpenFileDialog> openDialog = std::make_shared<FakeOpenFileDialog>();
     std::shared_ptr<FakeShareSheet> shareSheet = std::make_shared<FakeShareSheet>();
     std::shared_ptr<SettingWorkBloc> bloc;
     std::unique_ptr<StateRecorder<SettingWorkBloc>> recorder;

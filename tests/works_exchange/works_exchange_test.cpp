@@ -1,9 +1,8 @@
 // The works catalogue file exchange end to end: the holder, a real database, real
 // files, fake dialogs and share sheet.
 #include "exchange_fixture.h"
+#include "room_rectangle.h"
 #include "workbook_bytes.h"
-
-#include "../room_editor/room_rectangle.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "core/exchange/works_json_file.h"
@@ -493,7 +492,7 @@ protected:
     void send(RoomEditBloc& room, RoomEditEvent event)
     {
         room.add(std::move(event));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return room.runningHandlers() == 0; }, 10000));
+        ASSERT_TRUE(TestAwait::idle(room));
     }
     SettingWorkEntity stored(const char* uuid)
     {

@@ -1,13 +1,21 @@
 #include "ui/themes/theme.h"
 
-namespace {
-QString css(const QColor& c)
+#include <QList>
+#include <QRgb>
+
+QString Theme::css(const QColor& c)
 {
     return c.alpha() == 255
         ? c.name(QColor::HexRgb)
         : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
-} // namespace
+
+QColor Theme::projectStatus(int status) const
+{
+    static const QList<QRgb> colours {
+        0xFF808080, 0xFF87CEEB, 0xFF66CDAA, 0xFF32CD32, 0xFFFFEBCD, 0xFFDB4432, 0xFF4169E1, 0xFF808080};
+    return QColor::fromRgba(status >= 0 && status < colours.size() ? colours.at(status) : colours.first());
+}
 
 Theme Theme::makeLight()
 {
@@ -32,6 +40,28 @@ Theme Theme::makeLight()
     t.gradientMiddle = QColor(0x79, 0x36, 0xE3);
     t.gradientEnd = QColor(0x9B, 0x57, 0xDC);
     t.selectedEntry = QColor(0xEE, 0xEE, 0xEE);
+    t.onPrimary = Qt::white;
+    t.danger = QColor(0xF4, 0x43, 0x36);
+    t.success = QColor(0x38, 0x8E, 0x3C);
+    t.warning = QColor(0xF0, 0x89, 0x29);
+    t.link = QColor(0x1E, 0x88, 0xE5);
+    t.infoBackground = QColor(0xE3, 0xF2, 0xFD);
+    t.infoText = QColor(0x0D, 0x47, 0xA1);
+    t.infoBorder = t.link;
+    t.successBackground = QColor(0xE8, 0xF5, 0xE9);
+    t.successText = QColor(0x1B, 0x5E, 0x20);
+    t.shadow = Qt::black;
+    t.highlightedLine = QColor(0xFF, 0xEB, 0xAE);
+    t.highlightedLineText = QColor(0x21, 0x21, 0x21);
+    t.groupMark = QColor(0x55, 0xBC, 0x9D);
+    t.favourite = QColor(0xFF, 0xC1, 0x07);
+    t.open = QColor(0x32, 0xCD, 0x32);
+    t.heroStart = QColor(0x2B, 0x2D, 0x42);
+    t.heroEnd = QColor(0x8D, 0x2A, 0x22);
+    t.onHeroSecondary = QColor(255, 255, 255, 179);
+    t.whatsapp = QColor(0x25, 0xD3, 0x66);
+    t.telegram = QColor(0x2A, 0xAB, 0xEE);
+    t.knowledgeBase = t.gradientStart;
     t.hues.onHue = Qt::white;
     t.hues.indigo = QColor(0x3F, 0x51, 0xB5);
     t.hues.blue = QColor(0x1E, 0x88, 0xE5);

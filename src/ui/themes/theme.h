@@ -49,9 +49,37 @@ struct Theme {
     QColor gradientMiddle;
     QColor gradientEnd;
     QColor selectedEntry; // the current entry of the side menu
+    QColor onPrimary; // text and marks on the accent colour
+    QColor danger; // errors: error lines, error snack bars, counts that ask for attention
+    QColor success; // success snack bars
+    QColor warning; // a caution in running text
+    QColor link; // links in running text
+    QColor infoBackground; // a note box that informs
+    QColor infoText;
+    QColor infoBorder;
+    QColor successBackground; // a note box that confirms
+    QColor successText;
+    QColor shadow; // drop shadows, each at its own strength
+    QColor highlightedLine; // a selected line of a list, the same light colour in both themes
+    QColor highlightedLineText;
+    QColor groupMark; // the label of a group of works
+    QColor favourite; // the star of a favoured entry
+    QColor open; // a document that is still open
+    QColor heroStart; // the picture-less header card of the about page, top-left to bottom-right
+    QColor heroEnd;
+    QColor onHeroSecondary; // secondary text on that header
+    QColor whatsapp; // the messengers' own colours on their buttons
+    QColor telegram;
+    QColor knowledgeBase;
+    // A project's status colour (0 new … 7), the same in both themes.
+    QColor projectStatus(int status) const;
 
     int titleSize = 18;
     int inputLabelSize = 10;
+
+    // A colour as a style sheet takes it: "#rrggbb", or "rgba(r, g, b, a)" when it is
+    // not opaque.
+    static QString css(const QColor& colour);
 
     static Theme makeLight();
     static Theme makeDark();

@@ -1,14 +1,19 @@
 #include "ui/widgets/scroll_column.h"
 
 #include <QFrame>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
-ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spacing)
+QScrollArea* makeScrollArea(QWidget* parent)
 {
     auto* area = new QScrollArea(parent);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
+ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spacing)
+{
+    QScrollArea* area = makeScrollArea(parent);
     auto* content = new QWidget(area);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(margins);

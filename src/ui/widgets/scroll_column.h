@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QMargins>
+#include <QScrollArea>
 
-class QScrollArea;
 class QVBoxLayout;
 class QWidget;
+
+// A frameless scroll area that resizes the widget it is given to its width: the
+// one way pages build a scrolling part.
+QScrollArea* makeScrollArea(QWidget* parent);
 
 // A frameless scroll area that resizes its content, the content being one vertical
 // column: pages lay their cards and fields into `column` and put `area` under their
@@ -15,4 +19,5 @@ struct ScrollColumn {
     QVBoxLayout* column;
 };
 
-ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spacing);
+// A spacing below 0 keeps the style's.
+ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spacing = -1);

@@ -28,6 +28,11 @@ QLabel* SnackBar::show(QWidget* anchor, const QString& text, int ms, QColor back
     return label;
 }
 
+QLabel* SnackBar::showError(QWidget* anchor, const QString& text, int ms)
+{
+    return show(anchor, text, ms, currentTheme(anchor).danger);
+}
+
 QWidget* SnackBar::showContent(QWidget* anchor, QWidget* content, int ms, QColor background)
 {
     QWidget* window = anchor->window();

@@ -10,6 +10,8 @@ class QWidget;
 namespace SnackBar {
 // The label shown (tests read it); a colour that is not valid takes the theme's.
 QLabel* show(QWidget* anchor, const QString& text, int ms = 2000, QColor background = {});
+// The error form: the same bar in the theme's danger colour.
+QLabel* showError(QWidget* anchor, const QString& text, int ms = 4000);
 // The same bar holding `content` (buttons, say) instead of a text; the bar takes it.
 QWidget* showContent(QWidget* anchor, QWidget* content, int ms = 2000, QColor background = {});
 } // namespace SnackBar

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,11 +59,14 @@ protected:
             return;
         }
         QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, QColor(0x2B, 0x2D, 0x42));
-        gradient.setColorAt(1, QColor(0x8D, 0x2A, 0x22));
+        const Theme theme = currentTheme(this);
+        gradient.setColorAt(0, theme.heroStart);
+        gradient.setColorAt(1, theme.heroEnd);
         p.fillRect(rect(), gradient);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 28));
+        QColor glow = theme.onPrimary;
+        glow.setAlpha(28);
+        p.setBrush(glow);
         p.drawEllipse(QPointF(width() * 0.8, 70), 110, 110);
         p.drawEllipse(QPointF(40, 150), 60, 60);
     }
@@ -80,9 +82,9 @@ QPushButton* brandButton(QWidget* parent, const QString& icon, const QColor& col
     button->setIconSize(QSize(25, 25));
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px;"
                                          " font-size: 14px; padding: 8px; }")
-                              .arg(colour.name()));
+                              .arg(colour.name(), currentTheme(parent).onPrimary.name()));
     return button;
 }
 
@@ -134,15 +136,26 @@ AboutScreen::AboutScreen(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 12, 12, 12), 10);
-    QWidget* content = scroll.content;
-    auto* list = scroll.column;
     layout->addWidget(scroll.area);
 
-    m_title = textLabel(content, 25, true);
-    list->addWidget(m_title);
+    m_title = textLabel(scroll.content, 25, true);
+    scroll.column->addWidget(m_title);
+    scroll.column->addWidget(buildCards(scroll.content));
+    m_subtitle = textLabel(scroll.content, 25, true);
+    scroll.column->addWidget(m_subtitle);
+    buildFeatures(scroll.content, scroll.column);
+    buildContacts(scroll.content, scroll.column);
+    scroll.column->addStretch();
 
-    auto* cardsScroll = new QScrollArea(content);
-    cardsScroll->setFrameShape(QFrame::NoFrame);
+    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::about));
+}
+
+// The four cards of what the program does, side by side in a row that scrolls.
+QWidget* AboutScreen::buildCards(QWidget* content)
+{
+    const Theme theme = currentTheme(this);
+    auto* cardsScroll = makeScrollArea(content);
+    cardsScroll->setWidgetResizable(false);
     cardsScroll->setFixedHeight(440 + 14);
     cardsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* cardsRow = new QWidget(cardsScroll);
@@ -158,9 +171,9 @@ AboutScreen::AboutScreen(QWidget* parent)
         QLabel* title = textLabel(card, 18);
         QLabel* subtitle = textLabel(card, 14);
         QLabel* description = textLabel(card, 14);
-        title->setStyleSheet(QStringLiteral("color: white;"));
-        subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,179);"));
-        description->setStyleSheet(QStringLiteral("color: rgba(255,255,255,179);"));
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(theme.onPrimary)));
+        subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(theme.onHeroSecondary)));
+        description->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(theme.onHeroSecondary)));
         inner->addWidget(title);
         inner->addWidget(subtitle);
         inner->addWidget(description);
@@ -168,8 +181,9 @@ AboutScreen::AboutScreen(QWidget* parent)
         inner->addSpacing(10);
         auto* button = new QPushButton(card);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: #DB4432; color: white; border: none;"
-                                             " border-radius: 5px; font-size: 20px; padding: 10px; }"));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                             " border-radius: 5px; font-size: 20px; padding: 10px; }")
+                                  .arg(theme.primary.name(), theme.onPrimary.name()));
         connect(button, &QPushButton::clicked, this, [this, i] {
             if (i < m_cardActions.size() && m_cardActions[i])
                 m_cardActions[i]();
@@ -181,10 +195,12 @@ AboutScreen::AboutScreen(QWidget* parent)
         cards->addWidget(card);
     }
     cardsScroll->setWidget(cardsRow);
-    list->addWidget(cardsScroll);
+    return cardsScroll;
+}
 
-    m_subtitle = textLabel(content, 25, true);
-    list->addWidget(m_subtitle);
+// The two features, each with its picture and a divider under it.
+void AboutScreen::buildFeatures(QWidget* content, QVBoxLayout* list)
+{
     for (const QString& icon : {QStringLiteral("assets/images/icons/colored/check.svg"),
              QStringLiteral("assets/images/icons/colored/devices.svg")}) {
         auto* row = new QHBoxLayout;
@@ -207,7 +223,11 @@ AboutScreen::AboutScreen(QWidget* parent)
         list->addWidget(divider);
         m_features << title << text << last;
     }
+}
 
+// The messenger buttons and the social networks.
+void AboutScreen::buildContacts(QWidget* content, QVBoxLayout* list)
+{
     m_contactTitle = textLabel(content, 25, true);
     m_contactSubtitle = textLabel(content, 16, false, true);
     list->addWidget(m_contactTitle);
@@ -215,9 +235,9 @@ AboutScreen::AboutScreen(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     m_whatsapp
-        = brandButton(content, QStringLiteral("assets/images/icons/white/whatsapp.svg"), QColor(0x25, 0xD3, 0x66));
+        = brandButton(content, QStringLiteral("assets/images/icons/white/whatsapp.svg"), currentTheme(this).whatsapp);
     m_telegram
-        = brandButton(content, QStringLiteral("assets/images/icons/white/telegram.svg"), QColor(0x2A, 0xAB, 0xEE));
+        = brandButton(content, QStringLiteral("assets/images/icons/white/telegram.svg"), currentTheme(this).telegram);
     connect(m_whatsapp, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::communityChatUrl()); });
     connect(m_telegram, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::channelUrl()); });
     buttons->addWidget(m_whatsapp, 1);
@@ -232,9 +252,6 @@ AboutScreen::AboutScreen(QWidget* parent)
     connect(m_youtube, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::youtubeUrl()); });
     list->addWidget(m_instagram);
     list->addWidget(m_youtube);
-    list->addStretch();
-
-    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::about));
 }
 
 void AboutScreen::retranslate()

@@ -5,6 +5,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,9 +79,7 @@ ExchangeScreen::ExchangeScreen(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     m_area = new QWidget(scroll);
     auto* centre = new QVBoxLayout(m_area);
     centre->addStretch();
@@ -93,7 +91,9 @@ ExchangeScreen::ExchangeScreen(QWidget* parent)
     auto* shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 10);
-    shadow->setColor(QColor(0, 0, 0, 18));
+    QColor shade = currentTheme(this).shadow;
+    shade.setAlpha(18);
+    shadow->setColor(shade);
     m_panel->setGraphicsEffect(shadow);
     row->addWidget(m_panel, 1);
     row->addStretch();

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/router/router.h"
 #include "ui/screens/about/about_links.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
 #include "ui/widgets/max_gradient_button.h"
@@ -13,7 +14,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +37,9 @@ public:
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(8);
         shadow->setOffset(0, 2);
-        shadow->setColor(QColor(0, 0, 0, 50));
+        QColor shade = currentTheme(this).shadow;
+        shade.setAlpha(50);
+        shadow->setColor(shade);
         setGraphicsEffect(shadow);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(20, 20, 20, 20);
@@ -96,12 +98,12 @@ SupportScreen::SupportScreen(QWidget* parent)
     column->addSpacing(20);
     m_whatsapp = new SupportCard(
         QStringLiteral("WhatsApp"), QStringLiteral("assets/images/icons/colored/whatsapp.svg"),
-        QColor(0x25, 0xD3, 0x66), [this] { openAboutLink(this, AppConfig::whatsappSupportUrl()); }, content);
+        currentTheme(this).whatsapp, [this] { openAboutLink(this, AppConfig::whatsappSupportUrl()); }, content);
     column->addWidget(m_whatsapp);
     column->addSpacing(20);
     m_knowledgeBase = new SupportCard(
         QStringLiteral("База знаний"), QStringLiteral("assets/images/icons/colored/telegram.svg"),
-        QColor(0x30, 0x5F, 0xFC), [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
+        currentTheme(this).knowledgeBase, [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
     column->addWidget(m_knowledgeBase);
     column->addStretch();
     layout->addWidget(scroll.area);

@@ -9,8 +9,8 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/account/account_widgets.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_button.h"
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,7 +33,7 @@ namespace {
 QLabel* infoCard(QWidget* parent, QVBoxLayout* column, const QString& picture)
 {
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(parent, &inner, 12);
+    QFrame* card = FormKit::card(parent, &inner, 12);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* icon = new QLabel(card);
@@ -74,9 +73,9 @@ AccountPage::AccountPage(QWidget* parent)
     m_stack->addWidget(new LoaderWidget({}, m_stack));
     const ScrollColumn scroll = makeScrollColumn(m_stack, QMargins(4, 4, 4, 4), 6);
     QVBoxLayout* supportLayout = nullptr;
-    auto* support = SettingsWidgets::card(scroll.content, &supportLayout, 12);
+    auto* support = FormKit::card(scroll.content, &supportLayout, 12);
     m_support = support;
-    m_supportTitle = SettingsWidgets::heading(support);
+    m_supportTitle = FormKit::heading(support);
     m_supportText = new QLabel(support);
     m_supportText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     supportLayout->addWidget(m_supportTitle);
@@ -93,7 +92,7 @@ AccountPage::AccountPage(QWidget* parent)
         {QStringLiteral("delete_account"), QStringLiteral("assets/images/icons/grey/delete_account.svg")},
     };
     for (const auto& [name, picture] : entries) {
-        auto* entry = new SettingsEntry(picture, scroll.content);
+        auto* entry = new EntryRow(picture, scroll.content);
         entry->setProperty("card", true);
         const QString id = name;
         entry->setAction([this, id] { showSettings(id); });
@@ -124,7 +123,7 @@ AccountPage::~AccountPage()
         m_tour->deleteLater();
 }
 
-SettingsEntry* AccountPage::entry(const QString& name) const
+EntryRow* AccountPage::entry(const QString& name) const
 {
     for (const auto& [id, entry] : m_entries)
         if (id == name)

@@ -13,7 +13,7 @@ class LoaderWidget;
 class MyButton;
 class QLabel;
 class QStackedWidget;
-class SettingsEntry;
+class EntryRow;
 
 // "delete_account": the signed-in account, its support reference, and the entries
 // to change the password, export or replace the database file, log out and delete
@@ -30,7 +30,7 @@ public:
 
     // Runs the entry's action: "password", "export_db", "import_db", "logout", "delete_account".
     void showSettings(const QString& name);
-    SettingsEntry* entry(const QString& name) const;
+    EntryRow* entry(const QString& name) const;
     QLabel* nameLabel() const { return m_name; }
     QLabel* phoneLabel() const { return m_phone; }
     QLabel* supportLabel() const { return m_supportText; }
@@ -67,7 +67,7 @@ private:
     QLabel* m_supportText = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_phone = nullptr;
-    QList<std::pair<QString, SettingsEntry*>> m_entries;
+    QList<std::pair<QString, EntryRow*>> m_entries;
     MyButton* m_signIn = nullptr;
     QPointer<TourOverlay> m_tour;
 };

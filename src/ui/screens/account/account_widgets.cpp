@@ -98,12 +98,12 @@ void showMessage(QWidget* anchor, const QString& text)
 
 void showError(QWidget* anchor, const QString& text)
 {
-    SnackBar::show(anchor, text, 4000, QColor(0xD3, 0x2F, 0x2F));
+    SnackBar::showError(anchor, text, 4000);
 }
 
 void showSuccess(QWidget* anchor, const QString& text)
 {
-    SnackBar::show(anchor, text, 4000, QColor(0x38, 0x8E, 0x3C));
+    SnackBar::show(anchor, text, 4000, currentTheme(anchor).success);
 }
 
 QToolButton* setBackAction(AppBar* bar, std::function<void()> action)
@@ -196,7 +196,7 @@ AccountField::AccountField(Kind kind, QWidget* parent)
     layout->addLayout(row);
     m_error->setFont(small);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).danger.name()));
     m_error->hide();
     layout->addWidget(m_error);
     m_edit->setMinimumHeight(36);
@@ -268,4 +268,15 @@ void AccountField::chain(const QList<AccountField*>& fields)
         QObject::connect(fields.at(i)->edit(), &QLineEdit::returnPressed, next,
             [next] { next->edit()->setFocus(Qt::TabFocusReason); });
     }
+}
+
+void AccountField::shareEye(const QList<AccountField*>& fields)
+{
+    auto hidden = std::make_shared<bool>(true);
+    for (AccountField* field : fields)
+        QObject::connect(field, &AccountField::eyeClicked, field, [fields, hidden] {
+            *hidden = !*hidden;
+            for (AccountField* shown : fields)
+                shown->setObscured(*hidden);
+        });
 }

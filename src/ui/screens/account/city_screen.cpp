@@ -6,8 +6,9 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/screens/account/city_widgets.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/type_ahead_field.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 CityScreen::CityScreen(QWidget* parent)
@@ -39,7 +39,7 @@ CityScreen::CityScreen(QWidget* parent)
     scroll.column->addWidget(m_hint);
 
     QVBoxLayout* inner = nullptr;
-    scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 12));
+    scroll.column->addWidget(FormKit::card(scroll.content, &inner, 12));
     m_city = new CityTypeAhead(scroll.content);
     m_city->setOnChosen([this](const CityEntity& city) { onCitySelected(city); });
     inner->addWidget(m_city);
@@ -48,7 +48,7 @@ CityScreen::CityScreen(QWidget* parent)
     auto* storeLayout = new QHBoxLayout(m_storeRow);
     storeLayout->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new CircularProgress(16, 2.0, m_storeRow);
-    spinner->setColour(QColor(0xDB, 0x44, 0x32));
+    spinner->setColour(currentTheme(this).primary);
     m_storeSpinner = spinner;
     storeLayout->addWidget(spinner);
     m_store = new QLabel(m_storeRow);
@@ -163,7 +163,7 @@ void CityScreen::showStore()
     const auto l = l10n();
     m_storeSpinner->setVisible(m_busy);
     if (m_busy) {
-        m_store->setStyleSheet(QStringLiteral("color: grey;"));
+        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).secondaryText.name()));
         m_store->setText(l->loading());
         m_storeRow->show();
         return;
@@ -176,10 +176,10 @@ void CityScreen::showStore()
     m_storeRow->show();
     const QString prices = l->will_show_prices() + QLatin1Char(' ') + m_currentStore->point.name;
     if (m_currentStore->inDeliveryZone) {
-        m_store->setStyleSheet(QStringLiteral("color: #04590E;"));
+        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).successText.name()));
         m_store->setText(QStringLiteral("\n") + prices);
     } else {
-        m_store->setStyleSheet(QStringLiteral("color: #F08929;"));
+        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).warning.name()));
         m_store->setText(QStringLiteral("⚠ ") + l->city_no_kelbrun() + QLatin1Char('\n') + prices);
     }
 }

@@ -3,6 +3,8 @@
 #include "constants/specializations.h"
 #include "domain/internet_storage/city_search_repository.h"
 #include "l10n/app_localizations.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/page.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QComboBox>
@@ -37,7 +39,7 @@ CityTypeAhead::CityTypeAhead(QWidget* parent)
         this);
     layout->addWidget(m_field);
     m_error = new QLabel(this);
-    m_error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).danger.name()));
     layout->addWidget(m_error);
     connect(m_field, &TypeAheadField::textEdited, this, &CityTypeAhead::showError);
     connect(m_field, &TypeAheadField::chosen, this, [this](const QString&, const QVariant& value) {

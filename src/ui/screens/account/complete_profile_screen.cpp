@@ -5,14 +5,13 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/account/account_widgets.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/my_button.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace AccountScreens;
@@ -28,7 +27,7 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget* parent)
     layout->addWidget(m_bar);
     const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 16, 12, 12), 12);
     QVBoxLayout* inner = nullptr;
-    scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 16));
+    scroll.column->addWidget(FormKit::card(scroll.content, &inner, 16));
     m_welcome = new QLabel(scroll.content);
     m_welcome->setWordWrap(true);
     QFont large = m_welcome->font();

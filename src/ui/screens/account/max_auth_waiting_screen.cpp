@@ -11,14 +11,14 @@
 #include "ui/screens/account/account_widgets.h"
 #include "ui/screens/account/complete_profile_screen.h"
 #include "ui/screens/account/user_confirm.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,7 +46,7 @@ MaxAuthWaitingScreen::MaxAuthWaitingScreen(MaxAuthSessionEntity session, QWidget
     layout->addWidget(m_bar);
     const ScrollColumn scroll = makeScrollColumn(this, QMargins(16, 16, 16, 16), 12);
     QVBoxLayout* inner = nullptr;
-    scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 20));
+    scroll.column->addWidget(FormKit::card(scroll.content, &inner, 20));
     auto* spinner = new CircularProgress(36, 4.0, scroll.content);
     inner->addWidget(spinner, 0, Qt::AlignHCenter);
     m_status = new QLabel(scroll.content);
@@ -63,7 +63,7 @@ MaxAuthWaitingScreen::MaxAuthWaitingScreen(MaxAuthSessionEntity session, QWidget
     m_message = new QLabel(scroll.content);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).danger.name()));
     inner->addWidget(m_message);
     m_open = new QPushButton(scroll.content);
     m_open->setProperty("raised", true);

@@ -6,14 +6,13 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/account/account_widgets.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/my_button.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace AccountScreens;
@@ -38,7 +37,7 @@ UserConfirm::UserConfirm(QString phone, SmsEntity sms, QWidget* parent)
     m_sent->setAlignment(Qt::AlignCenter);
     scroll.column->addWidget(m_sent);
     QVBoxLayout* inner = nullptr;
-    scroll.column->addWidget(SettingsWidgets::card(scroll.content, &inner, 16));
+    scroll.column->addWidget(FormKit::card(scroll.content, &inner, 16));
     m_code = new AccountField(AccountField::Kind::Digits, scroll.content);
     inner->addWidget(m_code);
     inner->addSpacing(16);

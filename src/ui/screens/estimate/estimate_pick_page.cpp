@@ -2,22 +2,21 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kOpenGreen = QColor::fromRgba(0xFF32CD32);
 
 QLabel* text(QWidget* parent, int pixelSize, bool bold = false)
 {
@@ -44,9 +43,7 @@ EstimatePickPage::EstimatePickPage(Kind kind, QWidget* parent)
     m_empty = new QLabel(m_stack);
     m_empty->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_empty);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(m_stack);
     m_list = new QWidget(scroll);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(10, 10, 10, 10);
@@ -117,7 +114,7 @@ void EstimatePickPage::render()
         onClick(card, [this, i] { choose(i); });
         // The look of the shared settings cards.
         QVBoxLayout* inner = nullptr;
-        QFrame* look = SettingsWidgets::card(card, &inner);
+        QFrame* look = FormKit::card(card, &inner);
         auto* outer = new QVBoxLayout(card);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(look);
@@ -125,7 +122,7 @@ void EstimatePickPage::render()
         auto* status = text(look, 12);
         status->setObjectName(QStringLiteral("status"));
         status->setText(c.status);
-        status->setStyleSheet(QStringLiteral("color: %1;").arg(kOpenGreen.name(QColor::HexArgb)));
+        status->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).open.name(QColor::HexArgb)));
         auto* title = text(look, 16);
         title->setObjectName(QStringLiteral("title"));
         title->setText(c.title);

@@ -11,12 +11,13 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/estimate/estimate_viewer.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -30,7 +31,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,7 +55,7 @@ protected:
 
 QLabel* heading(QWidget* parent)
 {
-    QLabel* l = SettingsWidgets::heading(parent);
+    QLabel* l = FormKit::heading(parent);
     l->setContentsMargins(4, 10, 4, 0);
     return l;
 }
@@ -88,9 +88,7 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     layout->setSpacing(0);
     m_bar->titleLabel()->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(10, 6, 10, 80);
@@ -99,48 +97,10 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
 
     m_contractHeading = heading(body);
     column->addWidget(m_contractHeading);
-    QVBoxLayout* contract = nullptr;
-    column->addWidget(SettingsWidgets::card(body, &contract));
-    m_number = SettingsWidgets::field(body, contract, &m_numberLabel);
-    m_number->setObjectName(QStringLiteral("contractNumber"));
-    m_number->installEventFilter(new SelectAllOnFocus(m_number));
-    m_date = SettingsWidgets::field(body, contract, &m_dateLabel);
-    m_date->setObjectName(QStringLiteral("contractDate"));
-    // Never typed into: a tap opens the date picker.
-    m_date->setReadOnly(true);
-    m_date->setFocusPolicy(Qt::NoFocus);
-    onClick(m_date, [this] { openDatePicker(); });
-
+    column->addWidget(buildContractCard(body));
     m_paramsHeading = heading(body);
     column->addWidget(m_paramsHeading);
-    QVBoxLayout* params = nullptr;
-    QFrame* paramsCard = SettingsWidgets::card(body, &params);
-    column->addWidget(paramsCard);
-    params->addLayout(switchRow(paramsCard, &m_withMaterialsLabel, &m_withMaterials, QStringLiteral("withMaterials")));
-    params->addLayout(switchRow(paramsCard, &m_includeTaxLabel, &m_includeTax, QStringLiteral("includeTax")));
-    m_taxRows = new QWidget(paramsCard);
-    auto* taxColumn = new QVBoxLayout(m_taxRows);
-    taxColumn->setContentsMargins(0, 0, 0, 0);
-    auto* taxRow = new QHBoxLayout;
-    m_taxLabel = new QLabel(m_taxRows);
-    m_tax = new QLineEdit(m_taxRows);
-    m_tax->setObjectName(QStringLiteral("taxPercent"));
-    m_tax->setFixedWidth(120);
-    m_tax->setAlignment(Qt::AlignRight);
-    m_tax->setPlaceholderText(QStringLiteral("0"));
-    m_tax->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_tax->setText(QStringLiteral("0"));
-    taxRow->addWidget(m_taxLabel, 1);
-    taxRow->addWidget(m_tax);
-    taxColumn->addLayout(taxRow);
-    taxColumn->addLayout(switchRow(m_taxRows, &m_taxIncludedLabel, &m_taxIncluded, QStringLiteral("taxIncluded")));
-    params->addWidget(m_taxRows);
-    m_splitRow = new QWidget(paramsCard);
-    auto* splitLayout = switchRow(m_splitRow, &m_splitLabel, &m_split, QStringLiteral("splitMaterials"));
-    splitLayout->setContentsMargins(0, 0, 0, 0);
-    m_splitRow->setLayout(splitLayout);
-    params->addWidget(m_splitRow);
-
+    column->addWidget(buildParamsCard(body));
     m_formatHeading = heading(body);
     column->addWidget(m_formatHeading);
     column->addWidget(formatCard(QStringLiteral("pdf"), QStringLiteral("PDF"), &m_pdfTitle, &m_pdfCheck));
@@ -166,10 +126,59 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     update();
 }
 
+// The contract's number and date.
+QWidget* EstimateSend::buildContractCard(QWidget* body)
+{
+    QVBoxLayout* contract = nullptr;
+    QFrame* card = FormKit::card(body, &contract);
+    m_number = FormKit::field(body, contract, &m_numberLabel);
+    m_number->setObjectName(QStringLiteral("contractNumber"));
+    m_number->installEventFilter(new SelectAllOnFocus(m_number));
+    m_date = FormKit::field(body, contract, &m_dateLabel);
+    m_date->setObjectName(QStringLiteral("contractDate"));
+    // Never typed into: a tap opens the date picker.
+    m_date->setReadOnly(true);
+    m_date->setFocusPolicy(Qt::NoFocus);
+    onClick(m_date, [this] { openDatePicker(); });
+    return card;
+}
+
+// With materials, the tax and its percent, materials apart.
+QWidget* EstimateSend::buildParamsCard(QWidget* body)
+{
+    QVBoxLayout* params = nullptr;
+    QFrame* paramsCard = FormKit::card(body, &params);
+    params->addLayout(switchRow(paramsCard, &m_withMaterialsLabel, &m_withMaterials, QStringLiteral("withMaterials")));
+    params->addLayout(switchRow(paramsCard, &m_includeTaxLabel, &m_includeTax, QStringLiteral("includeTax")));
+    m_taxRows = new QWidget(paramsCard);
+    auto* taxColumn = new QVBoxLayout(m_taxRows);
+    taxColumn->setContentsMargins(0, 0, 0, 0);
+    auto* taxRow = new QHBoxLayout;
+    m_taxLabel = new QLabel(m_taxRows);
+    m_tax = new QLineEdit(m_taxRows);
+    m_tax->setObjectName(QStringLiteral("taxPercent"));
+    m_tax->setFixedWidth(120);
+    m_tax->setAlignment(Qt::AlignRight);
+    m_tax->setPlaceholderText(QStringLiteral("0"));
+    m_tax->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_tax->setText(QStringLiteral("0"));
+    taxRow->addWidget(m_taxLabel, 1);
+    taxRow->addWidget(m_tax);
+    taxColumn->addLayout(taxRow);
+    taxColumn->addLayout(switchRow(m_taxRows, &m_taxIncludedLabel, &m_taxIncluded, QStringLiteral("taxIncluded")));
+    params->addWidget(m_taxRows);
+    m_splitRow = new QWidget(paramsCard);
+    auto* splitLayout = switchRow(m_splitRow, &m_splitLabel, &m_split, QStringLiteral("splitMaterials"));
+    splitLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitRow->setLayout(splitLayout);
+    params->addWidget(m_splitRow);
+    return paramsCard;
+}
+
 QFrame* EstimateSend::formatCard(const QString& name, const QString& picture, QLabel** title, QLabel** check)
 {
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(this, &inner);
+    QFrame* card = FormKit::card(this, &inner);
     card->setObjectName(name + QStringLiteral("Choice"));
     card->setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout;

@@ -2,8 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -46,7 +46,7 @@ PercentForm::PercentForm(bool isExec, QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(10, 10, 10, 10);
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(body, &inner);
+    QFrame* card = FormKit::card(body, &inner);
     if (m_isExec) {
         m_percentExec = addField(card, inner, &m_percentExecLabel);
     } else {
@@ -57,7 +57,7 @@ PercentForm::PercentForm(bool isExec, QWidget* parent)
     QList<QWidget*> chain;
     for (QLineEdit* field : fields())
         chain << field;
-    SettingsWidgets::chainFocus(chain);
+    FormKit::chainFocus(chain);
     column->addWidget(card);
     column->addStretch();
     layout->addWidget(body, 1);
@@ -68,7 +68,7 @@ PercentForm::PercentForm(bool isExec, QWidget* parent)
 
 QLineEdit* PercentForm::addField(QWidget* card, QVBoxLayout* layout, QLabel** label)
 {
-    QLineEdit* field = SettingsWidgets::field(card, layout, label);
+    QLineEdit* field = FormKit::field(card, layout, label);
     // Digits only, no upper bound.
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     field->setInputMethodHints(Qt::ImhDigitsOnly);

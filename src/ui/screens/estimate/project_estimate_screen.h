@@ -10,6 +10,7 @@
 #include "domain/entities/setting_step_entity.h"
 #include "domain/entities/work_entity.h"
 #include "domain/entities/work_group_entity.h"
+#include "ui/screens/estimate/estimate_line.h"
 #include "ui/widgets/page.h"
 
 #include <QFrame>
@@ -23,6 +24,7 @@
 class AppBar;
 class EstimateBloc;
 class EstimateDocumentLists;
+class ErrorView;
 class LoaderWidget;
 class MyFloatButton;
 class QLabel;
@@ -30,46 +32,6 @@ class QMenu;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
-
-// One line of the estimate: a work, a group of works or a group of materials. A tap
-// on an enabled line toggles its selection; its menu button offers the line's entries.
-class EstimateLine : public QFrame {
-    Q_OBJECT
-public:
-    explicit EstimateLine(QWidget* parent = nullptr);
-
-    void setTexts(const QString& title, const QString& quantity, const QString& price, const QString& amount);
-    void setSelectable(bool selectable);
-    bool isSelectable() const { return m_selectable; }
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-    // Entries of the line menu as (value, text); none hides the button.
-    void setMenu(const QList<std::pair<QString, QString>>& entries, std::function<void(const QString&)> choose);
-    QToolButton* menuButton() const { return m_menuButton; }
-    void setOnTap(std::function<void()> tap) { m_tap = std::move(tap); }
-
-    QString title() const;
-    QString quantity() const;
-    QString price() const;
-    QString amount() const;
-    // Taps the line as a user would (a line that is not selectable ignores it).
-    void tap();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void applyLook();
-
-    QLabel* m_title = nullptr;
-    QLabel* m_quantity = nullptr;
-    QLabel* m_price = nullptr;
-    QLabel* m_amount = nullptr;
-    QToolButton* m_menuButton = nullptr;
-    std::function<void()> m_tap;
-    bool m_selectable = true;
-    bool m_selected = false;
-};
 
 // The estimate of one project ("projects/detail/estimate"): every work by room or by
 // stage, the material groups, the totals after the project's modifiers, the
@@ -231,10 +193,7 @@ private:
     QMenu* m_selectionMenu = nullptr;
     QStackedWidget* m_stack = nullptr;
     LoaderWidget* m_loader = nullptr;
-    QWidget* m_errorView = nullptr;
-    QLabel* m_errorTitle = nullptr;
-    QLabel* m_errorText = nullptr;
-    class QPushButton* m_errorBack = nullptr;
+    ErrorView* m_errorView = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_column = nullptr;
     MyFloatButton* m_send = nullptr;

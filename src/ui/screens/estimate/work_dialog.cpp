@@ -8,8 +8,8 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -67,8 +67,8 @@ WorkDialog::WorkDialog(RoomEntity room, ApplicabilityEntity applicability, WorkE
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(10, 10, 10, 10);
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(body, &inner);
-    m_title = SettingsWidgets::field(card, inner, &m_titleLabel);
+    QFrame* card = FormKit::card(body, &inner);
+    m_title = FormKit::field(card, inner, &m_titleLabel);
     m_title->setEnabled(false);
     m_title->setText(m_work.title.value_or(QString()));
 

@@ -25,9 +25,7 @@ QColor hintColour(const QWidget* widget)
 
 QString css(const QColor& c)
 {
-    return c.alpha() == 255
-        ? c.name(QColor::HexRgb)
-        : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return Theme::css(c);
 }
 
 void discard(QWidget* widget)
@@ -131,7 +129,7 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour, bool filled)
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawEllipse(circle);
-        painter.setPen(Qt::white);
+        painter.setPen(Theme::makeLight().onPrimary);
     } else {
         painter.setPen(QPen(colour, 3));
         painter.setBrush(Qt::NoBrush);

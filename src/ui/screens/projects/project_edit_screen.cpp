@@ -10,11 +10,13 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/page_frame.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,7 +27,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,62 +62,79 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     , m_copySourceId(copySourceId)
     , m_bar(new AppBar(this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    m_stack = new QStackedWidget(this);
-    m_loader = new LoaderWidget({}, m_stack);
-    m_stack->addWidget(m_loader);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 8, 12, 80);
-    column->setSpacing(8);
-    scroll->setWidget(content);
-    m_stack->addWidget(scroll);
-    layout->addWidget(m_stack, 1);
-
-    QList<QWidget*> enterChain;
-    auto addLine = [&](QWidget* box, QLayout* into, const QString& field, bool chained) {
-        auto* cell = new QWidget(box);
-        auto* v = new QVBoxLayout(cell);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(2);
-        auto* label = smallLabel(cell);
-        m_labels.insert(field, label);
-        auto* edit = new QLineEdit(cell);
-        edit->setObjectName(field);
-        m_lines.insert(field, edit);
-        v->addWidget(label);
-        v->addWidget(edit);
-        into->addWidget(cell);
-        if (chained)
-            enterChain << edit;
-        return edit;
-    };
-    auto addMulti = [&](QWidget* box, QLayout* into, const QString& field) {
-        auto* label = smallLabel(box);
-        m_labels.insert(field, label);
-        auto* edit = new QPlainTextEdit(box);
-        edit->setObjectName(field);
-        edit->setTabChangesFocus(true);
-        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 2 + 16);
-        m_multi.insert(field, edit);
-        into->addWidget(label);
-        into->addWidget(edit);
-    };
-
-    // Project data.
-    m_dataHeading = SettingsWidgets::heading(content);
+    const PageFrame frame = makePageFrame(this, m_bar, QMargins(12, 8, 12, 80), 8);
+    m_stack = frame.stack;
+    m_loader = frame.loader;
+    QWidget* content = frame.body.content;
+    QVBoxLayout* column = frame.body.column;
+    m_dataHeading = FormKit::heading(content);
     column->addWidget(m_dataHeading);
+    column->addWidget(buildDataCard(content));
+    column->addWidget(buildContractCard(content));
+    labelContractCard();
+    m_clientHeading = FormKit::heading(content);
+    column->addWidget(m_clientHeading);
+    column->addWidget(buildClientCard(content));
+    column->addStretch();
+
+    // Enter moves to the next field of the first and the last card.
+    for (int i = 0; i + 1 < m_enterChain.size(); ++i) {
+        QWidget* next = m_enterChain.at(i + 1);
+        connect(m_enterChain.at(i), &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
+    }
+
+    connect(m_lines.value(QStringLiteral("title")), &QLineEdit::textChanged, this, &ProjectEditScreen::updateTitle);
+    connect(m_contract, &QCheckBox::toggled, this, &ProjectEditScreen::updateKind);
+    connect(m_individual, &QRadioButton::toggled, this, &ProjectEditScreen::updateKind);
+    updateKind();
+
+    m_save = new MyFloatButton(QString(), [this] { save(); });
+    m_save->setObjectName(QStringLiteral("save"));
+    setFloatingButton(m_save);
+    m_stack->setCurrentWidget(m_loader);
+    m_save->hide();
+}
+
+QLineEdit* ProjectEditScreen::addLine(QWidget* box, QLayout* into, const QString& field, bool chained)
+{
+    auto* cell = new QWidget(box);
+    auto* v = new QVBoxLayout(cell);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* label = smallLabel(cell);
+    m_labels.insert(field, label);
+    auto* edit = new QLineEdit(cell);
+    edit->setObjectName(field);
+    m_lines.insert(field, edit);
+    v->addWidget(label);
+    v->addWidget(edit);
+    into->addWidget(cell);
+    if (chained)
+        m_enterChain << edit;
+    return edit;
+}
+
+void ProjectEditScreen::addMulti(QWidget* box, QLayout* into, const QString& field)
+{
+    auto* label = smallLabel(box);
+    m_labels.insert(field, label);
+    auto* edit = new QPlainTextEdit(box);
+    edit->setObjectName(field);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 2 + 16);
+    m_multi.insert(field, edit);
+    into->addWidget(label);
+    into->addWidget(edit);
+}
+
+// The project's data: title, address, lift and whether a contract is made.
+QWidget* ProjectEditScreen::buildDataCard(QWidget* content)
+{
     QVBoxLayout* data = nullptr;
-    QFrame* dataCard = SettingsWidgets::card(content, &data);
+    QFrame* dataCard = FormKit::card(content, &data);
     addLine(dataCard, data, QStringLiteral("title"), true);
     m_titleError = smallLabel(dataCard, false);
-    m_titleError->setStyleSheet(QStringLiteral("color: #FFDB4432;"));
+    m_titleError->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).primary.name()));
     m_titleError->hide();
     data->addWidget(m_titleError);
     addLine(dataCard, data, QStringLiteral("street"), true);
@@ -148,11 +166,14 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     contractLabel->setText(QStringLiteral("Договор"));
     m_lift->setObjectName(QStringLiteral("lift"));
     m_contract->setObjectName(QStringLiteral("hasContract"));
-    column->addWidget(dataCard);
+    return dataCard;
+}
 
-    // The contract card: the client's kind, then passport data or company requisites.
+// The contract card: the client's kind, then passport data or company requisites.
+QWidget* ProjectEditScreen::buildContractCard(QWidget* content)
+{
     QVBoxLayout* contract = nullptr;
-    auto* contractCard = SettingsWidgets::card(content, &contract);
+    auto* contractCard = FormKit::card(content, &contract);
     m_contractCard = contractCard;
     auto* kinds = new QHBoxLayout;
     m_individual = new QRadioButton(QStringLiteral("Физ. лицо"), contractCard);
@@ -164,7 +185,7 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     m_passport = new QWidget(contractCard);
     auto* passport = new QVBoxLayout(m_passport);
     passport->setContentsMargins(0, 0, 0, 0);
-    auto* passportHeading = SettingsWidgets::heading(m_passport);
+    auto* passportHeading = FormKit::heading(m_passport);
     passportHeading->setText(QStringLiteral("Паспортные данные"));
     passport->addWidget(passportHeading);
     addLine(m_passport, passport, QStringLiteral("passportSeries"), false);
@@ -176,7 +197,7 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     m_company = new QWidget(contractCard);
     auto* company = new QVBoxLayout(m_company);
     company->setContentsMargins(0, 0, 0, 0);
-    auto* companyHeading = SettingsWidgets::heading(m_company);
+    auto* companyHeading = FormKit::heading(m_company);
     companyHeading->setText(QStringLiteral("Реквизиты юридического лица"));
     company->addWidget(companyHeading);
     addLine(m_company, company, QStringLiteral("clientInn"), false);
@@ -192,9 +213,12 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     responsibleNote->setText(QStringLiteral("Лицо, подписывающее договор от имени организации"));
     company->addWidget(responsibleNote);
     contract->addWidget(m_company);
-    column->addWidget(contractCard);
+    return contractCard;
+}
 
-    // Russian labels of the contract card, with neutral sample hints.
+// Russian labels of the contract card, with neutral sample hints.
+void ProjectEditScreen::labelContractCard()
+{
     const QList<std::pair<const char*, std::pair<const char*, const char*>>> contractTexts {
         {"passportSeries", {"Серия паспорта", "1234"}}, {"passportNumber", {"Номер паспорта", "567890"}},
         {"passportCode", {"Код подразделения", "123-456"}}, {"passportIssued", {"Кем выдан", "Отделением по району"}},
@@ -212,36 +236,18 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
         else if (QPlainTextEdit* multi = m_multi.value(key))
             multi->setPlaceholderText(QString::fromUtf8(texts.second));
     }
+}
 
-    // Client data.
-    m_clientHeading = SettingsWidgets::heading(content);
-    column->addWidget(m_clientHeading);
+// The client's name, phone and e-mail.
+QWidget* ProjectEditScreen::buildClientCard(QWidget* content)
+{
     QVBoxLayout* client = nullptr;
-    QFrame* clientCard = SettingsWidgets::card(content, &client);
+    QFrame* clientCard = FormKit::card(content, &client);
     addLine(clientCard, client, QStringLiteral("clientName"), true);
     addLine(clientCard, client, QStringLiteral("clientPhone"), true)
         ->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     addLine(clientCard, client, QStringLiteral("clientEmail"), true)->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    column->addWidget(clientCard);
-    column->addStretch();
-
-    // Enter moves to the next field of the first and the last card.
-    for (int i = 0; i + 1 < enterChain.size(); ++i) {
-        QWidget* next = enterChain.at(i + 1);
-        connect(static_cast<QLineEdit*>(enterChain.at(i)), &QLineEdit::returnPressed, next,
-            [next] { next->setFocus(Qt::TabFocusReason); });
-    }
-
-    connect(m_lines.value(QStringLiteral("title")), &QLineEdit::textChanged, this, &ProjectEditScreen::updateTitle);
-    connect(m_contract, &QCheckBox::toggled, this, &ProjectEditScreen::updateKind);
-    connect(m_individual, &QRadioButton::toggled, this, &ProjectEditScreen::updateKind);
-    updateKind();
-
-    m_save = new MyFloatButton(QString(), [this] { save(); });
-    m_save->setObjectName(QStringLiteral("save"));
-    setFloatingButton(m_save);
-    m_stack->setCurrentWidget(m_loader);
-    m_save->hide();
+    return clientCard;
 }
 
 void ProjectEditScreen::retranslate()

@@ -1,4 +1,5 @@
 #include "ui/screens/projects/projects_screen.h"
+#include "ui/screens/projects/projects_parts.h"
 
 #include "bloc/project/project_bloc.h"
 #include "bloc/projects/projects_bloc.h"
@@ -22,6 +23,7 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
 #include "ui/widgets/tour_overlay.h"
 
@@ -37,282 +39,17 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-bool g_startedThisRun = false;
-const QString kTag = QStringLiteral("ProjectsScreen");
-const QString kProjectPicture = QStringLiteral("assets/images/icons/grey/project.svg");
-constexpr int kPhotoSide = 80;
-
-QLabel* makeLabel(QWidget* parent, int pixelSize, bool bold = false, bool secondary = false)
-{
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    if (secondary)
-        label->setProperty("textRole", QStringLiteral("secondary"));
-    return label;
-}
-
-// Simple line icons drawn in the given colour, so that they follow the theme.
-QIcon lineIcon(const QString& kind, const QColor& colour)
-{
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (kind == QLatin1String("filter")) {
-        p.drawLine(8, 12, 40, 12);
-        p.drawLine(14, 24, 34, 24);
-        p.drawLine(20, 36, 28, 36);
-    } else if (kind == QLatin1String("more")) {
-        p.setBrush(colour);
-        for (int y : {10, 24, 38})
-            p.drawEllipse(QPointF(24, y), 2.5, 2.5);
-    } else if (kind == QLatin1String("search")) {
-        p.drawEllipse(QPointF(20, 20), 11, 11);
-        p.drawLine(28, 28, 40, 40);
-    } else if (kind == QLatin1String("clear")) {
-        p.drawEllipse(QPointF(24, 24), 17, 17);
-        p.drawLine(17, 17, 31, 31);
-        p.drawLine(31, 17, 17, 31);
-    } else if (kind == QLatin1String("sync")) {
-        p.drawArc(QRectF(10, 10, 28, 28), 30 * 16, 150 * 16);
-        p.drawArc(QRectF(10, 10, 28, 28), 210 * 16, 150 * 16);
-        p.drawLine(36, 10, 36, 18);
-        p.drawLine(12, 30, 12, 38);
-    } else if (kind == QLatin1String("edit")) {
-        p.drawLine(12, 36, 34, 14);
-        p.drawLine(10, 38, 16, 38);
-    } else if (kind == QLatin1String("copy")) {
-        p.drawRoundedRect(QRectF(16, 16, 22, 24), 3, 3);
-        p.drawPolyline(QPolygonF({QPointF(10, 30), QPointF(10, 8), QPointF(30, 8)}));
-    } else if (kind == QLatin1String("delete")) {
-        p.drawLine(10, 12, 38, 12);
-        p.drawRect(QRectF(14, 14, 20, 26));
-        p.drawLine(20, 8, 28, 8);
-    } else if (kind == QLatin1String("chevron")) {
-        p.drawPolyline(QPolygonF({QPointF(18, 12), QPointF(30, 24), QPointF(18, 36)}));
-    } else if (kind == QLatin1String("sparkle")) {
-        p.setBrush(colour);
-        p.drawPolygon(QPolygonF({QPointF(20, 6), QPointF(25, 19), QPointF(38, 24), QPointF(25, 29), QPointF(20, 42),
-            QPointF(15, 29), QPointF(2, 24), QPointF(15, 19)}));
-        p.drawEllipse(QPointF(38, 10), 3, 3);
-    }
-    return QIcon(pixmap);
-}
-
-// The search reports "search: " and the text; the status filter its title.
-QString statusTitle(const AppLocalizations& loc, int position)
-{
-    const QStringList titles = getProjectSearchStatusList(loc);
-    return position >= 0 && position < titles.size() ? titles.at(position) : QString();
-}
-
-QString dateText(const ProjectEntity& project)
-{
-    if (!project.dateCreate)
-        return {};
-    return project.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-// Drops the widgets of a layout (and its nested layouts).
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Later: a card may be the sender of the signal that led here.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        } else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
-} // namespace
+using namespace ProjectsParts;
 
 // ---- ProjectCard ------------------------------------------------------------
 
-ProjectCard::ProjectCard(ProjectEntity project, QWidget* parent)
-    : QFrame(parent)
-    , m_project(std::move(project))
-{
-    setObjectName(QStringLiteral("projectCard"));
-    setProperty("card", true);
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setCursor(Qt::PointingHandCursor);
-    const Theme theme = currentTheme(parent);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.card);
-    setPalette(pal);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    outer->setSpacing(2);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    m_photo = new QLabel(this);
-    m_photo->setFixedSize(kPhotoSide, kPhotoSide);
-    m_photo->setAlignment(Qt::AlignCenter);
-    m_photo->setPixmap(SvgPicture::pixmap(kProjectPicture, QSize(kPhotoSide, kPhotoSide), devicePixelRatioF()));
-    row->addWidget(m_photo, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    m_title = makeLabel(this, 16);
-    m_address = makeLabel(this, 14, false, true);
-    m_client = makeLabel(this, 14, false, true);
-    texts->addWidget(m_title);
-    texts->addWidget(m_address);
-    texts->addWidget(m_client);
-    texts->addStretch();
-    row->addLayout(texts, 1);
-    m_menu = new QToolButton(this);
-    m_menu->setObjectName(QStringLiteral("cardMenu"));
-    m_menu->setAutoRaise(true);
-    m_menu->setPopupMode(QToolButton::InstantPopup);
-    m_menu->setIcon(lineIcon(QStringLiteral("more"), theme.bodyText));
-    m_menu->setIconSize(QSize(22, 22));
-    m_menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(m_menu);
-    for (const char* value : {"sync", "edit", "copy", "delete"}) {
-        const QString v = QString::fromLatin1(value);
-        QAction* action = menu->addAction(lineIcon(v, theme.bodyText), QString());
-        action->setData(v);
-        connect(action, &QAction::triggered, this, [this, v] { Q_EMIT menuChosen(v); });
-    }
-    m_menu->setMenu(menu);
-    row->addWidget(m_menu, 0, Qt::AlignTop);
-    outer->addLayout(row);
-
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(25);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(Qt::gray).name()));
-    outer->addWidget(divider);
-    auto* footer = new QHBoxLayout;
-    m_status = makeLabel(this, 14);
-    m_status->setObjectName(QStringLiteral("status"));
-    m_date = makeLabel(this, 14);
-    m_date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    footer->addWidget(m_status, 1);
-    footer->addWidget(m_date, 1);
-    outer->addLayout(footer);
-
-    m_date->setText(dateText(m_project));
-    const QColor colour = getProjectStatusColor(int(m_project.status.value_or(0)));
-    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-    loadPhoto();
-}
-
-QString ProjectCard::addressLine(const ProjectEntity& project, const AppLocalizations& loc)
-{
-    auto pair = [](const std::optional<QString>& value, const QString& label) {
-        return value.value_or(QString()) + QLatin1Char(' ') + label;
-    };
-    return QStringList {pair(project.street, loc.project_street()), pair(project.house, loc.project_house()),
-        pair(project.flat, loc.project_flat())}
-        .join(QStringLiteral(", "));
-}
-
-void ProjectCard::retranslate(const AppLocalizations& loc)
-{
-    m_title->setText(m_project.title.value_or(QString()));
-    m_address->setText(addressLine(m_project, loc));
-    m_client->setText(m_project.clientName.value_or(QString()));
-    const QStringList statuses = getProjectStatusList(loc);
-    const int status = int(m_project.status.value_or(0));
-    m_status->setText(
-        QStringLiteral("⬤ ") + (status >= 0 && status < statuses.size() ? statuses.at(status) : QString()));
-    const QList<QAction*> actions = m_menu->menu()->actions();
-    const QStringList labels {loc.sync(), loc.edit(), loc.copy(), loc.delete_()};
-    for (int i = 0; i < actions.size() && i < labels.size(); ++i)
-        actions[i]->setText(labels.at(i));
-}
-
-QCoro::Task<> ProjectCard::loadPhoto()
-{
-    QPointer<ProjectCard> self(this);
-    const QString photo = m_project.photo;
-    if (photo.isEmpty())
-        co_return;
-    const QString path = co_await PhotoFile::existingPath(photo);
-    if (!self || path.isEmpty())
-        co_return;
-    const QPixmap picture(path);
-    if (picture.isNull())
-        co_return; // an unreadable file keeps the picture asset
-    m_photo->setPixmap(picture.scaled(kPhotoSide, kPhotoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-void ProjectCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT opened();
-}
-
 // ---- WizardBanner -----------------------------------------------------------
-
-WizardBanner::WizardBanner(bool prominent, QWidget* parent)
-    : QFrame(parent)
-    , m_prominent(prominent)
-{
-    setObjectName(QStringLiteral("wizardBanner"));
-    setAutoFillBackground(true);
-    setCursor(Qt::PointingHandCursor);
-    const Theme theme = currentTheme(parent);
-    QPalette pal = palette();
-    QColor fill = theme.card;
-    if (prominent) {
-        fill = theme.primary;
-        fill.setAlpha(40);
-        fill = QColor::fromRgbF(fill.redF() * fill.alphaF() + theme.background.redF() * (1 - fill.alphaF()),
-            fill.greenF() * fill.alphaF() + theme.background.greenF() * (1 - fill.alphaF()),
-            fill.blueF() * fill.alphaF() + theme.background.blueF() * (1 - fill.alphaF()));
-    }
-    pal.setColor(QPalette::Window, fill);
-    setPalette(pal);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 14, 12, 14);
-    row->setSpacing(12);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(lineIcon(QStringLiteral("sparkle"), theme.primary).pixmap(28, 28));
-    row->addWidget(icon);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    m_title = makeLabel(this, 15, true);
-    auto* subtitle = makeLabel(this, 13, false, true);
-    m_title->setText(prominent ? QStringLiteral("Не знаете с чего начать?") : QStringLiteral("Пошаговое добавление"));
-    subtitle->setText(prominent ? QStringLiteral("Создайте первый проект за 5 шагов с подсказками")
-                                : QStringLiteral("Создать проект пошагово"));
-    texts->addWidget(m_title);
-    texts->addWidget(subtitle);
-    row->addLayout(texts, 1);
-    auto* chevron = new QLabel(this);
-    chevron->setPixmap(lineIcon(QStringLiteral("chevron"), theme.secondaryText).pixmap(20, 20));
-    row->addWidget(chevron);
-}
-
-void WizardBanner::mouseReleaseEvent(QMouseEvent* event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT tapped();
-}
 
 // ---- ProjectsScreen ---------------------------------------------------------
 
@@ -326,13 +63,39 @@ ProjectsScreen::ProjectsScreen(QWidget* parent)
     , m_bar(new AppBar(this))
 {
     guardAgainstStrayBack();
-    const Theme theme = currentTheme(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::projects));
+    addBarActions();
+    layout->addWidget(buildSearch());
 
+    m_body = new QStackedWidget(this);
+    m_loader = new LoaderWidget({}, m_body);
+    m_body->addWidget(m_loader);
+    auto* scroll = makeScrollArea(m_body);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
+        if (value > scroll->verticalScrollBar()->maximum() - 400)
+            appendCards();
+    });
+    m_listContent = new QWidget(scroll);
+    m_list = new QVBoxLayout(m_listContent);
+    m_list->setContentsMargins(0, 0, 0, 80);
+    m_list->setSpacing(0);
+    scroll->setWidget(m_listContent);
+    m_body->addWidget(scroll);
+    layout->addWidget(m_body, 1);
+
+    // The add button; the assistant's microphone takes its place beside it once it exists.
+    m_add = new MyFloatButton(QString(), [this] { addProject(); });
+    m_add->setObjectName(QStringLiteral("addProject"));
+    setFloatingButton(m_add);
+}
+
+// The filter and the menu of the bar.
+void ProjectsScreen::addBarActions()
+{
     const QColor onBar = m_bar->palette().color(QPalette::HighlightedText);
     m_filter = new QToolButton(m_bar);
     m_filter->setObjectName(QStringLiteral("filterButton"));
@@ -349,13 +112,17 @@ ProjectsScreen::ProjectsScreen(QWidget* parent)
     m_mainMenu->setIconSize(QSize(24, 24));
     m_mainMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_mainMenu);
-    QAction* syncAction = menu->addAction(lineIcon(QStringLiteral("sync"), theme.bodyText), QString());
+    QAction* syncAction = menu->addAction(lineIcon(QStringLiteral("sync"), currentTheme(this).bodyText), QString());
     syncAction->setData(QStringLiteral("projects_sync"));
     connect(syncAction, &QAction::triggered, this, &ProjectsScreen::openSyncSheet, Qt::QueuedConnection);
     m_mainMenu->setMenu(menu);
     m_bar->addAction(m_mainMenu);
+}
 
-    // The search field under the bar.
+// The search field under the bar.
+QWidget* ProjectsScreen::buildSearch()
+{
+    const Theme theme = currentTheme(this);
     auto* searchBox = new QWidget(this);
     searchBox->setFixedHeight(60);
     auto* searchRow = new QHBoxLayout(searchBox);
@@ -374,36 +141,13 @@ ProjectsScreen::ProjectsScreen(QWidget* parent)
     m_clear->setIconSize(QSize(22, 22));
     connect(m_clear, &QToolButton::clicked, m_search, &QLineEdit::clear);
     searchRow->addWidget(m_clear);
-    layout->addWidget(searchBox);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         search();
         if (!text.isEmpty())
             if (AppScope* scope = AppScope::of(this))
                 scope->container().analytics().logSearch(text);
     });
-
-    m_body = new QStackedWidget(this);
-    m_loader = new LoaderWidget({}, m_body);
-    m_body->addWidget(m_loader);
-    auto* scroll = new QScrollArea(m_body);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
-        if (value > scroll->verticalScrollBar()->maximum() - 400)
-            appendCards();
-    });
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_listContent = new QWidget(scroll);
-    m_list = new QVBoxLayout(m_listContent);
-    m_list->setContentsMargins(0, 0, 0, 80);
-    m_list->setSpacing(0);
-    scroll->setWidget(m_listContent);
-    m_body->addWidget(scroll);
-    layout->addWidget(m_body, 1);
-
-    // The add button; the assistant's microphone takes its place beside it once it exists.
-    m_add = new MyFloatButton(QString(), [this] { addProject(); });
-    m_add->setObjectName(QStringLiteral("addProject"));
-    setFloatingButton(m_add);
+    return searchBox;
 }
 
 ProjectsScreen::~ProjectsScreen() = default;
@@ -619,104 +363,6 @@ void ProjectsScreen::openBanner()
         scope->container().analytics().reportEvent(QStringLiteral("wizard_banner_tap"));
     if (Navigator* nav = navigator())
         nav->pushNamed(QString::fromLatin1(Routes::wizard));
-}
-
-void ProjectsScreen::chooseStatus(int position)
-{
-    m_position = position;
-    if (AppScope* scope = AppScope::of(this))
-        scope->container().analytics().logFilter(statusTitle(*l10n(), position));
-    search();
-}
-
-void ProjectsScreen::openFilter()
-{
-    const auto loc = l10n();
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("projectFilter"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(loc->project_filter());
-    auto* column = new QVBoxLayout(dialog);
-    auto* title = makeLabel(dialog, 18, true);
-    title->setText(loc->project_filter());
-    column->addWidget(title);
-    auto* scroll = new QScrollArea(dialog);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* items = new QWidget(scroll);
-    auto* itemColumn = new QVBoxLayout(items);
-    const QStringList titles = getProjectSearchStatusList(*loc);
-    for (int i = 0; i < titles.size(); ++i) {
-        auto* radio = new QRadioButton(titles.at(i), items);
-        radio->setChecked(titles.indexOf(titles.at(i)) == m_position);
-        const int value = int(titles.indexOf(titles.at(i)));
-        connect(radio, &QRadioButton::clicked, dialog, [this, dialog, value] {
-            chooseStatus(value);
-            dialog->close();
-        });
-        itemColumn->addWidget(radio);
-    }
-    scroll->setWidget(items);
-    column->addWidget(scroll, 1);
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(loc->cancel(), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
-    column->addWidget(buttons);
-    dialog->resize(320, 460);
-    dialog->open();
-}
-
-void ProjectsScreen::openSyncSheet()
-{
-    const auto loc = l10n();
-    const Theme theme = currentTheme(this);
-    auto* sheet = new QDialog(this);
-    sheet->setObjectName(QStringLiteral("syncSheet"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowTitle(loc->project_sync());
-    auto* column = new QVBoxLayout(sheet);
-    auto addItem = [&](const QString& icon, const QString& title, const QString& subtitle, std::function<void()> tap) {
-        auto* item = new QPushButton(sheet);
-        item->setFlat(true);
-        item->setIcon(lineIcon(icon, theme.bodyText));
-        item->setIconSize(QSize(24, 24));
-        item->setText(subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle);
-        item->setStyleSheet(QStringLiteral("text-align: left; padding: 10px;"));
-        connect(item, &QPushButton::clicked, sheet, [sheet, tap] {
-            sheet->close();
-            tap();
-        });
-        column->addWidget(item);
-    };
-    const QString replaceTitle = QStringLiteral("Выгрузить проекты с полной заменой");
-    const QString mergeTitle = QStringLiteral("Выгрузить проекты и объединить с проектами на сервере");
-    QPointer<ProjectsScreen> self(this);
-    addItem(QStringLiteral("sync"), replaceTitle,
-        QStringLiteral("Все проекты на сервере будут заменены на проекты из приложения"), [self] {
-            if (self)
-                self->uploadProjects(true);
-        });
-    addItem(QStringLiteral("copy"), mergeTitle,
-        QStringLiteral("Проекты на сервере будут объединены с проектами из приложения"), [self] {
-            if (self)
-                self->uploadProjects(false);
-        });
-    auto* divider = new QFrame(sheet);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
-    addItem(QStringLiteral("clear"), loc->cancel(), {}, [] {});
-    sheet->open();
-}
-
-void ProjectsScreen::uploadProjects(bool replace)
-{
-    const QString title = replace ? QStringLiteral("Выгрузить проекты с полной заменой")
-                                  : QStringLiteral("Выгрузить проекты и объединить с проектами на сервере");
-    devLog(QStringLiteral("ProjectsScreen"), QStringLiteral("Нажата кнопка \"%1\"").arg(title), QStringLiteral("SYNC"));
-    if (Navigator* nav = navigator())
-        nav->pushNamed(QString::fromLatin1(Routes::syncData),
-            QVariant::fromValue(
-                SyncRequest {QStringLiteral("SyncProjectsEvent"), {{QStringLiteral("replace"), replace}}}));
 }
 
 QCoro::Task<> ProjectsScreen::maybeShowTutorial()

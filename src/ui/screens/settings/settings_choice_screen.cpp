@@ -2,11 +2,10 @@
 
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/scroll_column.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SettingsChoiceScreen::SettingsChoiceScreen(QWidget* parent)

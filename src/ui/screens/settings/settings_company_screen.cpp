@@ -10,9 +10,9 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/settings/company_save.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
@@ -26,7 +26,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -106,17 +105,19 @@ SettingsCompanyScreen::SettingsCompanyScreen(std::shared_ptr<ImagePicker> picker
     m_removeLogo->setText(QStringLiteral("✕"));
     m_removeLogo->setFixedSize(28, 28);
     m_removeLogo->move(2 * kLogoRadius - 30, 2 * kLogoRadius - 30);
+    const Theme theme = currentTheme(this);
     m_removeLogo->setStyleSheet(QStringLiteral(
-        "QToolButton { background: white; color: #E53935; border-radius: 14px; border: none; font-weight: bold; }"));
+        "QToolButton { background: %1; color: %2; border-radius: 14px; border: none; font-weight: bold; }")
+                                    .arg(theme.onPrimary.name(), theme.danger.name()));
     connect(m_removeLogo, &QToolButton::clicked, this, [this] { removeLogo(); });
     list->addWidget(logo, 0, Qt::AlignHCenter);
 
     QVBoxLayout* first = nullptr;
-    list->addWidget(SettingsWidgets::card(content, &first));
-    m_socialHeading = SettingsWidgets::heading(content);
+    list->addWidget(FormKit::card(content, &first));
+    m_socialHeading = FormKit::heading(content);
     list->addWidget(m_socialHeading);
     QVBoxLayout* second = nullptr;
-    list->addWidget(SettingsWidgets::card(content, &second));
+    list->addWidget(FormKit::card(content, &second));
     list->addSpacing(70); // the floating button never covers the last field
     list->addStretch();
     layout->addWidget(scroll.area);
@@ -134,11 +135,11 @@ SettingsCompanyScreen::SettingsCompanyScreen(std::shared_ptr<ImagePicker> picker
             target->addWidget(about);
             m_fields[i] = about;
         } else {
-            m_fields[i] = SettingsWidgets::field(content, target, &m_labels[i]);
+            m_fields[i] = FormKit::field(content, target, &m_labels[i]);
         }
         chain << m_fields[i];
     }
-    SettingsWidgets::chainFocus(chain);
+    FormKit::chainFocus(chain);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setAction([this] { save(); });
     setFloatingButton(m_save);

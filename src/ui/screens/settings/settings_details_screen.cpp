@@ -9,15 +9,14 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/settings/company_save.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SettingsDetailsScreen::SettingsDetailsScreen(QWidget* parent)
@@ -33,21 +32,21 @@ SettingsDetailsScreen::SettingsDetailsScreen(QWidget* parent)
     QWidget* content = scroll.content;
     auto* list = scroll.column;
     QVBoxLayout* first = nullptr;
-    list->addWidget(SettingsWidgets::card(content, &first));
-    m_heading = SettingsWidgets::heading(content);
+    list->addWidget(FormKit::card(content, &first));
+    m_heading = FormKit::heading(content);
     list->addWidget(m_heading);
     QVBoxLayout* second = nullptr;
-    list->addWidget(SettingsWidgets::card(content, &second));
+    list->addWidget(FormKit::card(content, &second));
     list->addSpacing(70); // the floating button never covers the last field
     list->addStretch();
     layout->addWidget(scroll.area);
 
     QList<QWidget*> chain;
     for (int i = 0; i < kFieldCount; ++i) {
-        m_fields[i] = SettingsWidgets::field(content, i < 7 ? first : second, &m_labels[i]);
+        m_fields[i] = FormKit::field(content, i < 7 ? first : second, &m_labels[i]);
         chain << m_fields[i];
     }
-    SettingsWidgets::chainFocus(chain);
+    FormKit::chainFocus(chain);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setAction([this] { save(); });
     setFloatingButton(m_save);

@@ -19,11 +19,11 @@
 #include "ui/screens/account/city_screen.h"
 #include "ui/screens/settings/currency_screen.h"
 #include "ui/screens/settings/language_screen.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/screens/settings/units_screen.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/tour_overlay.h"
@@ -32,7 +32,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -84,35 +83,41 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     auto* list = scroll.column;
     layout->addWidget(scroll.area);
 
-    auto entryCard = [&](SettingsEntry* entry) {
+    auto makeEntry = [&](const QString& id, const QString& picture) {
+        auto* entry = new EntryRow(picture, content);
+        entry->setObjectName(id);
+        entry->setAction([this, id] { showSettings(id); });
         QVBoxLayout* inner = nullptr;
-        QFrame* card = SettingsWidgets::card(content, &inner, 0);
+        QFrame* card = FormKit::card(content, &inner, 0);
         inner->addWidget(entry);
         list->addWidget(card);
         return entry;
     };
-    auto makeEntry = [&](const QString& id, const QString& picture) {
-        auto* entry = new SettingsEntry(picture, content);
-        entry->setObjectName(id);
-        entry->setAction([this, id] { showSettings(id); });
-        return entryCard(entry);
-    };
-
-    m_profileHeading = SettingsWidgets::heading(content);
+    m_profileHeading = FormKit::heading(content);
     list->addWidget(m_profileHeading);
     m_company = makeEntry(QStringLiteral("company"), QStringLiteral("assets/images/icons/grey/about_company.svg"));
     m_details = makeEntry(QStringLiteral("details"), QStringLiteral("assets/images/icons/grey/details.svg"));
     m_account = makeEntry(QStringLiteral("account"), QStringLiteral("assets/images/icons/grey/personal.svg"));
-    m_appHeading = SettingsWidgets::heading(content);
+    m_appHeading = FormKit::heading(content);
     list->addWidget(m_appHeading);
     m_city = makeEntry(QStringLiteral("city"), {});
     m_currency = makeEntry(QStringLiteral("currency"), {});
     m_language = makeEntry(QStringLiteral("language"), {});
     m_units = makeEntry(QStringLiteral("units"), {});
+    list->addWidget(buildSurveyorCard(content));
+    m_themeHeading = FormKit::heading(content);
+    list->addWidget(m_themeHeading);
+    list->addWidget(buildThemeCard(content));
+    list->addStretch();
 
-    // Surveyor mode: stored at once, not awaited.
+    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settings));
+}
+
+// Surveyor mode: stored at once, not awaited.
+QWidget* SettingsScreen::buildSurveyorCard(QWidget* content)
+{
     QVBoxLayout* surveyorLayout = nullptr;
-    m_surveyorCard = SettingsWidgets::card(content, &surveyorLayout);
+    m_surveyorCard = FormKit::card(content, &surveyorLayout);
     auto* surveyorRow = new QHBoxLayout;
     auto* surveyorTexts = new QVBoxLayout;
     m_surveyorTitle = makeLabel(m_surveyorCard, 16);
@@ -124,16 +129,18 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     m_surveyor->setObjectName(QStringLiteral("surveyor"));
     surveyorRow->addWidget(m_surveyor, 0, Qt::AlignVCenter);
     surveyorLayout->addLayout(surveyorRow);
-    list->addWidget(m_surveyorCard);
     connect(m_surveyor, &QCheckBox::clicked, this, [this](bool on) {
         if (AppScope* scope = AppScope::of(this))
             storeSurveyorMode(scope->container().get<PreferenceStorage>(), on);
     });
+    return m_surveyorCard;
+}
 
-    m_themeHeading = SettingsWidgets::heading(content);
-    list->addWidget(m_themeHeading);
+// The theme: dark or light by hand, or dark between two hours.
+QWidget* SettingsScreen::buildThemeCard(QWidget* content)
+{
     QVBoxLayout* themeLayout = nullptr;
-    m_themeCard = SettingsWidgets::card(content, &themeLayout);
+    m_themeCard = FormKit::card(content, &themeLayout);
     m_themeLoader = new LoaderWidget({}, m_themeCard);
     themeLayout->addWidget(m_themeLoader);
     m_themeControls = new QWidget(m_themeCard);
@@ -173,8 +180,6 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     controls->addLayout(hours);
     themeLayout->addWidget(m_themeControls);
     m_themeControls->hide();
-    list->addWidget(m_themeCard);
-    list->addStretch();
 
     connect(m_dark, &QCheckBox::clicked, this, [this] {
         m_night->isNight = !m_night->isNight.value_or(false);
@@ -192,13 +197,12 @@ SettingsScreen::SettingsScreen(QWidget* parent)
         m_night->to = index;
         saveTheme();
     });
-
-    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settings));
+    return m_themeCard;
 }
 
-SettingsEntry* SettingsScreen::entry(const QString& id) const
+EntryRow* SettingsScreen::entry(const QString& id) const
 {
-    return findChild<SettingsEntry*>(id);
+    return findChild<EntryRow*>(id);
 }
 
 void SettingsScreen::retranslate()

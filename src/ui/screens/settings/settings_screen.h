@@ -17,7 +17,7 @@ class LoaderWidget;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class SettingsEntry;
+class EntryRow;
 class TourOverlay;
 
 // The settings hub ("settings"): the company and account pages, the city,
@@ -35,7 +35,7 @@ public:
     // Rebuilds the shown values (city, currency, language, unit).
     void refreshValues();
 
-    SettingsEntry* entry(const QString& id) const;
+    EntryRow* entry(const QString& id) const;
     QCheckBox* surveyorSwitch() const { return m_surveyor; }
     QCheckBox* darkSwitch() const { return m_dark; }
     QCheckBox* autoSwitch() const { return m_auto; }
@@ -48,6 +48,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildSurveyorCard(QWidget* content);
+    QWidget* buildThemeCard(QWidget* content);
     QCoro::Task<> load();
     QCoro::Task<> openUnits();
     void maybeShowTutorial();
@@ -61,13 +63,13 @@ private:
     QLabel* m_profileHeading = nullptr;
     QLabel* m_appHeading = nullptr;
     QLabel* m_themeHeading = nullptr;
-    SettingsEntry* m_company = nullptr;
-    SettingsEntry* m_details = nullptr;
-    SettingsEntry* m_account = nullptr;
-    SettingsEntry* m_city = nullptr;
-    SettingsEntry* m_currency = nullptr;
-    SettingsEntry* m_language = nullptr;
-    SettingsEntry* m_units = nullptr;
+    EntryRow* m_company = nullptr;
+    EntryRow* m_details = nullptr;
+    EntryRow* m_account = nullptr;
+    EntryRow* m_city = nullptr;
+    EntryRow* m_currency = nullptr;
+    EntryRow* m_language = nullptr;
+    EntryRow* m_units = nullptr;
     QWidget* m_surveyorCard = nullptr;
     QLabel* m_surveyorTitle = nullptr;
     QLabel* m_surveyorDesc = nullptr;

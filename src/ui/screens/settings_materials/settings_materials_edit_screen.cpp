@@ -1,5 +1,5 @@
 #include "ui/screens/settings_materials/settings_materials_edit_screen.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "constants/constants_localized.h"
@@ -17,6 +17,7 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/network_picture.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,9 +78,7 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
     m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     auto* form = new QWidget(scroll);
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(16, 16, 16, 80);
@@ -92,30 +90,11 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
         },
         form);
     m_title->setText(m_material.title.value_or(QString()));
-    m_titleError = SettingsWidgets::errorLine(form);
+    m_titleError = FormKit::errorLine(form);
     formLayout->addWidget(m_title);
     formLayout->addWidget(m_titleError);
 
-    auto* fields = new QGridLayout;
-    m_unitLabel = new QLabel(form);
-    m_unit = new QComboBox(form);
-    m_countLabel = new QLabel(form);
-    m_count = new QLineEdit(decimalText(m_material.count.value_or(0.0)), form);
-    m_countError = SettingsWidgets::errorLine(form);
-    m_priceLabel = new QLabel(form);
-    m_price = new QLineEdit(material ? decimalText(m_material.price.value_or(0.0)) : QString(), form);
-    m_priceError = SettingsWidgets::errorLine(form);
-    m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    fields->addWidget(m_unitLabel, 0, 0);
-    fields->addWidget(m_countLabel, 0, 1);
-    fields->addWidget(m_priceLabel, 0, 2);
-    fields->addWidget(m_unit, 1, 0);
-    fields->addWidget(m_count, 1, 1);
-    fields->addWidget(m_price, 1, 2);
-    fields->addWidget(m_countError, 2, 1);
-    fields->addWidget(m_priceError, 2, 2);
-    formLayout->addLayout(fields);
+    formLayout->addLayout(buildFields(form, material.has_value()));
 
     m_pictureBox = new QVBoxLayout;
     m_pictureBox->setAlignment(Qt::AlignHCenter);
@@ -147,6 +126,31 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
     m_picture
         = materialPicture(m_material.code.value_or(QString()), m_material.uri.value_or(QString()), 240, true, form);
     m_pictureBox->addWidget(m_picture);
+}
+
+// The unit, count and price, each under its label, the numbers with their error lines.
+QGridLayout* SettingsMaterialsEditScreen::buildFields(QWidget* form, bool stored)
+{
+    auto* fields = new QGridLayout;
+    m_unitLabel = new QLabel(form);
+    m_unit = new QComboBox(form);
+    m_countLabel = new QLabel(form);
+    m_count = new QLineEdit(decimalText(m_material.count.value_or(0.0)), form);
+    m_countError = FormKit::errorLine(form);
+    m_priceLabel = new QLabel(form);
+    m_price = new QLineEdit(stored ? decimalText(m_material.price.value_or(0.0)) : QString(), form);
+    m_priceError = FormKit::errorLine(form);
+    m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    fields->addWidget(m_unitLabel, 0, 0);
+    fields->addWidget(m_countLabel, 0, 1);
+    fields->addWidget(m_priceLabel, 0, 2);
+    fields->addWidget(m_unit, 1, 0);
+    fields->addWidget(m_count, 1, 1);
+    fields->addWidget(m_price, 1, 2);
+    fields->addWidget(m_countError, 2, 1);
+    fields->addWidget(m_priceError, 2, 2);
+    return fields;
 }
 
 SettingsMaterialsEditScreen::~SettingsMaterialsEditScreen() = default;
@@ -295,7 +299,9 @@ void SettingsMaterialsEditScreen::showUsedIn()
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
+    QColor shade = theme.shadow;
+    shade.setAlpha(40);
+    shadow->setColor(shade);
     card->setGraphicsEffect(shadow);
     auto* list = new QVBoxLayout(card);
     for (int i = 0; i < m_used.size(); ++i) {
@@ -332,8 +338,8 @@ bool SettingsMaterialsEditScreen::save()
     const bool titled = !m_material.title.value_or(QString()).isEmpty();
     m_titleError->setVisible(!titled);
     // Both numbers are read so that both fields show their error at once.
-    const std::optional<double> count = SettingsWidgets::readNumber(m_count, m_countError);
-    const std::optional<double> price = SettingsWidgets::readNumber(m_price, m_priceError);
+    const std::optional<double> count = FormKit::readNumber(m_count, m_countError);
+    const std::optional<double> price = FormKit::readNumber(m_price, m_priceError);
     if (!titled || !count || !price || !m_holders.resolve(this))
         return false;
     m_material.count = *count;

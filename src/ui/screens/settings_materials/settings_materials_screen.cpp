@@ -17,6 +17,7 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/network_picture.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -34,7 +34,6 @@
 namespace {
 
 constexpr int kBatch = 14; // a screenful of cards; the rest follow as the list scrolls
-const QColor kErrorColour(0xF4, 0x43, 0x36);
 
 void clearRows(QVBoxLayout* rows)
 {
@@ -75,10 +74,9 @@ SettingsMaterialsScreen::SettingsMaterialsScreen(
     stripLayout->addWidget(m_search);
     layout->addWidget(m_searchStrip);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget(m_scroll);
+    auto* area = makeScrollArea(this);
+    m_scroll = area;
+    m_content = new QWidget(area);
     auto* content = new QVBoxLayout(m_content);
     content->setContentsMargins(8, 4, 8, 60);
     content->setSpacing(6);
@@ -91,7 +89,7 @@ SettingsMaterialsScreen::SettingsMaterialsScreen(
     content->addWidget(m_rubricHost);
     content->addWidget(m_materialHost);
     content->addStretch(1);
-    m_scroll->setWidget(m_content);
+    area->setWidget(m_content);
     layout->addWidget(m_scroll, 1);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value > m_scroll->verticalScrollBar()->maximum() - 400)
@@ -145,7 +143,8 @@ QCoro::Task<> SettingsMaterialsScreen::loadParent()
         m_leading = new QToolButton(m_bar);
         m_leading->setAutoRaise(true);
         m_leading->setText(QStringLiteral("‹"));
-        m_leading->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 28px; padding: 0 10px; }"));
+        m_leading->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 28px; padding: 0 10px; }")
+                                     .arg(currentTheme(this).onPrimary.name()));
         connect(m_leading, &QToolButton::clicked, this, &SettingsMaterialsScreen::goUp);
         m_bar->setLeading(m_leading);
     }
@@ -228,7 +227,7 @@ void SettingsMaterialsScreen::onMaterialsState()
     } else if (const auto* error = std::get_if<SettingMaterialErrorState>(&state)) {
         m_deleteUnusedSent = false;
         if (isVisible())
-            SnackBar::show(this, error->message, 4000, kErrorColour);
+            SnackBar::showError(this, error->message, 4000);
     }
 }
 
@@ -239,7 +238,7 @@ void SettingsMaterialsScreen::onEditState()
         m_holders.materials->add(SettingMaterialRefreshEvent {});
     } else if (const auto* error = std::get_if<SettingMaterialEditErrorState>(&state)) {
         if (isVisible())
-            SnackBar::show(this, error->message, 4000, kErrorColour);
+            SnackBar::showError(this, error->message, 4000);
     }
 }
 

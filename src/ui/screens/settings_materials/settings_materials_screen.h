@@ -13,7 +13,7 @@ class MyFloatButton;
 class NetworkPicture;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
+class QAbstractScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -87,7 +87,7 @@ private:
     QToolButton* m_menu = nullptr;
     QWidget* m_searchStrip = nullptr;
     QLineEdit* m_search = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    QAbstractScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_rubricHost = nullptr;
     QVBoxLayout* m_rubricRows = nullptr;

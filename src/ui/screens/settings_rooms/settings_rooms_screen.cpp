@@ -12,6 +12,7 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -20,83 +21,54 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 SettingsRoomsScreen::SettingsRoomsScreen(CatalogueScreenHolders holders, QWidget* parent)
-    : Page(parent)
+    : ListPage(QString::fromLatin1(Routes::settingsRooms), QString::fromLatin1(Routes::settingsRoomsEdit), parent)
     , m_holders(std::move(holders))
 {
-    guardAgainstStrayBack();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(this);
-    layout->addWidget(m_bar);
-    DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settingsRooms));
-
-    m_body = new QStackedWidget(this);
-    m_loader = new LoaderWidget(QString(), m_body);
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_rowsHost = new QWidget(scroll);
-    m_rows = new QVBoxLayout(m_rowsHost);
-    m_rows->setContentsMargins(8, 8, 8, 70);
+    const ScrollColumn rows = makeScrollColumn(this, QMargins(8, 8, 8, 70));
+    m_rowsHost = rows.content;
+    m_rows = rows.column;
     m_rows->addStretch();
-    scroll->setWidget(m_rowsHost);
-    m_body->addWidget(m_loader);
-    m_body->addWidget(scroll);
-    layout->addWidget(m_body, 1);
-
-    m_add = new MyFloatButton(QString(), [this] {
-        if (Navigator* nav = navigator())
-            nav->pushNamed(QString::fromLatin1(Routes::settingsRoomsEdit));
-    });
-    setFloatingButton(m_add);
-    connectHolders();
+    setBody(rows.area);
+    connectWhenReady();
 }
 
 SettingsRoomsScreen::~SettingsRoomsScreen() = default;
 
-void SettingsRoomsScreen::connectHolders()
+bool SettingsRoomsScreen::connectHolders()
 {
-    if (m_connected || !m_holders.resolve(this))
-        return;
-    m_connected = true;
+    if (!m_holders.resolve(this))
+        return false;
     connect(m_holders.rooms.get(), &StateHolder::changed, this, &SettingsRoomsScreen::onRoomsState);
     m_holders.rooms->add(SettingRoomListInitEvent {});
+    return true;
 }
 
-void SettingsRoomsScreen::showEvent(QShowEvent* event)
+void SettingsRoomsScreen::offerTour()
 {
-    Page::showEvent(event);
-    connectHolders();
-    if (m_tourOffered)
-        return;
-    m_tourOffered = true;
     QPointer<SettingsRoomsScreen> self(this);
     CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialRoomsShown, [self] {
         QList<TourTarget> targets;
         if (self)
-            targets << TourTarget {QStringLiteral("AddButton"), self->m_add, self->l10n()->add_room()};
+            targets << TourTarget {QStringLiteral("AddButton"), self->addButton(), self->l10n()->add_room()};
         return targets;
     });
 }
 
-void SettingsRoomsScreen::visibleAgain()
+void SettingsRoomsScreen::reload()
 {
-    if (m_connected)
-        m_holders.rooms->add(SettingRoomListInitEvent {});
+    m_holders.rooms->add(SettingRoomListInitEvent {});
 }
 
 void SettingsRoomsScreen::retranslate()
 {
     const auto loc = l10n();
-    m_bar->setTitle(loc->setting_rooms());
-    m_add->setText(loc->add());
+    bar()->setTitle(loc->setting_rooms());
+    addButton()->setText(loc->add());
     showRooms();
 }
 
@@ -107,7 +79,7 @@ void SettingsRoomsScreen::onRoomsState()
         m_rooms = list->rooms;
         showRooms();
     } else if (const auto* error = std::get_if<SettingRoomErrorState>(&state)) {
-        SnackBar::show(this, error->message, 4000, QColor(0xF4, 0x43, 0x36));
+        showError(error->message);
     }
 }
 
@@ -122,7 +94,7 @@ QStringList SettingsRoomsScreen::rowTitles() const
 
 void SettingsRoomsScreen::showRooms()
 {
-    m_body->setCurrentIndex(m_rooms ? 1 : 0);
+    showLoaded(m_rooms.has_value());
     while (m_rows->count() > 1) {
         QLayoutItem* item = m_rows->takeAt(0);
         delete item->widget();
@@ -169,7 +141,7 @@ void SettingsRoomsScreen::editRoom(int index)
 
 void SettingsRoomsScreen::deleteRoom(int index)
 {
-    if (!m_rooms || index < 0 || index >= m_rooms->size() || !m_connected)
+    if (!m_rooms || index < 0 || index >= m_rooms->size() || !isConnected())
         return;
     const SettingRoomEntity room = (*m_rooms)[index];
     const auto loc = l10n();

@@ -2,8 +2,8 @@
 
 #include "domain/entities/setting_room_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
+#include "ui/widgets/list_page.h"
 #include "ui/widgets/name_form_page.h"
-#include "ui/widgets/page.h"
 
 #include <QList>
 #include <QStringList>
@@ -21,39 +21,32 @@ class QVBoxLayout;
 
 // The room-name presets ("settings/rooms"): kept on this device, edited and deleted
 // from a row menu.
-class SettingsRoomsScreen : public Page {
+class SettingsRoomsScreen : public ListPage {
     Q_OBJECT
 public:
     explicit SettingsRoomsScreen(CatalogueScreenHolders holders = {}, QWidget* parent = nullptr);
     ~SettingsRoomsScreen() override;
 
     void retranslate() override;
-    void visibleAgain() override;
 
     QStringList rowTitles() const;
-    MyFloatButton* addButton() const { return m_add; }
     void editRoom(int index);
     void deleteRoom(int index);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool connectHolders() override;
+    void reload() override;
+    void offerTour() override;
 
 private:
-    void connectHolders();
     void onRoomsState();
     void showRooms();
 
     CatalogueScreenHolders m_holders;
-    bool m_connected = false;
-    bool m_tourOffered = false;
     std::optional<QList<SettingRoomEntity>> m_rooms;
 
-    AppBar* m_bar = nullptr;
-    QStackedWidget* m_body = nullptr;
-    LoaderWidget* m_loader = nullptr;
     QWidget* m_rowsHost = nullptr;
     QVBoxLayout* m_rows = nullptr;
-    MyFloatButton* m_add = nullptr;
 };
 
 // The preset form ("settings/rooms/edit").

@@ -26,55 +26,32 @@
 #include <QVBoxLayout>
 
 SettingsStepsScreen::SettingsStepsScreen(CatalogueScreenHolders holders, QWidget* parent)
-    : Page(parent)
+    : ListPage(QString::fromLatin1(Routes::settingsSteps), QString::fromLatin1(Routes::settingsStepsEdit), parent)
     , m_holders(std::move(holders))
 {
-    guardAgainstStrayBack();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(this);
-    layout->addWidget(m_bar);
-    DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settingsSteps));
-
-    m_body = new QStackedWidget(this);
-    m_loader = new LoaderWidget(QString(), m_body);
     m_list = new ReorderableListSimple(
         [this](int from, int to) {
-            if (m_connected)
+            if (isConnected())
                 m_holders.steps->add(SettingStepReorderEvent {from, to});
         },
-        70, ReorderableListSimpleSide::Right, m_body);
-    m_body->addWidget(m_loader);
-    m_body->addWidget(m_list);
-    layout->addWidget(m_body, 1);
-
-    m_add = new MyFloatButton(QString(), [this] {
-        if (Navigator* nav = navigator())
-            nav->pushNamed(QString::fromLatin1(Routes::settingsStepsEdit));
-    });
-    setFloatingButton(m_add);
-    connectHolders();
+        70, ReorderableListSimpleSide::Right, this);
+    setBody(m_list);
+    connectWhenReady();
 }
 
 SettingsStepsScreen::~SettingsStepsScreen() = default;
 
-void SettingsStepsScreen::connectHolders()
+bool SettingsStepsScreen::connectHolders()
 {
-    if (m_connected || !m_holders.resolve(this))
-        return;
-    m_connected = true;
+    if (!m_holders.resolve(this))
+        return false;
     connect(m_holders.steps.get(), &StateHolder::changed, this, &SettingsStepsScreen::onStepsState);
     m_holders.steps->add(SettingStepListInitEvent {});
+    return true;
 }
 
-void SettingsStepsScreen::showEvent(QShowEvent* event)
+void SettingsStepsScreen::offerTour()
 {
-    Page::showEvent(event);
-    connectHolders();
-    if (m_tourOffered)
-        return;
-    m_tourOffered = true;
     QPointer<SettingsStepsScreen> self(this);
     CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialStepsShown, [self] {
         QList<TourTarget> targets;
@@ -82,7 +59,7 @@ void SettingsStepsScreen::showEvent(QShowEvent* event)
         if (!self || !self->m_steps || self->m_steps->isEmpty())
             return targets;
         const auto loc = self->l10n();
-        targets << TourTarget {QStringLiteral("AddButton"), self->m_add, loc->tutorial_steps_create_and_link()};
+        targets << TourTarget {QStringLiteral("AddButton"), self->addButton(), loc->tutorial_steps_create_and_link()};
         if (QWidget* handle = self->m_list->firstHandle())
             targets << TourTarget {QStringLiteral("DragHandle"), handle, loc->tutorial_steps_reorder()};
         if (self->m_firstMenu)
@@ -92,17 +69,16 @@ void SettingsStepsScreen::showEvent(QShowEvent* event)
     });
 }
 
-void SettingsStepsScreen::visibleAgain()
+void SettingsStepsScreen::reload()
 {
-    if (m_connected)
-        m_holders.steps->add(SettingStepListInitEvent {});
+    m_holders.steps->add(SettingStepListInitEvent {});
 }
 
 void SettingsStepsScreen::retranslate()
 {
     const auto loc = l10n();
-    m_bar->setTitle(loc->setting_steps());
-    m_add->setText(loc->add());
+    bar()->setTitle(loc->setting_steps());
+    addButton()->setText(loc->add());
     showSteps();
 }
 
@@ -113,7 +89,7 @@ void SettingsStepsScreen::onStepsState()
         m_steps = list->steps;
         showSteps();
     } else if (const auto* error = std::get_if<SettingStepErrorState>(&state)) {
-        SnackBar::show(this, error->message, 4000, QColor(0xF4, 0x43, 0x36));
+        showError(error->message);
     }
 }
 
@@ -128,7 +104,7 @@ QStringList SettingsStepsScreen::rowTitles() const
 
 void SettingsStepsScreen::showSteps()
 {
-    m_body->setCurrentIndex(m_steps ? 1 : 0);
+    showLoaded(m_steps.has_value());
     m_firstMenu = nullptr;
     if (!m_steps)
         return;
@@ -175,7 +151,7 @@ void SettingsStepsScreen::editStep(int index)
 
 void SettingsStepsScreen::deleteStep(int index)
 {
-    if (!m_steps || index < 0 || index >= m_steps->size() || !m_connected)
+    if (!m_steps || index < 0 || index >= m_steps->size() || !isConnected())
         return;
     const SettingStepEntity step = (*m_steps)[index];
     const auto loc = l10n();

@@ -2,8 +2,8 @@
 
 #include "domain/entities/setting_step_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
+#include "ui/widgets/list_page.h"
 #include "ui/widgets/name_form_page.h"
-#include "ui/widgets/page.h"
 
 #include <QList>
 #include <QStringList>
@@ -21,39 +21,32 @@ class QToolButton;
 class ReorderableListSimple;
 
 // The stages list ("settings/steps"): drag to reorder, edit and delete from a row menu.
-class SettingsStepsScreen : public Page {
+class SettingsStepsScreen : public ListPage {
     Q_OBJECT
 public:
     explicit SettingsStepsScreen(CatalogueScreenHolders holders = {}, QWidget* parent = nullptr);
     ~SettingsStepsScreen() override;
 
     void retranslate() override;
-    void visibleAgain() override;
 
     QStringList rowTitles() const;
     ReorderableListSimple* list() const { return m_list; }
-    MyFloatButton* addButton() const { return m_add; }
     void editStep(int index);
     void deleteStep(int index);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool connectHolders() override;
+    void reload() override;
+    void offerTour() override;
 
 private:
-    void connectHolders();
     void onStepsState();
     void showSteps();
 
     CatalogueScreenHolders m_holders;
-    bool m_connected = false;
-    bool m_tourOffered = false;
     std::optional<QList<SettingStepEntity>> m_steps;
 
-    AppBar* m_bar = nullptr;
-    QStackedWidget* m_body = nullptr;
-    LoaderWidget* m_loader = nullptr;
     ReorderableListSimple* m_list = nullptr;
-    MyFloatButton* m_add = nullptr;
     QToolButton* m_firstMenu = nullptr;
 };
 

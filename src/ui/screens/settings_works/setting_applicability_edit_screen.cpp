@@ -5,13 +5,14 @@
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,9 +42,7 @@ SettingApplicabilityEditScreen::SettingApplicabilityEditScreen(
     bodyLayout->setContentsMargins(16, 16, 16, 16);
     m_titleLabel = new QLabel(body);
     m_title = new QLineEdit(m_applicability.title.value_or(QString()), body);
-    m_error = new QLabel(body);
-    m_error->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
-    m_error->hide();
+    m_error = FormKit::errorLine(body);
     bodyLayout->addWidget(m_titleLabel);
     bodyLayout->addWidget(m_title);
     bodyLayout->addWidget(m_error);
@@ -53,9 +52,7 @@ SettingApplicabilityEditScreen::SettingApplicabilityEditScreen(
     m_heading->setWordWrap(true);
     bodyLayout->addWidget(m_heading);
 
-    auto* scroll = new QScrollArea(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(body);
     auto* grid = new QWidget(scroll);
     auto* gridLayout = new QGridLayout(grid);
     gridLayout->setColumnStretch(0, 2);

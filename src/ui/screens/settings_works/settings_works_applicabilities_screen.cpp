@@ -53,7 +53,8 @@ public:
         badge->setAlignment(Qt::AlignCenter);
         badge->setMinimumWidth(24);
         badge->setStyleSheet(
-            QStringLiteral("#countBadge { background: #F44336; color: white; border-radius: 5px; padding: 2px 6px; }"));
+            QStringLiteral("#countBadge { background: %1; color: %2; border-radius: 5px; padding: 2px 6px; }")
+                .arg(currentTheme(this).danger.name(), currentTheme(this).onPrimary.name()));
         menu = new QToolButton(this);
         menu->setText(QStringLiteral("⋮"));
         menu->setPopupMode(QToolButton::InstantPopup);
@@ -220,8 +221,7 @@ void SettingsWorksApplicabilitiesScreen::onWorksState()
         m_busy = false;
         m_loaded = true;
         showList();
-        SnackBar::show(
-            this, error->message.isEmpty() ? l10n()->calc_error() : error->message, 4000, QColor(0xF4, 0x43, 0x36));
+        SnackBar::show(this, error->message.isEmpty() ? l10n()->calc_error() : error->message, 4000);
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {
         // Loads and writes of the works list are shown there.
         if (error->operation != QStringLiteral("order") && error->operation != QStringLiteral("clear")
@@ -230,7 +230,7 @@ void SettingsWorksApplicabilitiesScreen::onWorksState()
         m_busy = false;
         m_loaded = true;
         showList();
-        SnackBar::show(this, l10n()->calc_error(), 3000, QColor(0xF4, 0x43, 0x36));
+        SnackBar::showError(this, l10n()->calc_error(), 3000);
     }
 }
 
@@ -257,7 +257,7 @@ void SettingsWorksApplicabilitiesScreen::onSectionsState()
     } else if (const auto* blocked = std::get_if<SettingApplicabilityDeleteBlockedProjectsState>(&state)) {
         showBlockedProjects(blocked->projects);
     } else if (std::holds_alternative<SettingApplicabilitySaveErrorState>(state)) {
-        SnackBar::show(this, loc->calc_error(), 3000, QColor(0xF4, 0x43, 0x36));
+        SnackBar::showError(this, loc->calc_error(), 3000);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/speed_dial.h"
 
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,9 +56,7 @@ SettingsWorksListScreen::SettingsWorksListScreen(
     topLayout->addLayout(switchRow);
     layout->addWidget(top);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     m_rowsHost = new QWidget(scroll);
     m_rows = new QVBoxLayout(m_rowsHost);
     m_rows->setContentsMargins(8, 4, 8, 90);
@@ -156,7 +154,7 @@ void SettingsWorksListScreen::onWorksState()
             m_works = QList<SettingWorkEntity>();
             showWorks();
         }
-        SnackBar::show(this, l10n()->calc_error(), 3000, QColor(0xF4, 0x43, 0x36));
+        SnackBar::showError(this, l10n()->calc_error(), 3000);
     }
 }
 
@@ -181,8 +179,8 @@ void SettingsWorksListScreen::showWorks()
     const Theme theme = currentTheme(this);
     const auto loc = l10n();
     const QString selected
-        = QStringLiteral("QPushButton:disabled { background: %1; color: white; border-radius: 4px; padding: 8px; }")
-              .arg(theme.primary.name());
+        = QStringLiteral("QPushButton:disabled { background: %1; color: %2; border-radius: 4px; padding: 8px; }")
+              .arg(theme.primary.name(), theme.onPrimary.name());
     m_installation->setEnabled(m_type != 0);
     m_demolition->setEnabled(m_type != 1);
     m_installation->setStyleSheet(selected);
@@ -214,8 +212,8 @@ void SettingsWorksListScreen::showWorks()
         auto* texts = new QVBoxLayout;
         const QString labelText = group ? loc->work_group() : loc->work_type();
         auto* label = new QLabel(labelText, card);
-        label->setStyleSheet(QStringLiteral("font-size: 10px; color: %1;")
-                                 .arg(group ? QStringLiteral("#55BC9D") : theme.primary.name()));
+        label->setStyleSheet(
+            QStringLiteral("font-size: 10px; color: %1;").arg((group ? theme.groupMark : theme.primary).name()));
         const QString titleText = work.title.value_or(QString());
         auto* title = new QLabel(titleText, card);
         title->setWordWrap(true);

@@ -1,5 +1,5 @@
 #include "ui/screens/settings_works/work_material_dialog.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
@@ -77,7 +77,7 @@ WorkMaterialDialog::WorkMaterialDialog(SettingWorkEntity work, std::shared_ptr<S
             return asSuggestions(self, std::move(text));
         },
         card);
-    m_materialError = SettingsWidgets::errorLine(card);
+    m_materialError = FormKit::errorLine(card);
     cardLayout->addWidget(m_material);
     cardLayout->addWidget(m_materialError);
     m_heading = new QLabel(card);
@@ -96,8 +96,8 @@ WorkMaterialDialog::WorkMaterialDialog(SettingWorkEntity work, std::shared_ptr<S
     row->addWidget(m_amount, 1);
     row->addWidget(m_workUnit);
     cardLayout->addLayout(row);
-    m_consumptionError = SettingsWidgets::errorLine(card);
-    m_amountError = SettingsWidgets::errorLine(card);
+    m_consumptionError = FormKit::errorLine(card);
+    m_amountError = FormKit::errorLine(card);
     cardLayout->addWidget(m_consumptionError);
     cardLayout->addWidget(m_amountError);
     auto* margin = new QHBoxLayout;
@@ -260,8 +260,8 @@ void WorkMaterialDialog::setChosen(const SettingMaterialEntity& material)
 bool WorkMaterialDialog::save()
 {
     const auto loc = l10n();
-    const std::optional<double> consumption = SettingsWidgets::readNumber(m_consumption, m_consumptionError);
-    const std::optional<double> typed = SettingsWidgets::readNumber(m_amount, m_amountError);
+    const std::optional<double> consumption = FormKit::readNumber(m_consumption, m_consumptionError);
+    const std::optional<double> typed = FormKit::readNumber(m_amount, m_amountError);
     // The quantity engine divides by the work amount: 0 or less is refused.
     const bool amountOk = typed && *typed > 0;
     const double amount = amountOk ? *typed : 0.0;

@@ -70,6 +70,11 @@ double EstimateGenerator::getWorkPrice(const WorkEntity& work) const
 
 double EstimateGenerator::getWorkGroupPrice(const WorkGroupEntity& group) const
 {
+    return workGroupPrice(group, project, isExec);
+}
+
+double EstimateGenerator::workGroupPrice(const WorkGroupEntity& group, const ProjectEntity& project, bool isExec)
+{
     return workUnitPrice(group.price, group.priceExec.value_or(0.0), static_cast<double>(project.percent.value_or(0)),
         static_cast<double>(project.percentExec.value_or(0)), static_cast<double>(project.boostCoefficient.value_or(0)),
         isExec);

@@ -41,6 +41,9 @@ public:
 
     double getWorkPrice(const WorkEntity& work) const;
     double getWorkGroupPrice(const WorkGroupEntity& group) const;
+    // The unit price of a row of works on the client's or the executor's side, after
+    // the project's discounts and boost: the one rule for documents and screens.
+    static double workGroupPrice(const WorkGroupEntity& group, const ProjectEntity& project, bool isExec);
     double getWorkSum(const WorkEntity& work) const;
 
     double getProjectWorkSum() const;

@@ -3,11 +3,11 @@
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 WizardSummaryStep::WizardSummaryStep(std::shared_ptr<WizardCubit> cubit, QWidget* parent)
@@ -16,9 +16,7 @@ WizardSummaryStep::WizardSummaryStep(std::shared_ptr<WizardCubit> cubit, QWidget
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     auto* content = new QWidget(scroll);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 8, 16, 16);

@@ -6,7 +6,9 @@
 #include "ground/dev_log.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -17,7 +19,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
@@ -52,10 +53,8 @@ WizardWorksStep::WizardWorksStep(std::shared_ptr<WizardCubit> cubit, QWidget* pa
     layout->addStretch(1);
     layout->addWidget(m_busy, 0, Qt::AlignCenter);
     layout->addStretch(1);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = makeScrollArea(this);
     m_scroll = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget(scroll);
     m_cards = new QVBoxLayout(m_list);
     m_cards->setContentsMargins(16, 8, 16, 16);
@@ -306,7 +305,7 @@ void WizardWorksPicker::showSuggestions()
         if (picked.contains(wizardWorkKey(work)))
             icon = WizardUi::glyphIcon(QStringLiteral("✓"), WizardUi::secondaryColour(this), true);
         else if (work.isTop.value_or(0) == 1)
-            icon = WizardUi::glyphIcon(QStringLiteral("★"), QColor(0xFF, 0xC1, 0x07), false);
+            icon = WizardUi::glyphIcon(QStringLiteral("★"), currentTheme(this).favourite, false);
         else
             icon = WizardUi::glyphIcon(QStringLiteral("+"), WizardUi::hintColour(this), false);
         new QListWidgetItem(icon,

@@ -12,10 +12,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kFailureSnackMs = 4000;
-}
-
 FinancePage::FinancePage(qint64 projectId, QWidget* parent)
     : Page(parent)
     , m_projectId(projectId)
@@ -86,5 +82,5 @@ void FinancePage::showFailure(const QString& message)
 {
     Navigator* nav = navigator();
     if (nav && nav->currentPage() == this)
-        SnackBar::show(this, message, kFailureSnackMs, currentTheme(this).hues.red);
+        SnackBar::showError(this, message);
 }

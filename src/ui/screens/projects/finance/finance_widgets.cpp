@@ -24,23 +24,13 @@ QColor faded(const QColor& colour, int alpha)
     return tint;
 }
 
-QString css(const QColor& colour)
-{
-    return colour.alpha() == 255 ? colour.name(QColor::HexRgb)
-                                 : QStringLiteral("rgba(%1, %2, %3, %4)")
-                                       .arg(colour.red())
-                                       .arg(colour.green())
-                                       .arg(colour.blue())
-                                       .arg(colour.alpha());
-}
-
 QLabel* roundIcon(const QString& glyph, const QColor& colour, int side, QWidget* parent)
 {
     auto* icon = new QLabel(glyph, parent);
     icon->setFixedSize(side, side);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px; font-size: %4px;")
-                            .arg(css(faded(colour)), css(colour))
+                            .arg(Theme::css(faded(colour)), Theme::css(colour))
                             .arg(side / 2)
                             .arg(side / 2));
     return icon;
@@ -53,7 +43,7 @@ QLabel* chip(const QString& text, const QColor& colour, QWidget* parent)
     label->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px; font-size: 12px; "
                        "font-weight: bold;")
-            .arg(css(faded(colour, 46)), css(colour)));
+            .arg(Theme::css(faded(colour, 46)), Theme::css(colour)));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
 }
@@ -67,11 +57,11 @@ QWidget* metric(const QString& label, const QString& amount, const QColor& colou
     column->setSpacing(2);
     auto* caption = new QLabel(label, box);
     caption->setObjectName(QStringLiteral("metricLabel"));
-    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(theme.secondaryText)));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(theme.secondaryText)));
     caption->setAlignment(alignment);
     auto* value = new QLabel(amount, box);
     value->setObjectName(QStringLiteral("metricAmount"));
-    value->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: bold;").arg(css(colour)));
+    value->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: bold;").arg(Theme::css(colour)));
     value->setAlignment(alignment);
     column->addWidget(caption);
     column->addWidget(value);
@@ -82,7 +72,8 @@ QFrame* card(const Theme& theme, QWidget* parent, const QString& name)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 12px; }").arg(name, css(theme.card)));
+    frame->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: 12px; }").arg(name, Theme::css(theme.card)));
     return frame;
 }
 
@@ -97,7 +88,7 @@ QWidget* emptyState(
     column->addStretch();
     auto* icon = new QLabel(glyph, box);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 56px;").arg(css(theme.secondaryText)));
+    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 56px;").arg(Theme::css(theme.secondaryText)));
     auto* heading = new QLabel(title, box);
     heading->setObjectName(QStringLiteral("emptyTitle"));
     heading->setAlignment(Qt::AlignCenter);
@@ -106,7 +97,7 @@ QWidget* emptyState(
     text->setObjectName(QStringLiteral("emptyHint"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(css(theme.secondaryText)));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(theme.secondaryText)));
     column->addWidget(icon);
     column->addWidget(heading);
     column->addWidget(text);

@@ -15,8 +15,6 @@ namespace FinanceUi {
 QString money(double amount);
 // The colour at a light strength, for backgrounds of its own marks.
 QColor faded(const QColor& colour, int alpha = 38);
-// The colour as a style sheet takes it.
-QString css(const QColor& colour);
 
 // A glyph in the colour on a round tint of it.
 QLabel* roundIcon(const QString& glyph, const QColor& colour, int side, QWidget* parent);

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -52,7 +51,7 @@ QString dateText(const std::optional<DateTimeValue>& date)
 QLabel* greyLabel(const QString& text, const Theme& theme, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(FinanceUi::css(theme.secondaryText)));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(theme.secondaryText)));
     return label;
 }
 
@@ -86,14 +85,13 @@ ProjectFinanceDocumentsScreen::ProjectFinanceDocumentsScreen(qint64 projectId, Q
     m_tabs->setDrawBase(false);
     for (int i = 0; i < 3; ++i)
         m_tabs->addTab(QString());
-    m_tabs->setStyleSheet(
-        QStringLiteral("QTabBar { background: %1; } "
-                       "QTabBar::tab { background: %1; color: %2; padding: 10px 6px; border: none; "
-                       "border-bottom: 2px solid transparent; } "
-                       "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; "
-                       "font-weight: bold; }")
-            .arg(FinanceUi::css(theme.primary), FinanceUi::css(FinanceUi::faded(theme.hues.onHue, 190)),
-                FinanceUi::css(theme.hues.onHue)));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar { background: %1; } "
+                                         "QTabBar::tab { background: %1; color: %2; padding: 10px 6px; border: none; "
+                                         "border-bottom: 2px solid transparent; } "
+                                         "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; "
+                                         "font-weight: bold; }")
+                              .arg(Theme::css(theme.primary), Theme::css(FinanceUi::faded(theme.hues.onHue, 190)),
+                                  Theme::css(theme.hues.onHue)));
     frame()->insertWidget(1, m_tabs);
 
     m_loaded = new QWidget(this);
@@ -145,7 +143,7 @@ QWidget* ProjectFinanceDocumentsScreen::summaryHeader(const FinanceLoadedState& 
 {
     const Theme theme = currentTheme(this);
     QFrame* header = FinanceUi::card(theme, m_loaded, QStringLiteral("documentsHeader"));
-    header->setStyleSheet(QStringLiteral("#documentsHeader { background: %1; }").arg(FinanceUi::css(theme.card)));
+    header->setStyleSheet(QStringLiteral("#documentsHeader { background: %1; }").arg(Theme::css(theme.card)));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
@@ -154,7 +152,7 @@ QWidget* ProjectFinanceDocumentsScreen::summaryHeader(const FinanceLoadedState& 
         1);
     auto* rule = new QFrame(header);
     rule->setFixedWidth(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(FinanceUi::css(theme.divider)));
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(theme.divider)));
     row->addWidget(rule);
     row->addWidget(FinanceUi::metric(QStringLiteral("Оплачено"), FinanceUi::money(state.summary.total.received),
                        theme.hues.green, theme, header),
@@ -212,7 +210,7 @@ QWidget* ProjectFinanceDocumentsScreen::executorActsPage(const FinanceLoadedStat
     if (!acts.isEmpty()) {
         QFrame* frame = FinanceUi::card(theme, nullptr, QStringLiteral("executorTotal"));
         frame->setStyleSheet(QStringLiteral("#executorTotal { background: %1; border-radius: 12px; }")
-                                 .arg(FinanceUi::css(FinanceUi::faded(theme.hues.red, 36))));
+                                 .arg(Theme::css(FinanceUi::faded(theme.hues.red, 36))));
         auto* line = new QHBoxLayout(frame);
         line->setContentsMargins(14, 10, 14, 10);
         line->addWidget(FinanceUi::metric(
@@ -253,7 +251,7 @@ QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QStri
     if (linked && linked->paidSum > 0 && linked->paidSum < linked->sum) {
         auto* paid = new QLabel(QStringLiteral("Оплачено: ") + FinanceUi::money(linked->paidSum), row);
         paid->setObjectName(QStringLiteral("paidLine"));
-        paid->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(FinanceUi::css(theme.hues.green)));
+        paid->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(theme.hues.green)));
         column->addWidget(paid);
     }
     auto* bottom = new QHBoxLayout;
@@ -270,7 +268,7 @@ QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QStri
         const qint64 incomeId = *linked->id;
         action = [this, incomeId] { openIncome(incomeId); };
         auto* chevron = new QLabel(QStringLiteral("›"), row);
-        chevron->setStyleSheet(QStringLiteral("color: %1; font-size: 22px;").arg(FinanceUi::css(theme.secondaryText)));
+        chevron->setStyleSheet(QStringLiteral("color: %1; font-size: 22px;").arg(Theme::css(theme.secondaryText)));
         line->addWidget(chevron);
     } else {
         action = std::move(createIncome);
@@ -279,7 +277,7 @@ QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QStri
         issue->setCursor(Qt::PointingHandCursor);
         issue->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
                                             "font-weight: bold; padding: 4px 6px; }")
-                                 .arg(FinanceUi::css(theme.hues.indigo)));
+                                 .arg(Theme::css(theme.hues.indigo)));
         connect(issue, &QPushButton::clicked, this, action);
         line->addWidget(issue);
     }

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -103,7 +102,7 @@ QWidget* ProjectFinancesScreen::profitBanner(const FinanceGroupSummary& total)
     auto* banner = new QFrame(m_content);
     banner->setObjectName(QStringLiteral("profitBanner"));
     banner->setStyleSheet(QStringLiteral("#profitBanner { background: %1; border-radius: 16px; } QLabel { color: %2; }")
-                              .arg(FinanceUi::css(colour), FinanceUi::css(theme.hues.onHue)));
+                              .arg(Theme::css(colour), Theme::css(theme.hues.onHue)));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(16);
@@ -166,7 +165,7 @@ QWidget* ProjectFinancesScreen::groupCard(const QString& name, const QString& ti
         value->setObjectName(QStringLiteral("pipelineAmount"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setStyleSheet(QStringLiteral("color: %1;%2")
-                                 .arg(FinanceUi::css(amount > 0 ? rowColour : theme.divider),
+                                 .arg(Theme::css(amount > 0 ? rowColour : theme.divider),
                                      amount > 0 ? QStringLiteral(" font-weight: bold;") : QString()));
         pipeline->addWidget(caption, row, 0);
         pipeline->addWidget(new FillBar(fraction, rowColour, card), row, 1);
@@ -203,8 +202,7 @@ QWidget* ProjectFinancesScreen::groupCard(const QString& name, const QString& ti
         strip->setObjectName(QStringLiteral("payableStrip"));
         strip->setStyleSheet(
             QStringLiteral("#payableStrip { background: %1; border-radius: 8px; } QLabel { color: %2; }")
-                .arg(FinanceUi::css(FinanceUi::faded(theme.hues.deepOrange, 40)),
-                    FinanceUi::css(theme.hues.deepOrange)));
+                .arg(Theme::css(FinanceUi::faded(theme.hues.deepOrange, 40)), Theme::css(theme.hues.deepOrange)));
         auto* line = new QHBoxLayout(strip);
         line->setContentsMargins(10, 6, 10, 6);
         line->addWidget(new QLabel(QStringLiteral("Не оплачено поставщикам:"), strip), 1);
@@ -293,7 +291,7 @@ void ProjectFinancesScreen::openAddSheet()
         texts->setSpacing(2);
         texts->addWidget(boldLabel(title, 15, row));
         auto* hint = new QLabel(subtitle, row);
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(FinanceUi::css(theme.secondaryText)));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(theme.secondaryText)));
         texts->addWidget(hint);
         line->addLayout(texts, 1);
         onClick(row, std::move(action));

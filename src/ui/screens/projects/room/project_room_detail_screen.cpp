@@ -13,9 +13,11 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/room/room_editor_parts.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/svg_picture.h"
 
@@ -28,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -125,29 +126,47 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 20);
     column->setSpacing(0);
+    column->addWidget(buildPhoto(content));
 
+    m_loader = new LoaderWidget({}, content);
+    column->addWidget(m_loader);
+    m_body = new QWidget(content);
+    m_body->hide();
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(10, 10, 10, 10);
+    body->setSpacing(8);
+    column->addWidget(m_body);
+    column->addStretch();
+    body->addWidget(buildSumsCard());
+    auto* sizes = FormKit::heading(m_body);
+    sizes->setObjectName(QStringLiteral("sizes"));
+    body->addWidget(sizes);
+    body->addWidget(buildMeasuresCard());
+}
+
+// The room's photo with the camera button over it.
+QWidget* ProjectRoomDetailScreen::buildPhoto(QWidget* content)
+{
     m_photo = new QLabel(content);
     m_photo->setObjectName(QStringLiteral("roomPhoto"));
     m_photo->setFixedHeight(kPhotoHeight);
     m_photo->setAlignment(Qt::AlignCenter);
     m_photo->installEventFilter(this);
-    column->addWidget(m_photo);
     m_camera = new QToolButton(m_photo);
     m_camera->setObjectName(QStringLiteral("camera"));
     m_camera->setText(QStringLiteral("📷"));
     m_camera->setFixedSize(48, 48);
     m_camera->setPopupMode(QToolButton::InstantPopup);
-    m_camera->setStyleSheet(QStringLiteral("QToolButton { border-radius: 24px; background: #FFDB4432; color: white; } "
-                                           "QToolButton::menu-indicator { image: none; }"));
+    m_camera->setStyleSheet(QStringLiteral("QToolButton { border-radius: 24px; background: %1; color: %2; } "
+                                           "QToolButton::menu-indicator { image: none; }")
+                                .arg(currentTheme(this).primary.name(), currentTheme(this).onPrimary.name()));
     // The photo choice: the gallery; a camera is offered only where the picker has one.
     auto* choice = new QMenu(m_camera);
     QAction* gallery = choice->addAction(QString());
@@ -161,20 +180,14 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
         camera->setVisible(scope && scope->container().get<ImagePicker>()->hasCamera());
     });
     m_camera->setMenu(choice);
+    return m_photo;
+}
 
-    m_loader = new LoaderWidget({}, content);
-    column->addWidget(m_loader);
-    m_body = new QWidget(content);
-    m_body->hide();
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(10, 10, 10, 10);
-    body->setSpacing(8);
-    column->addWidget(m_body);
-    column->addStretch();
-
+// The title, the sums and the ways into the editor.
+QWidget* ProjectRoomDetailScreen::buildSumsCard()
+{
     QVBoxLayout* sums = nullptr;
-    QFrame* sumsCard = SettingsWidgets::card(m_body, &sums, 12);
-    body->addWidget(sumsCard);
+    QFrame* sumsCard = FormKit::card(m_body, &sums, 12);
     m_title = label(sumsCard, 18);
     m_title->setObjectName(QStringLiteral("title"));
     sums->addWidget(m_title);
@@ -201,13 +214,14 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
             if (self)
                 self->openEditor(sketch);
         }));
+    return sumsCard;
+}
 
-    auto* sizes = SettingsWidgets::heading(m_body);
-    sizes->setObjectName(QStringLiteral("sizes"));
-    body->addWidget(sizes);
+// The room's measures, row by row.
+QWidget* ProjectRoomDetailScreen::buildMeasuresCard()
+{
     QVBoxLayout* measures = nullptr;
-    QFrame* measuresCard = SettingsWidgets::card(m_body, &measures, 12);
-    body->addWidget(measuresCard);
+    QFrame* measuresCard = FormKit::card(m_body, &measures, 12);
     for (const MeasureRow& r : measureRows()) {
         if (r.kind == Kind::Divider) {
             auto* line = new QFrame(measuresCard);
@@ -225,6 +239,7 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
             measures->addLayout(row(left, right));
         }
     }
+    return measuresCard;
 }
 
 ProjectRoomDetailScreen::~ProjectRoomDetailScreen() = default;
@@ -390,7 +405,7 @@ QCoro::Task<bool> ProjectRoomDetailScreen::onPhotoSelect(bool fromGallery)
         target.clear();
     }
     if (target.isEmpty()) {
-        SnackBar::show(this, l10n()->calc_error(), kSnackMs, QColor(0xFFDB4432));
+        SnackBar::showError(this, l10n()->calc_error(), kSnackMs);
         co_return false;
     }
     m_room->photo = target;

@@ -251,7 +251,7 @@ void ProjectRoomEditScreen::onState()
         // Nothing was stored: the editor stays open with the user's changes.
         Q_UNUSED(error);
         closeDialog();
-        SnackBar::show(this, l10n()->calc_error(), kSnackMs, QColor(0xFFDB4432));
+        SnackBar::showError(this, l10n()->calc_error(), kSnackMs);
     } else if (std::holds_alternative<RoomEditSaveState>(state)) {
         if (AppScope* scope = AppScope::of(this); scope && m_projectId) {
             scope->holder<SyncEngine>()->add(

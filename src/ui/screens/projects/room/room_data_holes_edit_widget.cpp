@@ -9,15 +9,15 @@
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
-#include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 RoomDataHolesEditWidget::RoomDataHolesEditWidget(HoleEntity hole, std::optional<int> index, QWidget* parent)
@@ -30,16 +30,14 @@ RoomDataHolesEditWidget::RoomDataHolesEditWidget(HoleEntity hole, std::optional<
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(10, 10, 10, 80);
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(content, &inner, 12);
+    QFrame* card = FormKit::card(content, &inner, 12);
     column->addWidget(card);
     column->addStretch();
 
@@ -80,6 +78,17 @@ RoomDataHolesEditWidget::RoomDataHolesEditWidget(HoleEntity hole, std::optional<
         redraw();
     });
 
+    inner->addWidget(buildDoor(card));
+
+    m_save = new MyFloatButton(QString(), [this] { save(); });
+    m_save->setObjectName(QStringLiteral("saveOpening"));
+    setFloatingButton(m_save);
+}
+
+// A door's kind and its own width and height.
+QWidget* RoomDataHolesEditWidget::buildDoor(QWidget* card)
+{
+    auto changed = [this](const QString&) { readSizes(); };
     m_door = new QWidget(card);
     auto* door = new QVBoxLayout(m_door);
     door->setContentsMargins(0, 0, 0, 0);
@@ -102,11 +111,7 @@ RoomDataHolesEditWidget::RoomDataHolesEditWidget(HoleEntity hole, std::optional<
         m_fields << f;
     }
     door->addLayout(doorSizes);
-    inner->addWidget(m_door);
-
-    m_save = new MyFloatButton(QString(), [this] { save(); });
-    m_save->setObjectName(QStringLiteral("saveOpening"));
-    setFloatingButton(m_save);
+    return m_door;
 }
 
 void RoomDataHolesEditWidget::retranslate()

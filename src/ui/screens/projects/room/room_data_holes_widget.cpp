@@ -6,7 +6,7 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/room/room_numbers.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/svg_picture.h"
@@ -40,10 +40,10 @@ RoomDataHolesWidget::RoomDataHolesWidget(std::shared_ptr<RoomEditBloc> bloc, dou
     setObjectName(QStringLiteral("roomDataHoles"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_heading = SettingsWidgets::heading(this);
+    m_heading = FormKit::heading(this);
     column->addWidget(m_heading);
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(this, &inner, 10);
+    QFrame* card = FormKit::card(this, &inner, 10);
     column->addWidget(card);
     m_list = new QWidget(card);
     m_listLayout = new QVBoxLayout(m_list);

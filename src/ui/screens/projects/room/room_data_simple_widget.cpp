@@ -5,7 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QEvent>
@@ -21,10 +21,10 @@ RoomDataSimpleWidget::RoomDataSimpleWidget(std::shared_ptr<RoomEditBloc> bloc, Q
     setObjectName(QStringLiteral("roomDataSimple"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_heading = SettingsWidgets::heading(this);
+    m_heading = FormKit::heading(this);
     column->addWidget(m_heading);
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(this, &inner, 10);
+    QFrame* card = FormKit::card(this, &inner, 10);
     column->addWidget(card);
     static const char* const names[] = {"length", "width", "height", "squareFloor", "squareWall", "squareCeiling",
         "perimeterFloor", "perimeterCeiling", "perimeterWall"};

@@ -4,7 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QEvent>
@@ -19,10 +19,10 @@ RoomDataThicknessWidget::RoomDataThicknessWidget(std::shared_ptr<RoomEditBloc> b
     setObjectName(QStringLiteral("roomDataThickness"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_heading = SettingsWidgets::heading(this);
+    m_heading = FormKit::heading(this);
     column->addWidget(m_heading);
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(this, &inner, 10);
+    QFrame* card = FormKit::card(this, &inner, 10);
     column->addWidget(card);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);

@@ -10,9 +10,11 @@
 #include "ui/screens/projects/room/room_data_simple_widget.h"
 #include "ui/screens/projects/room/room_data_thickness_widget.h"
 #include "ui/screens/projects/room/room_editor_parts.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/page.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QEvent>
@@ -21,7 +23,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,9 +64,7 @@ RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pare
     outer->setContentsMargins(0, 0, 0, 0);
     m_loader = new LoaderWidget({}, this);
     outer->addWidget(m_loader);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     m_scroll = scroll;
     m_content = new QWidget(scroll);
     scroll->setWidget(m_content);
@@ -75,10 +74,10 @@ RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pare
     column->setContentsMargins(10, 10, 10, 0);
     column->setSpacing(8);
 
-    m_heading = SettingsWidgets::heading(m_content);
+    m_heading = FormKit::heading(m_content);
     column->addWidget(m_heading);
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(m_content, &inner, 12);
+    QFrame* card = FormKit::card(m_content, &inner, 12);
     column->addWidget(card);
     std::shared_ptr<SettingRoomService> rooms = m_rooms;
     QPointer<QWidget> self(this);
@@ -89,7 +88,7 @@ RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pare
     inner->addWidget(m_title);
     m_error = new QLabel(card);
     m_error->setObjectName(QStringLiteral("roomTitleError"));
-    m_error->setStyleSheet(QStringLiteral("color: #FFDB4432; font-size: 12px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(currentTheme(this).primary.name()));
     m_error->hide();
     inner->addWidget(m_error);
     connect(m_title->field(), &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -3,7 +3,7 @@
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QLabel>
@@ -71,7 +71,7 @@ QWidget* complexListStandIn(QWidget* parent)
 {
     // The outline list is not part of the program yet.
     QVBoxLayout* inner = nullptr;
-    QFrame* card = SettingsWidgets::card(parent, &inner, 12);
+    QFrame* card = FormKit::card(parent, &inner, 12);
     card->setObjectName(QStringLiteral("roomDataComplex"));
     auto* text = new QLabel(currentAppLocalizations(parent)->complex(), card);
     text->setAlignment(Qt::AlignCenter);

@@ -5,15 +5,16 @@
 #include "core/helpers/number_helper.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/room/works_list_widget.h"
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 RoomWorksWidget::RoomWorksWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
@@ -25,9 +26,7 @@ RoomWorksWidget::RoomWorksWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pa
     outer->setContentsMargins(0, 0, 0, 0);
     m_loader = new LoaderWidget({}, this);
     outer->addWidget(m_loader);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = makeScrollArea(this);
     m_scroll = scroll;
     m_list = new QWidget(scroll);
     auto* column = new QVBoxLayout(m_list);
@@ -84,7 +83,7 @@ void RoomWorksWidget::render()
     for (int i = 0; i < m_headings->size(); ++i) {
         const ApplicabilityEntity& heading = m_headings->at(i);
         QVBoxLayout* inner = nullptr;
-        QFrame* card = SettingsWidgets::card(m_list, &inner, 12);
+        QFrame* card = FormKit::card(m_list, &inner, 12);
         card->setObjectName(QStringLiteral("sectionCard"));
         card->setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout;
@@ -96,7 +95,8 @@ void RoomWorksWidget::render()
         badge->setObjectName(QStringLiteral("sectionCount"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setMinimumSize(22, 22);
-        badge->setStyleSheet(QStringLiteral("background: #FFDB4432; color: white; padding: 0 4px;"));
+        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 0 4px;")
+                                 .arg(currentTheme(this).primary.name(), currentTheme(this).onPrimary.name()));
         row->addWidget(badge);
         auto* sum = new QLabel(money.format(heading.sum.value_or(0)), card);
         sum->setObjectName(QStringLiteral("sectionSum"));

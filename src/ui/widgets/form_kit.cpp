@@ -1,7 +1,8 @@
-#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/form_kit.h"
 
 #include "core/helpers/typed_number.h"
-
+#include "ui/themes/theme.h"
+#include "ui/widgets/page.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace SettingsWidgets {
+namespace FormKit {
 
 QFrame* card(QWidget* parent, QVBoxLayout** layout, int margin)
 {
@@ -62,22 +63,22 @@ void chainFocus(const QList<QWidget*>& fields)
 QLabel* errorLine(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: #F44336; font-size: 12px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(currentTheme(parent).danger.name()));
     label->setWordWrap(true);
     label->hide();
     return label;
 }
 
-std::optional<double> readNumber(const QLineEdit* field, QLabel* error)
+std::optional<double> readNumber(const QLineEdit* field, QLabel* error, TypedNumberRule rule)
 {
-    const std::optional<double> value = TypedNumber::read(field->text());
+    const std::optional<double> value = TypedNumber::read(field->text(), rule);
     error->setVisible(!value);
     return value;
 }
 
-} // namespace SettingsWidgets
+} // namespace FormKit
 
-SettingsEntry::SettingsEntry(const QString& picture, QWidget* parent)
+EntryRow::EntryRow(const QString& picture, QWidget* parent)
     : QFrame(parent)
     , m_title(new QLabel(this))
     , m_subtitle(new QLabel(this))
@@ -116,42 +117,42 @@ SettingsEntry::SettingsEntry(const QString& picture, QWidget* parent)
     row->addWidget(chevron);
 }
 
-void SettingsEntry::setTitle(const QString& title)
+void EntryRow::setTitle(const QString& title)
 {
     m_title->setText(title);
 }
 
-void SettingsEntry::setSubtitle(const QString& subtitle)
+void EntryRow::setSubtitle(const QString& subtitle)
 {
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
-void SettingsEntry::setValue(const QString& value)
+void EntryRow::setValue(const QString& value)
 {
     m_value->setText(value);
     m_value->setVisible(!value.isEmpty());
 }
 
-QString SettingsEntry::value() const
+QString EntryRow::value() const
 {
     return m_value->text();
 }
 
-void SettingsEntry::click()
+void EntryRow::click()
 {
     if (m_action)
         m_action();
 }
 
-void SettingsEntry::mouseReleaseEvent(QMouseEvent* event)
+void EntryRow::mouseReleaseEvent(QMouseEvent* event)
 {
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         click();
 }
 
-void SettingsEntry::keyPressEvent(QKeyEvent* event)
+void EntryRow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
         click();

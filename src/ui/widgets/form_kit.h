@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/helpers/typed_number.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -10,9 +12,10 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
-// Pieces the settings pages share: cards, headings, tappable entries and labelled
-// text fields, all coloured by the theme's style sheet.
-namespace SettingsWidgets {
+// The form kit every form and settings page builds on: cards, headings, tappable
+// entry rows, labelled text fields, error lines and the reading of typed numbers,
+// all coloured by the theme.
+namespace FormKit {
 
 // A card (the theme's card colour, rounded) with a vertical layout inside.
 QFrame* card(QWidget* parent, QVBoxLayout** layout, int margin = 12);
@@ -22,20 +25,22 @@ QLabel* heading(QWidget* parent);
 QLineEdit* field(QWidget* parent, QVBoxLayout* layout, QLabel** label);
 // Return in one field moves the focus on to the next.
 void chainFocus(const QList<QWidget*>& fields);
-// A field's error line: small red wrapped text, hidden until shown.
+// A field's error line: small wrapped text in the theme's danger colour, hidden
+// until shown.
 QLabel* errorLine(QWidget* parent);
-// The field's text read as a number by the shared rule ("12,5", "1 200"); when it is
-// none, nothing, with `error` shown (it is hidden otherwise).
-std::optional<double> readNumber(const QLineEdit* field, QLabel* error);
+// The field's text read as a number by the shared reader (TypedNumber::read:
+// "12,5", "1 200") under the field's own rule; when it is none, nothing, with
+// `error` shown (it is hidden otherwise).
+std::optional<double> readNumber(const QLineEdit* field, QLabel* error, TypedNumberRule rule = {});
 
-} // namespace SettingsWidgets
+} // namespace FormKit
 
 // A tappable row: an optional grey picture, the title with an optional subtitle
 // under it, an optional value at the end, then a chevron.
-class SettingsEntry : public QFrame {
+class EntryRow : public QFrame {
     Q_OBJECT
 public:
-    SettingsEntry(const QString& picture, QWidget* parent = nullptr);
+    EntryRow(const QString& picture, QWidget* parent = nullptr);
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
     void setValue(const QString& value);

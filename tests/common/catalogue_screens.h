@@ -1,6 +1,8 @@
 #pragma once
 
-#include "../works_catalogue/holder_fixture.h"
+#include "catalogue_database.h"
+#include "loop_check.h"
+#include "seam_fakes.h"
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
@@ -9,31 +11,8 @@
 #include "ui/router/navigator.h"
 #include "ui/screens/settings_works/works_catalogue_holders.h"
 #include "ui/widgets/message_box.h"
-#include "ui/widgets/speed_dial.h"
 
 #include <QApplication>
-
-// A sync engine that records its requests; the test sets its state.
-struct RecordingSyncEngine : SyncEngine {
-    QList<SyncRequest> requests;
-    QString state = QStringLiteral("SyncInitial");
-    void add(SyncRequest request) override { requests << request; }
-    QString stateName() const override { return state; }
-    bool isClosed() const override { return false; }
-    void close() override { }
-    void announce(const QString& name)
-    {
-        state = name;
-        Q_EMIT stateChanged();
-    }
-    QStringList names() const
-    {
-        QStringList out;
-        for (const auto& r : requests)
-            out << r.name;
-        return out;
-    }
-};
 
 // The real holders over a fresh database, a recording sync engine and a navigator.
 class CatalogueScreens : public CatalogueDatabase {
@@ -44,7 +23,7 @@ protected:
         setLanguageShortening(QStringLiteral("en"));
         MessageBox::setTestMode(true);
         MessageBox::takeAsked();
-        sync = std::make_shared<RecordingSyncEngine>();
+        sync = std::make_shared<RecordingSync>();
         holders.works = makeStateHolder<SettingWorkBloc>(*provider);
         holders.sections = makeStateHolder<SettingApplicabilityBloc>(*provider);
         holders.sync = sync;
@@ -55,8 +34,7 @@ protected:
     {
         navigator.reset();
         // Loads still running must end before the database goes.
-        (void)QTest::qWaitFor(
-            [&] { return holders.works->runningHandlers() == 0 && holders.sections->runningHandlers() == 0; }, 5000);
+        (void)TestAwait::idle(holders.works, holders.sections);
         holders = {};
         resetProcessSettings();
     }
@@ -67,7 +45,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(condition, 5000));
     }
 
-    std::shared_ptr<RecordingSyncEngine> sync;
+    std::shared_ptr<RecordingSync> sync;
     WorksCatalogueHolders holders;
     std::unique_ptr<Navigator> navigator;
 };
