@@ -7,6 +7,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
 
@@ -19,18 +20,7 @@
 
 namespace {
 
-QLabel* textLabel(QWidget* parent, int pixelSize, bool bold = false, bool secondary = false)
-{
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    if (secondary)
-        label->setProperty("textRole", QStringLiteral("secondary"));
-    return label;
-}
+using FormKit::textLabel;
 
 // A card of 330 × 440 with rounded corners: the configured picture behind it, or
 // our own gradient when none is configured or it cannot be read.

@@ -91,13 +91,7 @@ const QList<MeasureRow>& measureRows()
 
 QLabel* label(QWidget* parent, int pixelSize, bool bold = false)
 {
-    auto* l = new QLabel(parent);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setWordWrap(true);
-    return l;
+    return FormKit::textLabel(parent, pixelSize, bold);
 }
 
 QHBoxLayout* row(QLabel* left, QLabel* right)
