@@ -26,6 +26,19 @@ QFrame* card(QWidget* parent, QVBoxLayout** layout, int margin)
     return frame;
 }
 
+QLabel* textLabel(QWidget* parent, int pixelSize, bool bold, bool secondary)
+{
+    auto* label = new QLabel(parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setWordWrap(true);
+    if (secondary)
+        label->setProperty("textRole", QStringLiteral("secondary"));
+    return label;
+}
+
 QLabel* heading(QWidget* parent)
 {
     auto* label = new QLabel(parent);

@@ -21,6 +21,9 @@ namespace FormKit {
 QFrame* card(QWidget* parent, QVBoxLayout** layout, int margin = 12);
 // A bold section heading.
 QLabel* heading(QWidget* parent);
+// A wrapping text of the given pixel size, bold or plain, in the secondary text
+// colour when `secondary`.
+QLabel* textLabel(QWidget* parent, int pixelSize, bool bold = false, bool secondary = false);
 // A labelled one-line field; the label sits above the field.
 QLineEdit* field(QWidget* parent, QVBoxLayout* layout, QLabel** label);
 // Return in one field moves the focus on to the next.

@@ -2,10 +2,14 @@
 
 #include "ui/widgets/page.h"
 
+#include <functional>
+
 class AppBar;
 class LoaderWidget;
 class MyFloatButton;
+class QFrame;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 // A list page of the side menu: the app bar with the menu button over a loader that
@@ -36,6 +40,10 @@ protected:
     void connectWhenReady();
     bool isConnected() const { return m_connected; }
     void showError(const QString& message);
+    // A row of the list: a card named `name` with the title and a menu that edits or
+    // deletes the entry; `menuButton`, when given, receives the menu's button.
+    QFrame* makeRow(const QString& name, const QString& title, std::function<void()> edit, std::function<void()> remove,
+        QToolButton** menuButton = nullptr);
 
     // Connects to the holders and asks for the first list; false while they cannot
     // be found yet.

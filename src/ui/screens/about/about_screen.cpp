@@ -7,6 +7,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
 
@@ -19,18 +20,7 @@
 
 namespace {
 
-QLabel* textLabel(QWidget* parent, int pixelSize, bool bold = false, bool secondary = false)
-{
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    if (secondary)
-        label->setProperty("textRole", QStringLiteral("secondary"));
-    return label;
-}
+using FormKit::textLabel;
 
 // A card of 330 × 440 with rounded corners: the configured picture behind it, or
 // our own gradient when none is configured or it cannot be read.
@@ -136,13 +126,23 @@ AboutScreen::AboutScreen(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     const ScrollColumn scroll = makeScrollColumn(this, QMargins(12, 12, 12, 12), 10);
-    QWidget* content = scroll.content;
-    auto* list = scroll.column;
     layout->addWidget(scroll.area);
 
-    m_title = textLabel(content, 25, true);
-    list->addWidget(m_title);
+    m_title = textLabel(scroll.content, 25, true);
+    scroll.column->addWidget(m_title);
+    scroll.column->addWidget(buildCards(scroll.content));
+    m_subtitle = textLabel(scroll.content, 25, true);
+    scroll.column->addWidget(m_subtitle);
+    buildFeatures(scroll.content, scroll.column);
+    buildContacts(scroll.content, scroll.column);
+    scroll.column->addStretch();
 
+    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::about));
+}
+
+// The four cards of what the program does, side by side in a row that scrolls.
+QWidget* AboutScreen::buildCards(QWidget* content)
+{
     const Theme theme = currentTheme(this);
     auto* cardsScroll = makeScrollArea(content);
     cardsScroll->setWidgetResizable(false);
@@ -185,10 +185,12 @@ AboutScreen::AboutScreen(QWidget* parent)
         cards->addWidget(card);
     }
     cardsScroll->setWidget(cardsRow);
-    list->addWidget(cardsScroll);
+    return cardsScroll;
+}
 
-    m_subtitle = textLabel(content, 25, true);
-    list->addWidget(m_subtitle);
+// The two features, each with its picture and a divider under it.
+void AboutScreen::buildFeatures(QWidget* content, QVBoxLayout* list)
+{
     for (const QString& icon : {QStringLiteral("assets/images/icons/colored/check.svg"),
              QStringLiteral("assets/images/icons/colored/devices.svg")}) {
         auto* row = new QHBoxLayout;
@@ -211,7 +213,11 @@ AboutScreen::AboutScreen(QWidget* parent)
         list->addWidget(divider);
         m_features << title << text << last;
     }
+}
 
+// The messenger buttons and the social networks.
+void AboutScreen::buildContacts(QWidget* content, QVBoxLayout* list)
+{
     m_contactTitle = textLabel(content, 25, true);
     m_contactSubtitle = textLabel(content, 16, false, true);
     list->addWidget(m_contactTitle);
@@ -236,9 +242,6 @@ AboutScreen::AboutScreen(QWidget* parent)
     connect(m_youtube, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::youtubeUrl()); });
     list->addWidget(m_instagram);
     list->addWidget(m_youtube);
-    list->addStretch();
-
-    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::about));
 }
 
 void AboutScreen::retranslate()

@@ -10,6 +10,7 @@ class AppBar;
 class DrawerWidget;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // One promotional card of the about screen.
 struct AboutData {
@@ -38,6 +39,10 @@ public:
     QPushButton* youtubeRow() const { return m_youtube; }
 
 private:
+    QWidget* buildCards(QWidget* content);
+    void buildFeatures(QWidget* content, QVBoxLayout* list);
+    void buildContacts(QWidget* content, QVBoxLayout* list);
+
     AppBar* m_bar = nullptr;
     DrawerWidget* m_drawer = nullptr;
     QList<QWidget*> m_cards;

@@ -269,3 +269,14 @@ void AccountField::chain(const QList<AccountField*>& fields)
             [next] { next->edit()->setFocus(Qt::TabFocusReason); });
     }
 }
+
+void AccountField::shareEye(const QList<AccountField*>& fields)
+{
+    auto hidden = std::make_shared<bool>(true);
+    for (AccountField* field : fields)
+        QObject::connect(field, &AccountField::eyeClicked, field, [fields, hidden] {
+            *hidden = !*hidden;
+            for (AccountField* shown : fields)
+                shown->setObscured(*hidden);
+        });
+}

@@ -83,6 +83,8 @@ public:
 
     // Return in one field moves the focus to the next.
     static void chain(const QList<AccountField*>& fields);
+    // The eye of any of the fields shows or hides the text of all of them.
+    static void shareEye(const QList<AccountField*>& fields);
 
 Q_SIGNALS:
     void eyeClicked();

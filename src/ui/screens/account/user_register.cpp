@@ -10,15 +10,12 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/account/account_widgets.h"
-#include "ui/screens/account/max_auth_waiting_screen.h"
 #include "ui/screens/account/user_confirm.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/form_kit.h"
-#include "ui/widgets/loader_widget.h"
 #include "ui/widgets/max_gradient_button.h"
 #include "ui/widgets/my_button.h"
-#include "ui/widgets/scroll_column.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,32 +26,35 @@
 using namespace AccountScreens;
 
 UserRegister::UserRegister(QWidget* parent)
-    : Page(parent)
-    , m_bar(new AppBar(this))
-    , m_stack(new QStackedWidget(this))
+    : AccountForm(parent)
 {
-    setBackAction(m_bar, [this] {
+    setBackAction(bar(), [this] {
         if (Navigator* navigator = this->navigator())
             navigator->pushReplacementNamed(QString::fromLatin1(Routes::userLogin));
     });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_stack);
-    m_stack->addWidget(new LoaderWidget({}, m_stack));
-
-    const ScrollColumn scroll = makeScrollColumn(m_stack, QMargins(12, 12, 12, 12), 8);
+    const ScrollColumn scroll = addBody(QMargins(12, 12, 12, 12), 8);
     QVBoxLayout* inner = nullptr;
     scroll.column->addWidget(FormKit::card(scroll.content, &inner, 16));
     m_name = new AccountField(AccountField::Kind::Text, scroll.content);
-    m_phone = new AccountField(AccountField::Kind::Phone, scroll.content);
-    m_email = new AccountField(AccountField::Kind::Text, scroll.content);
-    m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     inner->addWidget(m_name);
-    inner->addWidget(m_phone);
-    inner->addWidget(m_email);
-    m_maxBlock = new QWidget(scroll.content);
+    inner->addWidget(makePhoneField(scroll.content));
+    inner->addWidget(makeEmailField(scroll.content));
+    buildMaxBlock(scroll.content);
+    inner->addWidget(m_maxBlock);
+    buildPasswordCard(scroll.content);
+    scroll.column->addWidget(m_passwordCard);
+    scroll.column->addWidget(makeAgreementRow(scroll.content));
+    scroll.column->addStretch();
+    AccountField::shareEye({m_password, m_confirmation});
+    refreshButtons();
+}
+
+UserRegister::~UserRegister() = default;
+
+// The messenger button and the way to the other ways of registering (Russia only).
+void UserRegister::buildMaxBlock(QWidget* parent)
+{
+    m_maxBlock = new QWidget(parent);
     auto* maxLayout = new QVBoxLayout(m_maxBlock);
     maxLayout->setContentsMargins(0, 40, 0, 0);
     maxLayout->setSpacing(16);
@@ -64,10 +64,13 @@ UserRegister::UserRegister(QWidget* parent)
     m_otherWaysButton = textButton(m_maxBlock);
     connect(m_otherWaysButton, &QPushButton::clicked, this, [this] { setOtherWaysShown(!m_otherWays); });
     maxLayout->addWidget(m_otherWaysButton, 0, Qt::AlignHCenter);
-    inner->addWidget(m_maxBlock);
+}
 
+// The password, its confirmation and the registration button.
+void UserRegister::buildPasswordCard(QWidget* parent)
+{
     QVBoxLayout* second = nullptr;
-    m_passwordCard = FormKit::card(scroll.content, &second, 16);
+    m_passwordCard = FormKit::card(parent, &second, 16);
     m_password = new AccountField(AccountField::Kind::Password, m_passwordCard);
     m_confirmation = new AccountField(AccountField::Kind::Password, m_passwordCard);
     m_register = new MyButton(m_passwordCard);
@@ -75,9 +78,12 @@ UserRegister::UserRegister(QWidget* parent)
     second->addWidget(m_confirmation);
     second->addSpacing(40);
     second->addWidget(m_register);
-    scroll.column->addWidget(m_passwordCard);
+}
 
-    auto* agreementRow = new QWidget(scroll.content);
+// "By registering you accept the terms of service", the terms a link.
+QWidget* UserRegister::makeAgreementRow(QWidget* parent)
+{
+    auto* agreementRow = new QWidget(parent);
     agreementRow->setFixedHeight(70);
     auto* agreementLayout = new QHBoxLayout(agreementRow);
     agreementLayout->setSpacing(0);
@@ -95,34 +101,11 @@ UserRegister::UserRegister(QWidget* parent)
     agreementLayout->addWidget(m_agreement);
     agreementLayout->addWidget(m_terms);
     agreementLayout->addStretch();
-    scroll.column->addWidget(agreementRow);
-    scroll.column->addStretch();
-    m_stack->addWidget(scroll.area);
-
-    connect(m_password, &AccountField::eyeClicked, this, [this] {
-        m_passwordHidden = !m_passwordHidden;
-        m_password->setObscured(m_passwordHidden);
-        m_confirmation->setObscured(m_passwordHidden);
-    });
-    connect(m_confirmation, &AccountField::eyeClicked, m_password, &AccountField::eyeClicked);
-    m_phone->setText(QStringLiteral("+7"));
-    refreshButtons();
-    QMetaObject::invokeMethod(this, &UserRegister::start, Qt::QueuedConnection);
+    return agreementRow;
 }
 
-UserRegister::~UserRegister() = default;
-
-void UserRegister::start()
+void UserRegister::started()
 {
-    // Runs once, inside the window: queued after construction, or earlier when an
-    // action comes first.
-    if (m_started || !AppScope::of(this))
-        return;
-    m_started = true;
-    m_bloc = userBloc(this);
-    if (m_bloc)
-        connect(m_bloc.get(), &UserBloc::changed, this, &UserRegister::onState);
-    checkCountry();
     if (AnalyticsService* sink = analytics(this))
         sink->logScreenView(QStringLiteral("register"));
 }
@@ -130,10 +113,10 @@ void UserRegister::start()
 void UserRegister::retranslate()
 {
     const auto l = l10n();
-    m_bar->setTitle(l->registration());
+    bar()->setTitle(l->registration());
     m_name->setLabel(l->fio());
-    m_phone->setLabel(l->phone_number());
-    m_email->setLabel(l->auth_email());
+    phoneField()->setLabel(l->phone_number());
+    emailField()->setLabel(l->auth_email());
     m_max->setLabel(QStringLiteral("Зарегистрироваться через MAX"));
     m_otherWaysButton->setText(
         m_otherWays ? QStringLiteral("Скрыть другие способы") : QStringLiteral("Другие способы регистрации"));
@@ -145,21 +128,12 @@ void UserRegister::retranslate()
                          .arg(currentTheme(this).link.name(), l->auth_terms_of_service().toHtmlEscaped()));
 }
 
-QCoro::Task<> UserRegister::checkCountry()
+void UserRegister::countryChecked()
 {
-    QPointer<UserRegister> self(this);
-    const QPointer<QWidget> widget(this); // named: no temporary inside the co_await (g++ 12)
-    const bool russia = co_await isUserInRussia(widget);
-    if (!self)
-        co_return;
-    m_russia = russia;
-    m_countryKnown = true;
-    if (!russia)
-        m_phone->setText(QString());
     // A hidden password field does not take the focus.
-    AccountField::chain({m_name, russia ? m_phone : m_email, m_password, m_confirmation});
+    AccountField::chain({m_name, isRussia() ? phoneField() : emailField(), m_password, m_confirmation});
     layoutForm();
-    m_stack->setCurrentIndex(1);
+    stack()->setCurrentIndex(1);
 }
 
 void UserRegister::setOtherWaysShown(bool shown)
@@ -172,23 +146,23 @@ void UserRegister::setOtherWaysShown(bool shown)
 
 void UserRegister::layoutForm()
 {
-    m_phone->setVisible(m_russia);
-    m_email->setVisible(!m_russia);
-    m_maxBlock->setVisible(m_russia);
-    m_passwordCard->setVisible(!m_russia || m_otherWays);
+    phoneField()->setVisible(isRussia());
+    emailField()->setVisible(!isRussia());
+    m_maxBlock->setVisible(isRussia());
+    m_passwordCard->setVisible(!isRussia() || m_otherWays);
 }
 
 void UserRegister::refreshButtons()
 {
-    m_max->setLoading(m_busy && !m_otherWays);
-    m_max->setAction(m_busy ? std::function<void()>() : [this] { registerWithMax(); });
-    m_register->setLoading(m_busy && m_otherWays);
-    m_register->setAction(m_busy ? std::function<void()>() : [this] { registerUser(); });
+    m_max->setLoading(isBusy() && !m_otherWays);
+    m_max->setAction(isBusy() ? std::function<void()>() : [this] { registerWithMax(); });
+    m_register->setLoading(isBusy() && m_otherWays);
+    m_register->setAction(isBusy() ? std::function<void()>() : [this] { registerUser(); });
 }
 
 QString UserRegister::identifier() const
 {
-    return m_russia ? m_phone->text() : m_email->text();
+    return isRussia() ? phoneField()->text() : emailField()->text();
 }
 
 bool UserRegister::validate()
@@ -196,12 +170,12 @@ bool UserRegister::validate()
     const auto l = l10n();
     bool valid = m_name->setError(
         m_name->text().trimmed().isEmpty() ? std::optional<QString>(l->validation_full_name_empty()) : std::nullopt);
-    if (m_russia)
-        valid
-            &= m_phone->setError(ruleMessage(*l, AccountRules::phoneError(m_phone->text(), "validation_phone_empty")));
+    if (isRussia())
+        valid &= phoneField()->setError(
+            ruleMessage(*l, AccountRules::phoneError(phoneField()->text(), "validation_phone_empty")));
     else
-        valid &= m_email->setError(ruleMessage(*l, AccountRules::emailError(m_email->text())));
-    if (!m_russia || m_otherWays) {
+        valid &= emailField()->setError(ruleMessage(*l, AccountRules::emailError(emailField()->text())));
+    if (!isRussia() || m_otherWays) {
         valid &= m_password->setError(ruleMessage(*l, AccountRules::passwordError(m_password->text(), 6)));
         valid &= m_confirmation->setError(
             ruleMessage(*l, AccountRules::confirmationError(m_password->text(), m_confirmation->text())));
@@ -212,58 +186,33 @@ bool UserRegister::validate()
 void UserRegister::registerUser()
 {
     start();
-    if (m_busy || !validate())
+    if (isBusy() || !validate() || !beginRequest())
         return;
-    if (!m_bloc) {
-        showError(this, QStringLiteral("UserBloc is not available"));
-        return;
-    }
-    m_busy = true;
-    refreshButtons();
     m_submitted = identifier();
-    m_bloc->add(UserRegisterEvent {m_submitted, m_name->text(), m_password->text(), m_confirmation->text()});
+    bloc()->add(UserRegisterEvent {m_submitted, m_name->text(), m_password->text(), m_confirmation->text()});
 }
 
 void UserRegister::registerWithMax()
 {
     start();
-    if (m_busy || !validate())
+    if (isBusy() || !validate() || !beginRequest())
         return;
-    if (!m_bloc) {
-        showError(this, QStringLiteral("UserBloc is not available"));
-        return;
-    }
-    m_busy = true;
-    refreshButtons();
     if (AnalyticsService* sink = analytics(this))
         sink->logCustomEvent(QStringLiteral("max_auth_started"),
             AnalyticsParams {{QStringLiteral("intent"), QStringLiteral("register")}});
-    m_bloc->add(UserStartMaxRegisterEvent {m_phone->text(), m_name->text()});
+    bloc()->add(UserStartMaxRegisterEvent {phoneField()->text(), m_name->text()});
 }
 
 void UserRegister::onState()
 {
-    const UserState state = m_bloc->state();
+    const UserState state = bloc()->state();
     if (auto accepted = std::get_if<UserRegisterStateState>(&state)) {
-        m_busy = false;
-        refreshButtons();
+        setBusy(false);
         if (AnalyticsService* sink = analytics(this))
             sink->reportEvent(QStringLiteral("user_registration"));
         if (Navigator* navigator = this->navigator())
             navigator->push(new UserConfirm(m_submitted.isEmpty() ? identifier() : m_submitted, accepted->sms));
         return;
     }
-    if (!isOnTop(this))
-        return;
-    // Only a start of this screen's own: a late poll answer of a waiting screen the
-    // user has left must not bring it back.
-    if (auto pending = std::get_if<UserMaxAuthPendingState>(&state); pending && m_busy) {
-        m_busy = false;
-        refreshButtons();
-        navigator()->push(new MaxAuthWaitingScreen(pending->session));
-    } else if (auto error = std::get_if<UserErrorState>(&state)) {
-        m_busy = false;
-        refreshButtons();
-        showMessage(this, errorText(*l10n(), *error));
-    }
+    followStartOrError(state);
 }

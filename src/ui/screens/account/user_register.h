@@ -1,36 +1,26 @@
 #pragma once
 
-#include "bloc/user/user_bloc.h"
-#include "ui/widgets/page.h"
-
-#include <memory>
+#include "ui/screens/account/account_form.h"
 
 class AccountField;
-class AppBar;
 class MaxGradientButton;
 class MyButton;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 // "user_register": a new account by the messenger or by a password (phone in
 // Russia, e-mail elsewhere).
-class UserRegister : public Page {
+class UserRegister : public AccountForm {
     Q_OBJECT
 public:
     explicit UserRegister(QWidget* parent = nullptr);
     ~UserRegister() override;
     void retranslate() override;
 
-    bool countryKnown() const { return m_countryKnown; }
-    bool isRussia() const { return m_russia; }
-    bool isBusy() const { return m_busy; }
     bool otherWaysShown() const { return m_otherWays; }
     void setOtherWaysShown(bool shown);
 
     AccountField* nameField() const { return m_name; }
-    AccountField* phoneField() const { return m_phone; }
-    AccountField* emailField() const { return m_email; }
     AccountField* passwordField() const { return m_password; }
     AccountField* confirmationField() const { return m_confirmation; }
     MyButton* registerButton() const { return m_register; }
@@ -41,28 +31,21 @@ public:
     void registerWithMax();
 
 private:
-    void start();
-    QCoro::Task<> checkCountry();
+    void buildMaxBlock(QWidget* parent);
+    void buildPasswordCard(QWidget* parent);
+    QWidget* makeAgreementRow(QWidget* parent);
+    void started() override;
+    void countryChecked() override;
     void layoutForm();
     bool validate();
     QString identifier() const;
-    void refreshButtons();
-    void onState();
+    void refreshButtons() override;
+    void onState() override;
 
-    std::shared_ptr<UserBloc> m_bloc;
-    bool m_started = false;
-    bool m_busy = false;
-    bool m_passwordHidden = true;
-    bool m_russia = true;
-    bool m_countryKnown = false;
     bool m_otherWays = false;
     QString m_submitted; // the identifier the registration was sent with
 
-    AppBar* m_bar = nullptr;
-    QStackedWidget* m_stack = nullptr;
     AccountField* m_name = nullptr;
-    AccountField* m_phone = nullptr;
-    AccountField* m_email = nullptr;
     QWidget* m_maxBlock = nullptr;
     MaxGradientButton* m_max = nullptr;
     QPushButton* m_otherWaysButton = nullptr;

@@ -5,17 +5,6 @@
 
 namespace EstimateParts {
 
-QLabel* textLabel(QWidget* parent, int pixelSize, bool bold)
-{
-    auto* l = new QLabel(parent);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setWordWrap(true);
-    return l;
-}
-
 QToolButton* makeMenuButton(QWidget* parent, const QString& name)
 {
     auto* b = new QToolButton(parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/form_kit.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,8 +15,8 @@ namespace EstimateParts {
 
 inline const QString kDiscountIcon = QStringLiteral("assets/images/icons/white/discount.svg");
 
-// A wrapped label of the given pixel size.
-QLabel* textLabel(QWidget* parent, int pixelSize, bool bold = false);
+// A wrapped label of the given pixel size (the form kit's).
+using FormKit::textLabel;
 // A "⋮" button that opens its menu at once.
 QToolButton* makeMenuButton(QWidget* parent, const QString& name);
 // Whether the text is there and not empty.

@@ -97,8 +97,40 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
 
     m_contractHeading = heading(body);
     column->addWidget(m_contractHeading);
+    column->addWidget(buildContractCard(body));
+    m_paramsHeading = heading(body);
+    column->addWidget(m_paramsHeading);
+    column->addWidget(buildParamsCard(body));
+    m_formatHeading = heading(body);
+    column->addWidget(m_formatHeading);
+    column->addWidget(formatCard(QStringLiteral("pdf"), QStringLiteral("PDF"), &m_pdfTitle, &m_pdfCheck));
+    column->addWidget(formatCard(QStringLiteral("excel"), QStringLiteral("XLSX"), &m_excelTitle, &m_excelCheck));
+    column->addStretch();
+
+    m_withMaterials->setChecked(withMaterials.value_or(true));
+    for (QCheckBox* box : {m_withMaterials, m_includeTax, m_taxIncluded, m_split})
+        connect(box, &QCheckBox::toggled, this, &EstimateSend::update);
+
+    // Contract number: the stored one, else the project's id; date: the stored one
+    // unless none ("0" counts as none), else the day the project was made.
+    const ProjectEntity& p = *m_project;
+    m_number->setText(p.contractNum && !p.contractNum->isEmpty() ? *p.contractNum : QString::number(p.id.value_or(0)));
+    if (p.contractDate && !p.contractDate->isEmpty() && *p.contractDate != QLatin1String("0"))
+        m_date->setText(*p.contractDate);
+    else if (p.dateCreate)
+        m_date->setText(p.dateCreate->toQDateTime().toString(kDateFormat));
+
+    m_send = new MyFloatButton(QString(), [this] { submit(); });
+    m_send->setObjectName(QStringLiteral("send"));
+    setFloatingButton(m_send);
+    update();
+}
+
+// The contract's number and date.
+QWidget* EstimateSend::buildContractCard(QWidget* body)
+{
     QVBoxLayout* contract = nullptr;
-    column->addWidget(FormKit::card(body, &contract));
+    QFrame* card = FormKit::card(body, &contract);
     m_number = FormKit::field(body, contract, &m_numberLabel);
     m_number->setObjectName(QStringLiteral("contractNumber"));
     m_number->installEventFilter(new SelectAllOnFocus(m_number));
@@ -108,12 +140,14 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     m_date->setReadOnly(true);
     m_date->setFocusPolicy(Qt::NoFocus);
     onClick(m_date, [this] { openDatePicker(); });
+    return card;
+}
 
-    m_paramsHeading = heading(body);
-    column->addWidget(m_paramsHeading);
+// With materials, the tax and its percent, materials apart.
+QWidget* EstimateSend::buildParamsCard(QWidget* body)
+{
     QVBoxLayout* params = nullptr;
     QFrame* paramsCard = FormKit::card(body, &params);
-    column->addWidget(paramsCard);
     params->addLayout(switchRow(paramsCard, &m_withMaterialsLabel, &m_withMaterials, QStringLiteral("withMaterials")));
     params->addLayout(switchRow(paramsCard, &m_includeTaxLabel, &m_includeTax, QStringLiteral("includeTax")));
     m_taxRows = new QWidget(paramsCard);
@@ -138,30 +172,7 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     splitLayout->setContentsMargins(0, 0, 0, 0);
     m_splitRow->setLayout(splitLayout);
     params->addWidget(m_splitRow);
-
-    m_formatHeading = heading(body);
-    column->addWidget(m_formatHeading);
-    column->addWidget(formatCard(QStringLiteral("pdf"), QStringLiteral("PDF"), &m_pdfTitle, &m_pdfCheck));
-    column->addWidget(formatCard(QStringLiteral("excel"), QStringLiteral("XLSX"), &m_excelTitle, &m_excelCheck));
-    column->addStretch();
-
-    m_withMaterials->setChecked(withMaterials.value_or(true));
-    for (QCheckBox* box : {m_withMaterials, m_includeTax, m_taxIncluded, m_split})
-        connect(box, &QCheckBox::toggled, this, &EstimateSend::update);
-
-    // Contract number: the stored one, else the project's id; date: the stored one
-    // unless none ("0" counts as none), else the day the project was made.
-    const ProjectEntity& p = *m_project;
-    m_number->setText(p.contractNum && !p.contractNum->isEmpty() ? *p.contractNum : QString::number(p.id.value_or(0)));
-    if (p.contractDate && !p.contractDate->isEmpty() && *p.contractDate != QLatin1String("0"))
-        m_date->setText(*p.contractDate);
-    else if (p.dateCreate)
-        m_date->setText(p.dateCreate->toQDateTime().toString(kDateFormat));
-
-    m_send = new MyFloatButton(QString(), [this] { submit(); });
-    m_send->setObjectName(QStringLiteral("send"));
-    setFloatingButton(m_send);
-    update();
+    return paramsCard;
 }
 
 QFrame* EstimateSend::formatCard(const QString& name, const QString& picture, QLabel** title, QLabel** check)

@@ -56,6 +56,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildContractCard(QWidget* body);
+    QWidget* buildParamsCard(QWidget* body);
     void onState();
     void update();
     QFrame* formatCard(const QString& name, const QString& picture, QLabel** title, QLabel** check);

@@ -4,6 +4,7 @@
 #include "domain/entities/room_entity.h"
 #include "l10n/app_localizations.h"
 #include "ui/themes/theme.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QFrame>
@@ -23,13 +24,7 @@ inline const QString kProjectPicture = QStringLiteral("assets/images/icons/grey/
 
 inline QLabel* label(QWidget* parent, int pixelSize, bool bold = false)
 {
-    auto* l = new QLabel(parent);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setWordWrap(true);
-    return l;
+    return FormKit::textLabel(parent, pixelSize, bold);
 }
 
 inline QPushButton* outlined(QWidget* parent, const QString& name, int height = 50)

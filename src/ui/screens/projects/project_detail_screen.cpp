@@ -76,16 +76,38 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
     const PageFrame frame = makePageFrame(this, m_bar, QMargins(0, 0, 0, 30), 0);
     m_stack = frame.stack;
     m_loader = frame.loader;
-    QWidget* content = frame.body.content;
-    QVBoxLayout* column = frame.body.column;
+    frame.body.column->addWidget(buildPhoto(frame.body.content));
 
-    // Photo with the camera button over its bottom-right corner.
+    auto* body = new QWidget(frame.body.content);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(10, 5, 10, 10);
+    col->setSpacing(6);
+    buildHeadAndActions(body, col);
+    buildFigures(body, col);
+    col->addWidget(buildSummary(body));
+    m_roomsHeading = label(body, 18, true);
+    col->addWidget(m_roomsHeading);
+    m_roomList = new QWidget(body);
+    m_roomLayout = new QVBoxLayout(m_roomList);
+    m_roomLayout->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_roomList);
+    frame.body.column->addWidget(body);
+    frame.body.column->addStretch();
+
+    m_add = new MyFloatButton(QString(), [this] { addRoom(); });
+    m_add->setObjectName(QStringLiteral("floatingRoomAdd"));
+    setFloatingButton(m_add);
+    m_add->hide();
+}
+
+// The photo with the camera button over its bottom-right corner.
+QWidget* ProjectDetailScreen::buildPhoto(QWidget* content)
+{
     m_photo = new QLabel(content);
     m_photo->setFixedHeight(400);
     m_photo->setAlignment(Qt::AlignCenter);
     m_photo->setAutoFillBackground(true);
     m_photo->setScaledContents(false);
-    column->addWidget(m_photo);
     auto* camera = new QToolButton(m_photo);
     camera->setObjectName(QStringLiteral("camera"));
     camera->setText(QStringLiteral("📷"));
@@ -94,11 +116,12 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
                               .arg(currentTheme(this).primary.name(), currentTheme(this).onPrimary.name()));
     connect(camera, &QToolButton::clicked, this, &ProjectDetailScreen::showPhotoChoice);
     m_photo->installEventFilter(this);
+    return m_photo;
+}
 
-    auto* body = new QWidget(content);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(10, 5, 10, 10);
-    col->setSpacing(6);
+// The title, address and contacts, and the buttons of what can be done with the project.
+void ProjectDetailScreen::buildHeadAndActions(QWidget* body, QVBoxLayout* col)
+{
     m_title = label(body, 18);
     m_address = label(body, 14);
     m_address->setProperty("textRole", QStringLiteral("secondary"));
@@ -151,7 +174,11 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
     connect(m_finances, &QPushButton::clicked, this, &ProjectDetailScreen::openFinances);
     col->addWidget(m_finances);
     col->addWidget(divider(body, 15));
+}
 
+// The status row and the sums.
+void ProjectDetailScreen::buildFigures(QWidget* body, QVBoxLayout* col)
+{
     auto* statusRow = new QPushButton(body);
     statusRow->setObjectName(QStringLiteral("statusRow"));
     statusRow->setFlat(true);
@@ -182,8 +209,11 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
     m_square = label(body, 16);
     m_squareValue = label(body, 16, true);
     col->addLayout(row(m_square, m_squareValue));
+}
 
-    // Areas summary: a collapsible card, collapsed at first.
+// The areas summary: a collapsible card, collapsed at first.
+QWidget* ProjectDetailScreen::buildSummary(QWidget* body)
+{
     QVBoxLayout* summaryLayout = nullptr;
     m_summary = FormKit::card(body, &summaryLayout);
     m_summary->setObjectName(QStringLiteral("areasSummary"));
@@ -216,21 +246,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
     summaryLayout->addWidget(m_summaryBody);
     m_summaryBody->hide();
     connect(m_summaryToggle, &QToolButton::toggled, m_summaryBody, &QWidget::setVisible);
-    col->addWidget(m_summary);
-
-    m_roomsHeading = label(body, 18, true);
-    col->addWidget(m_roomsHeading);
-    m_roomList = new QWidget(body);
-    m_roomLayout = new QVBoxLayout(m_roomList);
-    m_roomLayout->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(m_roomList);
-    column->addWidget(body);
-    column->addStretch();
-
-    m_add = new MyFloatButton(QString(), [this] { addRoom(); });
-    m_add->setObjectName(QStringLiteral("floatingRoomAdd"));
-    setFloatingButton(m_add);
-    m_add->hide();
+    return m_summary;
 }
 
 void ProjectDetailScreen::retranslate()

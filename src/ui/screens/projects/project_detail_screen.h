@@ -72,6 +72,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildPhoto(QWidget* content);
+    void buildHeadAndActions(QWidget* body, QVBoxLayout* col);
+    void buildFigures(QWidget* body, QVBoxLayout* col);
+    QWidget* buildSummary(QWidget* body);
     void onProject();
     void onRooms();
     void render();

@@ -67,40 +67,69 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     m_loader = frame.loader;
     QWidget* content = frame.body.content;
     QVBoxLayout* column = frame.body.column;
-
-    QList<QWidget*> enterChain;
-    auto addLine = [&](QWidget* box, QLayout* into, const QString& field, bool chained) {
-        auto* cell = new QWidget(box);
-        auto* v = new QVBoxLayout(cell);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(2);
-        auto* label = smallLabel(cell);
-        m_labels.insert(field, label);
-        auto* edit = new QLineEdit(cell);
-        edit->setObjectName(field);
-        m_lines.insert(field, edit);
-        v->addWidget(label);
-        v->addWidget(edit);
-        into->addWidget(cell);
-        if (chained)
-            enterChain << edit;
-        return edit;
-    };
-    auto addMulti = [&](QWidget* box, QLayout* into, const QString& field) {
-        auto* label = smallLabel(box);
-        m_labels.insert(field, label);
-        auto* edit = new QPlainTextEdit(box);
-        edit->setObjectName(field);
-        edit->setTabChangesFocus(true);
-        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 2 + 16);
-        m_multi.insert(field, edit);
-        into->addWidget(label);
-        into->addWidget(edit);
-    };
-
-    // Project data.
     m_dataHeading = FormKit::heading(content);
     column->addWidget(m_dataHeading);
+    column->addWidget(buildDataCard(content));
+    column->addWidget(buildContractCard(content));
+    labelContractCard();
+    m_clientHeading = FormKit::heading(content);
+    column->addWidget(m_clientHeading);
+    column->addWidget(buildClientCard(content));
+    column->addStretch();
+
+    // Enter moves to the next field of the first and the last card.
+    for (int i = 0; i + 1 < m_enterChain.size(); ++i) {
+        QWidget* next = m_enterChain.at(i + 1);
+        connect(m_enterChain.at(i), &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
+    }
+
+    connect(m_lines.value(QStringLiteral("title")), &QLineEdit::textChanged, this, &ProjectEditScreen::updateTitle);
+    connect(m_contract, &QCheckBox::toggled, this, &ProjectEditScreen::updateKind);
+    connect(m_individual, &QRadioButton::toggled, this, &ProjectEditScreen::updateKind);
+    updateKind();
+
+    m_save = new MyFloatButton(QString(), [this] { save(); });
+    m_save->setObjectName(QStringLiteral("save"));
+    setFloatingButton(m_save);
+    m_stack->setCurrentWidget(m_loader);
+    m_save->hide();
+}
+
+QLineEdit* ProjectEditScreen::addLine(QWidget* box, QLayout* into, const QString& field, bool chained)
+{
+    auto* cell = new QWidget(box);
+    auto* v = new QVBoxLayout(cell);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* label = smallLabel(cell);
+    m_labels.insert(field, label);
+    auto* edit = new QLineEdit(cell);
+    edit->setObjectName(field);
+    m_lines.insert(field, edit);
+    v->addWidget(label);
+    v->addWidget(edit);
+    into->addWidget(cell);
+    if (chained)
+        m_enterChain << edit;
+    return edit;
+}
+
+void ProjectEditScreen::addMulti(QWidget* box, QLayout* into, const QString& field)
+{
+    auto* label = smallLabel(box);
+    m_labels.insert(field, label);
+    auto* edit = new QPlainTextEdit(box);
+    edit->setObjectName(field);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 2 + 16);
+    m_multi.insert(field, edit);
+    into->addWidget(label);
+    into->addWidget(edit);
+}
+
+// The project's data: title, address, lift and whether a contract is made.
+QWidget* ProjectEditScreen::buildDataCard(QWidget* content)
+{
     QVBoxLayout* data = nullptr;
     QFrame* dataCard = FormKit::card(content, &data);
     addLine(dataCard, data, QStringLiteral("title"), true);
@@ -137,9 +166,12 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     contractLabel->setText(QStringLiteral("Договор"));
     m_lift->setObjectName(QStringLiteral("lift"));
     m_contract->setObjectName(QStringLiteral("hasContract"));
-    column->addWidget(dataCard);
+    return dataCard;
+}
 
-    // The contract card: the client's kind, then passport data or company requisites.
+// The contract card: the client's kind, then passport data or company requisites.
+QWidget* ProjectEditScreen::buildContractCard(QWidget* content)
+{
     QVBoxLayout* contract = nullptr;
     auto* contractCard = FormKit::card(content, &contract);
     m_contractCard = contractCard;
@@ -181,9 +213,12 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     responsibleNote->setText(QStringLiteral("Лицо, подписывающее договор от имени организации"));
     company->addWidget(responsibleNote);
     contract->addWidget(m_company);
-    column->addWidget(contractCard);
+    return contractCard;
+}
 
-    // Russian labels of the contract card, with neutral sample hints.
+// Russian labels of the contract card, with neutral sample hints.
+void ProjectEditScreen::labelContractCard()
+{
     const QList<std::pair<const char*, std::pair<const char*, const char*>>> contractTexts {
         {"passportSeries", {"Серия паспорта", "1234"}}, {"passportNumber", {"Номер паспорта", "567890"}},
         {"passportCode", {"Код подразделения", "123-456"}}, {"passportIssued", {"Кем выдан", "Отделением по району"}},
@@ -201,36 +236,18 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
         else if (QPlainTextEdit* multi = m_multi.value(key))
             multi->setPlaceholderText(QString::fromUtf8(texts.second));
     }
+}
 
-    // Client data.
-    m_clientHeading = FormKit::heading(content);
-    column->addWidget(m_clientHeading);
+// The client's name, phone and e-mail.
+QWidget* ProjectEditScreen::buildClientCard(QWidget* content)
+{
     QVBoxLayout* client = nullptr;
     QFrame* clientCard = FormKit::card(content, &client);
     addLine(clientCard, client, QStringLiteral("clientName"), true);
     addLine(clientCard, client, QStringLiteral("clientPhone"), true)
         ->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     addLine(clientCard, client, QStringLiteral("clientEmail"), true)->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    column->addWidget(clientCard);
-    column->addStretch();
-
-    // Enter moves to the next field of the first and the last card.
-    for (int i = 0; i + 1 < enterChain.size(); ++i) {
-        QWidget* next = enterChain.at(i + 1);
-        connect(static_cast<QLineEdit*>(enterChain.at(i)), &QLineEdit::returnPressed, next,
-            [next] { next->setFocus(Qt::TabFocusReason); });
-    }
-
-    connect(m_lines.value(QStringLiteral("title")), &QLineEdit::textChanged, this, &ProjectEditScreen::updateTitle);
-    connect(m_contract, &QCheckBox::toggled, this, &ProjectEditScreen::updateKind);
-    connect(m_individual, &QRadioButton::toggled, this, &ProjectEditScreen::updateKind);
-    updateKind();
-
-    m_save = new MyFloatButton(QString(), [this] { save(); });
-    m_save->setObjectName(QStringLiteral("save"));
-    setFloatingButton(m_save);
-    m_stack->setCurrentWidget(m_loader);
-    m_save->hide();
+    return clientCard;
 }
 
 void ProjectEditScreen::retranslate()

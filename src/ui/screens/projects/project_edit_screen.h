@@ -13,6 +13,7 @@ class LoaderWidget;
 class MyFloatButton;
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -53,6 +54,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildDataCard(QWidget* content);
+    QWidget* buildContractCard(QWidget* content);
+    void labelContractCard();
+    QWidget* buildClientCard(QWidget* content);
+    // A labelled one-line field (Enter moves on from it when `chained`), a labelled
+    // two-line one.
+    QLineEdit* addLine(QWidget* box, QLayout* into, const QString& field, bool chained);
+    void addMulti(QWidget* box, QLayout* into, const QString& field);
     void onState();
     void fill();
     void updateKind();
@@ -72,6 +81,7 @@ private:
     QMap<QString, QLineEdit*> m_lines;
     QMap<QString, QPlainTextEdit*> m_multi;
     QMap<QString, QLabel*> m_labels; // by message key or fixed text owner
+    QList<QLineEdit*> m_enterChain;
     QLabel* m_dataHeading = nullptr;
     QLabel* m_clientHeading = nullptr;
     QLabel* m_titleError = nullptr;

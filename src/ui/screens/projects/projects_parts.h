@@ -20,6 +20,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
@@ -53,15 +54,7 @@ constexpr int kPhotoSide = 80;
 
 inline QLabel* makeLabel(QWidget* parent, int pixelSize, bool bold = false, bool secondary = false)
 {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    if (secondary)
-        label->setProperty("textRole", QStringLiteral("secondary"));
-    return label;
+    return FormKit::textLabel(parent, pixelSize, bold, secondary);
 }
 
 // Simple line icons drawn in the given colour, so that they follow the theme.

@@ -63,61 +63,13 @@ ProjectsScreen::ProjectsScreen(QWidget* parent)
     , m_bar(new AppBar(this))
 {
     guardAgainstStrayBack();
-    const Theme theme = currentTheme(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::projects));
-
-    const QColor onBar = m_bar->palette().color(QPalette::HighlightedText);
-    m_filter = new QToolButton(m_bar);
-    m_filter->setObjectName(QStringLiteral("filterButton"));
-    m_filter->setAutoRaise(true);
-    m_filter->setIcon(lineIcon(QStringLiteral("filter"), onBar));
-    m_filter->setIconSize(QSize(24, 24));
-    connect(m_filter, &QToolButton::clicked, this, &ProjectsScreen::openFilter);
-    m_bar->addAction(m_filter);
-    m_mainMenu = new QToolButton(m_bar);
-    m_mainMenu->setObjectName(QStringLiteral("mainMenu"));
-    m_mainMenu->setAutoRaise(true);
-    m_mainMenu->setPopupMode(QToolButton::InstantPopup);
-    m_mainMenu->setIcon(lineIcon(QStringLiteral("more"), onBar));
-    m_mainMenu->setIconSize(QSize(24, 24));
-    m_mainMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(m_mainMenu);
-    QAction* syncAction = menu->addAction(lineIcon(QStringLiteral("sync"), theme.bodyText), QString());
-    syncAction->setData(QStringLiteral("projects_sync"));
-    connect(syncAction, &QAction::triggered, this, &ProjectsScreen::openSyncSheet, Qt::QueuedConnection);
-    m_mainMenu->setMenu(menu);
-    m_bar->addAction(m_mainMenu);
-
-    // The search field under the bar.
-    auto* searchBox = new QWidget(this);
-    searchBox->setFixedHeight(60);
-    auto* searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(12, 6, 12, 6);
-    m_search = new QLineEdit(searchBox);
-    m_search->setObjectName(QStringLiteral("projectSearch"));
-    QFont searchFont = m_search->font();
-    searchFont.setPixelSize(18);
-    m_search->setFont(searchFont);
-    m_search->addAction(lineIcon(QStringLiteral("search"), theme.secondaryText), QLineEdit::LeadingPosition);
-    searchRow->addWidget(m_search, 1);
-    m_clear = new QToolButton(searchBox);
-    m_clear->setObjectName(QStringLiteral("clearSearch"));
-    m_clear->setAutoRaise(true);
-    m_clear->setIcon(lineIcon(QStringLiteral("clear"), theme.secondaryText));
-    m_clear->setIconSize(QSize(22, 22));
-    connect(m_clear, &QToolButton::clicked, m_search, &QLineEdit::clear);
-    searchRow->addWidget(m_clear);
-    layout->addWidget(searchBox);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        search();
-        if (!text.isEmpty())
-            if (AppScope* scope = AppScope::of(this))
-                scope->container().analytics().logSearch(text);
-    });
+    addBarActions();
+    layout->addWidget(buildSearch());
 
     m_body = new QStackedWidget(this);
     m_loader = new LoaderWidget({}, m_body);
@@ -139,6 +91,63 @@ ProjectsScreen::ProjectsScreen(QWidget* parent)
     m_add = new MyFloatButton(QString(), [this] { addProject(); });
     m_add->setObjectName(QStringLiteral("addProject"));
     setFloatingButton(m_add);
+}
+
+// The filter and the menu of the bar.
+void ProjectsScreen::addBarActions()
+{
+    const QColor onBar = m_bar->palette().color(QPalette::HighlightedText);
+    m_filter = new QToolButton(m_bar);
+    m_filter->setObjectName(QStringLiteral("filterButton"));
+    m_filter->setAutoRaise(true);
+    m_filter->setIcon(lineIcon(QStringLiteral("filter"), onBar));
+    m_filter->setIconSize(QSize(24, 24));
+    connect(m_filter, &QToolButton::clicked, this, &ProjectsScreen::openFilter);
+    m_bar->addAction(m_filter);
+    m_mainMenu = new QToolButton(m_bar);
+    m_mainMenu->setObjectName(QStringLiteral("mainMenu"));
+    m_mainMenu->setAutoRaise(true);
+    m_mainMenu->setPopupMode(QToolButton::InstantPopup);
+    m_mainMenu->setIcon(lineIcon(QStringLiteral("more"), onBar));
+    m_mainMenu->setIconSize(QSize(24, 24));
+    m_mainMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(m_mainMenu);
+    QAction* syncAction = menu->addAction(lineIcon(QStringLiteral("sync"), currentTheme(this).bodyText), QString());
+    syncAction->setData(QStringLiteral("projects_sync"));
+    connect(syncAction, &QAction::triggered, this, &ProjectsScreen::openSyncSheet, Qt::QueuedConnection);
+    m_mainMenu->setMenu(menu);
+    m_bar->addAction(m_mainMenu);
+}
+
+// The search field under the bar.
+QWidget* ProjectsScreen::buildSearch()
+{
+    const Theme theme = currentTheme(this);
+    auto* searchBox = new QWidget(this);
+    searchBox->setFixedHeight(60);
+    auto* searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(12, 6, 12, 6);
+    m_search = new QLineEdit(searchBox);
+    m_search->setObjectName(QStringLiteral("projectSearch"));
+    QFont searchFont = m_search->font();
+    searchFont.setPixelSize(18);
+    m_search->setFont(searchFont);
+    m_search->addAction(lineIcon(QStringLiteral("search"), theme.secondaryText), QLineEdit::LeadingPosition);
+    searchRow->addWidget(m_search, 1);
+    m_clear = new QToolButton(searchBox);
+    m_clear->setObjectName(QStringLiteral("clearSearch"));
+    m_clear->setAutoRaise(true);
+    m_clear->setIcon(lineIcon(QStringLiteral("clear"), theme.secondaryText));
+    m_clear->setIconSize(QSize(22, 22));
+    connect(m_clear, &QToolButton::clicked, m_search, &QLineEdit::clear);
+    searchRow->addWidget(m_clear);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        search();
+        if (!text.isEmpty())
+            if (AppScope* scope = AppScope::of(this))
+                scope->container().analytics().logSearch(text);
+    });
+    return searchBox;
 }
 
 ProjectsScreen::~ProjectsScreen() = default;

@@ -127,6 +127,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void addBarActions();
+    QWidget* buildSearch();
     void search();
     void render();
     void appendCards();

@@ -83,20 +83,16 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     auto* list = scroll.column;
     layout->addWidget(scroll.area);
 
-    auto entryCard = [&](EntryRow* entry) {
+    auto makeEntry = [&](const QString& id, const QString& picture) {
+        auto* entry = new EntryRow(picture, content);
+        entry->setObjectName(id);
+        entry->setAction([this, id] { showSettings(id); });
         QVBoxLayout* inner = nullptr;
         QFrame* card = FormKit::card(content, &inner, 0);
         inner->addWidget(entry);
         list->addWidget(card);
         return entry;
     };
-    auto makeEntry = [&](const QString& id, const QString& picture) {
-        auto* entry = new EntryRow(picture, content);
-        entry->setObjectName(id);
-        entry->setAction([this, id] { showSettings(id); });
-        return entryCard(entry);
-    };
-
     m_profileHeading = FormKit::heading(content);
     list->addWidget(m_profileHeading);
     m_company = makeEntry(QStringLiteral("company"), QStringLiteral("assets/images/icons/grey/about_company.svg"));
@@ -108,8 +104,18 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     m_currency = makeEntry(QStringLiteral("currency"), {});
     m_language = makeEntry(QStringLiteral("language"), {});
     m_units = makeEntry(QStringLiteral("units"), {});
+    list->addWidget(buildSurveyorCard(content));
+    m_themeHeading = FormKit::heading(content);
+    list->addWidget(m_themeHeading);
+    list->addWidget(buildThemeCard(content));
+    list->addStretch();
 
-    // Surveyor mode: stored at once, not awaited.
+    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settings));
+}
+
+// Surveyor mode: stored at once, not awaited.
+QWidget* SettingsScreen::buildSurveyorCard(QWidget* content)
+{
     QVBoxLayout* surveyorLayout = nullptr;
     m_surveyorCard = FormKit::card(content, &surveyorLayout);
     auto* surveyorRow = new QHBoxLayout;
@@ -123,14 +129,16 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     m_surveyor->setObjectName(QStringLiteral("surveyor"));
     surveyorRow->addWidget(m_surveyor, 0, Qt::AlignVCenter);
     surveyorLayout->addLayout(surveyorRow);
-    list->addWidget(m_surveyorCard);
     connect(m_surveyor, &QCheckBox::clicked, this, [this](bool on) {
         if (AppScope* scope = AppScope::of(this))
             storeSurveyorMode(scope->container().get<PreferenceStorage>(), on);
     });
+    return m_surveyorCard;
+}
 
-    m_themeHeading = FormKit::heading(content);
-    list->addWidget(m_themeHeading);
+// The theme: dark or light by hand, or dark between two hours.
+QWidget* SettingsScreen::buildThemeCard(QWidget* content)
+{
     QVBoxLayout* themeLayout = nullptr;
     m_themeCard = FormKit::card(content, &themeLayout);
     m_themeLoader = new LoaderWidget({}, m_themeCard);
@@ -172,8 +180,6 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     controls->addLayout(hours);
     themeLayout->addWidget(m_themeControls);
     m_themeControls->hide();
-    list->addWidget(m_themeCard);
-    list->addStretch();
 
     connect(m_dark, &QCheckBox::clicked, this, [this] {
         m_night->isNight = !m_night->isNight.value_or(false);
@@ -191,8 +197,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
         m_night->to = index;
         saveTheme();
     });
-
-    m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settings));
+    return m_themeCard;
 }
 
 EntryRow* SettingsScreen::entry(const QString& id) const

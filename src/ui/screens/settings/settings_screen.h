@@ -48,6 +48,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildSurveyorCard(QWidget* content);
+    QWidget* buildThemeCard(QWidget* content);
     QCoro::Task<> load();
     QCoro::Task<> openUnits();
     void maybeShowTutorial();

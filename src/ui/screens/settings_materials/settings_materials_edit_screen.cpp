@@ -94,26 +94,7 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
     formLayout->addWidget(m_title);
     formLayout->addWidget(m_titleError);
 
-    auto* fields = new QGridLayout;
-    m_unitLabel = new QLabel(form);
-    m_unit = new QComboBox(form);
-    m_countLabel = new QLabel(form);
-    m_count = new QLineEdit(decimalText(m_material.count.value_or(0.0)), form);
-    m_countError = FormKit::errorLine(form);
-    m_priceLabel = new QLabel(form);
-    m_price = new QLineEdit(material ? decimalText(m_material.price.value_or(0.0)) : QString(), form);
-    m_priceError = FormKit::errorLine(form);
-    m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    fields->addWidget(m_unitLabel, 0, 0);
-    fields->addWidget(m_countLabel, 0, 1);
-    fields->addWidget(m_priceLabel, 0, 2);
-    fields->addWidget(m_unit, 1, 0);
-    fields->addWidget(m_count, 1, 1);
-    fields->addWidget(m_price, 1, 2);
-    fields->addWidget(m_countError, 2, 1);
-    fields->addWidget(m_priceError, 2, 2);
-    formLayout->addLayout(fields);
+    formLayout->addLayout(buildFields(form, material.has_value()));
 
     m_pictureBox = new QVBoxLayout;
     m_pictureBox->setAlignment(Qt::AlignHCenter);
@@ -145,6 +126,31 @@ SettingsMaterialsEditScreen::SettingsMaterialsEditScreen(std::optional<SettingRu
     m_picture
         = materialPicture(m_material.code.value_or(QString()), m_material.uri.value_or(QString()), 240, true, form);
     m_pictureBox->addWidget(m_picture);
+}
+
+// The unit, count and price, each under its label, the numbers with their error lines.
+QGridLayout* SettingsMaterialsEditScreen::buildFields(QWidget* form, bool stored)
+{
+    auto* fields = new QGridLayout;
+    m_unitLabel = new QLabel(form);
+    m_unit = new QComboBox(form);
+    m_countLabel = new QLabel(form);
+    m_count = new QLineEdit(decimalText(m_material.count.value_or(0.0)), form);
+    m_countError = FormKit::errorLine(form);
+    m_priceLabel = new QLabel(form);
+    m_price = new QLineEdit(stored ? decimalText(m_material.price.value_or(0.0)) : QString(), form);
+    m_priceError = FormKit::errorLine(form);
+    m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    fields->addWidget(m_unitLabel, 0, 0);
+    fields->addWidget(m_countLabel, 0, 1);
+    fields->addWidget(m_priceLabel, 0, 2);
+    fields->addWidget(m_unit, 1, 0);
+    fields->addWidget(m_count, 1, 1);
+    fields->addWidget(m_price, 1, 2);
+    fields->addWidget(m_countError, 2, 1);
+    fields->addWidget(m_priceError, 2, 2);
+    return fields;
 }
 
 SettingsMaterialsEditScreen::~SettingsMaterialsEditScreen() = default;

@@ -15,6 +15,7 @@
 class AppBar;
 class MyFloatButton;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -57,6 +58,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGridLayout* buildFields(QWidget* form, bool stored);
     QCoro::Task<> loadUsedIn();
     QCoro::Task<> loadStore();
     void showUsedIn();

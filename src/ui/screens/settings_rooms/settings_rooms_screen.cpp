@@ -102,31 +102,10 @@ void SettingsRoomsScreen::showRooms()
     }
     if (!m_rooms)
         return;
-    const auto loc = l10n();
-    const Theme theme = currentTheme(this);
     for (int i = 0; i < m_rooms->size(); ++i) {
-        auto* card = new QFrame(m_rowsHost);
-        card->setObjectName(QStringLiteral("roomCard"));
-        card->setStyleSheet(QStringLiteral("#roomCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(16, 10, 4, 10);
-        auto* title = new QLabel((*m_rooms)[i].title.value_or(QString()), card);
-        title->setWordWrap(true);
-        row->addWidget(title, 1);
-        auto* menuButton = new QToolButton(card);
-        menuButton->setText(QStringLiteral("⋮"));
-        menuButton->setAutoRaise(true);
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; padding: 0 6px; } "
-                                                 "QToolButton::menu-indicator { image: none; width: 0; }")
-                                      .arg(theme.bodyText.name()));
-        auto* menu = new QMenu(menuButton);
-        menu->addAction(
-            QIcon::fromTheme(QStringLiteral("document-edit")), loc->edit(), this, [this, i] { editRoom(i); });
-        menu->addAction(
-            QIcon::fromTheme(QStringLiteral("edit-delete")), loc->delete_(), this, [this, i] { deleteRoom(i); });
-        menuButton->setMenu(menu);
-        row->addWidget(menuButton);
+        QFrame* card = makeRow(
+            QStringLiteral("roomCard"), (*m_rooms)[i].title.value_or(QString()), [this, i] { editRoom(i); },
+            [this, i] { deleteRoom(i); });
         m_rows->insertWidget(i, card);
     }
 }

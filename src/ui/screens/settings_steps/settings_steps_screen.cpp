@@ -108,35 +108,14 @@ void SettingsStepsScreen::showSteps()
     m_firstMenu = nullptr;
     if (!m_steps)
         return;
-    const auto loc = l10n();
-    const Theme theme = currentTheme(this);
     QList<QWidget*> rows;
     for (int i = 0; i < m_steps->size(); ++i) {
-        auto* card = new QFrame;
-        card->setObjectName(QStringLiteral("stepCard"));
-        card->setStyleSheet(QStringLiteral("#stepCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(16, 10, 4, 10);
-        auto* title = new QLabel((*m_steps)[i].title.value_or(QString()), card);
-        title->setWordWrap(true);
-        row->addWidget(title, 1);
-        auto* menuButton = new QToolButton(card);
-        menuButton->setText(QStringLiteral("⋮"));
-        menuButton->setAutoRaise(true);
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; padding: 0 6px; } "
-                                                 "QToolButton::menu-indicator { image: none; width: 0; }")
-                                      .arg(theme.bodyText.name()));
-        auto* menu = new QMenu(menuButton);
-        menu->addAction(
-            QIcon::fromTheme(QStringLiteral("document-edit")), loc->edit(), this, [this, i] { editStep(i); });
-        menu->addAction(
-            QIcon::fromTheme(QStringLiteral("edit-delete")), loc->delete_(), this, [this, i] { deleteStep(i); });
-        menuButton->setMenu(menu);
-        row->addWidget(menuButton);
+        QToolButton* menuButton = nullptr;
+        rows << makeRow(
+            QStringLiteral("stepCard"), (*m_steps)[i].title.value_or(QString()), [this, i] { editStep(i); },
+            [this, i] { deleteStep(i); }, &menuButton);
         if (i == 0)
             m_firstMenu = menuButton;
-        rows << card;
     }
     m_list->setChildren(rows);
 }

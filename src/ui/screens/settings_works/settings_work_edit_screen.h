@@ -3,8 +3,8 @@
 #include "domain/entities/setting_step_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
+#include "ui/screens/settings_works/work_form.h"
 #include "ui/screens/settings_works/works_catalogue_holders.h"
-#include "ui/widgets/page.h"
 
 #include <QList>
 #include <QStringList>
@@ -12,20 +12,16 @@
 #include <memory>
 #include <optional>
 
-class AppBar;
-class LoaderWidget;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 // The work form ("settings/works/edit"): name, stage, type, unit, the two prices, the
 // sill and TOP flags and the material norms. Norms live in the works holder's edit
 // buffer until the work is saved.
-class SettingsWorkEditScreen : public Page {
+class SettingsWorkEditScreen : public WorkForm {
     Q_OBJECT
 public:
     SettingsWorkEditScreen(SettingApplicabilityEntity applicability, std::optional<SettingWorkEntity> work,
@@ -34,13 +30,8 @@ public:
 
     void retranslate() override;
 
-    bool isLoading() const { return m_loading; }
     const SettingWorkEntity& work() const { return m_work; }
-    QLineEdit* nameField() const { return m_name; }
-    QLabel* nameError() const { return m_nameError; }
     QComboBox* stageChoice() const { return m_stage; }
-    QComboBox* typeChoice() const { return m_type; }
-    QComboBox* unitChoice() const { return m_unit; }
     QLineEdit* priceField() const { return m_price; }
     QLineEdit* priceExecField() const { return m_priceExec; }
     QLabel* priceError() const { return m_priceError; }
@@ -55,34 +46,21 @@ public:
     void deleteNorm(int index);
 
 private:
+    void buildPrices(QGridLayout* grid);
     void connectHolders();
     void onWorksState();
     void showStages();
     void showNorms();
 
-    SettingApplicabilityEntity m_applicability;
-    SettingWorkEntity m_work;
     CatalogueScreenHolders m_holders;
     bool m_connected = false;
-    bool m_loading = true;
     bool m_saving = false;
     QList<SettingStepEntity> m_steps;
     QList<std::shared_ptr<SettingWorkMaterialEntity>> m_norms;
     QList<QStringList> m_normTexts;
 
-    AppBar* m_bar = nullptr;
-    QPushButton* m_save = nullptr;
-    QStackedWidget* m_body = nullptr;
-    LoaderWidget* m_loader = nullptr;
-    QLabel* m_nameLabel = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameError = nullptr;
     QLabel* m_stageLabel = nullptr;
     QComboBox* m_stage = nullptr;
-    QLabel* m_typeLabel = nullptr;
-    QComboBox* m_type = nullptr;
-    QLabel* m_unitLabel = nullptr;
-    QComboBox* m_unit = nullptr;
     QLabel* m_priceLabel = nullptr;
     QLineEdit* m_price = nullptr;
     QLabel* m_priceError = nullptr;
@@ -91,8 +69,4 @@ private:
     QLabel* m_priceExecError = nullptr;
     QCheckBox* m_sill = nullptr;
     QCheckBox* m_top = nullptr;
-    QLabel* m_heading = nullptr;
-    QWidget* m_cardsHost = nullptr;
-    QVBoxLayout* m_cards = nullptr;
-    QPushButton* m_addNorm = nullptr;
 };

@@ -14,7 +14,8 @@
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QComboBox>
-#include <QGridLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,60 +44,13 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(
 
 SettingsWorkGroupScreen::SettingsWorkGroupScreen(SettingApplicabilityEntity applicability,
     std::optional<SettingWorkEntity> work, WorksCatalogueHolders holders, QWidget* parent)
-    : Page(parent)
-    , m_applicability(std::move(applicability))
-    , m_work(work ? *work : SettingWorkEntity::blank())
+    : WorkForm(std::move(applicability), std::move(work), parent)
     , m_holders(std::move(holders))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(this);
-    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_save = m_bar->addTextAction();
-    layout->addWidget(m_bar);
-
-    m_body = new QStackedWidget(this);
-    m_loader = new LoaderWidget(QString(), m_body);
-    auto* scroll = makeScrollArea(m_body);
-    auto* form = new QWidget(scroll);
-    auto* formLayout = new QVBoxLayout(form);
-    formLayout->setContentsMargins(16, 16, 16, 16);
-    m_nameLabel = new QLabel(form);
-    m_name = new QLineEdit(m_work.title.value_or(QString()), form);
-    m_nameError = FormKit::errorLine(form);
-    formLayout->addWidget(m_nameLabel);
-    formLayout->addWidget(m_name);
-    formLayout->addWidget(m_nameError);
-    auto* choices = new QGridLayout;
-    m_typeLabel = new QLabel(form);
-    m_type = new QComboBox(form);
-    m_unitLabel = new QLabel(form);
-    m_unit = new QComboBox(form);
-    choices->addWidget(m_typeLabel, 0, 0);
-    choices->addWidget(m_unitLabel, 0, 1);
-    choices->addWidget(m_type, 1, 0);
-    choices->addWidget(m_unit, 1, 1);
-    formLayout->addLayout(choices);
-    m_heading = new QLabel(form);
-    m_heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; margin-top: 12px;"));
-    formLayout->addWidget(m_heading);
-    m_addMember = new QPushButton(form);
-    m_addMember->setFixedHeight(50);
-    m_addMember->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    formLayout->addWidget(m_addMember);
-    m_cardsHost = new QWidget(form);
-    m_cards = new QVBoxLayout(m_cardsHost);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    formLayout->addWidget(m_cardsHost);
-    formLayout->addStretch();
-    scroll->setWidget(form);
-    m_body->addWidget(m_loader);
-    m_body->addWidget(scroll);
-    layout->addWidget(m_body, 1);
-
+    addTypeAndUnit();
+    addList(true);
     connect(m_save, &QPushButton::clicked, this, &SettingsWorkGroupScreen::save);
-    connect(m_addMember, &QPushButton::clicked, this, &SettingsWorkGroupScreen::openPicker);
+    connect(addButton(), &QPushButton::clicked, this, &SettingsWorkGroupScreen::openPicker);
     connectHolders();
 }
 
@@ -120,23 +74,8 @@ void SettingsWorkGroupScreen::showEvent(QShowEvent* event)
 void SettingsWorkGroupScreen::retranslate()
 {
     const auto loc = l10n();
-    const QString stored = m_work.title.value_or(QString());
-    m_bar->setTitle(stored.isEmpty() ? loc->work_group() : stored);
-    m_save->setText(loc->save());
-    m_nameLabel->setText(loc->field_name_group());
-    m_nameError->setText(loc->validation_group_name_empty());
-    m_typeLabel->setText(m_applicability.title.value_or(QString()));
-    m_unitLabel->setText(loc->field_unit());
-    const int type = m_type->count() ? m_type->currentIndex() : static_cast<int>(m_work.type.value_or(0));
-    const int unit = m_unit->count() ? m_unit->currentIndex() : static_cast<int>(m_work.measurement.value_or(0));
-    m_type->clear();
-    m_type->addItems({loc->installation(), loc->demolition()});
-    m_type->setCurrentIndex(type == 1 ? 1 : 0);
-    m_unit->clear();
-    m_unit->addItems(getMeasurementWork(*loc));
-    m_unit->setCurrentIndex(unit >= 0 && unit < m_unit->count() ? unit : 0);
-    m_heading->setText(loc->work_types());
-    m_addMember->setText(loc->add_work_type());
+    retranslateForm({loc->work_group(), loc->field_name_group(), loc->validation_group_name_empty(), loc->work_types(),
+        loc->add_work_type()});
     showMembers();
 }
 
@@ -144,52 +83,41 @@ void SettingsWorkGroupScreen::onWorksState()
 {
     if (const auto* edit = std::get_if<SettingWorkEditInitState>(&m_holders.works->state())) {
         m_members = edit->groups;
-        m_loading = false;
+        setLoading(false);
         showMembers();
     }
 }
 
 void SettingsWorkGroupScreen::showMembers()
 {
-    m_body->setCurrentIndex(m_loading ? 0 : 1);
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    setLoading(isLoading());
+    clearCards();
     m_memberTexts.clear();
     if (!m_members)
         return;
     const auto loc = l10n();
-    const Theme theme = currentTheme(this);
     const QStringList units = getMeasurementWork(*loc);
     const NumberFormat money = NumberHelper::formatterCurrency();
     for (int i = 0; i < m_members->size(); ++i) {
         const SettingWorkGroupEntity& member = (*m_members)[i];
         const SettingWorkEntity work = member.settingWorkObj ? *member.settingWorkObj : SettingWorkEntity();
-        auto* card = new QFrame(m_cardsHost);
-        card->setObjectName(QStringLiteral("memberCard"));
-        card->setStyleSheet(
-            QStringLiteral("#memberCard { background: %1; border-radius: 4px; }").arg(theme.card.name()));
-        auto* row = new QHBoxLayout(card);
-        auto* texts = new QVBoxLayout;
         const QString title = work.title.value_or(QString());
         const qint64 unit = work.measurement.value_or(0);
         const QString unitName = unit >= 0 && unit < units.size() ? units[unit] : QString();
         const QString price = money.format(work.price.value_or(0.0));
-        auto* titleLabel = new QLabel(title, card);
-        titleLabel->setWordWrap(true);
-        auto* priceLabel
-            = new QLabel(unitName + QStringLiteral(" <b>") + price.toHtmlEscaped() + QStringLiteral("</b>"), card);
-        texts->addWidget(titleLabel);
-        texts->addWidget(priceLabel);
-        row->addLayout(texts, 1);
-        auto* remove = new QToolButton(card);
-        remove->setText(QStringLiteral("✕"));
-        remove->setAutoRaise(true);
-        remove->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(theme.primary.name()));
-        connect(remove, &QToolButton::clicked, this, [this, i] { deleteMember(i); });
-        row->addWidget(remove);
-        m_cards->addWidget(card);
+        addCard(
+            QStringLiteral("memberCard"),
+            [&](QFrame* card, QHBoxLayout* row) {
+                auto* texts = new QVBoxLayout;
+                auto* titleLabel = new QLabel(title, card);
+                titleLabel->setWordWrap(true);
+                auto* priceLabel = new QLabel(
+                    unitName + QStringLiteral(" <b>") + price.toHtmlEscaped() + QStringLiteral("</b>"), card);
+                texts->addWidget(titleLabel);
+                texts->addWidget(priceLabel);
+                row->addLayout(texts, 1);
+            },
+            [this, i] { deleteMember(i); });
         m_memberTexts << QStringList {title, unitName + QLatin1Char(' ') + price};
     }
 }
@@ -217,7 +145,7 @@ void SettingsWorkGroupScreen::save()
         return;
     }
     // Before the members have loaded the price and count would be guesses.
-    if (m_loading || !m_members || !m_connected)
+    if (isLoading() || !m_members || !m_connected)
         return;
     m_work.measurement = m_unit->currentIndex();
     m_work.title = m_name->text();

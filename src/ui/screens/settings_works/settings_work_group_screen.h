@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/setting_work_group_entity.h"
+#include "ui/screens/settings_works/work_form.h"
 #include "ui/screens/settings_works/works_catalogue_holders.h"
 #include "ui/widgets/page.h"
 
@@ -20,7 +21,7 @@ class TypeAheadField;
 
 // The group work form ("settings/works/group"): name, type, unit and members. The
 // members are held by the works holder's edit buffer until the group is saved.
-class SettingsWorkGroupScreen : public Page {
+class SettingsWorkGroupScreen : public WorkForm {
     Q_OBJECT
 public:
     SettingsWorkGroupScreen(SettingApplicabilityEntity applicability, std::optional<SettingWorkEntity> work,
@@ -29,12 +30,7 @@ public:
 
     void retranslate() override;
 
-    bool isLoading() const { return m_loading; }
-    QLineEdit* nameField() const { return m_name; }
-    QLabel* nameError() const { return m_nameError; }
-    QComboBox* typeChoice() const { return m_type; }
-    QComboBox* unitChoice() const { return m_unit; }
-    QPushButton* addMemberButton() const { return m_addMember; }
+    QPushButton* addMemberButton() const { return addButton(); }
     // Per member card: title and the unit-and-price line.
     QList<QStringList> memberTexts() const { return m_memberTexts; }
 
@@ -50,29 +46,10 @@ private:
     void onWorksState();
     void showMembers();
 
-    SettingApplicabilityEntity m_applicability;
-    SettingWorkEntity m_work;
     WorksCatalogueHolders m_holders;
     bool m_connected = false;
-    bool m_loading = true;
     std::optional<QList<SettingWorkGroupEntity>> m_members;
     QList<QStringList> m_memberTexts;
-
-    AppBar* m_bar = nullptr;
-    QPushButton* m_save = nullptr;
-    QStackedWidget* m_body = nullptr;
-    LoaderWidget* m_loader = nullptr;
-    QLabel* m_nameLabel = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameError = nullptr;
-    QLabel* m_typeLabel = nullptr;
-    QComboBox* m_type = nullptr;
-    QLabel* m_unitLabel = nullptr;
-    QComboBox* m_unit = nullptr;
-    QLabel* m_heading = nullptr;
-    QPushButton* m_addMember = nullptr;
-    QVBoxLayout* m_cards = nullptr;
-    QWidget* m_cardsHost = nullptr;
 };
 
 // The member picker of the group form: a type-ahead search over the plain works of

@@ -7,7 +7,6 @@
 #include "ui/widgets/page.h"
 #include "ui/widgets/svg_picture.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -125,30 +124,4 @@ void MeasureInputField::setError(const QString& error)
 QString MeasureInputField::error() const
 {
     return m_error->isVisible() ? m_error->text() : QString();
-}
-
-UnitPriceCountRow makeUnitPriceCountRow(QWidget* card, const std::function<void()>& submit)
-{
-    UnitPriceCountRow row;
-    row.layout = new QHBoxLayout;
-    auto* unitColumn = new QVBoxLayout;
-    auto* unitLabel = new QLabel(card);
-    unitLabel->setObjectName(QStringLiteral("unitLabel"));
-    QFont small = unitLabel->font();
-    small.setPixelSize(12);
-    unitLabel->setFont(small);
-    row.unit = new QComboBox(card);
-    row.unit->setObjectName(QStringLiteral("unit"));
-    unitColumn->addWidget(unitLabel);
-    unitColumn->addWidget(row.unit);
-    unitColumn->setAlignment(Qt::AlignTop);
-    row.layout->addLayout(unitColumn, 1);
-    row.price = new MeasureInputField(QStringLiteral("price"), {}, true, card);
-    row.count = new MeasureInputField(QStringLiteral("count"), {}, true, card);
-    row.layout->addWidget(row.price, 1);
-    row.layout->addWidget(row.count, 1);
-    // Enter in the count field submits the form instead of moving the focus on.
-    QObject::disconnect(row.count->field(), &QLineEdit::returnPressed, nullptr, nullptr);
-    QObject::connect(row.count->field(), &QLineEdit::returnPressed, card, submit);
-    return row;
 }

@@ -13,9 +13,6 @@ class QToolButton;
 // tapped, Enter moves the focus on, and the callback runs on every typed change
 // (never on a text set by code, the calculator's result included). It may carry a
 // calculator button bound to the field and an error line under it.
-class QComboBox;
-class QHBoxLayout;
-
 class MeasureInputField : public QWidget {
     Q_OBJECT
 public:
@@ -44,14 +41,3 @@ private:
 
 // Selects the whole text of the field each time it is tapped.
 void selectAllOnTap(QLineEdit* field);
-
-// The unit, price and count row of the works and materials forms: a unit choice
-// under its small label ("unitLabel") beside the price and count fields, Enter in
-// the count field running `submit`.
-struct UnitPriceCountRow {
-    QHBoxLayout* layout = nullptr;
-    QComboBox* unit = nullptr;
-    MeasureInputField* price = nullptr;
-    MeasureInputField* count = nullptr;
-};
-UnitPriceCountRow makeUnitPriceCountRow(QWidget* card, const std::function<void()>& submit);

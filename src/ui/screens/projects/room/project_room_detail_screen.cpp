@@ -91,13 +91,7 @@ const QList<MeasureRow>& measureRows()
 
 QLabel* label(QWidget* parent, int pixelSize, bool bold = false)
 {
-    auto* l = new QLabel(parent);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setWordWrap(true);
-    return l;
+    return FormKit::textLabel(parent, pixelSize, bold);
 }
 
 QHBoxLayout* row(QLabel* left, QLabel* right)
@@ -133,13 +127,32 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 20);
     column->setSpacing(0);
+    column->addWidget(buildPhoto(content));
 
+    m_loader = new LoaderWidget({}, content);
+    column->addWidget(m_loader);
+    m_body = new QWidget(content);
+    m_body->hide();
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(10, 10, 10, 10);
+    body->setSpacing(8);
+    column->addWidget(m_body);
+    column->addStretch();
+    body->addWidget(buildSumsCard());
+    auto* sizes = FormKit::heading(m_body);
+    sizes->setObjectName(QStringLiteral("sizes"));
+    body->addWidget(sizes);
+    body->addWidget(buildMeasuresCard());
+}
+
+// The room's photo with the camera button over it.
+QWidget* ProjectRoomDetailScreen::buildPhoto(QWidget* content)
+{
     m_photo = new QLabel(content);
     m_photo->setObjectName(QStringLiteral("roomPhoto"));
     m_photo->setFixedHeight(kPhotoHeight);
     m_photo->setAlignment(Qt::AlignCenter);
     m_photo->installEventFilter(this);
-    column->addWidget(m_photo);
     m_camera = new QToolButton(m_photo);
     m_camera->setObjectName(QStringLiteral("camera"));
     m_camera->setText(QStringLiteral("📷"));
@@ -161,20 +174,14 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
         camera->setVisible(scope && scope->container().get<ImagePicker>()->hasCamera());
     });
     m_camera->setMenu(choice);
+    return m_photo;
+}
 
-    m_loader = new LoaderWidget({}, content);
-    column->addWidget(m_loader);
-    m_body = new QWidget(content);
-    m_body->hide();
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(10, 10, 10, 10);
-    body->setSpacing(8);
-    column->addWidget(m_body);
-    column->addStretch();
-
+// The title, the sums and the ways into the editor.
+QWidget* ProjectRoomDetailScreen::buildSumsCard()
+{
     QVBoxLayout* sums = nullptr;
     QFrame* sumsCard = FormKit::card(m_body, &sums, 12);
-    body->addWidget(sumsCard);
     m_title = label(sumsCard, 18);
     m_title->setObjectName(QStringLiteral("title"));
     sums->addWidget(m_title);
@@ -201,13 +208,14 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
             if (self)
                 self->openEditor(sketch);
         }));
+    return sumsCard;
+}
 
-    auto* sizes = FormKit::heading(m_body);
-    sizes->setObjectName(QStringLiteral("sizes"));
-    body->addWidget(sizes);
+// The room's measures, row by row.
+QWidget* ProjectRoomDetailScreen::buildMeasuresCard()
+{
     QVBoxLayout* measures = nullptr;
     QFrame* measuresCard = FormKit::card(m_body, &measures, 12);
-    body->addWidget(measuresCard);
     for (const MeasureRow& r : measureRows()) {
         if (r.kind == Kind::Divider) {
             auto* line = new QFrame(measuresCard);
@@ -225,6 +233,7 @@ ProjectRoomDetailScreen::ProjectRoomDetailScreen(std::optional<qint64> projectId
             measures->addLayout(row(left, right));
         }
     }
+    return measuresCard;
 }
 
 ProjectRoomDetailScreen::~ProjectRoomDetailScreen() = default;

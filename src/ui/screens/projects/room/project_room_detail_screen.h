@@ -44,6 +44,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildPhoto(QWidget* content);
+    QWidget* buildSumsCard();
+    QWidget* buildMeasuresCard();
     void onState();
     void render();
     QCoro::Task<> loadPhoto();

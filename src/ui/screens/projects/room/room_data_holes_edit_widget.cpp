@@ -78,6 +78,17 @@ RoomDataHolesEditWidget::RoomDataHolesEditWidget(HoleEntity hole, std::optional<
         redraw();
     });
 
+    inner->addWidget(buildDoor(card));
+
+    m_save = new MyFloatButton(QString(), [this] { save(); });
+    m_save->setObjectName(QStringLiteral("saveOpening"));
+    setFloatingButton(m_save);
+}
+
+// A door's kind and its own width and height.
+QWidget* RoomDataHolesEditWidget::buildDoor(QWidget* card)
+{
+    auto changed = [this](const QString&) { readSizes(); };
     m_door = new QWidget(card);
     auto* door = new QVBoxLayout(m_door);
     door->setContentsMargins(0, 0, 0, 0);
@@ -100,11 +111,7 @@ RoomDataHolesEditWidget::RoomDataHolesEditWidget(HoleEntity hole, std::optional<
         m_fields << f;
     }
     door->addLayout(doorSizes);
-    inner->addWidget(m_door);
-
-    m_save = new MyFloatButton(QString(), [this] { save(); });
-    m_save->setObjectName(QStringLiteral("saveOpening"));
-    setFloatingButton(m_save);
+    return m_door;
 }
 
 void RoomDataHolesEditWidget::retranslate()

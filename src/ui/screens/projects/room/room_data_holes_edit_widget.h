@@ -38,6 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildDoor(QWidget* card);
     void redraw();
     void readSizes();
     void reportUsage();

@@ -17,10 +17,8 @@
 #include "ui/app_scope.h"
 #include "ui/screens/projects/room/material_picture.h"
 #include "ui/screens/projects/room/measure_input_field.h"
-#include "ui/screens/projects/room/room_numbers.h"
+#include "ui/screens/projects/room/room_line_form.h"
 #include "ui/themes/theme.h"
-#include "ui/widgets/click_action.h"
-#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/network_picture.h"
@@ -37,7 +35,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -137,34 +134,20 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
 
-    QVBoxLayout* form = nullptr;
-    m_formCard = FormKit::card(content, &form, 12);
-    column->addWidget(m_formCard);
     SuggestContext context {this, m_service, &m_suggested, &m_products, &m_store};
-    m_title = new TypeAheadField(
-        [context](QString text) { return suggestMaterials(context, std::move(text)); }, m_formCard);
-    m_title->setObjectName(QStringLiteral("materialTitle"));
-    selectAllOnTap(m_title->field());
-    form->addWidget(m_title);
-    connect(m_title, &TypeAheadField::chosen, this, [this](const QString&, const QVariant& value) {
+    m_form = new RoomLineForm([context](QString text) { return suggestMaterials(context, std::move(text)); },
+        QStringLiteral("materialTitle"), QStringLiteral("saveMaterial"), content);
+    m_form->saveButton()->setFixedHeight(50);
+    column->addWidget(m_form);
+    connect(m_form, &RoomLineForm::chosen, this, [this](const QVariant& value) {
         const QString key = value.toString();
         if (const auto it = m_suggested.constFind(key); it != m_suggested.constEnd())
             onSettingMaterialSelected(*it);
         else if (const auto product = m_products.constFind(key); product != m_products.constEnd())
             onItemSelected(*product);
     });
-    const UnitPriceCountRow fields = makeUnitPriceCountRow(m_formCard, [this] { saveState(); });
-    m_unit = fields.unit;
-    m_price = fields.price;
-    m_count = fields.count;
-    connect(m_unit, &QComboBox::activated, this, [this](int index) { setMeasurement(index); });
-    form->addLayout(fields.layout);
-    connect(m_title->field(), &QLineEdit::returnPressed, this, [this] { m_price->field()->setFocus(); });
-    m_save = new QPushButton(m_formCard);
-    m_save->setObjectName(QStringLiteral("saveMaterial"));
-    m_save->setFixedHeight(50);
-    connect(m_save, &QPushButton::clicked, this, &RoomMaterialsWidget::saveState);
-    form->addWidget(m_save);
+    connect(m_form, &RoomLineForm::unitChosen, this, &RoomMaterialsWidget::setMeasurement);
+    connect(m_form, &RoomLineForm::submitted, this, &RoomMaterialsWidget::saveState);
 
     m_deleteAll = new QPushButton(content);
     m_deleteAll->setObjectName(QStringLiteral("deleteAllMaterials"));
@@ -210,8 +193,8 @@ QCoro::Task<> RoomMaterialsWidget::readStore()
 QCoro::Task<> RoomMaterialsWidget::onItemSelected(ItemEntity item)
 {
     QPointer<RoomMaterialsWidget> self(this);
-    m_title->suggestions()->hide();
-    m_title->setText(item.name);
+    m_form->title()->suggestions()->hide();
+    m_form->title()->setText(item.name);
     AppScope* scope = AppScope::of(this);
     if (!scope)
         co_return;
@@ -278,21 +261,40 @@ void RoomMaterialsWidget::render()
     const auto loc = currentAppLocalizations(this);
     m_loader->setVisible(!m_materials);
     m_scroll->setVisible(bool(m_materials));
-    m_formCard->setEnabled(bool(m_room));
-    m_title->setLabel(loc->material());
-    m_formCard->findChild<QLabel*>(QStringLiteral("unitLabel"))->setText(loc->measurement_short());
-    m_unit->clear();
-    m_unit->addItems(getMeasurementMaterial(*loc));
-    m_unit->setCurrentIndex(m_measurement.value_or(-1));
-    m_unit->setEnabled(!m_chosen);
-    m_price->setLabel(loc->price() + QStringLiteral(", ") + currencySymbol());
-    m_price->field()->setEnabled(!m_chosen);
-    m_price->calculatorButton()->setVisible(!m_chosen);
-    m_count->setLabel(loc->count_short());
-    m_save->setText(m_editIndex < 0 ? loc->add() : loc->save());
+    m_form->setEnabled(bool(m_room));
+    m_form->setTexts(loc->material(), *loc, getMeasurementMaterial(*loc), m_measurement.value_or(-1));
+    m_form->unit()->setEnabled(!m_chosen);
+    m_form->price()->field()->setEnabled(!m_chosen);
+    m_form->price()->calculatorButton()->setVisible(!m_chosen);
+    m_form->setEditing(m_editIndex >= 0, *loc);
     m_deleteAll->setText(QStringLiteral("🧹  ") + loc->delete_all_materials());
     m_deleteAll->setVisible(m_materials && !m_materials->isEmpty());
     renderLines();
+}
+
+TypeAheadField* RoomMaterialsWidget::titleField() const
+{
+    return m_form->title();
+}
+
+QComboBox* RoomMaterialsWidget::unitBox() const
+{
+    return m_form->unit();
+}
+
+MeasureInputField* RoomMaterialsWidget::priceField() const
+{
+    return m_form->price();
+}
+
+MeasureInputField* RoomMaterialsWidget::countField() const
+{
+    return m_form->count();
+}
+
+QPushButton* RoomMaterialsWidget::saveButton() const
+{
+    return m_form->saveButton();
 }
 
 QList<QWidget*> RoomMaterialsWidget::lineCards() const
@@ -302,62 +304,36 @@ QList<QWidget*> RoomMaterialsWidget::lineCards() const
 
 void RoomMaterialsWidget::renderLines()
 {
-    while (QLayoutItem* item = m_linesLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    RoomLineCards::clear(m_linesLayout);
     if (!m_materials)
         return;
     const auto loc = currentAppLocalizations(this);
     const QStringList units = getMeasurementMaterial(*loc);
     const NumberFormat plain = NumberHelper::formatter();
     const NumberFormat money = NumberHelper::formatterCurrency();
+    const RoomLineCards::Names names {QStringLiteral("materialCard"), QStringLiteral("materialTitle"),
+        QStringLiteral("materialSubtitle"), QStringLiteral("materialDelete")};
     for (int i = 0; i < m_materials->size(); ++i) {
         const MaterialEntity& material = m_materials->at(i);
-        QVBoxLayout* inner = nullptr;
-        QFrame* card = FormKit::card(m_lines, &inner, 8);
-        card->setObjectName(QStringLiteral("materialCard"));
-        card->setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout;
-        row->addWidget(MaterialPicture::forLine(material, m_bloc, card));
-        auto* texts = new QVBoxLayout;
-        auto* title = new QLabel(material.title.value_or(QString()), card);
-        title->setObjectName(QStringLiteral("materialTitle"));
-        title->setWordWrap(true);
         const qint64 measurement = material.measurement.value_or(0);
         const QString unit = material.unit.value_or(QString()).isEmpty()
             ? (measurement >= 0 && measurement < units.size() ? units.at(int(measurement)) : QString())
             : *material.unit;
-        auto* subtitle = new QLabel(materialLineText(material, unit, plain, money), card);
-        subtitle->setObjectName(QStringLiteral("materialSubtitle"));
-        subtitle->setProperty("textRole", QStringLiteral("secondary"));
-        texts->addWidget(title);
-        texts->addWidget(subtitle);
-        row->addLayout(texts, 1);
-        auto* remove = new QToolButton(card);
-        remove->setObjectName(QStringLiteral("materialDelete"));
-        remove->setText(QStringLiteral("🗑"));
-        remove->setStyleSheet(QStringLiteral("QToolButton { color: palette(text); }"));
-        remove->setAutoRaise(true);
-        connect(remove, &QToolButton::clicked, this, [this, i] { deleteLine(i); });
-        row->addWidget(remove);
-        inner->addLayout(row);
-        onClick(card, [this, i] { editLine(i); });
-        m_linesLayout->addWidget(card);
+        m_linesLayout->addWidget(RoomLineCards::make(
+            m_lines, names, material.title.value_or(QString()), materialLineText(material, unit, plain, money),
+            [&](QFrame* card) { return MaterialPicture::forLine(material, m_bloc, card); }, {},
+            [this, i] { deleteLine(i); }, [this, i] { editLine(i); }));
     }
 }
 
 void RoomMaterialsWidget::onSettingMaterialSelected(const SettingMaterialEntity& material)
 {
-    m_title->suggestions()->hide();
+    m_form->title()->suggestions()->hide();
     m_chosen = material;
-    m_title->setText(material.title.value_or(QString()));
+    m_form->title()->setText(material.title.value_or(QString()));
     m_measurement = int(material.measurement.value_or(0));
     m_unitText = material.unit.value_or(QString());
-    m_price->setText(NumberHelper::formatter().format(material.price.value_or(0)));
+    m_form->price()->setText(NumberHelper::formatter().format(material.price.value_or(0)));
     render();
 }
 
@@ -375,16 +351,12 @@ void RoomMaterialsWidget::editLine(int index)
     const MaterialEntity& line = m_materials->at(index);
     m_editIndex = index;
     m_measurement = int(line.measurement.value_or(0));
-    m_title->setText(line.title.value_or(QString()));
+    m_form->title()->setText(line.title.value_or(QString()));
     const NumberFormat decimal = NumberHelper::formatterDecimal();
-    m_count->setText(decimal.format(line.count.value_or(0)));
-    m_price->setText(decimal.format(line.price.value_or(0)));
+    m_form->count()->setText(decimal.format(line.count.value_or(0)));
+    m_form->price()->setText(decimal.format(line.price.value_or(0)));
     render();
-    auto* scroll = new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this);
-    scroll->setDuration(300);
-    scroll->setEasingCurve(QEasingCurve::OutCubic);
-    scroll->setEndValue(0);
-    scroll->start(QAbstractAnimation::DeleteWhenStopped);
+    m_form->scrollUpTo(m_scroll);
 }
 
 void RoomMaterialsWidget::deleteLine(int index)
@@ -410,15 +382,13 @@ void RoomMaterialsWidget::refuse()
 
 void RoomMaterialsWidget::saveState()
 {
-    const QString countText = m_count->text();
-    const QString priceText = m_price->text();
-    const std::optional<double> count = RoomNumbers::read(countText);
     // Unreadable numbers are refused, never sent as 0.
-    const std::optional<double> price = RoomNumbers::read(priceText);
-    if (countText.isEmpty() || countText == QLatin1String("0") || !count || *count < 0.01 || !price) {
+    const std::optional<RoomLineForm::Numbers> numbers = m_form->numbers();
+    if (!numbers) {
         refuse();
         return;
     }
+    const QString title = m_form->title()->text();
     if (m_editIndex >= 0) {
         if (!m_materials || m_editIndex >= m_materials->size()) {
             refuse();
@@ -426,22 +396,21 @@ void RoomMaterialsWidget::saveState()
         }
         const qint64 measurement
             = m_measurement ? *m_measurement : m_materials->at(m_editIndex).measurement.value_or(0);
-        m_bloc->add(RoomEditMaterialEditEvent {m_editIndex, measurement, *price, *count});
+        m_bloc->add(RoomEditMaterialEditEvent {m_editIndex, measurement, numbers->price, numbers->count});
     } else if (!m_chosen) {
         // A typed material needs a title, a price and a unit.
-        if (m_title->text().isEmpty() || priceText.isEmpty() || !m_measurement) {
+        if (title.isEmpty() || m_form->price()->text().isEmpty() || !m_measurement) {
             refuse();
             return;
         }
-        m_bloc->add(RoomEditMaterialAddNewEvent {m_title->text(), *m_measurement, *price, *count});
+        m_bloc->add(RoomEditMaterialAddNewEvent {title, *m_measurement, numbers->price, numbers->count});
     } else {
-        m_bloc->add(RoomEditMaterialAddEvent {*m_chosen, m_measurement.value_or(0), m_unitText, *price, *count});
+        m_bloc->add(RoomEditMaterialAddEvent {
+            *m_chosen, m_measurement.value_or(0), m_unitText, numbers->price, numbers->count});
     }
     m_chosen.reset();
     m_editIndex = -1;
-    m_title->setText(QString());
-    m_count->setText(QString());
-    m_price->setText(QString());
+    m_form->clear();
     m_measurement = 0;
     render();
 }

@@ -18,6 +18,7 @@ class QPushButton;
 class QAbstractScrollArea;
 class QVBoxLayout;
 class RoomEditBloc;
+class RoomLineForm;
 class SettingMaterialService;
 class TypeAheadField;
 
@@ -32,11 +33,11 @@ public:
 
     int editIndex() const { return m_editIndex; }
     QList<QWidget*> lineCards() const;
-    TypeAheadField* titleField() const { return m_title; }
-    QComboBox* unitBox() const { return m_unit; }
-    MeasureInputField* priceField() const { return m_price; }
-    MeasureInputField* countField() const { return m_count; }
-    QPushButton* saveButton() const { return m_save; }
+    TypeAheadField* titleField() const;
+    QComboBox* unitBox() const;
+    MeasureInputField* priceField() const;
+    MeasureInputField* countField() const;
+    QPushButton* saveButton() const;
     QPushButton* deleteAllButton() const { return m_deleteAll; }
     bool isLoading() const { return !m_materials; }
 
@@ -73,12 +74,7 @@ private:
 
     LoaderWidget* m_loader = nullptr;
     QAbstractScrollArea* m_scroll = nullptr;
-    QWidget* m_formCard = nullptr;
-    TypeAheadField* m_title = nullptr;
-    QComboBox* m_unit = nullptr;
-    MeasureInputField* m_price = nullptr;
-    MeasureInputField* m_count = nullptr;
-    QPushButton* m_save = nullptr;
+    RoomLineForm* m_form = nullptr;
     QPushButton* m_deleteAll = nullptr;
     QWidget* m_lines = nullptr;
     QVBoxLayout* m_linesLayout = nullptr;

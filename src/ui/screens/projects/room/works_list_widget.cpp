@@ -12,12 +12,10 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/screens/projects/room/measure_input_field.h"
-#include "ui/screens/projects/room/room_numbers.h"
+#include "ui/screens/projects/room/room_line_form.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/calculator_widget.h"
-#include "ui/widgets/click_action.h"
-#include "ui/widgets/form_kit.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/scroll_column.h"
@@ -33,7 +31,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -85,16 +82,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    auto* calculator = new QToolButton(m_bar);
-    calculator->setObjectName(QStringLiteral("calculator"));
-    calculator->setIcon(QIcon(SvgPicture::pixmap(
-        QStringLiteral("assets/images/icons/white/calculator.svg"), QSize(22, 22), devicePixelRatioF())));
-    calculator->setAutoRaise(true);
-    connect(calculator, &QToolButton::clicked, this, [this] {
-        if (AppScope* scope = AppScope::of(this))
-            scope->calculator().showStandaloneCalculator(this);
-    });
-    m_bar->addAction(calculator);
+    addCalculatorAction();
     // The voice model button joins the bar here.
 
     m_loader = new LoaderWidget({}, this);
@@ -108,50 +96,25 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
 
-    auto* switchRow = new QHBoxLayout;
-    m_installation = new QPushButton(content);
-    m_installation->setObjectName(QStringLiteral("installation"));
-    m_demolition = new QPushButton(content);
-    m_demolition->setObjectName(QStringLiteral("demolition"));
-    for (QPushButton* b : {m_installation, m_demolition}) {
-        b->setMinimumHeight(40);
-        switchRow->addWidget(b, 1);
-    }
-    connect(m_installation, &QPushButton::clicked, this, [this] { setType(0); });
-    connect(m_demolition, &QPushButton::clicked, this, [this] { setType(1); });
-    column->addLayout(switchRow);
+    column->addLayout(buildTypeSwitch(content));
 
-    QVBoxLayout* form = nullptr;
-    m_formCard = FormKit::card(content, &form, 12);
-    column->addWidget(m_formCard);
     SuggestContext context {this, m_service, &m_suggested, m_heading.applicability_uuid.value_or(QString()), 0};
-    m_title = new TypeAheadField(
+    m_form = new RoomLineForm(
         [this, context](QString text) mutable {
             context.type = m_type;
             return suggestWorks(context, std::move(text));
         },
-        m_formCard);
-    m_title->setObjectName(QStringLiteral("workTitle"));
-    selectAllOnTap(m_title->field());
-    form->addWidget(m_title);
-    connect(m_title, &TypeAheadField::chosen, this, [this](const QString&, const QVariant& value) {
+        QStringLiteral("workTitle"), QStringLiteral("saveWork"), content);
+    m_form->saveButton()->setMinimumHeight(44);
+    column->addWidget(m_form);
+    connect(m_form, &RoomLineForm::chosen, this, [this](const QVariant& value) {
         const auto it = m_suggested.constFind(value.toLongLong());
         if (it != m_suggested.constEnd())
             chooseWork(*it);
     });
     // The voice status banner goes here.
-    const UnitPriceCountRow fields = makeUnitPriceCountRow(m_formCard, [this] { saveForm(); });
-    m_unit = fields.unit;
-    m_price = fields.price;
-    m_count = fields.count;
-    connect(m_unit, &QComboBox::activated, this, [this](int unit) { setUnit(unit); });
-    form->addLayout(fields.layout);
-    connect(m_title->field(), &QLineEdit::returnPressed, this, [this] { m_price->field()->setFocus(); });
-    m_save = new QPushButton(m_formCard);
-    m_save->setObjectName(QStringLiteral("saveWork"));
-    m_save->setMinimumHeight(44);
-    connect(m_save, &QPushButton::clicked, this, &WorksListWidget::saveForm);
-    form->addWidget(m_save);
+    connect(m_form, &RoomLineForm::unitChosen, this, &WorksListWidget::setUnit);
+    connect(m_form, &RoomLineForm::submitted, this, &WorksListWidget::saveForm);
 
     m_rows = new QWidget(content);
     m_rowsLayout = new QVBoxLayout(m_rows);
@@ -175,6 +138,38 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     m_bloc->add(RoomEditWorksInitEvent {});
 }
 
+// The bar's button that opens the calculator on its own.
+void WorksListWidget::addCalculatorAction()
+{
+    auto* calculator = new QToolButton(m_bar);
+    calculator->setObjectName(QStringLiteral("calculator"));
+    calculator->setIcon(QIcon(SvgPicture::pixmap(
+        QStringLiteral("assets/images/icons/white/calculator.svg"), QSize(22, 22), devicePixelRatioF())));
+    calculator->setAutoRaise(true);
+    connect(calculator, &QToolButton::clicked, this, [this] {
+        if (AppScope* scope = AppScope::of(this))
+            scope->calculator().showStandaloneCalculator(this);
+    });
+    m_bar->addAction(calculator);
+}
+
+// Installation or demolition: which of the section's works the page shows and adds.
+QHBoxLayout* WorksListWidget::buildTypeSwitch(QWidget* content)
+{
+    auto* switchRow = new QHBoxLayout;
+    m_installation = new QPushButton(content);
+    m_installation->setObjectName(QStringLiteral("installation"));
+    m_demolition = new QPushButton(content);
+    m_demolition->setObjectName(QStringLiteral("demolition"));
+    for (QPushButton* b : {m_installation, m_demolition}) {
+        b->setMinimumHeight(40);
+        switchRow->addWidget(b, 1);
+    }
+    connect(m_installation, &QPushButton::clicked, this, [this] { setType(0); });
+    connect(m_demolition, &QPushButton::clicked, this, [this] { setType(1); });
+    return switchRow;
+}
+
 WorksListWidget::~WorksListWidget() = default;
 
 void WorksListWidget::retranslate()
@@ -183,14 +178,33 @@ void WorksListWidget::retranslate()
     m_bar->setTitle(m_heading.title.value_or(QString()));
     m_installation->setText(loc->installation());
     m_demolition->setText(loc->demolition());
-    m_title->setLabel(loc->work_name_label());
-    m_formCard->findChild<QLabel*>(QStringLiteral("unitLabel"))->setText(loc->measurement_short());
-    m_unit->clear();
-    m_unit->addItems(getMeasurementWork(*loc));
-    m_unit->setCurrentIndex(m_unitIndex.value_or(-1));
-    m_price->setLabel(loc->price() + QStringLiteral(", ") + currencySymbol());
-    m_count->setLabel(loc->count_short());
+    m_form->setTexts(loc->work_name_label(), *loc, getMeasurementWork(*loc), m_unitIndex.value_or(-1));
     render();
+}
+
+TypeAheadField* WorksListWidget::titleField() const
+{
+    return m_form->title();
+}
+
+QComboBox* WorksListWidget::unitBox() const
+{
+    return m_form->unit();
+}
+
+MeasureInputField* WorksListWidget::priceField() const
+{
+    return m_form->price();
+}
+
+MeasureInputField* WorksListWidget::countField() const
+{
+    return m_form->count();
+}
+
+QPushButton* WorksListWidget::saveButton() const
+{
+    return m_form->saveButton();
 }
 
 bool WorksListWidget::isLoading() const
@@ -214,13 +228,13 @@ void WorksListWidget::render()
 {
     m_loader->setVisible(!m_works);
     m_scroll->setVisible(bool(m_works));
-    m_formCard->setEnabled(bool(m_room));
+    m_form->setEnabled(bool(m_room));
     const QString selected = QStringLiteral("QPushButton { background: palette(highlight); color: %1; }")
                                  .arg(currentTheme(this).onPrimary.name());
     m_installation->setStyleSheet(m_type == 0 ? selected : QString());
     m_demolition->setStyleSheet(m_type == 1 ? selected : QString());
-    m_save->setText(m_editIndex < 0 ? l10n()->add() : l10n()->save());
-    m_unit->setEnabled(!m_chosen || m_chosen->isGroup.value_or(0) >= 1);
+    m_form->setEditing(m_editIndex >= 0, *l10n());
+    m_form->unit()->setEnabled(!m_chosen || m_chosen->isGroup.value_or(0) >= 1);
     renderRows();
 }
 
@@ -243,55 +257,31 @@ QList<QWidget*> WorksListWidget::rows() const
 
 void WorksListWidget::renderRows()
 {
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    RoomLineCards::clear(m_rowsLayout);
     const auto loc = l10n();
     const QStringList units = getMeasurementWork(*loc);
     const NumberFormat plain = NumberHelper::formatter();
     const NumberFormat money = NumberHelper::formatterCurrency();
+    const RoomLineCards::Names names {QStringLiteral("workRow"), QStringLiteral("workTitle"),
+        QStringLiteral("workDetails"), QStringLiteral("workDelete")};
     const QList<WorkEntity> works = filteredWorks();
     for (int i = 0; i < works.size(); ++i) {
         const WorkEntity& work = works.at(i);
-        QVBoxLayout* inner = nullptr;
-        QFrame* row = FormKit::card(m_rows, &inner, 8);
-        row->setObjectName(QStringLiteral("workRow"));
-        row->setCursor(Qt::PointingHandCursor);
-        auto* line = new QHBoxLayout;
-        auto* texts = new QVBoxLayout;
-        auto* title = new QLabel(work.title.value_or(QString()), row);
-        title->setObjectName(QStringLiteral("workTitle"));
-        title->setWordWrap(true);
         const qint64 unit = work.measurement.value_or(0);
-        auto* details = new QLabel(plain.format(work.count.value_or(0)) + QLatin1Char(' ')
-                + (unit >= 0 && unit < units.size() ? units.at(int(unit)) : QString()) + QStringLiteral(", ")
-                + money.format(work.price.value_or(0)),
-            row);
-        details->setObjectName(QStringLiteral("workDetails"));
-        details->setProperty("textRole", QStringLiteral("secondary"));
-        texts->addWidget(title);
-        texts->addWidget(details);
-        line->addLayout(texts, 1);
-        auto* sum = new QLabel(money.format(work.count.value_or(0) * work.price.value_or(0)), row);
-        sum->setObjectName(QStringLiteral("workSum"));
-        QFont bold = sum->font();
-        bold.setBold(true);
-        sum->setFont(bold);
-        line->addWidget(sum);
-        auto* remove = new QToolButton(row);
-        remove->setObjectName(QStringLiteral("workDelete"));
-        remove->setText(QStringLiteral("🗑"));
-        remove->setStyleSheet(QStringLiteral("QToolButton { color: palette(text); }"));
-        remove->setAutoRaise(true);
-        connect(remove, &QToolButton::clicked, this, [this, i] { deleteRow(i); });
-        line->addWidget(remove);
-        inner->addLayout(line);
-        onClick(row, [this, i] { editRow(i); });
-        m_rowsLayout->addWidget(row);
+        const QString details = plain.format(work.count.value_or(0)) + QLatin1Char(' ')
+            + (unit >= 0 && unit < units.size() ? units.at(int(unit)) : QString()) + QStringLiteral(", ")
+            + money.format(work.price.value_or(0));
+        const auto sum = [&](QFrame* card) {
+            auto* label = new QLabel(money.format(work.count.value_or(0) * work.price.value_or(0)), card);
+            label->setObjectName(QStringLiteral("workSum"));
+            QFont bold = label->font();
+            bold.setBold(true);
+            label->setFont(bold);
+            return label;
+        };
+        m_rowsLayout->addWidget(RoomLineCards::make(
+            m_rows, names, work.title.value_or(QString()), details, {}, sum, [this, i] { deleteRow(i); },
+            [this, i] { editRow(i); }));
     }
 }
 
@@ -300,7 +290,7 @@ void WorksListWidget::setType(qint64 type)
     if (type == m_type)
         return;
     m_type = type;
-    m_title->suggestions()->hide();
+    m_form->title()->suggestions()->hide();
     render();
 }
 
@@ -321,7 +311,7 @@ void WorksListWidget::refreshCount()
 {
     if (!m_unitIndex)
         return;
-    m_count->setText(NumberHelper::formatter().format(getCount(*m_unitIndex)));
+    m_form->count()->setText(NumberHelper::formatter().format(getCount(*m_unitIndex)));
 }
 
 void WorksListWidget::setUnit(int unit)
@@ -329,18 +319,18 @@ void WorksListWidget::setUnit(int unit)
     if (m_chosen && m_chosen->isGroup.value_or(0) < 1)
         return;
     m_unitIndex = unit;
-    m_unit->setCurrentIndex(unit);
+    m_form->unit()->setCurrentIndex(unit);
     refreshCount();
 }
 
 void WorksListWidget::chooseWork(const SettingWorkEntity& work)
 {
-    m_title->suggestions()->hide();
+    m_form->title()->suggestions()->hide();
     m_chosen = work;
-    m_title->setText(work.title.value_or(QString()));
+    m_form->title()->setText(work.title.value_or(QString()));
     m_unitIndex = int(work.measurement.value_or(0));
-    m_unit->setCurrentIndex(*m_unitIndex);
-    m_price->setText(NumberHelper::formatter().format(work.price.value_or(0)));
+    m_form->unit()->setCurrentIndex(*m_unitIndex);
+    m_form->price()->setText(NumberHelper::formatter().format(work.price.value_or(0)));
     refreshCount();
     render();
 }
@@ -353,17 +343,13 @@ void WorksListWidget::editRow(int index)
     const WorkEntity& work = works.at(index);
     m_editIndex = index;
     m_unitIndex = int(work.measurement.value_or(0));
-    m_unit->setCurrentIndex(*m_unitIndex);
-    m_title->setText(work.title.value_or(QString()));
+    m_form->unit()->setCurrentIndex(*m_unitIndex);
+    m_form->title()->setText(work.title.value_or(QString()));
     const NumberFormat decimal = NumberHelper::formatterDecimal();
-    m_count->setText(decimal.format(work.count.value_or(0)));
-    m_price->setText(decimal.format(work.price.value_or(0)));
+    m_form->count()->setText(decimal.format(work.count.value_or(0)));
+    m_form->price()->setText(decimal.format(work.price.value_or(0)));
     render();
-    auto* scroll = new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this);
-    scroll->setDuration(300);
-    scroll->setEasingCurve(QEasingCurve::OutCubic);
-    scroll->setEndValue(0);
-    scroll->start(QAbstractAnimation::DeleteWhenStopped);
+    m_form->scrollUpTo(m_scroll);
 }
 
 void WorksListWidget::deleteRow(int index)
@@ -390,15 +376,15 @@ void WorksListWidget::refuse()
 
 void WorksListWidget::saveForm()
 {
-    const QString countText = m_count->text();
-    const QString priceText = m_price->text();
-    const std::optional<double> count = RoomNumbers::read(countText);
     // An unreadable number is refused like a missing one, never sent as 0.
-    const std::optional<double> price = RoomNumbers::read(priceText);
-    if (countText.isEmpty() || countText == QLatin1String("0") || !count || *count < 0.01 || !price) {
+    const std::optional<RoomLineForm::Numbers> numbers = m_form->numbers();
+    if (!numbers) {
         refuse();
         return;
     }
+    const double price = numbers->price;
+    const double count = numbers->count;
+    const QString typedTitle = m_form->title()->text();
     AppScope* scope = AppScope::of(this);
     auto report = [scope](const QString& name, const QString& title) {
         if (scope)
@@ -414,29 +400,29 @@ void WorksListWidget::saveForm()
         }
         const WorkEntity& edited = works.at(m_editIndex);
         const QString title = edited.title.value_or(QString());
-        report(QStringLiteral("work_edit"), title.isEmpty() ? m_title->text() : title);
+        report(QStringLiteral("work_edit"), title.isEmpty() ? typedTitle : title);
         m_bloc->add(RoomEditWorkEditEvent {
-            edited.applicability_uuid.value_or(QString()), m_editIndex, edited.type.value_or(0), *price, *count});
+            edited.applicability_uuid.value_or(QString()), m_editIndex, edited.type.value_or(0), price, count});
         // Title and unit go into the held work at once; price and count through the holder.
         int seen = 0;
         for (WorkEntity& work : *m_works) {
             if (work.applicability_uuid.value_or(QString()) != uuid || work.type.value_or(0) != m_type)
                 continue;
             if (seen++ == m_editIndex) {
-                work.title = m_title->text();
+                work.title = typedTitle;
                 work.measurement = m_unitIndex.value_or(0);
                 break;
             }
         }
     } else if (m_chosen && m_chosen->isGroup.value_or(0) < 1) {
         report(QStringLiteral("work_add"), m_chosen->title.value_or(QString()));
-        m_bloc->add(RoomEditWorkAddEvent {m_chosen, m_unitIndex.value_or(0), *price, *count});
+        m_bloc->add(RoomEditWorkAddEvent {m_chosen, m_unitIndex.value_or(0), price, count});
     } else if (m_chosen) {
         report(QStringLiteral("work_group_add"), m_chosen->title.value_or(QString()));
-        m_bloc->add(RoomEditWorkGroupAddEvent {*m_chosen, m_unitIndex.value_or(0), *count});
-    } else if (!m_title->text().isEmpty() && !priceText.isEmpty() && m_unitIndex) {
-        report(QStringLiteral("work_add_custom"), m_title->text());
-        m_bloc->add(RoomEditWorkAddNewEvent {m_title->text(), uuid, m_type, *m_unitIndex, *price, *count});
+        m_bloc->add(RoomEditWorkGroupAddEvent {*m_chosen, m_unitIndex.value_or(0), count});
+    } else if (!typedTitle.isEmpty() && !m_form->price()->text().isEmpty() && m_unitIndex) {
+        report(QStringLiteral("work_add_custom"), typedTitle);
+        m_bloc->add(RoomEditWorkAddNewEvent {typedTitle, uuid, m_type, *m_unitIndex, price, count});
     } else {
         refuse();
         return;
@@ -448,10 +434,8 @@ void WorksListWidget::resetForm()
 {
     m_chosen.reset();
     m_editIndex = -1;
-    m_title->setText(QString());
-    m_count->setText(QString());
-    m_price->setText(QString());
+    m_form->clear();
     m_unitIndex = 0;
-    m_unit->setCurrentIndex(0);
+    m_form->unit()->setCurrentIndex(0);
     render();
 }

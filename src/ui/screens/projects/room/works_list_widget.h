@@ -16,7 +16,9 @@ class LoaderWidget;
 class QComboBox;
 class QPushButton;
 class QAbstractScrollArea;
+class QHBoxLayout;
 class QVBoxLayout;
+class RoomLineForm;
 class RoomEditBloc;
 class SettingWorkService;
 class TypeAheadField;
@@ -44,11 +46,11 @@ public:
     QList<WorkEntity> filteredWorks() const;
     QList<QWidget*> rows() const;
 
-    TypeAheadField* titleField() const { return m_title; }
-    QComboBox* unitBox() const { return m_unit; }
-    MeasureInputField* priceField() const { return m_price; }
-    MeasureInputField* countField() const { return m_count; }
-    QPushButton* saveButton() const { return m_save; }
+    TypeAheadField* titleField() const;
+    QComboBox* unitBox() const;
+    MeasureInputField* priceField() const;
+    MeasureInputField* countField() const;
+    QPushButton* saveButton() const;
     bool isLoading() const;
 
     void chooseWork(const SettingWorkEntity& work);
@@ -58,6 +60,8 @@ public:
     void saveForm();
 
 private:
+    void addCalculatorAction();
+    QHBoxLayout* buildTypeSwitch(QWidget* content);
     void onState();
     void render();
     void renderRows();
@@ -82,12 +86,7 @@ private:
     QAbstractScrollArea* m_scroll = nullptr;
     QPushButton* m_installation = nullptr;
     QPushButton* m_demolition = nullptr;
-    QWidget* m_formCard = nullptr;
-    TypeAheadField* m_title = nullptr;
-    QComboBox* m_unit = nullptr;
-    MeasureInputField* m_price = nullptr;
-    MeasureInputField* m_count = nullptr;
-    QPushButton* m_save = nullptr;
+    RoomLineForm* m_form = nullptr;
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
 };
