@@ -149,9 +149,9 @@ void ProjectReportsDetailScreen::rebuild()
     heading->setObjectName(QStringLiteral("heading"));
     auto* top = new QHBoxLayout;
     auto* names = new QVBoxLayout;
-    QLabel* title = ReportParts::label(heading, 16, true);
+    QLabel* title = FormKit::textLabel(heading, 16, true);
     title->setText(loc->report_completed_works());
-    QLabel* date = ReportParts::label(heading, 13);
+    QLabel* date = FormKit::textLabel(heading, 13);
     date->setProperty("textRole", QStringLiteral("secondary"));
     const ReportEntity& act = m_detail->report;
     date->setText(loc->from_short() + QLatin1Char(' ')
@@ -165,7 +165,7 @@ void ProjectReportsDetailScreen::rebuild()
     top->addWidget(menu, 0, Qt::AlignTop);
     inner->addLayout(top);
     auto* statusRow = new QHBoxLayout;
-    QLabel* statusLabel = ReportParts::label(heading, 14, true);
+    QLabel* statusLabel = FormKit::textLabel(heading, 14, true);
     statusLabel->setWordWrap(false);
     statusLabel->setText(QStringLiteral("Статус: "));
     m_badge = ReportParts::statusBadge(heading, act.status, 14);
@@ -217,8 +217,8 @@ void ProjectReportsDetailScreen::rebuild()
     QFrame* total = FormKit::card(this, &totalInner);
     total->setObjectName(QStringLiteral("totalCard"));
     auto* row = new QHBoxLayout;
-    m_totalLabel = ReportParts::label(total, 15, true);
-    m_totalValue = ReportParts::label(total, 15, true);
+    m_totalLabel = FormKit::textLabel(total, 15, true);
+    m_totalValue = FormKit::textLabel(total, 15, true);
     m_totalValue->setWordWrap(false);
     m_totalValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const bool accent = ReportParts::discounted(m_detail->project, isExec());
@@ -247,7 +247,7 @@ QFrame* ProjectReportsDetailScreen::block(
     holder->setObjectName(QStringLiteral("block"));
     auto* outer = new QVBoxLayout(holder);
     outer->setContentsMargins(0, 0, 0, 0);
-    QLabel* heading = ReportParts::label(holder, 18);
+    QLabel* heading = FormKit::textLabel(holder, 18);
     heading->setText(title);
     outer->addWidget(heading);
     QVBoxLayout* inner = nullptr;
@@ -264,7 +264,7 @@ QFrame* ProjectReportsDetailScreen::block(
         const double amount = unit * work.count.value_or(0.0);
         *sum += amount;
         auto* first = new QHBoxLayout;
-        QLabel* name = ReportParts::label(c, 13);
+        QLabel* name = FormKit::textLabel(c, 13);
         name->setText(DocumentTexts::workName(sections, work));
         first->addWidget(name, 1);
         QToolButton* menu = menuButton(c, theme);
@@ -273,15 +273,15 @@ QFrame* ProjectReportsDetailScreen::block(
             [this, id] { removeWork(id); });
         first->addWidget(menu, 0, Qt::AlignTop);
         inner->addLayout(first);
-        QLabel* count = ReportParts::label(c, 11);
+        QLabel* count = FormKit::textLabel(c, 11);
         const qint64 m = work.measurement.value_or(-1);
         const QString unitName = m >= 0 && m < units.size() ? units.at(static_cast<int>(m)) : QString();
         count->setText(NumberHelper::formatter().format(work.count.value_or(0.0)) + QLatin1Char(' ') + unitName);
         inner->addWidget(count);
         auto* third = new QHBoxLayout;
-        QLabel* priceLabel = ReportParts::label(c, 11);
+        QLabel* priceLabel = FormKit::textLabel(c, 11);
         priceLabel->setText(loc->price() + QStringLiteral(": ") + money(unit));
-        QLabel* amountLabel = ReportParts::label(c, 13, true);
+        QLabel* amountLabel = FormKit::textLabel(c, 13, true);
         amountLabel->setWordWrap(false);
         amountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         amountLabel->setText(money(amount));
@@ -294,8 +294,8 @@ QFrame* ProjectReportsDetailScreen::block(
         inner->addWidget(divider);
     }
     auto* closing = new QHBoxLayout;
-    QLabel* label = ReportParts::label(c, 14, true);
-    QLabel* value = ReportParts::label(c, 14, true);
+    QLabel* label = FormKit::textLabel(c, 14, true);
+    QLabel* value = FormKit::textLabel(c, 14, true);
     value->setObjectName(QStringLiteral("blockSum"));
     value->setWordWrap(false);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -118,10 +118,10 @@ QFrame* ProjectReportsScreen::card(const ReportEntity& act)
 
     auto* top = new QHBoxLayout;
     auto* names = new QVBoxLayout;
-    QLabel* open = ReportParts::label(c, 12);
+    QLabel* open = FormKit::textLabel(c, 12);
     open->setText(loc->open());
     open->setStyleSheet(QStringLiteral("color: %1;").arg(getReportStatusColor(5).name()));
-    QLabel* number = ReportParts::label(c, 16, true);
+    QLabel* number = FormKit::textLabel(c, 16, true);
     number->setObjectName(QStringLiteral("number"));
     number->setText(loc->report_completed_works_number(static_cast<int>(act.number)));
     names->addWidget(open);
@@ -147,7 +147,7 @@ QFrame* ProjectReportsScreen::card(const ReportEntity& act)
 
     if (!isExec())
         inner->addWidget(ReportParts::statusBadge(c, act.status, 12));
-    QLabel* count = ReportParts::label(c, 14);
+    QLabel* count = FormKit::textLabel(c, 14);
     count->setText(loc->works_count_label(static_cast<int>(act.workCount.value_or(0))));
     inner->addWidget(count);
     auto* divider = new QFrame(c);
@@ -156,11 +156,11 @@ QFrame* ProjectReportsScreen::card(const ReportEntity& act)
     inner->addWidget(divider);
 
     auto* bottom = new QHBoxLayout;
-    QLabel* total = ReportParts::label(c, 14, true);
+    QLabel* total = FormKit::textLabel(c, 14, true);
     total->setObjectName(QStringLiteral("total"));
     total->setText(loc->total_upper() + QStringLiteral(": ")
         + NumberHelper::formatterCurrency().format(act.workSum.value_or(0.0)));
-    QLabel* date = ReportParts::label(c, 14, true);
+    QLabel* date = FormKit::textLabel(c, 14, true);
     date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     date->setText(act.dateCreate ? act.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString());
     const QColor colour = ReportParts::discounted(m_project, isExec()) ? theme.primary : theme.bodyText;

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QDialogButtonBox>
@@ -51,20 +52,9 @@ QString statusName(qint64 status)
                                                        : kStatusNames.first();
 }
 
-QLabel* label(QWidget* parent, int pixelSize, bool bold)
-{
-    auto* l = new QLabel(parent);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setWordWrap(true);
-    return l;
-}
-
 QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize)
 {
-    QLabel* badge = label(parent, pixelSize, true);
+    QLabel* badge = FormKit::textLabel(parent, pixelSize, true);
     badge->setWordWrap(false);
     badge->setObjectName(QStringLiteral("statusBadge"));
     badge->setText(statusName(status));
@@ -97,7 +87,7 @@ ReportStatusDialog::ReportStatusDialog(qint64 current, std::function<void(int)> 
     setWindowTitle(QStringLiteral("Выберите статус акта"));
     const Theme theme = currentTheme(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
-    QLabel* title = ReportParts::label(this, 18, true);
+    QLabel* title = FormKit::textLabel(this, 18, true);
     title->setText(QStringLiteral("Выберите статус акта"));
     column->addWidget(title);
     for (int status = 0; status < kStatusNames.size(); ++status) {
@@ -110,7 +100,7 @@ ReportStatusDialog::ReportStatusDialog(qint64 current, std::function<void(int)> 
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(8, 8, 8, 8);
         row->addWidget(new StatusDot(getReportStatusColor(status), line));
-        QLabel* name = ReportParts::label(line, 15);
+        QLabel* name = FormKit::textLabel(line, 15);
         name->setText(kStatusNames.at(status));
         row->addWidget(name, 1);
         onClick(line, [this, status] { choose(status); });

@@ -16,8 +16,6 @@ namespace ReportParts {
 
 // The six fixed status names; a status outside 0..5 is shown as status 0.
 QString statusName(qint64 status);
-// A label sized and weighted as the act screens draw their texts.
-QLabel* label(QWidget* parent, int pixelSize, bool bold = false);
 // The status name in white on the status colour.
 QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize);
 // The upper half of the page's window, where the share sheet opens.
