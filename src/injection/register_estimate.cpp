@@ -1,6 +1,7 @@
 // Estimate and partner export.
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/estimate/estimate_document_lists.h"
+#include "bloc/report/report_bloc.h"
 #include "core/services/clock.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
@@ -19,7 +20,9 @@ void registerEstimateDependencies(ServiceLocator& locator)
         exportServices.clock = l.get<Clock>();
         return makeStateHolder<EstimateBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
     });
-    // The act and rework lists read from storage until their own holders answer.
-    locator.registerFactory<EstimateDocumentLists>(
-        [](ServiceLocator& l) { return std::make_shared<StoredEstimateDocumentLists>(*l.get<DatabaseProvider>()); });
+    // The acts come from the act holder; the reworks are read from storage until their
+    // own holder answers.
+    locator.registerFactory<EstimateDocumentLists>([](ServiceLocator& l) {
+        return std::make_shared<StoredEstimateDocumentLists>(*l.get<DatabaseProvider>(), l.get<ReportBloc>());
+    });
 }

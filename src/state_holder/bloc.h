@@ -18,6 +18,7 @@ enum class EventMode {
     Concurrent, // every event starts its handler at once; handlers may interleave
     Droppable, // an event that arrives while one of its kind is handled is dropped
     Sequential, // events of the kind are queued and handled one after another
+    Restartable, // every event starts at once; a newer one supersedes the running ones
 };
 
 // A state holder driven by events. Event is a std::variant of small structs; a
@@ -46,7 +47,7 @@ public:
             return;
         const std::size_t kind = event.index();
         const EventMode mode = eventMode(event);
-        if (m_oneAtATime && mode != EventMode::Concurrent) {
+        if (m_oneAtATime && mode != EventMode::Concurrent && mode != EventMode::Restartable) {
             // A waiting event counts as running, so the holder outlives it.
             this->handlerStarted();
             m_holderQueue.push_back(std::move(event));
@@ -55,6 +56,9 @@ public:
         }
         switch (mode) {
         case EventMode::Concurrent:
+            break;
+        case EventMode::Restartable:
+            ++m_generations[kind];
             break;
         case EventMode::Droppable:
             if (m_busyKinds[kind] > 0)
@@ -71,6 +75,24 @@ public:
     }
 
 protected:
+    // For Restartable kinds: a handler takes its ticket first thing, before its first
+    // co_await, and asks isCurrent before each state it emits; once a newer event of
+    // the kind has arrived the ticket is stale and the handler drops what is left.
+    struct RestartTicket {
+        std::size_t kind = 0;
+        quint64 generation = 0;
+    };
+    RestartTicket restartTicket(const Event& event) const
+    {
+        const auto found = m_generations.find(event.index());
+        return {event.index(), found == m_generations.end() ? 0 : found->second};
+    }
+    bool isCurrent(const RestartTicket& ticket) const
+    {
+        const auto found = m_generations.find(ticket.kind);
+        return (found == m_generations.end() ? 0 : found->second) == ticket.generation;
+    }
+
     // Holder-wide one-at-a-time: every event of a kind that is not Concurrent waits in
     // one queue and starts only after the sending code has returned to the event loop
     // and the previous such handler has ended. Concurrent kinds still run at once.
@@ -164,6 +186,7 @@ private:
     }
 
     std::map<std::size_t, int> m_busyKinds;
+    std::map<std::size_t, quint64> m_generations;
     std::map<std::size_t, std::deque<Event>> m_queued;
     bool m_oneAtATime = false;
     bool m_holderBusy = false;

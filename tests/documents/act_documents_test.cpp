@@ -5,9 +5,6 @@
 #include "core/helpers/generators/report/excel_generator.h"
 #include "core/helpers/generators/report/pdf_generator.h"
 
-#include <QPdfDocument>
-#include <QTemporaryDir>
-
 using namespace DocFixtures;
 
 namespace {
@@ -30,22 +27,6 @@ Writer act(bool isExec)
     return Writer(project(10, 0, 0), {room(1, QStringLiteral("Kitchen")), room(2, QStringLiteral("Hall"))},
         {work(1, 1, QStringLiteral("Plaster"), 2.5, 1000), work(2, 2, QStringLiteral("Paint"), 3, 400)}, report,
         sections(), options, in);
-}
-
-QString pdfText(const QByteArray& bytes)
-{
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("a.pdf")));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    file.close();
-    QPdfDocument doc;
-    if (doc.load(file.fileName()) != QPdfDocument::Error::None)
-        return {};
-    QString text;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        text += doc.getAllText(i).text() + QLatin1Char(' ');
-    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
 } // namespace

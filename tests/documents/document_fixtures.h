@@ -12,7 +12,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
+#include <QPdfDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -128,6 +131,23 @@ inline EstimateGenerator oneRoomEstimate(bool withLongList = false)
     options.taxPercent = 20;
     return EstimateGenerator(project(10, 5, workSum), {room(1, QStringLiteral("Kitchen"))}, {}, works,
         {MaterialEntity(m)}, options, QDir(), sections(), {});
+}
+
+// The text of a PDF document, blanks folded.
+inline QString pdfText(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a.pdf")));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    QPdfDocument doc;
+    if (doc.load(file.fileName()) != QPdfDocument::Error::None)
+        return {};
+    QString text;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        text += doc.getAllText(i).text() + QLatin1Char(' ');
+    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
 // The entries of an xlsx (zip) file by name.

@@ -5,6 +5,7 @@
 
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/estimate/estimate_document_lists.h"
+#include "bloc/report/report_bloc.h"
 #include "data/repository/material_repository.h"
 #include "data/repository/setting_step_repository.h"
 #include "data/repository/work_repository.h"
@@ -66,8 +67,10 @@ struct EstimateWindow : ProjectsWindow {
         auto made = estimate;
         auto& locator = container->locator();
         locator.registerFactory<EstimateBloc>([made](ServiceLocator&) { return made; });
-        locator.registerFactory<EstimateDocumentLists>(
-            [db](ServiceLocator&) { return std::make_shared<StoredEstimateDocumentLists>(*db); });
+        locator.registerFactory<EstimateDocumentLists>([db](ServiceLocator&) {
+            return std::make_shared<StoredEstimateDocumentLists>(
+                *db, makeStateHolder<ReportBloc>(*db, ReportBloc::ExportServices {}));
+        });
         window->resize(480, 1400);
     }
     ~EstimateWindow() override { EXPECT_TRUE(TestAwait::idle(estimate)); }

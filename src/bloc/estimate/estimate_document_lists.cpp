@@ -1,7 +1,8 @@
 #include "bloc/estimate/estimate_document_lists.h"
 
+#include "bloc/report/report_bloc.h"
+
 #include "data/repository/project_repository.h"
-#include "data/repository/report_repository.h"
 #include "data/repository/rework_repository.h"
 #include "ground/dev_log.h"
 
@@ -15,43 +16,31 @@ const QString kTag = QStringLiteral("EstimateDocumentLists");
 
 } // namespace
 
-StoredEstimateDocumentLists::StoredEstimateDocumentLists(DatabaseProvider& provider, QObject* parent)
+StoredEstimateDocumentLists::StoredEstimateDocumentLists(
+    DatabaseProvider& provider, std::shared_ptr<ReportBloc> reports, QObject* parent)
     : EstimateDocumentLists(parent)
     , m_provider(provider)
+    , m_reports(std::move(reports))
 {
+    if (!m_reports)
+        return;
+    connect(m_reports.get(), &StateHolder::changed, this, [this] {
+        if (const auto* list = std::get_if<ReportListState>(&m_reports->state()))
+            Q_EMIT reportList(list->reports);
+    });
 }
 
 void StoredEstimateDocumentLists::requestReports(qint64 projectId, bool isExec)
 {
-    loadReports(projectId, isExec);
+    if (m_reports)
+        m_reports->add(ReportInitEvent {projectId, isExec});
+    else
+        Q_EMIT reportList({});
 }
 
 void StoredEstimateDocumentLists::requestReworks(qint64 projectId)
 {
     loadReworks(projectId);
-}
-
-QCoro::Task<> StoredEstimateDocumentLists::loadReports(qint64 projectId, bool isExec)
-{
-    QPointer<StoredEstimateDocumentLists> self(this);
-    QList<ReportEntity> reports;
-    try {
-        ProjectRepository projects(m_provider);
-        ReportRepository acts(m_provider);
-        std::optional<ProjectEntity> project = co_await projects.getProject(projectId);
-        if (!self)
-            co_return;
-        if (project) {
-            const QList<ReportEntity> all = co_await acts.getListByProjectUUID(project->uuid);
-            for (const ReportEntity& report : all)
-                if ((report.isExec.value_or(0) == 1) == isExec)
-                    reports << report;
-        }
-    } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("acts of project %1: %2").arg(projectId).arg(QString::fromUtf8(error.what())));
-    }
-    if (self)
-        Q_EMIT self->reportList(reports);
 }
 
 QCoro::Task<> StoredEstimateDocumentLists::loadReworks(qint64 projectId)

@@ -8,7 +8,10 @@
 
 #include <QCoroTask>
 
+#include <memory>
+
 class DatabaseProvider;
+class ReportBloc;
 
 // What the estimate screens need of the act and rework list holders: a request to
 // load a project's acts of one side, or its reworks, and each list as it arrives.
@@ -29,18 +32,20 @@ Q_SIGNALS:
     void reworkList(const QList<ReworkEntity>& reworks);
 };
 
-// Reads the lists from storage.
+// The acts come from the act holder (every list it announces is passed on); the
+// reworks are read from storage.
 class StoredEstimateDocumentLists : public EstimateDocumentLists {
     Q_OBJECT
 public:
-    explicit StoredEstimateDocumentLists(DatabaseProvider& provider, QObject* parent = nullptr);
+    StoredEstimateDocumentLists(
+        DatabaseProvider& provider, std::shared_ptr<ReportBloc> reports, QObject* parent = nullptr);
 
     void requestReports(qint64 projectId, bool isExec) override;
     void requestReworks(qint64 projectId) override;
 
 private:
-    QCoro::Task<> loadReports(qint64 projectId, bool isExec);
     QCoro::Task<> loadReworks(qint64 projectId);
 
     DatabaseProvider& m_provider;
+    std::shared_ptr<ReportBloc> m_reports;
 };

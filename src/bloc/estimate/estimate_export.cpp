@@ -4,6 +4,7 @@
 #include "bloc/estimate/estimate_bloc.h"
 
 #include "core/documents/document_export.h"
+#include "core/documents/document_share_texts.h"
 #include "core/helpers/currency_words_helper.h"
 #include "core/helpers/document_file_name.h"
 #include "core/helpers/generators/estimate/excel_generator.h"
@@ -167,14 +168,8 @@ QCoro::Task<> EstimateBloc::shareDocument(QString file, QRect origin)
     std::shared_ptr<ShareSheet> shareSheet = m_export.shareSheet;
     if (!shareSheet)
         throw failure(QStringLiteral("Sharing files is not available"));
-    const ProjectEntity& p = *m_project;
-    const QString subject = text(p.title) + QStringLiteral(", ") + text(p.street) + QLatin1Char(' ') + text(p.house)
-        + QLatin1Char(' ') + text(p.housing) + QStringLiteral(", ") + text(p.flat);
-    const QString body = QStringLiteral("Клиент: ") + text(p.clientName) + QStringLiteral("\nТелефон: ")
-        + text(p.clientPhone) + QStringLiteral("\nE-mail: ") + text(p.clientEmail) + QStringLiteral("\nАдрес: ")
-        + text(p.street) + QStringLiteral(" д.") + text(p.house) + text(p.housing) + QStringLiteral(", кв. ")
-        + text(p.flat);
     QStringList paths;
     paths << file;
-    co_await shareSheet->shareFiles(paths, subject, body, origin);
+    co_await shareSheet->shareFiles(
+        paths, DocumentShareTexts::subject(*m_project), DocumentShareTexts::message(*m_project), origin);
 }

@@ -19,6 +19,9 @@
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 #include "ui/screens/projects/room/project_room_edit_screen.h"
 #include "ui/screens/projects/room/room_data_holes_edit_widget.h"
+#include "ui/screens/reports/project_reports_detail_screen.h"
+#include "ui/screens/reports/project_reports_screen.h"
+#include "ui/screens/reports/report_viewer.h"
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
@@ -66,6 +69,15 @@ RouteDefinition map(const char* name, const char* screen, QList<RouteArgument> a
 Page* materialsScreen(const RouteArguments& a)
 {
     return new SettingsMaterialsScreen(a.object<SettingRubricEntity>(QStringLiteral("rubric")));
+}
+
+ProjectReportsScreen::Arguments reportListArguments(const RouteArguments& a)
+{
+    ProjectReportsScreen::Arguments r;
+    r.projectId = a.toInt(QStringLiteral("projectId"));
+    r.type = a.optionalInt(QStringLiteral("type")).value_or(0);
+    r.isExec = a.optionalInt(QStringLiteral("isExec")).value_or(0);
+    return r;
 }
 
 QList<RouteArgument> viewerTax()
@@ -234,13 +246,29 @@ QList<RouteDefinition> buildTable()
                      return new EstimateViewer(o);
                  })
           << map(Routes::reports, "ProjectReportsScreen",
-                 {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
+                 {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))},
+                 [](const RouteArguments& a) { return new ProjectReportsScreen(reportListArguments(a)); })
           << map(Routes::reportsExec, "ProjectReportsExecScreen",
-                 {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))})
+                 {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("isExec"))},
+                 [](const RouteArguments& a) { return new ProjectReportsExecScreen(reportListArguments(a)); })
           << map(Routes::reportsDetail, "ProjectReportsDetailScreen",
                  {intOrNone(QStringLiteral("reportId")), intOrNone(QStringLiteral("type")),
-                     intOrNone(QStringLiteral("isExec"))})
-          << map(Routes::reportsViewer, "ReportViewer", viewerTax())
+                     intOrNone(QStringLiteral("isExec"))},
+                 [](const RouteArguments& a) {
+                     ProjectReportsDetailScreen::Arguments d;
+                     d.reportId = a.optionalInt(QStringLiteral("reportId")).value_or(0);
+                     d.type = a.optionalInt(QStringLiteral("type")).value_or(0);
+                     d.isExec = a.optionalInt(QStringLiteral("isExec")).value_or(0);
+                     return new ProjectReportsDetailScreen(d);
+                 })
+          << map(Routes::reportsViewer, "ReportViewer", viewerTax(),
+                 [](const RouteArguments& a) {
+                     ReportViewer::Options o;
+                     o.includeTax = a.toBool(QStringLiteral("includeTax"));
+                     o.taxPercent = a.toReal(QStringLiteral("taxPercent"));
+                     o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
+                     return new ReportViewer(o);
+                 })
           << map(Routes::reworks, "ProjectReworksScreen", {intRequired(projectId)})
           << map(Routes::reworksDetail, "ProjectReworksDetailScreen",
                  {intOrNone(QStringLiteral("reworkId")), intOrNone(projectId)})

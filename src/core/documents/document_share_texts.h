@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class ProjectEntity;
+
+// Texts the project documents (acts, invoices, reworks, contracts) build from the
+// project: the address part of the proposed file name and the share sheet's subject
+// and message.
+namespace DocumentShareTexts {
+
+// The labelled address part of a file name: empty without a street, else
+// " ул. <street> <д.house,> <к.housing,> <кв.flat>", where an empty house, housing or
+// flat leaves its two blanks in place.
+QString labelledAddressPart(const ProjectEntity& project);
+
+// "<prefix><title>, <street> <house> <housing>, <flat>"; the prefix is empty for
+// estimates, acts and invoices.
+QString subject(const ProjectEntity& project, const QString& prefix = QString());
+
+// The four lines "Клиент: ", "Телефон: ", "E-mail: " and "Адрес: " (house and housing
+// run together, as they are written on the documents).
+QString message(const ProjectEntity& project);
+
+} // namespace DocumentShareTexts

@@ -1,0 +1,123 @@
+#include "ui/screens/reports/report_parts.h"
+
+#include "constants/constants.h"
+#include "l10n/app_localizations.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
+#include "ui/widgets/page.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kStatusNames {QStringLiteral("Новый"), QStringLiteral("В работе"), QStringLiteral("На подписи"),
+    QStringLiteral("Подписан"), QStringLiteral("Ждёт оплаты"), QStringLiteral("Оплачен")};
+
+// A filled circle of the status colour.
+class StatusDot : public QWidget {
+public:
+    StatusDot(const QColor& colour, QWidget* parent)
+        : QWidget(parent)
+        , m_colour(colour)
+    {
+        setFixedSize(20, 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_colour);
+        p.drawEllipse(rect());
+    }
+
+private:
+    QColor m_colour;
+};
+
+} // namespace
+
+namespace ReportParts {
+
+QString statusName(qint64 status)
+{
+    return status >= 0 && status < kStatusNames.size() ? kStatusNames.at(static_cast<int>(status))
+                                                       : kStatusNames.first();
+}
+
+QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize)
+{
+    QLabel* badge = FormKit::textLabel(parent, pixelSize, true);
+    badge->setWordWrap(false);
+    badge->setObjectName(QStringLiteral("statusBadge"));
+    badge->setText(statusName(status));
+    const QColor colour = getReportStatusColor(static_cast<int>(status));
+    // The status colours are fixed, the same in both themes.
+    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 3px 8px; }")
+                             .arg(currentTheme(parent).onPrimary.name(), colour.name()));
+    badge->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return badge;
+}
+
+QRect shareOrigin(const QWidget* page)
+{
+    const QWidget* window = page->window();
+    return QRect(0, 0, window->width(), window->height() / 2);
+}
+
+bool discounted(const std::optional<ProjectEntity>& project, bool isExec)
+{
+    return !isExec && project && project->percent.value_or(0) > 0;
+}
+
+} // namespace ReportParts
+
+ReportStatusDialog::ReportStatusDialog(qint64 current, std::function<void(int)> chosen, QWidget* parent)
+    : QDialog(parent)
+    , m_chosen(std::move(chosen))
+{
+    setObjectName(QStringLiteral("reportStatusDialog"));
+    setWindowTitle(QStringLiteral("Выберите статус акта"));
+    const Theme theme = currentTheme(parent ? parent : this);
+    auto* column = new QVBoxLayout(this);
+    QLabel* title = FormKit::textLabel(this, 18, true);
+    title->setText(QStringLiteral("Выберите статус акта"));
+    column->addWidget(title);
+    for (int status = 0; status < kStatusNames.size(); ++status) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QStringLiteral("status%1").arg(status));
+        line->setCursor(Qt::PointingHandCursor);
+        if (status == current)
+            line->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 6px; }")
+                                    .arg(line->objectName(), theme.selectedEntry.name(QColor::HexArgb)));
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(8, 8, 8, 8);
+        row->addWidget(new StatusDot(getReportStatusColor(status), line));
+        QLabel* name = FormKit::textLabel(line, 15);
+        name->setText(kStatusNames.at(status));
+        row->addWidget(name, 1);
+        onClick(line, [this, status] { choose(status); });
+        column->addWidget(line);
+        m_lines << line;
+    }
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel = buttons->addButton(currentAppLocalizations(parent)->cancel(), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
+}
+
+void ReportStatusDialog::choose(int status)
+{
+    std::function<void(int)> chosen = m_chosen;
+    accept();
+    if (chosen)
+        chosen(status);
+}

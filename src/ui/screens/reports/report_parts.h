@@ -1,0 +1,42 @@
+#pragma once
+
+#include "domain/entities/project_entity.h"
+#include "domain/entities/report_entity.h"
+
+#include <QDialog>
+#include <QLabel>
+
+#include <functional>
+
+class QWidget;
+
+// What the act screens share: the status names and badge, the status dialog, labels
+// and the share anchor.
+namespace ReportParts {
+
+// The six fixed status names; a status outside 0..5 is shown as status 0.
+QString statusName(qint64 status);
+// The status name in white on the status colour.
+QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize);
+// The upper half of the page's window, where the share sheet opens.
+QRect shareOrigin(const QWidget* page);
+// Whether act totals are drawn in the accent colour: a client act of a project with
+// a discount.
+bool discounted(const std::optional<ProjectEntity>& project, bool isExec);
+
+} // namespace ReportParts
+
+// "Выберите статус акта": one line per status with its colour; a tap on a line
+// closes the dialog and hands the status on; the cancel button changes nothing.
+class ReportStatusDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReportStatusDialog(qint64 current, std::function<void(int)> chosen, QWidget* parent = nullptr);
+    // Taps the line of a status (tests).
+    void choose(int status);
+    QWidget* line(int status) const { return m_lines.value(status); }
+
+private:
+    std::function<void(int)> m_chosen;
+    QList<QWidget*> m_lines;
+};

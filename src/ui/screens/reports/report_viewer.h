@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/widgets/document_viewer_page.h"
+
+#include <memory>
+
+class ReportBloc;
+
+// The open act as a PDF ("projects/detail/estimate/reports/vewer"): on opening it asks
+// the act holder to save and share the PDF, then shows the file; it closes when the
+// save was cancelled and shows the error when the export failed.
+class ReportViewer : public DocumentViewerPage {
+    Q_OBJECT
+public:
+    struct Options {
+        bool includeTax = false;
+        double taxPercent = 0.0;
+        bool taxIncludedInPrice = false;
+    };
+    explicit ReportViewer(const Options& options, QWidget* parent = nullptr);
+
+    void retranslate() override;
+    const Options& options() const { return m_options; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onState();
+
+    Options m_options;
+    bool m_started = false;
+    std::shared_ptr<ReportBloc> m_bloc;
+};
