@@ -55,7 +55,6 @@ struct ReportBloc::Services {
     ReportRepository reports;
     WorkRepository works;
     SettingApplicabilityRepository applicabilities;
-    DatabaseProvider* provider = nullptr;
 };
 
 ReportBloc::ReportBloc(DatabaseProvider& provider, ExportServices exportServices, QObject* parent)
@@ -63,7 +62,6 @@ ReportBloc::ReportBloc(DatabaseProvider& provider, ExportServices exportServices
     , m_services(std::make_unique<Services>(provider))
     , m_export(std::move(exportServices))
 {
-    m_services->provider = &provider;
     if (!m_export.clock)
         m_export.clock = std::make_shared<SystemClock>();
 }

@@ -15,6 +15,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
 #include "ui/widgets/form_kit.h"
+#include "ui/widgets/format_card.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
@@ -103,8 +104,14 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     column->addWidget(buildParamsCard(body));
     m_formatHeading = heading(body);
     column->addWidget(m_formatHeading);
-    column->addWidget(formatCard(QStringLiteral("pdf"), QStringLiteral("PDF"), &m_pdfTitle, &m_pdfCheck));
-    column->addWidget(formatCard(QStringLiteral("excel"), QStringLiteral("XLSX"), &m_excelTitle, &m_excelCheck));
+    m_pdf = new FormatCard(
+        QStringLiteral("assets/images/icons/colored/pdf.svg"), [this] { setFormat(QStringLiteral("pdf")); }, body);
+    m_pdf->setObjectName(QStringLiteral("pdfChoice"));
+    m_excel = new FormatCard(
+        QStringLiteral("assets/images/icons/colored/excel.svg"), [this] { setFormat(QStringLiteral("excel")); }, body);
+    m_excel->setObjectName(QStringLiteral("excelChoice"));
+    column->addWidget(m_pdf);
+    column->addWidget(m_excel);
     column->addStretch();
 
     m_withMaterials->setChecked(withMaterials.value_or(true));
@@ -175,32 +182,6 @@ QWidget* EstimateSend::buildParamsCard(QWidget* body)
     return paramsCard;
 }
 
-QFrame* EstimateSend::formatCard(const QString& name, const QString& picture, QLabel** title, QLabel** check)
-{
-    QVBoxLayout* inner = nullptr;
-    QFrame* card = FormKit::card(this, &inner);
-    card->setObjectName(name + QStringLiteral("Choice"));
-    card->setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout;
-    auto* icon = new QLabel(picture, card);
-    icon->setFixedSize(48, 48);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("QLabel { border: 2px solid %1; border-radius: 6px; font-weight: bold; }")
-                            .arg(currentTheme(this).primary.name(QColor::HexArgb)));
-    *title = new QLabel(card);
-    QFont bold = (*title)->font();
-    bold.setBold(true);
-    (*title)->setFont(bold);
-    *check = new QLabel(QStringLiteral("✓"), card);
-    (*check)->setObjectName(QStringLiteral("check"));
-    row->addWidget(icon);
-    row->addWidget(*title, 1);
-    row->addWidget(*check);
-    inner->addLayout(row);
-    onClick(card, [this, name] { setFormat(name); });
-    return card;
-}
-
 void EstimateSend::retranslate()
 {
     const auto loc = l10n();
@@ -215,8 +196,8 @@ void EstimateSend::retranslate()
     m_taxIncludedLabel->setText(loc->tax_included_in_price());
     m_splitLabel->setText(m_isStep ? loc->split_by_stages() : loc->split_by_rooms());
     m_formatHeading->setText(loc->estimate_format());
-    m_pdfTitle->setText(loc->pdf_format());
-    m_excelTitle->setText(loc->excel_format());
+    m_pdf->setTitle(loc->pdf_format());
+    m_excel->setTitle(loc->excel_format());
     m_send->setText(loc->send());
 }
 
@@ -258,8 +239,8 @@ void EstimateSend::update()
 {
     m_taxRows->setVisible(m_includeTax->isChecked());
     m_splitRow->setVisible(m_withMaterials->isChecked());
-    m_pdfCheck->setVisible(m_format == QLatin1String("pdf"));
-    m_excelCheck->setVisible(m_format == QLatin1String("excel"));
+    m_pdf->setChecked(m_format == QLatin1String("pdf"));
+    m_excel->setChecked(m_format == QLatin1String("excel"));
 }
 
 double EstimateSend::readTaxPercent(const QString& text)

@@ -10,6 +10,7 @@
 
 class AppBar;
 class EstimateBloc;
+class FormatCard;
 class MyFloatButton;
 class QCheckBox;
 class QDialog;
@@ -60,7 +61,6 @@ private:
     QWidget* buildParamsCard(QWidget* body);
     void onState();
     void update();
-    QFrame* formatCard(const QString& name, const QString& picture, QLabel** title, QLabel** check);
 
     std::shared_ptr<ProjectEntity> m_project;
     const bool m_isExec;
@@ -90,9 +90,7 @@ private:
     QCheckBox* m_split = nullptr;
     QLabel* m_splitLabel = nullptr;
     QLabel* m_formatHeading = nullptr;
-    QLabel* m_pdfTitle = nullptr;
-    QLabel* m_pdfCheck = nullptr;
-    QLabel* m_excelTitle = nullptr;
-    QLabel* m_excelCheck = nullptr;
+    FormatCard* m_pdf = nullptr;
+    FormatCard* m_excel = nullptr;
     MyFloatButton* m_send = nullptr;
 };
