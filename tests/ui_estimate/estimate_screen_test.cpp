@@ -352,6 +352,16 @@ TEST_F(EstimateScreenTest, ThePickPageWaitsForTheListThenAddsTheSelectionToTheCh
     EXPECT_EQ(pick->emptyText(), QStringLiteral("Доработки не найдены"));
     w.nav()->pop();
 
+    // A list that cannot be read says so instead of waiting for ever.
+    exec->chooseSelectionAction(QStringLiteral("report_edit"));
+    pick = qobject_cast<EstimatePickPage*>(w.nav()->currentPage());
+    ASSERT_NE(pick, nullptr);
+    Q_EMIT lists->listFailed(QStringLiteral("no such table: Report"));
+    EXPECT_FALSE(pick->isWaiting());
+    EXPECT_TRUE(pick->emptyText().startsWith(currentAppLocalizations(pick)->list_read_failed()));
+    EXPECT_TRUE(pick->emptyText().endsWith(QStringLiteral("no such table: Report")));
+    w.nav()->pop();
+
     exec->chooseSelectionAction(QStringLiteral("report_edit"));
     pick = qobject_cast<EstimatePickPage*>(w.nav()->currentPage());
     ASSERT_NE(pick, nullptr);

@@ -27,6 +27,8 @@ StoredEstimateDocumentLists::StoredEstimateDocumentLists(
     connect(m_reports.get(), &StateHolder::changed, this, [this] {
         if (const auto* list = std::get_if<ReportListState>(&m_reports->state()))
             Q_EMIT reportList(list->reports);
+        else if (const auto* error = std::get_if<ReportErrorState>(&m_reports->state()))
+            Q_EMIT listFailed(error->message);
     });
 }
 
@@ -47,6 +49,7 @@ QCoro::Task<> StoredEstimateDocumentLists::loadReworks(qint64 projectId)
 {
     QPointer<StoredEstimateDocumentLists> self(this);
     QList<ReworkEntity> reworks;
+    QString failure;
     try {
         ProjectRepository projects(m_provider);
         ReworkRepository stored(m_provider);
@@ -56,8 +59,14 @@ QCoro::Task<> StoredEstimateDocumentLists::loadReworks(qint64 projectId)
         if (project)
             reworks = co_await stored.getListByProjectUUID(project->uuid);
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("reworks of project %1: %2").arg(projectId).arg(QString::fromUtf8(error.what())));
+        failure = QString::fromUtf8(error.what());
+        devLog(kTag, QStringLiteral("reworks of project %1: %2").arg(projectId).arg(failure));
     }
-    if (self)
+    if (!self)
+        co_return;
+    // A list that could not be read is said so, never shown as an empty one.
+    if (failure.isEmpty())
         Q_EMIT self->reworkList(reworks);
+    else
+        Q_EMIT self->listFailed(failure);
 }

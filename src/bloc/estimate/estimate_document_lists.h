@@ -30,6 +30,8 @@ public:
 Q_SIGNALS:
     void reportList(const QList<ReportEntity>& reports);
     void reworkList(const QList<ReworkEntity>& reworks);
+    // A requested list could not be read; `reason` says why.
+    void listFailed(const QString& reason);
 };
 
 // The acts come from the act holder (every list it announces is passed on); the

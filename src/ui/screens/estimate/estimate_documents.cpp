@@ -73,6 +73,7 @@ void ProjectEstimateScreen::openReportPick()
     };
     fill();
     connect(m_lists.get(), &EstimateDocumentLists::reportList, page, fill);
+    connect(m_lists.get(), &EstimateDocumentLists::listFailed, page, &EstimatePickPage::setFailed);
     connect(page, &EstimatePickPage::chosen, this, [this, works](const QString& uuid) {
         m_pending = Pending::Report;
         m_bloc->add(EstimateUpdateReport {works, uuid});
@@ -109,6 +110,7 @@ void ProjectEstimateScreen::openReworkPick()
     };
     fill();
     connect(m_lists.get(), &EstimateDocumentLists::reworkList, page, fill);
+    connect(m_lists.get(), &EstimateDocumentLists::listFailed, page, &EstimatePickPage::setFailed);
     connect(page, &EstimatePickPage::chosen, this, [this, works](const QString& uuid) {
         m_pending = Pending::Rework;
         m_bloc->add(EstimateUpdateRework {works, uuid});

@@ -55,12 +55,23 @@ EstimatePickPage::EstimatePickPage(Kind kind, QWidget* parent)
 void EstimatePickPage::retranslate()
 {
     m_bar->setTitle(m_kind == Kind::Report ? l10n()->choose_report_to_add() : QStringLiteral("Выберите доработку"));
-    m_empty->setText(m_kind == Kind::Report ? l10n()->not_found() : QStringLiteral("Доработки не найдены"));
+    if (m_failure)
+        m_empty->setText(l10n()->list_read_failed() + QStringLiteral("\n\n") + *m_failure);
+    else
+        m_empty->setText(m_kind == Kind::Report ? l10n()->not_found() : QStringLiteral("Доработки не найдены"));
 }
 
 void EstimatePickPage::setCards(const std::optional<QList<Card>>& cards)
 {
     m_cards = cards;
+    m_failure.reset();
+    render();
+}
+
+void EstimatePickPage::setFailed(const QString& reason)
+{
+    m_cards.reset();
+    m_failure = reason;
     render();
 }
 
@@ -91,13 +102,13 @@ void EstimatePickPage::choose(int index)
 
 void EstimatePickPage::render()
 {
-    if (!m_cards) {
-        m_stack->setCurrentIndex(0);
+    if (m_failure || (m_cards && m_cards->isEmpty())) {
+        retranslate();
+        m_stack->setCurrentIndex(1);
         return;
     }
-    if (m_cards->isEmpty()) {
-        ensureTranslated();
-        m_stack->setCurrentIndex(1);
+    if (!m_cards) {
+        m_stack->setCurrentIndex(0);
         return;
     }
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {

@@ -34,6 +34,8 @@ public:
 
     // No list yet: the progress indicator.
     void setCards(const std::optional<QList<Card>>& cards);
+    // The list could not be read: its error text instead of the progress indicator.
+    void setFailed(const QString& reason);
 
     bool isWaiting() const;
     QString emptyText() const; // the text shown for an empty list, else empty
@@ -48,6 +50,7 @@ private:
 
     const Kind m_kind;
     std::optional<QList<Card>> m_cards;
+    std::optional<QString> m_failure;
     AppBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_empty = nullptr;
