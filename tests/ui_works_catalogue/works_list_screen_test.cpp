@@ -103,4 +103,16 @@ TEST_F(WorksListScreen, SearchTypeAndDelete)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SettingWork WHERE title = 'plaster walls'")).toLongLong(), 1);
 }
 
+TEST_F(WorksListScreen, ReloadsWhenOnTopAgain)
+{
+    addWork(QStringLiteral("paint"), QStringLiteral("s"));
+    open(QString());
+    ASSERT_EQ(titles(), QStringList {QStringLiteral("paint")});
+    // Stored while another page was on top.
+    addWork(QStringLiteral("plaster"), QStringLiteral("s"));
+    EXPECT_EQ(titles(), QStringList {QStringLiteral("paint")});
+    screen->visibleAgain();
+    waitUntil([&] { return titles() == QStringList({QStringLiteral("paint"), QStringLiteral("plaster")}); });
+}
+
 } // namespace

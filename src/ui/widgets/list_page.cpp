@@ -19,26 +19,43 @@
 #include <QVBoxLayout>
 
 ListPage::ListPage(const QString& route, const QString& formRoute, QWidget* parent)
+    : ListPage(
+        route,
+        [this, formRoute] {
+            if (Navigator* nav = navigator())
+                nav->pushNamed(formRoute);
+        },
+        parent)
+{
+}
+
+ListPage::ListPage(const QString& route, std::function<void()> add, QWidget* parent)
     : Page(parent)
 {
-    guardAgainstStrayBack();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    if (!route.isEmpty())
+        guardAgainstStrayBack();
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
     m_bar = new AppBar(this);
-    layout->addWidget(m_bar);
-    DrawerWidget::attach(this, m_bar, route);
+    m_layout->addWidget(m_bar);
+    if (!route.isEmpty())
+        DrawerWidget::attach(this, m_bar, route);
 
     m_stack = new QStackedWidget(this);
     m_loader = new LoaderWidget(QString(), m_stack);
     m_stack->addWidget(m_loader);
-    layout->addWidget(m_stack, 1);
+    m_layout->addWidget(m_stack, 1);
 
-    m_add = new MyFloatButton(QString(), [this, formRoute] {
-        if (Navigator* nav = navigator())
-            nav->pushNamed(formRoute);
-    });
-    setFloatingButton(m_add);
+    if (add) {
+        m_add = new MyFloatButton(QString(), std::move(add));
+        setFloatingButton(m_add);
+    }
+}
+
+void ListPage::setHeader(QWidget* header)
+{
+    m_layout->insertWidget(m_layout->indexOf(m_stack), header);
 }
 
 void ListPage::setBody(QWidget* body)
@@ -57,9 +74,9 @@ void ListPage::connectWhenReady()
         m_connected = connectHolders();
 }
 
-void ListPage::showError(const QString& message)
+void ListPage::showError(const QString& message, int milliseconds)
 {
-    SnackBar::showError(this, message, 4000);
+    SnackBar::showError(this, message, milliseconds);
 }
 
 void ListPage::showEvent(QShowEvent* event)

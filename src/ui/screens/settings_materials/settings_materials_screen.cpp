@@ -12,13 +12,11 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
-#include "ui/widgets/drawer_widget.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/network_picture.h"
 #include "ui/widgets/scroll_column.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,20 +45,14 @@ void clearRows(QVBoxLayout* rows)
 
 SettingsMaterialsScreen::SettingsMaterialsScreen(
     std::optional<SettingRubricEntity> rubric, CatalogueScreenHolders holders, QWidget* parent)
-    : Page(parent)
+    : ListPage(
+        QString::fromLatin1(Routes::settingsMaterials), [this] { addMaterial(); }, parent)
     , m_rubric(std::move(rubric))
     , m_holders(std::move(holders))
 {
-    guardAgainstStrayBack();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(this);
-    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_bar->titleLabel()->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_bar);
-    DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::settingsMaterials));
-    m_menu = m_bar->addMenuButton();
+    bar()->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar()->titleLabel()->setAlignment(Qt::AlignCenter);
+    m_menu = bar()->addMenuButton();
 
     m_searchStrip = new QWidget(this);
     m_searchStrip->setObjectName(QStringLiteral("searchStrip"));
@@ -72,8 +64,9 @@ SettingsMaterialsScreen::SettingsMaterialsScreen(
     m_search->setStyleSheet(QStringLiteral("font-size: 18px;"));
     m_search->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
     stripLayout->addWidget(m_search);
-    layout->addWidget(m_searchStrip);
+    setHeader(m_searchStrip);
 
+    // The rubrics and the materials show their own loaders until they arrive.
     auto* area = makeScrollArea(this);
     m_scroll = area;
     m_content = new QWidget(area);
@@ -90,30 +83,27 @@ SettingsMaterialsScreen::SettingsMaterialsScreen(
     content->addWidget(m_materialHost);
     content->addStretch(1);
     area->setWidget(m_content);
-    layout->addWidget(m_scroll, 1);
+    setBody(m_scroll);
+    showLoaded(true);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value > m_scroll->verticalScrollBar()->maximum() - 400)
             appendMaterialCards();
     });
 
-    m_add = new MyFloatButton(QString(), [this] { addMaterial(); });
-    setFloatingButton(m_add);
-
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_rubricHost->setVisible(text.isEmpty());
-        if (m_connected)
+        if (isConnected())
             m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, text});
     });
-    connectHolders();
+    connectWhenReady();
 }
 
 SettingsMaterialsScreen::~SettingsMaterialsScreen() = default;
 
-void SettingsMaterialsScreen::connectHolders()
+bool SettingsMaterialsScreen::connectHolders()
 {
-    if (m_connected || !m_holders.resolve(this))
-        return;
-    m_connected = true;
+    if (!m_holders.resolve(this))
+        return false;
     connect(m_holders.materials.get(), &StateHolder::changed, this, &SettingsMaterialsScreen::onMaterialsState);
     connect(m_holders.rubrics.get(), &StateHolder::changed, this, &SettingsMaterialsScreen::onRubricsState);
     connect(m_holders.materialEdit.get(), &StateHolder::changed, this, &SettingsMaterialsScreen::onEditState);
@@ -121,6 +111,7 @@ void SettingsMaterialsScreen::connectHolders()
     loadParent();
     m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, m_search->text()});
     m_holders.sync->add(SyncRequest {QString::fromLatin1(MaterialSync::materialsDownload), {}});
+    return true;
 }
 
 QCoro::Task<> SettingsMaterialsScreen::loadParent()
@@ -140,40 +131,32 @@ QCoro::Task<> SettingsMaterialsScreen::loadParent()
         co_return;
     m_parent = parent;
     if (!m_leading) {
-        m_leading = new QToolButton(m_bar);
+        m_leading = new QToolButton(bar());
         m_leading->setAutoRaise(true);
         m_leading->setText(QStringLiteral("‹"));
         m_leading->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 28px; padding: 0 10px; }")
                                      .arg(currentTheme(this).onPrimary.name()));
         connect(m_leading, &QToolButton::clicked, this, &SettingsMaterialsScreen::goUp);
-        m_bar->setLeading(m_leading);
+        bar()->setLeading(m_leading);
     }
 }
 
-void SettingsMaterialsScreen::showEvent(QShowEvent* event)
+void SettingsMaterialsScreen::offerTour()
 {
-    Page::showEvent(event);
-    connectHolders();
-    if (m_tourOffered)
-        return;
-    m_tourOffered = true;
     QPointer<SettingsMaterialsScreen> self(this);
     CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialMaterialsShown, [self] {
         QList<TourTarget> targets;
         if (self) {
             const auto loc = self->l10n();
             targets << TourTarget {QStringLiteral("SearchBar"), self->m_search, loc->tutorial_find_materials_quickly()}
-                    << TourTarget {QStringLiteral("AddButton"), self->m_add, loc->tutorial_add_new_materials()};
+                    << TourTarget {QStringLiteral("AddButton"), self->addButton(), loc->tutorial_add_new_materials()};
         }
         return targets;
     });
 }
 
-void SettingsMaterialsScreen::visibleAgain()
+void SettingsMaterialsScreen::reload()
 {
-    // A deeper rubric page or the form may have selected something else meanwhile.
-    if (!m_connected)
-        return;
     m_holders.rubrics->add(SettingRubricSelectRubricEvent {m_rubric});
     m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, m_search->text()});
 }
@@ -188,9 +171,9 @@ QString SettingsMaterialsScreen::titleText() const
 void SettingsMaterialsScreen::retranslate()
 {
     const auto loc = l10n();
-    m_bar->setTitle(titleText());
+    bar()->setTitle(titleText());
     m_search->setPlaceholderText(loc->search_materials());
-    m_add->setText(loc->add());
+    addButton()->setText(loc->add());
     QMenu* menu = m_menu->menu();
     menu->clear();
     menu->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), loc->delete_unused_materials(), this,
@@ -227,7 +210,7 @@ void SettingsMaterialsScreen::onMaterialsState()
     } else if (const auto* error = std::get_if<SettingMaterialErrorState>(&state)) {
         m_deleteUnusedSent = false;
         if (isVisible())
-            SnackBar::showError(this, error->message, 4000);
+            showError(error->message);
     }
 }
 
@@ -238,7 +221,7 @@ void SettingsMaterialsScreen::onEditState()
         m_holders.materials->add(SettingMaterialRefreshEvent {});
     } else if (const auto* error = std::get_if<SettingMaterialEditErrorState>(&state)) {
         if (isVisible())
-            SnackBar::showError(this, error->message, 4000);
+            showError(error->message);
     }
 }
 
@@ -394,7 +377,7 @@ void SettingsMaterialsScreen::addMaterial()
 
 void SettingsMaterialsScreen::syncMaterial(int index)
 {
-    if (!m_materials || index < 0 || index >= m_materials->size() || !m_connected)
+    if (!m_materials || index < 0 || index >= m_materials->size() || !isConnected())
         return;
     m_holders.sync->add(SyncRequest {QString::fromLatin1(MaterialSync::material),
         {{QStringLiteral("uuid"), (*m_materials)[index].uuid.value_or(QString())}}});
@@ -413,7 +396,7 @@ void SettingsMaterialsScreen::editMaterial(int index)
 
 void SettingsMaterialsScreen::deleteMaterial(int index)
 {
-    if (!m_materials || index < 0 || index >= m_materials->size() || !m_connected)
+    if (!m_materials || index < 0 || index >= m_materials->size() || !isConnected())
         return;
     const SettingMaterialEntity material = (*m_materials)[index];
     const auto loc = l10n();
@@ -427,7 +410,7 @@ void SettingsMaterialsScreen::deleteMaterial(int index)
 
 void SettingsMaterialsScreen::deleteUnused()
 {
-    if (!m_connected)
+    if (!isConnected())
         return;
     const auto loc = l10n();
     if (MessageBox::question(this, loc->confirm_delete_unused_materials(), loc->yes(), loc->cancel())

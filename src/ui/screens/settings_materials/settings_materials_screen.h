@@ -1,15 +1,13 @@
 #pragma once
 
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
-#include "ui/widgets/page.h"
+#include "ui/widgets/list_page.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <optional>
 
-class AppBar;
-class MyFloatButton;
 class NetworkPicture;
 class QLabel;
 class QLineEdit;
@@ -20,7 +18,7 @@ class QVBoxLayout;
 // The materials catalogue ("settings/materials", and one page per rubric level): the
 // rubric's sub-rubrics while the search is empty, the materials matching the search,
 // an add button, "delete unused" and a menu per material.
-class SettingsMaterialsScreen : public Page {
+class SettingsMaterialsScreen : public ListPage {
     Q_OBJECT
 public:
     explicit SettingsMaterialsScreen(std::optional<SettingRubricEntity> rubric = std::nullopt,
@@ -28,7 +26,6 @@ public:
     ~SettingsMaterialsScreen() override;
 
     void retranslate() override;
-    void visibleAgain() override;
 
     QLineEdit* searchField() const { return m_search; }
     QString titleText() const;
@@ -49,10 +46,12 @@ public:
     void deleteUnused();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool connectHolders() override;
+    // A deeper rubric page or the form may have selected something else meanwhile.
+    void reload() override;
+    void offerTour() override;
 
 private:
-    void connectHolders();
     void onMaterialsState();
     void onRubricsState();
     void onEditState();
@@ -65,8 +64,6 @@ private:
     std::optional<SettingRubricEntity> m_rubric;
     std::optional<SettingRubricEntity> m_parent;
     CatalogueScreenHolders m_holders;
-    bool m_connected = false;
-    bool m_tourOffered = false;
     bool m_deleteUnusedSent = false;
     std::optional<QList<SettingRubricEntity>> m_rubrics;
     std::optional<QList<SettingMaterialEntity>> m_materials;
@@ -82,7 +79,6 @@ private:
     MaterialCard makeMaterialCard(int index);
     QList<QStringList> m_materialTexts;
 
-    AppBar* m_bar = nullptr;
     QToolButton* m_leading = nullptr;
     QToolButton* m_menu = nullptr;
     QWidget* m_searchStrip = nullptr;
@@ -93,5 +89,4 @@ private:
     QVBoxLayout* m_rubricRows = nullptr;
     QWidget* m_materialHost = nullptr;
     QVBoxLayout* m_materialRows = nullptr;
-    MyFloatButton* m_add = nullptr;
 };

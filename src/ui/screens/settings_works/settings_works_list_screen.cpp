@@ -14,7 +14,6 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/scroll_column.h"
-#include "ui/widgets/snack_bar.h"
 #include "ui/widgets/speed_dial.h"
 
 #include <QHBoxLayout>
@@ -29,17 +28,12 @@
 
 SettingsWorksListScreen::SettingsWorksListScreen(
     SettingApplicabilityEntity applicability, QString searchText, WorksCatalogueHolders holders, QWidget* parent)
-    : Page(parent)
+    : ListPage(QString(), std::function<void()>(), parent)
     , m_applicability(std::move(applicability))
     , m_holders(std::move(holders))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(this);
     // A long section title is cut, not widening the page.
-    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(m_bar);
+    bar()->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(top);
@@ -54,15 +48,17 @@ SettingsWorksListScreen::SettingsWorksListScreen(
     switchRow->addWidget(m_installation, 1);
     switchRow->addWidget(m_demolition, 1);
     topLayout->addLayout(switchRow);
-    layout->addWidget(top);
+    setHeader(top);
 
+    // The rows show their own loader until the works arrive.
     auto* scroll = makeScrollArea(this);
     m_rowsHost = new QWidget(scroll);
     m_rows = new QVBoxLayout(m_rowsHost);
     m_rows->setContentsMargins(8, 4, 8, 90);
     m_rows->addStretch();
     scroll->setWidget(m_rowsHost);
-    layout->addWidget(scroll, 1);
+    setBody(scroll);
+    showLoaded(true);
 
     m_add = new SpeedDial(this, 0.9);
     m_add->addAction(QStringLiteral("folder"), [this] { openForm(nullptr, true); });
@@ -72,29 +68,29 @@ SettingsWorksListScreen::SettingsWorksListScreen(
     connect(m_installation, &QPushButton::clicked, this, &SettingsWorksListScreen::changeType);
     connect(m_demolition, &QPushButton::clicked, this, &SettingsWorksListScreen::changeType);
     connect(m_search, &QLineEdit::textChanged, this, [this] { load(); });
-    connectHolders();
+    connectWhenReady();
     showWorks();
 }
 
 SettingsWorksListScreen::~SettingsWorksListScreen() = default;
 
-void SettingsWorksListScreen::connectHolders()
+bool SettingsWorksListScreen::connectHolders()
 {
-    if (m_connected || !m_holders.resolve(this))
-        return;
-    m_connected = true;
+    if (!m_holders.resolve(this))
+        return false;
     connect(m_holders.works.get(), &StateHolder::changed, this, &SettingsWorksListScreen::onWorksState);
     connect(m_holders.sync.get(), &SyncEngine::stateChanged, this, &SettingsWorksListScreen::onSyncState);
+    m_holders.works->add(SettingWorkInitEvent {m_applicability, m_type, m_search->text()});
+    return true;
+}
+
+void SettingsWorksListScreen::reload()
+{
     load();
 }
 
-void SettingsWorksListScreen::showEvent(QShowEvent* event)
+void SettingsWorksListScreen::offerTour()
 {
-    Page::showEvent(event);
-    connectHolders();
-    if (m_tourOffered)
-        return;
-    m_tourOffered = true;
     // Only over a list with a first row to point at; otherwise again at the next opening.
     QPointer<SettingsWorksListScreen> self(this);
     CatalogueTour::offer(this, CatalogueTour::storageOf(this), PreferenceKeys::tutorialWorksShown, [self] {
@@ -116,7 +112,7 @@ QString SettingsWorksListScreen::titleText() const
 void SettingsWorksListScreen::retranslate()
 {
     const auto loc = l10n();
-    m_bar->setTitle(titleText());
+    bar()->setTitle(titleText());
     m_search->setPlaceholderText(loc->search_works());
     m_installation->setText(loc->installation());
     m_demolition->setText(loc->demolition());
@@ -128,7 +124,7 @@ void SettingsWorksListScreen::retranslate()
 
 void SettingsWorksListScreen::load()
 {
-    if (m_connected)
+    if (isConnected())
         m_holders.works->add(SettingWorkInitEvent {m_applicability, m_type, m_search->text()});
 }
 
@@ -154,7 +150,7 @@ void SettingsWorksListScreen::onWorksState()
             m_works = QList<SettingWorkEntity>();
             showWorks();
         }
-        SnackBar::showError(this, l10n()->calc_error(), 3000);
+        showError(l10n()->calc_error(), 3000);
     }
 }
 

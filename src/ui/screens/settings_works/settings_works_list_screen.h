@@ -1,13 +1,12 @@
 #pragma once
 
 #include "ui/screens/settings_works/works_catalogue_holders.h"
-#include "ui/widgets/page.h"
+#include "ui/widgets/list_page.h"
 
 #include <QList>
 
 #include <optional>
 
-class AppBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +16,7 @@ class SpeedDial;
 
 // The works of one section and work type, with a live search over their titles;
 // opened from the sections page with its search text.
-class SettingsWorksListScreen : public Page {
+class SettingsWorksListScreen : public ListPage {
     Q_OBJECT
 public:
     SettingsWorksListScreen(SettingApplicabilityEntity applicability, QString searchText,
@@ -44,10 +43,11 @@ public:
     void deleteWork(int index);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool connectHolders() override;
+    void reload() override;
+    void offerTour() override;
 
 private:
-    void connectHolders();
     void load();
     void onWorksState();
     void onSyncState();
@@ -56,11 +56,9 @@ private:
 
     SettingApplicabilityEntity m_applicability;
     WorksCatalogueHolders m_holders;
-    bool m_connected = false;
     int m_type = 0;
     std::optional<QList<SettingWorkEntity>> m_works;
 
-    AppBar* m_bar = nullptr;
     QLineEdit* m_search = nullptr;
     QPushButton* m_installation = nullptr;
     QPushButton* m_demolition = nullptr;
@@ -69,5 +67,4 @@ private:
     QList<QStringList> m_rowTexts;
     SpeedDial* m_add = nullptr;
     QWidget* m_firstMenu = nullptr;
-    bool m_tourOffered = false;
 };
