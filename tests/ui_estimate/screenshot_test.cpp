@@ -116,6 +116,12 @@ TEST(EstimateScreenshots, RenderPages)
         shoot(QStringLiteral("estimate_pick_report"));
         w.nav()->pop();
 
+        auto* failedPick = new EstimatePickPage(EstimatePickPage::Kind::Rework);
+        failedPick->setFailed(QStringLiteral("no such table: Rework"));
+        w.nav()->push(failedPick);
+        shoot(QStringLiteral("estimate_pick_failed"));
+        w.nav()->pop();
+
         RoomEntity room = w.room(kitchen);
         room.length = 5;
         room.width = 4;

@@ -118,6 +118,15 @@ TEST(ProjectsScreenshots, RenderPages)
         detail->showPhotoChoice();
         QApplication::processEvents();
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_photo_choice") + suffix));
+        // A room copy that fails: its reason in the snack bar over the unchanged list.
+        QApplication::processEvents();
+        TestDatabase::exec(*w.provider, QStringLiteral("ALTER TABLE Room RENAME TO RoomGone"));
+        RoomEntity copied;
+        copied.id = detail->rooms().first().id;
+        detail->chooseRoomAction(copied, QStringLiteral("copy"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->findChild<QLabel*>(QStringLiteral("snackBar")); }, 5000));
+        QApplication::processEvents();
+        EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_room_copy_failed") + suffix));
         resetProcessSettings();
     });
 }

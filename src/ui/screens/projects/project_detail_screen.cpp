@@ -389,7 +389,7 @@ void ProjectDetailScreen::onRooms()
             return;
         if (m_roomsRead) {
             // A copy or a delete failed: the list shown is still the stored one.
-            SnackBar::show(this, error->message, 4000);
+            SnackBar::showError(this, error->message);
             return;
         }
         // Without its rooms the page would look like an empty project and invite
