@@ -5,14 +5,16 @@
 #include "finance_window.h"
 
 #include "domain/entities/finance_documents.h"
-#include "ui/router/placeholder_page.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
 #include "ui/screens/projects/finance/income_edit_route.h"
 #include "ui/screens/projects/finance/project_finance_documents_screen.h"
 #include "ui/screens/projects/finance/project_finances_screen.h"
+#include "ui/screens/projects/finance/project_income_edit_screen.h"
 #include "ui/widgets/bottom_sheet.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -99,10 +101,11 @@ TEST(FinancesOverview, TheSheetAndTheTilesOpenTheirRoutes)
     ASSERT_TRUE(screen->addSheet());
     click(child(screen->addSheet(), QStringLiteral("addIncome")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.navigator()->currentPage() != screen; }, 2000));
-    auto* page = qobject_cast<PlaceholderPage*>(w.navigator()->currentPage());
+    auto* page = qobject_cast<ProjectIncomeEditScreen*>(w.navigator()->currentPage());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->routeName(), QString::fromLatin1(Routes::financesIncomeEdit));
-    EXPECT_FALSE(page->arguments().value(QStringLiteral("incomeId")).isValid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isLoaded(); }, 5000));
+    EXPECT_FALSE(page->income()->id); // a new income
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->addSheet(); }, 2000)); // closed first
     w.navigator()->pop();
 
@@ -188,24 +191,27 @@ TEST(FinanceDocuments, TabsRowsChipsAndTheExecutorBand)
         ReportEntity(ReportFields {.uuid = QStringLiteral("act-1")}))
                                ->id;
     click(acts[1]);
-    auto* page = qobject_cast<PlaceholderPage*>(w.navigator()->currentPage());
+    auto* page = qobject_cast<ProjectIncomeEditScreen*>(w.navigator()->currentPage());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->arguments().value(QStringLiteral("incomeId")).toLongLong(), newest);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isLoaded(); }, 5000));
+    EXPECT_EQ(page->income()->id, newest);
     w.navigator()->pop();
 
     // "Выставить" on invoice 7 (no sum) starts a new income for it.
     screen->tabBar()->setCurrentIndex(1);
     click(invoices[1]->findChild<QPushButton*>(QStringLiteral("issueButton")));
-    page = qobject_cast<PlaceholderPage*>(w.navigator()->currentPage());
+    page = qobject_cast<ProjectIncomeEditScreen*>(w.navigator()->currentPage());
     ASSERT_TRUE(page);
-    const QVariantMap args = page->arguments();
-    EXPECT_EQ(args.value(QStringLiteral("accountUUID")).toString(), QStringLiteral("inv-7"));
-    EXPECT_EQ(args.value(QStringLiteral("initialSum")).toDouble(), 0.0);
-    EXPECT_EQ(args.value(QStringLiteral("initialGroup")).toInt(), 1);
-    EXPECT_EQ(args.value(QStringLiteral("initialSourceType")).toInt(), 5);
-    EXPECT_EQ(args.value(QStringLiteral("initialStatus")).toInt(), 1);
-    EXPECT_EQ(args.value(QStringLiteral("initialComment")).toString(), QStringLiteral("Счёт №7"));
-    EXPECT_FALSE(args.contains(QStringLiteral("projectId")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isLoaded(); }, 5000));
+    const IncomeEntity& income = *page->income();
+    EXPECT_EQ(income.accountUUID, QStringLiteral("inv-7"));
+    EXPECT_EQ(page->sumField()->text(), QString()); // no sum
+    EXPECT_EQ(income.groupType, FinanceGroup::materials);
+    EXPECT_TRUE(page->groupFixed());
+    EXPECT_EQ(income.sourceType, IncomeSourceType::materialsSale);
+    EXPECT_EQ(income.status, IncomeStatus::invoiced);
+    EXPECT_EQ(page->commentField()->toPlainText(), QStringLiteral("Счёт №7"));
+    EXPECT_EQ(page->linkBadge()->text().contains(QStringLiteral("Доход привязан к счёту на материалы")), true);
     w.navigator()->pop();
     EXPECT_EQ(screen->tabBar()->currentIndex(), 1);
 }

@@ -6,13 +6,21 @@
 #include "test_shots.h"
 
 #include "domain/entities/night_theme_entity.h"
+#include "ui/router/router.h"
+#include "ui/screens/projects/finance/income_edit_route.h"
+#include "ui/screens/projects/finance/project_expense_edit_screen.h"
+#include "ui/screens/projects/finance/project_expense_list_screen.h"
 #include "ui/screens/projects/finance/project_finance_documents_screen.h"
 #include "ui/screens/projects/finance/project_finances_screen.h"
+#include "ui/screens/projects/finance/project_income_edit_screen.h"
+#include "ui/screens/projects/finance/project_income_list_screen.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/bottom_sheet.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
 
@@ -89,5 +97,92 @@ TEST(FinanceScreenshots, RenderPages)
         auto* emptyDocuments = w.open(new ProjectFinanceDocumentsScreen(empty));
         emptyDocuments->tabBar()->setCurrentIndex(2);
         shoot(QStringLiteral("documents_empty"));
+    });
+}
+
+TEST(FinanceScreenshots, RenderIncomeAndExpensePages)
+{
+    TARVIK_SHOTS_OR_SKIP();
+    TestShots::forEachLook([](const TestShots::Look& look) {
+        FinanceWindow w;
+        w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
+        w.scope->setLocale(look.languageCode());
+        auto settle = [] {
+            for (int pass = 0; pass < 6; ++pass)
+                QApplication::processEvents();
+        };
+        auto shoot = [&](const QString& name) {
+            settle();
+            EXPECT_TRUE(TestShots::save(w.window.get(), name + look.suffix()));
+        };
+        auto waitForm = [&](FinanceFormPage* form) {
+            ASSERT_TRUE(form);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->isLoaded(); }, 5000));
+        };
+        const qint64 rich = richProject(w);
+        // A comment and older dates, so that the rows show every line.
+        TestDatabase::exec(*w.provider,
+            QStringLiteral("UPDATE Income SET comment = 'Перевод от клиента за второй этап', "
+                           "date = '2024-02-20T10:00:00.000' WHERE status != 3"));
+        TestDatabase::exec(*w.provider,
+            QStringLiteral("UPDATE Expense SET contractor = 'ООО «СтройДвор»', comment = 'Плитка и клей' "
+                           "WHERE sum > 30000"));
+        auto* incomes = w.open(new ProjectIncomeListScreen(rich));
+        ASSERT_TRUE(w.waitLoaded());
+        shoot(QStringLiteral("income_list"));
+        incomes->tapFilter(IncomeFilter::overdue);
+        incomes->tapGroup(FinanceGroup::materials);
+        shoot(QStringLiteral("income_list_overdue"));
+        incomes->tapGroup(FinanceGroup::other);
+        shoot(QStringLiteral("income_list_empty"));
+
+        w.navigator()->pushNamed(QString::fromLatin1(Routes::financesIncomeEdit), IncomeEditRoute::newIncome(rich));
+        auto* income = w.waitForTop<ProjectIncomeEditScreen>();
+        waitForm(income);
+        income->sumField()->setText(QStringLiteral("1,2,3"));
+        income->save();
+        shoot(QStringLiteral("income_edit_new"));
+        income->openDatePicker();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return income->findChild<QDialog*>(QStringLiteral("datePickerDialog")) != nullptr; }, 5000));
+        if (auto* picker = income->findChild<QDialog*>(QStringLiteral("datePickerDialog"))) {
+            settle();
+            EXPECT_TRUE(
+                picker->grab().save(TestShots::folder() + QStringLiteral("/income_date_picker") + look.suffix()));
+            picker->reject();
+        }
+        w.navigator()->pop();
+        AccountFields invoice;
+        invoice.uuid = QStringLiteral("inv-9");
+        invoice.number = 9;
+        invoice.materialSum = 12345.5;
+        w.navigator()->pushNamed(
+            QString::fromLatin1(Routes::financesIncomeEdit), IncomeEditRoute::forInvoice(rich, AccountEntity(invoice)));
+        income = w.waitForTop<ProjectIncomeEditScreen>();
+        waitForm(income);
+        shoot(QStringLiteral("income_edit_invoice"));
+        w.navigator()->pop();
+        w.navigator()->pop();
+
+        auto* expenses = w.open(new ProjectExpenseListScreen(rich));
+        ASSERT_TRUE(w.waitLoaded());
+        shoot(QStringLiteral("expense_list"));
+        expenses->tapFilter(ExpenseFilter::unpaid);
+        shoot(QStringLiteral("expense_list_unpaid"));
+        w.navigator()->pushNamed(
+            QString::fromLatin1(Routes::financesExpenseEdit), QVariantMap {{QStringLiteral("projectId"), rich}});
+        auto* expense = w.waitForTop<ProjectExpenseEditScreen>();
+        waitForm(expense);
+        expense->applyTemplate(3);
+        expense->supplierField()->setText(QStringLiteral("Вывоз мусора, Иван"));
+        expense->save();
+        shoot(QStringLiteral("expense_edit_new"));
+        w.navigator()->pop();
+        const qint64 storedId = std::get<FinanceLoadedState>(w.bloc()->state()).expenses.first().id.value_or(0);
+        w.navigator()->pushNamed(QString::fromLatin1(Routes::financesExpenseEdit),
+            QVariantMap {{QStringLiteral("projectId"), rich}, {QStringLiteral("expenseId"), storedId}});
+        expense = w.waitForTop<ProjectExpenseEditScreen>();
+        waitForm(expense);
+        shoot(QStringLiteral("expense_edit_stored"));
     });
 }

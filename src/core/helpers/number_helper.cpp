@@ -140,6 +140,22 @@ NumberFormat NumberHelper::formatterDecimal()
     return current(&Formats::decimal);
 }
 
+QString NumberHelper::amountFieldText(double value)
+{
+    // Written with the C locale's digits and point, then the point becomes the
+    // language's decimal sign.
+    QString text = QString::number(value, 'f', 2);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text.replace(QLatin1Char('.'), formatterDecimal().locale().decimalPoint());
+}
+
 NumberFormat NumberHelper::formatter()
 {
     return current(&Formats::plain);

@@ -83,4 +83,8 @@ public:
     static int stringToInt(const QString& text);
     // The text for an entry field: empty for 0, otherwise the decimal digits.
     static QString intToStringEmpty(int value);
+    // An amount as an entry field is filled with it, so that stringToDouble reads it
+    // back in every language: the number locale's decimal sign, no grouping, at most
+    // two decimals ("1234,5" in Russian, "1234.5" in English).
+    static QString amountFieldText(double value);
 };

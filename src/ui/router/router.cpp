@@ -13,8 +13,12 @@
 #include "ui/screens/estimate/estimate_viewer.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/onboarding/wizard_screen.h"
+#include "ui/screens/projects/finance/project_expense_edit_screen.h"
+#include "ui/screens/projects/finance/project_expense_list_screen.h"
 #include "ui/screens/projects/finance/project_finance_documents_screen.h"
 #include "ui/screens/projects/finance/project_finances_screen.h"
+#include "ui/screens/projects/finance/project_income_edit_screen.h"
+#include "ui/screens/projects/finance/project_income_list_screen.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
@@ -80,6 +84,32 @@ ProjectReportsScreen::Arguments reportListArguments(const RouteArguments& a)
     r.type = a.optionalInt(QStringLiteral("type")).value_or(0);
     r.isExec = a.optionalInt(QStringLiteral("isExec")).value_or(0);
     return r;
+}
+
+Page* incomeEditScreen(const RouteArguments& a)
+{
+    ProjectIncomeEditScreen::Arguments r;
+    r.incomeId = a.optionalInt(QStringLiteral("incomeId"));
+    if (a.has(QStringLiteral("reportUUID")))
+        r.reportUUID = a.text(QStringLiteral("reportUUID"));
+    if (a.has(QStringLiteral("accountUUID")))
+        r.accountUUID = a.text(QStringLiteral("accountUUID"));
+    r.initialSum = a.optionalReal(QStringLiteral("initialSum"));
+    r.initialGroup = FinanceTypes::financeGroupAt(a.optionalInt(QStringLiteral("initialGroup")));
+    r.initialSourceType = FinanceTypes::incomeSourceTypeAt(a.optionalInt(QStringLiteral("initialSourceType")));
+    r.initialStatus = FinanceTypes::incomeStatusAt(a.optionalInt(QStringLiteral("initialStatus")));
+    if (a.has(QStringLiteral("initialComment")))
+        r.initialComment = a.text(QStringLiteral("initialComment"));
+    return new ProjectIncomeEditScreen(std::move(r));
+}
+
+Page* expenseEditScreen(const RouteArguments& a)
+{
+    ProjectExpenseEditScreen::Arguments r;
+    r.expenseId = a.optionalInt(QStringLiteral("expenseId"));
+    r.initialCategory = a.object<ExpenseCategory>(QStringLiteral("initialCategory"));
+    r.initialGroup = a.object<FinanceGroup>(QStringLiteral("initialGroup"));
+    return new ProjectExpenseEditScreen(r);
 }
 
 QList<RouteArgument> viewerTax()
@@ -285,7 +315,10 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments& a) {
                      return new ProjectFinancesScreen(a.toInt(QStringLiteral("projectId")));
                  })
-          << map(Routes::financesIncome, "ProjectIncomeListScreen", {intRequired(projectId)})
+          << map(Routes::financesIncome, "ProjectIncomeListScreen", {intRequired(projectId)},
+                 [](const RouteArguments& a) {
+                     return new ProjectIncomeListScreen(a.toInt(QStringLiteral("projectId")));
+                 })
           << map(Routes::financesIncomeEdit, "ProjectIncomeEditScreen",
                  {notPassedOn(intRequired(projectId)), intOrNone(QStringLiteral("incomeId")),
                      textOrNone(QStringLiteral("reportUUID")), textOrNone(QStringLiteral("accountUUID")),
@@ -293,12 +326,17 @@ QList<RouteDefinition> buildTable()
                      positionOrNone(QStringLiteral("initialGroup"), kFinanceGroupCount),
                      positionOrNone(QStringLiteral("initialSourceType"), kIncomeSourceTypeCount),
                      positionOrNone(QStringLiteral("initialStatus"), kIncomeStatusCount),
-                     textOrNone(QStringLiteral("initialComment"))})
-          << map(Routes::financesExpense, "ProjectExpenseListScreen", {intRequired(projectId)})
+                     textOrNone(QStringLiteral("initialComment"))},
+                 incomeEditScreen)
+          << map(Routes::financesExpense, "ProjectExpenseListScreen", {intRequired(projectId)},
+                 [](const RouteArguments& a) {
+                     return new ProjectExpenseListScreen(a.toInt(QStringLiteral("projectId")));
+                 })
           << map(Routes::financesExpenseEdit, "ProjectExpenseEditScreen",
                  {notPassedOn(intRequired(projectId)), intOrNone(QStringLiteral("expenseId")),
                      objectOrNone(QStringLiteral("initialCategory"), QStringLiteral("ExpenseCategory")),
-                     objectOrNone(QStringLiteral("initialGroup"), QStringLiteral("FinanceGroup"))})
+                     objectOrNone(QStringLiteral("initialGroup"), QStringLiteral("FinanceGroup"))},
+                 expenseEditScreen)
           << map(Routes::financesDocuments, "ProjectFinanceDocumentsScreen", {intRequired(projectId)},
                  [](const RouteArguments& a) {
                      return new ProjectFinanceDocumentsScreen(a.toInt(QStringLiteral("projectId")));

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 
 namespace {
 
@@ -46,8 +47,14 @@ Theme currentTheme(const QWidget* widget)
 
 void announceLanguageChange()
 {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
+    // A page that rebuilds its rows on the change deletes their pop-up menus, which
+    // are windows of their own: each is told only while it still lives.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows << window;
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window)
+            continue;
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(window, &change);
     }

@@ -1,6 +1,7 @@
 #include "ui/widgets/scroll_column.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 QScrollArea* makeScrollArea(QWidget* parent)
@@ -20,4 +21,19 @@ ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spac
     column->setSpacing(spacing);
     area->setWidget(content);
     return {area, content, column};
+}
+
+ScrollRow makeScrollRow(QWidget* parent, const QMargins& margins, int spacing)
+{
+    QScrollArea* area = makeScrollArea(parent);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* content = new QWidget(area);
+    content->setObjectName(QStringLiteral("scrollRowContent"));
+    content->setStyleSheet(QStringLiteral("#scrollRowContent { background: transparent; }"));
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(margins);
+    row->setSpacing(spacing);
+    area->setWidget(content);
+    return {area, content, row};
 }

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QScrollArea>
 
+class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -21,3 +22,14 @@ struct ScrollColumn {
 
 // A spacing below 0 keeps the style's.
 ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spacing = -1);
+
+// A frameless row that scrolls sideways when it does not fit (chips, tiles): pages
+// lay their items into `row`; the row and its area take the background they stand
+// on.
+struct ScrollRow {
+    QScrollArea* area;
+    QWidget* content;
+    QHBoxLayout* row;
+};
+
+ScrollRow makeScrollRow(QWidget* parent, const QMargins& margins, int spacing);

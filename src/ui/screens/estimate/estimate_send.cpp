@@ -4,7 +4,6 @@
 #include "bloc/project/project_bloc.h"
 #include "core/helpers/typed_number.h"
 #include "core/services/clock.h"
-#include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -14,16 +13,14 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/format_card.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,7 +28,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -250,43 +246,16 @@ double EstimateSend::readTaxPercent(const QString& text)
 
 QCoro::Task<> EstimateSend::openDatePicker()
 {
-    QPointer<EstimateSend> self(this);
-    // The app's theme in night mode (by hand or automatic), a light one otherwise.
-    bool night = false;
     // The calendar opens on the last picked date, else on the program's today.
     QDate today = QDate::currentDate();
-    if (AppScope* scope = AppScope::of(this)) {
+    if (AppScope* scope = AppScope::of(this))
         today = scope->container().clock().today();
-        std::shared_ptr<PreferenceStorage> storage = scope->container().get<PreferenceStorage>();
-        const NightThemeEntity stored = co_await storage->getNightTheme();
-        night = stored.isNight.value_or(false) || stored.isAutoNight.value_or(false);
-    }
-    if (!self)
-        co_return;
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("datePickerDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const Theme theme = night ? currentTheme(this) : Theme::makeLight();
-    dialog->setPalette(theme.palette());
-    dialog->setStyleSheet(theme.styleSheet());
-    auto* column = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("datePicker"));
-    calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setDateRange(QDate(2000, 1, 1), QDate(2040, 1, 1));
-    calendar->setSelectedDate(m_lastPicked.value_or(today));
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    const auto loc = l10n();
-    buttons->button(QDialogButtonBox::Ok)->setText(loc->ok());
-    buttons->button(QDialogButtonBox::Cancel)->setText(loc->cancel());
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    connect(dialog, &QDialog::accepted, this, [this, calendar] { pickDate(calendar->selectedDate()); });
-    dialog->open();
+    QPointer<EstimateSend> self(this);
+    return DatePicker::open(
+        this, m_lastPicked.value_or(today), QDate(2000, 1, 1), QDate(2040, 1, 1), [self](QDate date) {
+            if (self)
+                self->pickDate(date);
+        });
 }
 
 void EstimateSend::pickDate(const QDate& date)

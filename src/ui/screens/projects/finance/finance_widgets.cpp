@@ -2,10 +2,15 @@
 
 #include "core/helpers/number_helper.h"
 #include "ui/themes/theme.h"
+#include "ui/widgets/scroll_column.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,6 +108,64 @@ QWidget* emptyState(
     column->addWidget(text);
     column->addStretch();
     return box;
+}
+
+QPushButton* choiceChip(const QString& text, const Theme& theme, QWidget* parent)
+{
+    auto* chip = new QPushButton(text, parent);
+    chip->setObjectName(QStringLiteral("choiceChip"));
+    chip->setCheckable(true);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setFocusPolicy(Qt::TabFocus);
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton#choiceChip { background: transparent; color: %1; border: 1px solid %2; "
+                       "border-radius: 15px; padding: 5px 12px; font-size: 13px; } "
+                       "QPushButton#choiceChip:checked { background: %3; color: %4; border-color: %4; "
+                       "font-weight: bold; }")
+            .arg(Theme::css(theme.bodyText), Theme::css(theme.divider), Theme::css(faded(theme.primary, 40)),
+                Theme::css(theme.primary)));
+    return chip;
+}
+
+QWidget* chipRow(const QList<QPushButton*>& chips, QWidget* parent, const QString& name)
+{
+    const ScrollRow strip = makeScrollRow(parent, QMargins(12, 6, 12, 6), 8);
+    for (QPushButton* chip : chips) {
+        chip->setParent(strip.content);
+        strip.row->addWidget(chip);
+    }
+    strip.row->addStretch();
+    strip.area->setObjectName(name);
+    strip.area->setFixedHeight(strip.content->sizeHint().height() + 4);
+    return strip.area;
+}
+
+QLabel* clippedLabel(const QString& text, int lines, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(lines > 1);
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QToolButton* rowMenuButton(const Theme& theme, QWidget* parent, QMenu** menu)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("rowMenu"));
+    button->setText(QStringLiteral("⋮"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; padding: 0 6px; } "
+                                         "QToolButton::menu-indicator { image: none; width: 0; }")
+                              .arg(Theme::css(theme.bodyText)));
+    auto* popup = new QMenu(button);
+    popup->setObjectName(QStringLiteral("rowMenuPopup"));
+    button->setMenu(popup);
+    if (menu)
+        *menu = popup;
+    return button;
 }
 
 } // namespace FinanceUi

@@ -5,6 +5,9 @@
 #include <QString>
 
 class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
 struct Theme;
 
 // The small pieces the finance screens share: money texts, tinted icons and chips,
@@ -28,6 +31,17 @@ QFrame* card(const Theme& theme, QWidget* parent, const QString& name = QStringL
 // A centred message: a large grey glyph, the title in bold and the hint below it.
 QWidget* emptyState(
     const QString& glyph, const QString& title, const QString& hint, const Theme& theme, QWidget* parent);
+
+// A choice chip: a rounded button with its text, checked when it is the chosen
+// value (the theme's accent then marks it).
+QPushButton* choiceChip(const QString& text, const Theme& theme, QWidget* parent);
+// A row of chips that scrolls sideways when it does not fit.
+QWidget* chipRow(const QList<QPushButton*>& chips, QWidget* parent, const QString& name);
+
+// A label cut to at most `lines` lines of the width it gets.
+QLabel* clippedLabel(const QString& text, int lines, QWidget* parent);
+// The "⋮" button of a row (the child "rowMenu") and its menu, which the caller fills.
+QToolButton* rowMenuButton(const Theme& theme, QWidget* parent, QMenu** menu);
 
 } // namespace FinanceUi
 

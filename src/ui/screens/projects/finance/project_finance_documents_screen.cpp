@@ -4,6 +4,7 @@
 #include "domain/entities/finance_documents.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
+#include "ui/screens/projects/finance/finance_form.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
 #include "ui/screens/projects/finance/income_edit_route.h"
 #include "ui/themes/theme.h"
@@ -41,11 +42,6 @@ DocStatus reportStatus(const std::optional<IncomeEntity>& linked, const Hues& hu
         return {QStringLiteral("Оплачен"), hues.green};
     }
     return {QStringLiteral("Не выставлен"), hues.blueGrey};
-}
-
-QString dateText(const std::optional<DateTimeValue>& date)
-{
-    return date ? date->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 QLabel* greyLabel(const QString& text, const Theme& theme, QWidget* parent)
@@ -255,7 +251,7 @@ QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QStri
         column->addWidget(paid);
     }
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(greyLabel(dateText(date), theme, row), 1);
+    bottom->addWidget(greyLabel(FinanceForm::dateText(date), theme, row), 1);
     const DocStatus status = reportStatus(linked, theme.hues);
     QLabel* chip = FinanceUi::chip(status.text, status.colour, row);
     chip->setObjectName(QStringLiteral("statusChip"));
@@ -307,7 +303,7 @@ QWidget* ProjectFinanceDocumentsScreen::executorActRow(QWidget* parent, const Re
     column->addLayout(top);
     QStringList details;
     if (act.dateCreate)
-        details << dateText(act.dateCreate);
+        details << FinanceForm::dateText(act.dateCreate);
     if (act.workCount)
         details << QStringLiteral("%1 поз.").arg(*act.workCount);
     column->addWidget(greyLabel(details.join(QStringLiteral("   ")), theme, row));

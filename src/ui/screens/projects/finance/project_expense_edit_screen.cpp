@@ -1,0 +1,255 @@
+#include "ui/screens/projects/finance/project_expense_edit_screen.h"
+
+#include "bloc/finance/finance_bloc.h"
+#include "data/repository/expense_repository.h"
+#include "injection/app_container.h"
+#include "ui/app_scope.h"
+#include "ui/screens/projects/finance/finance_form.h"
+#include "ui/screens/projects/finance/finance_labels.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
+#include "ui/widgets/scroll_column.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename E>
+QStringList labelsOf(const QList<E>& values)
+{
+    QStringList labels;
+    for (E value : values)
+        labels << FinanceLabels::label(value);
+    return labels;
+}
+
+} // namespace
+
+const QList<ProjectExpenseEditScreen::Template>& ProjectExpenseEditScreen::templates()
+{
+    static const QList<Template> all {
+        {QStringLiteral("Материал"), QStringLiteral("📦"), ExpenseCategory::materials, true},
+        {QStringLiteral("Мастер"), QStringLiteral("⚒"), ExpenseCategory::masters, true},
+        {QStringLiteral("Доставка"), QStringLiteral("⛟"), ExpenseCategory::delivery, true},
+        {QStringLiteral("Без документов"), QStringLiteral("≣"), ExpenseCategory::other, false},
+    };
+    return all;
+}
+
+ProjectExpenseEditScreen::ProjectExpenseEditScreen(Arguments arguments, QWidget* parent)
+    : FinanceFormPage(parent)
+    , m_arguments(std::move(arguments))
+{
+    // The templates, shown for a new expense only.
+    m_templates = new QWidget(content());
+    m_templates->setObjectName(QStringLiteral("templates"));
+    auto* templatesColumn = new QVBoxLayout(m_templates);
+    templatesColumn->setContentsMargins(0, 0, 0, 6);
+    QLabel* heading = FormKit::textLabel(m_templates, 14);
+    heading->setText(QStringLiteral("Быстрый выбор"));
+    heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    templatesColumn->addWidget(heading);
+    const ScrollRow strip = makeScrollRow(m_templates, QMargins(0, 0, 0, 0), 8);
+    for (int i = 0; i < templates().size(); ++i) {
+        const Template& entry = templates()[i];
+        auto* tile = new QToolButton(strip.content);
+        tile->setObjectName(QStringLiteral("templateTile"));
+        tile->setFixedSize(80, 60);
+        QFont font = tile->font();
+        font.setPixelSize(12);
+        tile->setFont(font);
+        // The label on one line, cut to the tile.
+        tile->setText(entry.glyph + QLatin1Char('\n')
+            + QFontMetrics(font).elidedText(entry.label, Qt::ElideRight, tile->width() - 10));
+        tile->setToolTip(entry.label);
+        tile->setCursor(Qt::PointingHandCursor);
+        connect(tile, &QToolButton::clicked, this, [this, i] { applyTemplate(i); });
+        strip.row->addWidget(tile);
+        m_tiles << tile;
+    }
+    strip.row->addStretch();
+    strip.area->setFixedHeight(64);
+    templatesColumn->addWidget(strip.area);
+    m_templates->hide();
+    form()->addWidget(m_templates);
+
+    addDateField();
+    m_category = addChoice(QStringLiteral("Категория"), labelsOf(FinanceLabels::categories()), QStringLiteral("categoryBox"));
+    connect(m_category, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < FinanceLabels::categories().size())
+            chooseCategory(FinanceLabels::categories()[index]);
+    });
+    addGroupSelector();
+    m_supplier = addTextField(QStringLiteral("Поставщик / исполнитель"), QStringLiteral("supplierField"));
+    m_sum = addAmountField(QStringLiteral("Сумма"), QString(), &m_sumError);
+    m_sum->setObjectName(QStringLiteral("sumField"));
+    m_method = addChoice(
+        QStringLiteral("Способ оплаты"), labelsOf(FinanceLabels::paymentMethods()), QStringLiteral("methodBox"));
+    connect(m_method, &QComboBox::activated, this, [this](int index) {
+        if (m_expense)
+            m_expense->paymentMethod = FinanceLabels::paymentMethods().value(index, m_expense->paymentMethod);
+    });
+    m_paid = new QCheckBox(content());
+    m_paid->setObjectName(QStringLiteral("paidSwitch"));
+    m_paid->setMinimumHeight(36);
+    connect(m_paid, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_expense)
+            m_expense->paid = on;
+        showPaid();
+    });
+    form()->addWidget(m_paid);
+    m_comment = addComment();
+}
+
+ProjectExpenseEditScreen::~ProjectExpenseEditScreen() = default;
+
+void ProjectExpenseEditScreen::retranslate()
+{
+    bar()->setTitle(m_arguments.expenseId ? QStringLiteral("Расход") : QStringLiteral("Новый расход"));
+}
+
+void ProjectExpenseEditScreen::load()
+{
+    if (m_arguments.expenseId) {
+        loadStored(*m_arguments.expenseId);
+        return;
+    }
+    ExpenseEntity expense = ExpenseEntity::empty(heldProjectUUID());
+    if (m_arguments.initialCategory) {
+        expense.category = *m_arguments.initialCategory;
+        expense.groupType = FinanceTypes::defaultGroup(expense.category);
+    }
+    // A given group wins over the category's, and stays.
+    if (m_arguments.initialGroup) {
+        expense.groupType = *m_arguments.initialGroup;
+        m_groupLocked = true;
+    }
+    fill(std::move(expense), true);
+}
+
+QCoro::Task<> ProjectExpenseEditScreen::loadStored(qint64 id)
+{
+    QPointer<ProjectExpenseEditScreen> self(this);
+    std::shared_ptr<ExpenseRepository> repository = AppScope::of(this)->container().get<ExpenseRepository>();
+    std::optional<ExpenseEntity> stored;
+    std::optional<QString> failure;
+    try {
+        stored = co_await repository->getById(id);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        leaveAfterFailedRead(QStringLiteral("Не удалось открыть расход: ") + *failure);
+        co_return;
+    }
+    // A stored expense keeps its group; one deleted meanwhile opens blank.
+    m_groupLocked = true;
+    fill(stored ? *stored : ExpenseEntity::empty(QString()), false);
+}
+
+void ProjectExpenseEditScreen::fill(ExpenseEntity expense, bool withTemplates)
+{
+    m_sum->setText(FinanceForm::fieldText(expense.sum));
+    m_supplier->setText(expense.contractor.value_or(QString()));
+    m_comment->setPlainText(expense.comment.value_or(QString()));
+    m_method->setCurrentIndex(FinanceLabels::paymentMethods().indexOf(expense.paymentMethod));
+    const bool paid = expense.paid;
+    m_expense = std::move(expense);
+    m_paid->setChecked(paid);
+    showPaid();
+    showCategory();
+    showDate();
+    m_templates->setVisible(withTemplates);
+    showForm();
+}
+
+void ProjectExpenseEditScreen::chooseCategory(ExpenseCategory category)
+{
+    if (!m_expense)
+        return;
+    m_expense->category = category;
+    if (!m_groupLocked)
+        m_expense->groupType = FinanceTypes::defaultGroup(category);
+    showCategory();
+}
+
+void ProjectExpenseEditScreen::applyTemplate(int index)
+{
+    if (!m_expense || index < 0 || index >= templates().size())
+        return;
+    const Template& entry = templates()[index];
+    m_paid->setChecked(entry.paid);
+    chooseCategory(entry.category);
+}
+
+void ProjectExpenseEditScreen::chooseGroup(FinanceGroup group)
+{
+    if (!m_expense)
+        return;
+    m_expense->groupType = group;
+    m_groupLocked = true;
+    showGroup(group);
+}
+
+void ProjectExpenseEditScreen::showCategory()
+{
+    m_category->setCurrentIndex(FinanceLabels::categories().indexOf(m_expense->category));
+    showGroup(m_expense->groupType);
+    // The tile of the chosen category is marked, whatever the paid flag.
+    const Theme theme = currentTheme(this);
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        const bool chosen = templates()[i].category == m_expense->category;
+        m_tiles[i]->setProperty("chosen", chosen);
+        m_tiles[i]->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; color: %2; border: %3px solid %4; border-radius: 10px; "
+                           "font-size: 13px; }")
+                .arg(Theme::css(theme.card), Theme::css(theme.bodyText))
+                .arg(chosen ? 2 : 1)
+                .arg(Theme::css(chosen ? theme.primary : theme.divider)));
+    }
+}
+
+void ProjectExpenseEditScreen::showPaid()
+{
+    m_paid->setText(m_paid->isChecked() ? QStringLiteral("Оплачено") : QStringLiteral("К оплате"));
+}
+
+std::optional<DateTimeValue> ProjectExpenseEditScreen::date() const
+{
+    return m_expense ? m_expense->date : std::nullopt;
+}
+
+void ProjectExpenseEditScreen::setDate(const DateTimeValue& date)
+{
+    if (m_expense)
+        m_expense->date = date;
+}
+
+bool ProjectExpenseEditScreen::check()
+{
+    return showError(m_sumError, FinanceForm::sumError(m_sum->text()));
+}
+
+void ProjectExpenseEditScreen::send(FinanceChangeReply reply)
+{
+    ExpenseEntity& expense = *m_expense;
+    expense.sum = FinanceForm::amount(m_sum->text());
+    expense.contractor = m_supplier->text().trimmed();
+    expense.comment = m_comment->toPlainText().trimmed();
+    std::shared_ptr<FinanceBloc> holder = financeBloc();
+    if (expense.id)
+        holder->add(FinanceUpdateExpenseEvent {expense, std::move(reply)});
+    else
+        holder->add(FinanceAddExpenseEvent {expense, std::move(reply)});
+}
