@@ -86,7 +86,8 @@ struct FakeOperations : SyncOperations {
 
     QCoro::Task<> syncProjects(bool replace, SyncEmit announce) override
     {
-        return work(QStringLiteral("syncProjects"), replace ? QStringLiteral("true") : QStringLiteral("false"), announce);
+        return work(
+            QStringLiteral("syncProjects"), replace ? QStringLiteral("true") : QStringLiteral("false"), announce);
     }
     QCoro::Task<> syncProject(int id, SyncEmit announce) override
     {
@@ -98,8 +99,8 @@ struct FakeOperations : SyncOperations {
     }
     QCoro::Task<> syncSettingWorksUpload(bool replace, SyncEmit announce) override
     {
-        return work(
-            QStringLiteral("syncSettingWorksUpload"), replace ? QStringLiteral("true") : QStringLiteral("false"), announce);
+        return work(QStringLiteral("syncSettingWorksUpload"),
+            replace ? QStringLiteral("true") : QStringLiteral("false"), announce);
     }
     QCoro::Task<> syncSettingWorksDownload(SyncEmit announce) override
     {
