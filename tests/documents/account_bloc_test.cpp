@@ -175,7 +175,8 @@ TEST_F(AccountBlocTest, DeleteUnlinksEveryMaterialAndKeepsTheOtherNumbers)
     EXPECT_EQ(linkedTo(QStringLiteral("account-1")), 0);
     EXPECT_EQ(linkedTo(QStringLiteral("account-3")), 1);
     const SqlRows released = TestDatabase::query(*provider,
-        QStringLiteral("SELECT account, accountUUID FROM Material WHERE title != ? ORDER BY id"), {QStringLiteral("Клей")});
+        QStringLiteral("SELECT account, accountUUID FROM Material WHERE title != ? ORDER BY id"),
+        {QStringLiteral("Клей")});
     ASSERT_EQ(released.size(), 4); // the materials stay
     for (const auto& row : released) {
         EXPECT_EQ(row.value(QStringLiteral("account")).toLongLong(), 0);
@@ -229,7 +230,8 @@ TEST_F(AccountBlocTest, FileNamesKeepTheBlanksOfMissingParts)
         QString street, house, housing, flat;
         QString name;
     } cases[] = {
-        {QStringLiteral("Ленина"), QStringLiteral("5"), {}, QStringLiteral("12"), QStringLiteral("Invoice-3 Ленина 5,  12")},
+        {QStringLiteral("Ленина"), QStringLiteral("5"), {}, QStringLiteral("12"),
+            QStringLiteral("Invoice-3 Ленина 5,  12")},
         {QStringLiteral("Ленина"), {}, {}, QStringLiteral("12"), QStringLiteral("Invoice-3 Ленина   12")},
         {QStringLiteral("Ленина"), QStringLiteral("5"), QStringLiteral("А"), QStringLiteral("12"),
             QStringLiteral("Invoice-3 Ленина 5, А, 12")},

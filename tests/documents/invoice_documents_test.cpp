@@ -91,7 +91,8 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesTotalWordsSignaturesAndNoteAfterTheLin
         EXPECT_EQ(sheet.value.value(QStringLiteral("A%1").arg(t + 2)), QStringLiteral("The total amount is"));
         EXPECT_TRUE(sheet.merges.contains(QStringLiteral("P%1:BU%1").arg(t + 2)));
         EXPECT_TRUE(sheet.value.value(QStringLiteral("P%1").arg(t + 2))
-                .startsWith(NumberHelper::formatter().format(total) + (n == 0 ? QStringLiteral(" (Zero)") : QStringLiteral(" ("))))
+                        .startsWith(NumberHelper::formatter().format(total)
+                            + (n == 0 ? QStringLiteral(" (Zero)") : QStringLiteral(" ("))))
             << sheet.value.value(QStringLiteral("P%1").arg(t + 2)).toStdString();
         EXPECT_EQ(sheet.value.value(QStringLiteral("B%1").arg(t + 4)), QStringLiteral("Customer"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("U%1").arg(t + 4)), QStringLiteral("/"));
@@ -182,8 +183,8 @@ TEST_F(RussianDocuments, InvoicePdfDiscountsEveryLine)
     account::PdfGenerator writer(withDiscount(10), groups, documentInputs(QStringLiteral("ru")));
     const QString text = pdfText(writer.generate());
     for (const QString& expected : {QStringLiteral("Счёт на оплату"), QStringLiteral("№ Наименование Ед. изм."),
-             QStringLiteral("1 57 | Шпаклёвка меш. 3,00 90,00 270,00"), QStringLiteral("2 0 | Грунт кг 1,00 45,00 45,00"),
-             QStringLiteral("Итого общее, со скидкой 10%: 315,00"),
+             QStringLiteral("1 57 | Шпаклёвка меш. 3,00 90,00 270,00"),
+             QStringLiteral("2 0 | Грунт кг 1,00 45,00 45,00"), QStringLiteral("Итого общее, со скидкой 10%: 315,00"),
              QStringLiteral("Итоговая сумма составляет 315,00 (Триста пятнадцать)"),
              QStringLiteral("Заказчик____________/____________________/"),
              QStringLiteral("Подрядчик____________/____________________/")})

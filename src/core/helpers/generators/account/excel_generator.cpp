@@ -52,8 +52,8 @@ QByteArray ExcelGenerator::generate()
     ExcelGrid::totalLine(sheet, t, label, Rounding::ceilWhole(discountedTotal()));
 
     sheet.setTextAndMerge(at("A", t + 2), at("O", t + 2), m_l10n->final_sum_prefix(), QStringLiteral("csLeftBold11"));
-    sheet.setTextAndMerge(
-        at("P", t + 2), at("BU", t + 2), CurrencyWordsHelper::formatAmountInWords(*m_l10n, discountedTotal()), underline);
+    sheet.setTextAndMerge(at("P", t + 2), at("BU", t + 2),
+        CurrencyWordsHelper::formatAmountInWords(*m_l10n, discountedTotal()), underline);
 
     const int s = t + 4;
     sheet.setTextAndMerge(at("B", s), at("I", s), m_l10n->customer_label(), boldCentre);
