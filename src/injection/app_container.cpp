@@ -17,6 +17,8 @@
 #include "l10n/interface_language.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -62,6 +64,12 @@ AppContainer::AppContainer(PlatformServices services)
     m_haptics = std::make_unique<HapticService>();
     m_language = std::make_unique<InterfaceLanguage>();
     m_network = std::make_unique<QNetworkAccessManager>();
+    // The pictures it loads are kept on disk, in the program's cache folder.
+    auto* pictureCache = new QNetworkDiskCache(m_network.get());
+    pictureCache->setCacheDirectory(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pictures"));
+    pictureCache->setMaximumCacheSize(100 * 1024 * 1024);
+    m_network->setCache(pictureCache);
 
     // The process-wide objects, for the factories of every subsystem.
     m_locator.registerInstance<DatabaseProvider>(m_services.database);
