@@ -10,8 +10,8 @@ namespace {
 constexpr qint64 kToday = 1710028800000000; // 2024-03-10T00:00:00Z
 constexpr qint64 kMinute = 60000000;
 
-IncomeEntity income(const QString& uuid, IncomeStatus status, std::optional<qint64> micros,
-    FinanceGroup group = FinanceGroup::works)
+IncomeEntity income(
+    const QString& uuid, IncomeStatus status, std::optional<qint64> micros, FinanceGroup group = FinanceGroup::works)
 {
     IncomeEntity entry = IncomeEntity::empty(QStringLiteral("p"));
     entry.uuid = uuid;

@@ -283,8 +283,7 @@ TEST(IncomeEdit, TheDatePickerOpensOnTheNearestDayItOffers)
     form->openDatePicker();
     QCalendarWidget* calendar = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (calendar = form->findChild<QCalendarWidget*>(QStringLiteral("datePicker"))) != nullptr; },
-        5000));
+        [&] { return (calendar = form->findChild<QCalendarWidget*>(QStringLiteral("datePicker"))) != nullptr; }, 5000));
     EXPECT_EQ(calendar->minimumDate(), QDate(2019, 1, 1));
     EXPECT_EQ(calendar->maximumDate(), QDate(2029, 1, 1));
     EXPECT_EQ(calendar->selectedDate(), QDate(2019, 1, 1));
@@ -304,8 +303,8 @@ TEST(IncomeList, RaiseAnIncomeForAnInvoiceAndMarkItPaid)
     auto* documents = w.open(new ProjectFinanceDocumentsScreen(projectId));
     ASSERT_TRUE(w.waitLoaded());
     documents->tabBar()->setCurrentIndex(1);
-    click(documents->findChild<QWidget*>(QStringLiteral("invoiceRow"))->findChild<QPushButton*>(
-        QStringLiteral("issueButton")));
+    click(documents->findChild<QWidget*>(QStringLiteral("invoiceRow"))
+              ->findChild<QPushButton*>(QStringLiteral("issueButton")));
     auto* form = waitForForm<ProjectIncomeEditScreen>(w);
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->linkBadge()->isVisibleTo(form));
@@ -320,8 +319,8 @@ TEST(IncomeList, RaiseAnIncomeForAnInvoiceAndMarkItPaid)
 
     auto* list = w.open(new ProjectIncomeListScreen(projectId));
     QWidget* row = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (row = list->findChild<QWidget*>(QStringLiteral("incomeRow"))) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (row = list->findChild<QWidget*>(QStringLiteral("incomeRow"))) != nullptr; }, 5000));
     EXPECT_EQ(menuEntries(row), (QStringList {"paid", "edit", "delete"}));
     trigger(row, QStringLiteral("paid"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedIncomes(w).first().status == IncomeStatus::paid; }, 5000));
@@ -484,7 +483,8 @@ TEST(ExpenseList, SectionsFiltersAndTheMenu)
     QWidget* row = list->findChild<QWidget*>(QStringLiteral("expenseRow"));
     EXPECT_EQ(menuEntries(row), (QStringList {"toggle_paid", "edit", "delete"}));
     trigger(row, QStringLiteral("toggle_paid"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->findChildren<QWidget*>(QStringLiteral("expenseRow")).isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return list->findChildren<QWidget*>(QStringLiteral("expenseRow")).isEmpty(); }, 5000));
     EXPECT_TRUE(list->findChild<QLabel*>(QStringLiteral("emptyText"))->isVisible());
 
     list->tapFilter(ExpenseFilter::all);

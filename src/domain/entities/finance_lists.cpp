@@ -51,9 +51,8 @@ QList<ExpenseEntity> filterExpenses(
 QList<ExpenseGroupSection> groupExpenses(const QList<ExpenseEntity>& expenses)
 {
     constexpr std::array kGroups {FinanceGroup::works, FinanceGroup::materials, FinanceGroup::other};
-    std::array<ExpenseGroupSection, kGroups.size()> sections {
-        ExpenseGroupSection {kGroups[0], 0.0, {}}, ExpenseGroupSection {kGroups[1], 0.0, {}},
-        ExpenseGroupSection {kGroups[2], 0.0, {}}};
+    std::array<ExpenseGroupSection, kGroups.size()> sections {ExpenseGroupSection {kGroups[0], 0.0, {}},
+        ExpenseGroupSection {kGroups[1], 0.0, {}}, ExpenseGroupSection {kGroups[2], 0.0, {}}};
     for (const ExpenseEntity& expense : expenses) {
         ExpenseGroupSection& section = sections[static_cast<std::size_t>(expense.groupType)];
         section.sum += expense.sum;

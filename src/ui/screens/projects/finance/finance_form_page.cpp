@@ -95,7 +95,8 @@ QLineEdit* FinanceFormPage::addDateField()
     auto* icon = new QLabel(QStringLiteral("🗓"), m_date);
     icon->setObjectName(QStringLiteral("calendarIcon"));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(Theme::css(currentTheme(this).secondaryText)));
+    icon->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 18px;").arg(Theme::css(currentTheme(this).secondaryText)));
     m_date->setTextMargins(0, 0, 28, 0);
     auto* place = new QHBoxLayout(m_date);
     place->setContentsMargins(0, 0, 8, 0);
@@ -209,11 +210,10 @@ QCoro::Task<> FinanceFormPage::openDatePicker()
     const QDate day = today();
     const QDate initial = current ? current->toQDateTime().date() : day;
     QPointer<FinanceFormPage> self(this);
-    return DatePicker::open(
-        this, initial, FinanceForm::firstDay(day), FinanceForm::lastDay(day), [self](QDate picked) {
-            if (self)
-                self->pickDate(picked);
-        });
+    return DatePicker::open(this, initial, FinanceForm::firstDay(day), FinanceForm::lastDay(day), [self](QDate picked) {
+        if (self)
+            self->pickDate(picked);
+    });
 }
 
 void FinanceFormPage::pickDate(const QDate& day)

@@ -83,7 +83,8 @@ ProjectExpenseEditScreen::ProjectExpenseEditScreen(Arguments arguments, QWidget*
     form()->addWidget(m_templates);
 
     addDateField();
-    m_category = addChoice(QStringLiteral("Категория"), labelsOf(FinanceLabels::categories()), QStringLiteral("categoryBox"));
+    m_category
+        = addChoice(QStringLiteral("Категория"), labelsOf(FinanceLabels::categories()), QStringLiteral("categoryBox"));
     connect(m_category, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < FinanceLabels::categories().size())
             chooseCategory(FinanceLabels::categories()[index]);

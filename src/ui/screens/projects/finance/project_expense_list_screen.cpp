@@ -7,22 +7,17 @@
 #include "ui/screens/projects/finance/finance_labels.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
 #include "ui/themes/theme.h"
-#include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
-#include "ui/widgets/message_box.h"
-#include "ui/widgets/my_float_button.h"
-#include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
+// The payment chips, in the order of the filter's values.
 constexpr ExpenseFilter kFilters[] = {ExpenseFilter::all, ExpenseFilter::paid, ExpenseFilter::unpaid};
 
 QLabel* boldLabel(const QString& text, int pixelSize, const char* weight, QWidget* parent)
@@ -32,105 +27,35 @@ QLabel* boldLabel(const QString& text, int pixelSize, const char* weight, QWidge
     return label;
 }
 
+QStringList filterLabels()
+{
+    QStringList labels;
+    for (ExpenseFilter filter : kFilters)
+        labels << FinanceLabels::label(filter);
+    return labels;
+}
+
 } // namespace
 
 ProjectExpenseListScreen::ProjectExpenseListScreen(qint64 projectId, QWidget* parent)
-    : FinancePage(projectId, parent)
+    : FinanceListPage(projectId, filterLabels(), QStringLiteral("addExpense"), parent)
 {
-    const Theme theme = currentTheme(this);
-    auto* view = new QWidget(this);
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(0);
-
-    for (ExpenseFilter filter : kFilters) {
-        QPushButton* chip = FinanceUi::choiceChip(FinanceLabels::label(filter), theme, nullptr);
-        connect(chip, &QPushButton::clicked, this, [this, filter] { tapFilter(filter); });
-        m_filterChips << chip;
-    }
-    column->addWidget(FinanceUi::chipRow(m_filterChips, view, QStringLiteral("statusFilterBar")));
-    QPushButton* allGroups = FinanceUi::choiceChip(QStringLiteral("Все группы"), theme, nullptr);
-    connect(allGroups, &QPushButton::clicked, this, [this] { tapGroup(std::nullopt); });
-    m_groupChips << allGroups;
-    for (FinanceGroup group : FinanceLabels::groups()) {
-        QPushButton* chip = FinanceUi::choiceChip(FinanceLabels::label(group), theme, nullptr);
-        connect(chip, &QPushButton::clicked, this, [this, group] { tapGroup(group); });
-        m_groupChips << chip;
-    }
-    column->addWidget(FinanceUi::chipRow(m_groupChips, view, QStringLiteral("groupFilterBar")));
-
-    m_list = new QStackedWidget(view);
-    const ScrollColumn scroll = makeScrollColumn(m_list, QMargins(12, 8, 12, 80), 12);
-    m_rows = scroll.content;
-    m_rowsLayout = scroll.column;
-    m_list->addWidget(scroll.area);
-    m_empty = new QLabel(m_list);
-    m_empty->setObjectName(QStringLiteral("emptyText"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setProperty("textRole", QStringLiteral("secondary"));
-    m_list->addWidget(m_empty);
-    column->addWidget(m_list, 1);
-    setLoadedView(view);
-
-    m_add = new MyFloatButton(QString(), [this] { openEdit(std::nullopt); });
-    m_add->setObjectName(QStringLiteral("addExpense"));
-    setFloatingButton(m_add);
-    updateChips();
 }
 
 ProjectExpenseListScreen::~ProjectExpenseListScreen() = default;
 
-bool ProjectExpenseListScreen::initsOnOpen() const
-{
-    // Opened on its own (no loaded project beneath), it loads its project rather than
-    // wait on the loader.
-    return !std::holds_alternative<FinanceLoadedState>(bloc()->state());
-}
-
 void ProjectExpenseListScreen::retranslate()
 {
-    bar()->setTitle(QStringLiteral("Расходы"));
-    m_add->setText(QStringLiteral("+"));
-    m_empty->setText(QStringLiteral("Пока нет расходов"));
-    render();
+    setTexts(QStringLiteral("Расходы"), QStringLiteral("Пока нет расходов"));
 }
 
-void ProjectExpenseListScreen::tapFilter(ExpenseFilter filter)
+bool ProjectExpenseListScreen::fillRows(const FinanceLoadedState& state, QWidget* parent, QVBoxLayout* rows)
 {
-    m_filter = filter;
-    updateChips();
-    render();
-}
-
-void ProjectExpenseListScreen::tapGroup(std::optional<FinanceGroup> group)
-{
-    // The chosen group's chip clears the choice; "Все группы" always does.
-    m_group = group && m_group == group ? std::nullopt : group;
-    updateChips();
-    render();
-}
-
-void ProjectExpenseListScreen::updateChips()
-{
-    for (int i = 0; i < m_filterChips.size(); ++i)
-        m_filterChips[i]->setChecked(kFilters[i] == m_filter);
-    m_groupChips[0]->setChecked(!m_group);
-    for (int i = 0; i < FinanceLabels::groups().size(); ++i)
-        m_groupChips[i + 1]->setChecked(m_group == FinanceLabels::groups()[i]);
-}
-
-void ProjectExpenseListScreen::showLoaded(const FinanceLoadedState& state)
-{
-    while (QLayoutItem* entry = m_rowsLayout->takeAt(0)) {
-        delete entry->widget();
-        delete entry;
-    }
     const QList<ExpenseGroupSection> sections
-        = FinanceLists::groupExpenses(FinanceLists::filterExpenses(state.expenses, m_filter, m_group));
+        = FinanceLists::groupExpenses(FinanceLists::filterExpenses(state.expenses, filter(), group()));
     for (const ExpenseGroupSection& section : sections)
-        m_rowsLayout->addWidget(groupSection(section, m_rows));
-    m_rowsLayout->addStretch();
-    m_list->setCurrentWidget(sections.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list->widget(0));
+        rows->addWidget(groupSection(section, parent));
+    return !sections.isEmpty();
 }
 
 QWidget* ProjectExpenseListScreen::groupSection(const ExpenseGroupSection& section, QWidget* parent)
@@ -191,8 +116,8 @@ QWidget* ProjectExpenseListScreen::item(const ExpenseEntity& expense, QWidget* p
 
     auto* top = new QHBoxLayout;
     const QString contractor = expense.contractor.value_or(QString());
-    QLabel* title = FinanceUi::clippedLabel(
-        contractor.isEmpty() ? FinanceLabels::label(expense.category) : contractor, 1, row);
+    QLabel* title
+        = FinanceUi::clippedLabel(contractor.isEmpty() ? FinanceLabels::label(expense.category) : contractor, 1, row);
     title->setObjectName(QStringLiteral("expenseTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
     top->addWidget(title, 1);
@@ -227,15 +152,19 @@ QWidget* ProjectExpenseListScreen::item(const ExpenseEntity& expense, QWidget* p
     const std::optional<qint64> id = expense.id;
     // The two changes need the expense's uuid (every stored expense has one).
     if (uuid) {
-        QAction* toggle = menu->addAction(expense.paid ? QStringLiteral("⊖  Сделать к оплате")
-                                                       : QStringLiteral("✓  Отметить оплаченным"),
-            this, [this, u = *uuid] { bloc()->add(FinanceToggleExpensePaidEvent {u}); });
+        QAction* toggle = menu->addAction(
+            expense.paid ? QStringLiteral("⊖  Сделать к оплате") : QStringLiteral("✓  Отметить оплаченным"), this,
+            [this, u = *uuid] { bloc()->add(FinanceToggleExpensePaidEvent {u}); });
         toggle->setData(QStringLiteral("toggle_paid"));
     }
     menu->addAction(QStringLiteral("✎  Редактировать"), this, [this, id] { openEdit(id); })
         ->setData(QStringLiteral("edit"));
     if (uuid)
-        menu->addAction(QStringLiteral("🗑  Удалить"), this, [this, u = *uuid] { confirmDelete(u); })
+        menu->addAction(QStringLiteral("🗑  Удалить"), this,
+                [this, u = *uuid] {
+                    confirmDelete(
+                        QStringLiteral("Удалить расход?"), [this, u] { bloc()->add(FinanceDeleteExpenseEvent {u}); });
+                })
             ->setData(QStringLiteral("delete"));
     line->addWidget(menuButton, 0, Qt::AlignTop);
     onClick(row, [this, id] { openEdit(id); });
@@ -250,11 +179,4 @@ void ProjectExpenseListScreen::openEdit(std::optional<qint64> expenseId)
     nav->pushNamed(QString::fromLatin1(Routes::financesExpenseEdit),
         QVariantMap {{QStringLiteral("projectId"), projectId()},
             {QStringLiteral("expenseId"), expenseId ? QVariant(*expenseId) : QVariant()}});
-}
-
-void ProjectExpenseListScreen::confirmDelete(const QString& uuid)
-{
-    if (MessageBox::question(this, QStringLiteral("Удалить расход?"), QStringLiteral("Удалить"), QStringLiteral("Отмена"))
-        == MessageBox::Answer::Confirm)
-        bloc()->add(FinanceDeleteExpenseEvent {uuid});
 }

@@ -40,7 +40,8 @@ ProjectIncomeEditScreen::ProjectIncomeEditScreen(Arguments arguments, QWidget* p
     m_badge->hide();
     form()->addWidget(m_badge);
     addDateField();
-    m_source = addChoice(QStringLiteral("Тип дохода"), labelsOf(FinanceLabels::sourceTypes()), QStringLiteral("sourceBox"));
+    m_source
+        = addChoice(QStringLiteral("Тип дохода"), labelsOf(FinanceLabels::sourceTypes()), QStringLiteral("sourceBox"));
     connect(m_source, &QComboBox::activated, this, &ProjectIncomeEditScreen::chooseSource);
     addGroupSelector();
     m_sum = addAmountField(QStringLiteral("Сумма"), QStringLiteral("К оплате клиентом"), &m_sumError);

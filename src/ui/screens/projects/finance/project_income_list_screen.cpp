@@ -11,107 +11,50 @@
 #include "ui/screens/projects/finance/finance_widgets.h"
 #include "ui/screens/projects/finance/income_edit_route.h"
 #include "ui/themes/theme.h"
-#include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
-#include "ui/widgets/message_box.h"
-#include "ui/widgets/my_float_button.h"
-#include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr IncomeFilter kFilters[] = {IncomeFilter::all, IncomeFilter::expected, IncomeFilter::paid, IncomeFilter::overdue};
+// The payment chips, in the order of the filter's values.
+constexpr IncomeFilter kFilters[]
+    = {IncomeFilter::all, IncomeFilter::expected, IncomeFilter::paid, IncomeFilter::overdue};
+
+QStringList filterLabels()
+{
+    QStringList labels;
+    for (IncomeFilter filter : kFilters)
+        labels << FinanceLabels::label(filter);
+    return labels;
+}
 
 } // namespace
 
 ProjectIncomeListScreen::ProjectIncomeListScreen(qint64 projectId, QWidget* parent)
-    : FinancePage(projectId, parent)
+    : FinanceListPage(projectId, filterLabels(), QStringLiteral("addIncome"), parent)
 {
-    const Theme theme = currentTheme(this);
-    auto* view = new QWidget(this);
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(0);
-
-    for (IncomeFilter filter : kFilters) {
-        QPushButton* chip = FinanceUi::choiceChip(FinanceLabels::label(filter), theme, nullptr);
-        connect(chip, &QPushButton::clicked, this, [this, filter] { tapFilter(filter); });
-        m_filterChips << chip;
-    }
-    column->addWidget(FinanceUi::chipRow(m_filterChips, view, QStringLiteral("statusFilterBar")));
-    QPushButton* allGroups = FinanceUi::choiceChip(QStringLiteral("Все группы"), theme, nullptr);
-    connect(allGroups, &QPushButton::clicked, this, [this] { tapGroup(std::nullopt); });
-    m_groupChips << allGroups;
-    for (FinanceGroup group : FinanceLabels::groups()) {
-        QPushButton* chip = FinanceUi::choiceChip(FinanceLabels::label(group), theme, nullptr);
-        connect(chip, &QPushButton::clicked, this, [this, group] { tapGroup(group); });
-        m_groupChips << chip;
-    }
-    column->addWidget(FinanceUi::chipRow(m_groupChips, view, QStringLiteral("groupFilterBar")));
-
-    m_list = new QStackedWidget(view);
-    const ScrollColumn scroll = makeScrollColumn(m_list, QMargins(12, 8, 12, 80), 8);
-    m_rows = scroll.content;
-    m_rowsLayout = scroll.column;
-    m_list->addWidget(scroll.area);
-    m_empty = new QLabel(m_list);
-    m_empty->setObjectName(QStringLiteral("emptyText"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setProperty("textRole", QStringLiteral("secondary"));
-    m_list->addWidget(m_empty);
-    column->addWidget(m_list, 1);
-    setLoadedView(view);
-
-    m_add = new MyFloatButton(QString(), [this] { openEdit(std::nullopt); });
-    m_add->setObjectName(QStringLiteral("addIncome"));
-    setFloatingButton(m_add);
-    updateChips();
 }
 
 ProjectIncomeListScreen::~ProjectIncomeListScreen() = default;
 
-bool ProjectIncomeListScreen::initsOnOpen() const
-{
-    return !std::holds_alternative<FinanceLoadedState>(bloc()->state());
-}
-
 void ProjectIncomeListScreen::retranslate()
 {
-    bar()->setTitle(QStringLiteral("Доходы"));
-    m_add->setText(QStringLiteral("+"));
-    m_empty->setText(QStringLiteral("Пока нет доходов"));
-    render();
+    setTexts(QStringLiteral("Доходы"), QStringLiteral("Пока нет доходов"));
+}
+
+IncomeFilter ProjectIncomeListScreen::filter() const
+{
+    return static_cast<IncomeFilter>(filterIndex());
 }
 
 void ProjectIncomeListScreen::tapFilter(IncomeFilter filter)
 {
-    m_filter = filter;
-    updateChips();
-    render();
-}
-
-void ProjectIncomeListScreen::tapGroup(std::optional<FinanceGroup> group)
-{
-    // The chosen group's chip clears the choice; "Все группы" always does.
-    m_group = group && m_group == group ? std::nullopt : group;
-    updateChips();
-    render();
-}
-
-void ProjectIncomeListScreen::updateChips()
-{
-    for (int i = 0; i < m_filterChips.size(); ++i)
-        m_filterChips[i]->setChecked(kFilters[i] == m_filter);
-    m_groupChips[0]->setChecked(!m_group);
-    for (int i = 0; i < FinanceLabels::groups().size(); ++i)
-        m_groupChips[i + 1]->setChecked(m_group == FinanceLabels::groups()[i]);
+    tapFilterAt(static_cast<int>(filter));
 }
 
 DateTimeValue ProjectIncomeListScreen::startOfToday() const
@@ -122,17 +65,12 @@ DateTimeValue ProjectIncomeListScreen::startOfToday() const
     return FinanceForm::dayStart(today);
 }
 
-void ProjectIncomeListScreen::showLoaded(const FinanceLoadedState& state)
+bool ProjectIncomeListScreen::fillRows(const FinanceLoadedState& state, QWidget* parent, QVBoxLayout* rows)
 {
-    while (QLayoutItem* entry = m_rowsLayout->takeAt(0)) {
-        delete entry->widget();
-        delete entry;
-    }
-    const QList<IncomeEntity> shown = FinanceLists::filterIncomes(state.incomes, m_filter, m_group, startOfToday());
+    const QList<IncomeEntity> shown = FinanceLists::filterIncomes(state.incomes, filter(), group(), startOfToday());
     for (const IncomeEntity& income : shown)
-        m_rowsLayout->addWidget(item(income, m_rows));
-    m_rowsLayout->addStretch();
-    m_list->setCurrentWidget(shown.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list->widget(0));
+        rows->addWidget(item(income, parent));
+    return !shown.isEmpty();
 }
 
 QWidget* ProjectIncomeListScreen::item(const IncomeEntity& income, QWidget* parent)
@@ -206,7 +144,9 @@ QWidget* ProjectIncomeListScreen::item(const IncomeEntity& income, QWidget* pare
             [this, u = *uuid] { bloc()->add(FinanceMarkIncomePaidEvent {u}); });
     entry(QStringLiteral("edit"), QStringLiteral("Редактировать"), [this, id] { openEdit(id); });
     if (uuid)
-        entry(QStringLiteral("delete"), QStringLiteral("Удалить"), [this, u = *uuid] { confirmDelete(u); });
+        entry(QStringLiteral("delete"), QStringLiteral("Удалить"), [this, u = *uuid] {
+            confirmDelete(QStringLiteral("Удалить доход?"), [this, u] { bloc()->add(FinanceDeleteIncomeEvent {u}); });
+        });
     line->addWidget(menuButton, 0, Qt::AlignTop);
     onClick(row, [this, id] { openEdit(id); });
     return row;
@@ -219,11 +159,4 @@ void ProjectIncomeListScreen::openEdit(std::optional<qint64> incomeId)
         return;
     nav->pushNamed(QString::fromLatin1(Routes::financesIncomeEdit),
         incomeId ? IncomeEditRoute::editIncome(projectId(), *incomeId) : IncomeEditRoute::newIncome(projectId()));
-}
-
-void ProjectIncomeListScreen::confirmDelete(const QString& uuid)
-{
-    if (MessageBox::question(this, QStringLiteral("Удалить доход?"), QStringLiteral("Удалить"), QStringLiteral("Отмена"))
-        == MessageBox::Answer::Confirm)
-        bloc()->add(FinanceDeleteIncomeEvent {uuid});
 }

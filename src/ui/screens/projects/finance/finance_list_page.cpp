@@ -1,0 +1,116 @@
+#include "ui/screens/projects/finance/finance_list_page.h"
+
+#include "bloc/finance/finance_bloc.h"
+#include "ui/screens/projects/finance/finance_labels.h"
+#include "ui/screens/projects/finance/finance_widgets.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+FinanceListPage::FinanceListPage(
+    qint64 projectId, const QStringList& filterLabels, const QString& addName, QWidget* parent)
+    : FinancePage(projectId, parent)
+{
+    const Theme theme = currentTheme(this);
+    auto* view = new QWidget(this);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(0);
+
+    for (int i = 0; i < filterLabels.size(); ++i) {
+        QPushButton* chip = FinanceUi::choiceChip(filterLabels[i], theme, nullptr);
+        connect(chip, &QPushButton::clicked, this, [this, i] { tapFilterAt(i); });
+        m_filterChips << chip;
+    }
+    column->addWidget(FinanceUi::chipRow(m_filterChips, view, QStringLiteral("statusFilterBar")));
+    QPushButton* allGroups = FinanceUi::choiceChip(QStringLiteral("Все группы"), theme, nullptr);
+    connect(allGroups, &QPushButton::clicked, this, [this] { tapGroup(std::nullopt); });
+    m_groupChips << allGroups;
+    for (FinanceGroup group : FinanceLabels::groups()) {
+        QPushButton* chip = FinanceUi::choiceChip(FinanceLabels::label(group), theme, nullptr);
+        connect(chip, &QPushButton::clicked, this, [this, group] { tapGroup(group); });
+        m_groupChips << chip;
+    }
+    column->addWidget(FinanceUi::chipRow(m_groupChips, view, QStringLiteral("groupFilterBar")));
+
+    m_list = new QStackedWidget(view);
+    const ScrollColumn scroll = makeScrollColumn(m_list, QMargins(12, 8, 12, 80), 8);
+    m_rows = scroll.content;
+    m_rowsLayout = scroll.column;
+    m_list->addWidget(scroll.area);
+    m_empty = new QLabel(m_list);
+    m_empty->setObjectName(QStringLiteral("emptyText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setProperty("textRole", QStringLiteral("secondary"));
+    m_list->addWidget(m_empty);
+    column->addWidget(m_list, 1);
+    setLoadedView(view);
+
+    m_add = new MyFloatButton(QString(), [this] { add(); });
+    m_add->setObjectName(addName);
+    setFloatingButton(m_add);
+    updateChips();
+}
+
+FinanceListPage::~FinanceListPage() = default;
+
+bool FinanceListPage::initsOnOpen() const
+{
+    return !std::holds_alternative<FinanceLoadedState>(bloc()->state());
+}
+
+void FinanceListPage::setTexts(const QString& title, const QString& empty)
+{
+    bar()->setTitle(title);
+    m_add->setText(QStringLiteral("+"));
+    m_empty->setText(empty);
+    render();
+}
+
+void FinanceListPage::tapFilterAt(int index)
+{
+    m_filterIndex = index;
+    updateChips();
+    render();
+}
+
+void FinanceListPage::tapGroup(std::optional<FinanceGroup> group)
+{
+    m_group = group && m_group == group ? std::nullopt : group;
+    updateChips();
+    render();
+}
+
+void FinanceListPage::updateChips()
+{
+    for (int i = 0; i < m_filterChips.size(); ++i)
+        m_filterChips[i]->setChecked(i == m_filterIndex);
+    m_groupChips[0]->setChecked(!m_group);
+    for (int i = 0; i < FinanceLabels::groups().size(); ++i)
+        m_groupChips[i + 1]->setChecked(m_group == FinanceLabels::groups()[i]);
+}
+
+void FinanceListPage::showLoaded(const FinanceLoadedState& state)
+{
+    while (QLayoutItem* entry = m_rowsLayout->takeAt(0)) {
+        delete entry->widget();
+        delete entry;
+    }
+    const bool any = fillRows(state, m_rows, m_rowsLayout);
+    m_rowsLayout->addStretch();
+    m_list->setCurrentWidget(any ? m_list->widget(0) : static_cast<QWidget*>(m_empty));
+}
+
+void FinanceListPage::confirmDelete(const QString& question, const std::function<void()>& action)
+{
+    if (MessageBox::question(this, question, QStringLiteral("Удалить"), QStringLiteral("Отмена"))
+        == MessageBox::Answer::Confirm)
+        action();
+}
