@@ -1,6 +1,7 @@
 // Project documents and finances.
 #include "bloc/finance/finance_bloc.h"
 #include "bloc/report/report_bloc.h"
+#include "bloc/rework/rework_bloc.h"
 #include "core/services/clock.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
@@ -20,6 +21,16 @@ void registerFinanceDependencies(ServiceLocator& locator)
         exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
         exportServices.clock = l.get<Clock>();
         return makeStateHolder<ReportBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
+    });
+    // One rework holder likewise: the send screen and the viewer export the rework
+    // opened last.
+    locator.registerLazySingleton<ReworkBloc>([](ServiceLocator& l) {
+        ReworkBloc::ExportServices exportServices;
+        exportServices.saveDialog = l.isRegistered<SaveDialog>() ? l.get<SaveDialog>() : nullptr;
+        exportServices.shareSheet = l.isRegistered<ShareSheet>() ? l.get<ShareSheet>() : nullptr;
+        exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
+        exportServices.clock = l.get<Clock>();
+        return makeStateHolder<ReworkBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
     });
     locator.registerFactory<FinanceBloc>(
         [](ServiceLocator& l) { return makeStateHolder<FinanceBloc>(*l.get<DatabaseProvider>()); });
