@@ -5,6 +5,7 @@
 #include "core/helpers/generators/rework/rework_agreement_texts.h"
 #include "core/helpers/number_helper.h"
 #include "ground/rounding.h"
+#include "ground/string_extension.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
 
@@ -95,15 +96,6 @@ QString words(qint64 n, bool feminine)
 QString plain(double value)
 {
     return QString::number(value, 'f', 2);
-}
-
-// The shortest text that reads back as the value, with at least one decimal: 20 -> "20.0".
-QString percentText(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && std::isfinite(value))
-        text += QStringLiteral(".0");
-    return text;
 }
 
 Pdf::Style style(double size, bool bold = false)
@@ -333,10 +325,10 @@ std::shared_ptr<Pdf::Table> ReworkPdfGenerator::getWorksTable() const
     const double p = m_options.taxPercent;
     if (taxCharged() && m_options.taxIncludedInPrice) {
         table->addRow(totalRow(T::kTotalWithTax, sum));
-        table->addRow(totalRow(T::kTaxIncluded.arg(percentText(p)), p / 100 * sum));
+        table->addRow(totalRow(T::kTaxIncluded.arg(decimalText(p)), p / 100 * sum));
     } else if (taxCharged()) {
         table->addRow(totalRow(T::kTotalWithoutTax, sum));
-        table->addRow(totalRow(T::kTax.arg(percentText(p)), p / 100 * sum));
+        table->addRow(totalRow(T::kTax.arg(decimalText(p)), p / 100 * sum));
         table->addRow(totalRow(T::kToPay, sum + p / 100 * sum));
     } else {
         table->addRow(totalRow(T::kTotal, sum));
