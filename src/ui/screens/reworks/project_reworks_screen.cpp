@@ -149,7 +149,7 @@ QFrame* ProjectReworksScreen::card(const ReworkEntity& rework, int index)
     auto* names = new QVBoxLayout;
     QLabel* open = FormKit::textLabel(c, 12);
     open->setText(QStringLiteral("Открыто"));
-    open->setStyleSheet(QStringLiteral("color: %1;").arg(theme.hues.green.name()));
+    open->setStyleSheet(QStringLiteral("color: %1;").arg(theme.open.name()));
     QLabel* number = FormKit::textLabel(c, 16, true);
     number->setObjectName(QStringLiteral("number"));
     number->setText(QStringLiteral("Доработка №") + QString::number(rework.number));

@@ -1,0 +1,34 @@
+#include "ui/screens/accounts/account_parts.h"
+
+#include "constants/constants.h"
+#include "core/helpers/number_helper.h"
+#include "core/helpers/unit_abbreviation.h"
+
+namespace AccountParts {
+
+qint64 discount(const std::optional<ProjectEntity>& project)
+{
+    return project ? project->percentMaterial.value_or(0) : 0;
+}
+
+double discounted(double amount, qint64 percent)
+{
+    return amount * (1.0 - double(percent) / 100.0);
+}
+
+QString money(double value)
+{
+    return NumberHelper::formatter().format(value) + QLatin1Char(' ') + currencySymbol();
+}
+
+QString rowUnit(const MaterialGroupEntity& row, const QStringList& unitNames)
+{
+    const QString shown = shownUnit(row.unit);
+    if (shown != row.unit)
+        return shown;
+    if (row.measurement >= 0 && row.measurement < unitNames.size())
+        return unitNames.at(static_cast<int>(row.measurement));
+    return row.unit;
+}
+
+} // namespace AccountParts
