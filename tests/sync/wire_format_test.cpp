@@ -21,17 +21,17 @@ std::vector<std::string> keysOf(const Json& object)
     return keys;
 }
 
-const std::vector<std::string> kProjectKeys {"title", "street", "house", "housing", "flat", "entrance", "floor",
-    "lift", "clientInn", "clientKpp", "clientOgrn", "clientAddress", "clientBank", "clientPayment", "clientCorr",
-    "clientBik", "clientResponsiblePerson", "clientName", "clientPhone", "clientEmail", "dateCreate", "percent",
-    "percentExec", "percentMaterial", "boostCoefficient", "contractNum", "contractDate", "contractTerm",
-    "contractDayType", "contractPrepayment1", "contractPrepayment2", "contractPrepayment3", "contractTerminationDate",
+const std::vector<std::string> kProjectKeys {"title", "street", "house", "housing", "flat", "entrance", "floor", "lift",
+    "clientInn", "clientKpp", "clientOgrn", "clientAddress", "clientBank", "clientPayment", "clientCorr", "clientBik",
+    "clientResponsiblePerson", "clientName", "clientPhone", "clientEmail", "dateCreate", "percent", "percentExec",
+    "percentMaterial", "boostCoefficient", "contractNum", "contractDate", "contractTerm", "contractDayType",
+    "contractPrepayment1", "contractPrepayment2", "contractPrepayment3", "contractTerminationDate",
     "contractAdditionalInfo", "uuid", "version", "dateUpdate", "workCount", "materialCount", "workSum", "materialSum",
     "projectSquare", "projectSum", "status", "photo", "rooms", "accounts", "reports", "incomes", "expenses"};
 
 const std::vector<std::string> kRoomKeys {"projectUUID", "title", "type", "length", "width", "height", "squareFloor",
-    "squareWall", "squareCeiling", "perimeterFloor", "perimeterWall", "perimeterCeiling", "squareHole",
-    "wallThickness", "ceilingThickness", "floorThickness", "squareFloorHole", "squareWallHole", "squareCeilingHole",
+    "squareWall", "squareCeiling", "perimeterFloor", "perimeterWall", "perimeterCeiling", "squareHole", "wallThickness",
+    "ceilingThickness", "floorThickness", "squareFloorHole", "squareWallHole", "squareCeilingHole",
     "perimeterFloorHole", "perimeterCeilingHole", "workCount", "workSum", "materialCount", "materialSum",
     "holeDoorJambs", "holeWindowJambs", "holeDoorJambsPerimeter", "holeWindowJambsPerimeter", "holeSill", "doorCount",
     "windowCount", "sum", "uuid", "dateUpdate", "photo", "workApplicabilities", "works", "materials", "complex",
@@ -124,8 +124,8 @@ TEST(SyncWireTest, AFullProjectIsWrittenWithEveryKeyInOrderAndReadsBack)
         (std::vector<std::string> {
             "uuid", "projectUUID", "number", "materialCount", "materialSum", "dateCreate", "dateUpdate"}));
     EXPECT_EQ(keysOf(json["reports"][0]),
-        (std::vector<std::string> {"projectUUID", "dateCreate", "workCount", "workSum", "number", "isExec", "status",
-            "uuid", "dateUpdate"}));
+        (std::vector<std::string> {
+            "projectUUID", "dateCreate", "workCount", "workSum", "number", "isExec", "status", "uuid", "dateUpdate"}));
     EXPECT_TRUE(json["accounts"][0]["materialSum"].is_null()) << "nulls are written";
     EXPECT_TRUE(json["expenses"].is_array() && json["expenses"].empty()) << "an empty list is not an absent one";
     EXPECT_TRUE(json["rooms"][0]["works"][0]["settingWork"].is_null());
@@ -141,7 +141,8 @@ TEST(SyncWireTest, AFullProjectIsWrittenWithEveryKeyInOrderAndReadsBack)
     EXPECT_EQ(back.toJson(), json);
     ASSERT_TRUE(back.rooms && back.rooms->size() == 2);
     EXPECT_EQ((*back.rooms)[0]->photo, QStringLiteral("aGVsbG8="));
-    EXPECT_EQ((*back.rooms)[0]->materials->front().settingMaterial->title, QStringLiteral("Грунт глубокого проникновения"));
+    EXPECT_EQ(
+        (*back.rooms)[0]->materials->front().settingMaterial->title, QStringLiteral("Грунт глубокого проникновения"));
 }
 
 namespace {
@@ -200,12 +201,11 @@ TEST(SyncWireTest, ReaderEdges)
         {"project uuid null", page(Json::array({project({{"uuid", nullptr}})})), "projects[0].uuid: required text"},
         {"total missing on a project", page(Json::array({project(), project({{"projectSum", nullptr}})})),
             "projects[1].projectSum: required number"},
-        {"a room's length as text", page(Json::array({project(), project(), project({{"rooms",
-                                                                                  Json::array({room({{"length",
-                                                                                      "4"}})})}})})),
+        {"a room's length as text",
+            page(Json::array({project(), project(), project({{"rooms", Json::array({room({{"length", "4"}})})}})})),
             "projects[2].rooms[0].length: expected a number"},
-        {"a room without its material total", page(Json::array({project({{"rooms", Json::array({Json::parse(
-                                                                                          R"({"materialSum": 0})")})}})})),
+        {"a room without its material total",
+            page(Json::array({project({{"rooms", Json::array({Json::parse(R"({"materialSum": 0})")})}})})),
             "projects[0].rooms[0].materialCount: required number"},
         {"an invoice without number", page(Json::array({project({{"accounts", Json::array({Json::object()})}})})),
             "projects[0].accounts[0].number: required number"},
@@ -213,9 +213,9 @@ TEST(SyncWireTest, ReaderEdges)
             "projects[0].reports[0].projectUUID: required text"},
         {"a date as a number", page(Json::array({project({{"dateUpdate", 1700000000000}})})),
             "projects[0].dateUpdate: expected a text"},
-        {"a work's count as text", page(Json::array({project({{"rooms", Json::array({room({{"works",
-                                                                                      Json::array({{{"count",
-                                                                                          "1"}}})}})})}})})),
+        {"a work's count as text",
+            page(
+                Json::array({project({{"rooms", Json::array({room({{"works", Json::array({{{"count", "1"}}})}})})}})})),
             "projects[0].rooms[0].works[0].count: expected a number"},
         {"rooms not a list", page(Json::array({project({{"rooms", Json::object()}})})),
             "projects[0].rooms: expected a list"},
@@ -234,13 +234,14 @@ TEST(SyncWireTest, ReaderEdges)
 
 TEST(SyncWireTest, ListsAndNumbersAsRead)
 {
-    const Json json = page(Json::array({project({{"version", 3.7}, {"workSum", 1200},
-                                            {"rooms", Json::array({nullptr,
-                                                          room({{"uuid", nullptr},
-                                                              {"hole", Json::array({nullptr, {{"width", 0.9}}})},
-                                                              {"works", Json::array({nullptr, {{"count", 2}}})}})})},
-                                            {"incomes", Json::array()}}),
-        nullptr}));
+    const Json json
+        = page(Json::array({project({{"version", 3.7}, {"workSum", 1200},
+                                {"rooms",
+                                    Json::array({nullptr,
+                                        room({{"uuid", nullptr}, {"hole", Json::array({nullptr, {{"width", 0.9}}})},
+                                            {"works", Json::array({nullptr, {{"count", 2}}})}})})},
+                                {"incomes", Json::array()}}),
+            nullptr}));
     const ProjectsEntity read = ProjectsEntity::fromJson(json);
     ASSERT_TRUE(read.projects && read.projects->size() == 2);
     EXPECT_FALSE((*read.projects)[1].has_value()) << "a null project stays a slot";
@@ -289,8 +290,7 @@ TEST(SyncWireTest, CataloguePages)
         = MaterialsEntity::fromJson(Json::parse(R"({"materials": [null, {"count": 5, "stock": 2.5}], "total": 3})"));
     EXPECT_EQ((*materials.materials)[1]->count, 5.0);
     EXPECT_EQ((*materials.materials)[1]->stock, 2);
-    EXPECT_THROW(MaterialsEntity::fromJson(Json::parse(R"({"materials": [{"title": 5}], "total": 3})")),
-        SyncReadError);
+    EXPECT_THROW(MaterialsEntity::fromJson(Json::parse(R"({"materials": [{"title": 5}], "total": 3})")), SyncReadError);
     EXPECT_THROW(StepsEntity::fromJson(Json::parse(R"({"steps": []})")), SyncReadError);
 }
 

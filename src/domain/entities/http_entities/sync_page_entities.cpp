@@ -128,8 +128,7 @@ ApplicabilitiesEntity ApplicabilitiesEntity::fromJson(const Json& json)
 {
     constexpr const char* page = "ApplicabilitiesEntity";
     ApplicabilitiesEntity entity;
-    if (auto list
-        = readSlots<SyncSettingApplicabilityEntity>(json, "applicabilities", page, SyncWire::Nulls::refused))
+    if (auto list = readSlots<SyncSettingApplicabilityEntity>(json, "applicabilities", page, SyncWire::Nulls::refused))
         entity.applicabilities = SyncWire::withoutNulls(std::move(*list));
     entity.deletes = readSlots<SyncSyncEntity>(json, "deletes", page, SyncWire::Nulls::kept);
     return entity;
