@@ -1,5 +1,6 @@
 // The materials list screen over 20,000 catalogue materials: one keystroke in its
 // search field until the matching rows are shown (target: under 30 ms).
+#include "seam_fakes.h"
 #include "test_environment.h"
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
@@ -52,7 +53,7 @@ void BM_MaterialsScreenKeystroke(benchmark::State& state)
     holders.steps = makeStateHolder<SettingStepBloc>(*provider);
     holders.rooms = makeStateHolder<SettingRoomBloc>(*provider);
     holders.works = makeStateHolder<SettingWorkBloc>(*provider);
-    holders.sync = std::make_shared<IdleSyncEngine>();
+    holders.sync = std::make_shared<RecordingSync>();
     Navigator navigator;
     navigator.resize(420, 720);
     auto* screen = new SettingsMaterialsScreen(std::nullopt, holders);

@@ -117,6 +117,12 @@ rule_test_folders_include_their_own() {
   cxx_grep '#include "(\.\./|tests/)' tests | code_only
 }
 
+# The sync engine's event names are written once, in the table of
+# core/services/sync_engine.h; screens and the engine use its constants.
+rule_sync_event_names_in_one_table() {
+  cxx_grep '"Sync[A-Za-z]*Event"' src | drop '^src/core/services/sync_engine\.h:' | code_only
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 rules=(
   rule_entities_include_no_storage
@@ -132,6 +138,7 @@ rules=(
   rule_no_colour_literals_in_screens
   rule_no_scroll_areas_in_screens
   rule_test_folders_include_their_own
+  rule_sync_event_names_in_one_table
 )
 
 failed=0

@@ -12,9 +12,14 @@ class CredentialStore;
 class DatabaseProvider;
 class HapticService;
 class InterfaceLanguage;
+class NetworkProbe;
 class PreferenceStore;
 class QNetworkAccessManager;
+class RandomSource;
 class SaveDialog;
+class Sleeper;
+class SyncMutex;
+class TransactionManager;
 
 // The objects that reach outside the process. Every one is required: the program
 // hands in the real ones (systemServices), tests hand in fakes.
@@ -27,11 +32,15 @@ struct PlatformServices {
     std::shared_ptr<AnalyticsSink> analyticsSink;
     std::shared_ptr<SaveDialog> saveDialog;
     std::shared_ptr<Clock> clock;
+    // The sync engine's waits, its random jitter and its network probe.
+    std::shared_ptr<Sleeper> sleeper;
+    std::shared_ptr<RandomSource> random;
+    std::shared_ptr<NetworkProbe> networkProbe;
 };
 
 // The real services of this machine: the user's preference file, the secret
-// service (or its file), the analytics sink of the configured address and the
-// system clock. The database provider is the one the program opens first; the
+// service (or its file), the analytics sink of the configured address, the
+// system clock, timer waits, the system's random numbers and name lookup. The database provider is the one the program opens first; the
 // save dialog comes from the interface, which owns the windows.
 PlatformServices systemServices(std::shared_ptr<DatabaseProvider> database, std::shared_ptr<SaveDialog> saveDialog);
 
@@ -52,6 +61,9 @@ public:
     CredentialStore& credentials() const { return *m_services.credentials; }
     SaveDialog& saveDialog() const { return *m_services.saveDialog; }
     Clock& clock() const { return *m_services.clock; }
+    // The sync lock and the delete-step guard that every sync engine of the process shares.
+    SyncMutex& syncMutex() const { return *m_syncMutex; }
+    TransactionManager& transactions() const { return *m_transactions; }
     AnalyticsService& analytics() const { return *m_analytics; }
     HapticService& haptics() const { return *m_haptics; }
     InterfaceLanguage& language() const { return *m_language; }
@@ -74,6 +86,8 @@ private:
     std::unique_ptr<HapticService> m_haptics;
     std::unique_ptr<InterfaceLanguage> m_language;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<SyncMutex> m_syncMutex;
+    std::unique_ptr<TransactionManager> m_transactions;
     Timings m_timings;
     ServiceLocator m_locator;
 };

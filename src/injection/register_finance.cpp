@@ -1,4 +1,5 @@
 // Project documents and finances.
+#include "bloc/account/account_bloc.h"
 #include "bloc/finance/finance_bloc.h"
 #include "bloc/report/report_bloc.h"
 #include "core/services/clock.h"
@@ -20,6 +21,14 @@ void registerFinanceDependencies(ServiceLocator& locator)
         exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
         exportServices.clock = l.get<Clock>();
         return makeStateHolder<ReportBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
+    });
+    // One invoice holder likewise, for the invoice list, page, send screen and viewer.
+    locator.registerLazySingleton<AccountBloc>([](ServiceLocator& l) {
+        AccountBloc::ExportServices exportServices;
+        exportServices.saveDialog = l.isRegistered<SaveDialog>() ? l.get<SaveDialog>() : nullptr;
+        exportServices.shareSheet = l.isRegistered<ShareSheet>() ? l.get<ShareSheet>() : nullptr;
+        exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
+        return makeStateHolder<AccountBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
     });
     locator.registerFactory<FinanceBloc>(
         [](ServiceLocator& l) { return makeStateHolder<FinanceBloc>(*l.get<DatabaseProvider>()); });

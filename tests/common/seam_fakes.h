@@ -3,9 +3,12 @@
 #include "core/services/analytics_service.h"
 #include "core/services/country_service.h"
 #include "core/services/image_picker.h"
+#include "core/services/network_probe.h"
 #include "core/services/open_file_dialog.h"
+#include "core/services/random_source.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
+#include "core/services/sleeper.h"
 #include "core/services/sync_engine.h"
 #include "core/services/url_launcher.h"
 #include "core/services/user_session.h"
@@ -14,6 +17,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -34,10 +38,14 @@ struct RecordingSink : AnalyticsSink {
 struct FakeUserSession : UserSession {
     std::optional<UserEntity> user;
     bool restore = false;
+    bool verified = false;
+    QStringList finishedRestores;
     int inits = 0;
     int refreshes = 0;
     std::optional<UserEntity> currentUser() const override { return user; }
     bool restorePending() const override { return restore; }
+    bool sessionVerified() const override { return verified; }
+    void finishRestore(const QString& token) override { finishedRestores << token; }
     void init() override { ++inits; }
     void refresh() override { ++refreshes; }
     void announce(const QString& type = QStringLiteral("UserData"))
@@ -54,7 +62,7 @@ struct RecordingSync : SyncEngine {
     QStringList described; // "<name> <key>=<value>,…"
     QStringList storedAtRequest;
     std::function<QString()> readStored;
-    QString state = QStringLiteral("SyncInitial");
+    QString state = QStringLiteral("SyncInitialState");
     bool closed = false;
     void add(SyncRequest request) override
     {
@@ -85,6 +93,37 @@ struct RecordingSync : SyncEngine {
     QString stateName() const override { return state; }
     bool isClosed() const override { return closed; }
     void close() override { closed = true; }
+};
+
+// A sleeper that records each wait and ends it at once.
+struct RecordingSleeper : Sleeper {
+    QList<int> waits;
+    QCoro::Task<> sleep(int milliseconds) override
+    {
+        waits << milliseconds;
+        co_return;
+    }
+};
+
+// Always the same number (kept below the bound).
+struct FixedRandom : RandomSource {
+    int value = 0;
+    int nextInt(int bound) override { return bound > 0 ? std::min(value, bound - 1) : 0; }
+};
+
+// Answers the addresses set, or raises when `fails`; records the hosts asked for.
+struct FakeProbe : NetworkProbe {
+    QStringList addresses {QStringLiteral("127.0.0.1")};
+    bool fails = false;
+    QStringList asked;
+    QCoro::Task<QStringList> lookup(QString host) override
+    {
+        asked << host;
+        if (fails)
+            throw std::runtime_error("lookup failed");
+        QStringList answer = addresses;
+        co_return answer;
+    }
 };
 
 // Answers `openable` to every question and records what was asked and opened.

@@ -60,6 +60,9 @@ PlatformServices TestEnvironment::fakeServices()
     services.analyticsSink = std::make_shared<HttpAnalyticsSink>(QString());
     services.saveDialog = std::make_shared<FakeSaveDialog>();
     services.clock = std::make_shared<FixedClock>(QDateTime(QDate(2024, 3, 9), QTime(12, 0), Qt::UTC));
+    services.sleeper = std::make_shared<RecordingSleeper>();
+    services.random = std::make_shared<FixedRandom>();
+    services.networkProbe = std::make_shared<FakeProbe>();
     return services;
 }
 

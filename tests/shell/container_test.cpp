@@ -1,3 +1,4 @@
+#include "bloc/sync/utils/sync_mutex.h"
 #include "data/repository/project_repository.h"
 #include "data/sqlite/database_provider.h"
 #include "data/stores/preference_store.h"
@@ -89,7 +90,7 @@ TEST(ContainerTest, StartupRegistrationsAreFactories)
 
 TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)
 {
-    for (int missing = 0; missing < 6; ++missing) {
+    for (int missing = 0; missing < 9; ++missing) {
         PlatformServices services = TestEnvironment::fakeServices();
         switch (missing) {
         case 0:
@@ -110,6 +111,15 @@ TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)
         case 5:
             services.database.reset();
             break;
+        case 6:
+            services.sleeper.reset();
+            break;
+        case 7:
+            services.random.reset();
+            break;
+        case 8:
+            services.networkProbe.reset();
+            break;
         }
         EXPECT_THROW(AppContainer {std::move(services)}, std::invalid_argument) << missing;
     }
@@ -118,6 +128,10 @@ TEST(ContainerTest, EveryProcessWideObjectIsRequiredAndOwnedByItsContainer)
     EXPECT_NE(&first.preferences(), &second.preferences());
     EXPECT_EQ(first.get<PreferenceStore>().get(), &first.preferences());
     EXPECT_NE(&first.analytics(), &second.analytics());
+    // Every engine of one container shares its sync lock; two containers (two
+    // devices in one test process) do not.
+    EXPECT_EQ(first.get<SyncMutex>().get(), &first.syncMutex());
+    EXPECT_NE(&first.syncMutex(), &second.syncMutex());
     // The database provider is the one handed in, and the one its registrations use.
     PlatformServices services = TestEnvironment::fakeServices();
     DatabaseProvider* handedIn = services.database.get();

@@ -6,6 +6,7 @@
 #include "test_shots.h"
 
 #include "core/services/save_dialog.h"
+#include "core/services/sync_engine.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
 #include "ui/themes/theme.h"
@@ -139,7 +140,7 @@ TEST_F(ExchangeMenu, MenuOffersTheFileActionsAndTheModeDialogDecidesTheImport)
             "applicabilities":[{"title":"Walls","uuid":"a","sort":1}]})");
     MessageBox::setNextChoice(0);
     screen->importWorks();
-    waitUntil([&] { return sync->requests.contains(QLatin1String(CatalogueSync::applicabilityDelete)); });
+    waitUntil([&] { return sync->requests.contains(QLatin1String(SyncEvents::syncSettingApplicabilityDelete)); });
     EXPECT_EQ(sync->received.back().values.value(QStringLiteral("uuid")).toString(), QStringLiteral("b"));
     waitForList();
     EXPECT_EQ(screen->rows().size(), 1);

@@ -49,6 +49,16 @@ bool UserBlocSession::restorePending() const
     return m_bloc->restorePending();
 }
 
+bool UserBlocSession::sessionVerified() const
+{
+    return m_bloc->sessionVerified();
+}
+
+void UserBlocSession::finishRestore(const QString& token)
+{
+    m_bloc->finishRestore(token);
+}
+
 void UserBlocSession::init()
 {
     m_bloc->add(UserInitEvent {});

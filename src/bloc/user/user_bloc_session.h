@@ -22,6 +22,8 @@ public:
 
     std::optional<UserEntity> currentUser() const override;
     bool restorePending() const override;
+    bool sessionVerified() const override;
+    void finishRestore(const QString& token) override;
     void init() override;
     void refresh() override;
 

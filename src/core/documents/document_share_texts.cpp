@@ -31,6 +31,16 @@ QString labelledAddressPart(const ProjectEntity& p)
         + labelled(QStringLiteral("кв."), p.flat, QString());
 }
 
+QString addressPart(const ProjectEntity& p)
+{
+    const QString street = text(p.street);
+    if (street.isEmpty())
+        return QString();
+    const QString blank = QStringLiteral(" ");
+    return blank + street + blank + labelled(QString(), p.house, QStringLiteral(",")) + blank
+        + labelled(QString(), p.housing, QStringLiteral(",")) + blank + text(p.flat);
+}
+
 QString subject(const ProjectEntity& p, const QString& prefix)
 {
     return prefix + text(p.title) + QStringLiteral(", ") + text(p.street) + QLatin1Char(' ') + text(p.house)

@@ -14,6 +14,11 @@ namespace DocumentShareTexts {
 // flat leaves its two blanks in place.
 QString labelledAddressPart(const ProjectEntity& project);
 
+// The bare address part of a file name: empty without a street, else
+// " <street> <house,> <housing,> <flat>", where an empty house or housing leaves
+// its blank in place.
+QString addressPart(const ProjectEntity& project);
+
 // "<prefix><title>, <street> <house> <housing>, <flat>"; the prefix is empty for
 // estimates, acts and invoices.
 QString subject(const ProjectEntity& project, const QString& prefix = QString());

@@ -2,6 +2,7 @@
 
 #include "core/exchange/works_import_planner.h"
 #include "core/exchange/xlsx_reader.h"
+#include "core/helpers/xlsx_grid_writer.h"
 #include "ground/date_time_value.h"
 #include "ground/uuid_generator.h"
 
@@ -117,18 +118,10 @@ QString WorksXlsxFile::numberText(double value)
 
 QStringList WorksXlsxFile::sheetNames(const QStringList& titles)
 {
-    static const QRegularExpression forbidden(QStringLiteral("[\\[\\]:*?/\\\\]"));
     QSet<QString> used {kMaterials.toCaseFolded(), kLists.toCaseFolded()};
     QStringList names;
     for (const QString& title : titles) {
-        QString base = QString(title).replace(forbidden, QStringLiteral("_")).simplified();
-        while (base.startsWith(QLatin1Char('\'')))
-            base.remove(0, 1);
-        base = base.left(kMaxSheetName);
-        while (base.endsWith(QLatin1Char('\'')))
-            base.chop(1);
-        if (base.isEmpty())
-            base = QStringLiteral("_");
+        const QString base = XlsxGridWriter::validSheetName(title);
         QString name = base;
         for (int n = 2; used.contains(name.toCaseFolded()); ++n) {
             const QString suffix = QStringLiteral(" (%1)").arg(n);

@@ -3,6 +3,8 @@
 #include "core/helpers/pdf/pdf_flow.h"
 
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -61,6 +63,23 @@ struct XlsxGridWriter::Impl {
     int lastRow = -1;
     int lastCol = -1;
     bool rowsRepeated = false;
+    // Columns whose width is not the grid's 1.0, set at save as runs that never
+    // overlap (overlapping column ranges make a workbook spreadsheet programs repair).
+    QMap<int, double> widths;
+
+    void setColumnWidths()
+    {
+        int first = 0;
+        while (first < kGridColumns) {
+            const double width = widths.value(first, 1.0);
+            int last = first;
+            while (last + 1 < kGridColumns && widths.value(last + 1, 1.0) == width)
+                ++last;
+            check(worksheet_set_column(sheet, lxw_col_t(first), lxw_col_t(last), width, nullptr),
+                QStringLiteral("column widths"));
+            first = last + 1;
+        }
+    }
 
     void cover(const Cell& cell)
     {
@@ -139,10 +158,10 @@ XlsxGridWriter::XlsxGridWriter(const QString& sheetName)
     d->workbook = workbook_new_opt(d->path.toUtf8().constData(), &options);
     if (!d->workbook)
         throw std::runtime_error("Spreadsheet: the workbook cannot be started");
-    d->sheet = workbook_add_worksheet(d->workbook, sheetName.toUtf8().constData());
+    const QString name = validSheetName(sheetName);
+    d->sheet = workbook_add_worksheet(d->workbook, name.toUtf8().constData());
     if (!d->sheet)
-        throw std::runtime_error(("Spreadsheet: bad sheet name " + sheetName).toStdString());
-    worksheet_set_column(d->sheet, 0, kGridColumns - 1, 1.0, nullptr);
+        throw std::runtime_error(("Spreadsheet: bad sheet name " + name).toStdString());
     // Printing: A4 upright, the PDF's margins (points to inches), as wide as one page
     // and as long as it takes.
     constexpr uint8_t kPaperA4 = 9;
@@ -159,6 +178,27 @@ XlsxGridWriter::~XlsxGridWriter()
 {
     if (d->workbook)
         workbook_close(d->workbook);
+}
+
+QString XlsxGridWriter::validSheetName(const QString& name)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    constexpr int kMaxSheetName = 31;
+    QString valid = QString(name).replace(forbidden, QStringLiteral("_")).simplified();
+    while (valid.startsWith(QLatin1Char('\'')))
+        valid.remove(0, 1);
+    valid = valid.left(kMaxSheetName);
+    while (valid.endsWith(QLatin1Char('\'')))
+        valid.chop(1);
+    return valid.isEmpty() ? QStringLiteral("_") : valid;
+}
+
+void XlsxGridWriter::setColumnWidth(const QString& column, double width)
+{
+    const lxw_col_t col = parseCell(column + QStringLiteral("1")).col;
+    if (col >= kGridColumns)
+        throw std::invalid_argument(("not a grid column: " + column).toStdString());
+    d->widths.insert(int(col), width);
 }
 
 void XlsxGridWriter::addStyle(const QString& name, const CellStyle& style)
@@ -227,6 +267,7 @@ void XlsxGridWriter::repeatRows(int first, int last)
 
 QByteArray XlsxGridWriter::save()
 {
+    d->setColumnWidths();
     // Only the written cells print: the grid's empty columns would shrink the page.
     if (d->lastRow >= 0)
         Impl::check(worksheet_print_area(d->sheet, 0, 0, lxw_row_t(d->lastRow), lxw_col_t(d->lastCol)),

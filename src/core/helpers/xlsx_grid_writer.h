@@ -7,9 +7,9 @@
 
 #include <memory>
 
-// One worksheet laid out as a fine grid: columns 1 to 1023 all 1.0 wide, every visible
-// cell a merged range of the grid addressed by cell names ("A12", "BU12"), styled by
-// name. Numbers use the format "[$-419]#,##0.00"; formulas are stored with their
+// One worksheet laid out as a fine grid: columns 1 to 1023 1.0 wide unless set
+// otherwise, every visible cell a merged range of the grid addressed by cell names
+// ("A12", "BU12"), styled by name. Numbers use the format "[$-419]#,##0.00"; formulas are stored with their
 // computed value, so a reader that does not recalculate still sees it. Writes
 // through a temporary file (libxlsxwriter 1.1 has no memory output) and gives the
 // bytes. The workbook carries empty document properties. Printed, the sheet is an
@@ -33,13 +33,21 @@ public:
     static constexpr const char* kNumberFormat = "[$-419]#,##0.00";
     static constexpr int kGridColumns = 1023;
 
-    // Throws std::runtime_error when the workbook cannot be started.
+    // The sheet is named by validSheetName(sheetName). Throws std::runtime_error
+    // when the workbook cannot be started.
     explicit XlsxGridWriter(const QString& sheetName);
     ~XlsxGridWriter();
     XlsxGridWriter(const XlsxGridWriter&) = delete;
     XlsxGridWriter& operator=(const XlsxGridWriter&) = delete;
 
+    // A name a sheet can carry: the characters [ ] : * ? / \\ become "_", blanks are
+    // folded, leading and trailing apostrophes go, and it is cut to 31 characters; an
+    // empty result is "_".
+    static QString validSheetName(const QString& name);
+
     void addStyle(const QString& name, const CellStyle& style);
+    // The width of one grid column ("A"), in the writer's character units.
+    void setColumnWidth(const QString& column, double width);
     // Switches wrapping on for a style; every cell of the style shares it.
     void setWrap(const QString& name, bool wrap);
 

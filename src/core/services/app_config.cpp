@@ -2,6 +2,7 @@
 
 #include "build_config.h"
 
+#include <QUrl>
 #include <QtGlobal>
 
 QString AppConfig::value(const char* environmentName, const char* builtDefault)
@@ -38,6 +39,19 @@ QString AppConfig::analyticsUrl()
 QString AppConfig::analyticsKey()
 {
     return value("TARVIK_ANALYTICS_KEY", TARVIK_ANALYTICS_KEY_DEFAULT);
+}
+QString AppConfig::probeHost()
+{
+    const QString host = value("TARVIK_PROBE_HOST", TARVIK_PROBE_HOST_DEFAULT);
+    if (!host.isEmpty())
+        return host;
+    return QUrl(serverUrl()).host();
+}
+int AppConfig::probeTimeoutMs()
+{
+    bool ok = false;
+    const int timeout = value("TARVIK_PROBE_TIMEOUT_MS", TARVIK_PROBE_TIMEOUT_MS_DEFAULT).toInt(&ok);
+    return ok && timeout > 0 ? timeout : 10000;
 }
 QString AppConfig::mobileAppId()
 {

@@ -16,6 +16,11 @@ public:
     static QString updateFeedUrl(); // TARVIK_UPDATE_FEED_URL
     static QString analyticsUrl(); // TARVIK_ANALYTICS_URL (empty: events go to the log only)
     static QString analyticsKey(); // TARVIK_ANALYTICS_KEY (never logged)
+    // The host whose name lookup tells the sync engine that the network is reachable
+    // (TARVIK_PROBE_HOST; empty: the server's host), and how long the lookup may take
+    // (TARVIK_PROBE_TIMEOUT_MS, 10 s by default).
+    static QString probeHost();
+    static int probeTimeoutMs();
     static QString mobileAppId(); // application id of the former mobile build
     static QString version(); // the program's version, "0.1.0"
 

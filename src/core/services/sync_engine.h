@@ -14,21 +14,46 @@ struct SyncRequest {
     QVariantMap values;
 };
 
+// The names of the engine's events, the one table that screens and the engine use.
 namespace SyncEvents {
-inline constexpr char syncAll[] = "SyncAllEvent";
-inline constexpr char syncPush[] = "SyncPushEvent";
+inline constexpr char syncProjects[] = "SyncProjectsEvent"; // "replace"
+inline constexpr char syncProject[] = "SyncProjectEvent"; // "projectId"
+inline constexpr char syncProjectDelete[] = "SyncProjectDeleteEvent"; // "uuid"
+inline constexpr char syncSettingWorksUpload[] = "SyncSettingWorksUploadEvent"; // "replace"
+inline constexpr char syncSettingWorksDownload[] = "SyncSettingWorksDownloadEvent";
+inline constexpr char syncSettingWork[] = "SyncSettingWorkEvent"; // "uuid"
+inline constexpr char syncSettingWorkDelete[] = "SyncSettingWorkDeleteEvent"; // "uuid"
+inline constexpr char syncSettingStepDelete[] = "SyncSettingStepDeleteEvent"; // "uuid"
+inline constexpr char syncSettingMaterial[] = "SyncSettingMaterialEvent"; // "uuid"
+inline constexpr char syncSettingMaterialDelete[] = "SyncSettingMaterialDeleteEvent"; // "uuid"
+inline constexpr char syncSettingApplicabilityDelete[] = "SyncSettingApplicabilityDeleteEvent"; // "uuid"
 inline constexpr char syncSettings[] = "SyncSettingsEvent";
+inline constexpr char syncGetSettingMaterials[] = "SyncGetSettingMaterialsEvent";
+inline constexpr char syncPush[] = "SyncPushEvent";
+inline constexpr char syncAll[] = "SyncAllEvent";
+
+// Every name, in the order of the engine's event list.
+inline constexpr const char* names[]
+    = {syncProjects, syncProject, syncProjectDelete, syncSettingWorksUpload, syncSettingWorksDownload, syncSettingWork,
+        syncSettingWorkDelete, syncSettingStepDelete, syncSettingMaterial, syncSettingMaterialDelete,
+        syncSettingApplicabilityDelete, syncSettings, syncGetSettingMaterials, syncPush, syncAll};
+
+// The keys of the values a request carries.
+inline constexpr char replaceKey[] = "replace"; // bool
+inline constexpr char projectIdKey[] = "projectId"; // int, the project's row id
+inline constexpr char uuidKey[] = "uuid"; // text
 } // namespace SyncEvents
 
 // The sync engine (SyncBloc) as the shell uses it: requests in, its state's name
-// and closed flag out. A lookup in the container makes a new engine.
+// and closed flag out. A lookup in the container makes a new engine; every engine
+// shares the process's one sync lock.
 class SyncEngine : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     virtual void add(SyncRequest request) = 0;
-    // The name of the current state, e.g. "SyncInitial", "SyncLoadingState".
+    // The class name of the current state, e.g. "SyncInitialState", "SyncLoadingState".
     virtual QString stateName() const = 0;
     virtual bool isClosed() const = 0;
     virtual void close() = 0;
@@ -40,18 +65,4 @@ Q_SIGNALS:
     void stateChanged();
     // The handler of a request has ended (successfully or not).
     void requestFinished(const QString& name);
-};
-
-// Until the engine exists: every request ends at once without effect.
-class IdleSyncEngine : public SyncEngine {
-    Q_OBJECT
-public:
-    using SyncEngine::SyncEngine;
-    void add(SyncRequest request) override;
-    QString stateName() const override { return QStringLiteral("SyncInitial"); }
-    bool isClosed() const override { return m_closed; }
-    void close() override { m_closed = true; }
-
-private:
-    bool m_closed = false;
 };

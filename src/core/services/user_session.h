@@ -24,6 +24,10 @@ public:
     virtual std::optional<UserEntity> currentUser() const = 0;
     // True while a restore upload waits for the next full sync.
     virtual bool restorePending() const = 0;
+    // True once the server confirmed the stored user's token in this run.
+    virtual bool sessionVerified() const = 0;
+    // The restore upload of this token has ended: no restore waits any more.
+    virtual void finishRestore(const QString& token) = 0;
     // UserInitEvent: loads the stored user and answers with a "UserData" state.
     virtual void init() = 0;
     // UserRefreshEvent: reloads the user and answers with a "UserData" state.
@@ -44,6 +48,8 @@ public:
     using UserSession::UserSession;
     std::optional<UserEntity> currentUser() const override { return std::nullopt; }
     bool restorePending() const override { return false; }
+    bool sessionVerified() const override { return false; }
+    void finishRestore(const QString&) override { }
     void init() override;
     void refresh() override;
 };

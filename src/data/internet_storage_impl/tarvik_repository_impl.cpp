@@ -1,6 +1,7 @@
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
 
 #include "data/internet_storage_impl/mobile_session_recovery.h"
+#include "data/internet_storage_impl/network_failure.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/mappers/user_mapper.h"
 #include "data/models/user_model.h"
@@ -172,7 +173,7 @@ QCoro::Task<TarvikRepositoryImpl::Answer> TarvikRepositoryImpl::send(
         devLog(QString::fromLatin1(kTag),
             QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), path, error),
             QString::fromLatin1(kLog));
-        throw NetworkError(error);
+        throw networkErrorOf(*reply);
     }
     Answer answer;
     answer.status = status.toInt();

@@ -26,10 +26,22 @@ private:
     QString m_message;
 };
 
-// The request did not reach the server or got no answer (including time-outs).
+// The request did not reach the server or got no answer. Its kind says why: the
+// connection failed (socket), the answer did not come in time (timeOut), or the HTTP
+// exchange itself broke (protocol; the message says how). A refusal with a status is
+// a plain ClientError, never a NetworkError.
 class NetworkError : public ClientError {
 public:
-    using ClientError::ClientError;
+    enum class Kind { socket, timeOut, protocol };
+    explicit NetworkError(const QString& message, Kind kind = Kind::socket)
+        : ClientError(message)
+        , m_kind(kind)
+    {
+    }
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
 
 // The account calls of the application's server.

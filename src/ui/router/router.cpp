@@ -10,6 +10,9 @@
 #include "ui/screens/account/user_login.h"
 #include "ui/screens/account/user_password.h"
 #include "ui/screens/account/user_register.h"
+#include "ui/screens/accounts/account_viewer.h"
+#include "ui/screens/accounts/project_accounts_detail_screen.h"
+#include "ui/screens/accounts/project_accounts_screen.h"
 #include "ui/screens/estimate/estimate_viewer.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/onboarding/wizard_screen.h"
@@ -71,6 +74,21 @@ RouteDefinition map(const char* name, const char* screen, QList<RouteArgument> a
 Page* materialsScreen(const RouteArguments& a)
 {
     return new SettingsMaterialsScreen(a.object<SettingRubricEntity>(QStringLiteral("rubric")));
+}
+
+Page* accountsScreen(const RouteArguments& a)
+{
+    return new ProjectAccountsScreen(a.toInt(QStringLiteral("projectId")));
+}
+
+Page* accountsDetailScreen(const RouteArguments& a)
+{
+    return new ProjectAccountsDetailScreen(a.toInt(QStringLiteral("accountId")));
+}
+
+Page* accountViewer(const RouteArguments&)
+{
+    return new AccountViewer;
 }
 
 ProjectReportsScreen::Arguments reportListArguments(const RouteArguments& a)
@@ -276,9 +294,10 @@ QList<RouteDefinition> buildTable()
                  {intOrNone(QStringLiteral("reworkId")), intOrNone(projectId)})
           << map(Routes::reworksViewer, "ReworkViewer",
                  viewerTax() + QList<RouteArgument> {textOrNone(QStringLiteral("deadline"))})
-          << map(Routes::accounts, "ProjectAccountsScreen", {intRequired(projectId)})
-          << map(Routes::accountsDetail, "ProjectAccountsDetailScreen", {intRequired(QStringLiteral("accountId"))})
-          << none(Routes::accountsViewer, "AccountViewer")
+          << map(Routes::accounts, "ProjectAccountsScreen", {intRequired(projectId)}, accountsScreen)
+          << map(Routes::accountsDetail, "ProjectAccountsDetailScreen", {intRequired(QStringLiteral("accountId"))},
+                 accountsDetailScreen)
+          << none(Routes::accountsViewer, "AccountViewer", {}, accountViewer)
           << object(Routes::contract, "ContractFormScreen",
                  objectRequired(QStringLiteral("project"), QStringLiteral("ProjectEntity")))
           << map(Routes::finances, "ProjectFinancesScreen", {intRequired(projectId)},

@@ -4,6 +4,7 @@
 #include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "ui/app_scope.h"
+#include "ui/widgets/loader_widget.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QHash>
@@ -16,21 +17,35 @@
 namespace {
 
 const QString kPlaceholder = QStringLiteral("assets/images/no_picture.svg");
+const QString kErrorPicture = QStringLiteral("assets/images/picture_error.svg");
 // Pictures of the retailer's catalogue, 100 × 100 pixels.
 const QString kRetailerPictureFolder = QStringLiteral("/images/kelbrun-catalog/100x100/0/");
 // A picture larger than this is not a product thumbnail: refuse it.
 constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
 
+// A code that could leave the pictures' folder or end the path early gets no address.
+
+bool safePathSegment(const QString& code)
+{
+    if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(QStringLiteral(".."))
+        || code.contains(QLatin1Char('?')) || code.contains(QLatin1Char('#')))
+        return false;
+    for (const QChar c : code)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
 } // namespace
 
 QUrl retailerPictureUrl(const QString& code)
 {
-    if (code.isEmpty())
+    if (!safePathSegment(code))
         return {};
     QString base = AppConfig::retailerCdnUrl();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    // The code is one path segment whatever it holds ("/", "?", "#" and blanks are encoded).
+    // The code is one path segment (blanks and the like are encoded).
     const QString segment = QString::fromUtf8(QUrl::toPercentEncoding(code));
     return QUrl(base + kRetailerPictureFolder + segment + QStringLiteral(".jpg"), QUrl::StrictMode);
 }
@@ -45,22 +60,50 @@ NetworkPicture::NetworkPicture(QWidget* parent)
 
 NetworkPicture::~NetworkPicture()
 {
-    if (m_reply)
-        m_reply->abort();
+    drop();
+}
+
+void NetworkPicture::setShowsProgress(bool shows)
+{
+    m_showsProgress = shows;
+    setStatus(m_status);
+}
+
+void NetworkPicture::drop()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply* old = m_reply;
+    m_reply = nullptr;
+    old->disconnect(this);
+    old->abort();
+}
+
+void NetworkPicture::setStatus(Status status)
+{
+    m_status = status;
+    const bool turning = m_showsProgress && status == Status::Loading;
+    if (turning && !m_progress) {
+        m_progress = new CircularProgress(24, 3.0, this);
+        m_progress->setObjectName(QStringLiteral("pictureProgress"));
+    }
+    if (m_progress) {
+        m_progress->move(
+            (width() - m_progress->sizeHint().width()) / 2, (height() - m_progress->sizeHint().height()) / 2);
+        m_progress->resize(m_progress->sizeHint());
+        m_progress->setVisible(turning);
+    }
+    render();
 }
 
 void NetworkPicture::setUrl(const QUrl& url)
 {
-    if (m_reply) {
-        QNetworkReply* old = m_reply;
-        m_reply = nullptr;
-        old->disconnect(this);
-        old->abort();
-    }
+    drop();
     m_url = url;
     m_waitingForScope = false;
     showPlaceholder();
     if (!url.isValid() || url.isEmpty()) {
+        setStatus(Status::Empty);
         Q_EMIT finished(false);
         return;
     }
@@ -70,8 +113,16 @@ void NetworkPicture::setUrl(const QUrl& url)
 void NetworkPicture::showEvent(QShowEvent* event)
 {
     QLabel::showEvent(event);
-    if (m_waitingForScope)
+    if (m_waitingForScope || (m_status == Status::Loading && !m_reply && !m_url.isEmpty()))
         load();
+}
+
+void NetworkPicture::hideEvent(QHideEvent* event)
+{
+    QLabel::hideEvent(event);
+    // A closed tile loads nothing; shown again, it starts over.
+    if (m_reply && !isVisible())
+        drop();
 }
 
 void NetworkPicture::load()
@@ -82,8 +133,11 @@ void NetworkPicture::load()
     if (!network)
         return;
     const QUrl url = m_url;
+    setStatus(Status::Loading);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Pictures do not change under their address: a cached one serves at once.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(20000);
     QNetworkReply* reply = network->get(request);
     m_reply = reply;
@@ -99,10 +153,12 @@ void NetworkPicture::load()
         if (image.isNull()) {
             devLog(QStringLiteral("NetworkPicture"),
                 QStringLiteral("no picture at %1 (status %2)").arg(m_url.toDisplayString()).arg(status));
+            setStatus(Status::Failed);
             Q_EMIT finished(false);
             return;
         }
         showImage(image);
+        setStatus(Status::Loaded);
         Q_EMIT finished(true);
     });
 }
@@ -126,14 +182,15 @@ void NetworkPicture::render()
     const QSize box = size().isValid() && !size().isEmpty() ? size() : QSize(64, 64);
     if (m_placeholder) {
         const int side = std::min(box.width(), box.height());
+        const QString drawing = m_showsProgress && m_status == Status::Failed ? kErrorPicture : kPlaceholder;
         // Lists show the placeholder in many rows of one size: draw it once per size.
-        static QHash<QPair<int, qreal>, QPixmap> drawn;
-        const QPair<int, qreal> key(side, devicePixelRatioF());
+        static QHash<QPair<QString, QPair<int, qreal>>, QPixmap> drawn;
+        const QPair<QString, QPair<int, qreal>> key(drawing, QPair<int, qreal>(side, devicePixelRatioF()));
         auto found = drawn.constFind(key);
         if (found == drawn.constEnd()) {
             if (drawn.size() > 32)
                 drawn.clear();
-            found = drawn.insert(key, SvgPicture::pixmap(kPlaceholder, QSize(side, side), devicePixelRatioF()));
+            found = drawn.insert(key, SvgPicture::pixmap(drawing, QSize(side, side), devicePixelRatioF()));
         }
         setPixmap(*found);
         return;
@@ -146,7 +203,7 @@ void NetworkPicture::render()
 void NetworkPicture::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    render();
+    setStatus(m_status);
 }
 
 QUrl materialPictureUrl(const QString& code, const QString& uri, bool large)

@@ -49,6 +49,10 @@ void addStyles(XlsxGridWriter& writer)
     writer.addStyle(QStringLiteral("csCenterBoldBordered9Red"), make(9, true, H::Center, B::All, red));
     writer.addStyle(QStringLiteral("csLeftBoldBordered11"), make(11, true, H::Left, B::All));
     writer.addStyle(QStringLiteral("csLeftBoldBordered11Red"), make(11, true, H::Left, B::All, red));
+    // The invoice's header and heading cells.
+    const QColor blue(0xc9, 0xe6, 0xee);
+    writer.addStyle(QStringLiteral("csCenterBlue9"), make(9, true, H::Center, B::All, {}, blue, true));
+    writer.addStyle(QStringLiteral("csCenterBlue11"), make(11, true, H::Center, B::All, {}, blue));
     // Wrapping is switched on with the first table header; every cell of the style
     // shares the one style object, so all of them wrap.
     writer.addStyle(
@@ -69,12 +73,12 @@ void totalLine(XlsxGridWriter& writer, int row, const QString& label, double val
 }
 
 void tableRow(XlsxGridWriter& writer, int row, const QString& number, const QString& numberStyle, const QString& name,
-    const QString& unit, double quantity, double price)
+    const QString& unit, double quantity, double price, const QString& unitStyle)
 {
     const QString centre = QStringLiteral("csCenterBordered9");
     writer.setTextAndMerge(at(kNumber.first, row), at(kNumber.last, row), number, numberStyle);
     writer.setTextAndMerge(at(kName.first, row), at(kName.last, row), name, QStringLiteral("csLeftBordered9"));
-    writer.setTextAndMerge(at(kUnit.first, row), at(kUnit.last, row), unit, centre);
+    writer.setTextAndMerge(at(kUnit.first, row), at(kUnit.last, row), unit, unitStyle.isEmpty() ? centre : unitStyle);
     writer.setNumberAndMerge(at(kQuantity.first, row), at(kQuantity.last, row), quantity, centre);
     writer.setNumberAndMerge(at(kPrice.first, row), at(kPrice.last, row), price, centre);
     const QString r = QString::number(row);

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-// The cell styles and the table blocks the estimate and act workbooks share.
+// The cell styles and the table blocks the estimate, act and invoice workbooks share.
 namespace ExcelGrid {
 
-// Registers every named style of the estimate and act workbooks.
+// Registers every named style of the estimate, act and invoice workbooks.
 void addStyles(XlsxGridWriter& writer);
 
 // "BD" + 17 -> "BD17".
@@ -32,9 +32,10 @@ inline constexpr Block kSum {"BP", "BU"};
 void fullLine(XlsxGridWriter& writer, int row, const QString& text, const QString& style);
 // A total line: label A:BO, value BP:BU with the number format.
 void totalLine(XlsxGridWriter& writer, int row, const QString& label, double value, bool red = false);
-// One table row; the sum is the formula =BD<row>*BJ<row> with its value.
+// One table row; the sum is the formula =BD<row>*BJ<row> with its value. The unit
+// is centred unless a style is given.
 void tableRow(XlsxGridWriter& writer, int row, const QString& number, const QString& numberStyle, const QString& name,
-    const QString& unit, double quantity, double price);
+    const QString& unit, double quantity, double price, const QString& unitStyle = QString());
 // A two-row header over the six blocks.
 void tableHeader(XlsxGridWriter& writer, int row, const QStringList& titles, int height = 2);
 

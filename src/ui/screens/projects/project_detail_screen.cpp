@@ -338,8 +338,8 @@ void ProjectDetailScreen::onProject()
     if (std::holds_alternative<ProjectRefreshState>(state)) {
         if (!ours)
             return;
-        scope->holder<SyncEngine>()->add(
-            SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), m_projectId}}});
+        scope->holder<SyncEngine>()->add(SyncRequest {QString::fromLatin1(SyncEvents::syncProject),
+            {{QString::fromLatin1(SyncEvents::projectIdKey), m_projectId}}});
         scope->holder<ProjectsBloc>()->add(ProjectsRefreshEvent {});
         // The fetched state before it is not delivered when the holder already was
         // in one; the shared project changed in place, so show it now.

@@ -364,8 +364,8 @@ void ProjectEditScreen::onState()
         const std::shared_ptr<ProjectEntity> project = bloc->currentProject();
         const std::optional<qint64> id = project ? project->id : std::nullopt;
         if (id)
-            scope->holder<SyncEngine>()->add(
-                SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), *id}}});
+            scope->holder<SyncEngine>()->add(SyncRequest {
+                QString::fromLatin1(SyncEvents::syncProject), {{QString::fromLatin1(SyncEvents::projectIdKey), *id}}});
         scope->holder<ProjectsBloc>()->add(ProjectsRefreshEvent {});
         if (Navigator* nav = navigator())
             nav->pushReplacementNamed(QString::fromLatin1(Routes::projectsDetail), id.value_or(0));

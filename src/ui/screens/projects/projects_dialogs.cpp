@@ -140,6 +140,6 @@ void ProjectsScreen::uploadProjects(bool replace)
     devLog(QStringLiteral("ProjectsScreen"), QStringLiteral("Нажата кнопка \"%1\"").arg(title), QStringLiteral("SYNC"));
     if (Navigator* nav = navigator())
         nav->pushNamed(QString::fromLatin1(Routes::syncData),
-            QVariant::fromValue(
-                SyncRequest {QStringLiteral("SyncProjectsEvent"), {{QStringLiteral("replace"), replace}}}));
+            QVariant::fromValue(SyncRequest {QString::fromLatin1(SyncEvents::syncProjects),
+                {{QString::fromLatin1(SyncEvents::replaceKey), replace}}}));
 }

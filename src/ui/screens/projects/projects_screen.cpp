@@ -3,6 +3,7 @@
 
 #include "bloc/project/project_bloc.h"
 #include "bloc/projects/projects_bloc.h"
+#include "bloc/sync/bloc/sync_state.h"
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/ai_log.h"
@@ -185,7 +186,7 @@ void ProjectsScreen::startOnce()
     connect(projects.get(), &StateHolder::changed, this, &ProjectsScreen::render);
     auto sync = scope->holder<SyncEngine>();
     connect(sync.get(), &SyncEngine::stateChanged, this, [this, engine = QPointer<SyncEngine>(sync.get())] {
-        if (engine && engine->stateName() == QLatin1String("SyncProjectState"))
+        if (engine && engine->stateName() == QLatin1String(SyncProjectState::name))
             search();
     });
     render();
@@ -324,8 +325,8 @@ void ProjectsScreen::chooseCardAction(const ProjectEntity& project, const QStrin
     const QString edit = QString::fromLatin1(Routes::projectsEdit);
     if (value == QLatin1String("sync")) {
         analytics.logProjectSync(id);
-        scope->holder<SyncEngine>()->add(
-            SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), id}}});
+        scope->holder<SyncEngine>()->add(SyncRequest {
+            QString::fromLatin1(SyncEvents::syncProject), {{QString::fromLatin1(SyncEvents::projectIdKey), id}}});
     } else if (value == QLatin1String("edit")) {
         analytics.logProjectEdit(id);
         if (Navigator* nav = navigator())
@@ -341,8 +342,8 @@ void ProjectsScreen::chooseCardAction(const ProjectEntity& project, const QStrin
             return;
         analytics.logProjectDelete(id);
         scope->holder<ProjectsBloc>()->add(ProjectsDeleteEvent {id, project.uuid});
-        scope->holder<SyncEngine>()->add(
-            SyncRequest {QStringLiteral("SyncProjectDeleteEvent"), {{QStringLiteral("uuid"), project.uuid}}});
+        scope->holder<SyncEngine>()->add(SyncRequest {QString::fromLatin1(SyncEvents::syncProjectDelete),
+            {{QString::fromLatin1(SyncEvents::uuidKey), project.uuid}}});
     }
 }
 

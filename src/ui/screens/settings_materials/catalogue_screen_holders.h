@@ -40,11 +40,3 @@ struct CatalogueScreenHolders {
     // no scope and something is still missing.
     bool resolve(const QWidget* widget);
 };
-
-// Sync engine requests of the materials and stages screens.
-namespace MaterialSync {
-inline constexpr char material[] = "SyncSettingMaterialEvent";
-inline constexpr char materialDelete[] = "SyncSettingMaterialDeleteEvent";
-inline constexpr char materialsDownload[] = "SyncGetSettingMaterialsEvent";
-inline constexpr char stepDelete[] = "SyncSettingStepDeleteEvent";
-} // namespace MaterialSync

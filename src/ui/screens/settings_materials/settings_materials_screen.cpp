@@ -110,7 +110,7 @@ bool SettingsMaterialsScreen::connectHolders()
     m_holders.rubrics->add(SettingRubricSelectRubricEvent {m_rubric});
     loadParent();
     m_holders.materials->add(SettingMaterialSelectRubricEvent {m_rubric, m_search->text()});
-    m_holders.sync->add(SyncRequest {QString::fromLatin1(MaterialSync::materialsDownload), {}});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncGetSettingMaterials), {}});
     return true;
 }
 
@@ -205,8 +205,8 @@ void SettingsMaterialsScreen::onMaterialsState()
         m_deleteUnusedSent = false;
         // Without these notices the next materials download would bring them back.
         for (const QString& uuid : removed->uuids)
-            m_holders.sync->add(
-                SyncRequest {QString::fromLatin1(MaterialSync::materialDelete), {{QStringLiteral("uuid"), uuid}}});
+            m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingMaterialDelete),
+                {{QString::fromLatin1(SyncEvents::uuidKey), uuid}}});
     } else if (const auto* error = std::get_if<SettingMaterialErrorState>(&state)) {
         m_deleteUnusedSent = false;
         if (isVisible())
@@ -379,8 +379,8 @@ void SettingsMaterialsScreen::syncMaterial(int index)
 {
     if (!m_materials || index < 0 || index >= m_materials->size() || !isConnected())
         return;
-    m_holders.sync->add(SyncRequest {QString::fromLatin1(MaterialSync::material),
-        {{QStringLiteral("uuid"), (*m_materials)[index].uuid.value_or(QString())}}});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingMaterial),
+        {{QString::fromLatin1(SyncEvents::uuidKey), (*m_materials)[index].uuid.value_or(QString())}}});
 }
 
 void SettingsMaterialsScreen::editMaterial(int index)
@@ -404,8 +404,8 @@ void SettingsMaterialsScreen::deleteMaterial(int index)
         != MessageBox::Answer::Confirm)
         return;
     m_holders.materials->add(SettingMaterialDeleteEvent {material});
-    m_holders.sync->add(SyncRequest {QString::fromLatin1(MaterialSync::materialDelete),
-        {{QStringLiteral("uuid"), material.uuid.value_or(QString())}}});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingMaterialDelete),
+        {{QString::fromLatin1(SyncEvents::uuidKey), material.uuid.value_or(QString())}}});
 }
 
 void SettingsMaterialsScreen::deleteUnused()

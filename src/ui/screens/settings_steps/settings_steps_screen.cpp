@@ -139,8 +139,8 @@ void SettingsStepsScreen::deleteStep(int index)
         return;
     // The server's notice is queued at once, as the local delete starts.
     m_holders.steps->add(SettingStepDeleteEvent {step.id.value_or(0)});
-    m_holders.sync->add(SyncRequest {
-        QString::fromLatin1(MaterialSync::stepDelete), {{QStringLiteral("uuid"), step.uuid.value_or(QString())}}});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingStepDelete),
+        {{QString::fromLatin1(SyncEvents::uuidKey), step.uuid.value_or(QString())}}});
 }
 
 SettingsStepsEditScreen::SettingsStepsEditScreen(

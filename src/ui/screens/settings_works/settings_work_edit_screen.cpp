@@ -139,8 +139,8 @@ void SettingsWorkEditScreen::onWorksState()
             return;
         m_saving = false;
         if (!saved->uuid.isEmpty())
-            m_holders.sync->add(
-                SyncRequest {QString::fromLatin1(CatalogueSync::work), {{QStringLiteral("uuid"), saved->uuid}}});
+            m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWork),
+                {{QString::fromLatin1(SyncEvents::uuidKey), saved->uuid}}});
         if (Navigator* nav = navigator())
             nav->pop();
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state)) {

@@ -2,6 +2,7 @@
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
+#include "bloc/sync/bloc/sync_state.h"
 #include "core/services/sync_engine.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
@@ -214,8 +215,8 @@ void SettingsWorksApplicabilitiesScreen::onWorksState()
     } else if (const auto* done = std::get_if<SettingWorkImportDoneState>(&state)) {
         // Sections an import deleted leave the server like a hand delete.
         for (const QString& uuid : done->deletedApplicabilities)
-            m_holders.sync->add(SyncRequest {
-                QString::fromLatin1(CatalogueSync::applicabilityDelete), {{QStringLiteral("uuid"), uuid}}});
+            m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingApplicabilityDelete),
+                {{QString::fromLatin1(SyncEvents::uuidKey), uuid}}});
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state);
                error && (error->operation == QLatin1String("import") || error->operation == QLatin1String("export"))) {
         m_busy = false;
@@ -243,8 +244,8 @@ void SettingsWorksApplicabilitiesScreen::onSectionsState()
         m_loaded = true;
         showList();
     } else if (const auto* deleted = std::get_if<SettingApplicabilityDeleteSuccessState>(&state)) {
-        m_holders.sync->add(SyncRequest {
-            QString::fromLatin1(CatalogueSync::applicabilityDelete), {{QStringLiteral("uuid"), deleted->uuid}}});
+        m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingApplicabilityDelete),
+            {{QString::fromLatin1(SyncEvents::uuidKey), deleted->uuid}}});
         load();
         SnackBar::show(this, loc->delete_success(), 2000);
     } else if (const auto* error = std::get_if<SettingApplicabilityDeleteErrorState>(&state)) {
@@ -264,8 +265,8 @@ void SettingsWorksApplicabilitiesScreen::onSectionsState()
 void SettingsWorksApplicabilitiesScreen::onSyncState()
 {
     const QString name = m_holders.sync->stateName();
-    if (name == QLatin1String(CatalogueSync::workState)
-        || name == QLatin1String(CatalogueSync::applicabilityCompleteState))
+    if (name == QLatin1String(SyncSettingWorkState::name)
+        || name == QLatin1String(SyncSettingApplicabilityCompleteState::name))
         load();
 }
 
@@ -440,8 +441,8 @@ void SettingsWorksApplicabilitiesScreen::uploadToServer()
               layout->addWidget(button);
           };
     const auto upload = [this](bool replace) {
-        m_holders.sync->add(
-            SyncRequest {QString::fromLatin1(CatalogueSync::worksUpload), {{QStringLiteral("replace"), replace}}});
+        m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWorksUpload),
+            {{QString::fromLatin1(SyncEvents::replaceKey), replace}}});
     };
     addRow(QStringLiteral("uploadReplace"), QStringLiteral("Выгрузить работы с полной заменой"),
         QStringLiteral("Все работы на сервере будут заменены на работы из приложения"), [upload] { upload(true); });
@@ -461,7 +462,7 @@ void SettingsWorksApplicabilitiesScreen::downloadFromServer()
     if (MessageBox::question(
             this, loc->warning_irreversible(), loc->yes(), loc->cancel(), loc->import_all_works_confirm())
         == MessageBox::Answer::Confirm)
-        m_holders.sync->add(SyncRequest {QString::fromLatin1(CatalogueSync::worksDownload), {}});
+        m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWorksDownload), {}});
 }
 
 void SettingsWorksApplicabilitiesScreen::deleteAllWorks()

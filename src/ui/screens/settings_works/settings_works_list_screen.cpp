@@ -1,6 +1,7 @@
 #include "ui/screens/settings_works/settings_works_list_screen.h"
 
 #include "bloc/setting_work/setting_work_bloc.h"
+#include "bloc/sync/bloc/sync_state.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
 #include "core/services/sync_engine.h"
@@ -161,7 +162,7 @@ void SettingsWorksListScreen::refreshFromAssistant()
 
 void SettingsWorksListScreen::onSyncState()
 {
-    if (m_holders.sync->stateName() == QLatin1String(CatalogueSync::workState))
+    if (m_holders.sync->stateName() == QLatin1String(SyncSettingWorkState::name))
         load();
 }
 
@@ -253,8 +254,8 @@ void SettingsWorksListScreen::syncWork(int index)
 {
     if (!m_works || index < 0 || index >= m_works->size())
         return;
-    m_holders.sync->add(SyncRequest {QString::fromLatin1(CatalogueSync::work),
-        {{QStringLiteral("uuid"), (*m_works)[index].uuid.value_or(QString())}}});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWork),
+        {{QString::fromLatin1(SyncEvents::uuidKey), (*m_works)[index].uuid.value_or(QString())}}});
 }
 
 void SettingsWorksListScreen::editWork(int index)
@@ -287,6 +288,6 @@ void SettingsWorksListScreen::deleteWork(int index)
         return;
     // The local delete goes first, then the server's notice.
     m_holders.works->add(SettingWorkDeleteEvent {work});
-    m_holders.sync->add(SyncRequest {
-        QString::fromLatin1(CatalogueSync::workDelete), {{QStringLiteral("uuid"), work.uuid.value_or(QString())}}});
+    m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWorkDelete),
+        {{QString::fromLatin1(SyncEvents::uuidKey), work.uuid.value_or(QString())}}});
 }

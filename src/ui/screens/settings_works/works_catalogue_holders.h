@@ -26,14 +26,3 @@ struct WorksCatalogueHolders {
     // is still missing.
     bool resolve(const QWidget* widget);
 };
-
-// Sync engine requests of the catalogue screens.
-namespace CatalogueSync {
-inline constexpr char work[] = "SyncSettingWorkEvent";
-inline constexpr char workDelete[] = "SyncSettingWorkDeleteEvent";
-inline constexpr char applicabilityDelete[] = "SyncSettingApplicabilityDeleteEvent";
-inline constexpr char worksUpload[] = "SyncSettingWorksUploadEvent";
-inline constexpr char worksDownload[] = "SyncSettingWorksDownloadEvent";
-inline constexpr char workState[] = "SyncSettingWorkState";
-inline constexpr char applicabilityCompleteState[] = "SyncSettingApplicabilityCompleteState";
-} // namespace CatalogueSync

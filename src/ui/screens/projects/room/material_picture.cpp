@@ -32,6 +32,7 @@ QWidget* forLine(const MaterialEntity& material, std::shared_ptr<RoomEditBloc> e
     auto* picture = new NetworkPicture(parent);
     picture->setObjectName(QStringLiteral("materialPicture"));
     picture->setFixedSize(56, 56);
+    picture->setShowsProgress(true);
     loadLinePicture(picture, material, std::move(editor));
     return picture;
 }

@@ -254,8 +254,8 @@ void ProjectRoomEditScreen::onState()
         SnackBar::showError(this, l10n()->calc_error(), kSnackMs);
     } else if (std::holds_alternative<RoomEditSaveState>(state)) {
         if (AppScope* scope = AppScope::of(this); scope && m_projectId) {
-            scope->holder<SyncEngine>()->add(
-                SyncRequest {QStringLiteral("SyncProjectEvent"), {{QStringLiteral("projectId"), *m_projectId}}});
+            scope->holder<SyncEngine>()->add(SyncRequest {QString::fromLatin1(SyncEvents::syncProject),
+                {{QString::fromLatin1(SyncEvents::projectIdKey), *m_projectId}}});
             scope->holder<ProjectBloc>()->add(ProjectRecalculateEvent {*m_projectId});
             scope->holder<ProjectRoomsBloc>()->add(ProjectRoomsInitEvent {*m_projectId});
         }

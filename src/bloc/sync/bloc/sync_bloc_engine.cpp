@@ -1,0 +1,136 @@
+#include "bloc/sync/bloc/sync_bloc_engine.h"
+
+#include "bloc/sync/bloc/sync_bloc.h"
+#include "ground/dev_log.h"
+
+#include <QMetaType>
+
+namespace {
+void logDropped(const SyncRequest& request, const QString& why)
+{
+    devLog(QStringLiteral("SyncBloc"), QStringLiteral("request %1 dropped: %2").arg(request.name, why));
+}
+
+std::optional<bool> boolValue(const SyncRequest& request, const char* key)
+{
+    const QVariant value = request.values.value(QString::fromLatin1(key));
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<int> intValue(const SyncRequest& request, const char* key)
+{
+    const QVariant value = request.values.value(QString::fromLatin1(key));
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (ok)
+            return number;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> textValue(const SyncRequest& request, const char* key)
+{
+    const QVariant value = request.values.value(QString::fromLatin1(key));
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+// Fills the event of the given index from the request's values.
+template <std::size_t I>
+std::optional<SyncEvent> fill(const SyncRequest& request)
+{
+    using E = std::variant_alternative_t<I, SyncEvent>;
+    E event;
+    if constexpr (requires { event.replace; }) {
+        auto value = boolValue(request, SyncEvents::replaceKey);
+        if (!value)
+            return std::nullopt;
+        event.replace = *value;
+    } else if constexpr (requires { event.projectId; }) {
+        auto value = intValue(request, SyncEvents::projectIdKey);
+        if (!value)
+            return std::nullopt;
+        event.projectId = *value;
+    } else if constexpr (requires { event.uuid; }) {
+        auto value = textValue(request, SyncEvents::uuidKey);
+        if (!value)
+            return std::nullopt;
+        event.uuid = *value;
+    }
+    return SyncEvent(std::move(event));
+}
+
+template <std::size_t... I>
+std::optional<SyncEvent> fromName(const SyncRequest& request, std::size_t index, std::index_sequence<I...>)
+{
+    std::optional<SyncEvent> result;
+    ((index == I ? (result = fill<I>(request), true) : false) || ...);
+    return result;
+}
+} // namespace
+
+std::optional<SyncEvent> syncEventFromRequest(const SyncRequest& request)
+{
+    constexpr std::size_t count = std::variant_size_v<SyncEvent>;
+    static_assert(std::size(SyncEvents::names) == count, "one name per event");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (request.name != QLatin1String(SyncEvents::names[i]))
+            continue;
+        auto event = fromName(request, i, std::make_index_sequence<count> {});
+        if (!event)
+            logDropped(request, QStringLiteral("a value is missing or of the wrong kind"));
+        return event;
+    }
+    logDropped(request, QStringLiteral("unknown event"));
+    return std::nullopt;
+}
+
+SyncBlocEngine::SyncBlocEngine(std::shared_ptr<SyncBloc> bloc, QObject* parent)
+    : SyncEngine(parent)
+    , m_bloc(std::move(bloc))
+{
+    connect(m_bloc.get(), &StateHolder::changed, this, &SyncEngine::stateChanged);
+    connect(m_bloc.get(), &SyncBloc::handlerEnded, this, &SyncEngine::requestFinished);
+}
+
+SyncBlocEngine::~SyncBlocEngine() = default;
+
+void SyncBlocEngine::add(SyncRequest request)
+{
+    if (m_bloc->isClosed())
+        return;
+    std::optional<SyncEvent> event = syncEventFromRequest(request);
+    if (event)
+        m_bloc->add(std::move(*event));
+}
+
+QString SyncBlocEngine::stateName() const
+{
+    return syncStateName(m_bloc->state());
+}
+
+bool SyncBlocEngine::isClosed() const
+{
+    return m_bloc->isClosed();
+}
+
+void SyncBlocEngine::close()
+{
+    m_bloc->close();
+}
+
+const SyncState& SyncBlocEngine::state() const
+{
+    return m_bloc->state();
+}

@@ -1,0 +1,33 @@
+#include "bloc/sync/bloc/sync_exception.h"
+
+#include "domain/internet_storage/tarvik_repository.h"
+
+SyncException::SyncException(const QString& message, std::exception_ptr details, bool isRetryable)
+    : std::runtime_error((QStringLiteral("SyncException: ") + message).toStdString())
+    , m_message(message)
+    , m_details(std::move(details))
+    , m_isRetryable(isRetryable)
+{
+}
+
+QString SyncException::toString() const
+{
+    return QStringLiteral("SyncException: ") + m_message;
+}
+
+QString syncErrorText(const std::exception_ptr& error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const SyncException& e) {
+        return e.toString();
+    } catch (const ClientError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}

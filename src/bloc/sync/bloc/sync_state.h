@@ -1,0 +1,97 @@
+#pragma once
+
+#include "bloc/sync/bloc/sync_type.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+// The states of the sync engine. Equality is part of the behaviour: the engine does
+// not announce a state equal to its current one.
+
+struct SyncInitialState {
+    static constexpr char name[] = "SyncInitialState";
+    bool operator==(const SyncInitialState&) const = default;
+};
+
+struct SyncLoadingState {
+    static constexpr char name[] = "SyncLoadingState";
+    QString message;
+    std::optional<double> progress; // 0..1
+    SyncType syncType = SyncType::unknown;
+    bool operator==(const SyncLoadingState&) const = default;
+};
+
+struct SyncProgressState {
+    static constexpr char name[] = "SyncProgressState";
+    SyncType syncType = SyncType::unknown;
+    double progress = 0; // 0..1
+    QString message;
+    int processed = 0;
+    int total = 0;
+    bool operator==(const SyncProgressState&) const = default;
+};
+
+struct SyncErrorState {
+    static constexpr char name[] = "SyncErrorState";
+    QString message;
+    SyncType syncType = SyncType::unknown;
+    bool isRetryable = false;
+    int retryCount = 0;
+    bool operator==(const SyncErrorState&) const = default;
+};
+
+// A finished run; the subclasses below say what finished and carry nothing more.
+// Two complete states are equal when they are of the same class and all three fields
+// are equal (the span in microseconds).
+struct SyncCompleteState {
+    static constexpr char name[] = "SyncCompleteState";
+    SyncType syncType = SyncType::unknown;
+    int totalProcessed = 0;
+    std::int64_t durationUs = 0;
+    bool operator==(const SyncCompleteState&) const = default;
+};
+
+#define TARVIK_SYNC_COMPLETE_KIND(Kind)                                                                                \
+    struct Kind : SyncCompleteState {                                                                                  \
+        static constexpr char name[] = #Kind;                                                                          \
+        bool operator==(const Kind&) const = default;                                                                  \
+    };
+// At least one project merged by the project download.
+TARVIK_SYNC_COMPLETE_KIND(SyncProjectState)
+// At least one new push message stored.
+TARVIK_SYNC_COMPLETE_KIND(SyncPushState)
+// The push download ended.
+TARVIK_SYNC_COMPLETE_KIND(SyncPushCompleteState)
+// The works or stages downloads merged at least one record.
+TARVIK_SYNC_COMPLETE_KIND(SyncSettingWorkState)
+// The works downloads, the works uploads or the stages download ended.
+TARVIK_SYNC_COMPLETE_KIND(SyncSettingWorkCompleteState)
+// The applicabilities download merged at least one row.
+TARVIK_SYNC_COMPLETE_KIND(SyncSettingApplicabilityState)
+// The applicabilities download or upload ended.
+TARVIK_SYNC_COMPLETE_KIND(SyncSettingApplicabilityCompleteState)
+// The stages upload ended.
+TARVIK_SYNC_COMPLETE_KIND(SyncSettingStepCompleteState)
+// One page of the materials download.
+TARVIK_SYNC_COMPLETE_KIND(SyncSettingMaterialState)
+#undef TARVIK_SYNC_COMPLETE_KIND
+
+using SyncState = std::variant<SyncInitialState, SyncLoadingState, SyncProgressState, SyncErrorState, SyncCompleteState,
+    SyncProjectState, SyncPushState, SyncPushCompleteState, SyncSettingWorkState, SyncSettingWorkCompleteState,
+    SyncSettingApplicabilityState, SyncSettingApplicabilityCompleteState, SyncSettingStepCompleteState,
+    SyncSettingMaterialState>;
+
+// Same class and equal fields.
+bool syncStatesEqual(const SyncState& a, const SyncState& b);
+// Combines the class and the fields that equality compares.
+std::size_t syncStateHash(const SyncState& state);
+// The state's class name ("SyncLoadingState", …).
+QString syncStateName(const SyncState& state);
+// The complete-family part of a state (the base or any of its nine subclasses), or null.
+const SyncCompleteState* syncCompleteOf(const SyncState& state);
+// A loading or progress state: a sync is running.
+bool syncStateIsBusy(const SyncState& state);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The kind of work a sync state or a failure count belongs to.
+enum class SyncType { unknown, projects, works, steps, applicabilities, materials, settings, push, all };
+
+// The kind's name in the retry messages ("Проекты", …).
+QString syncTypeDisplayName(SyncType type);

@@ -1,0 +1,98 @@
+#include "core/helpers/generators/account/pdf_generator.h"
+
+#include "core/helpers/currency_words_helper.h"
+#include "core/helpers/number_helper.h"
+#include "core/helpers/unit_abbreviation.h"
+#include "ground/rounding.h"
+#include "l10n/app_localizations.h"
+
+#include <stdexcept>
+
+namespace account {
+
+namespace {
+
+const QColor kFill(0xC9, 0xE6, 0xEE);
+const QColor kBorder(0x00, 0x70, 0xC0);
+
+QString money(double value)
+{
+    return NumberHelper::formatter().format(value);
+}
+
+Pdf::Style style(double size, bool bold = false)
+{
+    return Pdf::Style {size, bold, Qt::black};
+}
+
+// The header boxes and the lines share these widths.
+QList<Pdf::TableColumn> sixColumns(bool header)
+{
+    using Pdf::Align;
+    return {{1, Align::Center}, {14, header ? Align::Center : Align::Left}, {2, Align::Center}, {2, Align::Center},
+        {2, Align::Center}, {3, Align::Center}};
+}
+
+} // namespace
+
+QByteArray PdfGenerator::generate()
+{
+    if (m_inputs.fontFamilies.isEmpty())
+        throw std::runtime_error("The document fonts are not loaded");
+    loadTexts();
+    Pdf::Document document(m_inputs.fontFamilies);
+    document.add(getPdfRows());
+    return document.render();
+}
+
+QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
+{
+    QList<Pdf::BlockPtr> out;
+    const Pdf::Style bold = style(Pdf::kNormalSize, true);
+    out << Pdf::text(m_l10n->invoice_title(), bold, Pdf::Align::Center);
+    out << Pdf::spacer(20);
+
+    // A table of its own, so a long list of lines continues on the next page
+    // without it.
+    auto header = std::make_shared<Pdf::Table>(sixColumns(true), Pdf::TableStyle {kBorder, 1, true});
+    const Pdf::Style hs = style(10, true);
+    header->addRow(Pdf::TableRow {
+        {Pdf::cell(m_l10n->table_number_sign(), hs, kFill), Pdf::cell(m_l10n->name_header(), hs, kFill),
+            Pdf::cell(m_l10n->measurement_short(), hs, kFill), Pdf::cell(m_l10n->field_quantity(), hs, kFill),
+            Pdf::cell(m_l10n->price(), hs, kFill), Pdf::cell(m_l10n->table_sum(), hs, kFill)},
+        30});
+    out << header;
+
+    const double f = 1.0 - double(percent()) / 100.0;
+    auto lines = std::make_shared<Pdf::Table>(sixColumns(false), Pdf::TableStyle {kBorder, 1, true});
+    const Pdf::Style s = style(9);
+    int counter = 1;
+    for (const MaterialGroupEntity& group : m_groups) {
+        const double count = invoicedCount(group);
+        const double price = group.price * f;
+        lines->addRow({{Pdf::cell(QString::number(counter++), s),
+            Pdf::cell(QString::number(group.settingMaterial) + QStringLiteral(" | ") + group.title, s),
+            Pdf::cell(shownUnit(group.unit), s), Pdf::cell(money(count), s), Pdf::cell(money(price), s),
+            Pdf::cell(money(price * count), s)}});
+    }
+    out << lines;
+
+    const qint64 p = percent();
+    auto totals = std::make_shared<Pdf::Table>(
+        QList<Pdf::TableColumn> {{20, Pdf::Align::Left}, {3, Pdf::Align::Center}}, Pdf::TableStyle {kBorder, 1, true});
+    const Pdf::Style ts = style(9, true);
+    totals->addRow({{Pdf::cell(p == 0 ? m_l10n->total_header() : m_l10n->overall_total_discount(int(p)), ts),
+        Pdf::cell(money(Rounding::ceilWhole(discountedTotal())), ts)}});
+    out << totals;
+
+    out << Pdf::text(m_l10n->final_sum_prefix() + QLatin1Char(' ')
+            + CurrencyWordsHelper::formatAmountInWords(*m_l10n, discountedTotal()),
+        bold, Pdf::Align::Left, 20);
+    const QString line = DocumentTexts::kSignatureLine + DocumentTexts::kSignatureBlank + QLatin1Char('/');
+    out << Pdf::spacer(20)
+        << Pdf::row({{1, {Pdf::text(m_l10n->customer_label() + line, bold)}},
+               {1, {Pdf::text(m_l10n->contractor_label() + line, bold)}}});
+    return out;
+}
+
+} // namespace account

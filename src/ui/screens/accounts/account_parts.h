@@ -1,0 +1,29 @@
+#pragma once
+
+#include "domain/entities/material_group_entity.h"
+#include "domain/entities/project_entity.h"
+
+#include <QString>
+
+#include <optional>
+
+class QToolButton;
+class QWidget;
+struct Theme;
+
+// What the invoice screens share.
+namespace AccountParts {
+
+// The project's material discount in whole percent; absent counts as 0.
+qint64 discount(const std::optional<ProjectEntity>& project);
+// The amount less the discount.
+double discounted(double amount, qint64 percent);
+// "1 234,50 ₽": the number format of the documents and the currency symbol.
+QString money(double value);
+// The unit a row shows: the short form of a retailer unit, else the unit name at the
+// row's index, else (an index outside the units) the stored unit text.
+QString rowUnit(const MaterialGroupEntity& row, const QStringList& unitNames);
+// The "⋮" button with an empty menu.
+QToolButton* menuButton(QWidget* parent, const Theme& theme);
+
+} // namespace AccountParts

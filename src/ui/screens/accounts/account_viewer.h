@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/widgets/document_viewer_page.h"
+
+#include <memory>
+
+class AccountBloc;
+
+// The open invoice as a PDF ("projects/detail/estimate/accounts/vewer"): on opening it
+// asks the invoice holder to save and share the PDF, then shows the file; it closes
+// when the save was cancelled and shows the error when the export failed.
+class AccountViewer : public DocumentViewerPage {
+    Q_OBJECT
+public:
+    explicit AccountViewer(QWidget* parent = nullptr);
+
+    void retranslate() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onState();
+
+    bool m_started = false;
+    std::shared_ptr<AccountBloc> m_bloc;
+};
