@@ -80,7 +80,8 @@ void fillDatabase(const QString& folder, int materials)
     Schema::create(*c);
     c->setUserVersion(Schema::kVersion);
     c->transaction([materials](Connection& t) {
-        t.execute(QStringLiteral("INSERT INTO Project (id, title, uuid, percentMaterial) VALUES (1, 'Flat', 'p-1', 5)"));
+        t.execute(
+            QStringLiteral("INSERT INTO Project (id, title, uuid, percentMaterial) VALUES (1, 'Flat', 'p-1', 5)"));
         insertRecord(t,
             AccountEntity({.id = 1,
                 .projectUUID = QStringLiteral("p-1"),

@@ -47,7 +47,8 @@ struct AccountsWindow : EstimateWindow {
     AccountsWindow()
     {
         Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
-        accounts = makeStateHolder<AccountBloc>(*provider, AccountBloc::ExportServices {dialog, share, prefs.storage()});
+        accounts
+            = makeStateHolder<AccountBloc>(*provider, AccountBloc::ExportServices {dialog, share, prefs.storage()});
         auto made = accounts;
         container->locator().registerFactory<AccountBloc>([made](ServiceLocator&) { return made; });
     }
