@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 // The first character is a whole code point, so a letter outside the basic plane
 // is not split.
@@ -30,4 +32,14 @@ QString capitalize(const QString& text, const QLocale& locale)
 bool isKnownLanguage(const QLocale& locale, const QString& languageCode)
 {
     return locale.language() != QLocale::C && QLocale::languageToCode(locale.language()) == languageCode;
+}
+
+QString decimalText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
 }

@@ -14,3 +14,7 @@ QString capitalize(const QString& text, const QLocale& locale);
 // Whether the locale built from a language code is really that language: QLocale
 // silently falls back to C or another language for codes it does not know.
 bool isKnownLanguage(const QLocale& locale, const QString& languageCode);
+
+// The shortest decimal text that reads back as the same number, a whole number
+// keeping ".0" (150 -> "150.0", 0.3 -> "0.3"); no locale.
+QString decimalText(double value);

@@ -2,6 +2,7 @@
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/estimate/estimate_document_lists.h"
 #include "bloc/report/report_bloc.h"
+#include "bloc/rework/rework_bloc.h"
 #include "core/services/clock.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
@@ -20,9 +21,8 @@ void registerEstimateDependencies(ServiceLocator& locator)
         exportServices.clock = l.get<Clock>();
         return makeStateHolder<EstimateBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
     });
-    // The acts come from the act holder; the reworks are read from storage until their
-    // own holder answers.
+    // The acts and reworks come from their own holders.
     locator.registerFactory<EstimateDocumentLists>([](ServiceLocator& l) {
-        return std::make_shared<StoredEstimateDocumentLists>(*l.get<DatabaseProvider>(), l.get<ReportBloc>());
+        return std::make_shared<HolderEstimateDocumentLists>(l.get<ReportBloc>(), l.get<ReworkBloc>());
     });
 }

@@ -2,6 +2,7 @@
 #include "bloc/account/account_bloc.h"
 #include "bloc/finance/finance_bloc.h"
 #include "bloc/report/report_bloc.h"
+#include "bloc/rework/rework_bloc.h"
 #include "core/services/clock.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
@@ -29,6 +30,16 @@ void registerFinanceDependencies(ServiceLocator& locator)
         exportServices.shareSheet = l.isRegistered<ShareSheet>() ? l.get<ShareSheet>() : nullptr;
         exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
         return makeStateHolder<AccountBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
+    });
+    // One rework holder likewise: the send screen and the viewer export the rework
+    // opened last.
+    locator.registerLazySingleton<ReworkBloc>([](ServiceLocator& l) {
+        ReworkBloc::ExportServices exportServices;
+        exportServices.saveDialog = l.isRegistered<SaveDialog>() ? l.get<SaveDialog>() : nullptr;
+        exportServices.shareSheet = l.isRegistered<ShareSheet>() ? l.get<ShareSheet>() : nullptr;
+        exportServices.preferences = l.isRegistered<PreferenceStorage>() ? l.get<PreferenceStorage>() : nullptr;
+        exportServices.clock = l.get<Clock>();
+        return makeStateHolder<ReworkBloc>(*l.get<DatabaseProvider>(), std::move(exportServices));
     });
     locator.registerFactory<FinanceBloc>(
         [](ServiceLocator& l) { return makeStateHolder<FinanceBloc>(*l.get<DatabaseProvider>()); });

@@ -6,6 +6,7 @@
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/estimate/estimate_document_lists.h"
 #include "bloc/report/report_bloc.h"
+#include "bloc/rework/rework_bloc.h"
 #include "data/repository/material_repository.h"
 #include "data/repository/setting_step_repository.h"
 #include "data/repository/work_repository.h"
@@ -68,8 +69,9 @@ struct EstimateWindow : ProjectsWindow {
         auto& locator = container->locator();
         locator.registerFactory<EstimateBloc>([made](ServiceLocator&) { return made; });
         locator.registerFactory<EstimateDocumentLists>([db](ServiceLocator&) {
-            return std::make_shared<StoredEstimateDocumentLists>(
-                *db, makeStateHolder<ReportBloc>(*db, ReportBloc::ExportServices {}));
+            return std::make_shared<HolderEstimateDocumentLists>(
+                makeStateHolder<ReportBloc>(*db, ReportBloc::ExportServices {}),
+                makeStateHolder<ReworkBloc>(*db, ReworkBloc::ExportServices {}));
         });
         window->resize(480, 1400);
     }

@@ -6,17 +6,13 @@
 #include <QList>
 #include <QObject>
 
-#include <QCoroTask>
-
 #include <memory>
 
-class DatabaseProvider;
 class ReportBloc;
+class ReworkBloc;
 
 // What the estimate screens need of the act and rework list holders: a request to
 // load a project's acts of one side, or its reworks, and each list as it arrives.
-// The list holders of the project documents answer through this; until they do, the
-// stored lists are read directly.
 class EstimateDocumentLists : public QObject {
     Q_OBJECT
 public:
@@ -34,20 +30,18 @@ Q_SIGNALS:
     void listFailed(const QString& reason);
 };
 
-// The acts come from the act holder (every list it announces is passed on); the
-// reworks are read from storage.
-class StoredEstimateDocumentLists : public EstimateDocumentLists {
+// The lists come from the act and rework holders: every list they announce is passed
+// on, and so is every error they announce.
+class HolderEstimateDocumentLists : public EstimateDocumentLists {
     Q_OBJECT
 public:
-    StoredEstimateDocumentLists(
-        DatabaseProvider& provider, std::shared_ptr<ReportBloc> reports, QObject* parent = nullptr);
+    HolderEstimateDocumentLists(
+        std::shared_ptr<ReportBloc> reports, std::shared_ptr<ReworkBloc> reworks, QObject* parent = nullptr);
 
     void requestReports(qint64 projectId, bool isExec) override;
     void requestReworks(qint64 projectId) override;
 
 private:
-    QCoro::Task<> loadReworks(qint64 projectId);
-
-    DatabaseProvider& m_provider;
     std::shared_ptr<ReportBloc> m_reports;
+    std::shared_ptr<ReworkBloc> m_reworks;
 };

@@ -27,6 +27,9 @@
 #include "ui/screens/reports/project_reports_detail_screen.h"
 #include "ui/screens/reports/project_reports_screen.h"
 #include "ui/screens/reports/report_viewer.h"
+#include "ui/screens/reworks/project_reworks_detail_screen.h"
+#include "ui/screens/reworks/project_reworks_screen.h"
+#include "ui/screens/reworks/rework_viewer.h"
 #include "ui/screens/settings/settings_company_screen.h"
 #include "ui/screens/settings/settings_details_screen.h"
 #include "ui/screens/settings/settings_screen.h"
@@ -289,11 +292,25 @@ QList<RouteDefinition> buildTable()
                      o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
                      return new ReportViewer(o);
                  })
-          << map(Routes::reworks, "ProjectReworksScreen", {intRequired(projectId)})
+          << map(Routes::reworks, "ProjectReworksScreen", {intRequired(projectId)},
+                 [](const RouteArguments& a) { return new ProjectReworksScreen(a.toInt(QStringLiteral("projectId"))); })
           << map(Routes::reworksDetail, "ProjectReworksDetailScreen",
-                 {intOrNone(QStringLiteral("reworkId")), intOrNone(projectId)})
+                 {intOrNone(QStringLiteral("reworkId")), intOrNone(projectId)},
+                 [](const RouteArguments& a) {
+                     return new ProjectReworksDetailScreen(a.optionalInt(QStringLiteral("reworkId")).value_or(0),
+                         a.optionalInt(QStringLiteral("projectId")).value_or(0));
+                 })
           << map(Routes::reworksViewer, "ReworkViewer",
-                 viewerTax() + QList<RouteArgument> {textOrNone(QStringLiteral("deadline"))})
+                 viewerTax() + QList<RouteArgument> {textOrNone(QStringLiteral("deadline"))},
+                 [](const RouteArguments& a) {
+                     ReworkViewer::Options o;
+                     o.includeTax = a.toBool(QStringLiteral("includeTax"));
+                     o.taxPercent = a.toReal(QStringLiteral("taxPercent"));
+                     o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
+                     if (a.has(QStringLiteral("deadline")))
+                         o.deadline = a.text(QStringLiteral("deadline"));
+                     return new ReworkViewer(o);
+                 })
           << map(Routes::accounts, "ProjectAccountsScreen", {intRequired(projectId)}, accountsScreen)
           << map(Routes::accountsDetail, "ProjectAccountsDetailScreen", {intRequired(QStringLiteral("accountId"))},
                  accountsDetailScreen)

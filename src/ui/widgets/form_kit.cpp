@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace FormKit {
@@ -24,6 +26,19 @@ QFrame* card(QWidget* parent, QVBoxLayout** layout, int margin)
     if (layout)
         *layout = inner;
     return frame;
+}
+
+QToolButton* menuButton(QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("menu"));
+    button->setText(QStringLiteral("⋮"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 20px; color: %1; }"
+                                         "QToolButton::menu-indicator { image: none; }")
+                              .arg(currentTheme(parent).bodyText.name()));
+    button->setMenu(new QMenu(button));
+    return button;
 }
 
 QLabel* textLabel(QWidget* parent, int pixelSize, bool bold, bool secondary)

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QVBoxLayout;
 
 // The form kit every form and settings page builds on: cards, headings, tappable
@@ -24,6 +25,8 @@ QLabel* heading(QWidget* parent);
 // A wrapping text of the given pixel size, bold or plain, in the secondary text
 // colour when `secondary`.
 QLabel* textLabel(QWidget* parent, int pixelSize, bool bold = false, bool secondary = false);
+// A card's "⋮" button in the theme's body text colour, with an empty menu to fill.
+QToolButton* menuButton(QWidget* parent);
 // A labelled one-line field; the label sits above the field.
 QLineEdit* field(QWidget* parent, QVBoxLayout* layout, QLabel** label);
 // Return in one field moves the focus on to the next.

@@ -94,20 +94,22 @@ private:
 
 class Paragraph : public Block {
 public:
-    Paragraph(QList<Span> spans, Align align, double above, double below)
+    Paragraph(QList<Span> spans, Align align, double above, double below, double indent = 0)
         : m_spans(std::move(spans))
         , m_align(align)
         , m_above(above)
         , m_below(below)
+        , m_indent(indent)
     {
     }
     double height(const Context& ctx, double width) const override
     {
-        return m_above + TextLayout(ctx, m_spans, m_align, width).height() + m_below;
+        return m_above + TextLayout(ctx, m_spans, m_align, width - m_indent).height() + m_below;
     }
     void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
     {
-        TextLayout(ctx, m_spans, m_align, rect.width()).draw(painter, rect.topLeft() + QPointF(0, m_above));
+        TextLayout(ctx, m_spans, m_align, rect.width() - m_indent)
+            .draw(painter, rect.topLeft() + QPointF(m_indent, m_above));
     }
 
 private:
@@ -115,6 +117,7 @@ private:
     Align m_align;
     double m_above;
     double m_below;
+    double m_indent;
 };
 
 class Spacer : public Block {
@@ -159,8 +162,10 @@ private:
 
 class Row : public Block {
 public:
-    explicit Row(QList<FlexColumn> columns)
+    Row(QList<FlexColumn> columns, VAlign align, double gap)
         : m_columns(std::move(columns))
+        , m_align(align)
+        , m_gap(gap)
     {
         for (const auto& c : m_columns)
             m_total += c.flex;
@@ -174,8 +179,16 @@ public:
     }
     void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
     {
-        for (const auto& [x, w, c] : placed(rect.width()))
-            Column(c->blocks).paint(ctx, painter, QRectF(rect.left() + x, rect.top(), w, rect.height()));
+        for (const auto& [x, w, c] : placed(rect.width())) {
+            const Column column(c->blocks);
+            double top = rect.top();
+            double h = rect.height();
+            if (m_align == VAlign::Bottom) {
+                h = column.height(ctx, w);
+                top = rect.bottom() - h;
+            }
+            column.paint(ctx, painter, QRectF(rect.left() + x, top, w, h));
+        }
     }
 
 private:
@@ -187,16 +200,52 @@ private:
     QList<Placed> placed(double width) const
     {
         QList<Placed> out;
+        const double shared = std::max(0.0, width - m_gap * std::max<qsizetype>(0, m_columns.size() - 1));
         double x = 0;
         for (const auto& c : m_columns) {
-            const double w = m_total > 0 ? width * c.flex / m_total : 0;
+            const double w = m_total > 0 ? shared * c.flex / m_total : 0;
             out.append({x, w, &c});
-            x += w;
+            x += w + m_gap;
         }
         return out;
     }
     QList<FlexColumn> m_columns;
+    VAlign m_align;
+    double m_gap;
     double m_total = 0;
+};
+
+class Line : public Block {
+public:
+    explicit Line(QList<LinePiece> pieces)
+        : m_pieces(std::move(pieces))
+    {
+    }
+    double height(const Context& ctx, double) const override
+    {
+        double h = 0;
+        for (const LinePiece& piece : m_pieces)
+            h = std::max(h, QFontMetricsF(fontFor(ctx, piece.span.style), ctx.device).height());
+        return h;
+    }
+    void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
+    {
+        const double h = height(ctx, rect.width());
+        double x = rect.left();
+        for (const LinePiece& piece : m_pieces) {
+            x += piece.gapBefore;
+            const QFont font = fontFor(ctx, piece.span.style);
+            const QFontMetricsF metrics(font, ctx.device);
+            painter.setFont(font);
+            painter.setPen(piece.span.style.color);
+            // One base line for all pieces, as if they were one run of text.
+            painter.drawText(QPointF(x, rect.top() + h - metrics.descent()), piece.span.text);
+            x += metrics.horizontalAdvance(piece.span.text);
+        }
+    }
+
+private:
+    QList<LinePiece> m_pieces;
 };
 
 class Box : public Block {
@@ -318,6 +367,11 @@ BlockPtr paragraph(QList<Span> spans, Align align, double spaceAbove, double spa
     return std::make_shared<Paragraph>(std::move(spans), align, spaceAbove, spaceBelow);
 }
 
+BlockPtr indentedParagraph(QList<Span> spans, double indent, Align align)
+{
+    return std::make_shared<Paragraph>(std::move(spans), align, 0, 0, indent);
+}
+
 BlockPtr text(const QString& text, Style style, Align align, double spaceAbove, double spaceBelow)
 {
     return paragraph({Span {text, style}}, align, spaceAbove, spaceBelow);
@@ -333,9 +387,20 @@ BlockPtr column(QList<BlockPtr> blocks)
     return std::make_shared<Column>(std::move(blocks));
 }
 
-BlockPtr row(QList<FlexColumn> columns)
+BlockPtr row(QList<FlexColumn> columns, VAlign align, double gap)
 {
-    return std::make_shared<Row>(std::move(columns));
+    return std::make_shared<Row>(std::move(columns), align, gap);
+}
+
+BlockPtr twoEnds(QList<Span> left, QList<Span> right)
+{
+    return row({FlexColumn {1, {paragraph(std::move(left), Align::Left)}},
+        FlexColumn {1, {paragraph(std::move(right), Align::Right)}}});
+}
+
+BlockPtr line(QList<LinePiece> pieces)
+{
+    return std::make_shared<Line>(std::move(pieces));
 }
 
 BlockPtr box(QList<BlockPtr> content, BoxStyle style)
@@ -374,29 +439,40 @@ void Table::setHeaderRow(TableRow row)
     m_header = std::move(row);
 }
 
+QList<double> Table::columnWidths(double width) const
+{
+    double flexTotal = 0;
+    double fixed = 0;
+    for (const auto& c : m_columns) {
+        if (c.fixedWidth > 0)
+            fixed += c.fixedWidth;
+        else
+            flexTotal += c.flex;
+    }
+    const double left = std::max(0.0, width - fixed);
+    QList<double> widths;
+    for (const auto& c : m_columns)
+        widths << (c.fixedWidth > 0 ? c.fixedWidth : flexTotal > 0 ? left * c.flex / flexTotal : 0);
+    return widths;
+}
+
 double Table::rowHeight(const Context& ctx, const TableRow& row, double width) const
 {
-    double total = 0;
-    for (const auto& c : m_columns)
-        total += c.flex;
+    const QList<double> widths = columnWidths(width);
     double h = 0;
     const double p = m_style.padding;
-    for (int i = 0; i < m_columns.size() && i < row.cells.size(); ++i) {
-        const double w = total > 0 ? width * m_columns[i].flex / total : 0;
-        h = std::max(h, TextLayout(ctx, row.cells[i].spans, m_columns[i].align, w - 2 * p).height() + 2 * p);
-    }
+    for (int i = 0; i < m_columns.size() && i < row.cells.size(); ++i)
+        h = std::max(h, TextLayout(ctx, row.cells[i].spans, m_columns[i].align, widths[i] - 2 * p).height() + 2 * p);
     return std::max(h, row.minHeight);
 }
 
 void Table::paintRow(const Context& ctx, QPainter& painter, const TableRow& row, const QRectF& rect) const
 {
-    double total = 0;
-    for (const auto& c : m_columns)
-        total += c.flex;
+    const QList<double> widths = columnWidths(rect.width());
     const double p = m_style.padding;
     double x = rect.left();
     for (int i = 0; i < m_columns.size(); ++i) {
-        const double w = total > 0 ? rect.width() * m_columns[i].flex / total : 0;
+        const double w = widths[i];
         const QRectF cellRect(x, rect.top(), w, rect.height());
         if (i < row.cells.size()) {
             const TableCell& c = row.cells[i];
@@ -409,7 +485,7 @@ void Table::paintRow(const Context& ctx, QPainter& painter, const TableRow& row,
             layout.draw(painter, QPointF(cellRect.left() + p, y));
         }
         if (m_style.border.isValid()) {
-            painter.setPen(QPen(m_style.border, 1));
+            painter.setPen(QPen(m_style.border, m_style.lineWidth));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(cellRect);
         }
@@ -516,8 +592,9 @@ QStringList ensureLoaded()
 
 } // namespace Fonts
 
-Document::Document(QStringList families)
+Document::Document(QStringList families, double margin)
     : m_families(std::move(families))
+    , m_margin(margin)
 {
 }
 
@@ -540,14 +617,14 @@ QByteArray Document::render() const
         QPdfWriter writer(&buffer);
         writer.setResolution(72);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-            QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+            QMarginsF(m_margin, m_margin, m_margin, m_margin), QPageLayout::Point));
         writer.setCreator(QStringLiteral("Tarvik"));
         QPainter painter;
         if (!painter.begin(&writer))
             throw std::runtime_error("The PDF document cannot be started");
         const Context ctx {&writer, m_families};
-        const double width = kPageWidth - 2 * kMargin;
-        const double pageHeight = kPageHeight - 2 * kMargin;
+        const double width = kPageWidth - 2 * m_margin;
+        const double pageHeight = kPageHeight - 2 * m_margin;
         double y = 0;
         for (const BlockPtr& block : m_blocks) {
             const BlockPtr header = block->repeatedHeader();

@@ -14,8 +14,8 @@ class QPainter;
 class QPaintDevice;
 class QRectF;
 
-// Our own flow layout over QPdfWriter: A4 pages with 1 cm margins, filled from top to
-// bottom with blocks (paragraphs, spacers, rows of flex columns, boxes, fixed-height
+// Our own flow layout over QPdfWriter: A4 pages (1 cm margins unless a document asks for
+// others), filled from top to bottom with blocks (paragraphs, spacers, rows of flex columns, boxes, fixed-height
 // blocks, pictures and tables). A block that does not fit on the rest of a page moves
 // to the next one; tables break between their rows. Text is real PDF text (it can be
 // selected and extracted). Units are points.
@@ -63,6 +63,8 @@ using BlockPtr = std::shared_ptr<const Block>;
 
 // Wrapped text of one or more styled spans.
 BlockPtr paragraph(QList<Span> spans, Align align = Align::Left, double spaceAbove = 0, double spaceBelow = 0);
+// The same, moved right by `indent` points.
+BlockPtr indentedParagraph(QList<Span> spans, double indent, Align align = Align::Left);
 BlockPtr text(
     const QString& text, Style style = {}, Align align = Align::Left, double spaceAbove = 0, double spaceBelow = 0);
 BlockPtr spacer(double height);
@@ -73,8 +75,19 @@ struct FlexColumn {
     double flex = 1;
     QList<BlockPtr> blocks;
 };
-// Columns side by side sharing the width by their flex; as high as the highest.
-BlockPtr row(QList<FlexColumn> columns);
+enum class VAlign { Top, Bottom };
+// Columns side by side sharing the width (less the gaps between them) by their flex;
+// as high as the highest, the lower ones at its top or its bottom.
+BlockPtr row(QList<FlexColumn> columns, VAlign align = VAlign::Top, double gap = 0);
+// One line with a text at its left end and another at its right end.
+BlockPtr twoEnds(QList<Span> left, QList<Span> right);
+
+// One unwrapped line of texts, each after a fixed space of `gapBefore` points.
+struct LinePiece {
+    Span span;
+    double gapBefore = 0;
+};
+BlockPtr line(QList<LinePiece> pieces);
 
 struct BoxStyle {
     QColor fill; // invalid: none
@@ -92,6 +105,9 @@ BlockPtr image(QImage picture, double maxWidth, Align align = Align::Center);
 struct TableColumn {
     double flex = 1;
     Align align = Align::Left;
+    // Above 0: the column is this many points wide, and the flex columns share what
+    // the fixed ones leave.
+    double fixedWidth = 0;
 };
 struct TableCell {
     QList<Span> spans;
@@ -105,6 +121,7 @@ struct TableStyle {
     QColor border = QColor(0x00, 0x70, 0xC0);
     double padding = 1;
     bool centerVertically = false;
+    double lineWidth = 1;
 };
 class Table : public Block {
 public:
@@ -121,6 +138,8 @@ public:
 
     double rowHeight(const Context& ctx, const TableRow& row, double width) const;
     void paintRow(const Context& ctx, QPainter& painter, const TableRow& row, const QRectF& rect) const;
+    // Each column's width in a table of the given width.
+    QList<double> columnWidths(double width) const;
 
 private:
     QList<TableColumn> m_columns;
@@ -143,10 +162,10 @@ QString folder();
 QStringList ensureLoaded();
 } // namespace Fonts
 
-// A multi-page A4 document.
+// A multi-page A4 document with the same margin on all four sides.
 class Document {
 public:
-    explicit Document(QStringList families);
+    explicit Document(QStringList families, double margin = kMargin);
     void add(BlockPtr block);
     void add(QList<BlockPtr> blocks);
     // Lays out and serialises the document; throws std::runtime_error on failure.
@@ -154,6 +173,7 @@ public:
 
 private:
     QStringList m_families;
+    double m_margin;
     QList<BlockPtr> m_blocks;
 };
 

@@ -3,10 +3,6 @@
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/unit_abbreviation.h"
-#include "ui/themes/theme.h"
-
-#include <QMenu>
-#include <QToolButton>
 
 namespace AccountParts {
 
@@ -33,19 +29,6 @@ QString rowUnit(const MaterialGroupEntity& row, const QStringList& unitNames)
     if (row.measurement >= 0 && row.measurement < unitNames.size())
         return unitNames.at(static_cast<int>(row.measurement));
     return row.unit;
-}
-
-QToolButton* menuButton(QWidget* parent, const Theme& theme)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("menu"));
-    button->setText(QStringLiteral("⋮"));
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 20px; color: %1; }"
-                                         "QToolButton::menu-indicator { image: none; }")
-                              .arg(theme.bodyText.name()));
-    button->setMenu(new QMenu(button));
-    return button;
 }
 
 } // namespace AccountParts

@@ -7,10 +7,6 @@
 
 #include <optional>
 
-class QToolButton;
-class QWidget;
-struct Theme;
-
 // What the invoice screens share.
 namespace AccountParts {
 
@@ -23,7 +19,5 @@ QString money(double value);
 // The unit a row shows: the short form of a retailer unit, else the unit name at the
 // row's index, else (an index outside the units) the stored unit text.
 QString rowUnit(const MaterialGroupEntity& row, const QStringList& unitNames);
-// The "⋮" button with an empty menu.
-QToolButton* menuButton(QWidget* parent, const Theme& theme);
 
 } // namespace AccountParts

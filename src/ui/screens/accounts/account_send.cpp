@@ -6,12 +6,12 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/estimate/estimate_viewer.h"
-#include "ui/screens/reports/report_parts.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/format_card.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/share_origin.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QLabel>
@@ -94,7 +94,7 @@ void AccountSend::submit()
         return;
     }
     if (m_bloc)
-        m_bloc->add(AccountSendEvent {ReportParts::shareOrigin(this), QStringLiteral("excel")});
+        m_bloc->add(AccountSendEvent {shareOrigin(this), QStringLiteral("excel")});
 }
 
 void AccountSend::onState()

@@ -4,7 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/screens/estimate/estimate_viewer.h"
-#include "ui/screens/reports/report_parts.h"
+#include "ui/widgets/share_origin.h"
 #include "ui/widgets/snack_bar.h"
 
 AccountViewer::AccountViewer(QWidget* parent)
@@ -30,7 +30,7 @@ void AccountViewer::showEvent(QShowEvent* event)
         return;
     m_bloc = scope->holder<AccountBloc>();
     connect(m_bloc.get(), &StateHolder::changed, this, &AccountViewer::onState);
-    m_bloc->add(AccountSendEvent {ReportParts::shareOrigin(this), QStringLiteral("pdf")});
+    m_bloc->add(AccountSendEvent {shareOrigin(this), QStringLiteral("pdf")});
 }
 
 void AccountViewer::onState()

@@ -215,7 +215,7 @@ QFrame* ProjectAccountsDetailScreen::tile(
     name->setObjectName(QStringLiteral("title"));
     name->setText(group.title);
     first->addWidget(name, 1);
-    QToolButton* menu = AccountParts::menuButton(t, theme);
+    QToolButton* menu = FormKit::menuButton(t);
     connect(menu->menu()->addAction(loc->delete_from_account()), &QAction::triggered, this,
         [this, index] { removeRow(index); });
     first->addWidget(menu, 0, Qt::AlignTop);

@@ -125,7 +125,7 @@ QFrame* ProjectAccountsScreen::card(const AccountEntity& account)
     names->addWidget(open);
     names->addWidget(number);
     top->addLayout(names, 1);
-    QToolButton* menu = AccountParts::menuButton(c, theme);
+    QToolButton* menu = FormKit::menuButton(c);
     const int index = static_cast<int>(m_cards.size());
     connect(menu->menu()->addAction(loc->delete_()), &QAction::triggered, this,
         [this, index] { chooseMenu(index, QStringLiteral("delete")); });

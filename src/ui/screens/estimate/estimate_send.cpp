@@ -19,6 +19,7 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/share_origin.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -324,7 +325,7 @@ void EstimateSend::submit()
     if (!scope)
         return;
     EstimateGenerateEvent event;
-    event.shareOrigin = QRect(0, 0, window()->width(), window()->height() / 2);
+    event.shareOrigin = shareOrigin(this);
     event.format = m_format;
     event.withMaterials = m_withMaterials->isChecked();
     event.splitMaterials = m_split->isChecked();

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/share_origin.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ void EstimateViewer::showEvent(QShowEvent* event)
     m_bloc = scope->holder<EstimateBloc>();
     connect(m_bloc.get(), &StateHolder::changed, this, &EstimateViewer::onState);
     EstimateGenerateEvent request;
-    request.shareOrigin = QRect(0, 0, window()->width(), window()->height() / 2);
+    request.shareOrigin = shareOrigin(this);
     request.format = QStringLiteral("pdf");
     request.withMaterials = m_options.withMaterials;
     request.splitMaterials = m_options.splitMaterials;

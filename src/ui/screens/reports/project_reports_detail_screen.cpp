@@ -28,19 +28,6 @@
 
 namespace {
 
-QToolButton* menuButton(QWidget* parent, const Theme& theme)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("menu"));
-    button->setText(QStringLiteral("⋮"));
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 20px; color: %1; }"
-                                         "QToolButton::menu-indicator { image: none; }")
-                              .arg(theme.bodyText.name()));
-    button->setMenu(new QMenu(button));
-    return button;
-}
-
 QString money(double value)
 {
     return NumberHelper::formatter().format(value) + QLatin1Char(' ') + currencySymbol();
@@ -159,7 +146,7 @@ void ProjectReportsDetailScreen::rebuild()
     names->addWidget(title);
     names->addWidget(date);
     top->addLayout(names, 1);
-    QToolButton* menu = menuButton(heading, theme);
+    QToolButton* menu = FormKit::menuButton(heading);
     connect(menu->menu()->addAction(QStringLiteral("Изменить статус")), &QAction::triggered, this,
         &ProjectReportsDetailScreen::openStatusDialog);
     top->addWidget(menu, 0, Qt::AlignTop);
@@ -267,7 +254,7 @@ QFrame* ProjectReportsDetailScreen::block(
         QLabel* name = FormKit::textLabel(c, 13);
         name->setText(DocumentTexts::workName(sections, work));
         first->addWidget(name, 1);
-        QToolButton* menu = menuButton(c, theme);
+        QToolButton* menu = FormKit::menuButton(c);
         const qint64 id = work.id.value_or(0);
         connect(menu->menu()->addAction(loc->delete_from_report()), &QAction::triggered, this,
             [this, id] { removeWork(id); });

@@ -127,21 +127,14 @@ QFrame* ProjectReportsScreen::card(const ReportEntity& act)
     names->addWidget(open);
     names->addWidget(number);
     top->addLayout(names, 1);
-    auto* menuButton = new QToolButton(c);
-    menuButton->setObjectName(QStringLiteral("menu"));
-    menuButton->setText(QStringLiteral("⋮"));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 20px; color: %1; }"
-                                             "QToolButton::menu-indicator { image: none; }")
-                                  .arg(theme.bodyText.name()));
-    auto* menu = new QMenu(menuButton);
+    QToolButton* menuButton = FormKit::menuButton(c);
+    QMenu* menu = menuButton->menu();
     const int index = static_cast<int>(m_cards.size());
     if (!isExec())
         connect(menu->addAction(QStringLiteral("Изменить статус")), &QAction::triggered, this,
             [this, index] { chooseMenu(index, QStringLiteral("change_status")); });
     connect(menu->addAction(loc->delete_()), &QAction::triggered, this,
         [this, index] { chooseMenu(index, QStringLiteral("delete")); });
-    menuButton->setMenu(menu);
     top->addWidget(menuButton, 0, Qt::AlignTop);
     inner->addLayout(top);
 

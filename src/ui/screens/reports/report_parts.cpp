@@ -66,12 +66,6 @@ QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize)
     return badge;
 }
 
-QRect shareOrigin(const QWidget* page)
-{
-    const QWidget* window = page->window();
-    return QRect(0, 0, window->width(), window->height() / 2);
-}
-
 bool discounted(const std::optional<ProjectEntity>& project, bool isExec)
 {
     return !isExec && project && project->percent.value_or(0) > 0;

@@ -10,16 +10,13 @@
 
 class QWidget;
 
-// What the act screens share: the status names and badge, the status dialog, labels
-// and the share anchor.
+// What the act screens share: the status names and badge, the status dialog, labels.
 namespace ReportParts {
 
 // The six fixed status names; a status outside 0..5 is shown as status 0.
 QString statusName(qint64 status);
 // The status name in white on the status colour.
 QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize);
-// The upper half of the page's window, where the share sheet opens.
-QRect shareOrigin(const QWidget* page);
 // Whether act totals are drawn in the accent colour: a client act of a project with
 // a discount.
 bool discounted(const std::optional<ProjectEntity>& project, bool isExec);

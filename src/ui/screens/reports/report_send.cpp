@@ -7,12 +7,12 @@
 #include "ui/router/router.h"
 #include "ui/screens/estimate/estimate_send.h"
 #include "ui/screens/estimate/estimate_viewer.h"
-#include "ui/screens/reports/report_parts.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/format_card.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/share_origin.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -149,7 +149,7 @@ void ReportSend::submit()
     if (!m_bloc)
         return;
     ReportSendEvent event;
-    event.shareOrigin = ReportParts::shareOrigin(this);
+    event.shareOrigin = shareOrigin(this);
     event.type = QStringLiteral("excel");
     event.includeTax = m_includeTax->isChecked();
     event.taxPercent = tax;

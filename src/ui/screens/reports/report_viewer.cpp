@@ -4,7 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/screens/estimate/estimate_viewer.h"
-#include "ui/screens/reports/report_parts.h"
+#include "ui/widgets/share_origin.h"
 #include "ui/widgets/snack_bar.h"
 
 ReportViewer::ReportViewer(const Options& options, QWidget* parent)
@@ -32,7 +32,7 @@ void ReportViewer::showEvent(QShowEvent* event)
     m_bloc = scope->holder<ReportBloc>();
     connect(m_bloc.get(), &StateHolder::changed, this, &ReportViewer::onState);
     ReportSendEvent request;
-    request.shareOrigin = ReportParts::shareOrigin(this);
+    request.shareOrigin = shareOrigin(this);
     request.type = QStringLiteral("pdf");
     request.includeTax = m_options.includeTax;
     request.taxPercent = m_options.taxPercent;

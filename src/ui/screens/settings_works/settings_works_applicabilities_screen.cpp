@@ -15,6 +15,7 @@
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/reorderable_list_simple.h"
+#include "ui/widgets/share_origin.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/speed_dial.h"
 
@@ -376,9 +377,7 @@ void SettingsWorksApplicabilitiesScreen::showBlockedProjects(const QList<Applica
 
 QRect SettingsWorksApplicabilitiesScreen::shareOrigin() const
 {
-    // The upper half of the window.
-    const QWidget* frame = window();
-    return QRect(0, 0, frame->width(), frame->height() / 2);
+    return ::shareOrigin(this);
 }
 
 std::optional<QString> SettingsWorksApplicabilitiesScreen::chooseImportMode()

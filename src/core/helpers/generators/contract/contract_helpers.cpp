@@ -46,6 +46,11 @@ bool ContractHelpers::isOOO(const std::optional<QString>& name)
     return lower.contains(QStringLiteral("ооо")) || lower.contains(QStringLiteral("общество"));
 }
 
+bool ContractHelpers::isClientLegalEntity(const ProjectEntity& project)
+{
+    return project.clientInn && !project.clientInn->isEmpty();
+}
+
 QString ContractHelpers::_getContractorLabel(const SettingsEntity& settings)
 {
     return partyLabel(settings.title, settings.responsiblePerson);

@@ -15,6 +15,8 @@ public:
     static QString shortenName(const QString& name);
     // The name marks a limited company ("ооо" or "общество", any letter case).
     static bool isOOO(const std::optional<QString>& name);
+    // The client is a legal entity: the project has a client INN.
+    static bool isClientLegalEntity(const ProjectEntity& project);
     // "<contractor>, именуемый в дальнейшем «Подрядчик», и <client>, именуемый в дальнейшем «Заказчик»".
     static QString getPartiesSimpleIntro(const SettingsEntity& settings, const ProjectEntity& project);
 

@@ -1,0 +1,411 @@
+#include "core/helpers/generators/rework/rework_pdf_generator.h"
+
+#include "constants/constants_localized.h"
+#include "core/helpers/generators/contract/contract_helpers.h"
+#include "core/helpers/generators/rework/rework_agreement_texts.h"
+#include "core/helpers/number_helper.h"
+#include "ground/rounding.h"
+#include "ground/string_extension.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_delegate.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace T = ReworkAgreementTexts;
+
+namespace {
+
+constexpr double kMargin = 56.69291338582677; // 2 cm
+constexpr double kTextSize = 11;
+constexpr double kCellSize = 10;
+constexpr qint64 kLargestInWords = 999'999'999'999;
+constexpr qint64 kDefaultDeadline = 7;
+
+const std::array<const char16_t*, 10> kOnes
+    = {u"", u"один", u"два", u"три", u"четыре", u"пять", u"шесть", u"семь", u"восемь", u"девять"};
+const std::array<const char16_t*, 10> kTeens = {u"десять", u"одиннадцать", u"двенадцать", u"тринадцать",
+    u"четырнадцать", u"пятнадцать", u"шестнадцать", u"семнадцать", u"восемнадцать", u"девятнадцать"};
+const std::array<const char16_t*, 10> kTens = {u"", u"", u"двадцать", u"тридцать", u"сорок", u"пятьдесят",
+    u"шестьдесят", u"семьдесят", u"восемьдесят", u"девяносто"};
+const std::array<const char16_t*, 10> kHundreds = {
+    u"", u"сто", u"двести", u"триста", u"четыреста", u"пятьсот", u"шестьсот", u"семьсот", u"восемьсот", u"девятьсот"};
+const std::array<const char16_t*, 12> kMonths = {u"января", u"февраля", u"марта", u"апреля", u"мая", u"июня", u"июля",
+    u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
+
+QString word(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+bool filled(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty();
+}
+
+// One, few or many by the count's last digits.
+QString nounForm(qint64 n, const QString& one, const QString& few, const QString& many)
+{
+    const qint64 size = n < 0 ? -(n % 100) : n;
+    const qint64 d = size % 10;
+    const qint64 t = size % 100;
+    if (d == 1 && t != 11)
+        return one;
+    if (d < 2 || d > 4)
+        return many;
+    if (t >= 12 && t <= 14)
+        return many;
+    return few;
+}
+
+// n in 1..999 999 999 999; `feminine`: "одна"/"две" for a last 1 or 2 below a
+// thousand, the forms that go before "тысяча".
+QString words(qint64 n, bool feminine)
+{
+    if (n < 10) {
+        if (feminine && n == 1)
+            return QStringLiteral("одна");
+        if (feminine && n == 2)
+            return QStringLiteral("две");
+        return word(kOnes[n]);
+    }
+    if (n < 20)
+        return word(kTeens[n - 10]);
+    auto withRest = [](QString head, qint64 rest, bool fem) {
+        if (rest > 0)
+            head += QLatin1Char(' ') + words(rest, fem);
+        return head;
+    };
+    if (n < 100)
+        return withRest(word(kTens[n / 10]), n % 10, feminine);
+    if (n < 1000)
+        return withRest(word(kHundreds[n / 100]), n % 100, feminine);
+    if (n < 1'000'000) {
+        const qint64 k = n / 1000;
+        return withRest(words(k, true) + QLatin1Char(' ') + ReworkPdfGenerator::getThousandsWord(k), n % 1000, false);
+    }
+    const qint64 m = n / 1'000'000;
+    return withRest(words(m, false) + QLatin1Char(' ') + ReworkPdfGenerator::getMillionsWord(m), n % 1'000'000, false);
+}
+
+// A number written with two decimals, a point and no grouping.
+QString plain(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+Pdf::Style style(double size, bool bold = false)
+{
+    return Pdf::Style {size, bold, Qt::black};
+}
+
+Pdf::BlockPtr textBlock(const QString& text, double size = kTextSize, bool bold = false, double indent = 0)
+{
+    return Pdf::indentedParagraph({Pdf::Span {text, style(size, bold)}}, indent, Pdf::Align::Justify);
+}
+
+Pdf::BlockPtr heading(const QString& text)
+{
+    return textBlock(text, kTextSize, true);
+}
+
+Pdf::BlockPtr centred(const QString& text, double size)
+{
+    return Pdf::text(text, style(size, true), Pdf::Align::Center);
+}
+
+Pdf::TableCell cellText(const QString& text, bool bold = false)
+{
+    return Pdf::cell(text, style(kCellSize, bold));
+}
+
+Pdf::TableRow totalRow(const QString& label, double amount)
+{
+    return {
+        {cellText({}), cellText(label, true), cellText({}), cellText({}), cellText({}), cellText(plain(amount), true)}};
+}
+
+} // namespace
+
+ReworkPdfGenerator::ReworkPdfGenerator(ProjectEntity project, QList<RoomEntity> rooms, QList<WorkEntity> works,
+    ReworkEntity rework, const QList<SettingApplicabilityEntity>& sections, Options options, DocumentInputs inputs)
+    : m_project(std::move(project))
+    , m_rooms(std::move(rooms))
+    , m_works(std::move(works))
+    , m_rework(std::move(rework))
+    , m_options(std::move(options))
+    , m_inputs(std::move(inputs))
+{
+    for (const auto& section : sections)
+        if (section.uuid)
+            APPLICABILITY_LIST.insert(*section.uuid, section.title.value_or(QString()));
+    std::stable_sort(m_works.begin(), m_works.end(), [](const WorkEntity& a, const WorkEntity& b) {
+        return a.applicability.value_or(0) < b.applicability.value_or(0);
+    });
+    double sum = 0;
+    for (const WorkEntity& work : m_works)
+        sum += work.price.value_or(0) * work.count.value_or(0);
+    m_total = taxCharged() && !m_options.taxIncludedInPrice ? sum * (1 + m_options.taxPercent / 100.0) : sum;
+}
+
+bool ReworkPdfGenerator::taxCharged() const
+{
+    return m_options.includeTax && m_options.taxPercent > 0;
+}
+
+QByteArray ReworkPdfGenerator::generate()
+{
+    if (m_inputs.fontFamilies.isEmpty())
+        throw std::runtime_error("The document fonts are not loaded");
+    m_units = getMeasurementWork(*loadAppLocalizations(m_inputs.languageCode));
+    Pdf::Document document(m_inputs.fontFamilies, kMargin);
+    document.add(buildContent());
+    return document.render();
+}
+
+QString ReworkPdfGenerator::contractReference() const
+{
+    return QStringLiteral("№ ") + getContractNumber() + QStringLiteral(" от ") + getContractDate();
+}
+
+QList<Pdf::BlockPtr> ReworkPdfGenerator::buildContent()
+{
+    const QString reference = contractReference();
+    auto gap = [](double h) { return Pdf::spacer(h); };
+    QList<Pdf::BlockPtr> out;
+    out << centred(T::kTitle, 14) << centred(T::kNumberSign + QString::number(m_rework.number), 14)
+        << centred(T::kContractLine.arg(reference), 12) << gap(15)
+        << Pdf::twoEnds({Pdf::Span {getCity(), style(kTextSize)}},
+               {Pdf::Span {getCurrentDate() + T::kYearMark, style(kTextSize)}})
+        << gap(10) << textBlock(buildParties());
+    out << gap(15) << heading(T::kSection1) << gap(5) << textBlock(T::kClause11.arg(reference)) << gap(5)
+        << textBlock(T::kClause12) << textBlock(T::kClause12Necessary, kTextSize, false, 10)
+        << textBlock(T::kClause12Informed, kTextSize, false, 10)
+        << textBlock(T::kClause12Voluntary, kTextSize, false, 10);
+    out << gap(15) << heading(T::kSection2) << gap(10) << getWorksTable();
+    out << gap(15) << heading(T::kSection3) << gap(5) << textBlock(T::kClause31 + totalClauseAmount()) << gap(5)
+        << textBlock(T::kClause32) << gap(5) << textBlock(T::kClause33);
+    out << gap(15) << heading(T::kSection4) << gap(5) << textBlock(T::kClause41.arg(reference, getDeadlineText()))
+        << gap(5) << textBlock(T::kClause42);
+    out << gap(15) << heading(T::kSection5) << gap(5) << textBlock(T::kClause51.arg(reference)) << gap(5)
+        << textBlock(T::kClause52);
+    out << gap(15) << heading(T::kSection6) << gap(5) << textBlock(T::kClause61.arg(reference)) << gap(5)
+        << textBlock(T::kClause62.arg(reference)) << gap(5) << textBlock(T::kClause63);
+    out << gap(20) << heading(T::kSection7) << gap(15) << buildSignatures();
+    return out;
+}
+
+QString ReworkPdfGenerator::buildParties() const
+{
+    return getContractorIntro() + T::kOneSide + getClientIntro() + T::kOtherSide;
+}
+
+QString ReworkPdfGenerator::getContractorIntro() const
+{
+    const SettingsEntity& s = m_inputs.settings;
+    const QString name = filled(s.title) ? *s.title : T::kContractorWord;
+    if (ContractHelpers::isOOO(s.title))
+        return name + T::kByDirector + (filled(s.responsiblePerson) ? *s.responsiblePerson : T::kDirectorBlank)
+            + T::kContractorByCharter;
+    const QString basis = filled(s.about)
+        ? *s.about
+        : T::kRegistrationByInn + (filled(s.inn) ? *s.inn : T::kInnBlank) + QLatin1Char(')');
+    return name + T::kActingOn + basis + T::kContractorNamed;
+}
+
+QString ReworkPdfGenerator::getClientIntro() const
+{
+    const ProjectEntity& p = m_project;
+    const QString name = filled(p.clientName) ? *p.clientName : T::kClientWord;
+    if (ContractHelpers::isOOO(p.clientName))
+        return name + T::kByDirector
+            + (filled(p.clientResponsiblePerson) ? *p.clientResponsiblePerson : T::kDirectorBlank)
+            + T::kClientByCharter;
+    if (ContractHelpers::isClientLegalEntity(p)) {
+        const QString basis
+            = filled(p.clientOgrn) ? T::kRegistrationByOgrn + *p.clientOgrn + QLatin1Char(')') : T::kRegistrationBlank;
+        return name + T::kActingOn + basis + T::kClientNamed;
+    }
+    return name + T::kPrivateClientNamed;
+}
+
+QString ReworkPdfGenerator::getCity() const
+{
+    return filled(m_inputs.settings.city) ? T::kCityPrefix + *m_inputs.settings.city : T::kCityBlank;
+}
+
+QString ReworkPdfGenerator::getCurrentDate() const
+{
+    const QDate date = m_rework.dateCreate ? m_rework.dateCreate->toQDateTime().toLocalTime().date() : m_inputs.today;
+    return QLocale(QLocale::Russian, QLocale::Russia).toString(date, QStringLiteral("dd.MM.yyyy"));
+}
+
+QString ReworkPdfGenerator::getContractNumber() const
+{
+    const QString number = m_project.contractNum.value_or(QString());
+    return number.isEmpty() || number == QLatin1String("0") ? T::kContractNumberBlank : number;
+}
+
+QString ReworkPdfGenerator::getContractDate() const
+{
+    const QString date = m_project.contractDate.value_or(QString());
+    if (date.isEmpty() || date == QLatin1String("0"))
+        return T::kContractDateBlank;
+    const QStringList parts = date.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return date;
+    bool ok = false;
+    const int month = parts[1].toInt(&ok);
+    if (!ok || month < 1 || month > 12)
+        return date;
+    return QStringLiteral("«") + parts[0] + QStringLiteral("» ") + word(kMonths[month - 1]) + QLatin1Char(' ')
+        + parts[2] + T::kYearMark;
+}
+
+std::optional<qint64> ReworkPdfGenerator::readDeadlineDays(const QString& text)
+{
+    bool ok = false;
+    const qint64 days = text.trimmed().toLongLong(&ok);
+    if (!ok || days < 0)
+        return std::nullopt;
+    return days;
+}
+
+QString ReworkPdfGenerator::getDeadlineText() const
+{
+    const std::optional<QString> typed = m_options.deadline ? m_options.deadline : m_rework.deadline;
+    const qint64 days = readDeadlineDays(typed.value_or(QString())).value_or(kDefaultDeadline);
+    return QString::number(days) + QStringLiteral(" (") + convertNumberToWords(days) + QStringLiteral(") ")
+        + getDaysWord(days);
+}
+
+std::shared_ptr<Pdf::Table> ReworkPdfGenerator::getWorksTable() const
+{
+    using Pdf::Align;
+    auto table = std::make_shared<Pdf::Table>(
+        QList<Pdf::TableColumn> {{1, Align::Center, 30}, {1, Align::Left}, {1, Align::Center, 50},
+            {1, Align::Center, 50}, {1, Align::Center, 60}, {1, Align::Center, 60}},
+        Pdf::TableStyle {Qt::black, 4, true, 0.5});
+    table->setHeaderRow(
+        {{cellText(T::kColumnNumber, true), cellText(T::kColumnName, true), cellText(T::kColumnUnit, true),
+            cellText(T::kColumnCount, true), cellText(T::kColumnPrice, true), cellText(T::kColumnSum, true)}});
+
+    // Rooms in the order they first occur, works in their order inside a room.
+    QList<std::optional<qint64>> roomOrder;
+    for (const WorkEntity& work : m_works)
+        if (!roomOrder.contains(work.room))
+            roomOrder << work.room;
+    double sum = 0;
+    int number = 1;
+    for (const std::optional<qint64>& roomId : roomOrder) {
+        QString title = T::kNoRoom;
+        for (const RoomEntity& room : m_rooms)
+            if (roomId && room.id == roomId) {
+                if (room.title)
+                    title = *room.title;
+                break;
+            }
+        table->addRow({{cellText({}), cellText(title, true), cellText({}), cellText({}), cellText({}), cellText({})}});
+        for (const WorkEntity& work : m_works) {
+            if (work.room != roomId)
+                continue;
+            const double count = work.count.value_or(0);
+            const double price = work.price.value_or(0);
+            sum += count * price;
+            table->addRow(
+                {{cellText(QString::number(number++)), cellText(DocumentTexts::workName(APPLICABILITY_LIST, work)),
+                    cellText(m_units.value(int(work.measurement.value_or(0)))), cellText(plain(count)),
+                    cellText(plain(price)), cellText(plain(count * price))}});
+        }
+    }
+    const double p = m_options.taxPercent;
+    if (taxCharged() && m_options.taxIncludedInPrice) {
+        table->addRow(totalRow(T::kTotalWithTax, sum));
+        table->addRow(totalRow(T::kTaxIncluded.arg(decimalText(p)), p / 100 * sum));
+    } else if (taxCharged()) {
+        table->addRow(totalRow(T::kTotalWithoutTax, sum));
+        table->addRow(totalRow(T::kTax.arg(decimalText(p)), p / 100 * sum));
+        table->addRow(totalRow(T::kToPay, sum + p / 100 * sum));
+    } else {
+        table->addRow(totalRow(T::kTotal, sum));
+    }
+    return table;
+}
+
+Pdf::BlockPtr ReworkPdfGenerator::buildSignatures() const
+{
+    const SettingsEntity& s = m_inputs.settings;
+    const QString contractorShort = ContractHelpers::shortenName(
+        filled(s.responsiblePerson) ? *s.responsiblePerson : s.title.value_or(QString()));
+    const bool legal = m_project.contractType.value_or(QString()) == QLatin1String("legal");
+    const QString clientShort = ContractHelpers::shortenName(legal && filled(m_project.clientResponsiblePerson)
+            ? *m_project.clientResponsiblePerson
+            : m_project.clientName.value_or(QString()));
+    auto party = [](const QString& role, const QString& fullName, const QString& shortName) {
+        return QList<Pdf::BlockPtr> {Pdf::text(role, style(kTextSize, true)), Pdf::spacer(5),
+            Pdf::text(fullName, style(kTextSize)), Pdf::spacer(30),
+            Pdf::line({{Pdf::Span {T::kSignatureLine, style(kTextSize)}, 0},
+                {Pdf::Span {T::kSignatureSlash, style(kTextSize)}, 5}, {Pdf::Span {shortName, style(kTextSize)}, 5}}),
+            Pdf::spacer(5), Pdf::text(T::kSignatureCaption, style(8))};
+    };
+    return Pdf::row(
+        {Pdf::FlexColumn {1, party(T::kContractorWord, s.title.value_or(QString()), contractorShort)},
+            Pdf::FlexColumn {1, party(T::kClientWord, m_project.clientName.value_or(QString()), clientShort)}},
+        Pdf::VAlign::Top, 20);
+}
+
+QString ReworkPdfGenerator::formatSum(double value)
+{
+    return NumberHelper::formatter().format(value);
+}
+
+QString ReworkPdfGenerator::sumInWords(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const double whole = std::trunc(Rounding::roundKopecks(value));
+    if (std::abs(whole) > double(kLargestInWords))
+        return QString::number(whole, 'f', 0);
+    return convertNumberToWords(qint64(whole));
+}
+
+QString ReworkPdfGenerator::totalClauseAmount() const
+{
+    const double rounded = Rounding::roundKopecks(m_total);
+    QString kopecks = QStringLiteral("00");
+    if (std::isfinite(rounded)) {
+        const double fraction = std::abs(rounded - std::trunc(rounded));
+        kopecks = QStringLiteral("%1").arg(qint64(std::llround(fraction * 100)) % 100, 2, 10, QLatin1Char('0'));
+    }
+    return formatSum(m_total) + QLatin1Char('(') + sumInWords(m_total) + T::kRoubles + kopecks + T::kKopecks;
+}
+
+QString ReworkPdfGenerator::convertNumberToWords(qint64 n)
+{
+    if (n < -kLargestInWords || n > kLargestInWords)
+        return QString::number(n);
+    if (n < 0)
+        return QStringLiteral("минус ") + convertNumberToWords(-n);
+    if (n == 0)
+        return QStringLiteral("ноль");
+    return words(n, false);
+}
+
+QString ReworkPdfGenerator::getThousandsWord(qint64 n)
+{
+    return nounForm(n, QStringLiteral("тысяча"), QStringLiteral("тысячи"), QStringLiteral("тысяч"));
+}
+
+QString ReworkPdfGenerator::getMillionsWord(qint64 n)
+{
+    return nounForm(n, QStringLiteral("миллион"), QStringLiteral("миллиона"), QStringLiteral("миллионов"));
+}
+
+QString ReworkPdfGenerator::getDaysWord(qint64 n)
+{
+    return nounForm(n, QStringLiteral("рабочий день"), QStringLiteral("рабочих дня"), QStringLiteral("рабочих дней"));
+}

@@ -1,0 +1,283 @@
+#include "ui/screens/reworks/project_reworks_detail_screen.h"
+
+#include "bloc/rework/rework_bloc.h"
+#include "constants/constants_localized.h"
+#include "core/helpers/generators/document_texts.h"
+#include "ground/string_extension.h"
+#include "ui/app_scope.h"
+#include "ui/router/navigator.h"
+#include "ui/screens/reworks/rework_send.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/form_kit.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
+#include "ui/widgets/share_origin.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/svg_picture.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Доработка №");
+
+// "1234.50 ₽": two decimals and a point whatever the number locale and currency.
+QString rubles(double value)
+{
+    return QString::number(value, 'f', 2) + QStringLiteral(" ₽");
+}
+
+} // namespace
+
+ProjectReworksDetailScreen::ProjectReworksDetailScreen(qint64 reworkId, qint64 projectId, QWidget* parent)
+    : Page(parent)
+    , m_reworkId(reworkId)
+    , m_projectId(projectId)
+{
+    setObjectName(QStringLiteral("projectReworksDetailScreen"));
+    m_frame = makePageFrame(this, new AppBar(this), QMargins(12, 10, 12, 12), 10);
+    m_frame.body.column->addStretch();
+    m_frame.showLoading(true);
+    QToolButton* menu = m_frame.bar->addMenuButton();
+    QAction* pdf = menu->menu()->addAction(QStringLiteral("Экспорт в PDF"));
+    pdf->setIcon(QIcon(
+        SvgPicture::pixmap(QStringLiteral("assets/images/icons/colored/pdf.svg"), QSize(24, 24), devicePixelRatioF())));
+    connect(pdf, &QAction::triggered, this, &ProjectReworksDetailScreen::exportPdf);
+    auto* send = new MyFloatButton(QStringLiteral("Отправить"), [this] { openSend(); });
+    send->setObjectName(QStringLiteral("send"));
+    setFloatingButton(send);
+}
+
+void ProjectReworksDetailScreen::retranslate()
+{
+    m_frame.bar->setTitle(m_detail ? kTitle + QString::number(m_detail->rework.number) : kTitle);
+    // The unit names follow the interface language.
+    if (m_detail)
+        rebuild();
+}
+
+void ProjectReworksDetailScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    AppScope* scope = AppScope::of(this);
+    if (!scope)
+        return;
+    m_bloc = scope->holder<ReworkBloc>();
+    connect(m_bloc.get(), &StateHolder::changed, this, &ProjectReworksDetailScreen::onState);
+    m_bloc->add(ReworkDetailInitEvent {m_reworkId});
+}
+
+void ProjectReworksDetailScreen::onState()
+{
+    const ReworkState& state = m_bloc->state();
+    if (const auto* detail = std::get_if<ReworkDetailListState>(&state)) {
+        if (detail->rework.id != m_reworkId)
+            return;
+        m_detail = *detail;
+        m_frame.bar->setTitle(kTitle + QString::number(m_detail->rework.number));
+        rebuild();
+    } else if (const auto* failed = std::get_if<ReworkExportFailedState>(&state)) {
+        // The page's own export: a cancel ends quietly, a failure says why.
+        if (failed->fromPage && !failed->cancelled && isVisible())
+            SnackBar::showError(this, failed->message);
+    } else if (const auto* error = std::get_if<ReworkErrorState>(&state)) {
+        if (!isVisible())
+            return;
+        if (m_detail) {
+            SnackBar::showError(this, error->message);
+            return;
+        }
+        if (!m_error) {
+            m_error = new ErrorView(this);
+            m_error->setTitle(kTitle);
+            m_error->setBackText(QStringLiteral("Назад"));
+            connect(m_error->backButton(), &QPushButton::clicked, this, [this] {
+                if (Navigator* nav = navigator())
+                    nav->maybePop();
+            });
+            m_frame.stack->addWidget(m_error);
+        }
+        m_error->setReason(error->message);
+        m_frame.stack->setCurrentWidget(m_error);
+    }
+}
+
+void ProjectReworksDetailScreen::rebuild()
+{
+    if (!m_detail)
+        return;
+    const Theme theme = currentTheme(this);
+    QVBoxLayout* column = m_frame.body.column;
+    for (QWidget* old : m_content)
+        old->deleteLater();
+    m_content.clear();
+    m_rooms.clear();
+    int at = 0;
+    auto add = [&](QWidget* w) {
+        column->insertWidget(at++, w);
+        m_content << w;
+    };
+    const ReworkEntity& rework = m_detail->rework;
+
+    QVBoxLayout* inner = nullptr;
+    QFrame* heading = FormKit::card(this, &inner);
+    heading->setObjectName(QStringLiteral("heading"));
+    QLabel* title = FormKit::textLabel(heading, 16, true);
+    title->setText(kTitle + QString::number(rework.number));
+    QLabel* date = FormKit::textLabel(heading, 13, false, true);
+    date->setText(QStringLiteral("от ")
+        + (rework.dateCreate ? rework.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString()));
+    inner->addWidget(title);
+    inner->addWidget(date);
+    add(heading);
+
+    for (const RoomEntity& room : m_detail->rooms) {
+        QList<WorkEntity> works;
+        for (const WorkEntity& w : m_detail->works)
+            if (w.room && w.room == room.id)
+                works << w;
+        if (works.isEmpty())
+            continue;
+        QFrame* c = roomCard(room, works);
+        m_rooms << c;
+        add(c);
+    }
+
+    QVBoxLayout* totalInner = nullptr;
+    QFrame* total = FormKit::card(this, &totalInner);
+    total->setObjectName(QStringLiteral("totalCard"));
+    auto* row = new QHBoxLayout;
+    QLabel* label = FormKit::textLabel(total, 15);
+    label->setText(QStringLiteral("Итого:"));
+    m_totalValue = FormKit::textLabel(total, 15);
+    m_totalValue->setObjectName(QStringLiteral("total"));
+    m_totalValue->setWordWrap(false);
+    m_totalValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_totalValue->setText(rubles(rework.workSum.value_or(0.0)));
+    for (QLabel* l : {label, m_totalValue})
+        l->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme.bodyText.name()));
+    row->addWidget(label, 1);
+    row->addWidget(m_totalValue);
+    totalInner->addLayout(row);
+    add(total);
+    // Room under the floating button.
+    auto* space = new QWidget(this);
+    space->setFixedHeight(80);
+    add(space);
+    m_frame.showLoading(false);
+}
+
+QFrame* ProjectReworksDetailScreen::roomCard(const RoomEntity& room, const QList<WorkEntity>& works)
+{
+    const Theme theme = currentTheme(this);
+    QVBoxLayout* inner = nullptr;
+    QFrame* c = FormKit::card(this, &inner);
+    c->setObjectName(QStringLiteral("roomCard"));
+    // An expandable tile, open at first: a tap on the title folds the works away.
+    auto* header = new QPushButton(c);
+    header->setObjectName(QStringLiteral("roomTitle"));
+    header->setFlat(true);
+    header->setCursor(Qt::PointingHandCursor);
+    header->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; font-size: 16px; "
+                       "font-weight: bold; color: %1; padding: 4px 0; }")
+            .arg(theme.bodyText.name()));
+    auto* worksBox = new QWidget(c);
+    worksBox->setObjectName(QStringLiteral("roomWorks"));
+    auto* list = new QVBoxLayout(worksBox);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(6);
+    for (const WorkEntity& work : works)
+        list->addWidget(workTile(worksBox, work));
+    const QString name = room.title.value_or(QString());
+    auto setOpen = [header, worksBox, name](bool open) {
+        worksBox->setVisible(open);
+        header->setText((open ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + name);
+    };
+    setOpen(true);
+    connect(header, &QPushButton::clicked, c, [worksBox, setOpen] { setOpen(worksBox->isHidden()); });
+    inner->addWidget(header);
+    inner->addWidget(worksBox);
+    return c;
+}
+
+QWidget* ProjectReworksDetailScreen::workTile(QWidget* parent, const WorkEntity& work)
+{
+    const Theme theme = currentTheme(this);
+    QHash<QString, QString> sections;
+    for (const SettingApplicabilityEntity& s : m_detail->applicabilities)
+        if (s.uuid)
+            sections.insert(*s.uuid, s.title.value_or(QString()));
+    const QStringList units = getMeasurementWork(*l10n());
+    const double count = work.count.value_or(0.0);
+    const double price = work.price.value_or(0.0);
+
+    auto* tile = new QWidget(parent);
+    tile->setObjectName(QStringLiteral("workTile"));
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(0, 4, 0, 4);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* title = FormKit::textLabel(tile, 13);
+    title->setText(DocumentTexts::workName(sections, work));
+    QLabel* subtitle = FormKit::textLabel(tile, 12, false, true);
+    subtitle->setObjectName(QStringLiteral("workLine"));
+    subtitle->setText(decimalText(count) + QLatin1Char(' ') + units.value(int(work.measurement.value_or(0)))
+        + QStringLiteral(" × ") + rubles(price));
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    QLabel* amount = FormKit::textLabel(tile, 13, true);
+    amount->setObjectName(QStringLiteral("workAmount"));
+    amount->setWordWrap(false);
+    amount->setText(rubles(count * price));
+    row->addWidget(amount);
+    auto* remove = new QToolButton(tile);
+    remove->setObjectName(QStringLiteral("removeWork"));
+    remove->setText(QStringLiteral("🗑"));
+    remove->setToolTip(QStringLiteral("Удалить работу"));
+    remove->setAutoRaise(true);
+    remove->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; color: %1; font-size: 18px; }").arg(theme.danger.name()));
+    const qint64 id = work.id.value_or(0);
+    connect(remove, &QToolButton::clicked, this, [this, id] { removeWork(id); });
+    row->addWidget(remove);
+    return tile;
+}
+
+void ProjectReworksDetailScreen::removeWork(qint64 workId)
+{
+    if (!m_bloc
+        || MessageBox::question(this, QStringLiteral("Удалить работу?"), QStringLiteral("Удалить"),
+               QStringLiteral("Отмена"), QStringLiteral("Вы уверены что хотите удалить работу из доработки?"))
+            != MessageBox::Answer::Confirm)
+        return;
+    m_bloc->add(ReworkDetailRemoveWorkEvent {workId});
+}
+
+void ProjectReworksDetailScreen::exportPdf()
+{
+    if (!m_bloc)
+        return;
+    ReworkGeneratePdfEvent event;
+    event.shareOrigin = shareOrigin(this);
+    m_bloc->add(event);
+}
+
+void ProjectReworksDetailScreen::openSend()
+{
+    if (Navigator* nav = navigator())
+        nav->push(new ReworkSend);
+}

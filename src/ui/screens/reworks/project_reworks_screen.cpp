@@ -1,0 +1,209 @@
+#include "ui/screens/reworks/project_reworks_screen.h"
+
+#include "bloc/estimate/estimate_bloc.h"
+#include "bloc/rework/rework_bloc.h"
+#include "core/helpers/number_helper.h"
+#include "ui/app_scope.h"
+#include "ui/router/navigator.h"
+#include "ui/router/router.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/svg_picture.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Доработки");
+
+} // namespace
+
+ProjectReworksScreen::ProjectReworksScreen(qint64 projectId, QWidget* parent)
+    : Page(parent)
+    , m_projectId(projectId)
+{
+    setObjectName(QStringLiteral("projectReworksScreen"));
+    m_frame = makePageFrame(this, new AppBar(this), QMargins(12, 12, 12, 80), 10);
+    m_frame.bar->titleLabel()->setAlignment(Qt::AlignCenter);
+
+    // The hint of an empty list, centred.
+    m_empty = new QWidget(m_frame.body.content);
+    m_empty->setObjectName(QStringLiteral("emptyHint"));
+    auto* hint = new QVBoxLayout(m_empty);
+    hint->setContentsMargins(0, 80, 0, 0);
+    hint->setSpacing(8);
+    auto* icon = new QLabel(m_empty);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(SvgPicture::pixmap(
+        QStringLiteral("assets/images/icons/grey/construction.svg"), QSize(64, 64), devicePixelRatioF()));
+    QLabel* none = FormKit::textLabel(m_empty, 18, false, true);
+    none->setAlignment(Qt::AlignCenter);
+    none->setText(QStringLiteral("Нет доработок"));
+    QLabel* add = FormKit::textLabel(m_empty, 14, false, true);
+    add->setAlignment(Qt::AlignCenter);
+    add->setText(QStringLiteral("Нажмите + чтобы добавить"));
+    hint->addWidget(icon);
+    hint->addWidget(none);
+    hint->addWidget(add);
+    m_empty->hide();
+    m_frame.body.column->addWidget(m_empty);
+    m_frame.body.column->addStretch();
+    m_frame.showLoading(true);
+
+    auto* addButton = new MyFloatButton(QStringLiteral("+"), [this] { this->add(); });
+    addButton->setObjectName(QStringLiteral("add"));
+    addButton->setToolTip(QStringLiteral("Добавить доработку"));
+    setFloatingButton(addButton);
+}
+
+void ProjectReworksScreen::retranslate()
+{
+    // Fixed Russian texts: nothing follows the interface language.
+    m_frame.bar->setTitle(kTitle);
+}
+
+void ProjectReworksScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    AppScope* scope = AppScope::of(this);
+    if (!scope)
+        return;
+    m_bloc = scope->holder<ReworkBloc>();
+    m_estimate = scope->holder<EstimateBloc>();
+    connect(m_bloc.get(), &StateHolder::changed, this, &ProjectReworksScreen::onState);
+    m_bloc->add(ReworkInitEvent {m_projectId});
+}
+
+void ProjectReworksScreen::onState()
+{
+    const ReworkState& state = m_bloc->state();
+    if (const auto* list = std::get_if<ReworkListState>(&state)) {
+        // The estimate below reloads the works' rework links.
+        if (m_estimate)
+            m_estimate->add(EstimateInitEvent {m_projectId});
+        m_reworks = list->reworks;
+        rebuild();
+    } else if (const auto* error = std::get_if<ReworkErrorState>(&state)) {
+        if (!isVisible())
+            return;
+        if (m_reworks) {
+            SnackBar::showError(this, error->message);
+            return;
+        }
+        // Nothing to show: the reason in place of the loader.
+        if (!m_error) {
+            m_error = new ErrorView(this);
+            m_error->setTitle(kTitle);
+            m_error->setBackText(QStringLiteral("Назад"));
+            connect(m_error->backButton(), &QPushButton::clicked, this, [this] {
+                if (Navigator* nav = navigator())
+                    nav->maybePop();
+            });
+            m_frame.stack->addWidget(m_error);
+        }
+        m_error->setReason(error->message);
+        m_frame.stack->setCurrentWidget(m_error);
+    }
+}
+
+void ProjectReworksScreen::rebuild()
+{
+    QVBoxLayout* column = m_frame.body.column;
+    for (QFrame* old : m_cards)
+        old->deleteLater();
+    m_cards.clear();
+    const QList<ReworkEntity> reworks = m_reworks.value_or(QList<ReworkEntity>());
+    int at = 0;
+    for (const ReworkEntity& rework : reworks) {
+        QFrame* c = card(rework, at);
+        column->insertWidget(at++, c);
+        m_cards << c;
+    }
+    m_empty->setVisible(reworks.isEmpty());
+    m_frame.showLoading(false);
+}
+
+QFrame* ProjectReworksScreen::card(const ReworkEntity& rework, int index)
+{
+    const Theme theme = currentTheme(this);
+    QVBoxLayout* inner = nullptr;
+    QFrame* c = FormKit::card(this, &inner);
+    c->setObjectName(QStringLiteral("reworkCard"));
+    c->setCursor(Qt::PointingHandCursor);
+
+    auto* top = new QHBoxLayout;
+    auto* names = new QVBoxLayout;
+    QLabel* open = FormKit::textLabel(c, 12);
+    open->setText(QStringLiteral("Открыто"));
+    open->setStyleSheet(QStringLiteral("color: %1;").arg(theme.open.name()));
+    QLabel* number = FormKit::textLabel(c, 16, true);
+    number->setObjectName(QStringLiteral("number"));
+    number->setText(QStringLiteral("Доработка №") + QString::number(rework.number));
+    names->addWidget(open);
+    names->addWidget(number);
+    top->addLayout(names, 1);
+    QToolButton* menu = FormKit::menuButton(c);
+    connect(menu->menu()->addAction(QStringLiteral("Удалить")), &QAction::triggered, this,
+        [this, index] { chooseMenu(index, QStringLiteral("delete")); });
+    top->addWidget(menu, 0, Qt::AlignTop);
+    inner->addLayout(top);
+
+    QLabel* count = FormKit::textLabel(c, 13);
+    count->setObjectName(QStringLiteral("workCount"));
+    count->setText(QStringLiteral("Работ: ") + QString::number(rework.workCount.value_or(0)));
+    QLabel* sum = FormKit::textLabel(c, 13);
+    sum->setObjectName(QStringLiteral("workSum"));
+    sum->setText(QStringLiteral("Сумма: ") + NumberHelper::formatterCurrency().format(rework.workSum.value_or(0.0)));
+    QLabel* date = FormKit::textLabel(c, 12, false, true);
+    date->setText(QStringLiteral("Создано: ")
+        + (rework.dateCreate ? rework.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString()));
+    inner->addWidget(count);
+    inner->addWidget(sum);
+    inner->addWidget(date);
+    onClick(c, [this, index] { openCard(index); });
+    return c;
+}
+
+void ProjectReworksScreen::add()
+{
+    if (m_bloc)
+        m_bloc->add(ReworkAddEvent {});
+}
+
+void ProjectReworksScreen::openCard(int card)
+{
+    if (!m_reworks || card < 0 || card >= m_reworks->size())
+        return;
+    if (Navigator* nav = navigator())
+        nav->pushNamed(QString::fromLatin1(Routes::reworksDetail),
+            QVariantMap {{QStringLiteral("reworkId"), m_reworks->at(card).id.value_or(0)},
+                {QStringLiteral("projectId"), m_projectId}});
+}
+
+void ProjectReworksScreen::chooseMenu(int card, const QString& value)
+{
+    if (!m_reworks || card < 0 || card >= m_reworks->size() || !m_bloc || value != QLatin1String("delete"))
+        return;
+    const ReworkEntity rework = m_reworks->at(card);
+    if (MessageBox::question(this, QStringLiteral("Удалить доработку?"), QStringLiteral("Удалить"),
+            QStringLiteral("Отмена"),
+            QStringLiteral("Вы уверены что хотите удалить доработку №") + QString::number(rework.number)
+                + QLatin1Char('?'))
+        != MessageBox::Answer::Confirm)
+        return;
+    m_bloc->add(ReworkRemoveEvent {rework.id.value_or(0)});
+}

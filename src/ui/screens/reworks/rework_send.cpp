@@ -1,0 +1,159 @@
+#include "ui/screens/reworks/rework_send.h"
+
+#include "core/helpers/generators/rework/rework_pdf_generator.h"
+#include "l10n/app_localizations.h"
+#include "ui/router/navigator.h"
+#include "ui/router/router.h"
+#include "ui/screens/estimate/estimate_send.h"
+#include "ui/themes/theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
+#include "ui/widgets/form_kit.h"
+#include "ui/widgets/my_float_button.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/svg_picture.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* sectionTitle(QWidget* parent, const QString& text)
+{
+    QLabel* label = FormKit::textLabel(parent, 16, true);
+    label->setText(text);
+    return label;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(parent).divider.name()));
+    return line;
+}
+
+} // namespace
+
+ReworkSend::ReworkSend(QWidget* parent)
+    : Page(parent)
+    , m_bar(new AppBar(this))
+{
+    setObjectName(QStringLiteral("reworkSend"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar->titleLabel()->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_bar);
+    ScrollColumn body = makeScrollColumn(this, QMargins(16, 12, 16, 80));
+    layout->addWidget(body.area, 1);
+    QVBoxLayout* column = body.column;
+    QWidget* content = body.content;
+
+    // The format: one choice, PDF.
+    column->addWidget(sectionTitle(content, QStringLiteral("Формат экспорта:")));
+    auto* pdfTile = new QWidget(content);
+    pdfTile->setObjectName(QStringLiteral("pdfTile"));
+    pdfTile->setCursor(Qt::PointingHandCursor);
+    auto* pdfRow = new QHBoxLayout(pdfTile);
+    pdfRow->setContentsMargins(0, 4, 0, 4);
+    m_pdf = new QRadioButton(pdfTile);
+    m_pdf->setObjectName(QStringLiteral("pdf"));
+    m_pdf->setChecked(true);
+    auto* icon = new QLabel(pdfTile);
+    icon->setPixmap(
+        SvgPicture::pixmap(QStringLiteral("assets/images/icons/colored/pdf.svg"), QSize(24, 24), devicePixelRatioF()));
+    QLabel* pdfName = FormKit::textLabel(pdfTile, 15);
+    pdfName->setText(QStringLiteral("PDF"));
+    pdfRow->addWidget(m_pdf);
+    pdfRow->addWidget(icon);
+    pdfRow->addWidget(pdfName, 1);
+    onClick(pdfTile, [this] { m_pdf->setChecked(true); });
+    column->addWidget(pdfTile);
+
+    // The deadline.
+    column->addWidget(divider(content));
+    column->addWidget(sectionTitle(content, QStringLiteral("Срок выполнения работ:")));
+    QLabel* deadlineLabel = nullptr;
+    m_deadline = FormKit::field(content, column, &deadlineLabel);
+    m_deadline->setObjectName(QStringLiteral("deadline"));
+    deadlineLabel->setText(QStringLiteral("Количество рабочих дней"));
+    m_deadline->setPlaceholderText(QStringLiteral("7"));
+    m_deadline->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_deadline->setText(QStringLiteral("7"));
+    m_deadlineError = FormKit::errorLine(content);
+    m_deadlineError->setObjectName(QStringLiteral("deadlineError"));
+    column->addWidget(m_deadlineError);
+    QLabel* helper = FormKit::textLabel(content, 12, false, true);
+    helper->setText(QStringLiteral("Укажите на сколько дней увеличится срок работ"));
+    column->addWidget(helper);
+    connect(m_deadline, &QLineEdit::textEdited, m_deadlineError, &QLabel::hide);
+
+    // The tax.
+    column->addWidget(divider(content));
+    column->addWidget(sectionTitle(content, QStringLiteral("Налог:")));
+    m_includeTax = new QCheckBox(QStringLiteral("Включить налог"), content);
+    m_includeTax->setObjectName(QStringLiteral("includeTax"));
+    column->addWidget(m_includeTax);
+    m_taxRows = new QWidget(content);
+    auto* taxColumn = new QVBoxLayout(m_taxRows);
+    taxColumn->setContentsMargins(0, 0, 0, 0);
+    taxColumn->setSpacing(10);
+    QLabel* taxLabel = nullptr;
+    auto* taxField = new QVBoxLayout;
+    m_tax = FormKit::field(m_taxRows, taxField, &taxLabel);
+    m_tax->setObjectName(QStringLiteral("taxPercent"));
+    taxLabel->setText(QStringLiteral("Процент налога"));
+    m_tax->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_tax->setText(QStringLiteral("0"));
+    auto* taxLine = new QHBoxLayout;
+    taxLine->addLayout(taxField, 1);
+    auto* suffix = new QLabel(QStringLiteral("%"), m_taxRows);
+    taxLine->addWidget(suffix, 0, Qt::AlignBottom);
+    taxColumn->addLayout(taxLine);
+    m_taxIncluded = new QCheckBox(QStringLiteral("Налог включен в цену"), m_taxRows);
+    m_taxIncluded->setObjectName(QStringLiteral("taxIncluded"));
+    taxColumn->addWidget(m_taxIncluded);
+    column->addWidget(m_taxRows);
+    column->addStretch();
+
+    connect(m_includeTax, &QCheckBox::toggled, this, &ReworkSend::update);
+    m_send = new MyFloatButton(QString(), [this] { submit(); });
+    m_send->setObjectName(QStringLiteral("send"));
+    setFloatingButton(m_send);
+    update();
+}
+
+void ReworkSend::retranslate()
+{
+    m_bar->setTitle(QStringLiteral("Отправить доработку"));
+    m_send->setText(l10n()->send());
+}
+
+void ReworkSend::update()
+{
+    // Hidden rows keep their values.
+    m_taxRows->setVisible(m_includeTax->isChecked());
+}
+
+void ReworkSend::submit()
+{
+    const QString deadline = m_deadline->text();
+    if (!deadline.trimmed().isEmpty() && !ReworkPdfGenerator::readDeadlineDays(deadline)) {
+        m_deadlineError->setText(QStringLiteral("Введите целое число дней, не меньше 0"));
+        m_deadlineError->show();
+        m_deadline->setFocus();
+        return;
+    }
+    m_deadlineError->hide();
+    if (Navigator* nav = navigator())
+        nav->pushNamed(QString::fromLatin1(Routes::reworksViewer),
+            QVariantMap {{QStringLiteral("includeTax"), m_includeTax->isChecked()},
+                {QStringLiteral("taxPercent"), EstimateSend::readTaxPercent(m_tax->text())},
+                {QStringLiteral("taxIncludedInPrice"), m_taxIncluded->isChecked()},
+                {QStringLiteral("deadline"), deadline}});
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/widgets/page.h"
+
+class AppBar;
+class MyFloatButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// How the open rework's agreement is sent: the format (PDF only), the days the term
+// grows by and the tax options. Sending opens the viewer, which exports; a deadline
+// that is neither empty nor a whole number of 0 or more is refused with a line under
+// its field. The texts are fixed Russian but for the send label.
+class ReworkSend : public Page {
+    Q_OBJECT
+public:
+    explicit ReworkSend(QWidget* parent = nullptr);
+
+    void retranslate() override;
+
+    QLineEdit* deadlineField() const { return m_deadline; }
+    QLabel* deadlineError() const { return m_deadlineError; }
+    QLineEdit* taxField() const { return m_tax; }
+    QCheckBox* taxSwitch() const { return m_includeTax; }
+    QCheckBox* taxIncludedSwitch() const { return m_taxIncluded; }
+    QWidget* taxRows() const { return m_taxRows; }
+    QRadioButton* pdfChoice() const { return m_pdf; }
+    void submit();
+
+private:
+    void update();
+
+    AppBar* m_bar = nullptr;
+    QRadioButton* m_pdf = nullptr;
+    QLineEdit* m_deadline = nullptr;
+    QLabel* m_deadlineError = nullptr;
+    QCheckBox* m_includeTax = nullptr;
+    QWidget* m_taxRows = nullptr;
+    QLineEdit* m_tax = nullptr;
+    QCheckBox* m_taxIncluded = nullptr;
+    MyFloatButton* m_send = nullptr;
+};

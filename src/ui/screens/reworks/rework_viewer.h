@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/widgets/document_viewer_page.h"
+
+#include <memory>
+#include <optional>
+
+class ReworkBloc;
+
+// The open rework's agreement as a PDF ("projects/detail/estimate/reworks/viewer"): on
+// opening it asks the rework holder to store the deadline, save and share the PDF,
+// then shows the file; it closes when the save was cancelled and shows the error
+// when the export failed.
+class ReworkViewer : public DocumentViewerPage {
+    Q_OBJECT
+public:
+    struct Options {
+        bool includeTax = false;
+        double taxPercent = 0.0;
+        bool taxIncludedInPrice = false;
+        std::optional<QString> deadline;
+    };
+    explicit ReworkViewer(const Options& options, QWidget* parent = nullptr);
+
+    void retranslate() override;
+    const Options& options() const { return m_options; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onState();
+
+    Options m_options;
+    bool m_started = false;
+    std::shared_ptr<ReworkBloc> m_bloc;
+};
