@@ -1,5 +1,6 @@
 // The rework holder on a real database file: a 200-work agreement in 20 rooms, from
-// the send event to the written PDF file (target: under 60 ms).
+// the send event to the written PDF file (target: under 60 ms), and the same from the
+// page's export, which stores no deadline first.
 #include "await_task.h"
 #include "bloc/rework/rework_bloc.h"
 #include "core/helpers/pdf/pdf_flow.h"
@@ -129,6 +130,38 @@ void BM_ReworkPdfExport(benchmark::State& state)
     TestAwait::await(provider.close());
 }
 BENCHMARK(BM_ReworkPdfExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The page's export: the same agreement without storing a deadline first.
+void BM_ReworkPagePdfExport(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    fillDatabase(dir.path());
+    Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
+    DatabaseProvider provider(DatabasePaths {dir.path(), QString(), QString()});
+    PreferenceStore store(dir.filePath(QStringLiteral("prefs.json")));
+    InMemoryCredentialStore credentials;
+    auto dialog = std::make_shared<FixedDialog>();
+    dialog->path = dir.filePath(QStringLiteral("agreement.pdf"));
+    ReworkBloc::ExportServices services {dialog, std::make_shared<NoShare>(),
+        std::make_shared<PreferenceStorageImpl>(store, credentials), std::make_shared<SystemClock>()};
+    auto bloc = makeStateHolder<ReworkBloc>(provider, services);
+    bloc->add(ReworkDetailInitEvent {1});
+    settle(*bloc);
+    for (auto _ : state) {
+        bloc->add(ReworkGeneratePdfEvent {});
+        settle(*bloc);
+    }
+    if (!std::holds_alternative<ReworkGeneratedPdfState>(bloc->state()) || QFile(dialog->path).size() < 1000)
+        state.SkipWithError("the agreement was not written");
+    bloc.reset();
+    QCoreApplication::processEvents();
+    TestAwait::await(provider.close());
+}
+BENCHMARK(BM_ReworkPagePdfExport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

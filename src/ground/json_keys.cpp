@@ -18,7 +18,13 @@ namespace {
 
 [[noreturn]] void wrongKind(const char* record, const char* key, const char* expected, const Json& value)
 {
-    refuse(std::string(record) + "." + key + ": expected " + expected + ", got " + value.type_name());
+    throw RecordReadError(
+        std::string(record) + "." + key + ": expected " + expected + ", got " + value.type_name(), key);
+}
+
+[[noreturn]] void missing(const char* record, const char* key, const char* what)
+{
+    throw RecordReadError(std::string(record) + "." + key + ": required " + what + " is missing", key);
 }
 
 const Json* find(const Json& object, const char* key)
@@ -41,8 +47,12 @@ void requireObject(const Json& json, const char* record)
 
 std::optional<qint64> readInt(const Json& object, const char* key, const char* record)
 {
-    const Json* value = find(object, key);
-    if (!value)
+    return intValue(find(object, key), key, record);
+}
+
+std::optional<qint64> intValue(const Json* value, const char* key, const char* record)
+{
+    if (!value || value->is_null())
         return std::nullopt;
     if (value->is_number_unsigned()) {
         const auto u = value->get<std::uint64_t>();
@@ -63,8 +73,12 @@ std::optional<qint64> readInt(const Json& object, const char* key, const char* r
 
 std::optional<double> readReal(const Json& object, const char* key, const char* record)
 {
-    const Json* value = find(object, key);
-    if (!value)
+    return realValue(find(object, key), key, record);
+}
+
+std::optional<double> realValue(const Json* value, const char* key, const char* record)
+{
+    if (!value || value->is_null())
         return std::nullopt;
     if (!value->is_number())
         wrongKind(record, key, "a number", *value);
@@ -73,8 +87,12 @@ std::optional<double> readReal(const Json& object, const char* key, const char* 
 
 std::optional<QString> readText(const Json& object, const char* key, const char* record)
 {
-    const Json* value = find(object, key);
-    if (!value)
+    return textValue(find(object, key), key, record);
+}
+
+std::optional<QString> textValue(const Json* value, const char* key, const char* record)
+{
+    if (!value || value->is_null())
         return std::nullopt;
     if (!value->is_string())
         wrongKind(record, key, "a text", *value);
@@ -83,8 +101,12 @@ std::optional<QString> readText(const Json& object, const char* key, const char*
 
 std::optional<bool> readBool(const Json& object, const char* key, const char* record)
 {
-    const Json* value = find(object, key);
-    if (!value)
+    return boolValue(find(object, key), key, record);
+}
+
+std::optional<bool> boolValue(const Json* value, const char* key, const char* record)
+{
+    if (!value || value->is_null())
         return std::nullopt;
     if (!value->is_boolean())
         wrongKind(record, key, "true or false", *value);
@@ -95,21 +117,21 @@ qint64 requireInt(const Json& object, const char* key, const char* record)
 {
     if (auto v = readInt(object, key, record))
         return *v;
-    refuse(std::string(record) + "." + key + ": required number is missing");
+    missing(record, key, "number");
 }
 
 double requireReal(const Json& object, const char* key, const char* record)
 {
     if (auto v = readReal(object, key, record))
         return *v;
-    refuse(std::string(record) + "." + key + ": required number is missing");
+    missing(record, key, "number");
 }
 
 QString requireText(const Json& object, const char* key, const char* record)
 {
     if (auto v = readText(object, key, record))
         return *v;
-    refuse(std::string(record) + "." + key + ": required text is missing");
+    missing(record, key, "text");
 }
 
 Json write(const std::optional<qint64>& value)

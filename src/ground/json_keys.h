@@ -25,6 +25,12 @@ std::optional<double> readReal(const Json& object, const char* key, const char* 
 std::optional<QString> readText(const Json& object, const char* key, const char* record);
 std::optional<bool> readBool(const Json& object, const char* key, const char* record);
 
+// The same rules for a value already found under `key` (null: missing).
+std::optional<qint64> intValue(const Json* value, const char* key, const char* record);
+std::optional<double> realValue(const Json* value, const char* key, const char* record);
+std::optional<QString> textValue(const Json* value, const char* key, const char* record);
+std::optional<bool> boolValue(const Json* value, const char* key, const char* record);
+
 // The same for keys that must be present (and not null).
 qint64 requireInt(const Json& object, const char* key, const char* record);
 double requireReal(const Json& object, const char* key, const char* record);

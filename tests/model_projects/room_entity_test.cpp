@@ -36,7 +36,8 @@ SyncJson::Json fullSyncJson()
     json["uuid"] = "R-1";
     json["dateUpdate"] = "2024-03-06T10:00:00.000";
     json["photo"] = "aGVsbG8=";
-    json["works"] = SyncJson::Json::array();
+    for (const char* list : {"workApplicabilities", "works", "materials", "complex", "hole"})
+        json[list] = SyncJson::Json::array();
     return json;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/page_frame.h"
 
+#include "ui/router/navigator.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
@@ -13,6 +14,23 @@
 void PageFrame::showLoading(bool loading) const
 {
     stack->setCurrentWidget(loading ? static_cast<QWidget*>(loader) : body.area);
+}
+
+void PageFrame::showError(
+    Page* page, ErrorView*& view, const QString& title, const QString& backText, const QString& reason) const
+{
+    if (!view) {
+        view = new ErrorView(page);
+        QObject::connect(view->backButton(), &QPushButton::clicked, page, [page] {
+            if (Navigator* nav = page->navigator())
+                nav->maybePop();
+        });
+        stack->addWidget(view);
+    }
+    view->setTitle(title);
+    view->setBackText(backText);
+    view->setReason(reason);
+    stack->setCurrentWidget(view);
 }
 
 PageFrame makePageFrame(QWidget* page, AppBar* bar, const QMargins& margins, int spacing)

@@ -3,8 +3,11 @@
 #include "ui/widgets/scroll_column.h"
 
 #include <QMargins>
+#include <QString>
 
 class AppBar;
+class ErrorView;
+class Page;
 class LoaderWidget;
 class QLabel;
 class QPushButton;
@@ -23,6 +26,10 @@ struct PageFrame {
 
     // Shows the loader or the content.
     void showLoading(bool loading) const;
+    // Shows `reason` in place of the content, in an error view made on first use and
+    // kept in `view`; its button (`backText`) leaves `page`.
+    void showError(
+        Page* page, ErrorView*& view, const QString& title, const QString& backText, const QString& reason) const;
 };
 
 // Lays the frame into `page`, which has no layout yet; `bar` is the page's bar,

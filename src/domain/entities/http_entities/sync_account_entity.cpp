@@ -14,3 +14,8 @@ SyncAccountEntity SyncAccountEntity::fromJson(const SyncJson::Json& json)
 {
     return description().fromJson(json);
 }
+
+SyncJson::Json SyncAccountEntity::toJson() const
+{
+    return description().toJson(*this);
+}

@@ -16,4 +16,6 @@ struct SyncAccountEntity : AccountFields {
     static const SyncRecordDescription<SyncAccountEntity>& description();
     // Throws SyncReadError on a missing number or a value of the wrong kind.
     static SyncAccountEntity fromJson(const SyncJson::Json& json);
+    // Every key in its fixed order, absent values as null.
+    SyncJson::Json toJson() const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/http_entities/sync_record.h"
 #include "domain/entities/record_definition.h"
 #include "domain/entities/value_kind.h"
 #include "ground/json_keys.h"
@@ -69,7 +70,74 @@ struct Key {
     std::function<void(const void*, SyncJson::Json&)> writeNested;
 };
 void read(void* record, const SyncJson::Json& json, const char* name, const std::vector<Key>& keys);
-void write(const void* record, const std::vector<Key>& keys, SyncJson::Json& out);
+// Throws SyncWriteError on a real that is not finite (JSON has no form for it).
+void write(const void* record, const std::vector<Key>& keys, SyncJson::Json& out, const char* name);
+
+// A read error of an enclosed record, named by its place in the enclosing one:
+// "rooms[0]" and "SyncHoleEntity.length: expected a number" give
+// "rooms[0].length: expected a number".
+[[noreturn]] void rethrowAt(const RecordReadError& error, const std::string& place);
+
+// Reads a list under `key` (present and not null: the nested readers call these).
+// The entries must be objects; `Nulls` says what a null entry becomes.
+enum class Nulls { kept, dropped, refused };
+template <typename R>
+std::vector<std::optional<R>> readEntries(const SyncJson::Json& value, const char* key, const char* name, Nulls nulls)
+{
+    if (!value.is_array())
+        throw RecordReadError(std::string(name) + "." + key + ": expected a list, got " + value.type_name(), key);
+    std::vector<std::optional<R>> list;
+    list.reserve(value.size());
+    std::size_t index = 0;
+    for (const SyncJson::Json& entry : value) {
+        const std::string place = std::string(key) + "[" + std::to_string(index++) + "]";
+        if (entry.is_null()) {
+            if (nulls == Nulls::refused)
+                throw RecordReadError(place + ": expected an object, got null", place);
+            if (nulls == Nulls::kept)
+                list.emplace_back(std::nullopt);
+            continue;
+        }
+        try {
+            list.emplace_back(R::fromJson(entry));
+        } catch (const RecordReadError& e) {
+            rethrowAt(e, place);
+        }
+    }
+    return list;
+}
+
+// Writes a list of records (absent: null; a null entry: null).
+template <typename R>
+void writeEntries(const std::optional<std::vector<std::optional<R>>>& list, SyncJson::Json& out)
+{
+    if (!list)
+        return;
+    out = SyncJson::Json::array();
+    for (const std::optional<R>& entry : *list)
+        out.push_back(entry ? entry->toJson() : SyncJson::Json(nullptr));
+}
+template <typename R>
+void writeEntries(const std::optional<std::vector<R>>& list, SyncJson::Json& out)
+{
+    if (!list)
+        return;
+    out = SyncJson::Json::array();
+    for (const R& entry : *list)
+        out.push_back(entry.toJson());
+}
+
+// Without the null entries (a list that drops them).
+template <typename R>
+std::vector<R> withoutNulls(std::vector<std::optional<R>> list)
+{
+    std::vector<R> kept;
+    kept.reserve(list.size());
+    for (std::optional<R>& entry : list)
+        if (entry)
+            kept.push_back(std::move(*entry));
+    return kept;
+}
 } // namespace SyncWire
 
 // The one description of a server record: drives reading it from JSON and writing
@@ -131,7 +199,7 @@ public:
     SyncJson::Json toJson(const T& value) const
     {
         SyncJson::Json json;
-        SyncWire::write(&value, m_keys, json);
+        SyncWire::write(&value, m_keys, json, m_record);
         return json;
     }
 

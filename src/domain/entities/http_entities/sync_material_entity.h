@@ -17,4 +17,6 @@ struct SyncMaterialEntity : MaterialFields {
     static const SyncRecordDescription<SyncMaterialEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.
     static SyncMaterialEntity fromJson(const SyncJson::Json& json);
+    // Every key in its fixed order, absent values as null.
+    SyncJson::Json toJson() const;
 };

@@ -6,10 +6,20 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <stdexcept>
+
 template <typename T>
 class SyncRecordDescription;
 
 using SyncReadError = RecordReadError;
+
+// A record that cannot be written: a real that is not finite has no JSON form, and
+// writing it as null would send a value that was never entered. The message names
+// the record and the key.
+class SyncWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 namespace SyncJson {
 using Json = nlohmann::ordered_json;

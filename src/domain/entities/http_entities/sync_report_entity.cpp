@@ -15,3 +15,8 @@ SyncReportEntity SyncReportEntity::fromJson(const SyncJson::Json& json)
 {
     return description().fromJson(json);
 }
+
+SyncJson::Json SyncReportEntity::toJson() const
+{
+    return description().toJson(*this);
+}

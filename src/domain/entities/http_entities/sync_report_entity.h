@@ -19,4 +19,6 @@ struct SyncReportEntity : ReportFields {
     static const SyncRecordDescription<SyncReportEntity>& description();
     // Throws SyncReadError on a missing required value or a value of the wrong kind.
     static SyncReportEntity fromJson(const SyncJson::Json& json);
+    // Every key in its fixed order, absent values as null.
+    SyncJson::Json toJson() const;
 };

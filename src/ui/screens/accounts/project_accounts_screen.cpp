@@ -75,18 +75,7 @@ void ProjectAccountsScreen::onState()
             return;
         }
         // Nothing to show: the reason in place of the loader.
-        if (!m_error) {
-            m_error = new ErrorView(this);
-            m_error->setTitle(l10n()->accounts());
-            m_error->setBackText(l10n()->cancel());
-            connect(m_error->backButton(), &QPushButton::clicked, this, [this] {
-                if (Navigator* nav = navigator())
-                    nav->maybePop();
-            });
-            m_frame.stack->addWidget(m_error);
-        }
-        m_error->setReason(error->message);
-        m_frame.stack->setCurrentWidget(m_error);
+        m_frame.showError(this, m_error, l10n()->accounts(), l10n()->cancel(), error->message);
     }
 }
 

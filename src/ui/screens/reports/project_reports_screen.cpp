@@ -73,19 +73,7 @@ void ProjectReportsScreen::onState()
     } else if (const auto* error = std::get_if<ReportErrorState>(&state)) {
         if (isVisible() && !m_reports) {
             // Nothing to show: the reason in place of the loader.
-            if (!m_error) {
-                auto* view = new ErrorView(this);
-                view->setTitle(l10n()->reports());
-                view->setBackText(l10n()->cancel());
-                connect(view->backButton(), &QPushButton::clicked, this, [this] {
-                    if (Navigator* nav = navigator())
-                        nav->maybePop();
-                });
-                m_error = view;
-                m_frame.stack->addWidget(view);
-            }
-            static_cast<ErrorView*>(m_error)->setReason(error->message);
-            m_frame.stack->setCurrentWidget(m_error);
+            m_frame.showError(this, m_error, l10n()->reports(), l10n()->cancel(), error->message);
         } else if (isVisible()) {
             SnackBar::showError(this, error->message);
         }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class ErrorView;
 class EstimateBloc;
 class ReportBloc;
 class QFrame;
@@ -47,7 +48,7 @@ private:
     std::optional<ProjectEntity> m_project;
     std::optional<QList<ReportEntity>> m_reports;
     PageFrame m_frame;
-    QWidget* m_error = nullptr;
+    ErrorView* m_error = nullptr;
     QList<QFrame*> m_cards;
 };
 

@@ -99,18 +99,7 @@ void ProjectReworksDetailScreen::onState()
             SnackBar::showError(this, error->message);
             return;
         }
-        if (!m_error) {
-            m_error = new ErrorView(this);
-            m_error->setTitle(kTitle);
-            m_error->setBackText(QStringLiteral("Назад"));
-            connect(m_error->backButton(), &QPushButton::clicked, this, [this] {
-                if (Navigator* nav = navigator())
-                    nav->maybePop();
-            });
-            m_frame.stack->addWidget(m_error);
-        }
-        m_error->setReason(error->message);
-        m_frame.stack->setCurrentWidget(m_error);
+        m_frame.showError(this, m_error, kTitle, QStringLiteral("Назад"), error->message);
     }
 }
 
