@@ -69,32 +69,32 @@ INSTANTIATE_TEST_SUITE_P(EnglishAndRussian, Messages,
             "4 × 3 × 2.7 m · floor 12 m² · walls 37.8 m²", "4 × 3 × 2.7 м · пол 12 м² · стены 37.8 м²"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MessageDeviations, LanguagesWithTextsOfTheirOwn)
+// Where a language once showed an English word or another language's letter, it now
+// has its own text, with the argument where English has it.
+TEST(MessageTexts, LanguagesWriteTheirOwnWords)
 {
-    EXPECT_EQ(AppLocalizationsSk().account_materials_number(12), "Č. 12");
-    EXPECT_EQ(AppLocalizationsUz().account_materials_number(12), "12 materiallari");
-    EXPECT_EQ(AppLocalizationsKy().act_title_with_date("3", "01.02.2024"), "ACT 3 01.02.2024");
-    EXPECT_EQ(AppLocalizationsKy().complex2_diagonals_from(2).left(2), QStringLiteral("Р2")); // Cyrillic Р
-    EXPECT_TRUE(AppLocalizationsSr().complex2_diagonals_from(4).contains(QStringLiteral("П4")));
-    EXPECT_EQ(AppLocalizationsPl().complex2_diagonals_from(1), "Diagonals from P1");
+    EXPECT_EQ(AppLocalizationsSk().account_materials_number(12), QStringLiteral("Faktúra za materiál č. 12"));
+    EXPECT_EQ(AppLocalizationsUz().account_materials_number(12), QStringLiteral("Materiallar hisobi № 12"));
+    EXPECT_EQ(AppLocalizationsKy().act_title_with_date("3", "01.02.2024"),
+        QStringLiteral("01.02.2024 абалы боюнча аткарылган иштердин 3 АКТЫ"));
+    EXPECT_EQ(AppLocalizationsPl().complex2_diagonals_from(1), QStringLiteral("Przekątne z P1"));
+    EXPECT_EQ(AppLocalizationsSr().complex2_selected_wall(3), QStringLiteral("Зид 3"));
+    EXPECT_EQ(AppLocalizationsKk().diameter_with_unit("м"), QStringLiteral("Диаметрі, м"));
+    EXPECT_EQ(AppLocalizationsRo().city_prefix("Chișinău"), QStringLiteral("Localitatea Chișinău"));
 }
 
-// Languages without their own text return exactly the English one.
-TEST(MessageFallback, UntranslatedMessagesReturnTheEnglishText)
+// The assistant's messages are Russian and English only: every other language shows
+// exactly the English text.
+TEST(MessageFallback, TheAssistantsMessagesStayEnglish)
 {
     const AppLocalizationsEn en;
-    EXPECT_EQ(AppLocalizationsSr().complex2_selected_wall(3), en.complex2_selected_wall(3));
-    EXPECT_EQ(AppLocalizationsUz().tax_amount("12.00"), en.tax_amount("12.00"));
-    EXPECT_EQ(AppLocalizationsUz().ai_total("10 $"), "Total: 10 $");
-    EXPECT_EQ(AppLocalizationsKk().diameter_with_unit("m"), "Diameter, m");
-    EXPECT_EQ(AppLocalizationsRo().city_prefix("Chișinău"), "City Chișinău");
-    EXPECT_EQ(AppLocalizationsSk().works_count_label(4), "Works: 4");
-    // The Russian-only messages of the AI assistant in every other language.
     for (const auto& code : appLocalizationsLanguageCodes()) {
         if (code == "ru")
             continue;
         const auto l10n = loadAppLocalizations(code);
         EXPECT_EQ(l10n->ai_hole_size("1", "2"), en.ai_hole_size("1", "2")) << code.toStdString();
+        EXPECT_EQ(l10n->ai_total("10 $"), QStringLiteral("Total: 10 $")) << code.toStdString();
+        EXPECT_EQ(l10n->ai_assistant(), en.ai_assistant()) << code.toStdString();
     }
 }
 

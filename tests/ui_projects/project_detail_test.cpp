@@ -106,7 +106,8 @@ TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
         [&] { return w.sync->described.contains(QStringLiteral("SyncProjectEvent projectId=%1").arg(id)); }, 5000));
 }
 
-// A room copy that fails says so; the list shown stays the stored one.
+// A room copy that fails says so in the user's words (the database's own go to the
+// log); the list shown stays the stored one.
 TEST_F(ProjectDetailTest, AFailedRoomCopyShowsItsErrorAndKeepsTheList)
 {
     const qint64 id = w.addProject(QStringLiteral("Flat"));
@@ -116,15 +117,18 @@ TEST_F(ProjectDetailTest, AFailedRoomCopyShowsItsErrorAndKeepsTheList)
     ProjectDetailScreen* page = open(id);
     TestDatabase::exec(*w.provider, QStringLiteral("ALTER TABLE Room RENAME TO RoomGone"));
     page->chooseRoomAction(room, QStringLiteral("copy"));
+    const QString expected = currentAppLocalizations(nullptr)->project_rooms_change_failed();
     QString shown;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
+            shown.clear();
             for (QLabel* label : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
                 shown += label->text();
-            return shown.contains(QStringLiteral("Room"));
+            return shown.contains(expected);
         },
         5000))
         << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("no such table")));
     EXPECT_EQ(page->rooms().size(), 1);
     EXPECT_EQ(page->roomCards().size(), 1);
     EXPECT_FALSE(page->isLoading());

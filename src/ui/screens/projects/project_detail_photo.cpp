@@ -159,7 +159,7 @@ QCoro::Task<> ProjectDetailScreen::selectPhoto(bool camera)
         bytes = source.readAll();
     const auto loc = l10n();
     if (format.isEmpty() || bytes.isEmpty() || QImage::fromData(bytes).isNull()) {
-        MessageBox::information(this, loc->warning(), QStringLiteral("The chosen file is not a picture."), loc->ok());
+        MessageBox::information(this, loc->warning(), loc->project_photo_not_image(), loc->ok());
         co_return;
     }
     const QString folder = PhotoFile::documentsFolder();
@@ -177,7 +177,7 @@ QCoro::Task<> ProjectDetailScreen::selectPhoto(bool camera)
     else
         out.cancelWriting();
     if (!written) {
-        MessageBox::information(this, loc->warning(), QStringLiteral("The picture could not be stored."), loc->ok());
+        MessageBox::information(this, loc->warning(), loc->project_photo_not_stored(), loc->ok());
         co_return;
     }
     m_project->photo = target;

@@ -388,8 +388,10 @@ void ProjectDetailScreen::onRooms()
         if (rooms->projectId() != m_projectId)
             return;
         if (m_roomsRead) {
-            // A copy or a delete failed: the list shown is still the stored one.
-            SnackBar::showError(this, error->message);
+            // A copy or a delete failed: the list shown is still the stored one. The
+            // database's own words go to the log, not to the user.
+            devLog(QStringLiteral("ProjectDetail"), QStringLiteral("rooms change failed: ") + error->message);
+            SnackBar::showError(this, l10n()->project_rooms_change_failed());
             return;
         }
         // Without its rooms the page would look like an empty project and invite
