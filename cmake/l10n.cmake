@@ -6,13 +6,18 @@
 
 set(_tarvik_l10n_gen_dir ${CMAKE_CURRENT_LIST_DIR}/../tools/l10n_gen)
 add_executable(l10n_gen ${_tarvik_l10n_gen_dir}/main.cpp ${_tarvik_l10n_gen_dir}/catalogue.cpp
-  ${_tarvik_l10n_gen_dir}/read.cpp ${_tarvik_l10n_gen_dir}/check.cpp ${_tarvik_l10n_gen_dir}/write.cpp)
+  ${_tarvik_l10n_gen_dir}/read.cpp ${_tarvik_l10n_gen_dir}/check.cpp ${_tarvik_l10n_gen_dir}/write.cpp
+  ${CMAKE_SOURCE_DIR}/src/l10n/plural_rules.cpp)
 set_target_properties(l10n_gen PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# The plural rules are the program's own (src/l10n/plural_rules.cpp), plain C++.
+target_include_directories(l10n_gen PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(l10n_gen PRIVATE nlohmann_json::nlohmann_json)
 target_compile_options(l10n_gen PRIVATE -Wall -Wextra)
 
 set(TARVIK_L10N_DATA_DIR ${CMAKE_SOURCE_DIR}/src/l10n/data)
 set(TARVIK_L10N_OUT_DIR ${CMAKE_BINARY_DIR}/generated/l10n)
+# What the other languages may leave to English or write as English does.
+set(TARVIK_L10N_COMPLETENESS_FILE ${CMAKE_SOURCE_DIR}/src/l10n/completeness.json)
 file(GLOB_RECURSE TARVIK_L10N_DATA_FILES CONFIGURE_DEPENDS ${TARVIK_L10N_DATA_DIR}/*.json)
 
 # The language codes: the first word of every line of the languages file that is
@@ -36,8 +41,9 @@ add_custom_command(
   OUTPUT ${TARVIK_L10N_OUT_DIR}/l10n_gen.stamp
   BYPRODUCTS ${_tarvik_l10n_files}
   COMMAND l10n_gen ${TARVIK_L10N_DATA_DIR} ${TARVIK_L10N_OUT_DIR} ${TARVIK_L10N_LANGUAGES_FILE}
+    ${TARVIK_L10N_COMPLETENESS_FILE}
   COMMAND ${CMAKE_COMMAND} -E touch ${TARVIK_L10N_OUT_DIR}/l10n_gen.stamp
-  DEPENDS l10n_gen ${TARVIK_L10N_DATA_FILES} ${TARVIK_L10N_LANGUAGES_FILE}
+  DEPENDS l10n_gen ${TARVIK_L10N_DATA_FILES} ${TARVIK_L10N_LANGUAGES_FILE} ${TARVIK_L10N_COMPLETENESS_FILE}
   COMMENT "Generating the message catalogue"
   VERBATIM)
 

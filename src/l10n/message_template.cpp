@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-QString MessageTemplate::fill(const char* compiled, std::initializer_list<QString> args)
+namespace {
+
+QString fillRange(const char* compiled, const char* end, std::initializer_list<QString> args)
 {
     QString result;
     const char* piece = compiled;
     const char* p = compiled;
-    for (; *p; ++p) {
-        if (*p != '\x01' || p[1] == '\0')
+    for (; p < end; ++p) {
+        if (*p != '\x01' || p + 1 >= end)
             continue;
         result += QString::fromUtf8(piece, p - piece);
         const auto index = static_cast<std::size_t>(p[1] - '0');
@@ -21,9 +23,9 @@ QString MessageTemplate::fill(const char* compiled, std::initializer_list<QStrin
     return result;
 }
 
-QString MessageTemplate::select(const char* compiled, const QString& value)
+// The text of the case equal to `wanted`, as a range of `compiled`; false when none is.
+bool findCase(const char* compiled, QByteArrayView wanted, const char*& begin, const char*& end)
 {
-    const QByteArray wanted = value.toUtf8();
     const char* p = compiled;
     while (*p) {
         const char* caseEnd = std::strchr(p, '\x1f');
@@ -32,9 +34,38 @@ QString MessageTemplate::select(const char* compiled, const QString& value)
         const char* textEnd = std::strchr(caseEnd + 1, '\x1e');
         if (!textEnd)
             textEnd = caseEnd + std::strlen(caseEnd);
-        if (QByteArrayView(p, caseEnd - p) == QByteArrayView(wanted))
-            return QString::fromUtf8(caseEnd + 1, textEnd - caseEnd - 1);
+        if (QByteArrayView(p, caseEnd - p) == wanted) {
+            begin = caseEnd + 1;
+            end = textEnd;
+            return true;
+        }
         p = *textEnd ? textEnd + 1 : textEnd;
     }
-    return QString();
+    return false;
+}
+
+} // namespace
+
+QString MessageTemplate::fill(const char* compiled, std::initializer_list<QString> args)
+{
+    return fillRange(compiled, compiled + std::strlen(compiled), args);
+}
+
+QString MessageTemplate::select(const char* compiled, const QString& value)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!findCase(compiled, QByteArrayView(value.toUtf8()), begin, end))
+        return QString();
+    return QString::fromUtf8(begin, end - begin);
+}
+
+QString MessageTemplate::plural(const char* compiled, const QByteArray& category, std::initializer_list<QString> args)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!findCase(compiled, QByteArrayView(category), begin, end)
+        && !findCase(compiled, QByteArrayView("other"), begin, end))
+        return QString();
+    return fillRange(begin, end, args);
 }

@@ -122,6 +122,7 @@ const std::set<std::string> kReservedNames = {
     "messageText",
     "messageFill",
     "messageSelect",
+    "messagePlural",
     "AppLocalizations",
 };
 
@@ -153,6 +154,20 @@ bool isIdentifier(const std::string& s)
 bool Catalogue::isLanguage(const std::string& code) const
 {
     return std::any_of(languages.begin(), languages.end(), [&](const Language& l) { return l.code == code; });
+}
+
+bool Completeness::keptEnglish(const std::string& key) const
+{
+    if (keptEnglishKeys.count(key))
+        return true;
+    return std::any_of(keptEnglishPrefixes.begin(), keptEnglishPrefixes.end(),
+        [&](const std::string& prefix) { return key.rfind(prefix, 0) == 0; });
+}
+
+bool Completeness::allowedSame(const std::string& key, const std::string& lang) const
+{
+    const auto it = sameAsEnglish.find(key);
+    return it != sameAsEnglish.end() && (it->second.count("*") || it->second.count(lang));
 }
 
 } // namespace l10n_gen

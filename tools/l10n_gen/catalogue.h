@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ constexpr char kArgMarker = '\x01'; // followed by '0' + argument index
 constexpr char kCaseKeySep = '\x1f'; // between a case and its text
 constexpr char kCaseSep = '\x1e'; // between two cases
 
-enum class Kind { Plain, Args, List, Select };
+enum class Kind { Plain, Args, List, Select, Plural };
 
 struct Param {
     std::string name;
@@ -32,7 +34,20 @@ struct Message {
     std::vector<Param> params;
     int listLength = 0;
     std::vector<std::string> cases; // Select
-    std::map<std::string, Json> texts; // language -> string (or object for Select)
+    std::size_t pluralParam = 0; // Plural: the index of the counted parameter
+    std::map<std::string, Json> texts; // language -> string (or object for Select, Plural)
+};
+
+// What the other 19 languages may leave to English (src/l10n/completeness.json).
+struct Completeness {
+    // Messages kept in English: a language needs no text of its own for them.
+    std::vector<std::string> keptEnglishPrefixes;
+    std::set<std::string> keptEnglishKeys;
+    // Texts that are the same as the English ones and rightly so (names,
+    // abbreviations, words spelt alike): key -> languages ("*": every language).
+    std::map<std::string, std::set<std::string>> sameAsEnglish;
+    bool keptEnglish(const std::string& key) const;
+    bool allowedSame(const std::string& key, const std::string& lang) const;
 };
 
 // An interface language: its code, the language of the toolkit's translations
@@ -46,6 +61,7 @@ struct Language {
 struct Catalogue {
     std::vector<Language> languages; // in display order
     std::vector<Message> messages; // by area, in the order written
+    Completeness completeness;
     bool isLanguage(const std::string& code) const;
 };
 
@@ -62,10 +78,17 @@ bool isIdentifier(const std::string& s);
 // message listed there) and from its en.json (every other key: a plain message).
 void readLanguages(const fs::path& file, Catalogue& catalogue);
 void readCatalogue(const fs::path& dataDir, Catalogue& catalogue);
+void readCompleteness(const fs::path& file, Catalogue& catalogue);
 
 // Checking: every message has its English and Russian text, placeholders match,
-// lists have their positions, selections their cases.
+// lists have their positions, selections their cases, counted messages the forms
+// of each language's plural rule; every other language has a text of its own for
+// every message but those kept in English.
 void checkCatalogue(const Catalogue& catalogue);
+
+// One line per language other than English and Russian: messages written in the
+// language, kept in English, and the same as English by the completeness list.
+void reportCompleteness(const Catalogue& catalogue, std::ostream& out);
 
 // Writing: the accessor class, one table per language and the languages table,
 // each file rewritten only when its content changes.

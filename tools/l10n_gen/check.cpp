@@ -2,7 +2,11 @@
 // written from it.
 #include "catalogue.h"
 
+#include "l10n/plural_rules.h"
+
 #include <algorithm>
+#include <map>
+#include <ostream>
 
 namespace l10n_gen {
 namespace {
@@ -31,8 +35,71 @@ std::size_t listPositions(const std::string& text)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '|')) + 1;
 }
 
+// A text of a message with arguments (or a form of a counted message): no control
+// characters, nothing empty; English holds each parameter once, every other
+// language the placeholders of `english` (when given).
+void checkTemplate(const Message& m, const std::string& text, const std::string& what, const std::string* english)
+{
+    for (char c : text)
+        if (c == kArgMarker || c == kCaseKeySep || c == kCaseSep)
+            fail(what + ": control character");
+    if (text.empty())
+        fail(what + ": empty text");
+    auto mine = placeholders(text);
+    std::sort(mine.begin(), mine.end());
+    std::vector<std::string> expected;
+    if (english) {
+        expected = placeholders(*english);
+    } else {
+        for (const auto& p : m.params)
+            expected.push_back(p.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    if (mine != expected)
+        fail(what
+            + (english ? ": placeholders differ from the English text"
+                       : ": placeholders do not match the parameters, each once"));
+}
+
+void checkPlural(const Message& m, const std::string& lang, const std::string& where)
+{
+    const Json& v = m.texts.at(lang);
+    const auto what = where + ": \"" + m.key + "\"";
+    if (!v.is_object()) {
+        fail(what + ": expected an object of plural forms");
+        return;
+    }
+    const auto needed = PluralRules::categories(lang);
+    auto isNeeded = [&](const std::string& c) { return std::find(needed.begin(), needed.end(), c) != needed.end(); };
+    std::string englishOther;
+    const bool withEnglish = lang != "en" && m.texts.count("en") && m.texts.at("en").is_object()
+        && m.texts.at("en").contains("other") && m.texts.at("en")["other"].is_string();
+    if (withEnglish)
+        englishOther = m.texts.at("en")["other"].get<std::string>();
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!isNeeded(it.key()) && it.key() != "other") {
+            fail(what + ": \"" + it.key() + "\" is not a plural form of this language");
+            continue;
+        }
+        if (!it.value().is_string()) {
+            fail(what + ": the form \"" + it.key() + "\" is not a text");
+            continue;
+        }
+        if (lang == "en" || withEnglish)
+            checkTemplate(
+                m, it.value().get<std::string>(), what + " (" + it.key() + ")", withEnglish ? &englishOther : nullptr);
+    }
+    for (const auto& c : needed)
+        if (!v.contains(std::string(c)))
+            fail(what + ": lacks the plural form \"" + std::string(c) + "\"");
+}
+
 void checkText(const Message& m, const std::string& lang, const std::string& where)
 {
+    if (m.kind == Kind::Plural) {
+        checkPlural(m, lang, where);
+        return;
+    }
     const Json& v = m.texts.at(lang);
     if (m.kind == Kind::Select) {
         if (!v.is_object()) {
@@ -55,6 +122,8 @@ void checkText(const Message& m, const std::string& lang, const std::string& whe
     for (char c : text)
         if (c == kArgMarker || c == kCaseKeySep || c == kCaseSep)
             fail(where + ": \"" + m.key + "\": control character");
+    if (text.empty())
+        fail(where + ": \"" + m.key + "\": empty text");
     if (m.kind == Kind::List && listPositions(text) != static_cast<std::size_t>(m.listLength)) {
         fail(where + ": \"" + m.key + "\": " + std::to_string(listPositions(text)) + " positions instead of "
             + std::to_string(m.listLength));
@@ -82,6 +151,52 @@ void checkText(const Message& m, const std::string& lang, const std::string& whe
         fail(where + ": \"" + m.key + "\": placeholders differ from the English text");
 }
 
+// Every language but English and Russian has its own text for every message that is
+// not kept in English; a text equal to the English one must be listed as such, and
+// the list names only keys that exist and texts that are still equal.
+void checkCompleteness(const Catalogue& catalogue)
+{
+    const Completeness& c = catalogue.completeness;
+    std::map<std::string, const Message*> byKey;
+    for (const Message& m : catalogue.messages)
+        byKey[m.key] = &m;
+    for (const auto& key : c.keptEnglishKeys)
+        if (!byKey.count(key))
+            fail("completeness: kept_english names \"" + key + "\", which is no message");
+    for (const auto& [key, languages] : c.sameAsEnglish) {
+        const auto found = byKey.find(key);
+        if (found == byKey.end()) {
+            fail("completeness: same_as_english names \"" + key + "\", which is no message");
+            continue;
+        }
+        const Message& m = *found->second;
+        for (const auto& lang : languages) {
+            if (lang == "*")
+                continue;
+            const auto it = m.texts.find(lang);
+            if (it != m.texts.end() && m.texts.count("en") && it->second != m.texts.at("en"))
+                fail("completeness: same_as_english lists " + lang + " for \"" + key
+                    + "\", whose text differs from the English one");
+        }
+    }
+    for (const auto& language : catalogue.languages) {
+        const auto& lang = language.code;
+        if (lang == "en" || lang == "ru")
+            continue;
+        for (const Message& m : catalogue.messages) {
+            if (c.keptEnglish(m.key) || !m.texts.count("en"))
+                continue;
+            const auto where = m.area + "/" + lang + ".json: \"" + m.key + "\"";
+            const auto it = m.texts.find(lang);
+            if (it == m.texts.end())
+                fail(where + ": no text (only the messages kept in English may lack one)");
+            else if (it->second == m.texts.at("en") && !c.allowedSame(m.key, lang))
+                fail(where
+                    + ": the same as the English text (translate it, or list it in same_as_english when it is a name)");
+        }
+    }
+}
+
 } // namespace
 
 void checkCatalogue(const Catalogue& catalogue)
@@ -99,6 +214,28 @@ void checkCatalogue(const Catalogue& catalogue)
         }
         for (const auto& [lang, text] : m.texts)
             checkText(m, lang, m.area + "/" + lang + ".json");
+    }
+    checkCompleteness(catalogue);
+}
+
+void reportCompleteness(const Catalogue& catalogue, std::ostream& out)
+{
+    for (const auto& language : catalogue.languages) {
+        const auto& lang = language.code;
+        if (lang == "en" || lang == "ru")
+            continue;
+        int written = 0, keptEnglish = 0, same = 0;
+        for (const Message& m : catalogue.messages) {
+            const auto it = m.texts.find(lang);
+            if (it == m.texts.end())
+                keptEnglish += catalogue.completeness.keptEnglish(m.key) ? 1 : 0;
+            else if (m.texts.count("en") && it->second == m.texts.at("en"))
+                ++same;
+            else
+                ++written;
+        }
+        out << "l10n_gen: " << lang << ": " << written << " written, " << keptEnglish << " kept English, " << same
+            << " the same as English (names, abbreviations)\n";
     }
 }
 

@@ -2,11 +2,12 @@
 // languages file (src/l10n/languages.txt) into the C++ accessor class
 // AppLocalizations, its language classes and the table of languages.
 //
-//   l10n_gen <data folder> <output folder> <languages file>
+//   l10n_gen <data folder> <output folder> <languages file> <completeness file>
 //
 // Writes <output>/app_localizations.h, app_localizations.cpp and one
 // app_localizations_<lang>.cpp per language. Refuses (exit code 1, one line per
-// problem on stderr) data that breaks the rules of src/l10n/README-format.md.
+// problem on stderr) data that breaks the rules of src/l10n/README-format.md, and
+// prints how complete each language is.
 
 #include "catalogue.h"
 
@@ -15,12 +16,14 @@
 int main(int argc, char** argv)
 {
     using namespace l10n_gen;
-    if (argc != 4) {
-        std::cerr << "usage: l10n_gen <data folder> <output folder> <languages file>\n";
+    if (argc != 5) {
+        std::cerr << "usage: l10n_gen <data folder> <output folder> <languages file> <completeness file>\n";
         return 2;
     }
     Catalogue catalogue;
     readLanguages(argv[3], catalogue);
+    if (problems().empty())
+        readCompleteness(argv[4], catalogue);
     if (problems().empty())
         readCatalogue(argv[1], catalogue);
     if (problems().empty())
@@ -32,6 +35,7 @@ int main(int argc, char** argv)
         return 1;
     }
     writeCatalogue(catalogue, argv[2]);
+    reportCompleteness(catalogue, std::cout);
     std::cout << "l10n_gen: " << catalogue.messages.size() << " messages, " << catalogue.languages.size()
               << " languages\n";
     return 0;

@@ -107,6 +107,20 @@ bool parseKeyDecl(const std::string& where, const std::string& key, const Json& 
         m.kind = Kind::Select;
         return true;
     }
+    if (v.is_object() && v.contains("plural")) {
+        if (!parseParams(v.value("params", Json::array())))
+            return false;
+        const auto counted = v["plural"].is_string() ? v["plural"].get<std::string>() : std::string();
+        const auto it = std::find_if(
+            m.params.begin(), m.params.end(), [&](const Param& p) { return p.name == counted && p.type == "int"; });
+        if (it == m.params.end()) {
+            fail(where + ": \"" + key + "\": \"plural\" must name an int parameter");
+            return false;
+        }
+        m.pluralParam = static_cast<std::size_t>(it - m.params.begin());
+        m.kind = Kind::Plural;
+        return true;
+    }
     fail(where + ": \"" + key + "\": unknown declaration " + v.dump());
     return false;
 }
@@ -139,7 +153,58 @@ void declare(const std::string& where, const std::string& area, const std::strin
     catalogue.messages.push_back(std::move(m));
 }
 
+// A list of texts, or nothing after reporting what is wrong.
+bool readTexts(const std::string& where, const Json& v, std::vector<std::string>& out)
+{
+    if (!v.is_array()) {
+        fail(where + ": expected a list of texts");
+        return false;
+    }
+    for (const auto& item : v) {
+        if (!item.is_string()) {
+            fail(where + ": expected a list of texts");
+            return false;
+        }
+        out.push_back(item.get<std::string>());
+    }
+    return true;
+}
+
 } // namespace
+
+void readCompleteness(const fs::path& file, Catalogue& catalogue)
+{
+    Json list;
+    if (!readObject(file, list))
+        return;
+    const auto where = file.string();
+    Completeness& c = catalogue.completeness;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it.key() == "//")
+            continue; // a comment
+        if (it.key() == "kept_english" && it.value().is_object()) {
+            std::vector<std::string> keys;
+            readTexts(
+                where + ": kept_english.prefixes", it.value().value("prefixes", Json::array()), c.keptEnglishPrefixes);
+            readTexts(where + ": kept_english.keys", it.value().value("keys", Json::array()), keys);
+            c.keptEnglishKeys.insert(keys.begin(), keys.end());
+        } else if (it.key() == "same_as_english" && it.value().is_object()) {
+            for (auto entry = it.value().begin(); entry != it.value().end(); ++entry) {
+                if (entry.key() == "//")
+                    continue;
+                std::vector<std::string> languages;
+                if (!readTexts(where + ": same_as_english." + entry.key(), entry.value(), languages))
+                    continue;
+                for (const auto& lang : languages)
+                    if (lang != "*" && !catalogue.isLanguage(lang))
+                        fail(where + ": same_as_english." + entry.key() + ": \"" + lang + "\" is not a language");
+                c.sameAsEnglish[entry.key()].insert(languages.begin(), languages.end());
+            }
+        } else {
+            fail(where + ": unknown entry \"" + it.key() + "\"");
+        }
+    }
+}
 
 void readLanguages(const fs::path& file, Catalogue& catalogue)
 {

@@ -96,6 +96,17 @@ bool storedText(const Message& m, const std::string& lang, std::string& out)
         }
         return true;
     }
+    if (m.kind == Kind::Plural) {
+        out.clear();
+        for (auto form = it->second.begin(); form != it->second.end(); ++form) {
+            if (!out.empty())
+                out += kCaseSep;
+            out += form.key();
+            out += kCaseKeySep;
+            out += compileTemplate(form.value().get<std::string>(), m.params);
+        }
+        return true;
+    }
     const auto text = it->second.get<std::string>();
     out = m.kind == Kind::Args ? compileTemplate(text, m.params) : text;
     return true;
@@ -176,15 +187,18 @@ public:
     }
     h << R"(
 protected:
-    AppLocalizations(const QString& localeName, const char* const* texts);
+    // language: the code whose plural rule counts the language's texts.
+    AppLocalizations(const QString& localeName, const char* const* texts, const char* language);
 
 private:
     QString messageText(int id) const;
     QString messageFill(int id, std::initializer_list<QString> args) const;
     QString messageSelect(int id, const QString& value) const;
+    QString messagePlural(int id, int count, std::initializer_list<QString> args) const;
 
     QString m_localeName;
     const char* const* m_texts;
+    const char* m_language;
 };
 
 )";
@@ -217,13 +231,14 @@ std::string baseSource(const Catalogue& catalogue, const std::vector<std::string
     c << kBanner << R"(#include "l10n/app_localizations.h"
 
 #include "l10n/message_template.h"
+#include "l10n/plural_rules.h"
 
 )";
     for (const auto& lang : codes)
         c << "extern const char* const kL10nTexts_" << lang << "[];\n";
     c << R"(
-AppLocalizations::AppLocalizations(const QString& localeName, const char* const* texts)
-    : m_localeName(localeName), m_texts(texts) {}
+AppLocalizations::AppLocalizations(const QString& localeName, const char* const* texts, const char* language)
+    : m_localeName(localeName), m_texts(texts), m_language(language) {}
 
 AppLocalizations::~AppLocalizations() = default;
 
@@ -242,10 +257,19 @@ QString AppLocalizations::messageSelect(int id, const QString& value) const {
     return MessageTemplate::select(text ? text : kL10nTexts_en[id], value);
 }
 
+// A language without its own forms shows the English ones, counted by the English rule.
+QString AppLocalizations::messagePlural(int id, int count, std::initializer_list<QString> args) const {
+    const char* text = m_texts[id];
+    const auto category = PluralRules::category(text ? m_language : "en", count);
+    return MessageTemplate::plural(text ? text : kL10nTexts_en[id],
+        QByteArray(category.data(), static_cast<qsizetype>(category.size())), args);
+}
+
 )";
     for (const auto& lang : codes) {
         c << className(lang) << "::" << className(lang)
-          << "(const QString& localeName) : AppLocalizations(localeName, kL10nTexts_" << lang << ") {}\n";
+          << "(const QString& localeName) : AppLocalizations(localeName, kL10nTexts_" << lang << ", \"" << lang
+          << "\") {}\n";
     }
     c << "\nconst QList<AppLanguage>& appLanguages() {\n    static const QList<AppLanguage> languages = {\n";
     for (const auto& language : catalogue.languages)
@@ -272,7 +296,11 @@ QString AppLocalizations::messageSelect(int id, const QString& value) const {
             c << "messageSelect(" << id << ", " << cppName(m.params[0].name) << ")";
             break;
         case Kind::Args:
-            c << "messageFill(" << id << ", {";
+        case Kind::Plural:
+            if (m.kind == Kind::Plural)
+                c << "messagePlural(" << id << ", " << cppName(m.params[m.pluralParam].name) << ", {";
+            else
+                c << "messageFill(" << id << ", {";
             for (std::size_t i = 0; i < m.params.size(); ++i) {
                 c << (i ? ", " : "");
                 if (m.params[i].type == "int")

@@ -2,7 +2,9 @@
 
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
+#include "l10n/app_localizations.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
+#include "ui/widgets/page.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QFrame>
@@ -99,8 +101,8 @@ void WizardSummaryStep::rebuild()
         doors += type == 1 ? 1 : 0;
     }
     m_openings->setVisible(!s.holes.isEmpty());
-    m_openings->setText(QStringLiteral("Проёмы: ") + QString::number(windows) + QStringLiteral(" окон, ")
-        + QString::number(doors) + QStringLiteral(" дверей"));
+    const auto l10n = currentAppLocalizations(this);
+    m_openings->setText(l10n->openings_count_line(l10n->windows_count(windows), l10n->doors_count(doors)));
 
     while (QLayoutItem* item = m_sums->takeAt(0)) {
         if (QWidget* w = item->widget())
