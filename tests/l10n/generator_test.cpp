@@ -40,14 +40,14 @@ Files goodFiles()
 {
     Files files = {
         {"args/keys.json",
-            R"({"hello": [["name", "String"], ["count", "int"]], "plain": [],
+            R"({"hello": [["name", "String"], ["count", "int"]], "plain": [], "area": [["value", "String"]],
                 "windows": {"params": [["count", "int"]], "plural": "count"}})"},
         {"args/en.json",
-            R"({"hello": "Hello {name}, {count}", "plain": "Plain", "ai_note": "Note",
+            R"({"hello": "Hello {name}, {count}", "plain": "Plain", "ai_note": "Note", "area": "{value} m²",
                 "windows": {"one": "{count} window", "other": "{count} windows"}})"},
         {"args/ru.json",
             "{\"hello\": \"Привет {name}, {count}\", \"plain\": \"Просто\", \"ai_note\": \"Заметка\", "
-            "\"windows\": "
+            "\"area\": \"{value} м²\", \"windows\": "
                 + pluralForms("ru", "okno") + "}"},
         {"numbers/keys.json", R"({"numbersTensJoined": {"list": 3}})"},
         {"numbers/en.json", R"({"numbersTensJoined": "| ten| twenty"})"},
@@ -59,7 +59,8 @@ Files goodFiles()
         const QByteArray l(lang);
         const QByteArray plain = l == "lv" ? "Plain" : "Plain-" + l;
         files[QString::fromLatin1("args/" + l + ".json")] = "{\"hello\": \"Hello-" + l
-            + " {name}, {count}\", \"plain\": \"" + plain + "\", \"windows\": " + pluralForms(lang, "window") + "}";
+            + " {name}, {count}\", \"plain\": \"" + plain
+            + "\", \"area\": \"{value} m²\", \"windows\": " + pluralForms(lang, "window") + "}";
         files[QString::fromLatin1("numbers/" + l + ".json")]
             = "{\"numbersTensJoined\": \"| ten-" + l + "| twenty-" + l + "\"}";
     }
@@ -114,7 +115,7 @@ TEST_P(Generator, ChecksTheData)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Generator,
-    ::testing::Values(GenCase {"good", {}, true, "", "l10n_gen: pl: 4 written, 1 kept English, 0 the same as English"},
+    ::testing::Values(GenCase {"good", {}, true, "", "l10n_gen: pl: 4 written, 1 kept English, 1 the same as English"},
         GenCase {"areaWithoutKeysYet", {{"later/en.json", R"({"x": "y"})"}}, true, "no keys.json yet"},
         GenCase {"missingRussian", {{"args/ru.json", R"({"hello": "Привет {name}, {count}"})"}}, false,
             "\"plain\" has no Russian text"},
@@ -137,11 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Generator,
         GenCase {"plainMessageFromTheTexts",
             {{"numbers/en.json", R"({"numbersTensJoined": "| ten| twenty", "ai_later": "Later"})"},
                 {"numbers/ru.json", R"({"numbersTensJoined": "| десять| двадцать", "ai_later": "Позже"})"}},
-            true, "", "l10n_gen: pl: 4 written, 2 kept English, 0 the same as English"},
+            true, "", "l10n_gen: pl: 4 written, 2 kept English, 1 the same as English"},
         GenCase {"plainMessageWithoutRussian",
             {{"numbers/en.json", R"({"numbersTensJoined": "| ten| twenty", "ai_later": "Later"})"}}, false,
             "\"ai_later\" has no Russian text"},
-        GenCase {"reportPerLanguage", {}, true, "", "l10n_gen: lv: 3 written, 1 kept English, 1 the same as English"},
+        GenCase {"reportPerLanguage", {}, true, "", "l10n_gen: lv: 3 written, 1 kept English, 2 the same as English"},
         // Every other language writes every message but those kept in English.
         GenCase {"missingTranslation",
             {{"args/pl.json", R"({"hello": "Cześć {name}, {count}", "windows": )" + kPlWindows + "}"}}, false,
@@ -158,9 +159,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, Generator,
             {{"args/lv.json",
                 R"({"hello": "Sveiki {name}, {count}", "plain": "Vienkārši", "windows": )" + kLvWindows + "}"}},
             false, "same_as_english lists lv for \"plain\", whose text differs"},
-        GenCase {"listedUnknownKey",
-            {{"completeness.json", R"({"kept_english": {"prefixes": ["ai_"]}, "same_as_english": {"plane": ["lv"]}})"}},
-            false, "names \"plane\", which is no message"},
+        // A message of another branch may be listed before it lands.
+        GenCase {"listedNotYetAMessage",
+            {{"completeness.json",
+                R"({"kept_english": {"prefixes": ["ai_"]}, "same_as_english": {"plain": ["lv"], "later": ["ro"]}})"}},
+            true, "names \"later\", which is no message (yet)"},
+        // A unit pattern ("{value} m²" above) needs no listing; a sentence does.
+        GenCase {"sameTemplateAsEnglish",
+            {{"args/pl.json",
+                R"({"hello": "Hello {name}, {count}", "plain": "Prosto", "area": "{value} m²", "windows": )"
+                    + kPlWindows + "}"}},
+            false, "args/pl.json: \"hello\": the same as the English text"},
         GenCase {"emptyText",
             {{"args/pl.json", R"({"hello": "Cześć {name}, {count}", "plain": "", "windows": )" + kPlWindows + "}"}},
             false, "args/pl.json: \"plain\": empty text"},

@@ -5,6 +5,7 @@
 #include "l10n/plural_rules.h"
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <ostream>
 
@@ -151,6 +152,46 @@ void checkText(const Message& m, const std::string& lang, const std::string& whe
         fail(where + ": \"" + m.key + "\": placeholders differ from the English text");
 }
 
+// Whether a code point is a letter, for telling words from units and signs: ASCII
+// letters and the letters from U+00C0 on, but ×, ÷, punctuation, letter-like and
+// mathematical symbols (№, →, ≤).
+bool isLetter(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+        return false;
+    return !(c >= 0x2000 && c <= 0x2BFF);
+}
+
+// A text made of placeholders, digits, signs and words of at most two letters: a
+// unit or sign pattern ("{value} m²", "{width} m × {height} m", "kg", "OK") that
+// languages rightly write as English does.
+bool isUnitPattern(const std::string& text)
+{
+    std::size_t word = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '{') {
+            const auto end = text.find('}', i + 1);
+            if (end != std::string::npos && isIdentifier(text.substr(i + 1, end - i - 1))) {
+                word = 0;
+                i = end + 1;
+                continue;
+            }
+        }
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        word = isLetter(c) ? word + 1 : 0;
+        if (word > 2)
+            return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
 // Every language but English and Russian has its own text for every message that is
 // not kept in English; a text equal to the English one must be listed as such, and
 // the list names only keys that exist and texts that are still equal.
@@ -166,7 +207,9 @@ void checkCompleteness(const Catalogue& catalogue)
     for (const auto& [key, languages] : c.sameAsEnglish) {
         const auto found = byKey.find(key);
         if (found == byKey.end()) {
-            fail("completeness: same_as_english names \"" + key + "\", which is no message");
+            // A message of another branch may be listed before it lands.
+            std::cerr << "l10n_gen: warning: completeness: same_as_english names \"" << key
+                      << "\", which is no message (yet)\n";
             continue;
         }
         const Message& m = *found->second;
@@ -190,7 +233,8 @@ void checkCompleteness(const Catalogue& catalogue)
             const auto it = m.texts.find(lang);
             if (it == m.texts.end())
                 fail(where + ": no text (only the messages kept in English may lack one)");
-            else if (it->second == m.texts.at("en") && !c.allowedSame(m.key, lang))
+            else if (it->second == m.texts.at("en") && !c.allowedSame(m.key, lang)
+                && !(it->second.is_string() && isUnitPattern(it->second.get<std::string>())))
                 fail(where
                     + ": the same as the English text (translate it, or list it in same_as_english when it is a name)");
         }
@@ -235,7 +279,7 @@ void reportCompleteness(const Catalogue& catalogue, std::ostream& out)
                 ++written;
         }
         out << "l10n_gen: " << lang << ": " << written << " written, " << keptEnglish << " kept English, " << same
-            << " the same as English (names, abbreviations)\n";
+            << " the same as English (names, abbreviations, units)\n";
     }
 }
 
