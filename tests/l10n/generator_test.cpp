@@ -40,7 +40,7 @@ Files goodFiles()
 {
     Files files = {
         {"args/keys.json",
-            R"({"hello": [["name", "String"], ["count", "int"]], "plain": [], "area": [["value", "String"]],
+            R"({"hello": [["name", "String"], ["count", "int"]], "plain": [], "ai_note": [], "area": [["value", "String"]],
                 "windows": {"params": [["count", "int"]], "plural": "count"}})"},
         {"args/en.json",
             R"({"hello": "Hello {name}, {count}", "plain": "Plain", "ai_note": "Note", "area": "{value} m²",

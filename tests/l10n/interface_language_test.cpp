@@ -56,15 +56,17 @@ TEST(InterfaceLanguageSwitch, EveryLanguageReadsItsOwnTexts)
             {"assistant", l->ai_assistant(), en.ai_assistant(), true},
         };
         for (const Read& r : reads) {
-            if (entry.code == "en" || (r.keptEnglish && entry.code != "ru"))
+            if (entry.code == "en" || (r.keptEnglish && entry.code != "ru")) {
                 EXPECT_EQ(r.text, r.english) << code << " " << r.what;
-            else
+            } else {
                 EXPECT_NE(r.text, r.english) << code << " " << r.what;
+            }
             EXPECT_FALSE(r.text.isEmpty()) << code << " " << r.what;
             EXPECT_FALSE(r.text.contains('{')) << code << " " << r.what;
-            if (!r.keptEnglish || entry.code == "ru")
+            if (!r.keptEnglish || entry.code == "ru") {
                 EXPECT_TRUE(inScript(r.text, scripts.at(entry.code)))
                     << code << " " << r.what << ": " << r.text.toStdString();
+            }
         }
         EXPECT_TRUE(l->works_count(7).contains('7')) << code;
         EXPECT_TRUE(l->windows_count(3).contains('3')) << code;
