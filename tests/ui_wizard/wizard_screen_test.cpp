@@ -2,8 +2,6 @@
 // summary, both ways out and the finish over the project list.
 #include "wizard_fixture.h"
 
-#include "constants/constants.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/onboarding/steps/holes_step.h"
 #include "ui/screens/onboarding/steps/measures_step.h"
 #include "ui/screens/onboarding/steps/room_type_step.h"
@@ -23,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -344,14 +341,14 @@ TEST(WizardScreen, SwitchingToEnglishLeavesNoRussianOnThePages)
     ASSERT_NE(screen, nullptr);
     WizardCubit* cubit = screen->cubit();
     // Every page is built in Russian, then the language changes under them.
-    const auto restore = qScopeGuard([] { resetProcessSettings(); });
     w.scope->language().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(screen->bar()->title(), QStringLiteral("Room type"));
     QStringList data;
     for (const SettingApplicabilityEntity& section : cubit->state().applicabilities)
         data << section.title.value_or(QString());
-    auto expectEnglish
-        = [&](QWidget* top, const char* where) { EXPECT_EQ(cyrillicTexts(top, data), QStringList {}) << where; };
+    auto expectEnglish = [&](QWidget* top, const char* where) {
+        EXPECT_EQ(cyrillicTexts(top, data).join(QStringLiteral(" | ")).toStdString(), "") << where;
+    };
 
     expectEnglish(screen, "room type");
     ASSERT_EQ(screen->roomTypeStep()->chips().value(0)->text(), QStringLiteral("Kitchen"));
