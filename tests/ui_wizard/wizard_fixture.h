@@ -2,9 +2,11 @@
 
 #include "projects_window.h"
 
+#include "constants/constants.h"
 #include "core/services/room_shape_editor.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/onboarding/wizard_screen.h"
 
@@ -32,17 +34,19 @@ struct FakeShapeEditor : RoomShapeEditor {
     }
 };
 
-// The project screens' window (with the wizard's holder over the same database),
-// optionally with a shape editor.
+// The project screens' window (with the wizard's holder over the same database) in
+// the Russian interface, optionally with a shape editor.
 struct WizardWindow : ProjectsWindow {
     std::shared_ptr<FakeShapeEditor> shapes = std::make_shared<FakeShapeEditor>();
 
     explicit WizardWindow(bool withShapeEditor = false)
     {
+        scope->language().setLanguage(QStringLiteral("ru"));
         if (withShapeEditor)
             container->locator().registerInstance<RoomShapeEditor>(shapes);
         window->show();
     }
+    ~WizardWindow() { resetProcessSettings(); }
 
     ProjectWizardScreen* open(const QString& route)
     {

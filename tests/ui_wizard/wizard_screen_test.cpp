@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -49,6 +50,32 @@ void pickFirstWork(WizardWindow& w, ProjectWizardScreen* screen)
     picker->choose(0);
     picker->doneButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == screen; }, 2000));
+}
+
+// The texts `top` shows (labels, buttons, field hints) that hold Cyrillic, leaving out
+// those holding one of `data` (catalogue titles stored in Russian).
+QStringList cyrillicTexts(QWidget* top, const QStringList& data)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    QStringList texts;
+    for (QWidget* widget : top->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(top))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        else if (auto* field = qobject_cast<QLineEdit*>(widget))
+            texts << field->placeholderText();
+    }
+    QStringList found;
+    for (const QString& text : texts) {
+        const bool isData
+            = std::any_of(data.begin(), data.end(), [&](const QString& d) { return !d.isEmpty() && text.contains(d); });
+        if (!isData && text.contains(cyrillic))
+            found << text;
+    }
+    return found;
 }
 
 } // namespace
@@ -306,4 +333,81 @@ TEST(WizardScreen, FirstStartWithoutProjectsOpensTheOnboardingWizard)
     auto* screen = qobject_cast<ProjectWizardScreen*>(w.nav()->currentPage());
     EXPECT_TRUE(screen->isOnboarding());
     EXPECT_EQ(w.nav()->depth(), 1);
+}
+
+TEST(WizardScreen, SwitchingToEnglishLeavesNoRussianOnThePages)
+{
+    WizardWindow w(true);
+    ProjectWizardScreen* screen = w.open(QStringLiteral("wizard_onboarding"));
+    ASSERT_NE(screen, nullptr);
+    WizardCubit* cubit = screen->cubit();
+    // Every page is built in Russian, then the language changes under them.
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(screen->bar()->title(), QStringLiteral("Room type"));
+    QStringList data;
+    for (const SettingApplicabilityEntity& section : cubit->state().applicabilities)
+        data << section.title.value_or(QString());
+    auto expectEnglish = [&](QWidget* top, const char* where) {
+        EXPECT_EQ(cyrillicTexts(top, data).join(QStringLiteral(" | ")).toStdString(), "") << where;
+    };
+
+    expectEnglish(screen, "room type");
+    ASSERT_EQ(screen->roomTypeStep()->chips().value(0)->text(), QStringLiteral("Kitchen"));
+    screen->roomTypeStep()->chips()[0]->click();
+    EXPECT_EQ(cubit->state().roomTitle, QStringLiteral("Kitchen"));
+    screen->nextButton()->click();
+    screen->nextButton()->click();
+    EXPECT_TRUE(w.snacks().contains(QStringLiteral("Fill in the room's length, width and height.")));
+    expectEnglish(screen, "measures");
+    ComplexEntity outline;
+    outline.height = 2.7;
+    outline.squareFloor = 17.5;
+    outline.squareWall = 45.9;
+    outline.squareCeiling = 17.5;
+    outline.perimeterFloor = 17.0;
+    cubit->setComplex(outline);
+    EXPECT_EQ(screen->measuresStep()->complexValue(1)->text(), QStringLiteral("17,5 m²"));
+    expectEnglish(screen, "outline");
+    cubit->clearComplex();
+    cubit->setMeasures(4.5, 3.2, 2.7);
+    screen->nextButton()->click();
+    ASSERT_EQ(cubit->state().step, 2);
+
+    expectEnglish(screen, "no openings");
+    WizardHoleDialog* dialog = screen->holesStep()->openHoleDialog(false);
+    expectEnglish(dialog, "window dialog");
+    dialog->reject();
+    cubit->addWindow(1.2, 1.5, 0.2, true);
+    EXPECT_EQ(screen->holesStep()->rowTexts(),
+        QStringList {QStringLiteral("1,2 m × 1,5 m × 0,2 m (reveal)\nwith windowsill")});
+    expectEnglish(screen, "openings");
+    cubit->removeHoleAt(0);
+    screen->nextButton()->click();
+    ASSERT_EQ(cubit->state().step, 3);
+
+    expectEnglish(screen, "works");
+    WizardWorksPicker* picker = screen->worksStep()->openPicker(0);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled() && picker->suggestions()->count() > 0; }, 5000));
+    EXPECT_EQ(picker->statusLine()->text(), QStringLiteral("Nothing selected yet"));
+    expectEnglish(picker, "picker");
+    picker->choose(0);
+    for (const QList<WizardWorkPick>& picks : cubit->state().picksByApplicability)
+        for (const WizardWorkPick& pick : picks)
+            data << pick.work.title.value_or(QString());
+    type(picker->searchField(), QStringLiteral("zzzzzz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled(); }, 5000));
+    EXPECT_EQ(picker->suggestions()->item(0)->text(), QStringLiteral("Nothing found"));
+    expectEnglish(picker, "picker with a pick");
+    EXPECT_EQ(picker->doneButton()->text(), QStringLiteral("Done (1)"));
+    picker->doneButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == screen; }, 2000));
+    EXPECT_EQ(screen->worksStep()->sectionStatuses().value(0), QStringLiteral("Works selected: 1"));
+    expectEnglish(screen, "works picked");
+    screen->nextButton()->click();
+    ASSERT_EQ(cubit->state().step, 4);
+
+    expectEnglish(screen, "summary");
+    EXPECT_EQ(screen->summaryStep()->floorLine()->text(), QStringLiteral("Floor area: 14,4 m²"));
+    EXPECT_EQ(screen->bar()->title(), QStringLiteral("Your estimate"));
 }

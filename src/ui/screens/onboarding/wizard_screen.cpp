@@ -5,6 +5,7 @@
 #include "core/services/room_shape_editor.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "injection/app_container.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
@@ -36,17 +37,25 @@ constexpr int kSteps = 5;
 constexpr int kSnackMs = 4000;
 
 struct StepTexts {
-    const char* title;
-    const char* subtitle;
+    QString title;
+    QString subtitle;
 };
 
-const StepTexts kTexts[kSteps] = {
-    {"Тип помещения", "С чего начнём ремонт?"},
-    {"Размеры помещения", "Введите длину, ширину и высоту"},
-    {"Окна и двери", "Добавьте окна и двери — это можно пропустить"},
-    {"Что ремонтируем", "Выберите поверхности и виды работ"},
-    {"Ваша смета", "Готово! Проверьте, что получилось"},
-};
+StepTexts stepTexts(const AppLocalizations& loc, int step)
+{
+    switch (step) {
+    case 0:
+        return {loc.wizard_step_room_title(), loc.wizard_step_room_subtitle()};
+    case 1:
+        return {loc.wizard_step_measures_title(), loc.wizard_step_measures_subtitle()};
+    case 2:
+        return {loc.wizard_step_openings_title(), loc.wizard_step_openings_subtitle()};
+    case 3:
+        return {loc.wizard_step_works_title(), loc.wizard_step_works_subtitle()};
+    default:
+        return {loc.wizard_step_summary_title(), loc.wizard_step_summary_subtitle()};
+    }
+}
 
 } // namespace
 
@@ -100,16 +109,16 @@ ProjectWizardScreen::ProjectWizardScreen(bool onboarding, std::shared_ptr<Wizard
     m_stepButtons = new QWidget(this);
     auto* stepRow = new QHBoxLayout(m_stepButtons);
     stepRow->setContentsMargins(0, 0, 0, 0);
-    m_back = WizardUi::outlinedButton(QStringLiteral("Назад"), m_stepButtons, 50);
-    m_next = WizardUi::raisedButton(QStringLiteral("Далее"), m_stepButtons, 50);
+    m_back = WizardUi::outlinedButton(QString(), m_stepButtons, 50);
+    m_next = WizardUi::raisedButton(QString(), m_stepButtons, 50);
     stepRow->addWidget(m_back, 1);
     stepRow->addWidget(m_next, 2);
     bottom->addWidget(m_stepButtons);
     m_finishButtons = new QWidget(this);
     auto* finishColumn = new QVBoxLayout(m_finishButtons);
     finishColumn->setContentsMargins(0, 0, 0, 0);
-    m_fill = WizardUi::raisedButton(QStringLiteral("Заполнить данные по объекту"), m_finishButtons, 50);
-    m_done = WizardUi::outlinedButton(QStringLiteral("Готово"), m_finishButtons, 46);
+    m_fill = WizardUi::raisedButton(QString(), m_finishButtons, 50);
+    m_done = WizardUi::outlinedButton(QString(), m_finishButtons, 46);
     finishColumn->addWidget(m_fill);
     finishColumn->addWidget(m_done);
     bottom->addWidget(m_finishButtons);
@@ -125,6 +134,24 @@ ProjectWizardScreen::ProjectWizardScreen(bool onboarding, std::shared_ptr<Wizard
 }
 
 ProjectWizardScreen::~ProjectWizardScreen() = default;
+
+void ProjectWizardScreen::retranslate()
+{
+    const auto loc = l10n();
+    m_back->setText(loc->back());
+    m_next->setText(loc->button_next());
+    m_fill->setText(loc->wizard_fill_site_details());
+    m_done->setText(loc->done());
+    showStepTexts();
+}
+
+void ProjectWizardScreen::showStepTexts()
+{
+    const int step = m_cubit ? std::clamp(m_cubit->state().step, 0, kSteps - 1) : 0;
+    const StepTexts texts = stepTexts(*l10n(), step);
+    m_bar->setTitle(texts.title);
+    m_subtitle->setText(texts.subtitle);
+}
 
 void ProjectWizardScreen::showEvent(QShowEvent* event)
 {
@@ -190,8 +217,7 @@ void ProjectWizardScreen::onState()
 {
     const WizardState& s = m_cubit->state();
     const int step = std::clamp(s.step, 0, kSteps - 1);
-    m_bar->setTitle(QString::fromUtf8(kTexts[step].title));
-    m_subtitle->setText(QString::fromUtf8(kTexts[step].subtitle));
+    showStepTexts();
     const Theme theme = currentTheme(this);
     for (int i = 0; i < kSteps; ++i)
         m_indicator[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
@@ -223,11 +249,11 @@ bool ProjectWizardScreen::validateCurrentStep()
 {
     const WizardState& s = m_cubit->state();
     if (s.step == 1 && !s.complex && !(s.length > 0.0 && s.width > 0.0 && s.height > 0.0)) {
-        SnackBar::show(this, QStringLiteral("Заполните длину, ширину и высоту помещения."), kSnackMs);
+        SnackBar::show(this, l10n()->wizard_sizes_missing(), kSnackMs);
         return false;
     }
     if (s.step == 3 && s.totalPicksCount() <= 0) {
-        SnackBar::show(this, QStringLiteral("Выберите хотя бы одну работу, чтобы продолжить."), kSnackMs);
+        SnackBar::show(this, l10n()->wizard_works_missing(), kSnackMs);
         return false;
     }
     return true;
@@ -248,8 +274,9 @@ void ProjectWizardScreen::goBack()
 
 bool ProjectWizardScreen::confirmExit()
 {
-    return MessageBox::question(this, QStringLiteral("Закрыть мастер?"), QStringLiteral("Закрыть"),
-               QStringLiteral("Продолжить"), QStringLiteral("Несохранённые данные будут утеряны."))
+    const auto loc = l10n();
+    return MessageBox::question(
+               this, loc->wizard_exit_title(), loc->close(), loc->wizard_exit_continue(), loc->wizard_exit_text())
         == MessageBox::Answer::Confirm;
 }
 
@@ -304,7 +331,7 @@ QCoro::Task<> ProjectWizardScreen::finalizeAndNavigate(bool openEdit)
     if (!self)
         co_return;
     if (!id) {
-        SnackBar::show(this, QStringLiteral("Не удалось сохранить проект. Попробуйте ещё раз."), kSnackMs);
+        SnackBar::show(this, l10n()->wizard_save_failed(), kSnackMs);
         co_return;
     }
     if (project)

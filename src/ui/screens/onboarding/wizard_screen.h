@@ -34,6 +34,7 @@ public:
         bool onboarding, std::shared_ptr<WizardCubit> cubit = nullptr, QWidget* parent = nullptr);
     ~ProjectWizardScreen() override;
 
+    void retranslate() override;
     QCoro::Task<bool> willPop() override;
 
     bool isOnboarding() const { return m_onboarding; }
@@ -71,6 +72,8 @@ protected:
 private:
     void start();
     void onState();
+    // The app bar's title and the subtitle of the current step.
+    void showStepTexts();
     // Shows the step's page, moving it in from the side it comes from.
     void slideTo(int step);
     bool validateCurrentStep();

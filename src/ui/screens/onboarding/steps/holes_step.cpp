@@ -2,10 +2,13 @@
 
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
+#include "l10n/app_localizations.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
+#include "ui/widgets/page.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,19 +19,23 @@
 
 namespace {
 
-const QString kWindow = QStringLiteral("Окно");
-const QString kDoor = QStringLiteral("Дверь");
+const QString kWindowGlyph = QStringLiteral("▢");
+const QString kDoorGlyph = QStringLiteral("▯");
 
-QLineEdit* sizeField(QWidget* parent, QVBoxLayout* layout, const QString& label)
+// A size field under its label, with the unit after it; gives the field and its two labels.
+QLineEdit* sizeField(QWidget* parent, QVBoxLayout* layout, QList<QLabel*>& labels)
 {
-    layout->addWidget(new QLabel(label, parent));
+    auto* label = new QLabel(parent);
+    layout->addWidget(label);
     auto* row = new QHBoxLayout();
     auto* field = new QLineEdit(parent);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(34);
     row->addWidget(field, 1);
-    row->addWidget(new QLabel(QStringLiteral("м"), parent));
+    auto* unit = new QLabel(parent);
+    row->addWidget(unit);
     layout->addLayout(row);
+    labels << label << unit;
     return field;
 }
 
@@ -39,29 +46,55 @@ WizardHoleDialog::WizardHoleDialog(std::shared_ptr<WizardCubit> cubit, bool door
     , m_cubit(std::move(cubit))
     , m_door(door)
 {
-    setWindowTitle(door ? kDoor : kWindow);
     setMinimumWidth(300);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(WizardUi::boldLabel(door ? kDoor : kWindow, this, 18));
-    m_width = sizeField(this, layout, QStringLiteral("Ширина"));
-    m_height = sizeField(this, layout, QStringLiteral("Высота"));
-    m_depth = sizeField(this, layout, QStringLiteral("Глубина откоса (необязательно)"));
+    m_title = WizardUi::boldLabel(QString(), this, 18);
+    layout->addWidget(m_title);
+    m_width = sizeField(this, layout, m_fieldLabels);
+    m_height = sizeField(this, layout, m_fieldLabels);
+    m_depth = sizeField(this, layout, m_fieldLabels);
     if (!door) {
         auto* row = new QHBoxLayout();
-        row->addWidget(new QLabel(QStringLiteral("С подоконником"), this), 1);
+        m_sillLabel = new QLabel(this);
+        row->addWidget(m_sillLabel, 1);
         m_sill = new QCheckBox(this);
         row->addWidget(m_sill);
         layout->addLayout(row);
     }
     auto* actions = new QHBoxLayout();
     actions->addStretch(1);
-    m_cancel = WizardUi::textButton(QStringLiteral("Отмена"), this);
-    m_add = WizardUi::raisedButton(QStringLiteral("Добавить"), this, 40);
+    m_cancel = WizardUi::textButton(QString(), this);
+    m_add = WizardUi::raisedButton(QString(), this, 40);
     actions->addWidget(m_cancel);
     actions->addWidget(m_add);
     layout->addLayout(actions);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_add, &QPushButton::clicked, this, &WizardHoleDialog::add);
+    retranslate();
+}
+
+void WizardHoleDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void WizardHoleDialog::retranslate()
+{
+    const auto loc = currentAppLocalizations(this);
+    const QString title = m_door ? loc->wizard_door() : loc->wizard_window();
+    setWindowTitle(title);
+    m_title->setText(title);
+    const QStringList labels {loc->wizard_width(), loc->wizard_height(), loc->wizard_reveal_depth()};
+    for (int i = 0; i < labels.size(); ++i) {
+        m_fieldLabels[2 * i]->setText(labels[i]);
+        m_fieldLabels[2 * i + 1]->setText(loc->unit_meters_short());
+    }
+    if (m_sillLabel)
+        m_sillLabel->setText(loc->wizard_with_sill());
+    m_cancel->setText(loc->cancel());
+    m_add->setText(loc->add());
 }
 
 void WizardHoleDialog::add()
@@ -69,7 +102,7 @@ void WizardHoleDialog::add()
     const double width = WizardNumbers::parse(m_width->text());
     const double height = WizardNumbers::parse(m_height->text());
     if (width <= 0.0 || height <= 0.0) {
-        SnackBar::show(this, QStringLiteral("Заполните ширину и высоту."), 4000);
+        SnackBar::show(this, currentAppLocalizations(this)->wizard_hole_sizes_missing(), 4000);
         return;
     }
     const double depth = WizardNumbers::parse(m_depth->text());
@@ -88,15 +121,15 @@ WizardHolesStep::WizardHolesStep(std::shared_ptr<WizardCubit> cubit, QWidget* pa
     layout->setContentsMargins(16, 8, 16, 16);
     layout->setSpacing(12);
     auto* buttons = new QHBoxLayout();
-    m_addWindow = WizardUi::raisedButton(QStringLiteral("▢  + Окно"), this, 56);
-    m_addDoor = WizardUi::raisedButton(QStringLiteral("▯  + Дверь"), this, 56);
+    m_addWindow = WizardUi::raisedButton(QString(), this, 56);
+    m_addDoor = WizardUi::raisedButton(QString(), this, 56);
     buttons->addWidget(m_addWindow, 1);
     buttons->addWidget(m_addDoor, 1);
     layout->addLayout(buttons);
     connect(m_addWindow, &QPushButton::clicked, this, [this] { openHoleDialog(false); });
     connect(m_addDoor, &QPushButton::clicked, this, [this] { openHoleDialog(true); });
 
-    m_empty = WizardUi::hintLabel(QStringLiteral("Пока ни одного проёма. Можно пропустить — учтём позже."), this);
+    m_empty = WizardUi::hintLabel(QString(), this);
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty);
     QFrame* card = WizardUi::card(this, &m_rows);
@@ -108,17 +141,32 @@ WizardHolesStep::WizardHolesStep(std::shared_ptr<WizardCubit> cubit, QWidget* pa
         if (!(m_cubit->state().holes == m_shown))
             rebuild();
     });
+    retranslate();
+}
+
+void WizardHolesStep::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void WizardHolesStep::retranslate()
+{
+    const auto loc = currentAppLocalizations(this);
+    m_addWindow->setText(kWindowGlyph + QStringLiteral("  ") + loc->wizard_add_window());
+    m_addDoor->setText(kDoorGlyph + QStringLiteral("  ") + loc->wizard_add_door());
+    m_empty->setText(loc->wizard_openings_empty());
     rebuild();
 }
 
-QString WizardHolesStep::describe(double width, double height, double depth, qint64 sill)
+QString WizardHolesStep::describe(const AppLocalizations& loc, double width, double height, double depth, qint64 sill)
 {
-    QString text = WizardNumbers::quantity(width) + QStringLiteral("м × ") + WizardNumbers::quantity(height)
-        + QStringLiteral("м");
-    if (depth > 0.0)
-        text += QStringLiteral(" × ") + WizardNumbers::quantity(depth) + QStringLiteral("м (откос)");
+    using WizardNumbers::quantity;
+    QString text = depth > 0.0 ? loc.wizard_hole_size_with_reveal(quantity(width), quantity(height), quantity(depth))
+                               : loc.wizard_hole_size(quantity(width), quantity(height));
     if (sill >= 1)
-        text += QStringLiteral("\nс подоконником");
+        text += QLatin1Char('\n') + loc.wizard_hole_with_sill();
     return text;
 }
 
@@ -141,6 +189,7 @@ WizardHoleDialog* WizardHolesStep::openHoleDialog(bool door)
 void WizardHolesStep::rebuild()
 {
     m_shown = m_cubit->state().holes;
+    const auto loc = currentAppLocalizations(this);
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         if (QWidget* w = item->widget())
             WizardUi::discard(w);
@@ -156,12 +205,12 @@ void WizardHolesStep::rebuild()
         auto* row = new QWidget(m_card);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
-        auto* icon = new QLabel(window ? QStringLiteral("▢") : QStringLiteral("▯"), row);
+        auto* icon = new QLabel(window ? kWindowGlyph : kDoorGlyph, row);
         icon->setStyleSheet(QStringLiteral("font-size: 22px;"));
         line->addWidget(icon);
         auto* texts = new QVBoxLayout();
-        texts->addWidget(WizardUi::boldLabel(window ? kWindow : kDoor, row));
-        QLabel* subtitle = WizardUi::hintLabel(describe(hole.width.value_or(0.0), hole.height.value_or(0.0),
+        texts->addWidget(WizardUi::boldLabel(window ? loc->wizard_window() : loc->wizard_door(), row));
+        QLabel* subtitle = WizardUi::hintLabel(describe(*loc, hole.width.value_or(0.0), hole.height.value_or(0.0),
                                                    hole.length.value_or(0.0), hole.sill.value_or(0)),
             row);
         texts->addWidget(subtitle);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AppLocalizations;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -29,9 +30,18 @@ public:
     // Adds the opening and closes, or keeps the dialog open when a size is missing.
     void add();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
+
     std::shared_ptr<WizardCubit> m_cubit;
     bool m_door;
+    QLabel* m_title = nullptr;
+    // Each size field's label and unit, in field order.
+    QList<QLabel*> m_fieldLabels;
+    QLabel* m_sillLabel = nullptr;
     QLineEdit* m_width = nullptr;
     QLineEdit* m_height = nullptr;
     QLineEdit* m_depth = nullptr;
@@ -56,9 +66,13 @@ public:
     // Opens the add dialog (not modal to the event loop) and gives it.
     WizardHoleDialog* openHoleDialog(bool door);
 
-    static QString describe(double width, double height, double depth, qint64 sill);
+    static QString describe(const AppLocalizations& loc, double width, double height, double depth, qint64 sill);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     void rebuild();
 
     std::shared_ptr<WizardCubit> m_cubit;

@@ -4,10 +4,13 @@
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
 #include "ui/widgets/calculator_widget.h"
+#include "ui/widgets/page.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,18 +44,16 @@ WizardMeasuresStep::WizardMeasuresStep(
     QFrame* sizes = WizardUi::card(this, &sizesLayout);
     m_sizesCard = sizes;
     const WizardState& s = m_cubit->state();
-    m_length = addSizeField(sizes, QStringLiteral("Длина"), QStringLiteral("4,5"), s.length);
-    m_width = addSizeField(sizes, QStringLiteral("Ширина"), QStringLiteral("3,2"), s.width);
-    m_height = addSizeField(sizes, QStringLiteral("Высота"), QStringLiteral("2,7"), s.height);
+    m_length = addSizeField(sizes, QStringLiteral("4,5"), s.length);
+    m_width = addSizeField(sizes, QStringLiteral("3,2"), s.width);
+    m_height = addSizeField(sizes, QStringLiteral("2,7"), s.height);
     layout->addWidget(sizes);
 
-    m_complexButton = WizardUi::outlinedButton(QStringLiteral("▦  Сложная форма помещения"), this);
+    m_complexButton = WizardUi::outlinedButton(QString(), this);
     m_complexButton->setObjectName(QStringLiteral("complexButton"));
     connect(m_complexButton, &QPushButton::clicked, this, [this] { openComplexForm(); });
     layout->addWidget(m_complexButton);
-    m_sizesNote = WizardUi::hintLabel(QStringLiteral("Площадь и периметры посчитаются автоматически. Для "
-                                                     "нестандартного помещения нажмите «Сложная форма»."),
-        this, 13);
+    m_sizesNote = WizardUi::hintLabel(QString(), this, 13);
     layout->addWidget(m_sizesNote);
 
     QVBoxLayout* complexLayout = nullptr;
@@ -63,12 +64,14 @@ WizardMeasuresStep::WizardMeasuresStep(
     icon->setStyleSheet(
         QStringLiteral("color: %1; font-size: 20px;").arg(WizardUi::css(WizardUi::secondaryColour(this))));
     header->addWidget(icon);
-    header->addWidget(WizardUi::boldLabel(QStringLiteral("Сложная форма помещения"), complex), 1);
+    m_complexTitle = WizardUi::boldLabel(QString(), complex);
+    header->addWidget(m_complexTitle, 1);
     complexLayout->addLayout(header);
-    for (const QString& label : {QStringLiteral("Высота"), QStringLiteral("Площадь пола"),
-             QStringLiteral("Площадь стен"), QStringLiteral("Площадь потолка"), QStringLiteral("Периметр пола")}) {
+    for (int i = 0; i < 5; ++i) {
         auto* row = new QHBoxLayout();
-        row->addWidget(new QLabel(label, complex), 1);
+        auto* label = new QLabel(complex);
+        row->addWidget(label, 1);
+        m_complexLabels << label;
         QLabel* value = WizardUi::boldLabel(QString(), complex);
         value->setWordWrap(false);
         row->addWidget(value);
@@ -76,17 +79,15 @@ WizardMeasuresStep::WizardMeasuresStep(
         complexLayout->addLayout(row);
     }
     auto* actions = new QHBoxLayout();
-    m_edit = WizardUi::outlinedButton(QStringLiteral("✎  Изменить"), complex, 40);
-    m_reset = WizardUi::textButton(QStringLiteral("🗑  Простая форма"), complex);
+    m_edit = WizardUi::outlinedButton(QString(), complex, 40);
+    m_reset = WizardUi::textButton(QString(), complex);
     actions->addWidget(m_edit, 1);
     actions->addWidget(m_reset, 1);
     complexLayout->addLayout(actions);
     connect(m_edit, &QPushButton::clicked, this, [this] { openComplexForm(); });
     connect(m_reset, &QPushButton::clicked, this, &WizardMeasuresStep::resetComplex);
     layout->addWidget(complex);
-    m_complexNote = WizardUi::hintLabel(
-        QStringLiteral("Размеры будут взяты из нарисованной формы. В мастере можно использовать только одну форму."),
-        this, 13);
+    m_complexNote = WizardUi::hintLabel(QString(), this, 13);
     layout->addWidget(m_complexNote);
     layout->addStretch(1);
 
@@ -102,13 +103,43 @@ WizardMeasuresStep::WizardMeasuresStep(
             onState();
     });
     m_hadComplex = !m_cubit->state().complex.has_value();
+    retranslate();
+}
+
+void WizardMeasuresStep::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void WizardMeasuresStep::retranslate()
+{
+    const auto loc = currentAppLocalizations(this);
+    const QStringList sizes {loc->wizard_length(), loc->wizard_width(), loc->wizard_height()};
+    for (int i = 0; i < sizes.size(); ++i) {
+        m_sizeLabels[2 * i]->setText(sizes[i]);
+        m_sizeLabels[2 * i + 1]->setText(loc->unit_meters_short());
+        m_calculators[i]->setToolTip(sizes[i]);
+    }
+    m_complexButton->setText(QStringLiteral("▦  ") + loc->wizard_complex_shape());
+    m_sizesNote->setText(loc->wizard_sizes_note());
+    m_complexTitle->setText(loc->wizard_complex_shape());
+    const QStringList values {
+        loc->wizard_height(), loc->floorArea(), loc->wallArea(), loc->ceilingArea(), loc->floorPerimeter()};
+    for (int i = 0; i < values.size(); ++i)
+        m_complexLabels[i]->setText(values[i]);
+    m_edit->setText(QStringLiteral("✎  ") + loc->wizard_change());
+    m_reset->setText(QStringLiteral("🗑  ") + loc->simple());
+    m_complexNote->setText(loc->wizard_complex_note());
     onState();
 }
 
-QLineEdit* WizardMeasuresStep::addSizeField(QWidget* card, const QString& label, const QString& hint, double value)
+QLineEdit* WizardMeasuresStep::addSizeField(QWidget* card, const QString& hint, double value)
 {
     auto* box = card->layout();
-    box->addWidget(new QLabel(label, card));
+    auto* label = new QLabel(card);
+    box->addWidget(label);
     auto* row = new QHBoxLayout();
     auto* field = new QLineEdit(card);
     field->setPlaceholderText(hint);
@@ -116,10 +147,12 @@ QLineEdit* WizardMeasuresStep::addSizeField(QWidget* card, const QString& label,
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(36);
     row->addWidget(field, 1);
-    row->addWidget(new QLabel(QStringLiteral("м"), card));
+    auto* unit = new QLabel(card);
+    row->addWidget(unit);
     auto* calc = new QToolButton(card);
     calc->setText(QStringLiteral("🖩"));
-    calc->setToolTip(label);
+    m_sizeLabels << label << unit;
+    m_calculators << calc;
     connect(calc, &QToolButton::clicked, this, [this, field] {
         if (AppScope* scope = AppScope::of(this))
             scope->calculator().showCalculator(this, field);
@@ -155,12 +188,13 @@ void WizardMeasuresStep::onState()
     m_edit->setVisible(m_shapeEditor != nullptr);
     if (!complex)
         return;
+    const auto loc = currentAppLocalizations(this);
     const auto q = [](const std::optional<double>& v) { return WizardNumbers::quantity(v.value_or(0.0)); };
-    m_complexValues[0]->setText(q(complex->height) + QStringLiteral(" м"));
-    m_complexValues[1]->setText(q(complex->squareFloor) + QStringLiteral(" м²"));
-    m_complexValues[2]->setText(q(complex->squareWall) + QStringLiteral(" м²"));
-    m_complexValues[3]->setText(q(complex->squareCeiling) + QStringLiteral(" м²"));
-    m_complexValues[4]->setText(q(complex->perimeterFloor) + QStringLiteral(" м"));
+    m_complexValues[0]->setText(loc->wizard_metres(q(complex->height)));
+    m_complexValues[1]->setText(loc->wizard_square_metres(q(complex->squareFloor)));
+    m_complexValues[2]->setText(loc->wizard_square_metres(q(complex->squareWall)));
+    m_complexValues[3]->setText(loc->wizard_square_metres(q(complex->squareCeiling)));
+    m_complexValues[4]->setText(loc->wizard_metres(q(complex->perimeterFloor)));
 }
 
 QCoro::Task<> WizardMeasuresStep::openComplexForm()

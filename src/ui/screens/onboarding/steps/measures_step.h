@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class RoomShapeEditor;
 class WizardCubit;
 
@@ -33,8 +34,12 @@ public:
     QCoro::Task<> openComplexForm();
     void resetComplex();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
-    QLineEdit* addSizeField(QWidget* card, const QString& label, const QString& hint, double value);
+    void retranslate();
+    QLineEdit* addSizeField(QWidget* card, const QString& hint, double value);
     void onChanged();
     void onState();
 
@@ -48,6 +53,11 @@ private:
     QLabel* m_sizesNote = nullptr;
     QWidget* m_complexCard = nullptr;
     QLabel* m_complexNote = nullptr;
+    // Each size field's label and unit, and its calculator button, in field order.
+    QList<QLabel*> m_sizeLabels;
+    QList<QToolButton*> m_calculators;
+    QLabel* m_complexTitle = nullptr;
+    QList<QLabel*> m_complexLabels;
     QList<QLabel*> m_complexValues;
     QPushButton* m_edit = nullptr;
     QPushButton* m_reset = nullptr;

@@ -2,11 +2,13 @@
 
 #include "cubit/wizard/wizard_cubit.h"
 #include "data/services/setting_room_service.h"
+#include "l10n/app_localizations.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/type_ahead_field.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -27,12 +29,9 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestRooms(std::shared_ptr<Sett
 
 } // namespace
 
-const QStringList& WizardRoomTypeStep::chipTitles()
+QStringList WizardRoomTypeStep::chipTitles(const AppLocalizations& loc)
 {
-    static const QStringList titles {QStringLiteral("Кухня"), QStringLiteral("Ванная"), QStringLiteral("Гостиная"),
-        QStringLiteral("Спальня"), QStringLiteral("Прихожая"), QStringLiteral("Балкон"), QStringLiteral("Туалет"),
-        QStringLiteral("Кабинет")};
-    return titles;
+    return loc.wizard_room_presets().split(QLatin1Char('|'));
 }
 
 WizardRoomTypeStep::WizardRoomTypeStep(std::shared_ptr<WizardCubit> cubit, QWidget* parent)
@@ -51,8 +50,6 @@ WizardRoomTypeStep::WizardRoomTypeStep(std::shared_ptr<WizardCubit> cubit, QWidg
             return suggestRooms(service, std::move(text));
         },
         card);
-    m_field->setLabel(QStringLiteral("Название помещения"));
-    m_field->setPlaceholder(QStringLiteral("Например, Кухня"));
     m_field->setObjectName(QStringLiteral("roomTitleField"));
     if (m_cubit->state().roomTitle)
         m_field->setText(*m_cubit->state().roomTitle);
@@ -65,7 +62,8 @@ WizardRoomTypeStep::WizardRoomTypeStep(std::shared_ptr<WizardCubit> cubit, QWidg
         m_field->field()->clearFocus();
     });
 
-    layout->addWidget(WizardUi::boldLabel(QStringLiteral("Быстрый выбор:"), this));
+    m_quickChoice = WizardUi::boldLabel(QString(), this);
+    layout->addWidget(m_quickChoice);
     auto* chipsBox = new QWidget(this);
     auto* grid = new QGridLayout(chipsBox);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -77,20 +75,19 @@ WizardRoomTypeStep::WizardRoomTypeStep(std::shared_ptr<WizardCubit> cubit, QWidg
         "QPushButton:checked { background: %2; color: %3; border-color: %2; }")
                                   .arg(WizardUi::css(theme.divider), WizardUi::css(theme.primary),
                                       WizardUi::css(theme.raisedButtonText), WizardUi::css(theme.bodyText));
-    int index = 0;
-    for (const QString& title : chipTitles()) {
-        auto* chip = new QPushButton(title, chipsBox);
+    const int chipCount = static_cast<int>(chipTitles(*currentAppLocalizations(this)).size());
+    for (int index = 0; index < chipCount; ++index) {
+        auto* chip = new QPushButton(chipsBox);
         chip->setCheckable(true);
         chip->setMinimumHeight(34);
         chip->setStyleSheet(chipStyle);
         grid->addWidget(chip, index / 3, index % 3);
-        ++index;
         m_chips << chip;
         connect(chip, &QPushButton::clicked, this, [this, chip](bool on) { chipToggled(chip, on); });
     }
     layout->addWidget(chipsBox);
 
-    m_skip = WizardUi::textButton(QStringLiteral("⏭  Пропустить — будет «Помещение 1»"), this);
+    m_skip = WizardUi::textButton(QString(), this);
     m_skip->setObjectName(QStringLiteral("skipTitle"));
     connect(m_skip, &QPushButton::clicked, this, [this] {
         m_field->setText(QString());
@@ -100,6 +97,26 @@ WizardRoomTypeStep::WizardRoomTypeStep(std::shared_ptr<WizardCubit> cubit, QWidg
     layout->addStretch(1);
 
     connect(m_cubit.get(), &StateHolder::changed, this, &WizardRoomTypeStep::onState);
+    retranslate();
+}
+
+void WizardRoomTypeStep::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void WizardRoomTypeStep::retranslate()
+{
+    const auto loc = currentAppLocalizations(this);
+    m_field->setLabel(loc->room_name());
+    m_field->setPlaceholder(loc->wizard_room_name_hint());
+    m_quickChoice->setText(loc->wizard_quick_choice());
+    const QStringList titles = chipTitles(*loc);
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setText(titles.value(i));
+    m_skip->setText(QStringLiteral("⏭  ") + loc->wizard_skip_title());
     onState();
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+class AppLocalizations;
+class QLabel;
 class QPushButton;
 class TypeAheadField;
 class WizardCubit;
@@ -21,14 +23,20 @@ public:
     const QList<QPushButton*>& chips() const { return m_chips; }
     QPushButton* skipButton() const { return m_skip; }
 
-    static const QStringList& chipTitles();
+    // The chips' room names in the interface language, in chip order.
+    static QStringList chipTitles(const AppLocalizations& loc);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     void onState();
     void chipToggled(QPushButton* chip, bool on);
 
     std::shared_ptr<WizardCubit> m_cubit;
     TypeAheadField* m_field = nullptr;
+    QLabel* m_quickChoice = nullptr;
     QList<QPushButton*> m_chips;
     QPushButton* m_skip = nullptr;
 };

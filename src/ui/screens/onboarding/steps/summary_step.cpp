@@ -7,6 +7,7 @@
 #include "ui/widgets/page.h"
 #include "ui/widgets/scroll_column.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,25 +51,38 @@ WizardSummaryStep::WizardSummaryStep(std::shared_ptr<WizardCubit> cubit, QWidget
     divider->setFrameShape(QFrame::HLine);
     totalLine->addWidget(divider);
     auto* totalRow = new QHBoxLayout();
-    totalRow->addWidget(new QLabel(QStringLiteral("Итого"), m_totalRow), 1);
+    m_totalLabel = new QLabel(m_totalRow);
+    totalRow->addWidget(m_totalLabel, 1);
     m_total = new QLabel(m_totalRow);
     m_total->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     totalRow->addWidget(m_total);
     totalLine->addLayout(totalRow);
     works->addWidget(m_totalRow);
-    m_noWorks = WizardUi::hintLabel(
-        QStringLiteral("Ни одной работы не выбрано. Вернитесь и выберите работы на предыдущем шаге."), content);
+    m_noWorks = WizardUi::hintLabel(QString(), content);
     m_noWorks->setAlignment(Qt::AlignCenter);
     works->addWidget(m_noWorks);
 
-    layout->addWidget(WizardUi::hintLabel(
-        QStringLiteral("Расход материалов посчитается автоматически при сохранении проекта. После завершения "
-                       "мастера вы сможете добавить ещё помещения, настроить адрес и данные клиента, сформировать "
-                       "смету в PDF."),
-        content, 13));
+    m_note = WizardUi::hintLabel(QString(), content, 13);
+    layout->addWidget(m_note);
     layout->addStretch(1);
 
     connect(m_cubit.get(), &StateHolder::changed, this, &WizardSummaryStep::rebuild);
+    retranslate();
+}
+
+void WizardSummaryStep::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void WizardSummaryStep::retranslate()
+{
+    const auto loc = currentAppLocalizations(this);
+    m_totalLabel->setText(loc->total());
+    m_noWorks->setText(loc->wizard_summary_no_works());
+    m_note->setText(loc->wizard_summary_note());
     rebuild();
 }
 
@@ -85,14 +99,13 @@ void WizardSummaryStep::rebuild()
     const WizardState& s = m_cubit->state();
     const WizardSummary summary = m_cubit->buildSummary();
     using WizardNumbers::quantity;
-    m_title->setText(s.roomTitle && !s.roomTitle->isEmpty() ? *s.roomTitle : QStringLiteral("Помещение 1"));
+    const auto catalogue = currentAppLocalizations(this);
+    m_title->setText(s.roomTitle && !s.roomTitle->isEmpty() ? *s.roomTitle : catalogue->wizard_default_room_title());
     if (s.complex)
-        m_size->setText(QStringLiteral("Сложная форма, высота ") + quantity(s.complex->height.value_or(0.0))
-            + QStringLiteral(" м"));
+        m_size->setText(catalogue->wizard_summary_outline(quantity(s.complex->height.value_or(0.0))));
     else
-        m_size->setText(quantity(s.length) + QStringLiteral(" × ") + quantity(s.width) + QStringLiteral(" × ")
-            + quantity(s.height) + QStringLiteral(" м"));
-    m_floor->setText(QStringLiteral("Площадь пола: ") + quantity(summary.floorArea) + QStringLiteral(" м²"));
+        m_size->setText(catalogue->wizard_summary_size(quantity(s.length), quantity(s.width), quantity(s.height)));
+    m_floor->setText(catalogue->wizard_summary_floor(quantity(summary.floorArea)));
     int windows = 0;
     int doors = 0;
     for (const HoleEntity& hole : s.holes) {

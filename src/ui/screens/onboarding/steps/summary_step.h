@@ -23,7 +23,11 @@ public:
     // "<section title>: <sum>" per row, in order.
     QStringList sectionRows() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
     void rebuild();
 
     std::shared_ptr<WizardCubit> m_cubit;
@@ -34,7 +38,9 @@ private:
     QLabel* m_noWorks = nullptr;
     QWidget* m_sumsBox = nullptr;
     QVBoxLayout* m_sums = nullptr;
+    QLabel* m_totalLabel = nullptr;
     QLabel* m_total = nullptr;
+    QLabel* m_note = nullptr;
     QWidget* m_totalRow = nullptr;
     QList<QLabel*> m_rowTitles;
     QList<QLabel*> m_rowSums;

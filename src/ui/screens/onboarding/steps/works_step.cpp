@@ -4,6 +4,7 @@
 #include "cubit/wizard/wizard_numbers.h"
 #include "data/services/setting_work_service.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
 #include "ui/themes/theme.h"
@@ -29,11 +30,6 @@ namespace {
 QString keyOf(const SettingApplicabilityEntity& section)
 {
     return section.uuid.value_or(QString());
-}
-
-QString picksCount(int count)
-{
-    return QStringLiteral("Выбрано работ: ") + QString::number(count);
 }
 
 } // namespace
@@ -63,6 +59,13 @@ WizardWorksStep::WizardWorksStep(std::shared_ptr<WizardCubit> cubit, QWidget* pa
     layout->addWidget(scroll, 100);
     connect(m_cubit.get(), &StateHolder::changed, this, &WizardWorksStep::rebuild);
     rebuild();
+}
+
+void WizardWorksStep::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+    QWidget::changeEvent(event);
 }
 
 QStringList WizardWorksStep::sectionStatuses() const
@@ -111,6 +114,7 @@ void WizardWorksStep::rebuild()
     m_removes.clear();
     if (loading)
         return;
+    const auto loc = currentAppLocalizations(this);
     for (int index = 0; index < s.applicabilities.size(); ++index) {
         const SettingApplicabilityEntity& section = s.applicabilities[index];
         const QList<WizardWorkPick> picks = s.picksByApplicability.value(keyOf(section));
@@ -120,10 +124,10 @@ void WizardWorksStep::rebuild()
         auto* titles = new QVBoxLayout();
         titles->addWidget(WizardUi::boldLabel(section.title.value_or(QString()), card));
         QLabel* status = WizardUi::hintLabel(
-            picks.isEmpty() ? QStringLiteral("Нет выбранных работ") : picksCount(static_cast<int>(picks.size())), card);
+            picks.isEmpty() ? loc->wizard_works_none() : loc->wizard_works_count(static_cast<int>(picks.size())), card);
         titles->addWidget(status);
         header->addLayout(titles, 1);
-        QPushButton* works = WizardUi::textButton(QStringLiteral("+ Работы"), card);
+        QPushButton* works = WizardUi::textButton(loc->wizard_works_add(), card);
         header->addWidget(works, 0, Qt::AlignTop);
         body->addLayout(header);
         connect(works, &QPushButton::clicked, this, [this, index] { openPicker(index); });
@@ -178,7 +182,6 @@ WizardWorksPicker::WizardWorksPicker(
     body->setSpacing(8);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("worksSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Поиск работы или выберите из ТОП…"));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 0 8px; }")
@@ -199,9 +202,7 @@ WizardWorksPicker::WizardWorksPicker(
     m_status = WizardUi::hintLabel(QString(), this);
     m_status->setStyleSheet(m_status->styleSheet() + QStringLiteral(" font-weight: bold;"));
     body->addWidget(m_status);
-    m_empty = WizardUi::hintLabel(QStringLiteral("Нажмите на поле выше — появится список популярных работ для «")
-            + m_section.title.value_or(QString()) + QStringLiteral("». Можно начать набирать название для поиска."),
-        this);
+    m_empty = WizardUi::hintLabel(QString(), this);
     m_empty->setAlignment(Qt::AlignCenter);
     body->addWidget(m_empty, 1);
     m_picks = new QListWidget(this);
@@ -224,6 +225,14 @@ WizardWorksPicker::WizardWorksPicker(
 }
 
 WizardWorksPicker::~WizardWorksPicker() = default;
+
+void WizardWorksPicker::retranslate()
+{
+    const auto loc = l10n();
+    m_search->setPlaceholderText(loc->wizard_works_search_hint());
+    m_empty->setText(loc->wizard_works_picker_hint(m_section.title.value_or(QString())));
+    onState();
+}
 
 QString WizardWorksPicker::sectionKey() const
 {
@@ -287,12 +296,12 @@ void WizardWorksPicker::showSuggestions()
 {
     m_suggestions->clear();
     if (m_failed) {
-        auto* row = new QListWidgetItem(QStringLiteral("Ошибка поиска"), m_suggestions);
+        auto* row = new QListWidgetItem(l10n()->wizard_works_search_error(), m_suggestions);
         row->setFlags(Qt::ItemIsEnabled);
         return;
     }
     if (m_found.isEmpty()) {
-        auto* row = new QListWidgetItem(QStringLiteral("Ничего не найдено"), m_suggestions);
+        auto* row = new QListWidgetItem(l10n()->wizard_works_nothing_found(), m_suggestions);
         row->setFlags(Qt::ItemIsEnabled);
         return;
     }
@@ -339,8 +348,9 @@ void WizardWorksPicker::onState()
 {
     const QList<WizardWorkPick> picks = m_cubit->state().picksByApplicability.value(sectionKey());
     const int count = static_cast<int>(picks.size());
-    m_status->setText(count == 0 ? QStringLiteral("Пока ничего не выбрано") : picksCount(count));
-    m_done->setText(QStringLiteral("Готово (") + QString::number(count) + QLatin1Char(')'));
+    const auto loc = l10n();
+    m_status->setText(count == 0 ? loc->wizard_works_nothing_picked() : loc->wizard_works_count(count));
+    m_done->setText(loc->wizard_works_done(count));
     m_empty->setVisible(count == 0);
     m_picks->setVisible(count > 0);
     m_picks->clear();

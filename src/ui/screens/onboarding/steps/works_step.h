@@ -26,7 +26,7 @@ public:
     WizardWorksStep(std::shared_ptr<WizardCubit> cubit, QWidget* parent = nullptr);
 
     QProgressBar* busyIndicator() const { return m_busy; }
-    // The section cards' "Работы" buttons, in section order.
+    // The section cards' "+ Works" buttons, in section order.
     QList<QPushButton*> sectionButtons() const { return m_sectionButtons; }
     // The status line under each section's title, in section order.
     QStringList sectionStatuses() const;
@@ -35,6 +35,9 @@ public:
     QList<QToolButton*> removeButtons() const { return m_removes; }
     // Opens the works picker of the section.
     class WizardWorksPicker* openPicker(int sectionIndex);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild();
@@ -58,6 +61,8 @@ public:
     WizardWorksPicker(
         std::shared_ptr<WizardCubit> cubit, SettingApplicabilityEntity section, QWidget* parent = nullptr);
     ~WizardWorksPicker() override;
+
+    void retranslate() override;
 
     QLineEdit* searchField() const { return m_search; }
     QListWidget* suggestions() const { return m_suggestions; }
