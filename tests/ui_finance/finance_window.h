@@ -10,6 +10,7 @@
 
 #include "bloc/finance/finance_bloc.h"
 #include "bloc/project/project_bloc.h"
+#include "constants/constants.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/expense_repository.h"
 #include "data/repository/income_repository.h"
@@ -27,12 +28,18 @@ struct FinanceWindow : ScopedWindow {
     PinnedClock clock;
     std::shared_ptr<DatabaseProvider> provider = locator().get<DatabaseProvider>();
 
+    // The screens speak Russian here, as the tests read their texts; the language
+    // before is back afterwards.
+    const QString language = languageShortening();
+
     FinanceWindow()
         : ScopedWindow(0, QSize(420, 760))
     {
+        scope->setLocale(QStringLiteral("ru"));
     }
     ~FinanceWindow() override
     {
+        scope->setLocale(language);
         // Handlers still running use the test's database: let them end first.
         {
             auto holder = bloc();

@@ -4,6 +4,7 @@
 
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/finance/finance_form.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
@@ -97,11 +98,13 @@ TEST(FinanceForm, SumMessages)
         {QStringLiteral("1234,5"), std::nullopt},
         {QStringLiteral("1,2,3"), QStringLiteral("Введите сумму числом")},
     };
+    const std::shared_ptr<AppLocalizations> russian = loadAppLocalizations(QStringLiteral("ru"));
     for (const auto& [text, message] : cases)
-        EXPECT_EQ(FinanceForm::sumError(text), message) << text.toStdString();
+        EXPECT_EQ(FinanceForm::sumError(text, *russian), message) << text.toStdString();
     EXPECT_EQ(FinanceForm::amount(QStringLiteral("1234,5")), 1234.5);
-    EXPECT_EQ(FinanceForm::optionalAmountError(QString()), std::nullopt);
-    EXPECT_EQ(FinanceForm::optionalAmountError(QStringLiteral("1.2.3")), QStringLiteral("Введите сумму числом"));
+    EXPECT_EQ(FinanceForm::optionalAmountError(QString(), *russian), std::nullopt);
+    EXPECT_EQ(
+        FinanceForm::optionalAmountError(QStringLiteral("1.2.3"), *russian), QStringLiteral("Введите сумму числом"));
 }
 
 TEST(FinanceForm, PickerRangeAndItsOpeningDay)

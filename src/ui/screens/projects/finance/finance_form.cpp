@@ -1,6 +1,7 @@
 #include "ui/screens/projects/finance/finance_form.h"
 
 #include "core/helpers/number_helper.h"
+#include "l10n/app_localizations.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -16,29 +17,27 @@ std::optional<double> read(const QString& text)
     }
 }
 
-const QString kNotANumber = QStringLiteral("Введите сумму числом");
-
 } // namespace
 
 namespace FinanceForm {
 
-std::optional<QString> sumError(const QString& text)
+std::optional<QString> sumError(const QString& text, const AppLocalizations& loc)
 {
     if (text.trimmed().isEmpty())
-        return QStringLiteral("Укажите сумму");
+        return loc.finance_sum_required();
     const std::optional<double> value = read(text);
     if (!value)
-        return kNotANumber;
+        return loc.finance_sum_not_number();
     if (*value <= 0)
-        return QStringLiteral("Сумма должна быть больше нуля");
+        return loc.finance_sum_positive();
     return std::nullopt;
 }
 
-std::optional<QString> optionalAmountError(const QString& text)
+std::optional<QString> optionalAmountError(const QString& text, const AppLocalizations& loc)
 {
     if (read(text))
         return std::nullopt;
-    return kNotANumber;
+    return loc.finance_sum_not_number();
 }
 
 double amount(const QString& text)

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class AppLocalizations;
 class QLineEdit;
 
 // The rules the income and expense forms share: how amounts fill and leave their
@@ -15,11 +16,11 @@ namespace FinanceForm {
 
 // The message under a sum field, or none when the text is a sum above 0: empty or
 // blanks only "Укажите сумму"; no number "Введите сумму числом"; 0 or less "Сумма
-// должна быть больше нуля".
-std::optional<QString> sumError(const QString& text);
+// должна быть больше нуля" (in Russian; the catalogue's text in other languages).
+std::optional<QString> sumError(const QString& text, const AppLocalizations& loc);
 // The message under a field that may stay empty (the paid sum): none when it is
 // empty or a number, else "Введите сумму числом".
-std::optional<QString> optionalAmountError(const QString& text);
+std::optional<QString> optionalAmountError(const QString& text, const AppLocalizations& loc);
 // A checked field's text as an amount (empty gives 0).
 double amount(const QString& text);
 // The text a field starts with: empty for 0, else the amount as the field reads it

@@ -3,6 +3,7 @@
 #include "bloc/finance/finance_bloc.h"
 #include "core/services/clock.h"
 #include "injection/app_container.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/finance/finance_form.h"
@@ -34,7 +35,7 @@ FinanceFormPage::FinanceFormPage(QWidget* parent)
     m_form->setSpacing(6);
     m_frame.body.column->addWidget(card);
     m_frame.body.column->addStretch();
-    m_save = new MyFloatButton(QStringLiteral("Сохранить"), [this] { save(); });
+    m_save = new MyFloatButton(QString(), [this] { save(); });
     m_save->setObjectName(QStringLiteral("save"));
     setFloatingButton(m_save);
     m_save->hide();
@@ -74,19 +75,30 @@ void FinanceFormPage::showEvent(QShowEvent* event)
     load();
 }
 
-QLabel* FinanceFormPage::addHint(const QString& text)
+void FinanceFormPage::retranslate()
+{
+    const auto loc = l10n();
+    m_save->setText(loc->save());
+    if (m_dateCaption)
+        m_dateCaption->setText(loc->finance_date());
+    if (m_groupCaption)
+        m_groupCaption->setText(loc->finance_group());
+    for (int i = 0; i < m_groupChips.size(); ++i)
+        m_groupChips[i]->setText(FinanceLabels::label(FinanceLabels::groups()[i], *loc));
+    if (m_commentCaption)
+        m_commentCaption->setText(loc->finance_comment());
+}
+
+QLabel* FinanceFormPage::addHint()
 {
     QLabel* hint = FormKit::textLabel(content(), 12, false, true);
-    hint->setText(text);
     m_form->addWidget(hint);
     return hint;
 }
 
 QLineEdit* FinanceFormPage::addDateField()
 {
-    QLabel* caption = nullptr;
-    m_date = FormKit::field(content(), m_form, &caption);
-    caption->setText(QStringLiteral("Дата"));
+    m_date = FormKit::field(content(), m_form, &m_dateCaption);
     m_date->setObjectName(QStringLiteral("dateField"));
     // Never typed into: a tap opens the picker.
     m_date->setReadOnly(true);
@@ -108,12 +120,11 @@ QLineEdit* FinanceFormPage::addDateField()
 
 void FinanceFormPage::addGroupSelector()
 {
-    QLabel* caption = FormKit::textLabel(content(), 12, false, true);
-    caption->setText(QStringLiteral("Группа"));
-    m_form->addWidget(caption);
+    m_groupCaption = FormKit::textLabel(content(), 12, false, true);
+    m_form->addWidget(m_groupCaption);
     const Theme theme = currentTheme(this);
     for (FinanceGroup group : FinanceLabels::groups()) {
-        QPushButton* chip = FinanceUi::choiceChip(FinanceLabels::label(group), theme, nullptr);
+        QPushButton* chip = FinanceUi::choiceChip(QString(), theme, nullptr);
         chip->setProperty("group", static_cast<int>(group));
         connect(chip, &QPushButton::clicked, this, [this, group] { chooseGroup(group); });
         m_groupChips << chip;
@@ -122,14 +133,12 @@ void FinanceFormPage::addGroupSelector()
     m_form->addWidget(row);
 }
 
-QLineEdit* FinanceFormPage::addAmountField(const QString& caption, const QString& hint, QLabel** error)
+QLineEdit* FinanceFormPage::addAmountField(QLabel** caption, QLabel** hint, QLabel** error)
 {
-    QLabel* label = nullptr;
-    QLineEdit* field = FormKit::field(content(), m_form, &label);
-    label->setText(caption);
+    QLineEdit* field = FormKit::field(content(), m_form, caption);
     FinanceForm::acceptAmountsOnly(field);
-    if (!hint.isEmpty())
-        addHint(hint);
+    if (hint)
+        *hint = addHint();
     QLabel* line = FormKit::errorLine(content());
     m_form->addWidget(line);
     if (error)
@@ -137,33 +146,38 @@ QLineEdit* FinanceFormPage::addAmountField(const QString& caption, const QString
     return field;
 }
 
-QComboBox* FinanceFormPage::addChoice(const QString& caption, const QStringList& labels, const QString& name)
+QComboBox* FinanceFormPage::addChoice(const QString& name, QLabel** caption)
 {
     QLabel* label = FormKit::textLabel(content(), 12, false, true);
-    label->setText(caption);
     m_form->addWidget(label);
+    if (caption)
+        *caption = label;
     auto* box = new QComboBox(content());
     box->setObjectName(name);
-    box->addItems(labels);
     box->setMinimumHeight(36);
     m_form->addWidget(box);
     return box;
 }
 
-QLineEdit* FinanceFormPage::addTextField(const QString& caption, const QString& name)
+void FinanceFormPage::setChoices(QComboBox* box, const QStringList& labels)
 {
-    QLabel* label = nullptr;
-    QLineEdit* field = FormKit::field(content(), m_form, &label);
-    label->setText(caption);
+    const int chosen = box->currentIndex();
+    box->clear();
+    box->addItems(labels);
+    box->setCurrentIndex(chosen);
+}
+
+QLineEdit* FinanceFormPage::addTextField(const QString& name, QLabel** caption)
+{
+    QLineEdit* field = FormKit::field(content(), m_form, caption);
     field->setObjectName(name);
     return field;
 }
 
 QPlainTextEdit* FinanceFormPage::addComment()
 {
-    QLabel* label = FormKit::textLabel(content(), 12, false, true);
-    label->setText(QStringLiteral("Комментарий"));
-    m_form->addWidget(label);
+    m_commentCaption = FormKit::textLabel(content(), 12, false, true);
+    m_form->addWidget(m_commentCaption);
     auto* edit = new QPlainTextEdit(content());
     edit->setObjectName(QStringLiteral("commentField"));
     edit->setTabChangesFocus(true);
@@ -243,7 +257,7 @@ void FinanceFormPage::finishSave(const FinanceChangeOutcome& outcome)
     m_save->setEnabled(true);
     if (outcome.kind == FinanceChangeOutcome::Kind::Failed) {
         // Stay with what was typed.
-        SnackBar::showError(this, outcome.message);
+        SnackBar::showError(this, FinanceLabels::failureText(outcome.message, *l10n()));
         return;
     }
     if (Navigator* nav = navigator(); nav && nav->currentPage() == this)

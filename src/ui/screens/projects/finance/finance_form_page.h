@@ -45,6 +45,9 @@ public:
     // Runs the checks and, when they pass, sends the change.
     void save();
 
+    // The texts of the shared fields and the save button; a form adds its own.
+    void retranslate() override;
+
 protected:
     explicit FinanceFormPage(QWidget* parent);
 
@@ -69,16 +72,20 @@ protected:
     QString heldProjectUUID() const;
     QDate today() const;
 
-    // The fields, each with its caption above it.
+    // The fields, each with its caption above it; the form sets the captions (and
+    // hints) it gets back in retranslate().
     QLineEdit* addDateField();
     void addGroupSelector();
     // An amount field: digits, points and commas only; a hint line below it when
-    // given, and an error line (returned in `error`) hidden until a check fails.
-    QLineEdit* addAmountField(const QString& caption, const QString& hint, QLabel** error);
-    QComboBox* addChoice(const QString& caption, const QStringList& labels, const QString& name);
-    QLineEdit* addTextField(const QString& caption, const QString& name);
+    // `hint` asks for one, and an error line (returned in `error`) hidden until a
+    // check fails.
+    QLineEdit* addAmountField(QLabel** caption, QLabel** hint, QLabel** error);
+    QComboBox* addChoice(const QString& name, QLabel** caption);
+    QLineEdit* addTextField(const QString& name, QLabel** caption);
     QPlainTextEdit* addComment();
-    QLabel* addHint(const QString& text);
+    QLabel* addHint();
+    // Replaces the choices of a drop-down, keeping the chosen position.
+    static void setChoices(QComboBox* box, const QStringList& labels);
 
     void showDate();
     void showGroup(FinanceGroup group);
@@ -100,7 +107,10 @@ private:
     QVBoxLayout* m_form = nullptr;
     MyFloatButton* m_save = nullptr;
     QLineEdit* m_date = nullptr;
+    QLabel* m_dateCaption = nullptr;
+    QLabel* m_groupCaption = nullptr;
     QList<QPushButton*> m_groupChips;
+    QLabel* m_commentCaption = nullptr;
     bool m_started = false;
     bool m_loaded = false;
     bool m_saving = false;

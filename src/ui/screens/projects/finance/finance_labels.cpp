@@ -1,126 +1,133 @@
 #include "ui/screens/projects/finance/finance_labels.h"
 
+#include "bloc/finance/finance_bloc.h"
+#include "l10n/app_localizations.h"
 #include "ui/themes/theme.h"
 
 namespace FinanceLabels {
 
-QString label(FinanceGroup group)
+QString label(FinanceGroup group, const AppLocalizations& loc)
 {
     switch (group) {
     case FinanceGroup::works:
-        return QStringLiteral("Работы");
+        return loc.finance_works();
     case FinanceGroup::materials:
-        return QStringLiteral("Материалы");
+        return loc.finance_materials();
     case FinanceGroup::other:
         break;
     }
-    return QStringLiteral("Прочее");
+    return loc.finance_other();
 }
 
-QString label(IncomeSourceType source)
+QString label(IncomeSourceType source, const AppLocalizations& loc)
 {
     switch (source) {
     case IncomeSourceType::estimate:
-        return QStringLiteral("Оплата по смете");
+        return loc.finance_source_estimate();
     case IncomeSourceType::prepayment:
-        return QStringLiteral("Аванс");
+        return loc.finance_source_prepayment();
     case IncomeSourceType::interim:
-        return QStringLiteral("Промежуточный платёж");
+        return loc.finance_source_interim();
     case IncomeSourceType::finalPayment:
-        return QStringLiteral("Финальный расчёт");
+        return loc.finance_source_final();
     case IncomeSourceType::extraWork:
-        return QStringLiteral("Доп. работы");
+        return loc.finance_source_extra_work();
     case IncomeSourceType::materialsSale:
-        return QStringLiteral("Продажа материалов");
+        return loc.finance_source_materials_sale();
     case IncomeSourceType::other:
         break;
     }
-    return QStringLiteral("Прочее");
+    return loc.finance_other();
 }
 
-QString label(IncomeStatus status)
+QString label(IncomeStatus status, const AppLocalizations& loc)
 {
     switch (status) {
     case IncomeStatus::expected:
-        return QStringLiteral("Ожидается");
+        return loc.finance_status_expected();
     case IncomeStatus::invoiced:
-        return QStringLiteral("Выставлен счёт");
+        return loc.finance_status_invoiced();
     case IncomeStatus::partial:
-        return QStringLiteral("Частично оплачено");
+        return loc.finance_status_partial();
     case IncomeStatus::paid:
         break;
     }
-    return QStringLiteral("Оплачено");
+    return loc.finance_paid();
 }
 
-QString label(PaymentMethod method)
+QString label(PaymentMethod method, const AppLocalizations& loc)
 {
     switch (method) {
     case PaymentMethod::cash:
-        return QStringLiteral("Наличные");
+        return loc.finance_method_cash();
     case PaymentMethod::transfer:
-        return QStringLiteral("Перевод");
+        return loc.finance_method_transfer();
     case PaymentMethod::card:
-        return QStringLiteral("Карта");
+        return loc.finance_method_card();
     case PaymentMethod::bankAccount:
-        return QStringLiteral("Расчётный счёт");
+        return loc.finance_method_bank_account();
     case PaymentMethod::unspecified:
         break;
     }
-    return QStringLiteral("Не важно");
+    return loc.finance_method_unspecified();
 }
 
-QString label(ExpenseCategory category)
+QString label(ExpenseCategory category, const AppLocalizations& loc)
 {
     switch (category) {
     case ExpenseCategory::materials:
-        return QStringLiteral("Материалы");
+        return loc.finance_materials();
     case ExpenseCategory::masters:
-        return QStringLiteral("Работа мастеров");
+        return loc.finance_category_masters();
     case ExpenseCategory::delivery:
-        return QStringLiteral("Доставка");
+        return loc.finance_category_delivery();
     case ExpenseCategory::toolRent:
-        return QStringLiteral("Аренда инструмента");
+        return loc.finance_category_tool_rent();
     case ExpenseCategory::garbage:
-        return QStringLiteral("Вывоз мусора");
+        return loc.finance_category_garbage();
     case ExpenseCategory::transport:
-        return QStringLiteral("Транспорт");
+        return loc.finance_category_transport();
     case ExpenseCategory::purchases:
-        return QStringLiteral("Закупки");
+        return loc.finance_category_purchases();
     case ExpenseCategory::other:
-        return QStringLiteral("Прочее");
+        return loc.finance_other();
     case ExpenseCategory::executorAct:
         break;
     }
-    return QStringLiteral("Акт исполнителя");
+    return loc.finance_category_executor_act();
 }
 
-QString label(IncomeFilter filter)
+QString label(IncomeFilter filter, const AppLocalizations& loc)
 {
     switch (filter) {
     case IncomeFilter::all:
-        return QStringLiteral("Все");
+        return loc.finance_filter_all();
     case IncomeFilter::expected:
-        return QStringLiteral("Ожидается");
+        return loc.finance_status_expected();
     case IncomeFilter::paid:
-        return QStringLiteral("Оплачено");
+        return loc.finance_paid();
     case IncomeFilter::overdue:
         break;
     }
-    return QStringLiteral("Просрочено");
+    return loc.finance_filter_overdue();
 }
 
-QString label(ExpenseFilter filter)
+QString label(ExpenseFilter filter, const AppLocalizations& loc)
 {
     switch (filter) {
     case ExpenseFilter::all:
-        return QStringLiteral("Все");
+        return loc.finance_filter_all();
     case ExpenseFilter::paid:
-        return QStringLiteral("Оплачено");
+        return loc.finance_paid();
     case ExpenseFilter::unpaid:
         break;
     }
-    return QStringLiteral("Не оплачено");
+    return loc.finance_filter_unpaid();
+}
+
+QString failureText(const QString& message, const AppLocalizations& loc)
+{
+    return message == FinanceBloc::kNoProjectHeld ? loc.finance_not_loaded() : message;
 }
 
 QColor colour(FinanceGroup group, const Hues& hues)

@@ -6,20 +6,37 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+class AppLocalizations;
 struct Hues;
 
-// The fixed Russian names the finance screens give the kinds of money entries, and
-// the colours of groups and income statuses.
+// The names the finance screens show for the kinds of money entries (the stored
+// values are the enums' indexes), and the colours of groups and income statuses.
 namespace FinanceLabels {
 
-QString label(FinanceGroup group);
-QString label(IncomeSourceType source);
-QString label(IncomeStatus status);
-QString label(PaymentMethod method);
-QString label(ExpenseCategory category);
-QString label(IncomeFilter filter);
-QString label(ExpenseFilter filter);
+QString label(FinanceGroup group, const AppLocalizations& loc);
+QString label(IncomeSourceType source, const AppLocalizations& loc);
+QString label(IncomeStatus status, const AppLocalizations& loc);
+QString label(PaymentMethod method, const AppLocalizations& loc);
+QString label(ExpenseCategory category, const AppLocalizations& loc);
+QString label(IncomeFilter filter, const AppLocalizations& loc);
+QString label(ExpenseFilter filter, const AppLocalizations& loc);
+
+// The names of the values, in the list's order.
+template <typename E>
+QStringList labels(const QList<E>& values, const AppLocalizations& loc)
+{
+    QStringList names;
+    for (E value : values)
+        names << label(value, loc);
+    return names;
+}
+
+// A failure the finance holder announces, as the screens show it: its own notice
+// (no project held) in the interface language, any other (a storage error's text)
+// as it is.
+QString failureText(const QString& message, const AppLocalizations& loc);
 
 // Works blue, materials brown, other blue-grey.
 QColor colour(FinanceGroup group, const Hues& hues);

@@ -1,6 +1,7 @@
 #include "ui/screens/projects/finance/finance_list_page.h"
 
 #include "bloc/finance/finance_bloc.h"
+#include "l10n/app_localizations.h"
 #include "ui/screens/projects/finance/finance_labels.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
 #include "ui/themes/theme.h"
@@ -14,8 +15,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-FinanceListPage::FinanceListPage(
-    qint64 projectId, const QStringList& filterLabels, const QString& addName, QWidget* parent)
+FinanceListPage::FinanceListPage(qint64 projectId, int filterCount, const QString& addName, QWidget* parent)
     : FinancePage(projectId, parent)
 {
     const Theme theme = currentTheme(this);
@@ -24,17 +24,17 @@ FinanceListPage::FinanceListPage(
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(0);
 
-    for (int i = 0; i < filterLabels.size(); ++i) {
-        QPushButton* chip = FinanceUi::choiceChip(filterLabels[i], theme, nullptr);
+    for (int i = 0; i < filterCount; ++i) {
+        QPushButton* chip = FinanceUi::choiceChip(QString(), theme, nullptr);
         connect(chip, &QPushButton::clicked, this, [this, i] { tapFilterAt(i); });
         m_filterChips << chip;
     }
     column->addWidget(FinanceUi::chipRow(m_filterChips, view, QStringLiteral("statusFilterBar")));
-    QPushButton* allGroups = FinanceUi::choiceChip(QStringLiteral("Все группы"), theme, nullptr);
+    QPushButton* allGroups = FinanceUi::choiceChip(QString(), theme, nullptr);
     connect(allGroups, &QPushButton::clicked, this, [this] { tapGroup(std::nullopt); });
     m_groupChips << allGroups;
     for (FinanceGroup group : FinanceLabels::groups()) {
-        QPushButton* chip = FinanceUi::choiceChip(FinanceLabels::label(group), theme, nullptr);
+        QPushButton* chip = FinanceUi::choiceChip(QString(), theme, nullptr);
         connect(chip, &QPushButton::clicked, this, [this, group] { tapGroup(group); });
         m_groupChips << chip;
     }
@@ -66,9 +66,15 @@ bool FinanceListPage::initsOnOpen() const
     return !std::holds_alternative<FinanceLoadedState>(bloc()->state());
 }
 
-void FinanceListPage::setTexts(const QString& title, const QString& empty)
+void FinanceListPage::setTexts(const QString& title, const QString& empty, const QStringList& filterLabels)
 {
+    const auto loc = l10n();
     bar()->setTitle(title);
+    for (int i = 0; i < m_filterChips.size() && i < filterLabels.size(); ++i)
+        m_filterChips[i]->setText(filterLabels[i]);
+    m_groupChips[0]->setText(loc->finance_all_groups());
+    for (int i = 0; i < FinanceLabels::groups().size(); ++i)
+        m_groupChips[i + 1]->setText(FinanceLabels::label(FinanceLabels::groups()[i], *loc));
     m_add->setText(QStringLiteral("+"));
     m_empty->setText(empty);
     render();
@@ -110,7 +116,7 @@ void FinanceListPage::showLoaded(const FinanceLoadedState& state)
 
 void FinanceListPage::confirmDelete(const QString& question, const std::function<void()>& action)
 {
-    if (MessageBox::question(this, question, QStringLiteral("Удалить"), QStringLiteral("Отмена"))
-        == MessageBox::Answer::Confirm)
+    const auto loc = l10n();
+    if (MessageBox::question(this, question, loc->delete_(), loc->cancel()) == MessageBox::Answer::Confirm)
         action();
 }

@@ -31,14 +31,15 @@ public:
     void tapGroup(std::optional<FinanceGroup> group);
 
 protected:
-    // `filterLabels`: the payment chips, the first chosen at start.
-    FinanceListPage(qint64 projectId, const QStringList& filterLabels, const QString& addName, QWidget* parent);
+    // `filterCount` payment chips, the first chosen at start.
+    FinanceListPage(qint64 projectId, int filterCount, const QString& addName, QWidget* parent);
 
     int filterIndex() const { return m_filterIndex; }
     // A tap on a payment chip (the chosen one changes nothing).
     void tapFilterAt(int index);
-    // Sets the title, the empty text and the add button's text, and renders.
-    void setTexts(const QString& title, const QString& empty);
+    // Sets the title, the empty text, the payment chips' texts (in their order), the
+    // group chips' and the add button's text, and renders.
+    void setTexts(const QString& title, const QString& empty, const QStringList& filterLabels);
     // Asks the question (confirm "Удалить", dismiss "Отмена"); only a confirmation
     // runs `action`.
     void confirmDelete(const QString& question, const std::function<void()>& action);

@@ -1,8 +1,10 @@
 #include "ui/screens/projects/finance/finance_page.h"
 
 #include "bloc/finance/finance_bloc.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/projects/finance/finance_labels.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
@@ -82,5 +84,5 @@ void FinancePage::showFailure(const QString& message)
 {
     Navigator* nav = navigator();
     if (nav && nav->currentPage() == this)
-        SnackBar::showError(this, message);
+        SnackBar::showError(this, FinanceLabels::failureText(message, *l10n()));
 }

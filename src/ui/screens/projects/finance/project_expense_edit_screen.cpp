@@ -3,6 +3,7 @@
 #include "bloc/finance/finance_bloc.h"
 #include "data/repository/expense_repository.h"
 #include "injection/app_container.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/screens/projects/finance/finance_form.h"
 #include "ui/screens/projects/finance/finance_labels.h"
@@ -21,26 +22,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename E>
-QStringList labelsOf(const QList<E>& values)
-{
-    QStringList labels;
-    for (E value : values)
-        labels << FinanceLabels::label(value);
-    return labels;
-}
-
-} // namespace
-
 const QList<ProjectExpenseEditScreen::Template>& ProjectExpenseEditScreen::templates()
 {
     static const QList<Template> all {
-        {QStringLiteral("Материал"), QStringLiteral("📦"), ExpenseCategory::materials, true},
-        {QStringLiteral("Мастер"), QStringLiteral("⚒"), ExpenseCategory::masters, true},
-        {QStringLiteral("Доставка"), QStringLiteral("⛟"), ExpenseCategory::delivery, true},
-        {QStringLiteral("Без документов"), QStringLiteral("≣"), ExpenseCategory::other, false},
+        {&AppLocalizations::finance_template_material, QStringLiteral("📦"), ExpenseCategory::materials, true},
+        {&AppLocalizations::finance_template_master, QStringLiteral("⚒"), ExpenseCategory::masters, true},
+        {&AppLocalizations::finance_category_delivery, QStringLiteral("⛟"), ExpenseCategory::delivery, true},
+        {&AppLocalizations::finance_template_no_documents, QStringLiteral("≣"), ExpenseCategory::other, false},
     };
     return all;
 }
@@ -54,23 +42,17 @@ ProjectExpenseEditScreen::ProjectExpenseEditScreen(Arguments arguments, QWidget*
     m_templates->setObjectName(QStringLiteral("templates"));
     auto* templatesColumn = new QVBoxLayout(m_templates);
     templatesColumn->setContentsMargins(0, 0, 0, 6);
-    QLabel* heading = FormKit::textLabel(m_templates, 14);
-    heading->setText(QStringLiteral("Быстрый выбор"));
-    heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    templatesColumn->addWidget(heading);
+    m_templatesHeading = FormKit::textLabel(m_templates, 14);
+    m_templatesHeading->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    templatesColumn->addWidget(m_templatesHeading);
     const ScrollRow strip = makeScrollRow(m_templates, QMargins(0, 0, 0, 0), 8);
     for (int i = 0; i < templates().size(); ++i) {
-        const Template& entry = templates()[i];
         auto* tile = new QToolButton(strip.content);
         tile->setObjectName(QStringLiteral("templateTile"));
         tile->setFixedSize(80, 60);
         QFont font = tile->font();
         font.setPixelSize(12);
         tile->setFont(font);
-        // The label on one line, cut to the tile.
-        tile->setText(entry.glyph + QLatin1Char('\n')
-            + QFontMetrics(font).elidedText(entry.label, Qt::ElideRight, tile->width() - 10));
-        tile->setToolTip(entry.label);
         tile->setCursor(Qt::PointingHandCursor);
         connect(tile, &QToolButton::clicked, this, [this, i] { applyTemplate(i); });
         strip.row->addWidget(tile);
@@ -83,18 +65,16 @@ ProjectExpenseEditScreen::ProjectExpenseEditScreen(Arguments arguments, QWidget*
     form()->addWidget(m_templates);
 
     addDateField();
-    m_category
-        = addChoice(QStringLiteral("Категория"), labelsOf(FinanceLabels::categories()), QStringLiteral("categoryBox"));
+    m_category = addChoice(QStringLiteral("categoryBox"), &m_categoryCaption);
     connect(m_category, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < FinanceLabels::categories().size())
             chooseCategory(FinanceLabels::categories()[index]);
     });
     addGroupSelector();
-    m_supplier = addTextField(QStringLiteral("Поставщик / исполнитель"), QStringLiteral("supplierField"));
-    m_sum = addAmountField(QStringLiteral("Сумма"), QString(), &m_sumError);
+    m_supplier = addTextField(QStringLiteral("supplierField"), &m_supplierCaption);
+    m_sum = addAmountField(&m_sumCaption, nullptr, &m_sumError);
     m_sum->setObjectName(QStringLiteral("sumField"));
-    m_method = addChoice(
-        QStringLiteral("Способ оплаты"), labelsOf(FinanceLabels::paymentMethods()), QStringLiteral("methodBox"));
+    m_method = addChoice(QStringLiteral("methodBox"), &m_methodCaption);
     connect(m_method, &QComboBox::activated, this, [this](int index) {
         if (m_expense)
             m_expense->paymentMethod = FinanceLabels::paymentMethods().value(index, m_expense->paymentMethod);
@@ -115,7 +95,29 @@ ProjectExpenseEditScreen::~ProjectExpenseEditScreen() = default;
 
 void ProjectExpenseEditScreen::retranslate()
 {
-    bar()->setTitle(m_arguments.expenseId ? QStringLiteral("Расход") : QStringLiteral("Новый расход"));
+    FinanceFormPage::retranslate();
+    const auto loc = l10n();
+    bar()->setTitle(m_arguments.expenseId ? loc->finance_expense() : loc->finance_new_expense());
+    m_templatesHeading->setText(loc->finance_quick_choice());
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        QToolButton* tile = m_tiles[i];
+        const Template& entry = templates()[i];
+        const QString label = ((*loc).*entry.label)();
+        // The label on one line, cut to the tile.
+        tile->setText(entry.glyph + QLatin1Char('\n')
+            + QFontMetrics(tile->font()).elidedText(label, Qt::ElideRight, tile->width() - 10));
+        tile->setToolTip(label);
+    }
+    m_categoryCaption->setText(loc->finance_category());
+    setChoices(m_category, FinanceLabels::labels(FinanceLabels::categories(), *loc));
+    m_supplierCaption->setText(loc->finance_supplier());
+    m_sumCaption->setText(loc->finance_sum());
+    m_methodCaption->setText(loc->finance_payment_method());
+    setChoices(m_method, FinanceLabels::labels(FinanceLabels::paymentMethods(), *loc));
+    showPaid();
+    // A message already under the sum reads in the new language.
+    if (!m_sumError->isHidden())
+        check();
 }
 
 void ProjectExpenseEditScreen::load()
@@ -151,7 +153,7 @@ QCoro::Task<> ProjectExpenseEditScreen::loadStored(qint64 id)
     if (!self)
         co_return;
     if (failure) {
-        leaveAfterFailedRead(QStringLiteral("Не удалось открыть расход: ") + *failure);
+        leaveAfterFailedRead(l10n()->finance_expense_open_failed(*failure));
         co_return;
     }
     // A stored expense keeps its group; one deleted meanwhile opens blank.
@@ -223,7 +225,8 @@ void ProjectExpenseEditScreen::showCategory()
 
 void ProjectExpenseEditScreen::showPaid()
 {
-    m_paid->setText(m_paid->isChecked() ? QStringLiteral("Оплачено") : QStringLiteral("К оплате"));
+    const auto loc = l10n();
+    m_paid->setText(m_paid->isChecked() ? loc->finance_paid() : loc->finance_to_pay());
 }
 
 std::optional<DateTimeValue> ProjectExpenseEditScreen::date() const
@@ -239,7 +242,7 @@ void ProjectExpenseEditScreen::setDate(const DateTimeValue& date)
 
 bool ProjectExpenseEditScreen::check()
 {
-    return showError(m_sumError, FinanceForm::sumError(m_sum->text()));
+    return showError(m_sumError, FinanceForm::sumError(m_sum->text(), *l10n()));
 }
 
 void ProjectExpenseEditScreen::send(FinanceChangeReply reply)

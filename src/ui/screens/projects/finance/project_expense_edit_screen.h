@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class AppLocalizations;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,8 +16,7 @@ class QToolButton;
 // Creates an expense of the project the finance holder holds, or changes a stored
 // one: date, category, group, supplier, sum, payment method, paid flag and comment.
 // A new expense offers four quick templates. The category sets the group until the
-// group is locked (by a chip, by a given group, or for a stored expense). Texts are
-// fixed Russian.
+// group is locked (by a chip, by a given group, or for a stored expense).
 class ProjectExpenseEditScreen : public FinanceFormPage {
     Q_OBJECT
 public:
@@ -26,9 +26,10 @@ public:
         std::optional<FinanceGroup> initialGroup;
     };
 
-    // A quick template: its label, glyph, category and paid flag.
+    // A quick template: its label (the catalogue's message), glyph, category and
+    // paid flag.
     struct Template {
-        QString label;
+        QString (AppLocalizations::*label)() const;
         QString glyph;
         ExpenseCategory category;
         bool paid;
@@ -72,12 +73,17 @@ private:
     std::optional<ExpenseEntity> m_expense;
     bool m_groupLocked = false;
     QWidget* m_templates = nullptr;
+    QLabel* m_templatesHeading = nullptr;
     QList<QToolButton*> m_tiles;
     QComboBox* m_category = nullptr;
+    QLabel* m_categoryCaption = nullptr;
     QLineEdit* m_supplier = nullptr;
+    QLabel* m_supplierCaption = nullptr;
     QLineEdit* m_sum = nullptr;
+    QLabel* m_sumCaption = nullptr;
     QLabel* m_sumError = nullptr;
     QComboBox* m_method = nullptr;
+    QLabel* m_methodCaption = nullptr;
     QCheckBox* m_paid = nullptr;
     QPlainTextEdit* m_comment = nullptr;
 };

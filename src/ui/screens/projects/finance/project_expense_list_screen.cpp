@@ -1,6 +1,7 @@
 #include "ui/screens/projects/finance/project_expense_list_screen.h"
 
 #include "bloc/finance/finance_bloc.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/finance/finance_form.h"
@@ -27,18 +28,18 @@ QLabel* boldLabel(const QString& text, int pixelSize, const char* weight, QWidge
     return label;
 }
 
-QStringList filterLabels()
+QStringList filterLabels(const AppLocalizations& loc)
 {
     QStringList labels;
     for (ExpenseFilter filter : kFilters)
-        labels << FinanceLabels::label(filter);
+        labels << FinanceLabels::label(filter, loc);
     return labels;
 }
 
 } // namespace
 
 ProjectExpenseListScreen::ProjectExpenseListScreen(qint64 projectId, QWidget* parent)
-    : FinanceListPage(projectId, filterLabels(), QStringLiteral("addExpense"), parent)
+    : FinanceListPage(projectId, static_cast<int>(std::size(kFilters)), QStringLiteral("addExpense"), parent)
 {
 }
 
@@ -46,7 +47,8 @@ ProjectExpenseListScreen::~ProjectExpenseListScreen() = default;
 
 void ProjectExpenseListScreen::retranslate()
 {
-    setTexts(QStringLiteral("Расходы"), QStringLiteral("Пока нет расходов"));
+    const auto loc = l10n();
+    setTexts(loc->finance_expenses(), loc->finance_no_expenses(), filterLabels(*loc));
 }
 
 bool ProjectExpenseListScreen::fillRows(const FinanceLoadedState& state, QWidget* parent, QVBoxLayout* rows)
@@ -61,6 +63,7 @@ bool ProjectExpenseListScreen::fillRows(const FinanceLoadedState& state, QWidget
 QWidget* ProjectExpenseListScreen::groupSection(const ExpenseGroupSection& section, QWidget* parent)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     const QColor colour = FinanceLabels::colour(section.group, theme.hues);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("groupSection"));
@@ -77,7 +80,7 @@ QWidget* ProjectExpenseListScreen::groupSection(const ExpenseGroupSection& secti
     auto* icon = new QLabel(QStringLiteral("▰"), band);
     icon->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(Theme::css(colour)));
     header->addWidget(icon);
-    QLabel* title = boldLabel(FinanceLabels::label(section.group), 15, "bold", band);
+    QLabel* title = boldLabel(FinanceLabels::label(section.group, *loc), 15, "bold", band);
     title->setObjectName(QStringLiteral("groupTitle"));
     header->addWidget(title, 1);
     QLabel* sum = boldLabel(FinanceUi::money(section.sum), 15, "bold", band);
@@ -90,7 +93,7 @@ QWidget* ProjectExpenseListScreen::groupSection(const ExpenseGroupSection& secti
         categoryHeader->setObjectName(QStringLiteral("categoryHeader"));
         auto* line = new QHBoxLayout(categoryHeader);
         line->setContentsMargins(12, 4, 12, 0);
-        QLabel* name = boldLabel(FinanceLabels::label(block.category), 14, "600", categoryHeader);
+        QLabel* name = boldLabel(FinanceLabels::label(block.category, *loc), 14, "600", categoryHeader);
         name->setObjectName(QStringLiteral("categoryTitle"));
         line->addWidget(name, 1);
         QLabel* blockSum = boldLabel(FinanceUi::money(block.sum), 14, "600", categoryHeader);
@@ -106,6 +109,7 @@ QWidget* ProjectExpenseListScreen::groupSection(const ExpenseGroupSection& secti
 QWidget* ProjectExpenseListScreen::item(const ExpenseEntity& expense, QWidget* parent)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     QFrame* row = FinanceUi::card(theme, parent, QStringLiteral("expenseRow"));
     row->setCursor(Qt::PointingHandCursor);
     auto* line = new QHBoxLayout(row);
@@ -116,8 +120,8 @@ QWidget* ProjectExpenseListScreen::item(const ExpenseEntity& expense, QWidget* p
 
     auto* top = new QHBoxLayout;
     const QString contractor = expense.contractor.value_or(QString());
-    QLabel* title
-        = FinanceUi::clippedLabel(contractor.isEmpty() ? FinanceLabels::label(expense.category) : contractor, 1, row);
+    QLabel* title = FinanceUi::clippedLabel(
+        contractor.isEmpty() ? FinanceLabels::label(expense.category, *loc) : contractor, 1, row);
     title->setObjectName(QStringLiteral("expenseTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
     top->addWidget(title, 1);
@@ -139,7 +143,7 @@ QWidget* ProjectExpenseListScreen::item(const ExpenseEntity& expense, QWidget* p
         bottom->addWidget(date);
     }
     bottom->addStretch();
-    QLabel* badge = FinanceUi::chip(expense.paid ? QStringLiteral("Оплачено") : QStringLiteral("К оплате"),
+    QLabel* badge = FinanceUi::chip(expense.paid ? loc->finance_paid() : loc->finance_to_pay(),
         expense.paid ? theme.hues.green : theme.hues.orange, row);
     badge->setObjectName(QStringLiteral("paidBadge"));
     bottom->addWidget(badge);
@@ -152,18 +156,18 @@ QWidget* ProjectExpenseListScreen::item(const ExpenseEntity& expense, QWidget* p
     const std::optional<qint64> id = expense.id;
     // The two changes need the expense's uuid (every stored expense has one).
     if (uuid) {
-        QAction* toggle = menu->addAction(
-            expense.paid ? QStringLiteral("⊖  Сделать к оплате") : QStringLiteral("✓  Отметить оплаченным"), this,
-            [this, u = *uuid] { bloc()->add(FinanceToggleExpensePaidEvent {u}); });
+        QAction* toggle = menu->addAction(expense.paid ? QStringLiteral("⊖  ") + loc->finance_mark_unpaid()
+                                                       : QStringLiteral("✓  ") + loc->finance_mark_paid(),
+            this, [this, u = *uuid] { bloc()->add(FinanceToggleExpensePaidEvent {u}); });
         toggle->setData(QStringLiteral("toggle_paid"));
     }
-    menu->addAction(QStringLiteral("✎  Редактировать"), this, [this, id] { openEdit(id); })
+    menu->addAction(QStringLiteral("✎  ") + loc->edit(), this, [this, id] { openEdit(id); })
         ->setData(QStringLiteral("edit"));
     if (uuid)
-        menu->addAction(QStringLiteral("🗑  Удалить"), this,
+        menu->addAction(QStringLiteral("🗑  ") + loc->delete_(), this,
                 [this, u = *uuid] {
-                    confirmDelete(
-                        QStringLiteral("Удалить расход?"), [this, u] { bloc()->add(FinanceDeleteExpenseEvent {u}); });
+                    confirmDelete(l10n()->finance_delete_expense_question(),
+                        [this, u] { bloc()->add(FinanceDeleteExpenseEvent {u}); });
                 })
             ->setData(QStringLiteral("delete"));
     line->addWidget(menuButton, 0, Qt::AlignTop);

@@ -2,6 +2,7 @@
 
 #include "bloc/finance/finance_bloc.h"
 #include "domain/entities/finance_documents.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/finance/finance_form.h"
@@ -27,21 +28,21 @@ struct DocStatus {
     QColor colour;
 };
 
-DocStatus reportStatus(const std::optional<IncomeEntity>& linked, const Hues& hues)
+DocStatus reportStatus(const std::optional<IncomeEntity>& linked, const Hues& hues, const AppLocalizations& loc)
 {
     if (!linked)
-        return {QStringLiteral("Не выставлен"), hues.blueGrey};
+        return {loc.finance_doc_not_issued(), hues.blueGrey};
     switch (linked->status) {
     case IncomeStatus::expected:
-        return {QStringLiteral("Ожидает"), hues.orange};
+        return {loc.finance_doc_waiting(), hues.orange};
     case IncomeStatus::invoiced:
-        return {QStringLiteral("Выставлен"), hues.indigo};
+        return {loc.finance_doc_issued(), hues.indigo};
     case IncomeStatus::partial:
-        return {QStringLiteral("Частично оплачен"), hues.orange};
+        return {loc.finance_doc_partly_paid(), hues.orange};
     case IncomeStatus::paid:
-        return {QStringLiteral("Оплачен"), hues.green};
+        return {loc.finance_doc_paid(), hues.green};
     }
-    return {QStringLiteral("Не выставлен"), hues.blueGrey};
+    return {loc.finance_doc_not_issued(), hues.blueGrey};
 }
 
 QLabel* greyLabel(const QString& text, const Theme& theme, QWidget* parent)
@@ -56,6 +57,8 @@ QWidget* listPage(QWidget* parent, const QList<QWidget*>& rows, QWidget* empty, 
 {
     if (rows.isEmpty())
         return empty;
+    // Only one of the two is kept: the empty state would stay behind as a hidden child.
+    delete empty;
     const ScrollColumn scroll = makeScrollColumn(parent, QMargins(12, 12, 12, 12), 8);
     if (band) {
         band->setParent(scroll.content);
@@ -108,10 +111,11 @@ bool ProjectFinanceDocumentsScreen::initsOnOpen() const
 
 void ProjectFinanceDocumentsScreen::retranslate()
 {
-    bar()->setTitle(QStringLiteral("Счета и акты"));
-    m_tabs->setTabText(0, QStringLiteral("Акты работ"));
-    m_tabs->setTabText(1, QStringLiteral("Счета"));
-    m_tabs->setTabText(2, QStringLiteral("Акты исп-ля"));
+    const auto loc = l10n();
+    bar()->setTitle(loc->finance_documents());
+    m_tabs->setTabText(0, loc->finance_tab_acts());
+    m_tabs->setTabText(1, loc->finance_tab_invoices());
+    m_tabs->setTabText(2, loc->finance_executor_acts_short());
     render();
 }
 
@@ -138,19 +142,20 @@ void ProjectFinanceDocumentsScreen::showLoaded(const FinanceLoadedState& state)
 QWidget* ProjectFinanceDocumentsScreen::summaryHeader(const FinanceLoadedState& state)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     QFrame* header = FinanceUi::card(theme, m_loaded, QStringLiteral("documentsHeader"));
     header->setStyleSheet(QStringLiteral("#documentsHeader { background: %1; }").arg(Theme::css(theme.card)));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
-    row->addWidget(FinanceUi::metric(QStringLiteral("Выставлено"), FinanceUi::money(state.summary.total.invoiced),
+    row->addWidget(FinanceUi::metric(loc->finance_invoiced(), FinanceUi::money(state.summary.total.invoiced),
                        theme.hues.indigo, theme, header),
         1);
     auto* rule = new QFrame(header);
     rule->setFixedWidth(1);
     rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(theme.divider)));
     row->addWidget(rule);
-    row->addWidget(FinanceUi::metric(QStringLiteral("Оплачено"), FinanceUi::money(state.summary.total.received),
+    row->addWidget(FinanceUi::metric(loc->finance_paid_sum(), FinanceUi::money(state.summary.total.received),
                        theme.hues.green, theme, header),
         1);
     return header;
@@ -159,10 +164,11 @@ QWidget* ProjectFinanceDocumentsScreen::summaryHeader(const FinanceLoadedState& 
 QWidget* ProjectFinanceDocumentsScreen::reportsPage(const FinanceLoadedState& state)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     QList<QWidget*> rows;
     for (const ReportEntity& act : FinanceDocuments::newestFirst(FinanceDocuments::clientActs(state.acts))) {
         rows << documentRow(m_pages, QStringLiteral("actRow"), QStringLiteral("▤"), theme.hues.blue,
-            QStringLiteral("Акт №%1").arg(act.number), act.workSum.value_or(0.0), act.dateCreate,
+            loc->finance_act_number(static_cast<int>(act.number)), act.workSum.value_or(0.0), act.dateCreate,
             FinanceDocuments::linkedIncome(state.incomes, act), [this, act] {
                 if (Navigator* nav = navigator())
                     nav->pushNamed(
@@ -170,31 +176,33 @@ QWidget* ProjectFinanceDocumentsScreen::reportsPage(const FinanceLoadedState& st
             });
     }
     return listPage(m_pages, rows,
-        FinanceUi::emptyState(QStringLiteral("▤"), QStringLiteral("Актов пока нет"),
-            QStringLiteral("Сформируйте первый акт в разделе «Смета»."), theme, m_pages));
+        FinanceUi::emptyState(
+            QStringLiteral("▤"), loc->finance_no_acts(), loc->finance_no_acts_hint(), theme, m_pages));
 }
 
 QWidget* ProjectFinanceDocumentsScreen::accountsPage(const FinanceLoadedState& state)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     QList<QWidget*> rows;
     for (const AccountEntity& invoice : FinanceDocuments::newestFirst(state.invoices)) {
         rows << documentRow(m_pages, QStringLiteral("invoiceRow"), QStringLiteral("≣"), theme.hues.brown,
-            QStringLiteral("Счёт №%1").arg(invoice.number), invoice.materialSum.value_or(0.0), invoice.dateCreate,
-            FinanceDocuments::linkedIncome(state.incomes, invoice), [this, invoice] {
+            loc->finance_invoice_number(static_cast<int>(invoice.number)), invoice.materialSum.value_or(0.0),
+            invoice.dateCreate, FinanceDocuments::linkedIncome(state.incomes, invoice), [this, invoice] {
                 if (Navigator* nav = navigator())
                     nav->pushNamed(QString::fromLatin1(Routes::financesIncomeEdit),
                         IncomeEditRoute::forInvoice(projectId(), invoice));
             });
     }
     return listPage(m_pages, rows,
-        FinanceUi::emptyState(QStringLiteral("≣"), QStringLiteral("Счетов пока нет"),
-            QStringLiteral("Выставьте первый счёт в разделе «Смета»."), theme, m_pages));
+        FinanceUi::emptyState(
+            QStringLiteral("≣"), loc->finance_no_invoices(), loc->finance_no_invoices_hint(), theme, m_pages));
 }
 
 QWidget* ProjectFinanceDocumentsScreen::executorActsPage(const FinanceLoadedState& state)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     const QList<ReportEntity> acts = FinanceDocuments::newestFirst(FinanceDocuments::executorActs(state.acts));
     QList<QWidget*> rows;
     double total = 0.0;
@@ -209,13 +217,13 @@ QWidget* ProjectFinanceDocumentsScreen::executorActsPage(const FinanceLoadedStat
                                  .arg(Theme::css(FinanceUi::faded(theme.hues.red, 36))));
         auto* line = new QHBoxLayout(frame);
         line->setContentsMargins(14, 10, 14, 10);
-        line->addWidget(FinanceUi::metric(
-            QStringLiteral("Итого по актам исполнителей"), FinanceUi::money(total), theme.hues.red, theme, frame));
+        line->addWidget(
+            FinanceUi::metric(loc->finance_executor_total(), FinanceUi::money(total), theme.hues.red, theme, frame));
         band = frame;
     }
     return listPage(m_pages, rows,
-        FinanceUi::emptyState(QStringLiteral("▤"), QStringLiteral("Актов исполнителей нет"),
-            QStringLiteral("Акты добавляются в разделе «Смета» → «Акты исполнителя»."), theme, m_pages),
+        FinanceUi::emptyState(
+            QStringLiteral("▤"), loc->finance_no_executor_acts(), loc->finance_no_executor_acts_hint(), theme, m_pages),
         band);
 }
 
@@ -224,6 +232,7 @@ QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QStri
     const std::optional<IncomeEntity>& linked, std::function<void()> createIncome)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     QFrame* row = FinanceUi::card(theme, parent, name);
     row->setCursor(Qt::PointingHandCursor);
     auto* line = new QHBoxLayout(row);
@@ -245,14 +254,14 @@ QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QStri
     top->addWidget(sum);
     column->addLayout(top);
     if (linked && linked->paidSum > 0 && linked->paidSum < linked->sum) {
-        auto* paid = new QLabel(QStringLiteral("Оплачено: ") + FinanceUi::money(linked->paidSum), row);
+        auto* paid = new QLabel(loc->finance_paid_line(FinanceUi::money(linked->paidSum)), row);
         paid->setObjectName(QStringLiteral("paidLine"));
         paid->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(theme.hues.green)));
         column->addWidget(paid);
     }
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(greyLabel(FinanceForm::dateText(date), theme, row), 1);
-    const DocStatus status = reportStatus(linked, theme.hues);
+    const DocStatus status = reportStatus(linked, theme.hues, *loc);
     QLabel* chip = FinanceUi::chip(status.text, status.colour, row);
     chip->setObjectName(QStringLiteral("statusChip"));
     bottom->addWidget(chip);
@@ -268,7 +277,7 @@ QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QStri
         line->addWidget(chevron);
     } else {
         action = std::move(createIncome);
-        auto* issue = new QPushButton(QStringLiteral("Выставить"), row);
+        auto* issue = new QPushButton(loc->finance_issue(), row);
         issue->setObjectName(QStringLiteral("issueButton"));
         issue->setCursor(Qt::PointingHandCursor);
         issue->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
@@ -284,6 +293,7 @@ QWidget* ProjectFinanceDocumentsScreen::documentRow(QWidget* parent, const QStri
 QWidget* ProjectFinanceDocumentsScreen::executorActRow(QWidget* parent, const ReportEntity& act)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     QFrame* row = FinanceUi::card(theme, parent, QStringLiteral("executorActRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(12, 10, 12, 10);
@@ -292,7 +302,7 @@ QWidget* ProjectFinanceDocumentsScreen::executorActRow(QWidget* parent, const Re
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
     auto* top = new QHBoxLayout;
-    auto* heading = new QLabel(QStringLiteral("Акт исп-ля №%1").arg(act.number), row);
+    auto* heading = new QLabel(loc->finance_executor_act_number(static_cast<int>(act.number)), row);
     heading->setObjectName(QStringLiteral("documentTitle"));
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     top->addWidget(heading, 1);
@@ -305,7 +315,7 @@ QWidget* ProjectFinanceDocumentsScreen::executorActRow(QWidget* parent, const Re
     if (act.dateCreate)
         details << FinanceForm::dateText(act.dateCreate);
     if (act.workCount)
-        details << QStringLiteral("%1 поз.").arg(*act.workCount);
+        details << loc->finance_positions(static_cast<int>(*act.workCount));
     column->addWidget(greyLabel(details.join(QStringLiteral("   ")), theme, row));
     line->addLayout(column, 1);
     return row;

@@ -1,6 +1,7 @@
 #include "ui/screens/projects/finance/project_finances_screen.h"
 
 #include "bloc/finance/finance_bloc.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
@@ -67,8 +68,9 @@ QString ProjectFinancesScreen::percentText(double value)
 
 void ProjectFinancesScreen::retranslate()
 {
-    bar()->setTitle(QStringLiteral("Финансы"));
-    m_add->setText(QStringLiteral("+  Добавить операцию"));
+    const auto loc = l10n();
+    bar()->setTitle(loc->finance_title());
+    m_add->setText(QStringLiteral("+  ") + loc->finance_add_operation());
     render();
 }
 
@@ -79,16 +81,17 @@ void ProjectFinancesScreen::showLoaded(const FinanceLoadedState& state)
         delete item;
     }
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     const FinanceSummary& s = state.summary;
     m_column->addWidget(profitBanner(s.total));
-    m_column->addWidget(groupCard(QStringLiteral("totalCard"), QStringLiteral("Общее по проекту"),
-        QStringLiteral("₽"), theme.hues.indigo, s.total, true));
+    m_column->addWidget(groupCard(QStringLiteral("totalCard"), loc->finance_project_total(), QStringLiteral("₽"),
+        theme.hues.indigo, s.total, true));
     m_column->addWidget(groupCard(
-        QStringLiteral("worksCard"), QStringLiteral("Работы"), QStringLiteral("⚒"), theme.hues.blue, s.works, true));
-    m_column->addWidget(groupCard(QStringLiteral("materialsCard"), QStringLiteral("Материалы"), QStringLiteral("▦"),
+        QStringLiteral("worksCard"), loc->finance_works(), QStringLiteral("⚒"), theme.hues.blue, s.works, true));
+    m_column->addWidget(groupCard(QStringLiteral("materialsCard"), loc->finance_materials(), QStringLiteral("▦"),
         theme.hues.brown, s.materials, false));
     if (s.other.expenses > 0 || s.other.received > 0)
-        m_column->addWidget(groupCard(QStringLiteral("otherCard"), QStringLiteral("Прочее"), QStringLiteral("⋯"),
+        m_column->addWidget(groupCard(QStringLiteral("otherCard"), loc->finance_other(), QStringLiteral("⋯"),
             theme.hues.blueGrey, s.other, false));
     m_column->addWidget(sectionsGrid());
     m_column->addStretch();
@@ -97,6 +100,7 @@ void ProjectFinancesScreen::showLoaded(const FinanceLoadedState& state)
 QWidget* ProjectFinancesScreen::profitBanner(const FinanceGroupSummary& total)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     const bool earned = total.profit >= 0;
     const QColor colour = earned ? theme.hues.darkGreen : theme.hues.darkRed;
     auto* banner = new QFrame(m_content);
@@ -111,16 +115,15 @@ QWidget* ProjectFinancesScreen::profitBanner(const FinanceGroupSummary& total)
     row->addWidget(icon);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* caption = new QLabel(earned ? QStringLiteral("Заработано") : QStringLiteral("Убыток"), banner);
+    auto* caption = new QLabel(earned ? loc->finance_earned() : loc->finance_loss(), banner);
     caption->setObjectName(QStringLiteral("bannerCaption"));
     column->addWidget(caption);
     auto* amount = boldLabel(FinanceUi::money(total.profit), 26, banner);
     amount->setObjectName(QStringLiteral("bannerAmount"));
     column->addWidget(amount);
     if (total.margin) {
-        auto* percent = new QLabel((earned ? QStringLiteral("+") : QString()) + percentText(*total.margin)
-                + QStringLiteral("% от полученного"),
-            banner);
+        auto* percent = new QLabel(
+            loc->finance_of_received((earned ? QStringLiteral("+") : QString()) + percentText(*total.margin)), banner);
         percent->setObjectName(QStringLiteral("bannerPercent"));
         column->addWidget(percent);
     }
@@ -132,6 +135,7 @@ QWidget* ProjectFinancesScreen::groupCard(const QString& name, const QString& ti
     const QColor& colour, const FinanceGroupSummary& group, bool withExecutorActs)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     QFrame* card = FinanceUi::card(theme, m_content, name);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
@@ -173,26 +177,26 @@ QWidget* ProjectFinancesScreen::groupCard(const QString& name, const QString& ti
         ++row;
     };
     const QString dash = QStringLiteral("—");
-    addRow(QStringLiteral("Смета"), theme.hues.blueGrey, group.pipelineBase() > 0 ? 1.0 : 0.0, group.plan,
-        QStringLiteral("не сформирована"), false);
-    addRow(QStringLiteral("Выставлено"), theme.hues.indigo, group.pipelineFraction(group.invoiced), group.invoiced,
-        dash, false);
-    addRow(QStringLiteral("Получено"), colour, group.pipelineFraction(group.received), group.received, dash, true);
+    addRow(loc->estimate(), theme.hues.blueGrey, group.pipelineBase() > 0 ? 1.0 : 0.0, group.plan,
+        loc->finance_estimate_not_formed(), false);
+    addRow(loc->finance_invoiced(), theme.hues.indigo, group.pipelineFraction(group.invoiced), group.invoiced, dash,
+        false);
+    addRow(loc->finance_received(), colour, group.pipelineFraction(group.received), group.received, dash, true);
     if (withExecutorActs && group.execActs > 0)
-        addRow(QStringLiteral("Акты исп-ля"), theme.hues.red, group.pipelineFraction(group.execActs), group.execActs,
-            dash, false);
+        addRow(loc->finance_executor_acts_short(), theme.hues.red, group.pipelineFraction(group.execActs),
+            group.execActs, dash, false);
     column->addLayout(pipeline);
 
     auto* metrics = new QHBoxLayout;
     metrics->setSpacing(8);
     const bool profit = group.profit >= 0;
     metrics->addWidget(
-        FinanceUi::metric(QStringLiteral("Расходы"), FinanceUi::money(group.expenses), theme.hues.red, theme, card), 1);
+        FinanceUi::metric(loc->finance_expenses(), FinanceUi::money(group.expenses), theme.hues.red, theme, card), 1);
     metrics->addWidget(
-        FinanceUi::metric(profit ? QStringLiteral("Прибыль") : QStringLiteral("Убыток"), FinanceUi::money(group.profit),
+        FinanceUi::metric(profit ? loc->finance_profit() : loc->finance_loss(), FinanceUi::money(group.profit),
             profit ? theme.hues.green : theme.hues.darkRed, theme, card, Qt::AlignHCenter),
         1);
-    metrics->addWidget(FinanceUi::metric(QStringLiteral("К получению"), FinanceUi::money(group.debt), theme.hues.orange,
+    metrics->addWidget(FinanceUi::metric(loc->finance_to_receive(), FinanceUi::money(group.debt), theme.hues.orange,
                            theme, card, Qt::AlignRight),
         1);
     column->addLayout(metrics);
@@ -205,7 +209,7 @@ QWidget* ProjectFinancesScreen::groupCard(const QString& name, const QString& ti
                 .arg(Theme::css(FinanceUi::faded(theme.hues.deepOrange, 40)), Theme::css(theme.hues.deepOrange)));
         auto* line = new QHBoxLayout(strip);
         line->setContentsMargins(10, 6, 10, 6);
-        line->addWidget(new QLabel(QStringLiteral("Не оплачено поставщикам:"), strip), 1);
+        line->addWidget(new QLabel(loc->finance_unpaid_suppliers(), strip), 1);
         line->addWidget(boldLabel(FinanceUi::money(group.payable), 13, strip));
         column->addWidget(strip);
     }
@@ -215,22 +219,23 @@ QWidget* ProjectFinancesScreen::groupCard(const QString& name, const QString& ti
 QWidget* ProjectFinancesScreen::sectionsGrid()
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     auto* box = new QWidget(m_content);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(8);
-    column->addWidget(boldLabel(QStringLiteral("Разделы"), 16, box));
+    column->addWidget(boldLabel(loc->finance_sections(), 16, box));
     auto* grid = new QGridLayout;
     grid->setSpacing(10);
     const QVariantMap project {{QStringLiteral("projectId"), projectId()}};
     const QList<SectionTile> tiles = {
-        {QStringLiteral("Доходы"), QStringLiteral("↓"), theme.hues.green, false,
+        {loc->finance_incomes(), QStringLiteral("↓"), theme.hues.green, false,
             [this, project] { open(Routes::financesIncome, project); }},
-        {QStringLiteral("Расходы"), QStringLiteral("↑"), theme.hues.red, false,
+        {loc->finance_expenses(), QStringLiteral("↑"), theme.hues.red, false,
             [this, project] { open(Routes::financesExpense, project); }},
-        {QStringLiteral("Счета и акты"), QStringLiteral("≡"), theme.hues.teal, false,
+        {loc->finance_documents(), QStringLiteral("≡"), theme.hues.teal, false,
             [this, project] { open(Routes::financesDocuments, project); }},
-        {QStringLiteral("Сводная история"), QStringLiteral("⟲"), theme.hues.purple, true, {}},
+        {loc->finance_history(), QStringLiteral("⟲"), theme.hues.purple, true, {}},
     };
     for (int i = 0; i < tiles.size(); ++i) {
         const SectionTile& tile = tiles[i];
@@ -247,7 +252,7 @@ QWidget* ProjectFinancesScreen::sectionsGrid()
         top->addWidget(icon);
         top->addStretch();
         if (tile.soon) {
-            QLabel* badge = FinanceUi::chip(QStringLiteral("Скоро"), tile.colour, card);
+            QLabel* badge = FinanceUi::chip(loc->finance_soon(), tile.colour, card);
             badge->setObjectName(QStringLiteral("soonBadge"));
             top->addWidget(badge, 0, Qt::AlignTop);
         }
@@ -258,8 +263,7 @@ QWidget* ProjectFinancesScreen::sectionsGrid()
         title->setStyleSheet(QStringLiteral("font-weight: bold;"));
         layout->addWidget(title);
         if (tile.soon)
-            onClick(
-                card, [this] { SnackBar::show(this, QStringLiteral("Раздел скоро будет доступен"), kSoonSnackMs); });
+            onClick(card, [this] { SnackBar::show(this, l10n()->finance_section_soon(), kSoonSnackMs); });
         else
             onClick(card, tile.onTap);
         grid->addWidget(card, i / 2, i % 2);
@@ -273,11 +277,12 @@ void ProjectFinancesScreen::openAddSheet()
     if (m_sheet)
         return;
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 4, 16, 0);
     column->setSpacing(4);
-    column->addWidget(boldLabel(QStringLiteral("Добавить операцию"), 17, content));
+    column->addWidget(boldLabel(loc->finance_add_operation(), 17, content));
     auto entry = [&](const QString& name, const QString& title, const QString& subtitle, const QString& glyph,
                      const QColor& colour, std::function<void()> action) {
         auto* row = new QFrame(content);
@@ -297,11 +302,10 @@ void ProjectFinancesScreen::openAddSheet()
         onClick(row, std::move(action));
         column->addWidget(row);
     };
-    entry(QStringLiteral("addIncome"), QStringLiteral("Доход"), QStringLiteral("Получение денег от клиента"),
-        QStringLiteral("↓"), theme.hues.green,
-        [this] { open(Routes::financesIncomeEdit, IncomeEditRoute::newIncome(projectId())); });
-    entry(QStringLiteral("addExpense"), QStringLiteral("Расход"), QStringLiteral("Материалы / мастер / доставка"),
-        QStringLiteral("↑"), theme.hues.red, [this] {
+    entry(QStringLiteral("addIncome"), loc->finance_income(), loc->finance_income_hint(), QStringLiteral("↓"),
+        theme.hues.green, [this] { open(Routes::financesIncomeEdit, IncomeEditRoute::newIncome(projectId())); });
+    entry(QStringLiteral("addExpense"), loc->finance_expense(), loc->finance_expense_hint(), QStringLiteral("↑"),
+        theme.hues.red, [this] {
             open(Routes::financesExpenseEdit, QVariantMap {{QStringLiteral("projectId"), projectId()}});
         });
     m_sheet = BottomSheet::show(this, content);

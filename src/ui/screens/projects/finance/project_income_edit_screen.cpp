@@ -3,6 +3,7 @@
 #include "bloc/finance/finance_bloc.h"
 #include "data/repository/income_repository.h"
 #include "injection/app_container.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/screens/projects/finance/finance_form.h"
 #include "ui/screens/projects/finance/finance_labels.h"
@@ -17,19 +18,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename E>
-QStringList labelsOf(const QList<E>& values)
-{
-    QStringList labels;
-    for (E value : values)
-        labels << FinanceLabels::label(value);
-    return labels;
-}
-
-} // namespace
-
 ProjectIncomeEditScreen::ProjectIncomeEditScreen(Arguments arguments, QWidget* parent)
     : FinanceFormPage(parent)
     , m_arguments(std::move(arguments))
@@ -40,23 +28,20 @@ ProjectIncomeEditScreen::ProjectIncomeEditScreen(Arguments arguments, QWidget* p
     m_badge->hide();
     form()->addWidget(m_badge);
     addDateField();
-    m_source
-        = addChoice(QStringLiteral("Тип дохода"), labelsOf(FinanceLabels::sourceTypes()), QStringLiteral("sourceBox"));
+    m_source = addChoice(QStringLiteral("sourceBox"), &m_sourceCaption);
     connect(m_source, &QComboBox::activated, this, &ProjectIncomeEditScreen::chooseSource);
     addGroupSelector();
-    m_sum = addAmountField(QStringLiteral("Сумма"), QStringLiteral("К оплате клиентом"), &m_sumError);
+    m_sum = addAmountField(&m_sumCaption, &m_sumHint, &m_sumError);
     m_sum->setObjectName(QStringLiteral("sumField"));
-    m_paid = addAmountField(
-        QStringLiteral("Оплачено"), QStringLiteral("Оставьте пустым, если ничего не оплачено"), &m_paidError);
+    m_paid = addAmountField(&m_paidCaption, &m_paidHint, &m_paidError);
     m_paid->setObjectName(QStringLiteral("paidField"));
-    m_status = addChoice(QStringLiteral("Статус"), labelsOf(FinanceLabels::statuses()), QStringLiteral("statusBox"));
-    addHint(QStringLiteral("Ожидается → Выставлен счёт → Частично/Оплачено"));
+    m_status = addChoice(QStringLiteral("statusBox"), &m_statusCaption);
+    m_statusHint = addHint();
     connect(m_status, &QComboBox::activated, this, [this](int index) {
         if (m_income)
             m_income->status = FinanceLabels::statuses().value(index, m_income->status);
     });
-    m_method = addChoice(
-        QStringLiteral("Способ оплаты"), labelsOf(FinanceLabels::paymentMethods()), QStringLiteral("methodBox"));
+    m_method = addChoice(QStringLiteral("methodBox"), &m_methodCaption);
     connect(m_method, &QComboBox::activated, this, [this](int index) {
         if (m_income)
             m_income->paymentMethod = FinanceLabels::paymentMethods().value(index, m_income->paymentMethod);
@@ -68,7 +53,25 @@ ProjectIncomeEditScreen::~ProjectIncomeEditScreen() = default;
 
 void ProjectIncomeEditScreen::retranslate()
 {
-    bar()->setTitle(m_arguments.incomeId ? QStringLiteral("Доход") : QStringLiteral("Новый доход"));
+    FinanceFormPage::retranslate();
+    const auto loc = l10n();
+    bar()->setTitle(m_arguments.incomeId ? loc->finance_income() : loc->finance_new_income());
+    m_sourceCaption->setText(loc->finance_income_type());
+    setChoices(m_source, FinanceLabels::labels(FinanceLabels::sourceTypes(), *loc));
+    m_sumCaption->setText(loc->finance_sum());
+    m_sumHint->setText(loc->finance_sum_hint_client());
+    m_paidCaption->setText(loc->finance_paid_sum());
+    m_paidHint->setText(loc->finance_paid_hint());
+    m_statusCaption->setText(loc->finance_status());
+    setChoices(m_status, FinanceLabels::labels(FinanceLabels::statuses(), *loc));
+    m_statusHint->setText(loc->finance_status_flow());
+    m_methodCaption->setText(loc->finance_payment_method());
+    setChoices(m_method, FinanceLabels::labels(FinanceLabels::paymentMethods(), *loc));
+    if (m_income)
+        showBadge();
+    // Messages already under the amounts read in the new language.
+    if (!m_sumError->isHidden() || !m_paidError->isHidden())
+        check();
 }
 
 void ProjectIncomeEditScreen::load()
@@ -112,7 +115,7 @@ QCoro::Task<> ProjectIncomeEditScreen::loadStored(qint64 id)
     if (!self)
         co_return;
     if (failure) {
-        leaveAfterFailedRead(QStringLiteral("Не удалось открыть доход: ") + *failure);
+        leaveAfterFailedRead(l10n()->finance_income_open_failed(*failure));
         co_return;
     }
     // A stored income keeps its group; one deleted meanwhile opens blank.
@@ -120,19 +123,24 @@ QCoro::Task<> ProjectIncomeEditScreen::loadStored(qint64 id)
     fill(stored ? *stored : IncomeEntity::empty(QString()));
 }
 
+void ProjectIncomeEditScreen::showBadge()
+{
+    if (!m_income->reportUUID && !m_income->accountUUID)
+        return;
+    const Theme theme = currentTheme(this);
+    const auto loc = l10n();
+    const bool act = m_income->reportUUID.has_value();
+    const QColor colour = act ? theme.hues.blue : theme.hues.brown;
+    m_badge->setText(act ? QStringLiteral("▤  ") + loc->finance_linked_act()
+                         : QStringLiteral("≣  ") + loc->finance_linked_invoice());
+    m_badge->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px 10px; font-weight: bold;")
+            .arg(Theme::css(FinanceUi::faded(colour, 36)), Theme::css(colour)));
+    m_badge->show();
+}
+
 void ProjectIncomeEditScreen::fill(IncomeEntity income)
 {
-    const Theme theme = currentTheme(this);
-    if (income.reportUUID || income.accountUUID) {
-        const bool act = income.reportUUID.has_value();
-        const QColor colour = act ? theme.hues.blue : theme.hues.brown;
-        m_badge->setText(act ? QStringLiteral("▤  Доход привязан к акту выполненных работ")
-                             : QStringLiteral("≣  Доход привязан к счёту на материалы"));
-        m_badge->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px 10px; font-weight: bold;")
-                .arg(Theme::css(FinanceUi::faded(colour, 36)), Theme::css(colour)));
-        m_badge->show();
-    }
     m_source->setCurrentIndex(FinanceLabels::sourceTypes().indexOf(income.sourceType));
     m_status->setCurrentIndex(FinanceLabels::statuses().indexOf(income.status));
     m_method->setCurrentIndex(FinanceLabels::paymentMethods().indexOf(income.paymentMethod));
@@ -141,6 +149,7 @@ void ProjectIncomeEditScreen::fill(IncomeEntity income)
     m_comment->setPlainText(income.comment.value_or(QString()));
     showGroup(income.groupType);
     m_income = std::move(income);
+    showBadge();
     showDate();
     showForm();
 }
@@ -178,8 +187,9 @@ void ProjectIncomeEditScreen::setDate(const DateTimeValue& date)
 
 bool ProjectIncomeEditScreen::check()
 {
-    const bool sumOk = showError(m_sumError, FinanceForm::sumError(m_sum->text()));
-    const bool paidOk = showError(m_paidError, FinanceForm::optionalAmountError(m_paid->text()));
+    const auto loc = l10n();
+    const bool sumOk = showError(m_sumError, FinanceForm::sumError(m_sum->text(), *loc));
+    const bool paidOk = showError(m_paidError, FinanceForm::optionalAmountError(m_paid->text(), *loc));
     return sumOk && paidOk;
 }
 

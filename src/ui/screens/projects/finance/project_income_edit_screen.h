@@ -12,8 +12,7 @@ class QPlainTextEdit;
 
 // Creates an income of the project the finance holder holds, or changes a stored
 // one: date, source, group, sum, paid sum, status, payment method and comment. An
-// income raised for an invoice or an act keeps its link and shows it. Texts are
-// fixed Russian.
+// income raised for an invoice or an act keeps its link and shows it.
 class ProjectIncomeEditScreen : public FinanceFormPage {
     Q_OBJECT
 public:
@@ -59,17 +58,26 @@ private:
     QCoro::Task<> loadStored(qint64 id);
     void fill(IncomeEntity income);
     void chooseSource(int index);
+    void showBadge();
 
     Arguments m_arguments;
     std::optional<IncomeEntity> m_income;
     bool m_groupFixed = false;
     QLabel* m_badge = nullptr;
     QComboBox* m_source = nullptr;
+    QLabel* m_sourceCaption = nullptr;
     QLineEdit* m_sum = nullptr;
+    QLabel* m_sumCaption = nullptr;
+    QLabel* m_sumHint = nullptr;
     QLabel* m_sumError = nullptr;
     QLineEdit* m_paid = nullptr;
+    QLabel* m_paidCaption = nullptr;
+    QLabel* m_paidHint = nullptr;
     QLabel* m_paidError = nullptr;
     QComboBox* m_status = nullptr;
+    QLabel* m_statusCaption = nullptr;
+    QLabel* m_statusHint = nullptr;
     QComboBox* m_method = nullptr;
+    QLabel* m_methodCaption = nullptr;
     QPlainTextEdit* m_comment = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "bloc/finance/finance_bloc.h"
 #include "core/services/clock.h"
 #include "injection/app_container.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
@@ -25,18 +26,18 @@ namespace {
 constexpr IncomeFilter kFilters[]
     = {IncomeFilter::all, IncomeFilter::expected, IncomeFilter::paid, IncomeFilter::overdue};
 
-QStringList filterLabels()
+QStringList filterLabels(const AppLocalizations& loc)
 {
     QStringList labels;
     for (IncomeFilter filter : kFilters)
-        labels << FinanceLabels::label(filter);
+        labels << FinanceLabels::label(filter, loc);
     return labels;
 }
 
 } // namespace
 
 ProjectIncomeListScreen::ProjectIncomeListScreen(qint64 projectId, QWidget* parent)
-    : FinanceListPage(projectId, filterLabels(), QStringLiteral("addIncome"), parent)
+    : FinanceListPage(projectId, static_cast<int>(std::size(kFilters)), QStringLiteral("addIncome"), parent)
 {
 }
 
@@ -44,7 +45,8 @@ ProjectIncomeListScreen::~ProjectIncomeListScreen() = default;
 
 void ProjectIncomeListScreen::retranslate()
 {
-    setTexts(QStringLiteral("Доходы"), QStringLiteral("Пока нет доходов"));
+    const auto loc = l10n();
+    setTexts(loc->finance_incomes(), loc->finance_no_incomes(), filterLabels(*loc));
 }
 
 IncomeFilter ProjectIncomeListScreen::filter() const
@@ -76,6 +78,7 @@ bool ProjectIncomeListScreen::fillRows(const FinanceLoadedState& state, QWidget*
 QWidget* ProjectIncomeListScreen::item(const IncomeEntity& income, QWidget* parent)
 {
     const Theme theme = currentTheme(this);
+    const auto loc = l10n();
     QFrame* row = FinanceUi::card(theme, parent, QStringLiteral("incomeRow"));
     row->setCursor(Qt::PointingHandCursor);
     auto* line = new QHBoxLayout(row);
@@ -85,7 +88,7 @@ QWidget* ProjectIncomeListScreen::item(const IncomeEntity& income, QWidget* pare
     column->setSpacing(4);
 
     auto* top = new QHBoxLayout;
-    QLabel* source = FinanceUi::clippedLabel(FinanceLabels::label(income.sourceType), 1, row);
+    QLabel* source = FinanceUi::clippedLabel(FinanceLabels::label(income.sourceType, *loc), 1, row);
     source->setObjectName(QStringLiteral("incomeSource"));
     source->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
     top->addWidget(source, 1);
@@ -96,7 +99,7 @@ QWidget* ProjectIncomeListScreen::item(const IncomeEntity& income, QWidget* pare
     column->addLayout(top);
 
     if (income.paidSum > 0 && income.paidSum < income.sum) {
-        auto* paid = new QLabel(QStringLiteral("Оплачено: ") + FinanceUi::money(income.paidSum), row);
+        auto* paid = new QLabel(loc->finance_paid_line(FinanceUi::money(income.paidSum)), row);
         paid->setObjectName(QStringLiteral("paidLine"));
         paid->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(theme.hues.green)));
         column->addWidget(paid);
@@ -116,12 +119,12 @@ QWidget* ProjectIncomeListScreen::item(const IncomeEntity& income, QWidget* pare
         bottom->addWidget(date);
     }
     QLabel* badge = FinanceUi::chip(
-        FinanceLabels::label(income.groupType), FinanceLabels::colour(income.groupType, theme.hues), row);
+        FinanceLabels::label(income.groupType, *loc), FinanceLabels::colour(income.groupType, theme.hues), row);
     badge->setObjectName(QStringLiteral("groupBadge"));
     bottom->addWidget(badge);
     bottom->addStretch();
-    QLabel* status
-        = FinanceUi::chip(FinanceLabels::label(income.status), FinanceLabels::colour(income.status, theme.hues), row);
+    QLabel* status = FinanceUi::chip(
+        FinanceLabels::label(income.status, *loc), FinanceLabels::colour(income.status, theme.hues), row);
     status->setObjectName(QStringLiteral("statusChip"));
     bottom->addWidget(status);
     column->addLayout(bottom);
@@ -137,15 +140,16 @@ QWidget* ProjectIncomeListScreen::item(const IncomeEntity& income, QWidget* pare
     };
     // The three changes need the income's uuid (every stored income has one).
     if (income.status == IncomeStatus::expected && uuid)
-        entry(QStringLiteral("invoiced"), QStringLiteral("Выставлен счёт"),
+        entry(QStringLiteral("invoiced"), loc->finance_mark_invoiced(),
             [this, u = *uuid] { bloc()->add(FinanceMarkIncomeInvoicedEvent {u}); });
     if (income.status != IncomeStatus::paid && uuid)
-        entry(QStringLiteral("paid"), QStringLiteral("Отметить оплаченным"),
+        entry(QStringLiteral("paid"), loc->finance_mark_paid(),
             [this, u = *uuid] { bloc()->add(FinanceMarkIncomePaidEvent {u}); });
-    entry(QStringLiteral("edit"), QStringLiteral("Редактировать"), [this, id] { openEdit(id); });
+    entry(QStringLiteral("edit"), loc->edit(), [this, id] { openEdit(id); });
     if (uuid)
-        entry(QStringLiteral("delete"), QStringLiteral("Удалить"), [this, u = *uuid] {
-            confirmDelete(QStringLiteral("Удалить доход?"), [this, u] { bloc()->add(FinanceDeleteIncomeEvent {u}); });
+        entry(QStringLiteral("delete"), loc->delete_(), [this, u = *uuid] {
+            confirmDelete(
+                l10n()->finance_delete_income_question(), [this, u] { bloc()->add(FinanceDeleteIncomeEvent {u}); });
         });
     line->addWidget(menuButton, 0, Qt::AlignTop);
     onClick(row, [this, id] { openEdit(id); });
