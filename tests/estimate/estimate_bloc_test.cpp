@@ -3,6 +3,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "bloc/estimate/estimate_bloc.h"
+#include "constants/constants.h"
 #include "data/repository/applicability_repository.h"
 #include "data/repository/material_repository.h"
 #include "data/repository/project_repository.h"
@@ -157,13 +158,18 @@ TEST_F(EstimateBlocTest, UnknownProjectAndEditsBeforeLoad)
     load();
     take();
     const auto held = bloc->project();
+    // The message is in the interface language.
+    setLanguageShortening(QStringLiteral("ru"));
     send(EstimateInitEvent {9999});
     EXPECT_EQ(take(), (QStringList {"EstimateInitState", "EstimateInitErrorState"}));
     EXPECT_EQ(std::get<EstimateInitErrorState>(bloc->state()).message,
         QStringLiteral("Ошибка на шаге «загрузка проекта»: проект с id 9999 не найден в базе"));
     EXPECT_EQ(bloc->project(), held);
+    setLanguageShortening(QStringLiteral("en"));
     send(EstimateInitEvent {9999});
     EXPECT_EQ(take(), (QStringList {"EstimateInitState", "EstimateInitErrorState"}));
+    EXPECT_EQ(std::get<EstimateInitErrorState>(bloc->state()).message,
+        QStringLiteral("Error at step “loading the project”: project with id 9999 not found in the database"));
 }
 
 TEST_F(EstimateBlocTest, DocumentsAreNumberedAfterTheHighestOfTheirKind)

@@ -349,7 +349,7 @@ TEST_F(EstimateScreenTest, ThePickPageWaitsForTheListThenAddsTheSelectionToTheCh
     pick = qobject_cast<EstimatePickPage*>(w.nav()->currentPage());
     ASSERT_NE(pick, nullptr);
     Q_EMIT lists->reworkList({});
-    EXPECT_EQ(pick->emptyText(), QStringLiteral("Доработки не найдены"));
+    EXPECT_EQ(pick->emptyText(), currentAppLocalizations(pick)->estimate_rework_none());
     w.nav()->pop();
 
     // A list that cannot be read says so instead of waiting for ever.

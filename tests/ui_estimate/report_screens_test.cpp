@@ -120,6 +120,7 @@ protected:
     void SetUp() override
     {
         setCurrencySymbol(QStringLiteral("₽"));
+        w.scope->language().setLanguage(QStringLiteral("ru"));
         w.window->show();
         w.window->start(QStringLiteral("projects"));
     }

@@ -24,6 +24,8 @@
 #include "ui/screens/reworks/rework_viewer.h"
 #include "ui/widgets/message_box.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -114,6 +116,7 @@ protected:
     void SetUp() override
     {
         setCurrencySymbol(QStringLiteral("₽"));
+        w.scope->language().setLanguage(QStringLiteral("ru"));
         w.window->show();
         w.window->start(QStringLiteral("projects"));
     }
@@ -213,6 +216,47 @@ TEST_F(ReworkScreensTest, ThePageExportFailureShowsARedSnackBar)
     settle();
     EXPECT_FALSE(snackText(w).isEmpty());
     EXPECT_TRUE(w.share->calls.empty());
+}
+
+// Every text the rework pages set follows the interface language: in English none is
+// Russian (the fixture's room and work names are data and stay as typed).
+TEST_F(ReworkScreensTest, InEnglishNoTextIsRussian)
+{
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    ReworkFixture f(w);
+    const QStringList data {QStringLiteral("Кухня"), QStringLiteral("Коридор"), QStringLiteral("Ванная"),
+        QStringLiteral("Штукатурка стен"), QStringLiteral("Грунтовка стен"), QStringLiteral("Стяжка пола")};
+    auto russian = [&](QWidget* page) {
+        QStringList texts;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            texts << label->text() << label->toolTip();
+        for (const QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            texts << button->text() << button->toolTip();
+        for (const QAction* action : page->findChildren<QAction*>())
+            texts << action->text();
+        if (QWidget* floating = static_cast<Page*>(page)->floatingButton())
+            texts << floating->toolTip();
+        QStringList found;
+        for (const QString& text : texts) {
+            const bool named
+                = std::any_of(data.cbegin(), data.cend(), [&text](const QString& name) { return text.contains(name); });
+            if (!named
+                && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'\u0400' && c <= u'\u04FF'; }))
+                found << text;
+        }
+        return found;
+    };
+    auto* list = open<ProjectReworksScreen>(Routes::reworks, {{QStringLiteral("projectId"), f.project}});
+    EXPECT_EQ(russian(list), QStringList());
+    auto* page = open<ProjectReworksDetailScreen>(
+        Routes::reworksDetail, {{QStringLiteral("reworkId"), f.first}, {QStringLiteral("projectId"), f.project}});
+    EXPECT_EQ(russian(page), QStringList());
+    auto* send = new ReworkSend;
+    w.nav()->push(send);
+    send->deadlineField()->setText(QStringLiteral("-1"));
+    send->submit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(russian(send), QStringList());
 }
 
 TEST_F(ReworkScreensTest, TheSendScreenChecksTheDeadlineAndTheViewerExports)

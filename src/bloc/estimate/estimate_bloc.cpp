@@ -17,12 +17,64 @@
 #include "data/sqlite/database_provider.h"
 #include "ground/dev_log.h"
 #include "ground/uuid_generator.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <stdexcept>
 
 namespace {
 
 const QString kTag = QStringLiteral("EstimateBloc");
+
+// The steps of loading an estimate: the developer log names the failed one in
+// Russian, the error on screen in the interface language.
+enum class InitStep { Project, Totals, Rooms, Stages, Works, Materials, Sections, Sorting };
+
+QString initStepLogName(InitStep step)
+{
+    switch (step) {
+    case InitStep::Project:
+        return QStringLiteral("загрузка проекта");
+    case InitStep::Totals:
+        return QStringLiteral("пересчёт стоимости проекта");
+    case InitStep::Rooms:
+        return QStringLiteral("загрузка помещений");
+    case InitStep::Stages:
+        return QStringLiteral("загрузка этапов");
+    case InitStep::Works:
+        return QStringLiteral("загрузка работ");
+    case InitStep::Materials:
+        return QStringLiteral("загрузка материалов");
+    case InitStep::Sections:
+        return QStringLiteral("загрузка применимостей");
+    case InitStep::Sorting:
+        return QStringLiteral("сортировка работ");
+    }
+    return QString();
+}
+
+QString initStepText(InitStep step, const AppLocalizations& texts)
+{
+    switch (step) {
+    case InitStep::Project:
+        return texts.estimate_step_project();
+    case InitStep::Totals:
+        return texts.estimate_step_totals();
+    case InitStep::Rooms:
+        return texts.estimate_step_rooms();
+    case InitStep::Stages:
+        return texts.estimate_step_stages();
+    case InitStep::Works:
+        return texts.estimate_step_works();
+    case InitStep::Materials:
+        return texts.estimate_step_materials();
+    case InitStep::Sections:
+        return texts.estimate_step_sections();
+    case InitStep::Sorting:
+        return texts.estimate_step_sorting();
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -120,47 +172,49 @@ void EstimateBloc::relinkHeldWorks(const QList<WorkEntity>& works, const std::fu
 QCoro::Task<> EstimateBloc::on(EstimateInitEvent e)
 {
     emitState(EstimateInitState {});
-    QString label = QStringLiteral("загрузка проекта");
+    InitStep step = InitStep::Project;
     QString failure;
     try {
         std::optional<ProjectEntity> stored = co_await m_services->projects.getProject(e.projectId);
         if (!stored)
-            throw std::runtime_error(QStringLiteral("проект с id %1 не найден в базе").arg(e.projectId).toStdString());
+            throw std::runtime_error(
+                interfaceTexts()->estimate_project_missing(QString::number(e.projectId)).toStdString());
         auto project = std::make_shared<ProjectEntity>(*stored);
         m_project = project;
 
-        label = QStringLiteral("пересчёт стоимости проекта");
+        step = InitStep::Totals;
         co_await ProjectTotals::recalculate(m_services->provider, project, ProjectTotals::Store::Always);
 
-        label = QStringLiteral("загрузка помещений");
+        step = InitStep::Rooms;
         QList<RoomEntity> rooms = co_await m_services->rooms.getByProjectId(*project->id);
         m_rooms = std::make_shared<QList<RoomEntity>>(std::move(rooms));
 
-        label = QStringLiteral("загрузка этапов");
+        step = InitStep::Stages;
         QList<SettingStepEntity> steps = co_await m_services->steps.getAllSettingSteps();
         m_steps = std::make_shared<QList<SettingStepEntity>>(std::move(steps));
 
-        label = QStringLiteral("загрузка работ");
+        step = InitStep::Works;
         QList<WorkEntity> works = co_await m_services->works.getListByProjectId(*project->id);
 
-        label = QStringLiteral("загрузка материалов");
+        step = InitStep::Materials;
         QList<MaterialEntity> materials = co_await m_services->materials.getListByProjectId(*project->id);
         m_materials = std::make_shared<QList<MaterialEntity>>(std::move(materials));
 
-        label = QStringLiteral("загрузка применимостей");
+        step = InitStep::Sections;
         QList<SettingApplicabilityEntity> sections
             = co_await m_services->settingApplicabilities.getAllSettingApplicabilities();
         m_settingApplicabilities = std::make_shared<QList<SettingApplicabilityEntity>>(std::move(sections));
 
-        label = QStringLiteral("сортировка работ");
+        step = InitStep::Sorting;
         sortWorksBySection(works, *m_settingApplicabilities);
         m_works = std::make_shared<QList<WorkEntity>>(std::move(works));
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
     if (!failure.isNull()) {
-        devLog(kTag, QStringLiteral("EstimateInitEvent failed at %1: %2").arg(label, failure));
-        emitState(EstimateInitErrorState {QStringLiteral("Ошибка на шаге «%1»: %2").arg(label, failure)});
+        devLog(kTag, QStringLiteral("EstimateInitEvent failed at %1: %2").arg(initStepLogName(step), failure));
+        const auto texts = interfaceTexts();
+        emitState(EstimateInitErrorState {texts->estimate_init_failed(initStepText(step, *texts), failure)});
         co_return;
     }
     emitInited();

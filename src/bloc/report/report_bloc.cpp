@@ -9,6 +9,8 @@
 #include "data/repository/work_repository.h"
 #include "domain/entities/work_price.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <QSet>
 
@@ -124,7 +126,7 @@ QCoro::Task<> ReportBloc::on(ReportInitEvent e)
     try {
         project = co_await m_services->projects.getProject(e.projectId);
         if (!project)
-            throw failure(QStringLiteral("проект %1 не найден").arg(e.projectId));
+            throw failure(interfaceTexts()->document_project_not_found(QString::number(e.projectId)));
         const QList<ReportEntity> all = co_await m_services->reports.getListByProjectUUID(project->uuid);
         reports = ofKind(all, e.isExec);
     } catch (const std::exception& ex) {
@@ -133,7 +135,7 @@ QCoro::Task<> ReportBloc::on(ReportInitEvent e)
     if (!isCurrent(ticket))
         co_return;
     if (!error.isNull()) {
-        fail(QStringLiteral("Не удалось загрузить акты"), std::runtime_error(error.toStdString()));
+        fail(interfaceTexts()->act_load_failed(), std::runtime_error(error.toStdString()));
         co_return;
     }
     m_reports = reports;
@@ -185,7 +187,7 @@ QCoro::Task<> ReportBloc::remove(qint64 id, bool isExec)
             }
         }
     } catch (const std::exception& ex) {
-        fail(QStringLiteral("Не удалось удалить акт"), ex);
+        fail(interfaceTexts()->act_delete_failed(), ex);
         co_return;
     }
     emitState(ReportListState {*m_reports});
@@ -196,11 +198,11 @@ QCoro::Task<> ReportBloc::on(ReportDetailInitEvent e)
     try {
         std::optional<ReportEntity> report = co_await m_services->reports.getReportById(e.reportId);
         if (!report)
-            throw failure(QStringLiteral("акт %1 не найден").arg(e.reportId));
+            throw failure(interfaceTexts()->act_not_found(QString::number(e.reportId)));
         std::optional<ProjectEntity> project
             = co_await m_services->projects.getByUUID(report->projectUUID.value_or(QString()));
         if (!project || !project->id)
-            throw failure(QStringLiteral("проект акта %1 не найден").arg(e.reportId));
+            throw failure(interfaceTexts()->act_project_not_found(QString::number(e.reportId)));
         QList<RoomEntity> rooms = co_await m_services->rooms.getByProjectId(*project->id);
         QList<SettingStepEntity> steps = co_await m_services->steps.getAllSettingSteps();
         QList<SettingApplicabilityEntity> sections
@@ -224,7 +226,7 @@ QCoro::Task<> ReportBloc::on(ReportDetailInitEvent e)
         m_report->workSum = worksSum();
         co_await m_services->reports.updateReport(*m_report);
     } catch (const std::exception& ex) {
-        fail(QStringLiteral("Не удалось открыть акт"), ex);
+        fail(interfaceTexts()->act_open_failed(), ex);
         co_return;
     }
     emitDetail();
@@ -254,7 +256,7 @@ QCoro::Task<> ReportBloc::on(ReportDetailRemoveWorkEvent e)
         const QList<ReportEntity> all = co_await m_services->reports.getListByProjectUUID(m_project->uuid);
         m_reports = ofKind(all, m_isExec);
     } catch (const std::exception& ex) {
-        fail(QStringLiteral("Не удалось убрать работу из акта"), ex);
+        fail(interfaceTexts()->act_remove_work_failed(), ex);
         co_return;
     }
     resort();
@@ -282,7 +284,7 @@ QCoro::Task<> ReportBloc::on(ReportUpdateStatusEvent e)
     try {
         co_await m_services->reports.updateReport(*act);
     } catch (const std::exception& ex) {
-        fail(QStringLiteral("Не удалось изменить статус акта"), ex);
+        fail(interfaceTexts()->act_status_failed(), ex);
         co_return;
     }
     if (m_reports)

@@ -14,6 +14,8 @@
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "ground/photo_file.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <QPointer>
 
@@ -22,7 +24,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("ReportBloc");
-const QString kDialogTitle = QStringLiteral("Выберите место для сохранения файла:");
 const QString kCancelled = QStringLiteral("Операция отменена пользователем");
 
 std::runtime_error failure(const QString& message)
@@ -75,7 +76,7 @@ QCoro::Task<> ReportBloc::on(ReportSendEvent e)
     }
     if (!shareError.isEmpty() && self) {
         devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
-        emitState(ReportErrorState {QStringLiteral("Файл сохранён (%1), но не отправлен: %2").arg(*file, shareError)});
+        emitState(ReportErrorState {interfaceTexts()->document_saved_not_shared(*file, shareError)});
     }
 }
 
@@ -94,9 +95,9 @@ QCoro::Task<std::optional<QString>> ReportBloc::generateDocument(
     bool pdf, bool includeTax, bool taxIncludedInPrice, double taxPercent)
 {
     if (!m_project || !m_report)
-        throw failure(QStringLiteral("Нет открытого акта"));
+        throw failure(interfaceTexts()->act_none_open());
     if (!m_export.saveDialog || !m_export.preferences)
-        throw failure(QStringLiteral("Сохранение документов недоступно"));
+        throw failure(interfaceTexts()->document_saving_unavailable());
     // Copies: the writer sorts its works, which must not reach the held act.
     const ProjectEntity project = *m_project;
     const ReportEntity report = *m_report;
@@ -112,7 +113,7 @@ QCoro::Task<std::optional<QString>> ReportBloc::generateDocument(
     request.name
         = QStringLiteral("Акт-") + QString::number(report.number) + DocumentShareTexts::labelledAddressPart(project);
     request.format = pdf ? DocumentFormat::Pdf : DocumentFormat::Xlsx;
-    request.dialogTitle = kDialogTitle;
+    request.dialogTitle = interfaceTexts()->act_save_title();
     std::optional<QString> path = co_await DocumentExport::choosePath(*saveDialog, request);
     if (!path || !self)
         co_return std::nullopt;

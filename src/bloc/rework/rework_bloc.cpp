@@ -10,6 +10,8 @@
 #include "data/repository/work_repository.h"
 #include "ground/dev_log.h"
 #include "ground/uuid_generator.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <QHash>
 
@@ -123,7 +125,7 @@ QCoro::Task<> ReworkBloc::on(ReworkInitEvent e)
     try {
         project = co_await m_services->projects.getProject(e.projectId);
         if (!project)
-            throw failure(QStringLiteral("проект %1 не найден").arg(e.projectId));
+            throw failure(interfaceTexts()->document_project_not_found(QString::number(e.projectId)));
         reworks = co_await m_services->reworks.getListByProjectUUID(project->uuid);
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
@@ -131,7 +133,7 @@ QCoro::Task<> ReworkBloc::on(ReworkInitEvent e)
     if (!isCurrent(ticket))
         co_return;
     if (!error.isNull()) {
-        fail(QStringLiteral("Не удалось загрузить доработки"), std::runtime_error(error.toStdString()));
+        fail(interfaceTexts()->rework_load_failed(), std::runtime_error(error.toStdString()));
         co_return;
     }
     m_project = project;
@@ -165,7 +167,7 @@ QCoro::Task<> ReworkBloc::on(ReworkAddEvent)
         co_await m_services->reworks.createRework(rework);
         m_reworks = co_await m_services->reworks.getListByProjectUUID(projectUuid);
     } catch (const std::exception& ex) {
-        fail(QStringLiteral("Не удалось добавить доработку"), ex);
+        fail(interfaceTexts()->rework_add_failed(), ex);
         co_return;
     }
     emitState(ReworkListState {*m_reworks});
@@ -200,7 +202,7 @@ QCoro::Task<> ReworkBloc::on(ReworkRemoveEvent e)
                 (*m_reworks)[i] = renumbered;
         }
     } catch (const std::exception& ex) {
-        fail(QStringLiteral("Не удалось удалить доработку"), ex);
+        fail(interfaceTexts()->rework_delete_failed(), ex);
         co_return;
     }
     emitState(ReworkListState {*m_reworks});
@@ -211,11 +213,11 @@ QCoro::Task<> ReworkBloc::on(ReworkDetailInitEvent e)
     try {
         std::optional<ReworkEntity> rework = co_await m_services->reworks.getReworkById(e.reworkId);
         if (!rework)
-            throw failure(QStringLiteral("доработка %1 не найдена").arg(e.reworkId));
+            throw failure(interfaceTexts()->rework_not_found(QString::number(e.reworkId)));
         std::optional<ProjectEntity> project
             = co_await m_services->projects.getByUUID(rework->projectUUID.value_or(QString()));
         if (!project || !project->id)
-            throw failure(QStringLiteral("проект доработки %1 не найден").arg(e.reworkId));
+            throw failure(interfaceTexts()->rework_project_not_found(QString::number(e.reworkId)));
         QList<RoomEntity> rooms = co_await m_services->rooms.getByProjectId(*project->id);
         QList<SettingStepEntity> steps = co_await m_services->steps.getAllSettingSteps();
         QList<SettingApplicabilityEntity> sections
@@ -234,7 +236,7 @@ QCoro::Task<> ReworkBloc::on(ReworkDetailInitEvent e)
         m_rework->workSum = worksSum(m_works);
         co_await m_services->reworks.updateRework(*m_rework);
     } catch (const std::exception& ex) {
-        fail(QStringLiteral("Не удалось открыть доработку"), ex);
+        fail(interfaceTexts()->rework_open_failed(), ex);
         co_return;
     }
     emitDetail();
@@ -257,7 +259,7 @@ QCoro::Task<> ReworkBloc::on(ReworkDetailRemoveWorkEvent e)
         co_await m_services->reworks.updateRework(*m_rework);
         m_reworks = co_await m_services->reworks.getListByProjectUUID(m_project->uuid);
     } catch (const std::exception& ex) {
-        fail(QStringLiteral("Не удалось убрать работу из доработки"), ex);
+        fail(interfaceTexts()->rework_remove_work_failed(), ex);
         co_return;
     }
     resort();

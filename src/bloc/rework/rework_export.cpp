@@ -12,6 +12,8 @@
 #include "core/services/share_sheet.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <QPointer>
 
@@ -20,7 +22,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("ReworkBloc");
-const QString kDialogTitle = QStringLiteral("Выберите где сохранить");
 const QString kCancelled = QStringLiteral("Операция отменена пользователем");
 
 std::runtime_error failure(const QString& message)
@@ -80,7 +81,7 @@ QCoro::Task<> ReworkBloc::exportAndShare(QRect shareOrigin, std::optional<QStrin
         if (!m_export.shareSheet)
             throw failure(QStringLiteral("Sharing files is not available"));
         if (!m_project || !m_rework)
-            throw failure(QStringLiteral("Нет открытой доработки"));
+            throw failure(interfaceTexts()->rework_none_open());
         QStringList paths;
         paths << *file;
         const QString prefix
@@ -93,7 +94,7 @@ QCoro::Task<> ReworkBloc::exportAndShare(QRect shareOrigin, std::optional<QStrin
     }
     if (!shareError.isEmpty() && self) {
         devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
-        emitState(ReworkErrorState {QStringLiteral("Файл сохранён (%1), но не отправлен: %2").arg(*file, shareError)});
+        emitState(ReworkErrorState {interfaceTexts()->document_saved_not_shared(*file, shareError)});
     }
 }
 
@@ -101,9 +102,9 @@ QCoro::Task<std::optional<QString>> ReworkBloc::generatePdf(
     std::optional<QString> deadline, bool includeTax, bool taxIncludedInPrice, double taxPercent)
 {
     if (!m_project || !m_rework || !m_detailLoaded)
-        throw failure(QStringLiteral("Нет открытой доработки"));
+        throw failure(interfaceTexts()->rework_none_open());
     if (!m_export.saveDialog || !m_export.preferences)
-        throw failure(QStringLiteral("Сохранение документов недоступно"));
+        throw failure(interfaceTexts()->document_saving_unavailable());
     // Copies: the writer sorts its works by section number, which must not reach the
     // page's order.
     const ProjectEntity project = *m_project;
@@ -118,7 +119,7 @@ QCoro::Task<std::optional<QString>> ReworkBloc::generatePdf(
     DocumentExportRequest request;
     request.name = documentName(rework, project);
     request.format = DocumentFormat::Pdf;
-    request.dialogTitle = kDialogTitle;
+    request.dialogTitle = interfaceTexts()->rework_save_title();
     request.keepChosenPath = true;
     std::optional<QString> path = co_await DocumentExport::choosePath(*saveDialog, request);
     if (!path || !self)

@@ -351,9 +351,8 @@ void ProjectEstimateScreen::updateHeader()
     m_selectionBar->setTitle(loc->selected() + QStringLiteral(": ") + QString::number(count));
     m_selectionMenu->clear();
     const QHash<QString, QString> texts {{QStringLiteral("report"), loc->report_generate()},
-        {QStringLiteral("report_edit"), loc->report_add()},
-        {QStringLiteral("rework"), QStringLiteral("Создать Доп.Работы")},
-        {QStringLiteral("rework_edit"), QStringLiteral("Добавить в Доп.Работы")},
+        {QStringLiteral("report_edit"), loc->report_add()}, {QStringLiteral("rework"), loc->estimate_rework_create()},
+        {QStringLiteral("rework_edit"), loc->estimate_rework_add()},
         {QStringLiteral("account"), loc->account_generate()}, {QStringLiteral("all"), loc->select_all()}};
     for (const auto& [value, enabled] : selectionMenuEntries()) {
         QAction* action = m_selectionMenu->addAction(texts.value(value));

@@ -94,13 +94,14 @@ void ProjectEstimateScreen::openReworkPick()
             return;
         }
         const NumberFormat currency = NumberHelper::formatterCurrency();
+        const auto loc = l10n();
         QList<EstimatePickPage::Card> cards;
         for (const ReworkEntity& rework : *m_reworks) {
             EstimatePickPage::Card card;
-            card.status = QStringLiteral("Открыто");
-            card.title = QStringLiteral("Доработка №") + QString::number(rework.number);
-            card.count = QStringLiteral("Работ: ") + QString::number(rework.workCount.value_or(0));
-            card.total = QStringLiteral("Итого: ") + currency.format(rework.workSum.value_or(0.0));
+            card.status = loc->rework_open();
+            card.title = loc->rework_number_title(QString::number(rework.number));
+            card.count = loc->works_count_label(static_cast<int>(rework.workCount.value_or(0)));
+            card.total = loc->rework_total_amount(currency.format(rework.workSum.value_or(0.0)));
             card.date = rework.dateCreate ? rework.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy"))
                                           : QString();
             card.uuid = rework.uuid.value_or(QString());

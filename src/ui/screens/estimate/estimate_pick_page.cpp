@@ -54,11 +54,11 @@ EstimatePickPage::EstimatePickPage(Kind kind, QWidget* parent)
 
 void EstimatePickPage::retranslate()
 {
-    m_bar->setTitle(m_kind == Kind::Report ? l10n()->choose_report_to_add() : QStringLiteral("Выберите доработку"));
+    m_bar->setTitle(m_kind == Kind::Report ? l10n()->choose_report_to_add() : l10n()->estimate_rework_choose());
     if (m_failure)
         m_empty->setText(l10n()->list_read_failed() + QStringLiteral("\n\n") + *m_failure);
     else
-        m_empty->setText(m_kind == Kind::Report ? l10n()->not_found() : QStringLiteral("Доработки не найдены"));
+        m_empty->setText(m_kind == Kind::Report ? l10n()->not_found() : l10n()->estimate_rework_none());
 }
 
 void EstimatePickPage::setCards(const std::optional<QList<Card>>& cards)

@@ -135,7 +135,7 @@ void ProjectEstimateScreen::retranslate()
         entries << std::pair {QStringLiteral("estimate_exec"), loc->estimate_exec()}
                 << std::pair {QStringLiteral("report"), loc->reports()}
                 << std::pair {QStringLiteral("account"), loc->accounts()}
-                << std::pair {QStringLiteral("additional_work"), QStringLiteral("Доп. работы")};
+                << std::pair {QStringLiteral("additional_work"), loc->estimate_menu_extra_work()};
         // The price refresh joins here as "refresh" once its screen exists.
     }
     for (const auto& [value, text] : entries) {

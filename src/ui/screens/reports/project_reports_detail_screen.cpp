@@ -136,14 +136,14 @@ void ProjectReportsDetailScreen::rebuild()
     names->addWidget(date);
     top->addLayout(names, 1);
     QToolButton* menu = FormKit::menuButton(heading);
-    connect(menu->menu()->addAction(QStringLiteral("Изменить статус")), &QAction::triggered, this,
+    connect(menu->menu()->addAction(loc->act_change_status()), &QAction::triggered, this,
         &ProjectReportsDetailScreen::openStatusDialog);
     top->addWidget(menu, 0, Qt::AlignTop);
     inner->addLayout(top);
     auto* statusRow = new QHBoxLayout;
     QLabel* statusLabel = FormKit::textLabel(heading, 14, true);
     statusLabel->setWordWrap(false);
-    statusLabel->setText(QStringLiteral("Статус: "));
+    statusLabel->setText(loc->act_status_label());
     m_badge = ReportParts::statusBadge(heading, act.status, 14);
     statusRow->addWidget(statusLabel);
     statusRow->addWidget(m_badge);

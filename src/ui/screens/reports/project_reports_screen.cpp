@@ -119,7 +119,7 @@ QFrame* ProjectReportsScreen::card(const ReportEntity& act)
     QMenu* menu = menuButton->menu();
     const int index = static_cast<int>(m_cards.size());
     if (!isExec())
-        connect(menu->addAction(QStringLiteral("Изменить статус")), &QAction::triggered, this,
+        connect(menu->addAction(loc->act_change_status()), &QAction::triggered, this,
             [this, index] { chooseMenu(index, QStringLiteral("change_status")); });
     connect(menu->addAction(loc->delete_()), &QAction::triggered, this,
         [this, index] { chooseMenu(index, QStringLiteral("delete")); });

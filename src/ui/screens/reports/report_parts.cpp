@@ -15,8 +15,11 @@
 
 namespace {
 
-const QStringList kStatusNames {QStringLiteral("Новый"), QStringLiteral("В работе"), QStringLiteral("На подписи"),
-    QStringLiteral("Подписан"), QStringLiteral("Ждёт оплаты"), QStringLiteral("Оплачен")};
+// The six status names, in status order.
+QStringList statusNames(const AppLocalizations& texts)
+{
+    return texts.act_status_names().split(QLatin1Char('|'));
+}
 
 // A filled circle of the status colour.
 class StatusDot : public QWidget {
@@ -46,10 +49,10 @@ private:
 
 namespace ReportParts {
 
-QString statusName(qint64 status)
+QString statusName(qint64 status, const AppLocalizations& texts)
 {
-    return status >= 0 && status < kStatusNames.size() ? kStatusNames.at(static_cast<int>(status))
-                                                       : kStatusNames.first();
+    const QStringList names = statusNames(texts);
+    return status >= 0 && status < names.size() ? names.at(static_cast<int>(status)) : names.first();
 }
 
 QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize)
@@ -57,7 +60,7 @@ QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize)
     QLabel* badge = FormKit::textLabel(parent, pixelSize, true);
     badge->setWordWrap(false);
     badge->setObjectName(QStringLiteral("statusBadge"));
-    badge->setText(statusName(status));
+    badge->setText(statusName(status, *currentAppLocalizations(parent)));
     const QColor colour = getReportStatusColor(static_cast<int>(status));
     // The status colours are fixed, the same in both themes.
     badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 3px 8px; }")
@@ -78,13 +81,15 @@ ReportStatusDialog::ReportStatusDialog(qint64 current, std::function<void(int)> 
     , m_chosen(std::move(chosen))
 {
     setObjectName(QStringLiteral("reportStatusDialog"));
-    setWindowTitle(QStringLiteral("Выберите статус акта"));
+    const auto texts = currentAppLocalizations(parent);
+    setWindowTitle(texts->act_status_choose());
     const Theme theme = currentTheme(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
     QLabel* title = FormKit::textLabel(this, 18, true);
-    title->setText(QStringLiteral("Выберите статус акта"));
+    title->setText(texts->act_status_choose());
     column->addWidget(title);
-    for (int status = 0; status < kStatusNames.size(); ++status) {
+    const QStringList names = statusNames(*texts);
+    for (int status = 0; status < names.size(); ++status) {
         auto* line = new QFrame(this);
         line->setObjectName(QStringLiteral("status%1").arg(status));
         line->setCursor(Qt::PointingHandCursor);
@@ -95,14 +100,14 @@ ReportStatusDialog::ReportStatusDialog(qint64 current, std::function<void(int)> 
         row->setContentsMargins(8, 8, 8, 8);
         row->addWidget(new StatusDot(getReportStatusColor(status), line));
         QLabel* name = FormKit::textLabel(line, 15);
-        name->setText(kStatusNames.at(status));
+        name->setText(names.at(status));
         row->addWidget(name, 1);
         onClick(line, [this, status] { choose(status); });
         column->addWidget(line);
         m_lines << line;
     }
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(currentAppLocalizations(parent)->cancel(), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(texts->cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);

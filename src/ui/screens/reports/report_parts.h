@@ -8,13 +8,14 @@
 
 #include <functional>
 
+class AppLocalizations;
 class QWidget;
 
 // What the act screens share: the status names and badge, the status dialog, labels.
 namespace ReportParts {
 
-// The six fixed status names; a status outside 0..5 is shown as status 0.
-QString statusName(qint64 status);
+// The name of one of the six statuses; a status outside 0..5 is shown as status 0.
+QString statusName(qint64 status, const AppLocalizations& texts);
 // The status name in white on the status colour.
 QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize);
 // Whether act totals are drawn in the accent colour: a client act of a project with
@@ -23,7 +24,7 @@ bool discounted(const std::optional<ProjectEntity>& project, bool isExec);
 
 } // namespace ReportParts
 
-// "Выберите статус акта": one line per status with its colour; a tap on a line
+// The act status choice: one line per status with its colour; a tap on a line
 // closes the dialog and hands the status on; the cancel button changes nothing.
 class ReportStatusDialog : public QDialog {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "constants/constants_localized.h"
 #include "core/helpers/generators/document_texts.h"
 #include "ground/string_extension.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/reworks/rework_send.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Доработка №");
-
 // "1234.50 ₽": two decimals and a point whatever the number locale and currency.
 QString rubles(double value)
 {
@@ -48,19 +47,21 @@ ProjectReworksDetailScreen::ProjectReworksDetailScreen(qint64 reworkId, qint64 p
     m_frame.body.column->addStretch();
     m_frame.showLoading(true);
     QToolButton* menu = m_frame.bar->addMenuButton();
-    QAction* pdf = menu->menu()->addAction(QStringLiteral("Экспорт в PDF"));
-    pdf->setIcon(QIcon(
+    m_pdf = menu->menu()->addAction(QString());
+    m_pdf->setIcon(QIcon(
         SvgPicture::pixmap(QStringLiteral("assets/images/icons/colored/pdf.svg"), QSize(24, 24), devicePixelRatioF())));
-    connect(pdf, &QAction::triggered, this, &ProjectReworksDetailScreen::exportPdf);
-    auto* send = new MyFloatButton(QStringLiteral("Отправить"), [this] { openSend(); });
-    send->setObjectName(QStringLiteral("send"));
-    setFloatingButton(send);
+    connect(m_pdf, &QAction::triggered, this, &ProjectReworksDetailScreen::exportPdf);
+    m_send = new MyFloatButton(QString(), [this] { openSend(); });
+    m_send->setObjectName(QStringLiteral("send"));
+    setFloatingButton(m_send);
 }
 
 void ProjectReworksDetailScreen::retranslate()
 {
-    m_frame.bar->setTitle(m_detail ? kTitle + QString::number(m_detail->rework.number) : kTitle);
-    // The unit names follow the interface language.
+    const auto loc = l10n();
+    m_frame.bar->setTitle(pageTitle());
+    m_pdf->setText(loc->rework_export_pdf());
+    m_send->setText(loc->send());
     if (m_detail)
         rebuild();
 }
@@ -86,7 +87,7 @@ void ProjectReworksDetailScreen::onState()
         if (detail->rework.id != m_reworkId)
             return;
         m_detail = *detail;
-        m_frame.bar->setTitle(kTitle + QString::number(m_detail->rework.number));
+        m_frame.bar->setTitle(pageTitle());
         rebuild();
     } else if (const auto* failed = std::get_if<ReworkExportFailedState>(&state)) {
         // The page's own export: a cancel ends quietly, a failure says why.
@@ -99,7 +100,7 @@ void ProjectReworksDetailScreen::onState()
             SnackBar::showError(this, error->message);
             return;
         }
-        m_frame.showError(this, m_error, kTitle, QStringLiteral("Назад"), error->message);
+        m_frame.showError(this, m_error, pageTitle(), l10n()->back(), error->message);
     }
 }
 
@@ -107,6 +108,7 @@ void ProjectReworksDetailScreen::rebuild()
 {
     if (!m_detail)
         return;
+    const auto loc = l10n();
     const Theme theme = currentTheme(this);
     QVBoxLayout* column = m_frame.body.column;
     for (QWidget* old : m_content)
@@ -124,9 +126,9 @@ void ProjectReworksDetailScreen::rebuild()
     QFrame* heading = FormKit::card(this, &inner);
     heading->setObjectName(QStringLiteral("heading"));
     QLabel* title = FormKit::textLabel(heading, 16, true);
-    title->setText(kTitle + QString::number(rework.number));
+    title->setText(loc->rework_number_title(QString::number(rework.number)));
     QLabel* date = FormKit::textLabel(heading, 13, false, true);
-    date->setText(QStringLiteral("от ")
+    date->setText(loc->from_short() + QLatin1Char(' ')
         + (rework.dateCreate ? rework.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString()));
     inner->addWidget(title);
     inner->addWidget(date);
@@ -149,7 +151,7 @@ void ProjectReworksDetailScreen::rebuild()
     total->setObjectName(QStringLiteral("totalCard"));
     auto* row = new QHBoxLayout;
     QLabel* label = FormKit::textLabel(total, 15);
-    label->setText(QStringLiteral("Итого:"));
+    label->setText(loc->general_total());
     m_totalValue = FormKit::textLabel(total, 15);
     m_totalValue->setObjectName(QStringLiteral("total"));
     m_totalValue->setWordWrap(false);
@@ -236,7 +238,7 @@ QWidget* ProjectReworksDetailScreen::workTile(QWidget* parent, const WorkEntity&
     auto* remove = new QToolButton(tile);
     remove->setObjectName(QStringLiteral("removeWork"));
     remove->setText(QStringLiteral("🗑"));
-    remove->setToolTip(QStringLiteral("Удалить работу"));
+    remove->setToolTip(l10n()->rework_delete_work());
     remove->setAutoRaise(true);
     remove->setStyleSheet(
         QStringLiteral("QToolButton { border: none; color: %1; font-size: 18px; }").arg(theme.danger.name()));
@@ -248,12 +250,20 @@ QWidget* ProjectReworksDetailScreen::workTile(QWidget* parent, const WorkEntity&
 
 void ProjectReworksDetailScreen::removeWork(qint64 workId)
 {
-    if (!m_bloc
-        || MessageBox::question(this, QStringLiteral("Удалить работу?"), QStringLiteral("Удалить"),
-               QStringLiteral("Отмена"), QStringLiteral("Вы уверены что хотите удалить работу из доработки?"))
-            != MessageBox::Answer::Confirm)
+    if (!m_bloc)
+        return;
+    const auto loc = l10n();
+    if (MessageBox::question(
+            this, loc->rework_delete_work_title(), loc->delete_(), loc->cancel(), loc->rework_delete_work_question())
+        != MessageBox::Answer::Confirm)
         return;
     m_bloc->add(ReworkDetailRemoveWorkEvent {workId});
+}
+
+QString ProjectReworksDetailScreen::pageTitle() const
+{
+    // The number joins once the rework is loaded.
+    return l10n()->rework_number_title(m_detail ? QString::number(m_detail->rework.number) : QString());
 }
 
 void ProjectReworksDetailScreen::exportPdf()

@@ -8,6 +8,8 @@
 #include <optional>
 
 class ErrorView;
+class MyFloatButton;
+class QAction;
 class QFrame;
 class QLabel;
 class ReworkBloc;
@@ -16,7 +18,7 @@ class ReworkBloc;
 // its works in expandable room cards with their amounts, and the total. A work is
 // taken out after a confirmation; the menu exports the agreement and the floating
 // button opens the send screen. Amounts carry " ₽" and a point whatever the number
-// locale; the texts are fixed Russian but for the unit names.
+// locale.
 class ProjectReworksDetailScreen : public Page {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ protected:
 private:
     void onState();
     void rebuild();
+    // The page title, with the number once the rework is loaded.
+    QString pageTitle() const;
     QFrame* roomCard(const RoomEntity& room, const QList<WorkEntity>& works);
     QWidget* workTile(QWidget* parent, const WorkEntity& work);
 
@@ -50,4 +54,6 @@ private:
     QList<QFrame*> m_rooms;
     QLabel* m_totalValue = nullptr;
     ErrorView* m_error = nullptr;
+    QAction* m_pdf = nullptr;
+    MyFloatButton* m_send = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/rework/rework_bloc.h"
 #include "core/helpers/number_helper.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
@@ -23,12 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kTitle = QStringLiteral("Доработки");
-
-} // namespace
-
 ProjectReworksScreen::ProjectReworksScreen(qint64 projectId, QWidget* parent)
     : Page(parent)
     , m_projectId(projectId)
@@ -47,30 +42,32 @@ ProjectReworksScreen::ProjectReworksScreen(qint64 projectId, QWidget* parent)
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(SvgPicture::pixmap(
         QStringLiteral("assets/images/icons/grey/construction.svg"), QSize(64, 64), devicePixelRatioF()));
-    QLabel* none = FormKit::textLabel(m_empty, 18, false, true);
-    none->setAlignment(Qt::AlignCenter);
-    none->setText(QStringLiteral("Нет доработок"));
-    QLabel* add = FormKit::textLabel(m_empty, 14, false, true);
-    add->setAlignment(Qt::AlignCenter);
-    add->setText(QStringLiteral("Нажмите + чтобы добавить"));
+    m_emptyTitle = FormKit::textLabel(m_empty, 18, false, true);
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    m_emptyHint = FormKit::textLabel(m_empty, 14, false, true);
+    m_emptyHint->setAlignment(Qt::AlignCenter);
     hint->addWidget(icon);
-    hint->addWidget(none);
-    hint->addWidget(add);
+    hint->addWidget(m_emptyTitle);
+    hint->addWidget(m_emptyHint);
     m_empty->hide();
     m_frame.body.column->addWidget(m_empty);
     m_frame.body.column->addStretch();
     m_frame.showLoading(true);
 
-    auto* addButton = new MyFloatButton(QStringLiteral("+"), [this] { this->add(); });
-    addButton->setObjectName(QStringLiteral("add"));
-    addButton->setToolTip(QStringLiteral("Добавить доработку"));
-    setFloatingButton(addButton);
+    m_add = new MyFloatButton(QStringLiteral("+"), [this] { this->add(); });
+    m_add->setObjectName(QStringLiteral("add"));
+    setFloatingButton(m_add);
 }
 
 void ProjectReworksScreen::retranslate()
 {
-    // Fixed Russian texts: nothing follows the interface language.
-    m_frame.bar->setTitle(kTitle);
+    const auto loc = l10n();
+    m_frame.bar->setTitle(loc->rework_list_title());
+    m_emptyTitle->setText(loc->rework_list_empty());
+    m_emptyHint->setText(loc->rework_list_add_hint());
+    m_add->setToolTip(loc->rework_add());
+    if (m_reworks)
+        rebuild();
 }
 
 void ProjectReworksScreen::showEvent(QShowEvent* event)
@@ -105,7 +102,7 @@ void ProjectReworksScreen::onState()
             return;
         }
         // Nothing to show: the reason in place of the loader.
-        m_frame.showError(this, m_error, kTitle, QStringLiteral("Назад"), error->message);
+        m_frame.showError(this, m_error, l10n()->rework_list_title(), l10n()->back(), error->message);
     }
 }
 
@@ -128,6 +125,7 @@ void ProjectReworksScreen::rebuild()
 
 QFrame* ProjectReworksScreen::card(const ReworkEntity& rework, int index)
 {
+    const auto loc = l10n();
     const Theme theme = currentTheme(this);
     QVBoxLayout* inner = nullptr;
     QFrame* c = FormKit::card(this, &inner);
@@ -137,29 +135,29 @@ QFrame* ProjectReworksScreen::card(const ReworkEntity& rework, int index)
     auto* top = new QHBoxLayout;
     auto* names = new QVBoxLayout;
     QLabel* open = FormKit::textLabel(c, 12);
-    open->setText(QStringLiteral("Открыто"));
+    open->setText(loc->rework_open());
     open->setStyleSheet(QStringLiteral("color: %1;").arg(theme.open.name()));
     QLabel* number = FormKit::textLabel(c, 16, true);
     number->setObjectName(QStringLiteral("number"));
-    number->setText(QStringLiteral("Доработка №") + QString::number(rework.number));
+    number->setText(loc->rework_number_title(QString::number(rework.number)));
     names->addWidget(open);
     names->addWidget(number);
     top->addLayout(names, 1);
     QToolButton* menu = FormKit::menuButton(c);
-    connect(menu->menu()->addAction(QStringLiteral("Удалить")), &QAction::triggered, this,
+    connect(menu->menu()->addAction(loc->delete_()), &QAction::triggered, this,
         [this, index] { chooseMenu(index, QStringLiteral("delete")); });
     top->addWidget(menu, 0, Qt::AlignTop);
     inner->addLayout(top);
 
     QLabel* count = FormKit::textLabel(c, 13);
     count->setObjectName(QStringLiteral("workCount"));
-    count->setText(QStringLiteral("Работ: ") + QString::number(rework.workCount.value_or(0)));
+    count->setText(loc->works_count_label(static_cast<int>(rework.workCount.value_or(0))));
     QLabel* sum = FormKit::textLabel(c, 13);
     sum->setObjectName(QStringLiteral("workSum"));
-    sum->setText(QStringLiteral("Сумма: ") + NumberHelper::formatterCurrency().format(rework.workSum.value_or(0.0)));
+    sum->setText(loc->rework_sum(NumberHelper::formatterCurrency().format(rework.workSum.value_or(0.0))));
     QLabel* date = FormKit::textLabel(c, 12, false, true);
-    date->setText(QStringLiteral("Создано: ")
-        + (rework.dateCreate ? rework.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString()));
+    date->setText(loc->rework_created(
+        rework.dateCreate ? rework.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString()));
     inner->addWidget(count);
     inner->addWidget(sum);
     inner->addWidget(date);
@@ -188,10 +186,9 @@ void ProjectReworksScreen::chooseMenu(int card, const QString& value)
     if (!m_reworks || card < 0 || card >= m_reworks->size() || !m_bloc || value != QLatin1String("delete"))
         return;
     const ReworkEntity rework = m_reworks->at(card);
-    if (MessageBox::question(this, QStringLiteral("Удалить доработку?"), QStringLiteral("Удалить"),
-            QStringLiteral("Отмена"),
-            QStringLiteral("Вы уверены что хотите удалить доработку №") + QString::number(rework.number)
-                + QLatin1Char('?'))
+    const auto loc = l10n();
+    if (MessageBox::question(this, loc->rework_delete_title(), loc->delete_(), loc->cancel(),
+            loc->rework_delete_question(QString::number(rework.number)))
         != MessageBox::Answer::Confirm)
         return;
     m_bloc->add(ReworkRemoveEvent {rework.id.value_or(0)});

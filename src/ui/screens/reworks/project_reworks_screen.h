@@ -9,14 +9,16 @@
 
 class EstimateBloc;
 class ErrorView;
+class MyFloatButton;
 class QFrame;
+class QLabel;
 class ReworkBloc;
 
 // The reworks of a project ("projects/detail/estimate/reworks"): one card per rework
 // with its number, work count, amount and date; a card opens the rework, its menu
 // deletes it after a confirmation, and the add button adds an empty one. Every list
 // the rework holder announces is shown, and the estimate below is asked to reload its
-// works' rework links. The texts are fixed Russian.
+// works' rework links.
 class ProjectReworksScreen : public Page {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ private:
     std::optional<QList<ReworkEntity>> m_reworks;
     PageFrame m_frame;
     QWidget* m_empty = nullptr;
+    QLabel* m_emptyTitle = nullptr;
+    QLabel* m_emptyHint = nullptr;
+    MyFloatButton* m_add = nullptr;
     ErrorView* m_error = nullptr;
     QList<QFrame*> m_cards;
 };

@@ -22,11 +22,9 @@
 
 namespace {
 
-QLabel* sectionTitle(QWidget* parent, const QString& text)
+QLabel* sectionTitle(QWidget* parent)
 {
-    QLabel* label = FormKit::textLabel(parent, 16, true);
-    label->setText(text);
-    return label;
+    return FormKit::textLabel(parent, 16, true);
 }
 
 QFrame* divider(QWidget* parent)
@@ -55,7 +53,8 @@ ReworkSend::ReworkSend(QWidget* parent)
     QWidget* content = body.content;
 
     // The format: one choice, PDF.
-    column->addWidget(sectionTitle(content, QStringLiteral("Формат экспорта:")));
+    m_formatTitle = sectionTitle(content);
+    column->addWidget(m_formatTitle);
     auto* pdfTile = new QWidget(content);
     pdfTile->setObjectName(QStringLiteral("pdfTile"));
     pdfTile->setCursor(Qt::PointingHandCursor);
@@ -77,37 +76,34 @@ ReworkSend::ReworkSend(QWidget* parent)
 
     // The deadline.
     column->addWidget(divider(content));
-    column->addWidget(sectionTitle(content, QStringLiteral("Срок выполнения работ:")));
-    QLabel* deadlineLabel = nullptr;
-    m_deadline = FormKit::field(content, column, &deadlineLabel);
+    m_deadlineTitle = sectionTitle(content);
+    column->addWidget(m_deadlineTitle);
+    m_deadline = FormKit::field(content, column, &m_deadlineLabel);
     m_deadline->setObjectName(QStringLiteral("deadline"));
-    deadlineLabel->setText(QStringLiteral("Количество рабочих дней"));
     m_deadline->setPlaceholderText(QStringLiteral("7"));
     m_deadline->setInputMethodHints(Qt::ImhDigitsOnly);
     m_deadline->setText(QStringLiteral("7"));
     m_deadlineError = FormKit::errorLine(content);
     m_deadlineError->setObjectName(QStringLiteral("deadlineError"));
     column->addWidget(m_deadlineError);
-    QLabel* helper = FormKit::textLabel(content, 12, false, true);
-    helper->setText(QStringLiteral("Укажите на сколько дней увеличится срок работ"));
-    column->addWidget(helper);
+    m_deadlineHint = FormKit::textLabel(content, 12, false, true);
+    column->addWidget(m_deadlineHint);
     connect(m_deadline, &QLineEdit::textEdited, m_deadlineError, &QLabel::hide);
 
     // The tax.
     column->addWidget(divider(content));
-    column->addWidget(sectionTitle(content, QStringLiteral("Налог:")));
-    m_includeTax = new QCheckBox(QStringLiteral("Включить налог"), content);
+    m_taxTitle = sectionTitle(content);
+    column->addWidget(m_taxTitle);
+    m_includeTax = new QCheckBox(content);
     m_includeTax->setObjectName(QStringLiteral("includeTax"));
     column->addWidget(m_includeTax);
     m_taxRows = new QWidget(content);
     auto* taxColumn = new QVBoxLayout(m_taxRows);
     taxColumn->setContentsMargins(0, 0, 0, 0);
     taxColumn->setSpacing(10);
-    QLabel* taxLabel = nullptr;
     auto* taxField = new QVBoxLayout;
-    m_tax = FormKit::field(m_taxRows, taxField, &taxLabel);
+    m_tax = FormKit::field(m_taxRows, taxField, &m_taxLabel);
     m_tax->setObjectName(QStringLiteral("taxPercent"));
-    taxLabel->setText(QStringLiteral("Процент налога"));
     m_tax->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_tax->setText(QStringLiteral("0"));
     auto* taxLine = new QHBoxLayout;
@@ -115,7 +111,7 @@ ReworkSend::ReworkSend(QWidget* parent)
     auto* suffix = new QLabel(QStringLiteral("%"), m_taxRows);
     taxLine->addWidget(suffix, 0, Qt::AlignBottom);
     taxColumn->addLayout(taxLine);
-    m_taxIncluded = new QCheckBox(QStringLiteral("Налог включен в цену"), m_taxRows);
+    m_taxIncluded = new QCheckBox(m_taxRows);
     m_taxIncluded->setObjectName(QStringLiteral("taxIncluded"));
     taxColumn->addWidget(m_taxIncluded);
     column->addWidget(m_taxRows);
@@ -130,8 +126,19 @@ ReworkSend::ReworkSend(QWidget* parent)
 
 void ReworkSend::retranslate()
 {
-    m_bar->setTitle(QStringLiteral("Отправить доработку"));
-    m_send->setText(l10n()->send());
+    const auto loc = l10n();
+    m_bar->setTitle(loc->rework_send_title());
+    m_send->setText(loc->send());
+    m_formatTitle->setText(loc->rework_send_format());
+    m_deadlineTitle->setText(loc->rework_send_deadline());
+    m_deadlineLabel->setText(loc->rework_send_days());
+    m_deadlineHint->setText(loc->rework_send_days_hint());
+    m_taxTitle->setText(loc->rework_send_tax());
+    m_includeTax->setText(loc->rework_send_include_tax());
+    m_taxLabel->setText(loc->rework_send_tax_percent());
+    m_taxIncluded->setText(loc->rework_send_tax_included());
+    if (!m_deadlineError->isHidden())
+        m_deadlineError->setText(loc->rework_send_days_error());
 }
 
 void ReworkSend::update()
@@ -144,7 +151,7 @@ void ReworkSend::submit()
 {
     const QString deadline = m_deadline->text();
     if (!deadline.trimmed().isEmpty() && !ReworkPdfGenerator::readDeadlineDays(deadline)) {
-        m_deadlineError->setText(QStringLiteral("Введите целое число дней, не меньше 0"));
+        m_deadlineError->setText(l10n()->rework_send_days_error());
         m_deadlineError->show();
         m_deadline->setFocus();
         return;

@@ -12,7 +12,7 @@ class QRadioButton;
 // How the open rework's agreement is sent: the format (PDF only), the days the term
 // grows by and the tax options. Sending opens the viewer, which exports; a deadline
 // that is neither empty nor a whole number of 0 or more is refused with a line under
-// its field. The texts are fixed Russian but for the send label.
+// its field.
 class ReworkSend : public Page {
     Q_OBJECT
 public:
@@ -41,4 +41,10 @@ private:
     QLineEdit* m_tax = nullptr;
     QCheckBox* m_taxIncluded = nullptr;
     MyFloatButton* m_send = nullptr;
+    QLabel* m_formatTitle = nullptr;
+    QLabel* m_deadlineTitle = nullptr;
+    QLabel* m_deadlineLabel = nullptr;
+    QLabel* m_deadlineHint = nullptr;
+    QLabel* m_taxTitle = nullptr;
+    QLabel* m_taxLabel = nullptr;
 };

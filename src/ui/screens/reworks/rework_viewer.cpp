@@ -1,6 +1,7 @@
 #include "ui/screens/reworks/rework_viewer.h"
 
 #include "bloc/rework/rework_bloc.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/screens/estimate/estimate_viewer.h"
 #include "ui/widgets/share_origin.h"
@@ -16,7 +17,7 @@ ReworkViewer::ReworkViewer(const Options& options, QWidget* parent)
 void ReworkViewer::retranslate()
 {
     DocumentViewerPage::retranslate();
-    setTitle(QStringLiteral("Доработка PDF"));
+    setTitle(l10n()->rework_pdf_title());
 }
 
 void ReworkViewer::showEvent(QShowEvent* event)
