@@ -4,7 +4,7 @@
 
 class AppLocalizations;
 
-// The catalogue of the interface language (the process-wide languageShortening()),
-// for state holders whose messages end up on screen; English when that code has no
-// catalogue. A message keeps the language it was made in.
+// The catalogue of the process-wide interface language (languageShortening()), for the
+// state holders whose messages reach the screen: a message takes the language in use
+// when it is made. English, with one log line, when that language has no catalogue.
 std::shared_ptr<AppLocalizations> interfaceTexts();

@@ -8,6 +8,7 @@
 #include "domain/internet_storage/tarvik_repository.h"
 
 #include "await_task.h"
+#include "interface_language_scope.h"
 #include "test_environment.h"
 
 #include <QPromise>
@@ -194,6 +195,7 @@ TEST(UserBlocTest, PasswordLoginConfirmsAndStoresTheUser)
 
 TEST(UserBlocTest, FailuresEndInAnErrorState)
 {
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
     struct Case {
         const char* name;
         std::function<void(FakeClient&)> arrange;
@@ -248,6 +250,7 @@ TEST(UserBlocTest, CodeRequestAnsweredWithAnyBooleanIsSent)
 
 TEST(UserBlocTest, DeleteSignsOutOnlyWhenTheServerAgrees)
 {
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
     Fixture f;
     f.client.loginResult = makeUser(7, QStringLiteral("tok"));
     f.send(UserLoginEvent {QStringLiteral("a"), QStringLiteral("b")});

@@ -3,6 +3,7 @@
 // back as it came. The cases are the ones the fuzz targets found, made here.
 #include "fuzz_inputs.h"
 #include "hostile_json.h"
+#include "interface_language_scope.h"
 #include "workbook_bytes.h"
 
 #include "core/exchange/xlsx_reader.h"
@@ -72,6 +73,7 @@ struct Case {
 
 TEST(HostileInput, EachCaseEndsInItsReadersError)
 {
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
     const std::vector<Case> cases {
         // Works catalogue files.
         {"groups nested 5 000 deep", FuzzInputs::worksJson, nestedGroups(5000), "не является документом JSON"},

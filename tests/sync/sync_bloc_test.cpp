@@ -1,3 +1,4 @@
+#include "interface_language_scope.h"
 #include "sync_rig.h"
 
 #include "bloc/sync/bloc/sync_bloc_engine.h"
@@ -50,6 +51,7 @@ void apply(SyncRig& rig, Setting setting)
 // local operation (queuing a delete notice) runs without a session and offline.
 TEST(SyncBlocTest, GatesKeysAndFinalStatesOfEveryHandler)
 {
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
     struct Case {
         SyncEvent event;
         QString operation;
@@ -124,6 +126,7 @@ TEST(SyncBlocTest, GatesKeysAndFinalStatesOfEveryHandler)
 
 TEST(SyncBlocTest, OneRetryThenSuccess)
 {
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
     SyncRig rig;
     rig.signIn();
     rig.random.value = 250;
@@ -143,6 +146,7 @@ TEST(SyncBlocTest, OneRetryThenSuccess)
 // failed run and returns to 0 with the next success.
 TEST(SyncBlocTest, RetryCountsGrowPerFailedRunAndResetOnSuccess)
 {
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
     struct Step {
         int failures;
         bool retryable;

@@ -5,6 +5,7 @@
 #include "bloc/sync/utils/sync_utils.h"
 #include "bloc/sync/utils/transaction_manager.h"
 #include "domain/internet_storage/tarvik_repository.h"
+#include "interface_language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ TEST(SyncRetryTest, RetryableErrorsByKind)
 // and what the caller gets.
 TEST(SyncRetryTest, RetrySchedule)
 {
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
     struct Case {
         const char* name;
         int failures; // attempts that fail before one succeeds (4 or more: all fail)
@@ -116,6 +118,7 @@ TEST(SyncRetryTest, RetrySchedule)
 
 TEST(SyncRetryTest, RetryableSyncExceptionGivesUpAtOnce)
 {
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
     RetryRig rig;
     int calls = 0;
     std::function<QCoro::Task<>()> operation = [&]() -> QCoro::Task<> {

@@ -168,9 +168,9 @@ TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
     auto import = [&](const std::optional<QString>& answer) { return importDatabase(w, page, answer); };
     auto marker = [&] { return markerOf(w); };
     const QString prefix = QStringLiteral("Error importing database: ");
-    EXPECT_EQ(import(std::nullopt), prefix + QStringLiteral("Файл не выбран"));
-    EXPECT_EQ(import(notes), prefix + QStringLiteral("Неподходящий файл ") + notes);
-    EXPECT_EQ(import(fakeDb), prefix + QStringLiteral("Неподходящий файл ") + fakeDb);
+    EXPECT_EQ(import(std::nullopt), prefix + QStringLiteral("No file chosen"));
+    EXPECT_EQ(import(notes), prefix + QStringLiteral("Unsuitable file ") + notes);
+    EXPECT_EQ(import(fakeDb), prefix + QStringLiteral("Unsuitable file ") + fakeDb);
     // A file that looks like a database but does not open: the previous one comes back.
     EXPECT_TRUE(import(damaged).startsWith(prefix));
     EXPECT_EQ(marker(), QStringLiteral("old"));

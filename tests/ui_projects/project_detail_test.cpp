@@ -61,8 +61,7 @@ TEST_F(ProjectDetailTest, WithoutRoomsOnlyTheAddButtonShows)
     MessageBox::takeAsked();
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     page->openEstimateChoice();
-    EXPECT_EQ(
-        MessageBox::takeAsked().first().text, QStringLiteral("Проект пуст. Сначала добавьте помещение в проект."));
+    EXPECT_EQ(MessageBox::takeAsked().first().text, page->l10n()->project_detail_empty_hint());
     EXPECT_EQ(w.window->navigator()->currentPage()->routeName(), QStringLiteral("projects/detail/room/edit"));
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_create: project_id=%1").arg(id));
 }

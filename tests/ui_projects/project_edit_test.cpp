@@ -1,12 +1,15 @@
 #include "projects_window.h"
 
+#include "constants/constants.h"
 #include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCompleter>
@@ -212,3 +215,29 @@ TEST_F(ProjectEditTest, EscClosesASuggestionListFirst)
 }
 
 } // namespace
+
+// The English form, its contract card included, shows no Russian: labels, choices
+// and sample hints all come from the catalogue.
+TEST_F(ProjectEditTest, TheEnglishFormShowsNoRussianText)
+{
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    ProjectEditScreen* form = open();
+    form->contractSwitch()->setChecked(true);
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    QStringList russian;
+    auto check = [&](const QString& text) {
+        if (text.contains(cyrillic))
+            russian << text;
+    };
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        check(label->text());
+    for (const QAbstractButton* button : form->findChildren<QAbstractButton*>())
+        check(button->text());
+    for (const QLineEdit* edit : form->findChildren<QLineEdit*>())
+        check(edit->placeholderText());
+    for (const QPlainTextEdit* edit : form->findChildren<QPlainTextEdit*>())
+        check(edit->placeholderText());
+    EXPECT_EQ(russian, QStringList());
+    EXPECT_EQ(form->legalChoice()->text(), QStringLiteral("Company"));
+    resetProcessSettings();
+}

@@ -154,7 +154,7 @@ TEST_F(ExchangeMenu, FailedImportEndsOnTheListWithTheReasonAndExportsShare)
     screen->importWorksExcel();
     waitUntil([&] { return navigator->findChild<QLabel*>(QStringLiteral("snackBar")) != nullptr; });
     EXPECT_EQ(navigator->findChild<QLabel*>(QStringLiteral("snackBar"))->text(),
-        QStringLiteral("Файл не является книгой Excel (xlsx). Каталог не изменён."));
+        QStringLiteral("The file is not an Excel workbook (xlsx). The catalogue is unchanged."));
     waitForList();
     EXPECT_EQ(screen->rows().size(), 2);
 

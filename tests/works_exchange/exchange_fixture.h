@@ -3,6 +3,7 @@
 // The works catalogue holder on a real database with fake dialogs and share sheet,
 // files in a temporary folder and a pinned clock.
 #include "catalogue_database.h"
+#include "interface_language_scope.h"
 #include "loop_check.h"
 #include "seam_fakes.h"
 
@@ -46,6 +47,8 @@ inline QStringList ending(const std::vector<SettingWorkState>& states)
 
 class Exchange : public CatalogueDatabase {
 protected:
+    // The busy texts and the errors the tests read are the Russian ones.
+    const InterfaceLanguageScope russian {QStringLiteral("ru")};
     void SetUp() override
     {
         CatalogueDatabase::SetUp();

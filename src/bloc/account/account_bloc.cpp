@@ -12,6 +12,8 @@
 #include "data/repository/project_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <QPointer>
 
@@ -95,7 +97,7 @@ QCoro::Task<> AccountBloc::on(AccountInitEvent e)
     try {
         project = co_await m_services->projects.getProject(e.projectId);
         if (!project)
-            throw failure(QStringLiteral("проект %1 не найден").arg(e.projectId));
+            throw failure(interfaceTexts()->invoice_bloc_project_missing(QString::number(e.projectId)));
         accounts = co_await m_services->accounts.getListByProjectUUID(project->uuid);
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
@@ -103,7 +105,7 @@ QCoro::Task<> AccountBloc::on(AccountInitEvent e)
     if (!isCurrent(ticket))
         co_return;
     if (!error.isNull()) {
-        fail(QStringLiteral("Не удалось загрузить счета"), error);
+        fail(interfaceTexts()->invoice_bloc_load_failed(), error);
         co_return;
     }
     m_project = project;
@@ -134,7 +136,7 @@ QCoro::Task<> AccountBloc::on(AccountRemoveEvent e)
         error = QString::fromUtf8(ex.what());
     }
     if (!error.isNull()) {
-        fail(QStringLiteral("Не удалось удалить счёт"), error);
+        fail(interfaceTexts()->invoice_bloc_delete_failed(), error);
         co_return;
     }
     // The other invoices keep their numbers, gaps included.
@@ -152,16 +154,16 @@ QCoro::Task<> AccountBloc::on(AccountDetailInitEvent e)
     try {
         account = co_await m_services->accounts.getAccountById(e.accountId);
         if (!account)
-            throw failure(QStringLiteral("счёт %1 не найден").arg(e.accountId));
+            throw failure(interfaceTexts()->invoice_bloc_missing(QString::number(e.accountId)));
         project = co_await m_services->projects.getByUUID(account->projectUUID.value_or(QString()));
         if (!project)
-            throw failure(QStringLiteral("проект счёта %1 не найден").arg(e.accountId));
+            throw failure(interfaceTexts()->invoice_bloc_owner_missing(QString::number(e.accountId)));
         materials = co_await m_services->materials.getListByAccountUUID(account->uuid.value_or(QString()));
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
     }
     if (!error.isNull()) {
-        fail(QStringLiteral("Не удалось открыть счёт"), error);
+        fail(interfaceTexts()->invoice_bloc_open_failed(), error);
         co_return;
     }
     m_account = std::move(account);
@@ -195,7 +197,7 @@ QCoro::Task<> AccountBloc::on(AccountDetailRemoveMaterialEvent e)
         error = QString::fromUtf8(ex.what());
     }
     if (!error.isNull()) {
-        fail(QStringLiteral("Не удалось убрать материал из счёта"), error);
+        fail(interfaceTexts()->invoice_bloc_material_remove_failed(), error);
         co_return;
     }
     emitState(AccountListState {m_accounts.value_or(QList<AccountEntity>())});
@@ -247,7 +249,7 @@ QCoro::Task<> AccountBloc::on(AccountSendEvent e)
     }
     if (!shareError.isEmpty() && self) {
         devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
-        emitState(AccountErrorState {QStringLiteral("Файл сохранён (%1), но не отправлен: %2").arg(*file, shareError)});
+        emitState(AccountErrorState {interfaceTexts()->invoice_bloc_saved_not_shared(*file, shareError)});
     }
 }
 
@@ -264,9 +266,9 @@ QCoro::Task<std::optional<QString>> AccountBloc::generateExcel()
 QCoro::Task<std::optional<QString>> AccountBloc::generateDocument(bool pdf)
 {
     if (!m_project || !m_account)
-        throw failure(QStringLiteral("Нет открытого счёта"));
+        throw failure(interfaceTexts()->invoice_bloc_none_open());
     if (!m_export.saveDialog || !m_export.preferences)
-        throw failure(QStringLiteral("Сохранение документов недоступно"));
+        throw failure(interfaceTexts()->invoice_bloc_saving_unavailable());
     const ProjectEntity project = *m_project;
     const QList<MaterialGroupEntity> groups = m_groups;
     std::shared_ptr<PreferenceStorage> preferences = m_export.preferences;

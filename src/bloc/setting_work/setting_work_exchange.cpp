@@ -14,6 +14,7 @@
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
+#include "l10n/interface_texts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -77,6 +78,7 @@ struct ImportInput {
     WorksCatalogueSnapshot snapshot;
     QStringList workUnits;
     QStringList materialUnits;
+    std::shared_ptr<const AppLocalizations> texts;
 };
 
 // The planner's busy texts, from the worker to the holder's thread in order. The
@@ -125,7 +127,7 @@ QFuture<ImportReading> startReading(ImportInput input, std::shared_ptr<BusyRelay
         try {
             WorksImportPlanner planner(
                 std::move(input.snapshot), input.mode, [&](const QString& text) { busy->post(text); },
-                [](const QString& line) { devLog(kImportTag, line); });
+                [](const QString& line) { devLog(kImportTag, line); }, input.texts);
             QList<SettingWorkModel> parsed = input.json
                 ? WorksJsonFile::read(input.bytes, planner)
                 : WorksXlsxFile::read(input.bytes, planner, input.workUnits, input.materialUnits);
@@ -211,9 +213,10 @@ QCoro::Task<> SettingWorkBloc::exportWorks(ExchangeFormat format, QRect origin)
 QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format, QString mode)
 {
     const bool json = format == ExchangeFormat::Json;
+    const std::shared_ptr<const AppLocalizations> texts = interfaceTexts();
     const std::optional<WorksImportMode> importMode = worksImportModeFromText(mode);
     if (!importMode)
-        throw WorksImportError("Неизвестный способ загрузки: " + mode.toStdString());
+        throw WorksImportError(texts->works_exchange_unknown_mode(mode).toStdString());
     if (!m_seams.openFileDialog)
         throw std::runtime_error("no open-file dialog");
     const QStringList suffixes(json ? QString::fromUtf8("json") : QString::fromUtf8("xlsx"));
@@ -227,10 +230,10 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
         QString::fromUtf8("Selected file: path=%1, sizeBytes=%2, androidRelease=10")
             .arg(*path)
             .arg(QFileInfo(*path).size()));
-    emitState(SettingWorkBusyAlert {QString::fromUtf8("Идёт чтение файла")});
+    emitState(SettingWorkBusyAlert {texts->works_exchange_busy_reading_file()});
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
-        throw WorksImportError("Файл не удалось открыть. Каталог не изменён.");
+        throw WorksImportError(texts->works_exchange_file_not_opened().toStdString());
     const QByteArray bytes = file.readAll();
     file.close();
 
@@ -238,6 +241,7 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
     input.bytes = bytes;
     input.json = json;
     input.mode = *importMode;
+    input.texts = texts;
     input.snapshot = co_await m_exchange.readCatalogue();
     const qsizetype storedBefore = input.snapshot.works.size();
     if (!json) {
@@ -279,7 +283,7 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
 
 QCoro::Task<> SettingWorkBloc::importWorks(ExchangeFormat format, QString mode)
 {
-    emitState(SettingWorkBusyAlert {QString::fromUtf8("Идёт загрузка видов работ")});
+    emitState(SettingWorkBusyAlert {interfaceTexts()->works_exchange_busy_loading_works()});
     devLog(kImportTag, QString::fromUtf8("Start: method=") + mode);
     std::optional<WorksImportOutcome> outcome;
     QString failure;

@@ -5,6 +5,8 @@
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "ground/outside_json.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <QTimer>
 
@@ -289,9 +291,9 @@ QCoro::Task<> UserBloc::on(UserGetCodeEvent e)
             emitState(UserGotCodeSuccessState {});
             co_return;
         }
-        emitState(UserErrorState {formatErrorMessage(result.toString(), QStringLiteral("Не удалось отправить код."))});
+        emitState(UserErrorState {formatErrorMessage(result.toString(), interfaceTexts()->user_code_not_sent())});
     } catch (const std::exception& error) {
-        emitState(failureState(error, QStringLiteral("Не удалось отправить код.")));
+        emitState(failureState(error, interfaceTexts()->user_code_not_sent()));
     }
 }
 
@@ -303,9 +305,10 @@ QCoro::Task<> UserBloc::on(UserRecoverPasswordEvent e)
             emitState(UserRecoverPasswordSuccessState {});
             co_return;
         }
-        emitState(UserErrorState {formatErrorMessage(result.toString(), QStringLiteral("Не удалось сменить пароль."))});
+        emitState(
+            UserErrorState {formatErrorMessage(result.toString(), interfaceTexts()->user_password_not_changed())});
     } catch (const std::exception& error) {
-        emitState(failureState(error, QStringLiteral("Не удалось сменить пароль.")));
+        emitState(failureState(error, interfaceTexts()->user_password_not_changed()));
     }
 }
 
@@ -331,9 +334,9 @@ QCoro::Task<> UserBloc::on(UserLogoutEvent)
 
 QCoro::Task<> UserBloc::on(UserDeleteAccountEvent)
 {
-    const QString failure = QStringLiteral("Не удалось удалить аккаунт.");
+    const QString failure = interfaceTexts()->user_account_not_deleted();
     if (!m_user || m_user->api_token.isEmpty()) {
-        emitState(UserErrorState {QStringLiteral("Не авторизован.")});
+        emitState(UserErrorState {interfaceTexts()->user_not_signed_in()});
         co_return;
     }
     try {
@@ -361,11 +364,11 @@ QCoro::Task<> UserBloc::on(UserDeleteAccountEvent)
 
 QCoro::Task<> UserBloc::on(UserUpdateProfileEvent e)
 {
-    const QString failure = QStringLiteral("Не удалось обновить профиль.");
+    const QString failure = interfaceTexts()->user_profile_not_updated();
     emitState(UserLoading {});
     const QString token = m_user ? m_user->api_token : QString();
     if (token.isEmpty()) {
-        emitState(UserErrorState {QStringLiteral("Не авторизован.")});
+        emitState(UserErrorState {interfaceTexts()->user_not_signed_in()});
         co_return;
     }
     try {

@@ -49,7 +49,7 @@ QString stageCopy(const QString& chosen, const QString& staged, const AppLocaliz
         return source.errorString();
     // Anything but an SQLite file would leave the program without its data.
     if (source.read(16) != QByteArray("SQLite format 3\0", 16))
-        return QStringLiteral("Неподходящий файл ") + chosen;
+        return l.user_db_file_unsuitable(chosen);
     source.close();
     QFile::remove(staged);
     try {
@@ -57,7 +57,7 @@ QString stageCopy(const QString& chosen, const QString& staged, const AppLocaliz
     } catch (const DatabaseFileError& error) {
         devLog(kTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
         QFile::remove(staged);
-        return QStringLiteral("Не удалось скопировать ") + chosen;
+        return l.user_db_copy_failed(chosen);
     }
     using Problem = DatabaseProvider::ReplacementProblem;
     const DatabaseProvider::ReplacementCheck check = DatabaseProvider::checkReplacement(staged);
@@ -125,7 +125,7 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
     if (!l)
         co_return;
     if (!m_files.open) {
-        emitState(UserErrorState {l->import_db_error(QStringLiteral("Файл не выбран"))});
+        emitState(UserErrorState {l->import_db_error(l->user_db_file_not_chosen())});
         co_return;
     }
     std::optional<QString> chosen;
@@ -138,11 +138,11 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         co_return;
     }
     if (!chosen) {
-        emitState(UserErrorState {l->import_db_error(QStringLiteral("Файл не выбран"))});
+        emitState(UserErrorState {l->import_db_error(l->user_db_file_not_chosen())});
         co_return;
     }
     if (!chosen->endsWith(QLatin1String("db"))) {
-        emitState(UserErrorState {l->import_db_error(QStringLiteral("Неподходящий файл ") + *chosen)});
+        emitState(UserErrorState {l->import_db_error(l->user_db_file_unsuitable(*chosen))});
         co_return;
     }
 
@@ -173,7 +173,7 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         DurableFile::syncFolder(QFileInfo(target).absolutePath());
     } catch (const DatabaseFileError& error) {
         devLog(kTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
-        swapError = QStringLiteral("Не удалось заменить ") + target;
+        swapError = l->user_db_replace_failed(target);
     }
     if (!swapError.isEmpty()) {
         if (hadFile && !QFile::exists(target))

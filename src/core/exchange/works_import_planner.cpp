@@ -2,6 +2,8 @@
 
 #include "ground/date_time_value.h"
 #include "ground/uuid_generator.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +25,7 @@ QString quoted(const std::optional<QString>& text)
 
 // A section's text value: text or absent. Any other kind stops the import, naming
 // the section and the key, rather than being stored as its JSON text.
-std::optional<QString> sectionText(const Json& section, const char* key, int position)
+std::optional<QString> sectionText(const Json& section, const char* key, int position, const AppLocalizations& l)
 {
     const auto it = section.find(key);
     if (it == section.end() || it->is_null())
@@ -32,11 +34,8 @@ std::optional<QString> sectionText(const Json& section, const char* key, int pos
         return QString::fromStdString(it->get<std::string>());
     const auto uuid = section.find("uuid");
     const QString name = uuid != section.end() && uuid->is_string() ? QString::fromStdString(uuid->get<std::string>())
-                                                                    : QStringLiteral("№ %1").arg(position + 1);
-    throw WorksImportError(
-        QStringLiteral("Применимость %1 в файле: значение «%2» не является текстом. Каталог не изменён.")
-            .arg(name, QString::fromLatin1(key))
-            .toStdString());
+                                                                    : l.works_exchange_item_number(position + 1);
+    throw WorksImportError(l.works_exchange_section_not_text(name, QString::fromLatin1(key)).toStdString());
 }
 
 // A number cut to an integer, or a text holding an integer.
@@ -82,11 +81,13 @@ std::optional<WorksImportMode> worksImportModeFromText(const QString& text)
     return std::nullopt;
 }
 
-WorksImportPlanner::WorksImportPlanner(WorksCatalogueSnapshot snapshot, WorksImportMode mode, Report busy, Report log)
+WorksImportPlanner::WorksImportPlanner(WorksCatalogueSnapshot snapshot, WorksImportMode mode, Report busy, Report log,
+    std::shared_ptr<const AppLocalizations> texts)
     : m_snapshot(std::move(snapshot))
     , m_mode(mode)
     , m_busy(std::move(busy))
     , m_log(std::move(log))
+    , m_texts(texts ? std::move(texts) : interfaceTexts())
     , m_sections(m_snapshot.sections)
 {
     for (const SettingMaterialFields& material : m_snapshot.materials)
@@ -169,7 +170,7 @@ void WorksImportPlanner::overwriteSections(const Json& list)
             m_log(QStringLiteral("Skip applicability: invalid item"));
             continue;
         }
-        const std::optional<QString> uuid = sectionText(element, "uuid", position);
+        const std::optional<QString> uuid = sectionText(element, "uuid", position, *m_texts);
         if (!isUsableUuid(uuid)) {
             m_log(QStringLiteral("Skip applicability: invalid item"));
             continue;
@@ -182,8 +183,8 @@ void WorksImportPlanner::overwriteSections(const Json& list)
         std::optional<qint64> sort;
         if (const auto it = element.find("sort"); it != element.end())
             sort = jsonInteger(*it);
-        SettingApplicabilityEntity section(sectionText(element, "title", position), jsonDate(element), sort, uuid,
-            sectionText(element, "calc", position), 0);
+        SettingApplicabilityEntity section(sectionText(element, "title", position, *m_texts), jsonDate(element), sort,
+            uuid, sectionText(element, "calc", position, *m_texts), 0);
         section.save();
         fileSections.push_back(section);
     }
@@ -345,11 +346,11 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
         works.push_back(std::move(work));
     }
     if (m_mode == WorksImportMode::Replace && works.isEmpty())
-        throw WorksImportError("В файле нет ни одной работы, которую можно прочитать. Каталог не изменён.");
+        throw WorksImportError(m_texts->works_exchange_no_readable_works().toStdString());
 
     QList<SettingWorkModel> stored = m_snapshot.works;
     if (m_mode == WorksImportMode::Replace) {
-        m_busy(QStringLiteral("Чистим работы в системе"));
+        m_busy(m_texts->works_exchange_busy_clearing());
         m_plan.clearWorks = true;
         // A work the file brings back under its uuid is written under its old id:
         // the rooms' work lines name their catalogue work by id.
@@ -361,7 +362,7 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
     }
     m_log(QStringLiteral("Existing works in DB before merge: %1").arg(stored.size()));
 
-    m_busy(QStringLiteral("Определяем работы на добавление"));
+    m_busy(m_texts->works_exchange_busy_finding_new());
     QHash<QString, int> storedByUuid;
     QHash<QString, int> storedByKey;
     const auto keyOf = [](const SettingWorkFields& w) {
@@ -402,7 +403,7 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
             updates.insert(match, updated);
         }
     }
-    m_busy(QStringLiteral("Определяем работы на удаление"));
+    m_busy(m_texts->works_exchange_busy_finding_removed());
     const qsizetype absent = std::count(matched.begin(), matched.end(), 0);
     m_log(QStringLiteral("Diff result: toCreate=%1, toUpdate=%2, toDelete=%3")
               .arg(toCreate.size())
@@ -416,7 +417,7 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
     for (const SettingWorkModel& work : stored)
         addCandidate(work, ImportRef {work.id.value_or(0), -1});
 
-    m_busy(QStringLiteral("Добавляем работы"));
+    m_busy(m_texts->works_exchange_busy_adding());
     QList<const SettingWorkModel*> groups;
     int created = 0;
     for (const SettingWorkModel* work : toCreate) {

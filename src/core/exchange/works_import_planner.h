@@ -9,8 +9,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+class AppLocalizations;
 
 // How an import treats the catalogue: "replace" clears the works first, "insert"
 // adds only works that match no stored work, "merge" also takes the file's prices
@@ -27,16 +30,20 @@ public:
 // Plans one import in memory over a snapshot of the catalogue: the file's
 // sections, the materials its norms need, and the works to create or update. The
 // busy callback receives each step's text in order, the log callback the
-// diagnostic lines.
+// diagnostic lines. The busy texts and the errors are in the catalogue's language
+// (the interface language when none is given).
 class WorksImportPlanner {
 public:
     using Report = std::function<void(const QString&)>;
 
-    WorksImportPlanner(WorksCatalogueSnapshot snapshot, WorksImportMode mode, Report busy, Report log);
+    WorksImportPlanner(WorksCatalogueSnapshot snapshot, WorksImportMode mode, Report busy, Report log,
+        std::shared_ptr<const AppLocalizations> texts = nullptr);
 
     WorksImportMode mode() const { return m_mode; }
     void busy(const QString& text) const { m_busy(text); }
     void log(const QString& line) const { m_log(line); }
+    // The catalogue the busy texts and the errors are taken from.
+    const AppLocalizations& texts() const { return *m_texts; }
     const WorksCatalogueSnapshot& snapshot() const { return m_snapshot; }
 
     // The file's section list: each valid section is created or updated (in every
@@ -97,6 +104,7 @@ private:
     WorksImportMode m_mode;
     Report m_busy;
     Report m_log;
+    std::shared_ptr<const AppLocalizations> m_texts;
     WorksImportPlan m_plan;
     QList<SettingApplicabilityEntity> m_sections;
     std::optional<SectionsOverwritten> m_sectionsOverwritten;

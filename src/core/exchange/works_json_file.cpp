@@ -4,6 +4,7 @@
 #include "ground/date_time_value.h"
 #include "ground/outside_json.h"
 #include "ground/record_read_error.h"
+#include "l10n/app_localizations.h"
 
 #include <nlohmann/json.hpp>
 
@@ -269,21 +270,21 @@ private:
 
 // The message of an import stopped by an item of the works list: which work (its
 // title and place in the list) and which key.
-QString unreadableWork(const Json& element, qsizetype position, const std::exception& failure)
+QString unreadableWork(
+    const Json& element, qsizetype position, const std::exception& failure, const AppLocalizations& l)
 {
     if (!element.is_object())
-        return QStringLiteral("Элемент № %1 списка работ — не работа. Каталог не изменён.").arg(position);
-    QString work = QStringLiteral("Работа № %1").arg(position);
+        return l.works_exchange_item_not_work(QString::number(position));
+    QString work = l.works_exchange_work_number(QString::number(position));
     if (const auto title = element.find("title"); title != element.end() && title->is_string())
         work += QStringLiteral(" «%1»").arg(QString::fromStdString(title->get<std::string>()));
     const auto* read = dynamic_cast<const RecordReadError*>(&failure);
     if (!read || read->key().empty())
-        return QStringLiteral("%1 не читается: %2. Каталог не изменён.").arg(work, QString::fromUtf8(failure.what()));
+        return l.works_exchange_work_unreadable(work, QString::fromUtf8(failure.what()));
     const QString key = QString::fromStdString(read->key());
     if (read->value().empty())
-        return QStringLiteral("%1: значение ключа \"%2\" не читается. Каталог не изменён.").arg(work, key);
-    return QStringLiteral("%1: значение ключа \"%2\" не читается: «%3». Каталог не изменён.")
-        .arg(work, key, QString::fromStdString(read->value()));
+        return l.works_exchange_key_unreadable(work, key);
+    return l.works_exchange_key_value_unreadable(work, key, QString::fromStdString(read->value()));
 }
 
 } // namespace
@@ -314,7 +315,7 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError())
-        throw WorksImportError("Файл не в кодировке UTF-8. Каталог не изменён.");
+        throw WorksImportError(planner.texts().works_exchange_not_utf8().toStdString());
     planner.log(QStringLiteral("Raw file chars=%1").arg(text.size()));
 
     Json root;
@@ -322,7 +323,7 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
         root = OutsideJson::parse(bytes);
     } catch (const OutsideJson::Error& e) {
         planner.log(QStringLiteral("Stop: not JSON: ") + QString::fromUtf8(e.what()));
-        throw WorksImportError("Файл не является документом JSON. Каталог не изменён.");
+        throw WorksImportError(planner.texts().works_exchange_not_json().toStdString());
     }
     planner.log(QStringLiteral("Decoded type=%1, isList=%2, isMap=%3")
                     .arg(QString::fromLatin1(typeName(root)),
@@ -336,17 +337,17 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
         const auto works = root.find("works");
         if (works == root.end() || !works->is_array()) {
             planner.log(QStringLiteral("Stop: object json has no works list"));
-            throw WorksImportError("В файле нет списка работ. Каталог не изменён.");
+            throw WorksImportError(planner.texts().works_exchange_no_works_list().toStdString());
         }
         items = &*works;
         const auto sections = root.find("applicabilities");
         if (sections != root.end() && sections->is_array()) {
-            planner.busy(QStringLiteral("Идёт загрузка применимостей"));
+            planner.busy(planner.texts().works_exchange_busy_loading_sections());
             planner.overwriteSections(*sections);
         }
     } else {
         planner.log(QStringLiteral("Stop: unsupported root json type ") + QString::fromLatin1(typeName(root)));
-        throw WorksImportError("Файл не похож на выгрузку работ. Каталог не изменён.");
+        throw WorksImportError(planner.texts().works_exchange_not_works_file().toStdString());
     }
 
     const QHash<qint64, QString> numeric = planner.numericSectionMap();
@@ -354,7 +355,7 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
                     .arg(planner.sections().size())
                     .arg(numeric.size()));
 
-    planner.busy(QStringLiteral("Идёт опознавание работ"));
+    planner.busy(planner.texts().works_exchange_busy_matching());
     QList<SettingWorkModel> works;
     int restored = 0;
     int unresolved = 0;
@@ -396,7 +397,7 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
             // One unreadable work stops the whole import: importing the rest would
             // quietly lose it (and, in "replace", the stored work it stands for).
             planner.log(QStringLiteral("Ошибка парсинга работы при импорте: ") + QString::fromUtf8(e.what()));
-            throw WorksImportError(unreadableWork(element, position, e).toStdString());
+            throw WorksImportError(unreadableWork(element, position, e, planner.texts()).toStdString());
         }
     }
     planner.log(

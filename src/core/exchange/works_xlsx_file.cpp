@@ -5,6 +5,7 @@
 #include "core/helpers/xlsx_grid_writer.h"
 #include "ground/date_time_value.h"
 #include "ground/uuid_generator.h"
+#include "l10n/app_localizations.h"
 
 #include <QFile>
 #include <QHash>
@@ -83,7 +84,7 @@ void number(lxw_worksheet* sheet, int row, int column, double value)
 }
 
 // A cell read as a number: "," taken as the point; empty reads as 0.
-double cellNumber(const QString& cell, const QString& where)
+double cellNumber(const QString& cell, const QString& where, const AppLocalizations& l)
 {
     const QString trimmed = cell.trimmed();
     if (trimmed.isEmpty())
@@ -91,8 +92,7 @@ double cellNumber(const QString& cell, const QString& where)
     bool ok = false;
     const double value = QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok)
-        throw WorksImportError(
-            QStringLiteral("%1: «%2» не число. Каталог не изменён.").arg(where, trimmed).toStdString());
+        throw WorksImportError(l.works_exchange_not_number(where, trimmed).toStdString());
     return value;
 }
 
@@ -230,19 +230,19 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
         sheets = XlsxReader::read(bytes);
     } catch (const XlsxTooLargeError& e) {
         planner.log(QStringLiteral("Stop: ") + QString::fromUtf8(e.what()));
-        const QString count
-            = QStringLiteral("%1 %2").arg(e.limit).arg(e.rows ? QStringLiteral("строк") : QStringLiteral("ячеек"));
-        throw WorksImportError(
-            (e.sheet.isEmpty() ? QStringLiteral("В книге больше %1").arg(count)
-                               : QStringLiteral("На листе «%1» больше %2").arg(e.sheet, count))
-                .append(QStringLiteral(": это намного больше любого каталога работ. Каталог не изменён."))
-                .toStdString());
+        const AppLocalizations& l = planner.texts();
+        const QString limit = QString::number(e.limit);
+        const QString text = e.sheet.isEmpty()
+            ? (e.rows ? l.works_exchange_book_too_many_rows(limit) : l.works_exchange_book_too_many_cells(limit))
+            : (e.rows ? l.works_exchange_sheet_too_many_rows(e.sheet, limit)
+                      : l.works_exchange_sheet_too_many_cells(e.sheet, limit));
+        throw WorksImportError(text.toStdString());
     } catch (const XlsxReadError& e) {
         planner.log(QStringLiteral("Stop: not a workbook: ") + QString::fromUtf8(e.what()));
-        throw WorksImportError("Файл не является книгой Excel (xlsx). Каталог не изменён.");
+        throw WorksImportError(planner.texts().works_exchange_not_xlsx().toStdString());
     }
 
-    planner.busy(QStringLiteral("Идёт опознавание работ"));
+    planner.busy(planner.texts().works_exchange_busy_matching());
     QHash<QString, qint64> stageIds;
     for (const SettingStepEntity& step : planner.snapshot().steps)
         if (step.id && step.title)
@@ -271,7 +271,8 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
                 continue;
             const QString unit = row->value(1);
             const qsizetype measurement = materialUnits.indexOf(unit);
-            const double price = cellNumber(row->value(2), kMaterials + QStringLiteral(", ") + cellName(row.key(), 2));
+            const double price = cellNumber(
+                row->value(2), kMaterials + QStringLiteral(", ") + cellName(row.key(), 2), planner.texts());
             materialOfRow.insert(row.key(),
                 planner.materialForLine(
                     title, unit, measurement >= 0 ? std::optional<qint64>(measurement) : std::nullopt, price));
@@ -304,12 +305,12 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
                 continue;
             }
             work.title = title;
-            const QString where = QStringLiteral("%1, работа «%2», ").arg(sheet.name, title);
+            const QString where = planner.texts().works_exchange_cell_place(sheet.name, title);
             work.measurement = unitIndex.value(row->value(2), 0);
             work.step = stageIds.value(row->value(3), 0);
             work.isGroup = row->value(4).trimmed() == kYes ? 1 : 0;
-            work.price = cellNumber(row->value(5), where + cellName(row.key(), 5));
-            work.priceExec = cellNumber(row->value(6), where + cellName(row.key(), 6));
+            work.price = cellNumber(row->value(5), where + cellName(row.key(), 5), planner.texts());
+            work.priceExec = cellNumber(row->value(6), where + cellName(row.key(), 6), planner.texts());
             work.isTop = row->value(7).trimmed() == kYes ? 1 : 0;
             work.sill = row->value(8).trimmed() == kYes ? 1 : 0;
             const QString uuid = row->value(9).trimmed();

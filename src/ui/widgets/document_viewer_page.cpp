@@ -79,7 +79,7 @@ void DocumentViewerPage::showFile(const QString& path)
     if (error != QPdfDocument::Error::None) {
         devLog(
             QStringLiteral("DocumentViewerPage"), QStringLiteral("cannot show %1: error %2").arg(path).arg(int(error)));
-        showError(QStringLiteral("Не удалось открыть файл: ") + path);
+        showError(l10n()->document_viewer_open_failed(path));
         return;
     }
     m_mode = Mode::Document;

@@ -406,19 +406,17 @@ void DrawerWidget::initTutorial()
 {
     if (m_tour || !m_host)
         return;
-    auto target = [this](const char* id, const char* route, const char* text) {
-        return TourTarget {QString::fromLatin1(id), entry(QString::fromLatin1(route)), QString::fromUtf8(text)};
+    auto target = [this](const char* id, const char* route, const QString& text) {
+        return TourTarget {QString::fromLatin1(id), entry(QString::fromLatin1(route)), text};
     };
+    const auto l = currentAppLocalizations(this);
     QList<TourTarget> targets {
-        target("NotificationsMenu", Routes::pushList,
-            "Зайди, тут важная информация по использованию приложения, кладезь знаний и опыта"),
-        target("SupportMenu", Routes::support, "Тех поддержка ответил на все ваши вопросы по приложению!"),
-        target("SettingsMenu", Routes::settings,
-            "Здесь Вы можете индивидуально настроить все параметры приложения под себя и ввести данные о компании."),
-        target("ProjectsMenu", Routes::projects,
-            "После изучения приложения, переходи в данный раздел и создавай свои проекты"),
+        target("NotificationsMenu", Routes::pushList, l->drawer_tour_notifications()),
+        target("SupportMenu", Routes::support, l->drawer_tour_support()),
+        target("SettingsMenu", Routes::settings, l->drawer_tour_settings()),
+        target("ProjectsMenu", Routes::projects, l->drawer_tour_projects()),
     };
-    m_tour = new TourOverlay(std::move(targets), currentAppLocalizations(this)->cancel(), window());
+    m_tour = new TourOverlay(std::move(targets), l->cancel(), window());
     m_tour->rememberIn(storage(), PreferenceKeys::tutorialDrawerShown);
     showTourLater(m_generation);
 }

@@ -5,6 +5,8 @@
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 namespace {
 const QString kTag = QStringLiteral("SyncBloc");
@@ -106,9 +108,8 @@ SyncEmit SyncBloc::emitter()
 SyncUtils::RetryCallback SyncBloc::retryAnnouncer(SyncType type)
 {
     return [this, type](int attempt, std::exception_ptr) {
-        emitState(SyncLoadingState {
-            QStringLiteral("Повторная попытка %1 (%2/3)...").arg(syncTypeDisplayName(type)).arg(attempt), std::nullopt,
-            type});
+        const auto l = interfaceTexts();
+        emitState(SyncLoadingState {l->sync_retry_attempt(syncTypeDisplayName(type, *l), attempt), std::nullopt, type});
     };
 }
 
@@ -120,7 +121,7 @@ QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type,
     if (!localOnly) {
         const bool online = co_await m_utils.isNetworkAvailable();
         if (!online) {
-            emitState(SyncErrorState {QStringLiteral("Отсутствует подключение к интернету"), type, true, 0});
+            emitState(SyncErrorState {interfaceTexts()->sync_no_internet(), type, true, 0});
             co_return;
         }
     }
@@ -147,7 +148,7 @@ QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type,
     } catch (const SyncException& e) {
         emitState(SyncErrorState {e.message(), type, e.isRetryable(), count});
     } catch (...) {
-        emitState(SyncErrorState {QStringLiteral("Неожиданная ошибка: ") + syncErrorText(failure), type, true, count});
+        emitState(SyncErrorState {interfaceTexts()->sync_unexpected_error(syncErrorText(failure)), type, true, count});
     }
 }
 

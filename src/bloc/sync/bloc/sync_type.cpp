@@ -1,26 +1,28 @@
 #include "bloc/sync/bloc/sync_type.h"
 
-QString syncTypeDisplayName(SyncType type)
+#include "l10n/app_localizations.h"
+
+QString syncTypeDisplayName(SyncType type, const AppLocalizations& l)
 {
     switch (type) {
     case SyncType::unknown:
-        return QStringLiteral("Неизвестно");
+        return l.sync_kind_unknown();
     case SyncType::projects:
-        return QStringLiteral("Проекты");
+        return l.sync_kind_projects();
     case SyncType::works:
-        return QStringLiteral("Работы");
+        return l.sync_kind_works();
     case SyncType::steps:
-        return QStringLiteral("Этапы");
+        return l.sync_kind_steps();
     case SyncType::applicabilities:
-        return QStringLiteral("Применимости");
+        return l.sync_kind_applicabilities();
     case SyncType::materials:
-        return QStringLiteral("Материалы");
+        return l.sync_kind_materials();
     case SyncType::settings:
-        return QStringLiteral("Настройки");
+        return l.sync_kind_settings();
     case SyncType::push:
-        return QStringLiteral("Пуши");
+        return l.sync_kind_push();
     case SyncType::all:
-        return QStringLiteral("Полная синхронизация");
+        return l.sync_kind_all();
     }
-    return QStringLiteral("Неизвестно");
+    return l.sync_kind_unknown();
 }

@@ -5,6 +5,8 @@
 #include "core/services/sleeper.h"
 #include "domain/internet_storage/tarvik_repository.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <cmath>
 
@@ -43,7 +45,7 @@ int SyncUtils::afterFailure(int attempt, const std::exception_ptr& error, const 
 SyncException SyncUtils::giveUp(const std::exception_ptr& last)
 {
     devLog(kRetryTag, QStringLiteral("Все попытки исчерпаны. Последняя ошибка: ") + syncErrorText(last));
-    return SyncException(QStringLiteral("Операция не удалась после 4 попыток"), last, false);
+    return SyncException(interfaceTexts()->sync_gave_up(), last, false);
 }
 
 QCoro::Task<> SyncUtils::sleep(int milliseconds)

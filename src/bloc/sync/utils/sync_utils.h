@@ -39,7 +39,7 @@ public:
 
     // Runs the operation up to 4 times, waiting 2^(n−1) × 2 s plus up to 999 ms after a
     // retryable failure of attempt n; an error that is not retryable ends at once.
-    // Fails with SyncException("Операция не удалась после 4 попыток") carrying the
+    // Fails with a SyncException saying sync_gave_up ("Операция не удалась после 4 попыток") with the
     // last error.
     template <typename T>
     QCoro::Task<T> withRetry(std::function<QCoro::Task<T>()> operation, RetryCallback onRetry)

@@ -47,14 +47,16 @@ public:
         auto* picture = new QLabel(this);
         picture->setPixmap(SvgPicture::pixmap(icon, QSize(40, 40), devicePixelRatioF()));
         layout->addWidget(picture, 0, Qt::AlignHCenter);
-        auto* label = new QLabel(title, this);
-        QFont font = label->font();
+        m_title = new QLabel(title, this);
+        QFont font = m_title->font();
         font.setPixelSize(22);
         font.setBold(true);
-        label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;").arg(colour.name()));
-        layout->addWidget(label, 0, Qt::AlignHCenter);
+        m_title->setFont(font);
+        m_title->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;").arg(colour.name()));
+        layout->addWidget(m_title, 0, Qt::AlignHCenter);
     }
+
+    void setTitle(const QString& title) { m_title->setText(title); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -65,6 +67,7 @@ protected:
 
 private:
     std::function<void()> m_action;
+    QLabel* m_title = nullptr;
 };
 
 } // namespace
@@ -102,8 +105,8 @@ SupportScreen::SupportScreen(QWidget* parent)
     column->addWidget(m_whatsapp);
     column->addSpacing(20);
     m_knowledgeBase = new SupportCard(
-        QStringLiteral("База знаний"), QStringLiteral("assets/images/icons/colored/telegram.svg"),
-        currentTheme(this).knowledgeBase, [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
+        QString(), QStringLiteral("assets/images/icons/colored/telegram.svg"), currentTheme(this).knowledgeBase,
+        [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
     column->addWidget(m_knowledgeBase);
     column->addStretch();
     layout->addWidget(scroll.area);
@@ -115,4 +118,5 @@ void SupportScreen::retranslate()
     const auto l = l10n();
     m_bar->setTitle(l->support());
     m_headline->setText(l->support());
+    static_cast<SupportCard*>(m_knowledgeBase)->setTitle(l->support_knowledge_base());
 }

@@ -298,12 +298,8 @@ void AccountPage::showTutorial()
     m_tourStarted = true;
     const QList<TourTarget> targets {
         {QStringLiteral("LogoutMenu"), entry(QStringLiteral("logout")), l10n()->logout_description()},
-        {QStringLiteral("DeleteAccountMenu"), entry(QStringLiteral("delete_account")),
-            QStringLiteral("Можете удалить свою учетную запись")},
-        {QStringLiteral("ImportExportDBMenu"), entry(QStringLiteral("export_db")),
-            QStringLiteral("Можете выгрузить и загрузить одним файлом все ваши данные в своем акаунте ( проекты, виды "
-                           "работ, материалы) Используется как для резервного хранения данных и быстрого старта на "
-                           "другом устройстве. Ссылку нужно на видео.")},
+        {QStringLiteral("DeleteAccountMenu"), entry(QStringLiteral("delete_account")), l10n()->account_tour_delete()},
+        {QStringLiteral("ImportExportDBMenu"), entry(QStringLiteral("export_db")), l10n()->account_tour_database()},
     };
     m_tour = new TourOverlay(targets, l10n()->cancel(), window());
     if (AppScope* scope = AppScope::of(this))

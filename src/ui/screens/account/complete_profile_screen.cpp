@@ -67,11 +67,12 @@ void CompleteProfileScreen::start()
 
 void CompleteProfileScreen::retranslate()
 {
-    m_bar->setTitle(QStringLiteral("Заполните профиль"));
-    m_welcome->setText(QStringLiteral("Добро пожаловать в Tarvik!"));
-    m_hint->setText(QStringLiteral("Укажите ваше имя, чтобы продолжить."));
-    m_name->setLabel(l10n()->fio());
-    m_save->setLabel(QStringLiteral("Продолжить"));
+    const auto l = l10n();
+    m_bar->setTitle(l->profile_complete_title());
+    m_welcome->setText(l->profile_complete_welcome());
+    m_hint->setText(l->profile_complete_hint());
+    m_name->setLabel(l->fio());
+    m_save->setLabel(l->profile_complete_continue());
 }
 
 void CompleteProfileScreen::setLoading(bool loading)

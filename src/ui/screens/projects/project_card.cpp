@@ -195,16 +195,21 @@ WizardBanner::WizardBanner(bool prominent, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title = makeLabel(this, 15, true);
-    auto* subtitle = makeLabel(this, 13, false, true);
-    m_title->setText(prominent ? QStringLiteral("Не знаете с чего начать?") : QStringLiteral("Пошаговое добавление"));
-    subtitle->setText(prominent ? QStringLiteral("Создайте первый проект за 5 шагов с подсказками")
-                                : QStringLiteral("Создать проект пошагово"));
+    m_subtitle = makeLabel(this, 13, false, true);
+    retranslate(*currentAppLocalizations(parent));
     texts->addWidget(m_title);
-    texts->addWidget(subtitle);
+    texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
     auto* chevron = new QLabel(this);
     chevron->setPixmap(lineIcon(QStringLiteral("chevron"), theme.secondaryText).pixmap(20, 20));
     row->addWidget(chevron);
+}
+
+void WizardBanner::retranslate(const AppLocalizations& loc)
+{
+    m_title->setText(m_prominent ? loc.projects_wizard_banner_start_title() : loc.projects_wizard_banner_steps_title());
+    m_subtitle->setText(
+        m_prominent ? loc.projects_wizard_banner_start_subtitle() : loc.projects_wizard_banner_steps_subtitle());
 }
 
 void WizardBanner::mouseReleaseEvent(QMouseEvent* event)

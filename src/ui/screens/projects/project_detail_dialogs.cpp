@@ -52,8 +52,7 @@ using namespace ProjectDetailParts;
 void ProjectDetailScreen::showEmptyProjectDialog()
 {
     const auto loc = l10n();
-    if (MessageBox::question(this, loc->warning(), loc->room_add(), loc->cancel(),
-            QStringLiteral("Проект пуст. Сначала добавьте помещение в проект."))
+    if (MessageBox::question(this, loc->warning(), loc->room_add(), loc->cancel(), loc->project_detail_empty_hint())
         == MessageBox::Answer::Confirm)
         addRoom();
 }

@@ -154,7 +154,6 @@ void ProjectDetailScreen::buildHeadAndActions(QWidget* body, QVBoxLayout* col)
     connect(m_estimate, &QPushButton::clicked, this, &ProjectDetailScreen::openEstimateChoice);
     col->addWidget(m_estimate);
     m_contract = outlined(body, QStringLiteral("contract"));
-    m_contract->setText(QStringLiteral("Сформировать договор"));
     connect(m_contract, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = navigator(); nav && m_project)
             nav->pushNamed(QString::fromLatin1(Routes::contract), QVariant::fromValue(*m_project));
@@ -170,7 +169,6 @@ void ProjectDetailScreen::buildHeadAndActions(QWidget* body, QVBoxLayout* col)
     connect(m_export, &QPushButton::clicked, this, [this] { exportToPartner(); });
     col->addWidget(m_export);
     m_finances = outlined(body, QStringLiteral("finances"));
-    m_finances->setText(QStringLiteral("Финансы"));
     connect(m_finances, &QPushButton::clicked, this, &ProjectDetailScreen::openFinances);
     col->addWidget(m_finances);
     col->addWidget(divider(body, 15));
@@ -256,6 +254,8 @@ void ProjectDetailScreen::retranslate()
     m_roomAdd->setText(loc->room_add());
     m_add->setText(loc->room_add());
     m_estimate->setText(loc->lumora_form());
+    m_contract->setText(loc->project_detail_contract());
+    m_finances->setText(loc->project_detail_finances());
     m_export->setText(m_exporting ? QString() : loc->lumora_pro_send_measurement());
     m_statusTitle->setText(loc->project_status());
     m_works->setText(loc->project_works_types());

@@ -71,7 +71,6 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     column->addWidget(m_dataHeading);
     column->addWidget(buildDataCard(content));
     column->addWidget(buildContractCard(content));
-    labelContractCard();
     m_clientHeading = FormKit::heading(content);
     column->addWidget(m_clientHeading);
     column->addWidget(buildClientCard(content));
@@ -161,9 +160,7 @@ QWidget* ProjectEditScreen::buildDataCard(QWidget* content)
         data->addLayout(row);
     };
     switchRow(&m_liftLabel, &m_lift);
-    QLabel* contractLabel = nullptr;
-    switchRow(&contractLabel, &m_contract);
-    contractLabel->setText(QStringLiteral("Договор"));
+    switchRow(&m_contractLabel, &m_contract);
     m_lift->setObjectName(QStringLiteral("lift"));
     m_contract->setObjectName(QStringLiteral("hasContract"));
     return dataCard;
@@ -176,8 +173,8 @@ QWidget* ProjectEditScreen::buildContractCard(QWidget* content)
     auto* contractCard = FormKit::card(content, &contract);
     m_contractCard = contractCard;
     auto* kinds = new QHBoxLayout;
-    m_individual = new QRadioButton(QStringLiteral("Физ. лицо"), contractCard);
-    m_legal = new QRadioButton(QStringLiteral("Юр. лицо"), contractCard);
+    m_individual = new QRadioButton(contractCard);
+    m_legal = new QRadioButton(contractCard);
     m_individual->setChecked(true);
     kinds->addWidget(m_individual);
     kinds->addWidget(m_legal);
@@ -185,9 +182,8 @@ QWidget* ProjectEditScreen::buildContractCard(QWidget* content)
     m_passport = new QWidget(contractCard);
     auto* passport = new QVBoxLayout(m_passport);
     passport->setContentsMargins(0, 0, 0, 0);
-    auto* passportHeading = FormKit::heading(m_passport);
-    passportHeading->setText(QStringLiteral("Паспортные данные"));
-    passport->addWidget(passportHeading);
+    m_passportHeading = FormKit::heading(m_passport);
+    passport->addWidget(m_passportHeading);
     addLine(m_passport, passport, QStringLiteral("passportSeries"), false);
     addLine(m_passport, passport, QStringLiteral("passportNumber"), false);
     addLine(m_passport, passport, QStringLiteral("passportCode"), false);
@@ -197,9 +193,8 @@ QWidget* ProjectEditScreen::buildContractCard(QWidget* content)
     m_company = new QWidget(contractCard);
     auto* company = new QVBoxLayout(m_company);
     company->setContentsMargins(0, 0, 0, 0);
-    auto* companyHeading = FormKit::heading(m_company);
-    companyHeading->setText(QStringLiteral("Реквизиты юридического лица"));
-    company->addWidget(companyHeading);
+    m_companyHeading = FormKit::heading(m_company);
+    company->addWidget(m_companyHeading);
     addLine(m_company, company, QStringLiteral("clientInn"), false);
     addLine(m_company, company, QStringLiteral("clientKpp"), false);
     addLine(m_company, company, QStringLiteral("clientOgrn"), false);
@@ -209,32 +204,43 @@ QWidget* ProjectEditScreen::buildContractCard(QWidget* content)
     addLine(m_company, company, QStringLiteral("clientCorr"), false);
     addLine(m_company, company, QStringLiteral("clientBik"), false);
     addLine(m_company, company, QStringLiteral("clientResponsiblePerson"), false);
-    auto* responsibleNote = smallLabel(m_company);
-    responsibleNote->setText(QStringLiteral("Лицо, подписывающее договор от имени организации"));
-    company->addWidget(responsibleNote);
+    m_responsibleNote = smallLabel(m_company);
+    company->addWidget(m_responsibleNote);
     contract->addWidget(m_company);
     return contractCard;
 }
 
-// Russian labels of the contract card, with neutral sample hints.
-void ProjectEditScreen::labelContractCard()
+// The texts of the contract card: the labels, and sample hints (numbers as they are).
+void ProjectEditScreen::labelContractCard(const AppLocalizations& loc)
 {
-    const QList<std::pair<const char*, std::pair<const char*, const char*>>> contractTexts {
-        {"passportSeries", {"Серия паспорта", "1234"}}, {"passportNumber", {"Номер паспорта", "567890"}},
-        {"passportCode", {"Код подразделения", "123-456"}}, {"passportIssued", {"Кем выдан", "Отделением по району"}},
-        {"passportDate", {"Дата выдачи", "01.01.2020"}}, {"clientInn", {"ИНН", "1234567890"}},
-        {"clientKpp", {"КПП", "123456789"}}, {"clientOgrn", {"ОГРН", "1234567890123"}},
-        {"clientAddress", {"Юридический адрес", "г. Город, ул. Улица, д. 1"}},
-        {"clientBank", {"Банк", "Банк «Пример»"}}, {"clientPayment", {"Расчетный счет", "40702810123456789012"}},
-        {"clientCorr", {"Корр. счет", "30101810123456789012"}}, {"clientBik", {"БИК", "044500000"}},
-        {"clientResponsiblePerson", {"ФИО ответственного лица", "Иванов Иван Иванович"}}};
+    m_contractLabel->setText(loc.contract_form_switch());
+    m_individual->setText(loc.contract_form_individual());
+    m_legal->setText(loc.contract_form_legal());
+    m_passportHeading->setText(loc.contract_form_passport());
+    m_companyHeading->setText(loc.contract_form_company());
+    m_responsibleNote->setText(loc.contract_form_responsible_note());
+    const QList<std::pair<const char*, std::pair<QString, QString>>> contractTexts {
+        {"passportSeries", {loc.contract_form_passport_series(), QStringLiteral("1234")}},
+        {"passportNumber", {loc.contract_form_passport_number(), QStringLiteral("567890")}},
+        {"passportCode", {loc.contract_form_passport_code(), QStringLiteral("123-456")}},
+        {"passportIssued", {loc.contract_form_passport_issued(), loc.contract_form_passport_issued_hint()}},
+        {"passportDate", {loc.contract_form_passport_date(), QStringLiteral("01.01.2020")}},
+        {"clientInn", {loc.inn(), QStringLiteral("1234567890")}},
+        {"clientKpp", {loc.kpp(), QStringLiteral("123456789")}},
+        {"clientOgrn", {loc.ogrn(), QStringLiteral("1234567890123")}},
+        {"clientAddress", {loc.contract_form_address(), loc.contract_form_address_hint()}},
+        {"clientBank", {loc.bank(), loc.contract_form_bank_hint()}},
+        {"clientPayment", {loc.contract_form_account(), QStringLiteral("40702810123456789012")}},
+        {"clientCorr", {loc.contract_form_corr_account(), QStringLiteral("30101810123456789012")}},
+        {"clientBik", {loc.bik(), QStringLiteral("044500000")}},
+        {"clientResponsiblePerson", {loc.contract_form_responsible(), loc.contract_form_responsible_hint()}}};
     for (const auto& [field, texts] : contractTexts) {
         const QString key = QString::fromLatin1(field);
-        m_labels.value(key)->setText(QString::fromUtf8(texts.first));
+        m_labels.value(key)->setText(texts.first);
         if (QLineEdit* edit = m_lines.value(key))
-            edit->setPlaceholderText(QString::fromUtf8(texts.second));
+            edit->setPlaceholderText(texts.second);
         else if (QPlainTextEdit* multi = m_multi.value(key))
-            multi->setPlaceholderText(QString::fromUtf8(texts.second));
+            multi->setPlaceholderText(texts.second);
     }
 }
 
@@ -264,6 +270,7 @@ void ProjectEditScreen::retranslate()
     for (const auto& [field, text] : labels)
         m_labels.value(field)->setText(text);
     m_liftLabel->setText(loc->lift());
+    labelContractCard(*loc);
     m_titleError->setText(loc->project_empty());
     m_save->setText(loc->save());
     updateTitle();

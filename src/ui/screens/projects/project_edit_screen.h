@@ -56,7 +56,7 @@ protected:
 private:
     QWidget* buildDataCard(QWidget* content);
     QWidget* buildContractCard(QWidget* content);
-    void labelContractCard();
+    void labelContractCard(const AppLocalizations& loc);
     QWidget* buildClientCard(QWidget* content);
     // A labelled one-line field (Enter moves on from it when `chained`), a labelled
     // two-line one.
@@ -91,6 +91,10 @@ private:
     QWidget* m_contractCard = nullptr;
     QRadioButton* m_individual = nullptr;
     QRadioButton* m_legal = nullptr;
+    QLabel* m_contractLabel = nullptr;
+    QLabel* m_passportHeading = nullptr;
+    QLabel* m_companyHeading = nullptr;
+    QLabel* m_responsibleNote = nullptr;
     QWidget* m_passport = nullptr;
     QWidget* m_company = nullptr;
 };

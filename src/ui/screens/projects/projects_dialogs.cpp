@@ -113,19 +113,15 @@ void ProjectsScreen::openSyncSheet()
         });
         column->addWidget(item);
     };
-    const QString replaceTitle = QStringLiteral("Выгрузить проекты с полной заменой");
-    const QString mergeTitle = QStringLiteral("Выгрузить проекты и объединить с проектами на сервере");
     QPointer<ProjectsScreen> self(this);
-    addItem(QStringLiteral("sync"), replaceTitle,
-        QStringLiteral("Все проекты на сервере будут заменены на проекты из приложения"), [self] {
-            if (self)
-                self->uploadProjects(true);
-        });
-    addItem(QStringLiteral("copy"), mergeTitle,
-        QStringLiteral("Проекты на сервере будут объединены с проектами из приложения"), [self] {
-            if (self)
-                self->uploadProjects(false);
-        });
+    addItem(QStringLiteral("sync"), loc->projects_upload_replace(), loc->projects_upload_replace_hint(), [self] {
+        if (self)
+            self->uploadProjects(true);
+    });
+    addItem(QStringLiteral("copy"), loc->projects_upload_merge(), loc->projects_upload_merge_hint(), [self] {
+        if (self)
+            self->uploadProjects(false);
+    });
     auto* divider = new QFrame(sheet);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);

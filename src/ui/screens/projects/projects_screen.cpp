@@ -162,6 +162,8 @@ void ProjectsScreen::retranslate()
     m_mainMenu->menu()->actions().first()->setText(loc->project_sync());
     for (ProjectCard* card : cards())
         card->retranslate(*loc);
+    if (WizardBanner* wizard = banner())
+        wizard->retranslate(*loc);
     if (m_empty)
         m_empty->setText(loc->project_list_empty());
     if (m_listContent->findChild<QLabel*>(QStringLiteral("errorText")))
@@ -399,8 +401,7 @@ void ProjectsScreen::showTutorial()
     AnalyticsService& analytics = scope->container().analytics();
     analytics.logTutorialStart();
     auto* menuButton = m_bar->findChild<QWidget*>(QStringLiteral("drawerButton"));
-    const QList<TourTarget> targets {{QStringLiteral("MenuButton"), menuButton,
-        QStringLiteral("Нажми главное меню, там основные разделы приложения")}};
+    const QList<TourTarget> targets {{QStringLiteral("MenuButton"), menuButton, l10n()->projects_tour_menu()}};
     m_tour = new TourOverlay(targets, l10n()->cancel(), window());
     m_tour->rememberIn(scope->container().get<PreferenceStorage>(), PreferenceKeys::tutorialProjectsShown);
     connect(m_tour, &TourOverlay::finished, this, [&analytics] { analytics.logTutorialComplete(); });

@@ -70,6 +70,7 @@ public:
     WizardBanner(bool prominent, QWidget* parent);
     bool isProminent() const { return m_prominent; }
     QLabel* titleLabel() const { return m_title; }
+    void retranslate(const AppLocalizations& loc);
 
 Q_SIGNALS:
     void tapped();
@@ -80,6 +81,7 @@ protected:
 private:
     bool m_prominent;
     QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
 };
 
 // The home screen ("projects"): the projects as cards with search and a status

@@ -166,9 +166,9 @@ void SettingsCompanyScreen::retranslate()
     const auto l = l10n();
     m_bar->setTitle(l->company_about());
     m_socialHeading->setText(l->social_links());
-    const QString labels[kFieldCount] = {l->company_name(), l->address(), l->company_age(), l->company_form(),
-        l->email(), l->phone(), QStringLiteral("ФИО ответственного"), l->company_about(), l->vk(), l->instagram(),
-        l->watsapp(), l->telegram()};
+    const QString labels[kFieldCount]
+        = {l->company_name(), l->address(), l->company_age(), l->company_form(), l->email(), l->phone(),
+            l->company_responsible_person(), l->company_about(), l->vk(), l->instagram(), l->watsapp(), l->telegram()};
     for (int i = 0; i < kFieldCount; ++i)
         m_labels[i]->setText(labels[i]);
     // A sample full name in the language in use.

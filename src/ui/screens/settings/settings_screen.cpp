@@ -385,18 +385,16 @@ void SettingsScreen::showTutorial()
     if (m_tutorialStarted)
         return;
     m_tutorialStarted = true;
+    const auto l = l10n();
     const QList<TourTarget> targets {
-        {QStringLiteral("CompanyDetails"), m_company,
-            QStringLiteral("Настройки смету под себя \nВведи данные о своей компании, реквизиты и логотип и все эти "
-                           "данные отобразятся в шапке вашей сметы.")},
-        {QStringLiteral("DarkTheme"), m_themeCard, QStringLiteral("Возможность выбрать темную или светлую тему")},
-        {QStringLiteral("Units"), m_units, QStringLiteral("Выбери удобную единицу измерения для ввода данных")},
-        {QStringLiteral("CurrencyLanguage"), m_currency, QStringLiteral("Выбор языка и валюты если ты не в России")},
-        {QStringLiteral("City"), m_city,
-            QStringLiteral("Выбор города для более точных данных в приложении (один смыслов выбор города)")},
-        {QStringLiteral("Account"), m_account, QStringLiteral("Все данные и возможности по вашему аккаунту")},
+        {QStringLiteral("CompanyDetails"), m_company, l->settings_tour_company()},
+        {QStringLiteral("DarkTheme"), m_themeCard, l->settings_tour_theme()},
+        {QStringLiteral("Units"), m_units, l->settings_tour_units()},
+        {QStringLiteral("CurrencyLanguage"), m_currency, l->settings_tour_currency()},
+        {QStringLiteral("City"), m_city, l->settings_tour_city()},
+        {QStringLiteral("Account"), m_account, l->settings_tour_account()},
     };
-    m_tour = new TourOverlay(targets, l10n()->cancel(), window());
+    m_tour = new TourOverlay(targets, l->cancel(), window());
     if (AppScope* scope = AppScope::of(this))
         m_tour->rememberIn(scope->container().get<PreferenceStorage>(), PreferenceKeys::tutorialSettingsShown);
     QPointer<SettingsScreen> self(this);

@@ -443,10 +443,10 @@ void SettingsWorksApplicabilitiesScreen::uploadToServer()
         m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWorksUpload),
             {{QString::fromLatin1(SyncEvents::replaceKey), replace}}});
     };
-    addRow(QStringLiteral("uploadReplace"), QStringLiteral("Выгрузить работы с полной заменой"),
-        QStringLiteral("Все работы на сервере будут заменены на работы из приложения"), [upload] { upload(true); });
-    addRow(QStringLiteral("uploadMerge"), QStringLiteral("Выгрузить работы и объединить с работами на сервере"),
-        QStringLiteral("Работы на сервере будут объединены с работами из приложения"), [upload] { upload(false); });
+    addRow(QStringLiteral("uploadReplace"), loc->works_upload_replace(), loc->works_upload_replace_hint(),
+        [upload] { upload(true); });
+    addRow(QStringLiteral("uploadMerge"), loc->works_upload_merge(), loc->works_upload_merge_hint(),
+        [upload] { upload(false); });
     auto* line = new QFrame(sheet);
     line->setFrameShape(QFrame::HLine);
     layout->addWidget(line);
