@@ -1,20 +1,12 @@
 // The invoice for materials: writing a 200-row invoice as xlsx (target: under 30 ms)
 // and as PDF (target: under 60 ms), and opening an invoice of 500 materials from a
 // real database file, read and grouped (target: under 20 ms).
-#include "await_task.h"
+#include "bench_fixtures.h"
 #include "bloc/account/account_bloc.h"
 #include "core/helpers/generators/account/excel_generator.h"
 #include "core/helpers/generators/account/pdf_generator.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/pdf/pdf_flow.h"
-#include "data/dao/record_statements.h"
-#include "data/sqlite/database_provider.h"
-#include "data/sqlite/schema.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -50,7 +42,7 @@ void BM_InvoiceXlsx(benchmark::State& state)
         benchmark::DoNotOptimize(writer.generate());
     }
 }
-BENCHMARK(BM_InvoiceXlsx)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InvoiceXlsx)->Apply(inMillisecondsOverFiveRuns);
 
 void BM_InvoicePdf(benchmark::State& state)
 {
@@ -64,80 +56,46 @@ void BM_InvoicePdf(benchmark::State& state)
         benchmark::DoNotOptimize(writer.generate());
     }
 }
-BENCHMARK(BM_InvoicePdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-
-template <typename E>
-void insertRecord(Connection& t, const E& entity)
-{
-    using F = typename E::Fields;
-    t.insert(F::definition().table(), RecordStatements::toRow(F::definition(), static_cast<const F&>(entity)));
-}
+BENCHMARK(BM_InvoicePdf)->Apply(inMillisecondsOverFiveRuns);
 
 // Project 1 with invoice 1 of `materials` materials, two of each kind.
-void fillDatabase(const QString& folder, int materials)
+void fillInvoice(Connection& t, int materials)
 {
-    auto c = Connection::open(folder + QLatin1Char('/') + DatabaseProvider::kFileName);
-    Schema::create(*c);
-    c->setUserVersion(Schema::kVersion);
-    c->transaction([materials](Connection& t) {
-        t.execute(
-            QStringLiteral("INSERT INTO Project (id, title, uuid, percentMaterial) VALUES (1, 'Flat', 'p-1', 5)"));
+    t.execute(QStringLiteral("INSERT INTO Project (id, title, uuid, percentMaterial) VALUES (1, 'Flat', 'p-1', 5)"));
+    insertRecord(t,
+        AccountEntity({.id = 1,
+            .projectUUID = QStringLiteral("p-1"),
+            .materialCount = materials / 2,
+            .number = 1,
+            .uuid = QStringLiteral("invoice-1")}));
+    for (int i = 0; i < materials; ++i)
         insertRecord(t,
-            AccountEntity({.id = 1,
-                .projectUUID = QStringLiteral("p-1"),
-                .materialCount = materials / 2,
-                .number = 1,
-                .uuid = QStringLiteral("invoice-1")}));
-        for (int i = 0; i < materials; ++i)
-            insertRecord(t,
-                MaterialEntity({.room = 1,
-                    .project = 1,
-                    .account = 1,
-                    .accountUUID = QStringLiteral("invoice-1"),
-                    .title = QStringLiteral("Material %1").arg(i / 2),
-                    .unit = QStringLiteral("ШТ"),
-                    .count = 1.5,
-                    .price = 100.0 + i / 2,
-                    .uuid = QStringLiteral("m-%1").arg(i)}));
-    });
-}
-
-void settle(AccountBloc& bloc)
-{
-    while (bloc.runningHandlers() > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            MaterialEntity({.room = 1,
+                .project = 1,
+                .account = 1,
+                .accountUUID = QStringLiteral("invoice-1"),
+                .title = QStringLiteral("Material %1").arg(i / 2),
+                .unit = QStringLiteral("ШТ"),
+                .count = 1.5,
+                .price = 100.0 + i / 2,
+                .uuid = QStringLiteral("m-%1").arg(i)}));
 }
 
 void BM_InvoiceOpen(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    fillDatabase(dir.path(), 500);
-    DatabaseProvider provider(DatabasePaths {dir.path(), QString(), QString()});
-    auto bloc = makeStateHolder<AccountBloc>(provider, AccountBloc::ExportServices {});
+    BenchDatabase db([](Connection& t) { fillInvoice(t, 500); });
+    auto bloc = makeStateHolder<AccountBloc>(*db.provider, AccountBloc::ExportServices {});
     bloc->add(AccountDetailInitEvent {1});
     settle(*bloc);
     if (bloc->materialGroups().size() != 250) {
         state.SkipWithError("the invoice did not open completely");
         return;
     }
-    for (auto _ : state) {
-        bloc->add(AccountDetailInitEvent {1});
-        settle(*bloc);
-    }
-    bloc.reset();
-    QCoreApplication::processEvents();
-    TestAwait::await(provider.close());
+    timeEvent(state, *bloc, AccountDetailInitEvent {1});
+    db.close(bloc);
 }
-BENCHMARK(BM_InvoiceOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InvoiceOpen)->Apply(inMillisecondsOverFiveRuns);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVIK_BENCHMARK_MAIN()

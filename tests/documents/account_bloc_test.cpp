@@ -3,50 +3,29 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "document_fixtures.h"
+#include "document_holder_fixture.h"
 
 #include "bloc/account/account_bloc.h"
 #include "core/documents/document_share_texts.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/material_repository.h"
-#include "data/repository/preference_storage/preference_storage_impl.h"
-#include "data/repository/project_repository.h"
-#include "data/stores/credential_store.h"
-#include "data/stores/preference_store.h"
-#include "loop_check.h"
-#include "seam_fakes.h"
-#include "storage_fixtures.h"
 
 using DocFixtures::pdfText;
 using DocFixtures::Sheet;
 
 namespace {
 
-class AccountBlocTest : public ::testing::Test {
+class AccountBlocTest : public DocumentHolderTest<AccountBloc, AccountEvent, AccountState> {
 protected:
     void SetUp() override
     {
-        resetProcessSettings();
-        setLanguageShortening(QStringLiteral("ru"));
-        NumberHelper::updateFormat();
-        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
-        provider = TestDatabase::freshProvider();
-        store = std::make_unique<PreferenceStore>(dir.filePath(QStringLiteral("prefs.json")));
-        preferences = std::make_shared<PreferenceStorageImpl>(*store, credentials);
+        DocumentHolderTest::SetUp();
 
-        ProjectFields p;
-        p.title = QStringLiteral("Квартира");
-        p.uuid = QStringLiteral("project-1");
-        p.street = QStringLiteral("Ленина");
-        p.house = QStringLiteral("5");
-        p.housing = QStringLiteral("А");
-        p.flat = QStringLiteral("12");
-        p.clientName = QStringLiteral("Иван Петров");
+        ProjectFields p = clientFlat(QStringLiteral("А"), QStringLiteral("12"));
         p.clientPhone = QStringLiteral("+7 900");
         p.clientEmail = QStringLiteral("ivan@example.org");
         p.percentMaterial = 10;
-        project = ProjectEntity(p);
-        project.id = TestAwait::await(ProjectRepository(*provider).insertProject(project));
+        addProject(p);
 
         // Invoices 1 and 3 (2 was deleted long ago); invoice 1 holds three rows:
         // two bags of filler joined into one row, primer and tape.
@@ -58,15 +37,7 @@ protected:
         addMaterial(accounts[0], QStringLiteral("Лента"), 1, 50);
         addMaterial(accounts[1], QStringLiteral("Клей"), 4, 300);
 
-        dialog = std::make_shared<FakeSaveDialog>();
-        share = std::make_shared<FakeShareSheet>();
-        bloc = makeStateHolder<AccountBloc>(*provider, AccountBloc::ExportServices {dialog, share, preferences});
-        QObject::connect(bloc.get(), &StateHolder::changed, [this] { states << bloc->state(); });
-    }
-    void TearDown() override
-    {
-        resetProcessSettings();
-        NumberHelper::updateFormat();
+        hold({dialog, share, preferences});
     }
 
     AccountEntity addAccount(qint64 number)
@@ -96,26 +67,6 @@ protected:
         TestAwait::await(MaterialRepository(*provider).insertMaterial(material));
     }
 
-    void send(AccountEvent event)
-    {
-        bloc->add(std::move(event));
-        ASSERT_TRUE(TestAwait::idleWithin(20000, bloc));
-    }
-    template <typename S>
-    const S* last() const
-    {
-        for (auto it = states.crbegin(); it != states.crend(); ++it)
-            if (const S* s = std::get_if<S>(&*it))
-                return s;
-        return nullptr;
-    }
-    static QList<qint64> numbers(const QList<AccountEntity>& list)
-    {
-        QList<qint64> out;
-        for (const AccountEntity& account : list)
-            out << account.number;
-        return out;
-    }
     AccountEntity stored(qint64 id) const { return *TestAwait::await(AccountRepository(*provider).getAccountById(id)); }
     qint64 linkedTo(const QString& uuid) const
     {
@@ -127,17 +78,7 @@ protected:
         return AccountSendEvent {QRect(0, 0, 800, 300), format};
     }
 
-    QTemporaryDir dir;
-    InMemoryCredentialStore credentials;
-    std::unique_ptr<PreferenceStore> store;
-    std::shared_ptr<PreferenceStorageImpl> preferences;
-    std::unique_ptr<DatabaseProvider> provider;
-    std::shared_ptr<FakeSaveDialog> dialog;
-    std::shared_ptr<FakeShareSheet> share;
-    std::shared_ptr<AccountBloc> bloc;
-    ProjectEntity project;
     QList<AccountEntity> accounts;
-    QList<AccountState> states;
 };
 
 } // namespace
@@ -241,12 +182,7 @@ TEST_F(AccountBlocTest, FileNamesKeepTheBlanksOfMissingParts)
     AccountEntity account;
     account.number = 3;
     for (const auto& c : cases) {
-        ProjectEntity p;
-        p.street = c.street;
-        p.house = c.house;
-        p.housing = c.housing;
-        p.flat = c.flat;
-        EXPECT_EQ(AccountBloc::fileName(p, account), c.name);
+        EXPECT_EQ(AccountBloc::fileName(projectAt(c.street, c.house, c.housing, c.flat), account), c.name);
     }
 }
 

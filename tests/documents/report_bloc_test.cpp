@@ -3,21 +3,14 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "document_fixtures.h"
+#include "document_holder_fixture.h"
 
 #include "bloc/report/report_bloc.h"
 #include "core/documents/document_share_texts.h"
 #include "core/services/clock.h"
-#include "data/repository/preference_storage/preference_storage_impl.h"
-#include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
 #include "data/repository/room_repository.h"
 #include "data/repository/work_repository.h"
-#include "data/stores/credential_store.h"
-#include "data/stores/preference_store.h"
-#include "loop_check.h"
-#include "seam_fakes.h"
-#include "storage_fixtures.h"
 
 #include <QDir>
 
@@ -26,33 +19,18 @@ using DocFixtures::Sheet;
 
 namespace {
 
-class ReportBlocTest : public ::testing::Test {
+class ReportBlocTest : public DocumentHolderTest<ReportBloc, ReportEvent, ReportState> {
 protected:
     void SetUp() override
     {
-        resetProcessSettings();
-        setLanguageShortening(QStringLiteral("ru"));
-        NumberHelper::updateFormat();
-        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
-        DateTimeValue::setClockForTests(
-            [] { return QDateTime(QDate(2026, 5, 6), QTime(10, 0)).toMSecsSinceEpoch() * 1000; });
-        provider = TestDatabase::freshProvider();
-        store = std::make_unique<PreferenceStore>(dir.filePath(QStringLiteral("prefs.json")));
-        preferences = std::make_shared<PreferenceStorageImpl>(*store, credentials);
+        DocumentHolderTest::SetUp();
+        fixTheClock();
 
-        ProjectFields p;
-        p.title = QStringLiteral("Квартира");
-        p.uuid = QStringLiteral("project-1");
-        p.street = QStringLiteral("Ленина");
-        p.house = QStringLiteral("5");
-        p.housing = QStringLiteral("2");
-        p.flat = QStringLiteral("10");
-        p.clientName = QStringLiteral("Иван Петров");
+        ProjectFields p = clientFlat(QStringLiteral("2"), QStringLiteral("10"));
         p.percent = 10;
         p.percentExec = 20;
         p.boostCoefficient = 5;
-        project = ProjectEntity(p);
-        project.id = TestAwait::await(ProjectRepository(*provider).insertProject(project));
+        addProject(p);
 
         for (const QString& title : {QStringLiteral("Кухня"), QStringLiteral("Зал"), QStringLiteral("Ванная")}) {
             RoomFields r;
@@ -71,17 +49,7 @@ protected:
         works << addWork(*rooms[1].id, QStringLiteral("Покраска"), 1.5, 500, 700.0);
         addWork(*rooms[2].id, QStringLiteral("Плитка"), 4, 900, std::nullopt, false);
 
-        dialog = std::make_shared<FakeSaveDialog>();
-        share = std::make_shared<FakeShareSheet>();
-        ReportBloc::ExportServices services {dialog, share, preferences, dir.path(), std::make_shared<SystemClock>()};
-        bloc = makeStateHolder<ReportBloc>(*provider, services);
-        QObject::connect(bloc.get(), &StateHolder::changed, [this] { states << bloc->state(); });
-    }
-    void TearDown() override
-    {
-        DateTimeValue::setClockForTests({});
-        resetProcessSettings();
-        NumberHelper::updateFormat();
+        hold({dialog, share, preferences, dir.path(), std::make_shared<SystemClock>()});
     }
 
     ReportEntity addAct(qint64 number, qint64 isExec)
@@ -118,26 +86,6 @@ protected:
         return work;
     }
 
-    void send(ReportEvent event)
-    {
-        bloc->add(std::move(event));
-        ASSERT_TRUE(TestAwait::idleWithin(20000, bloc));
-    }
-    template <typename S>
-    const S* last() const
-    {
-        for (auto it = states.crbegin(); it != states.crend(); ++it)
-            if (const S* s = std::get_if<S>(&*it))
-                return s;
-        return nullptr;
-    }
-    QList<qint64> numbers(const QList<ReportEntity>& acts) const
-    {
-        QList<qint64> out;
-        for (const ReportEntity& act : acts)
-            out << act.number;
-        return out;
-    }
     ReportEntity stored(qint64 id) const { return *TestAwait::await(ReportRepository(*provider).getReportById(id)); }
     SqlRows workLinks() const
     {
@@ -152,20 +100,10 @@ protected:
         return e;
     }
 
-    QTemporaryDir dir;
-    InMemoryCredentialStore credentials;
-    std::unique_ptr<PreferenceStore> store;
-    std::shared_ptr<PreferenceStorageImpl> preferences;
-    std::unique_ptr<DatabaseProvider> provider;
-    std::shared_ptr<FakeSaveDialog> dialog;
-    std::shared_ptr<FakeShareSheet> share;
-    std::shared_ptr<ReportBloc> bloc;
-    ProjectEntity project;
     QList<RoomEntity> rooms;
     QList<ReportEntity> clientActs;
     QList<ReportEntity> execActs;
     QList<WorkEntity> works;
-    QList<ReportState> states;
 };
 
 } // namespace
@@ -342,11 +280,8 @@ TEST(ReportFileNames, AddressPart)
     for (const Case& c : {Case {"Ленина", "5", "2", "10", "Акт-3 ул. Ленина д.5, к.2, кв.10"},
              Case {"Ленина", "5", "", "10", "Акт-3 ул. Ленина д.5,  кв.10"}, Case {"", "5", "2", "10", "Акт-3"},
              Case {"Ленина", "", "", "", "Акт-3 ул. Ленина   "}}) {
-        ProjectEntity p;
-        p.street = QString::fromUtf8(c.street);
-        p.house = QString::fromUtf8(c.house);
-        p.housing = QString::fromUtf8(c.housing);
-        p.flat = QString::fromUtf8(c.flat);
+        const ProjectEntity p = projectAt(QString::fromUtf8(c.street), QString::fromUtf8(c.house),
+            QString::fromUtf8(c.housing), QString::fromUtf8(c.flat));
         EXPECT_EQ(QStringLiteral("Акт-3") + DocumentShareTexts::labelledAddressPart(p), QString::fromUtf8(c.expected));
     }
 }

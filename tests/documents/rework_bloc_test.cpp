@@ -4,53 +4,31 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "document_fixtures.h"
+#include "document_holder_fixture.h"
 
 #include "bloc/rework/rework_bloc.h"
 #include "core/helpers/document_file_name.h"
 #include "core/services/clock.h"
-#include "data/repository/preference_storage/preference_storage_impl.h"
-#include "data/repository/project_repository.h"
 #include "data/repository/rework_repository.h"
 #include "data/repository/room_repository.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/work_repository.h"
-#include "data/stores/credential_store.h"
-#include "data/stores/preference_store.h"
-#include "loop_check.h"
-#include "seam_fakes.h"
-#include "storage_fixtures.h"
 
 using DocFixtures::pdfText;
 
 namespace {
 
-class ReworkBlocTest : public ::testing::Test {
+class ReworkBlocTest : public DocumentHolderTest<ReworkBloc, ReworkEvent, ReworkState> {
 protected:
     void SetUp() override
     {
-        resetProcessSettings();
-        setLanguageShortening(QStringLiteral("ru"));
-        NumberHelper::updateFormat();
-        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
-        DateTimeValue::setClockForTests(
-            [] { return QDateTime(QDate(2026, 5, 6), QTime(10, 0)).toMSecsSinceEpoch() * 1000; });
-        provider = TestDatabase::freshProvider();
-        store = std::make_unique<PreferenceStore>(dir.filePath(QStringLiteral("prefs.json")));
-        preferences = std::make_shared<PreferenceStorageImpl>(*store, credentials);
+        DocumentHolderTest::SetUp();
+        fixTheClock();
 
-        ProjectFields p;
-        p.title = QStringLiteral("Квартира");
-        p.uuid = QStringLiteral("project-1");
-        p.street = QStringLiteral("Ленина");
-        p.house = QStringLiteral("5");
-        p.housing = QStringLiteral("2");
-        p.flat = QStringLiteral("10");
-        p.clientName = QStringLiteral("Иван Петров");
+        ProjectFields p = clientFlat(QStringLiteral("2"), QStringLiteral("10"));
         p.percent = 10;
         p.boostCoefficient = 5;
-        project = ProjectEntity(p);
-        project.id = TestAwait::await(ProjectRepository(*provider).insertProject(project));
+        addProject(p);
 
         for (const QString& title : {QStringLiteral("Кухня"), QStringLiteral("Зал")}) {
             RoomFields r;
@@ -66,17 +44,7 @@ protected:
         TestAwait::await(sections.createSettingsApplicability(
             SettingApplicabilityEntity(QStringLiteral("Пол"), std::nullopt, 91, QStringLiteral("sec-floor"))));
 
-        dialog = std::make_shared<FakeSaveDialog>();
-        share = std::make_shared<FakeShareSheet>();
-        ReworkBloc::ExportServices services {dialog, share, preferences, std::make_shared<SystemClock>()};
-        bloc = makeStateHolder<ReworkBloc>(*provider, services);
-        QObject::connect(bloc.get(), &StateHolder::changed, [this] { states << bloc->state(); });
-    }
-    void TearDown() override
-    {
-        DateTimeValue::setClockForTests({});
-        resetProcessSettings();
-        NumberHelper::updateFormat();
+        hold({dialog, share, preferences, std::make_shared<SystemClock>()});
     }
 
     ReworkEntity addRework(qint64 number)
@@ -111,26 +79,6 @@ protected:
         return work;
     }
 
-    void send(ReworkEvent event)
-    {
-        bloc->add(std::move(event));
-        ASSERT_TRUE(TestAwait::idleWithin(20000, bloc));
-    }
-    template <typename S>
-    const S* last() const
-    {
-        for (auto it = states.crbegin(); it != states.crend(); ++it)
-            if (const S* s = std::get_if<S>(&*it))
-                return s;
-        return nullptr;
-    }
-    static QList<qint64> numbers(const QList<ReworkEntity>& reworks)
-    {
-        QList<qint64> out;
-        for (const ReworkEntity& r : reworks)
-            out << r.number;
-        return out;
-    }
     QList<qint64> storedNumbers() const
     {
         return numbers(TestAwait::await(ReworkRepository(*provider).getListByProjectUUID(project.uuid)));
@@ -144,17 +92,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    InMemoryCredentialStore credentials;
-    std::unique_ptr<PreferenceStore> store;
-    std::shared_ptr<PreferenceStorageImpl> preferences;
-    std::unique_ptr<DatabaseProvider> provider;
-    std::shared_ptr<FakeSaveDialog> dialog;
-    std::shared_ptr<FakeShareSheet> share;
-    std::shared_ptr<ReworkBloc> bloc;
-    ProjectEntity project;
     QList<RoomEntity> rooms;
-    QList<ReworkState> states;
     int workCounter = 0;
 };
 
@@ -359,12 +297,7 @@ TEST(ReworkDocumentName, LabelledAddressPartWithItsBlanksKept)
     ReworkEntity r;
     r.number = 3;
     for (const Case& c : cases) {
-        ProjectEntity p;
-        p.street = c.street;
-        p.house = c.house;
-        p.housing = c.housing;
-        p.flat = c.flat;
-        EXPECT_EQ(ReworkBloc::documentName(r, p), c.expected);
+        EXPECT_EQ(ReworkBloc::documentName(r, projectAt(c.street, c.house, c.housing, c.flat)), c.expected);
     }
     ProjectEntity slashed;
     slashed.street = QStringLiteral("Мира/Ленина");

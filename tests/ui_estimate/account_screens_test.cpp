@@ -4,19 +4,15 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "estimate_fakes.h"
-#include "seam_fakes.h"
-#include "test_shots.h"
+#include "document_screens.h"
 
 #include "bloc/account/account_bloc.h"
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
-#include "core/helpers/pdf/pdf_flow.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/material_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
-#include "ui/router/router.h"
 #include "ui/screens/accounts/account_parts.h"
 #include "ui/screens/accounts/account_send.h"
 #include "ui/screens/accounts/account_viewer.h"
@@ -27,32 +23,13 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/network_picture.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QLabel>
 #include <QPdfDocument>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-struct AccountsWindow : EstimateWindow {
-    std::shared_ptr<FakeSaveDialog> dialog = std::make_shared<FakeSaveDialog>();
-    std::shared_ptr<FakeShareSheet> share = std::make_shared<FakeShareSheet>();
-    std::shared_ptr<AccountBloc> accounts;
-    QTemporaryDir folder;
-
-    AccountsWindow()
-    {
-        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
-        accounts
-            = makeStateHolder<AccountBloc>(*provider, AccountBloc::ExportServices {dialog, share, prefs.storage()});
-        auto made = accounts;
-        container->locator().registerFactory<AccountBloc>([made](ServiceLocator&) { return made; });
-    }
-    ~AccountsWindow() override { EXPECT_TRUE(TestAwait::idle(accounts)); }
+struct AccountsWindow : DocumentWindow<AccountBloc> {
+    AccountsWindow() { hold({dialog, share, prefs.storage()}); }
 
     qint64 addAccount(qint64 projectId, qint64 number)
     {
@@ -113,31 +90,7 @@ struct InvoiceFixture {
     }
 };
 
-QString colourOf(const QLabel* label)
-{
-    return label->styleSheet();
-}
-
-class AccountScreensTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setCurrencySymbol(QStringLiteral("₽"));
-        w.window->show();
-        w.window->start(QStringLiteral("projects"));
-    }
-    template <typename T>
-    T* open(const char* route, const QVariant& arguments)
-    {
-        auto* page = qobject_cast<T*>(w.nav()->pushNamed(QString::fromLatin1(route), arguments));
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(TestAwait::idleWithin(5000, w.accounts));
-        QCoreApplication::processEvents();
-        return page;
-    }
-
-    AccountsWindow w;
-};
+class AccountScreensTest : public DocumentScreensTest<AccountsWindow> { };
 
 } // namespace
 
@@ -156,12 +109,12 @@ TEST_F(AccountScreensTest, TheListShowsDiscountedTotalsInTheAccentAndDeletesAfte
 
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     list->chooseMenu(1, QStringLiteral("delete"));
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.accounts));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     EXPECT_EQ(list->cards().size(), 2);
     w.estimate->events.clear();
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     list->chooseMenu(1, QStringLiteral("delete"));
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.accounts));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     QCoreApplication::processEvents();
     ASSERT_EQ(list->cards().size(), 1);
     EXPECT_EQ(label(list->cards()[0], "number")->text(), currentAppLocalizations(list)->account_materials_number(1));
@@ -208,12 +161,12 @@ TEST_F(AccountScreensTest, ThePageShowsRowsAndRemovingThemAllLeavesZeroTotals)
 
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     page->removeRow(0);
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.accounts));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     EXPECT_EQ(page->tiles().size(), 2);
     for (int left = 1; left >= 0; --left) {
         MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
         page->removeRow(0);
-        ASSERT_TRUE(TestAwait::idleWithin(5000, w.accounts));
+        ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
         QCoreApplication::processEvents();
         EXPECT_EQ(page->tiles().size(), left);
     }
@@ -237,7 +190,7 @@ TEST_F(AccountScreensTest, SendExportsASpreadsheetEveryPressAndAPdfThroughTheVie
     w.dialog->answer = w.folder.filePath(QStringLiteral("invoice"));
     for (int i = 0; i < 2; ++i) {
         send->submit();
-        ASSERT_TRUE(TestAwait::idleWithin(5000, w.accounts));
+        ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     }
     EXPECT_EQ(w.dialog->names.size(), 2);
     ASSERT_EQ(w.share->calls.size(), 2u);
@@ -268,18 +221,9 @@ TEST(AccountScreenshots, RenderPages)
     TestShots::forEachLook([&](const TestShots::Look& look) {
         setCurrencySymbol(QStringLiteral("₽"));
         AccountsWindow w;
-        w.window->resize(480, 900);
-        w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
-        w.scope->language().setLanguage(look.languageCode());
-        w.window->show();
-        w.window->start(QStringLiteral("projects"));
+        w.showIn(look, 900);
         InvoiceFixture f(w);
-        auto shoot = [&](const QString& name) {
-            EXPECT_TRUE(TestAwait::idleWithin(5000, w.accounts));
-            QApplication::processEvents();
-            QApplication::processEvents();
-            EXPECT_TRUE(TestShots::save(w.window.get(), name + look.suffix()));
-        };
+        auto shoot = [&](const QString& name) { w.shoot(name, look); };
         w.nav()->pushNamed(
             QString::fromLatin1(Routes::accounts), QVariantMap {{QStringLiteral("projectId"), f.project}});
         shoot(QStringLiteral("accounts_list"));

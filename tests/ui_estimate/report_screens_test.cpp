@@ -4,19 +4,15 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "estimate_fakes.h"
+#include "document_screens.h"
 #include "loop_check.h"
-#include "seam_fakes.h"
-#include "test_shots.h"
 
 #include "bloc/report/report_bloc.h"
 #include "constants/constants.h"
-#include "core/helpers/pdf/pdf_flow.h"
 #include "core/services/clock.h"
 #include "data/repository/report_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
-#include "ui/router/router.h"
 #include "ui/screens/reports/project_reports_detail_screen.h"
 #include "ui/screens/reports/project_reports_screen.h"
 #include "ui/screens/reports/report_parts.h"
@@ -26,33 +22,13 @@
 #include "ui/widgets/format_card.h"
 #include "ui/widgets/message_box.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-struct ReportsWindow : EstimateWindow {
-    std::shared_ptr<FakeSaveDialog> dialog = std::make_shared<FakeSaveDialog>();
-    std::shared_ptr<FakeShareSheet> share = std::make_shared<FakeShareSheet>();
-    std::shared_ptr<ReportBloc> reports;
-    QTemporaryDir folder;
-
-    ReportsWindow()
-    {
-        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
-        ReportBloc::ExportServices services {
-            dialog, share, prefs.storage(), folder.path(), std::make_shared<SystemClock>()};
-        reports = makeStateHolder<ReportBloc>(*provider, services);
-        auto made = reports;
-        container->locator().registerFactory<ReportBloc>([made](ServiceLocator&) { return made; });
-    }
-    ~ReportsWindow() override { EXPECT_TRUE(TestAwait::idle(reports)); }
+struct ReportsWindow : DocumentWindow<ReportBloc> {
+    ReportsWindow() { hold({dialog, share, prefs.storage(), folder.path(), std::make_shared<SystemClock>()}); }
 
     qint64 addAct(qint64 projectId, qint64 number, qint64 isExec, qint64 status, const QList<WorkEntity>& works)
     {
@@ -109,39 +85,10 @@ struct ActFixture {
     }
 };
 
-QString snackText(ReportsWindow& w)
-{
-    const auto bars = w.window->findChildren<QLabel*>(QStringLiteral("snackBar"));
-    return bars.isEmpty() ? QString() : bars.last()->text();
-}
-
-class ReportScreensTest : public ::testing::Test {
+class ReportScreensTest : public DocumentScreensTest<ReportsWindow> {
 protected:
-    void SetUp() override
-    {
-        setCurrencySymbol(QStringLiteral("₽"));
-        w.scope->language().setLanguage(QStringLiteral("ru"));
-        w.window->show();
-        w.window->start(QStringLiteral("projects"));
-    }
-    template <typename T>
-    T* open(const char* route, const QVariantMap& arguments)
-    {
-        auto* page = qobject_cast<T*>(w.nav()->pushNamed(QString::fromLatin1(route), arguments));
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(TestAwait::idleWithin(5000, w.reports));
-        QCoreApplication::processEvents();
-        return page;
-    }
-
-    ReportsWindow w;
     ActFixture f {w};
 };
-
-QString colourOf(const QLabel* label)
-{
-    return label->styleSheet();
-}
 
 } // namespace
 
@@ -166,11 +113,11 @@ TEST_F(ReportScreensTest, ListsColourTotalsByKindAndPercentAndDeleteAfterConfirm
     // Cancelling the confirmation sends nothing; confirming deletes.
     MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
     exec->chooseMenu(0, QStringLiteral("delete"));
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.reports));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     EXPECT_EQ(exec->cards().size(), 1);
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     exec->chooseMenu(0, QStringLiteral("delete"));
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.reports));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     QCoreApplication::processEvents();
     EXPECT_EQ(exec->cards().size(), 0);
 }
@@ -185,7 +132,7 @@ TEST_F(ReportScreensTest, TheStatusDialogSendsTheChosenStatusAndTheBadgesFollow)
     auto* dialog = detail->findChild<ReportStatusDialog*>();
     ASSERT_NE(dialog, nullptr);
     dialog->choose(5);
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.reports));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     QCoreApplication::processEvents();
     EXPECT_EQ(detail->statusBadge()->text(), QStringLiteral("Оплачен"));
     EXPECT_EQ(client->cards()[0]->findChild<QLabel*>(QStringLiteral("statusBadge"))->text(), QStringLiteral("Оплачен"));
@@ -211,7 +158,7 @@ TEST_F(ReportScreensTest, StageCardsAddUpToTheActTotalAndRoomsShowTheirWorks)
     // Taking a work out after confirming.
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     byRoom->removeWork(*f.works[2].id);
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.reports));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     QCoreApplication::processEvents();
     EXPECT_EQ(byRoom->blocks().size(), 1);
 }
@@ -232,18 +179,18 @@ TEST_F(ReportScreensTest, SendReadsThePercentAndReportsEveryOutcome)
     EXPECT_TRUE(send->excelCard()->isChecked());
     send->taxField()->setText(QStringLiteral(" 12,5 "));
     send->submit();
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.reports));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     EXPECT_EQ(w.dialog->names.size(), 1);
     EXPECT_TRUE(w.share->calls.empty());
     w.dialog->answer = w.folder.filePath(QStringLiteral("missing/act"));
     send->submit();
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.reports));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(snackText(w).isEmpty());
+    EXPECT_FALSE(w.snackText().isEmpty());
     EXPECT_TRUE(w.share->calls.empty());
     w.dialog->answer = w.folder.filePath(QStringLiteral("act"));
     send->submit();
-    ASSERT_TRUE(TestAwait::idleWithin(5000, w.reports));
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
     ASSERT_EQ(w.share->calls.size(), 1u);
     EXPECT_EQ(w.share->calls[0].paths.first(), w.folder.filePath(QStringLiteral("act.xlsx")));
     EXPECT_EQ(w.nav()->currentPage(), send);
@@ -273,18 +220,9 @@ TEST(ReportScreenshots, RenderPages)
     TestShots::forEachLook([&](const TestShots::Look& look) {
         setCurrencySymbol(QStringLiteral("₽"));
         ReportsWindow w;
-        w.window->resize(480, 1000);
-        w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
-        w.scope->language().setLanguage(look.languageCode());
-        w.window->show();
-        w.window->start(QStringLiteral("projects"));
+        w.showIn(look, 1000);
         ActFixture f(w);
-        auto shoot = [&](const QString& name) {
-            EXPECT_TRUE(TestAwait::idleWithin(5000, w.reports));
-            QApplication::processEvents();
-            QApplication::processEvents();
-            EXPECT_TRUE(TestShots::save(w.window.get(), name + look.suffix()));
-        };
+        auto shoot = [&](const QString& name) { w.shoot(name, look); };
         w.nav()->pushNamed(
             QString::fromLatin1(Routes::reports), QVariantMap {{QStringLiteral("projectId"), f.project}});
         shoot(QStringLiteral("reports_client"));

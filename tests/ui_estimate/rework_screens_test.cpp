@@ -5,19 +5,15 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "estimate_fakes.h"
+#include "document_screens.h"
 #include "loop_check.h"
-#include "seam_fakes.h"
-#include "test_shots.h"
 
 #include "bloc/rework/rework_bloc.h"
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
-#include "core/helpers/pdf/pdf_flow.h"
 #include "core/services/clock.h"
 #include "data/repository/rework_repository.h"
 #include "l10n/interface_language.h"
-#include "ui/router/router.h"
 #include "ui/screens/reworks/project_reworks_detail_screen.h"
 #include "ui/screens/reworks/project_reworks_screen.h"
 #include "ui/screens/reworks/rework_send.h"
@@ -28,31 +24,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-struct ReworksWindow : EstimateWindow {
-    std::shared_ptr<FakeSaveDialog> dialog = std::make_shared<FakeSaveDialog>();
-    std::shared_ptr<FakeShareSheet> share = std::make_shared<FakeShareSheet>();
-    std::shared_ptr<ReworkBloc> reworks;
-    QTemporaryDir folder;
-
-    ReworksWindow()
-    {
-        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
-        ReworkBloc::ExportServices services {dialog, share, prefs.storage(), std::make_shared<SystemClock>()};
-        reworks = makeStateHolder<ReworkBloc>(*provider, services);
-        auto made = reworks;
-        container->locator().registerFactory<ReworkBloc>([made](ServiceLocator&) { return made; });
-    }
-    ~ReworksWindow() override { EXPECT_TRUE(TestAwait::idle(reworks)); }
+struct ReworksWindow : DocumentWindow<ReworkBloc> {
+    ReworksWindow() { hold({dialog, share, prefs.storage(), std::make_shared<SystemClock>()}); }
 
     qint64 addRework(qint64 projectId, qint64 number, const QList<WorkEntity>& works)
     {
@@ -99,44 +77,13 @@ struct ReworkFixture {
     }
 };
 
-QString snackText(ReworksWindow& w)
-{
-    const auto bars = w.window->findChildren<QLabel*>(QStringLiteral("snackBar"));
-    return bars.isEmpty() ? QString() : bars.last()->text();
-}
-
 QString labelText(QWidget* parent, const char* name)
 {
     auto* label = parent->findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QString();
 }
 
-class ReworkScreensTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setCurrencySymbol(QStringLiteral("₽"));
-        w.scope->language().setLanguage(QStringLiteral("ru"));
-        w.window->show();
-        w.window->start(QStringLiteral("projects"));
-    }
-    template <typename T>
-    T* open(const char* route, const QVariantMap& arguments)
-    {
-        auto* page = qobject_cast<T*>(w.nav()->pushNamed(QString::fromLatin1(route), arguments));
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(TestAwait::idleWithin(5000, w.reworks));
-        QCoreApplication::processEvents();
-        return page;
-    }
-    void settle()
-    {
-        ASSERT_TRUE(TestAwait::idleWithin(5000, w.reworks));
-        QCoreApplication::processEvents();
-    }
-
-    ReworksWindow w;
-};
+class ReworkScreensTest : public DocumentScreensTest<ReworksWindow> { };
 
 } // namespace
 
@@ -210,11 +157,11 @@ TEST_F(ReworkScreensTest, ThePageExportFailureShowsARedSnackBar)
         Routes::reworksDetail, {{QStringLiteral("reworkId"), f.first}, {QStringLiteral("projectId"), f.project}});
     page->exportPdf(); // cancelled: nothing
     settle();
-    EXPECT_TRUE(snackText(w).isEmpty());
+    EXPECT_TRUE(w.snackText().isEmpty());
     w.dialog->answer = w.folder.filePath(QStringLiteral("missing/agreement.pdf"));
     page->exportPdf();
     settle();
-    EXPECT_FALSE(snackText(w).isEmpty());
+    EXPECT_FALSE(w.snackText().isEmpty());
     EXPECT_TRUE(w.share->calls.empty());
 }
 
@@ -312,19 +259,10 @@ TEST(ReworkScreenshots, RenderPages)
     TestShots::forEachLook([&](const TestShots::Look& look) {
         setCurrencySymbol(QStringLiteral("₽"));
         ReworksWindow w;
-        w.window->resize(480, 1000);
-        w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
-        w.scope->language().setLanguage(look.languageCode());
-        w.window->show();
-        w.window->start(QStringLiteral("projects"));
+        w.showIn(look, 1000);
         ReworkFixture f(w);
         ReworkFixture empty(w, false);
-        auto shoot = [&](const QString& name) {
-            EXPECT_TRUE(TestAwait::idleWithin(5000, w.reworks));
-            QApplication::processEvents();
-            QApplication::processEvents();
-            EXPECT_TRUE(TestShots::save(w.window.get(), name + look.suffix()));
-        };
+        auto shoot = [&](const QString& name) { w.shoot(name, look); };
         w.nav()->pushNamed(
             QString::fromLatin1(Routes::reworks), QVariantMap {{QStringLiteral("projectId"), empty.project}});
         shoot(QStringLiteral("reworks_empty"));
