@@ -123,6 +123,23 @@ rule_sync_event_names_in_one_table() {
   cxx_grep '"Sync[A-Za-z]*Event"' src | drop '^src/core/services/sync_engine\.h:' | code_only
 }
 
+# A screen's constructor stays short (80 lines at most): it builds its parts in
+# named functions or small widgets. Prints the constructors that run longer.
+rule_screen_constructors_short() {
+  find src/ui/screens -name '*.cpp' -print0 | sort -z | xargs -0 awk '
+    FNR == 1 { start = 0 }
+    !start && match($0, /^[A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]*\(/) {
+      split(substr($0, 1, RLENGTH - 1), part, "::")
+      if (part[1] == part[2]) { start = FNR; name = part[1]; text = $0 }
+      next
+    }
+    start && /^}/ {
+      if (FNR - start + 1 > 80)
+        printf "%s:%d:%s (%d lines)\n", FILENAME, start, text, FNR - start + 1
+      start = 0
+    }'
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 rules=(
   rule_entities_include_no_storage
@@ -138,6 +155,7 @@ rules=(
   rule_no_colour_literals_in_screens
   rule_no_scroll_areas_in_screens
   rule_test_folders_include_their_own
+  rule_screen_constructors_short
   rule_sync_event_names_in_one_table
 )
 

@@ -49,10 +49,24 @@ ReworkSend::ReworkSend(QWidget* parent)
     layout->addWidget(m_bar);
     ScrollColumn body = makeScrollColumn(this, QMargins(16, 12, 16, 80));
     layout->addWidget(body.area, 1);
-    QVBoxLayout* column = body.column;
-    QWidget* content = body.content;
 
-    // The format: one choice, PDF.
+    buildFormatChoice(body.content, body.column);
+    body.column->addWidget(divider(body.content));
+    buildDeadline(body.content, body.column);
+    body.column->addWidget(divider(body.content));
+    buildTax(body.content, body.column);
+    body.column->addStretch();
+
+    connect(m_includeTax, &QCheckBox::toggled, this, &ReworkSend::update);
+    m_send = new MyFloatButton(QString(), [this] { submit(); });
+    m_send->setObjectName(QStringLiteral("send"));
+    setFloatingButton(m_send);
+    update();
+}
+
+// The format: one choice, PDF.
+void ReworkSend::buildFormatChoice(QWidget* content, QVBoxLayout* column)
+{
     m_formatTitle = sectionTitle(content);
     column->addWidget(m_formatTitle);
     auto* pdfTile = new QWidget(content);
@@ -73,9 +87,11 @@ ReworkSend::ReworkSend(QWidget* parent)
     pdfRow->addWidget(pdfName, 1);
     onClick(pdfTile, [this] { m_pdf->setChecked(true); });
     column->addWidget(pdfTile);
+}
 
-    // The deadline.
-    column->addWidget(divider(content));
+// The deadline in working days, with its error line and hint.
+void ReworkSend::buildDeadline(QWidget* content, QVBoxLayout* column)
+{
     m_deadlineTitle = sectionTitle(content);
     column->addWidget(m_deadlineTitle);
     m_deadline = FormKit::field(content, column, &m_deadlineLabel);
@@ -89,9 +105,11 @@ ReworkSend::ReworkSend(QWidget* parent)
     m_deadlineHint = FormKit::textLabel(content, 12, false, true);
     column->addWidget(m_deadlineHint);
     connect(m_deadline, &QLineEdit::textEdited, m_deadlineError, &QLabel::hide);
+}
 
-    // The tax.
-    column->addWidget(divider(content));
+// The tax: the switch, then the percent and "included in the price" while it is on.
+void ReworkSend::buildTax(QWidget* content, QVBoxLayout* column)
+{
     m_taxTitle = sectionTitle(content);
     column->addWidget(m_taxTitle);
     m_includeTax = new QCheckBox(content);
@@ -115,13 +133,6 @@ ReworkSend::ReworkSend(QWidget* parent)
     m_taxIncluded->setObjectName(QStringLiteral("taxIncluded"));
     taxColumn->addWidget(m_taxIncluded);
     column->addWidget(m_taxRows);
-    column->addStretch();
-
-    connect(m_includeTax, &QCheckBox::toggled, this, &ReworkSend::update);
-    m_send = new MyFloatButton(QString(), [this] { submit(); });
-    m_send->setObjectName(QStringLiteral("send"));
-    setFloatingButton(m_send);
-    update();
 }
 
 void ReworkSend::retranslate()

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QVBoxLayout;
 
 // How the open rework's agreement is sent: the format (PDF only), the days the term
 // grows by and the tax options. Sending opens the viewer, which exports; a deadline
@@ -30,6 +31,9 @@ public:
     void submit();
 
 private:
+    void buildFormatChoice(QWidget* content, QVBoxLayout* column);
+    void buildDeadline(QWidget* content, QVBoxLayout* column);
+    void buildTax(QWidget* content, QVBoxLayout* column);
     void update();
 
     AppBar* m_bar = nullptr;
