@@ -150,8 +150,8 @@ TEST(WizardScreen, OnboardingRunsToTheProjectPageOverTheList)
     EXPECT_EQ(summary->roomTitle()->text(), QStringLiteral("Помещение 1"));
     EXPECT_EQ(summary->sizeLine()->text(), QStringLiteral("4,5 × 3 × 2,7 м"));
     EXPECT_EQ(summary->floorLine()->text(), QStringLiteral("Площадь пола: 13,5 м²"));
-    // The line comes from the catalogue of the interface language (English here).
-    EXPECT_EQ(summary->openingsLine()->text(), QStringLiteral("Openings: 1 window, 0 doors"));
+    // Counted words take the language's plural form.
+    EXPECT_EQ(summary->openingsLine()->text(), QStringLiteral("Проёмы: 1 окно, 0 дверей"));
     EXPECT_EQ(summary->sectionRows().size(), 1);
     EXPECT_TRUE(summary->totalValue()->text().endsWith(QStringLiteral("₽")));
     EXPECT_FALSE(screen->nextButton()->isVisibleTo(screen));
