@@ -1,6 +1,7 @@
 // File names, extensions and the write step every document export shares.
 
 #include "await_task.h"
+#include "interface_language_scope.h"
 #include "seam_fakes.h"
 
 #include "core/documents/document_export.h"
@@ -112,4 +113,31 @@ TEST(DocumentExport, WritesCancelsAndKeepsTheOldFileOnFailure)
     DocumentExportOutcome unwritable = TestAwait::await(DocumentExport::run(dialog, request, writer));
     EXPECT_EQ(unwritable.kind, DocumentExportOutcome::Kind::Failed);
     EXPECT_TRUE(unwritable.error.startsWith(QStringLiteral("Cannot write"))) << unwritable.error.toStdString();
+}
+
+TEST(DocumentExport, SharesTheWrittenFileOrSaysInTheInterfaceLanguageThatItCannot)
+{
+    auto share = std::make_shared<FakeShareSheet>();
+    const QRect origin(1, 2, 3, 4);
+    TestAwait::await(DocumentExport::shareWritten(
+        share, QStringLiteral("/docs/act.pdf"), QStringLiteral("subject"), QStringLiteral("text"), origin));
+    ASSERT_EQ(share->calls.size(), 1u);
+    EXPECT_EQ(share->calls[0].paths, QStringList {QStringLiteral("/docs/act.pdf")});
+    EXPECT_EQ(share->calls[0].subject, QStringLiteral("subject"));
+    EXPECT_EQ(share->calls[0].text, QStringLiteral("text"));
+    EXPECT_EQ(share->calls[0].origin, origin);
+
+    // Without a share sheet the reason reaches the user, so it is in their language.
+    for (const auto& [code, expected] :
+        {std::pair {QStringLiteral("en"), QStringLiteral("Sharing files is not available")},
+            std::pair {QStringLiteral("ru"), QStringLiteral("Отправка файлов недоступна")}}) {
+        InterfaceLanguageScope language(code);
+        try {
+            TestAwait::await(DocumentExport::shareWritten(
+                nullptr, QStringLiteral("/docs/act.pdf"), QStringLiteral("subject"), QStringLiteral("text"), origin));
+            ADD_FAILURE() << "no failure in " << code.toStdString();
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), expected);
+        }
+    }
 }

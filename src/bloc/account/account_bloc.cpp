@@ -236,14 +236,9 @@ QCoro::Task<> AccountBloc::on(AccountSendEvent e)
     // The file stays saved whatever happens next: a failed hand-on is its own notice.
     QString shareError;
     try {
-        if (!m_export.shareSheet)
-            throw failure(QStringLiteral("Sharing files is not available"));
         const ProjectEntity project = m_project.value_or(ProjectEntity());
-        QStringList paths;
-        paths << *file;
-        const QString subject = DocumentShareTexts::subject(project);
-        const QString message = DocumentShareTexts::message(project);
-        co_await m_export.shareSheet->shareFiles(paths, subject, message, e.shareOrigin);
+        co_await DocumentExport::shareWritten(m_export.shareSheet, *file, DocumentShareTexts::subject(project),
+            DocumentShareTexts::message(project), e.shareOrigin);
     } catch (const std::exception& ex) {
         shareError = QString::fromUtf8(ex.what());
     }

@@ -165,11 +165,6 @@ QCoro::Task<std::optional<QString>> EstimateBloc::generateDocument(EstimateGener
 
 QCoro::Task<> EstimateBloc::shareDocument(QString file, QRect origin)
 {
-    std::shared_ptr<ShareSheet> shareSheet = m_export.shareSheet;
-    if (!shareSheet)
-        throw failure(QStringLiteral("Sharing files is not available"));
-    QStringList paths;
-    paths << file;
-    co_await shareSheet->shareFiles(
-        paths, DocumentShareTexts::subject(*m_project), DocumentShareTexts::message(*m_project), origin);
+    co_await DocumentExport::shareWritten(m_export.shareSheet, file, DocumentShareTexts::subject(*m_project),
+        DocumentShareTexts::message(*m_project), origin);
 }

@@ -64,13 +64,8 @@ QCoro::Task<> ReportBloc::on(ReportSendEvent e)
     // The file stays saved whatever happens next: a failed hand-on is its own notice.
     QString shareError;
     try {
-        if (!m_export.shareSheet)
-            throw failure(QStringLiteral("Sharing files is not available"));
-        QStringList paths;
-        paths << *file;
-        const QString subject = DocumentShareTexts::subject(*m_project);
-        const QString message = DocumentShareTexts::message(*m_project);
-        co_await m_export.shareSheet->shareFiles(paths, subject, message, e.shareOrigin);
+        co_await DocumentExport::shareWritten(m_export.shareSheet, *file, DocumentShareTexts::subject(*m_project),
+            DocumentShareTexts::message(*m_project), e.shareOrigin);
     } catch (const std::exception& ex) {
         shareError = QString::fromUtf8(ex.what());
     }

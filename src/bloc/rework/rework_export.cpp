@@ -78,17 +78,12 @@ QCoro::Task<> ReworkBloc::exportAndShare(QRect shareOrigin, std::optional<QStrin
     // The file stays saved whatever happens next: a failed hand-on is its own notice.
     QString shareError;
     try {
-        if (!m_export.shareSheet)
-            throw failure(QStringLiteral("Sharing files is not available"));
         if (!m_project || !m_rework)
             throw failure(interfaceTexts()->rework_none_open());
-        QStringList paths;
-        paths << *file;
         const QString prefix
             = QStringLiteral("Доработка №") + QString::number(m_rework->number) + QStringLiteral(" - ");
-        const QString subject = DocumentShareTexts::subject(*m_project, prefix);
-        const QString message = DocumentShareTexts::message(*m_project);
-        co_await m_export.shareSheet->shareFiles(paths, subject, message, shareOrigin);
+        co_await DocumentExport::shareWritten(m_export.shareSheet, *file,
+            DocumentShareTexts::subject(*m_project, prefix), DocumentShareTexts::message(*m_project), shareOrigin);
     } catch (const std::exception& ex) {
         shareError = QString::fromUtf8(ex.what());
     }

@@ -2,6 +2,9 @@
 
 #include "core/helpers/document_file_name.h"
 #include "core/helpers/file_save_helper.h"
+#include "core/services/share_sheet.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -93,6 +96,17 @@ QCoro::Task<DocumentExportOutcome> run(
         outcome.error = QString::fromUtf8(e.what());
     }
     co_return outcome;
+}
+
+QCoro::Task<> shareWritten(
+    std::shared_ptr<ShareSheet> shareSheet, QString file, QString subject, QString text, QRect origin)
+{
+    if (!shareSheet)
+        throw std::runtime_error(interfaceTexts()->document_sharing_unavailable().toStdString());
+    // A named list: GCC 12 cannot build an initializer list inside a co_await.
+    QStringList paths;
+    paths << file;
+    co_await shareSheet->shareFiles(paths, subject, text, origin);
 }
 
 } // namespace DocumentExport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 
 #include <QCoroTask>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class SaveDialog;
+class ShareSheet;
 
 // What a generated document is written as.
 enum class DocumentFormat { Pdf, Xlsx };
@@ -45,7 +47,7 @@ struct DocumentExportRequest {
 
 // The export sequence every document holder runs: name, save dialog, extension,
 // generation off the UI thread, bytes to a temporary file that replaces the target
-// only once complete. Sharing the written file is the holder's next step.
+// only once complete. Sharing the written file (shareWritten) is the holder's next step.
 namespace DocumentExport {
 
 // The target path, or nothing when the user cancelled the dialog.
@@ -63,5 +65,11 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // The whole sequence for a writer that is ready before the dialog opens.
 QCoro::Task<DocumentExportOutcome> run(
     SaveDialog& dialog, DocumentExportRequest request, std::shared_ptr<DocumentWriter> writer);
+
+// Hands a written file to the share sheet under the document's subject and text.
+// Throws std::runtime_error when there is no share sheet (the message in the
+// interface language) or the share fails; the file stays written either way.
+QCoro::Task<> shareWritten(
+    std::shared_ptr<ShareSheet> shareSheet, QString file, QString subject, QString text, QRect origin);
 
 } // namespace DocumentExport
