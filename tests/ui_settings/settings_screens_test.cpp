@@ -267,8 +267,15 @@ TEST(SettingsCompanyScreen, LogoIsScaledStoredUnderANewNameAndSavedWithTheFields
     bad.write("not a picture");
     bad.close();
     w.picker->answer = bad.fileName();
+    MessageBox::setTestMode(true);
+    MessageBox::takeAsked();
     EXPECT_FALSE(await(screen->onLogoSelect()));
     EXPECT_EQ(screen->logoName(), kept);
+    // The user is told why nothing changed.
+    const QList<MessageBox::Asked> asked = MessageBox::takeAsked();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front().text, screen->l10n()->project_photo_not_image());
+    MessageBox::setTestMode(false);
 
     screen->setFieldText(6, QStringLiteral("Иванов Иван"));
     screen->setFieldText(SettingsCompanyScreen::kAboutField, QStringLiteral("line 1\nline 2"));

@@ -13,6 +13,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/form_kit.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
@@ -243,8 +244,10 @@ QCoro::Task<bool> SettingsCompanyScreen::onLogoSelect()
     if (!chosen)
         co_return false;
     QFile file(*chosen);
+    const auto loc = l10n();
     if (!file.open(QIODevice::ReadOnly)) {
         devLog(kTag, QStringLiteral("Ошибка при обработке изображения: ") + file.errorString());
+        MessageBox::information(this, loc->warning(), loc->project_photo_not_stored(), loc->ok());
         co_return false;
     }
     const CompanyLogo::Result result = CompanyLogo::store(file.readAll(), m_dir, QDateTime::currentMSecsSinceEpoch());
@@ -252,6 +255,8 @@ QCoro::Task<bool> SettingsCompanyScreen::onLogoSelect()
         devLog(kTag,
             result.undecodable ? QStringLiteral("Ошибка: не удалось декодировать изображение")
                                : QStringLiteral("Ошибка при обработке изображения: ") + result.error);
+        MessageBox::information(this, loc->warning(),
+            result.undecodable ? loc->project_photo_not_image() : loc->project_photo_not_stored(), loc->ok());
         co_return false;
     }
     m_logoName = result.fileName;
