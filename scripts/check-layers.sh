@@ -140,6 +140,21 @@ rule_screen_constructors_short() {
     }'
 }
 
+# g++ 12 destroys some temporaries made inside a co_await expression twice (a
+# capturing lambda's captures freed twice crashed an export): arguments that are
+# capturing lambdas or braced temporaries are named before the co_await.
+rule_no_temporaries_in_co_await() {
+  find src -name '*.cpp' -o -name '*.h' | sort | xargs perl -0777 -ne '
+    s{//[^\n]*}{}g;
+    while (/co_await\b([^;]*);/g) {
+      my ($stmt, $pos) = ($1, $-[0]);
+      next unless $stmt =~ /\[[^\]\[]+\]\s*\(/ or $stmt =~ /[(,]\s*(?:[\w:]+\s*)?\{/;
+      my $line = (substr($_, 0, $pos) =~ tr/\n//) + 1;
+      (my $text = $stmt) =~ s/\s+/ /g;
+      print "$ARGV:$line: co_await$text\n";
+    }'
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 rules=(
   rule_entities_include_no_storage
@@ -156,6 +171,7 @@ rules=(
   rule_no_scroll_areas_in_screens
   rule_test_folders_include_their_own
   rule_screen_constructors_short
+  rule_no_temporaries_in_co_await
   rule_sync_event_names_in_one_table
 )
 

@@ -227,7 +227,8 @@ QCoro::Task<> RoomEditBloc::on(RoomEditDraftInitEvent e)
     m_project.reset();
     resetLists();
     m_settingApplicabilities = sections;
-    RoomPtr room = co_await getRoom(ProjectEntity {}, std::nullopt);
+    const ProjectEntity noProject; // named: no temporaries inside a co_await (g++ 12)
+    RoomPtr room = co_await getRoom(noProject, std::nullopt);
     room->type = 1;
     room->project.reset();
     room->projectUUID = QString();
