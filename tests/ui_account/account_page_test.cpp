@@ -4,10 +4,14 @@
 #include "bloc/city/city_bloc.h"
 #include "constants/specializations.h"
 #include "data/internet_storage_impl/mobile_session_recovery.h"
+#include "data/sqlite/connection.h"
+#include "data/sqlite/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
 #include "ui/screens/account/account_page.h"
+#include "ui/screens/account/city_first_time_choice_page.h"
 #include "ui/screens/account/city_screen.h"
+#include "ui/screens/account/city_widgets.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_button.h"
@@ -110,23 +114,47 @@ TEST(AccountPage, SignedOutItOffersTheLoginInsteadOfSpinning)
     EXPECT_TRUE(w.waitForRoute(QStringLiteral("user_login")));
 }
 
-TEST(AccountPage, ExportsTheLiveDatabaseFile)
+// The share sheet gets a consistent copy, never the live file; a failed share is shown.
+TEST(AccountPage, ExportsACopyOfTheDatabaseAndShowsAFailedShare)
 {
     AccountWindow w;
     w.container->timings().accountTourDelayMs = 600000;
+    w.scope->language().setLanguage(QStringLiteral("en"));
     signIn(w);
+    TestDatabase::exec(*w.database, QStringLiteral("CREATE TABLE marker (x TEXT)"));
+    TestDatabase::exec(*w.database, QStringLiteral("INSERT INTO marker VALUES ('exported')"));
     auto* page = w.open(new AccountPage());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
     page->showSettings(QStringLiteral("export_db"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.share->calls.size() == 1; }, 5000));
     const FakeShareSheet::Call& call = w.share->calls.front();
-    EXPECT_EQ(call.paths, QStringList {w.database->targetPath()});
+    ASSERT_EQ(call.paths.size(), 1);
+    const QString copy = call.paths.front();
+    EXPECT_NE(QFileInfo(copy).absoluteFilePath(), QFileInfo(w.database->targetPath()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("tarvik_app.db"));
+    EXPECT_EQ(DatabaseProvider::checkReplacement(copy).problem, DatabaseProvider::ReplacementProblem::None);
+    {
+        auto reader = Connection::open(copy);
+        EXPECT_EQ(reader->query(QStringLiteral("SELECT x FROM marker")).front().value(QStringLiteral("x")).toString(),
+            QStringLiteral("exported"));
+    }
     static const QRegularExpression title(
         QStringLiteral("^Database export \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}\\.db$"));
     EXPECT_TRUE(title.match(call.subject).hasMatch()) << call.subject.toStdString();
     EXPECT_TRUE(title.match(call.text).hasMatch());
     EXPECT_EQ(call.origin.topLeft(), QPoint(0, 0));
     EXPECT_GT(call.origin.width(), 0);
+
+    w.share->failWith = QStringLiteral("no file manager");
+    page->showSettings(QStringLiteral("export_db"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+                if (bar->text() == QStringLiteral("Error exporting database: no file manager"))
+                    return true;
+            return false;
+        },
+        5000));
 }
 
 // Replacing the database: refusals keep the current data; an SQLite file replaces it
@@ -362,6 +390,59 @@ TEST(CityScreen, AFailedSearchShowsTheErrorNotNotFound)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return rows() == QStringList {QStringLiteral("The list of places cannot be read.")}; }, 5000))
         << rows().join(QLatin1Char('|')).toStdString();
+}
+
+// The start button needs a chosen city whose name is still in the field, no lookup
+// running and a specialisation ("other" with its text); the choices are stored.
+TEST(CityFirstTimeChoicePage, StartsOnlyWithAChosenCityAndStoresTheChoices)
+{
+    AccountWindow w;
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    w.cities->stores[QStringLiteral("Коломна")] = store("Kelbrun Коломна", false);
+    auto* page = w.open(new CityFirstTimeChoicePage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->step() == CityFirstTimeChoicePage::Step::Choice; }, 5000));
+    EXPECT_FALSE(page->startButton()->isEnabled());
+
+    // A name typed by hand is not a choice.
+    page->cityField()->typeAhead()->field()->setText(QStringLiteral("Коломна"));
+    EXPECT_FALSE(page->startButton()->isEnabled());
+
+    await(page->onCityChosen(city("Коломна")));
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_TRUE(page->startButton()->isEnabled()) << "a store outside the delivery zone still allows starting";
+    EXPECT_TRUE(page->storeLine()->text().contains(QStringLiteral("Prices will be shown Kelbrun Коломна")));
+
+    // Editing the chosen name disables the button until it matches again.
+    page->cityField()->typeAhead()->field()->setText(QStringLiteral("Колом"));
+    EXPECT_FALSE(page->startButton()->isEnabled());
+    page->cityField()->typeAhead()->field()->setText(QStringLiteral("Коломна"));
+    EXPECT_TRUE(page->startButton()->isEnabled());
+
+    // "Other" without a text keeps the button off; the typed text is what is stored.
+    QComboBox* list = page->specialization()->list();
+    list->setCurrentIndex(list->count() - 1);
+    emit list->activated(list->count() - 1);
+    EXPECT_FALSE(page->startButton()->isEnabled());
+    page->specialization()->otherField()->setText(QStringLiteral("Штукатур-декоратор"));
+    ASSERT_TRUE(page->startButton()->isEnabled());
+
+    page->startButton()->click();
+    ASSERT_TRUE(w.waitForRoute(QStringLiteral("user_login")));
+    EXPECT_EQ(w.navigator()->depth(), 1) << "every other route is removed";
+    EXPECT_EQ(w.prefs.store->getString(QStringLiteral("specialization")),
+        std::optional<QString>(QStringLiteral("Штукатур-декоратор")));
+    EXPECT_TRUE(w.prefs.store->containsKey(QStringLiteral("city")));
+    EXPECT_TRUE(w.prefs.store->getString(QStringLiteral("point")).has_value());
+}
+
+// Outside Russia the page gives way to the login screen and stores nothing.
+TEST(CityFirstTimeChoicePage, OutsideRussiaGoesToTheLoginAndStoresNothing)
+{
+    AccountWindow w {QStringLiteral("US")};
+    w.open(new CityFirstTimeChoicePage());
+    ASSERT_TRUE(w.waitForRoute(QStringLiteral("user_login")));
+    EXPECT_FALSE(w.prefs.store->containsKey(QStringLiteral("city")));
+    EXPECT_FALSE(w.prefs.store->containsKey(QStringLiteral("specialization")));
 }
 
 TEST(CityScreen, ASpecialisationOfAnotherLanguageIsShownAsOther)

@@ -157,13 +157,16 @@ public:
     QCoro::Task<std::optional<UserEntity>> getUserFromInternet(QString login, QString password);
 
     // What the export and the import of the database file need; without them the
-    // export does nothing and the import reports an error.
+    // export and the import report an error.
     struct FileServices {
         std::shared_ptr<ShareSheet> share;
         std::shared_ptr<OpenFileDialog> open;
         DatabaseProvider* database = nullptr;
     };
     void setFileServices(FileServices services);
+    // The error state of an export that failed, also after its handler returned
+    // (the share sheet runs detached).
+    void reportExportFailure(const QString& reason);
 
     bool revalidationScheduled() const;
     static QString formatErrorMessage(const QString& error, const QString& fallback);

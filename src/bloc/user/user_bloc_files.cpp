@@ -7,11 +7,13 @@
 #include "data/sqlite/durable_file.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
+#include "l10n/interface_texts.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRect>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -27,17 +29,32 @@ QString exportTitle()
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(".db");
 }
 
-// Runs after the handler has returned; a failure of the sheet ends it quietly.
-QCoro::Task<> shareDetached(std::shared_ptr<ShareSheet> share, QString path, QRect origin)
+// Runs after the handler has returned; a failure of the sheet is shown as the
+// export's error (the user asked for it and would otherwise see nothing happen).
+QCoro::Task<> shareDetached(QPointer<UserBloc> bloc, std::shared_ptr<ShareSheet> share, QString path, QRect origin)
 {
     const QString subject = exportTitle();
     const QString text = exportTitle();
     const QStringList paths(path); // not braced inside the co_await (g++ 12)
+    QString failure;
     try {
         co_await share->shareFiles(paths, subject, text, origin);
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("database export failed: ") + QString::fromUtf8(error.what()));
+        failure = QString::fromUtf8(error.what());
     }
+    if (failure.isEmpty())
+        co_return;
+    devLog(kTag, QStringLiteral("database export failed: ") + failure);
+    if (bloc)
+        bloc->reportExportFailure(failure);
+}
+
+// Where the copy handed to the share sheet is written: a folder of its own, so the
+// file manager a desktop opens shows that one file, replaced by each export.
+QString exportFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("database-export"));
 }
 
 // Copies the chosen file beside the database, synced to disk, and checks the copy;
@@ -113,10 +130,47 @@ QCoro::Task<> UserBloc::on(DatabaseExportEvent e)
 {
     if (!m_files.share) {
         devLog(kTag, QStringLiteral("database export: no share sheet"));
+        reportExportFailure(QStringLiteral("no share sheet"));
         co_return;
     }
-    // The live file itself, anchored on the top half of the screen.
-    shareDetached(m_files.share, databasePath(), QRect(0, 0, e.screenSize.width(), e.screenSize.height() / 2));
+    const QRect origin(0, 0, e.screenSize.width(), e.screenSize.height() / 2);
+    if (!m_files.database) {
+        shareDetached(this, m_files.share, databasePath(), origin);
+        co_return;
+    }
+    // Never the live file: a sync or a timer may write to it while the user sends it,
+    // and its latest writes may still sit in the journal. SQLite's backup gives one
+    // consistent file, written beside its final name and then moved there.
+    const QString folder = exportFolder();
+    const QString snapshot = QDir(folder).filePath(DatabaseProvider::kFileName);
+    const QString partial = snapshot + QStringLiteral(".partial");
+    QString failure;
+    try {
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error(QStringLiteral("cannot create %1").arg(folder).toStdString());
+        // Named first: a capturing lambda made inside the co_await is destroyed twice (g++ 12).
+        DatabaseJob::Job copy = [partial](Connection& connection) {
+            QFile::remove(partial);
+            connection.backupTo(partial);
+        };
+        co_await m_files.database->post(std::move(copy));
+        QFile::remove(snapshot);
+        DurableFile::rename(partial, snapshot);
+    } catch (const std::exception& error) {
+        failure = reasonOf(error);
+    }
+    if (!failure.isEmpty()) {
+        QFile::remove(partial);
+        devLog(kTag, QStringLiteral("database export failed: ") + failure);
+        reportExportFailure(failure);
+        co_return;
+    }
+    shareDetached(this, m_files.share, snapshot, origin);
+}
+
+void UserBloc::reportExportFailure(const QString& reason)
+{
+    emitState(UserErrorState {interfaceTexts()->user_db_export_failed(reason)});
 }
 
 QCoro::Task<> UserBloc::on(UserImportDBEvent e)

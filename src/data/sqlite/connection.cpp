@@ -224,6 +224,27 @@ void Connection::setUserVersion(int version)
     exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+void Connection::backupTo(const QString& path)
+{
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(
+        path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(target);
+        } else {
+            // One step: the source connection is this thread's, so nothing writes meanwhile.
+            sqlite3_backup_step(backup, -1);
+            rc = sqlite3_backup_finish(backup);
+        }
+    }
+    const QString message = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(target);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot copy the database to %1: %2").arg(path, message), rc);
+}
+
 QString Connection::damage()
 {
     // At most a few lines: a badly damaged file can name thousands of problems.

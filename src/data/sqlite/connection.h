@@ -59,6 +59,9 @@ public:
     QString damage();
     // Whether a table of that name exists.
     bool hasTable(const QString& table);
+    // Writes a consistent copy of the whole database to `path` (SQLite's online
+    // backup), replacing a file there; throws DbError.
+    void backupTo(const QString& path);
 
     // How a transaction takes its locks: at the first write, at once for writing, or
     // at once for everything.
