@@ -7,6 +7,7 @@
 #include "l10n/interface_language.h"
 #include "ui/screens/account/account_page.h"
 #include "ui/screens/account/account_widgets.h"
+#include "ui/screens/account/city_first_time_choice_page.h"
 #include "ui/screens/account/city_screen.h"
 #include "ui/screens/account/complete_profile_screen.h"
 #include "ui/screens/account/max_auth_waiting_screen.h"
@@ -96,6 +97,11 @@ TEST(AccountScreenshots, RenderPages)
             city->onCitySelected(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
             (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
             shoot(QStringLiteral("city"));
+            auto* first = w.open(new CityFirstTimeChoicePage());
+            (void)QTest::qWaitFor([&] { return first->step() == CityFirstTimeChoicePage::Step::Choice; }, 5000);
+            first->onCityChosen(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
+            (void)QTest::qWaitFor([&] { return !first->isBusy(); }, 5000);
+            shoot(QStringLiteral("city_first_time"));
         }
     });
 }

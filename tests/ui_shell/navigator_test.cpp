@@ -197,13 +197,13 @@ TEST_F(NavigatorTest, DirectPopIsNotAsked)
 
 TEST_F(NavigatorTest, AppBarBackButtonShowsOnlyAboveTheFirstPageAndPops)
 {
-    window->start(QStringLiteral("city_first_time_choice"));
+    window->start(QStringLiteral("push_list"));
     auto* first = qobject_cast<PlaceholderPage*>(nav->currentPage());
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->appBar()->backButton()->isVisible());
 
-    auto* second = qobject_cast<PlaceholderPage*>(nav->pushNamed(QStringLiteral("push_list")));
-    ASSERT_NE(second, nullptr);
+    auto* second = new PlaceholderPage(QStringLiteral("SecondScreen"), QStringLiteral("second"), {});
+    nav->push(second);
     QToolButton* back = second->appBar()->backButton();
     EXPECT_TRUE(back->isVisible());
     QTest::mouseClick(back, Qt::LeftButton);

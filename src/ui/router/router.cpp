@@ -7,6 +7,7 @@
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
 #include "ui/screens/account/account_page.h"
+#include "ui/screens/account/city_first_time_choice_page.h"
 #include "ui/screens/account/user_login.h"
 #include "ui/screens/account/user_password.h"
 #include "ui/screens/account/user_register.h"
@@ -162,7 +163,9 @@ QList<RouteDefinition> buildTable()
           << none(Routes::userLogin, "UserLogin", {}, [](const RouteArguments&) { return new UserLogin(); })
           << none(Routes::userRegister, "UserRegister", {}, [](const RouteArguments&) { return new UserRegister(); })
           << none(Routes::userPassword, "UserPassword", {}, [](const RouteArguments&) { return new UserPassword(); })
-          << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage") << none(Routes::pushList, "PushListScreen")
+          << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage", {},
+                 [](const RouteArguments&) { return new CityFirstTimeChoicePage(); })
+          << none(Routes::pushList, "PushListScreen")
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
           << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
