@@ -120,17 +120,8 @@ QWidget* CityFirstTimeChoicePage::buildChoice()
     cityCard->addWidget(m_city);
     connect(m_city->typeAhead()->field(), &QLineEdit::textChanged, this, [this] { refreshStart(); });
 
-    m_storeRow = new QWidget(scroll.content);
-    auto* storeLayout = new QHBoxLayout(m_storeRow);
-    storeLayout->setContentsMargins(0, 0, 0, 0);
-    auto* spinner = new CircularProgress(16, 2.0, m_storeRow);
-    spinner->setColour(currentTheme(this).primary);
-    m_storeSpinner = spinner;
-    storeLayout->addWidget(spinner);
-    m_store = new QLabel(m_storeRow);
-    m_store->setWordWrap(true);
-    storeLayout->addWidget(m_store, 1);
-    scroll.column->addWidget(m_storeRow);
+    m_store = new CityStoreLine(scroll.content);
+    scroll.column->addWidget(m_store);
     scroll.column->addStretch();
     outer->addWidget(scroll.area, 1);
 
@@ -142,6 +133,11 @@ QWidget* CityFirstTimeChoicePage::buildChoice()
     bottomLayout->addWidget(m_start);
     outer->addWidget(bottom);
     return body;
+}
+
+QLabel* CityFirstTimeChoicePage::storeLine() const
+{
+    return m_store->label();
 }
 
 void CityFirstTimeChoicePage::start()
@@ -240,28 +236,13 @@ QCoro::Task<> CityFirstTimeChoicePage::onCityChosen(CityEntity city)
 void CityFirstTimeChoicePage::showStore()
 {
     const auto l = l10n();
-    const Theme theme = currentTheme(this);
-    m_storeSpinner->setVisible(m_busy);
     if (m_busy) {
-        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-        m_store->setText(l->loading());
-        m_storeRow->show();
+        m_store->showLoading(l->loading());
         return;
     }
-    if (!m_storeResult) {
-        m_store->clear();
-        m_storeRow->hide();
-        return;
-    }
-    m_storeRow->show();
-    const QString prices = l->prices_will_be_shown() + QLatin1Char(' ') + m_storeResult->point.name;
-    if (m_storeResult->inDeliveryZone) {
-        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(theme.successText.name()));
-        m_store->setText(QStringLiteral("\n") + prices);
-    } else {
-        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(theme.warning.name()));
-        m_store->setText(QStringLiteral("⚠ ") + prices);
-    }
+    const QString prices
+        = m_storeResult ? l->prices_will_be_shown() + QLatin1Char(' ') + m_storeResult->point.name : QString();
+    m_store->showStore(m_storeResult, prices);
 }
 
 bool CityFirstTimeChoicePage::canStart() const

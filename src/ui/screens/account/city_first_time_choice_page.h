@@ -8,6 +8,7 @@
 #include <optional>
 
 class CityBloc;
+class CityStoreLine;
 class CityTypeAhead;
 class CountryService;
 class MyButton;
@@ -34,7 +35,7 @@ public:
     bool isBusy() const { return m_busy; }
     CityTypeAhead* cityField() const { return m_city; }
     SpecializationBlock* specialization() const { return m_specialization; }
-    QLabel* storeLine() const { return m_store; }
+    QLabel* storeLine() const;
     MyButton* startButton() const { return m_start; }
 
     // A place chosen from the suggestions: its store is looked up.
@@ -70,8 +71,6 @@ private:
     QLabel* m_cityLabel = nullptr;
     SpecializationBlock* m_specialization = nullptr;
     CityTypeAhead* m_city = nullptr;
-    QWidget* m_storeRow = nullptr;
-    QWidget* m_storeSpinner = nullptr;
-    QLabel* m_store = nullptr;
+    CityStoreLine* m_store = nullptr;
     MyButton* m_start = nullptr;
 };

@@ -9,7 +9,6 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/form_kit.h"
-#include "ui/widgets/loader_widget.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/type_ahead_field.h"
 
@@ -44,17 +43,8 @@ CityScreen::CityScreen(QWidget* parent)
     m_city->setOnChosen([this](const CityEntity& city) { onCitySelected(city); });
     inner->addWidget(m_city);
 
-    m_storeRow = new QWidget(scroll.content);
-    auto* storeLayout = new QHBoxLayout(m_storeRow);
-    storeLayout->setContentsMargins(0, 0, 0, 0);
-    auto* spinner = new CircularProgress(16, 2.0, m_storeRow);
-    spinner->setColour(currentTheme(this).primary);
-    m_storeSpinner = spinner;
-    storeLayout->addWidget(spinner);
-    m_store = new QLabel(m_storeRow);
-    m_store->setWordWrap(true);
-    storeLayout->addWidget(m_store, 1);
-    scroll.column->addWidget(m_storeRow);
+    m_store = new CityStoreLine(scroll.content);
+    scroll.column->addWidget(m_store);
 
     m_specialization = new SpecializationBlock(scroll.content);
     m_specialization->setOnChanged([this] { persistSpecialization(); });
@@ -84,6 +74,11 @@ void CityScreen::start()
 TypeAheadField* CityScreen::cityField() const
 {
     return m_city->typeAhead();
+}
+
+QLabel* CityScreen::storeMessage() const
+{
+    return m_store->label();
 }
 
 QLabel* CityScreen::cityError() const
@@ -161,27 +156,13 @@ QCoro::Task<> CityScreen::onCitySelected(CityEntity city)
 void CityScreen::showStore()
 {
     const auto l = l10n();
-    m_storeSpinner->setVisible(m_busy);
     if (m_busy) {
-        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).secondaryText.name()));
-        m_store->setText(l->loading());
-        m_storeRow->show();
+        m_store->showLoading(l->loading());
         return;
     }
-    if (!m_storeMessage || !m_currentStore) {
-        m_store->clear();
-        m_storeRow->hide();
-        return;
-    }
-    m_storeRow->show();
-    const QString prices = l->will_show_prices() + QLatin1Char(' ') + m_currentStore->point.name;
-    if (m_currentStore->inDeliveryZone) {
-        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).successText.name()));
-        m_store->setText(QStringLiteral("\n") + prices);
-    } else {
-        m_store->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).warning.name()));
-        m_store->setText(QStringLiteral("⚠ ") + l->city_no_kelbrun() + QLatin1Char('\n') + prices);
-    }
+    const std::optional<BaseStoreResultEntity> shown = m_storeMessage ? m_currentStore : std::nullopt;
+    const QString prices = shown ? l->will_show_prices() + QLatin1Char(' ') + shown->point.name : QString();
+    m_store->showStore(shown, prices, l->city_no_kelbrun());
 }
 
 QCoro::Task<> CityScreen::loadSavedSpecialization()

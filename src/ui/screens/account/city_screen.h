@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppBar;
+class CityStoreLine;
 class CityTypeAhead;
 class QComboBox;
 class QLabel;
@@ -25,7 +26,7 @@ public:
 
     TypeAheadField* cityField() const;
     QLabel* cityError() const;
-    QLabel* storeMessage() const { return m_store; }
+    QLabel* storeMessage() const;
     QComboBox* specializations() const;
     QLineEdit* otherField() const;
     bool isBusy() const { return m_busy; }
@@ -54,8 +55,6 @@ private:
     QLabel* m_heading = nullptr;
     QLabel* m_hint = nullptr;
     CityTypeAhead* m_city = nullptr;
-    QWidget* m_storeRow = nullptr;
-    QWidget* m_storeSpinner = nullptr;
-    QLabel* m_store = nullptr;
+    CityStoreLine* m_store = nullptr;
     SpecializationBlock* m_specialization = nullptr;
 };

@@ -4,10 +4,12 @@
 #include "domain/internet_storage/city_search_repository.h"
 #include "l10n/app_localizations.h"
 #include "ui/themes/theme.h"
+#include "ui/widgets/loader_widget.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -165,4 +167,53 @@ void SpecializationBlock::choose(int index)
     m_other->setVisible(m_isOther);
     if (!m_isOther && m_onChanged)
         m_onChanged();
+}
+
+CityStoreLine::CityStoreLine(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* spinner = new CircularProgress(16, 2.0, this);
+    spinner->setColour(currentTheme(this).primary);
+    m_spinner = spinner;
+    row->addWidget(spinner);
+    m_text = new QLabel(this);
+    m_text->setWordWrap(true);
+    row->addWidget(m_text, 1);
+    hide();
+}
+
+void CityStoreLine::setColour(const QColor& colour)
+{
+    m_text->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+}
+
+void CityStoreLine::showLoading(const QString& loadingText)
+{
+    m_spinner->show();
+    setColour(currentTheme(this).secondaryText);
+    m_text->setText(loadingText);
+    show();
+}
+
+void CityStoreLine::showStore(
+    const std::optional<BaseStoreResultEntity>& store, const QString& prices, const QString& outsideZoneNote)
+{
+    m_spinner->hide();
+    if (!store) {
+        m_text->clear();
+        hide();
+        return;
+    }
+    const Theme theme = currentTheme(this);
+    if (store->inDeliveryZone) {
+        setColour(theme.successText);
+        m_text->setText(QStringLiteral("\n") + prices);
+    } else {
+        setColour(theme.warning);
+        const QString note = outsideZoneNote.isEmpty() ? QString() : outsideZoneNote + QLatin1Char('\n');
+        m_text->setText(QStringLiteral("⚠ ") + note + prices);
+    }
+    show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/base_store_result_entity.h"
 #include "domain/entities/city_entity.h"
 
 #include <QHash>
@@ -78,4 +79,27 @@ private:
     QLabel* m_title = nullptr;
     QComboBox* m_list = nullptr;
     QLineEdit* m_other = nullptr;
+};
+
+// The line under a city field that tells whose prices will be shown: a spinner with
+// "loading" while the store is looked up, nothing without a store, the store's name in
+// green inside its delivery zone and in orange with a warning outside it.
+class CityStoreLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit CityStoreLine(QWidget* parent = nullptr);
+
+    void showLoading(const QString& loadingText);
+    // `prices` is the sentence naming the store; `outsideZoneNote`, when not empty,
+    // stands before it outside the delivery zone.
+    void showStore(
+        const std::optional<BaseStoreResultEntity>& store, const QString& prices, const QString& outsideZoneNote = {});
+
+    QLabel* label() const { return m_text; }
+
+private:
+    void setColour(const QColor& colour);
+
+    QWidget* m_spinner = nullptr;
+    QLabel* m_text = nullptr;
 };
