@@ -1,6 +1,6 @@
 // Account, push messages and retailer lookup (the account holder is the container's
-// only lazy singleton, in the shell's user-session seam). Until the push subsystem
-// exists, its seam gets an empty stand-in: no stored messages.
+// only lazy singleton, in the shell's user-session seam). The stored push messages
+// are read through the stateless PushRepository.
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
@@ -10,9 +10,9 @@
 #include "core/services/app_config.h"
 #include "core/services/country_service.h"
 #include "core/services/open_file_dialog.h"
-#include "core/services/push_store.h"
 #include "core/services/share_sheet.h"
 #include "core/services/user_session.h"
+#include "data/repository/push_repository.h"
 #include "data/sqlite/cities_database.h"
 #include "data/sqlite/database_provider.h"
 #include "data/stores/credential_store.h"
@@ -42,5 +42,7 @@ void registerAccountDependencies(ServiceLocator& locator)
     locator.registerFactory<CityBloc>([](ServiceLocator& l) {
         return makeStateHolder<CityBloc>(l.get<CitySearchRepository>(), l.get<PreferenceStorage>());
     });
-    locator.registerFactory<PushStore>([](ServiceLocator&) { return std::make_shared<EmptyPushStore>(); });
+    locator.registerFactory<PushRepository>(
+        [](ServiceLocator& l) { return std::make_shared<PushRepository>(*l.get<DatabaseProvider>()); });
+    locator.registerFactory<PushStore>([](ServiceLocator& l) { return l.get<PushRepository>(); });
 }

@@ -2,9 +2,9 @@
 
 #include "core/services/app_lifecycle.h"
 #include "core/services/monotonic_clock.h"
-#include "core/services/push_store.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
+#include "domain/repositories/push_store.h"
 #include "ground/dev_log.h"
 #include "ui/widgets/push_popup.h"
 
@@ -226,7 +226,7 @@ QCoro::Task<> BackgroundSync::checkAndShowUnreadPush()
             co_return;
         std::shared_ptr<PushStore> store = m_seams.pushStore();
         co_await store->markOlderThanLatestAsRead();
-        const std::optional<PushMessage> latest = co_await store->getLatestUnreadPush();
+        const std::optional<PushEntity> latest = co_await store->getLatestUnreadPush();
         if (!latest || !self || !navigator)
             co_return;
         devLog(QStringLiteral("PUSH"), QStringLiteral("Найден непрочитанный пуш: ") + latest->uuid);

@@ -2,10 +2,10 @@
 
 #include "core/services/app_lifecycle.h"
 #include "core/services/monotonic_clock.h"
-#include "core/services/push_store.h"
 #include "core/services/sync_engine.h"
 #include "core/services/update_checker.h"
 #include "core/services/user_session.h"
+#include "domain/repositories/push_store.h"
 #include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"

@@ -120,7 +120,8 @@ TEST_F(BackgroundSyncTest, BusyEngineGetsNothingAndKeepsTheLastStart)
 TEST_F(BackgroundSyncTest, PauseStopsAndResumeRestartsWithOnePopupPerForegroundPeriod)
 {
     signIn();
-    pushStore->latest = PushMessage {QStringLiteral("p-1"), QStringLiteral("Title"), QStringLiteral("Body")};
+    pushStore->latest
+        = PushEntity {.uuid = QStringLiteral("p-1"), .title = QStringLiteral("Title"), .data = QStringLiteral("Body")};
 
     lifecycle.report(AppLifecycle::State::Paused);
     EXPECT_FALSE(sync->timerStarted());

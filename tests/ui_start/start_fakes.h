@@ -3,7 +3,7 @@
 #include "scoped_window.h"
 
 #include "core/services/app_lifecycle.h"
-#include "core/services/push_store.h"
+#include "domain/repositories/push_store.h"
 #include "ui/widgets/push_popup.h"
 
 #include <QCoroSignal>
@@ -12,23 +12,23 @@
 #include <memory>
 
 struct FakePushStore : PushStore {
-    std::optional<PushMessage> latest;
+    std::optional<PushEntity> latest;
     int marks = 0;
     QCoro::Task<> markOlderThanLatestAsRead() override
     {
         ++marks;
         co_return;
     }
-    QCoro::Task<std::optional<PushMessage>> getLatestUnreadPush() override
+    QCoro::Task<std::optional<PushEntity>> getLatestUnreadPush() override
     {
-        std::optional<PushMessage> copy = latest;
+        std::optional<PushEntity> copy = latest;
         co_return copy;
     }
 };
 
 struct RecordingPopup : PushPopup {
     QList<QString> shown;
-    void show(QWidget*, const PushMessage& message) override { shown << message.uuid; }
+    void show(QWidget*, const PushEntity& message) override { shown << message.uuid; }
 };
 
 // A country service that answers only once the test opens the gate.

@@ -10,6 +10,7 @@
 #include "domain/entities/income_entity.h"
 #include "domain/entities/material_entity.h"
 #include "domain/entities/project_entity.h"
+#include "domain/entities/push_entity.h"
 #include "domain/entities/report_entity.h"
 #include "domain/entities/rework_entity.h"
 #include "domain/entities/room_entity.h"
@@ -86,17 +87,7 @@ const std::vector<SchemaTable>& tables()
         tableOf(SettingRubricEntity::definition()),
         tableOf(SettingApplicabilityEntity::definition()),
         tableOf(DeleteEntity::definition()),
-        {"Push",
-            {
-                {"uuid", "TEXT PRIMARY KEY"},
-                {"title", "TEXT"},
-                {"type", "TEXT"},
-                {"data", "TEXT"},
-                {"promo", "TEXT"},
-                {"dateCreate", "DATE"},
-                {"isRead", "INTEGER DEFAULT 0"},
-            },
-            {}},
+        tableOf(PushRow::definition()),
         {"SettingWorkRubric",
             {
                 {"id", "INTEGER PRIMARY KEY AUTOINCREMENT"},

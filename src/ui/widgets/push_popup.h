@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/push_store.h"
+#include "domain/repositories/push_store.h"
 
 class QWidget;
 
@@ -9,11 +9,11 @@ class QWidget;
 class PushPopup {
 public:
     virtual ~PushPopup() = default;
-    virtual void show(QWidget* over, const PushMessage& message) = 0;
+    virtual void show(QWidget* over, const PushEntity& message) = 0;
 };
 
 // The plain dialog until the push subsystem brings its own.
 class PushNotificationPopup : public PushPopup {
 public:
-    void show(QWidget* over, const PushMessage& message) override;
+    void show(QWidget* over, const PushEntity& message) override;
 };
