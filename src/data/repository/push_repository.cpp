@@ -53,8 +53,8 @@ QCoro::Task<QList<PushEntity>> PushRepository::getPushList(int limit, int offset
 QCoro::Task<std::optional<PushEntity>> PushRepository::getLatestUnreadPush()
 {
     return m_provider.run([](Connection& c) -> std::optional<PushEntity> {
-        const QList<PushEntity> latest = readAll(c.query(
-            selectAll() + QStringLiteral(" WHERE \"isRead\" = 0 ORDER BY \"dateCreate\" DESC LIMIT ?"), {1}));
+        const QList<PushEntity> latest = readAll(
+            c.query(selectAll() + QStringLiteral(" WHERE \"isRead\" = 0 ORDER BY \"dateCreate\" DESC LIMIT ?"), {1}));
         if (latest.isEmpty())
             return std::nullopt;
         return latest.front();
