@@ -246,12 +246,12 @@ TEST(OutlineEditorOpening, ZoomAndTemplateHistory)
     OutlineWindow w;
     // No zoom and none stored: the width shows eight metres.
     auto* first = w.openEditor(w.draft(std::nullopt), std::nullopt);
-    EXPECT_DOUBLE_EQ(first->worker()->zoom(), first->canvas()->width() / 800.0);
+    EXPECT_DOUBLE_EQ(first->worker()->zoom(), first->width() / 800.0);
     w.nav()->pop();
     ComplexEntity noZoom = squareOutline();
     noZoom.mScaleFactor.reset();
     auto* second = w.openEditor(w.draft(noZoom), 0);
-    EXPECT_DOUBLE_EQ(second->worker()->zoom(), second->canvas()->width() / 800.0);
+    EXPECT_DOUBLE_EQ(second->worker()->zoom(), second->width() / 800.0);
     w.nav()->pop();
     TestAwait::await(w.prefs.storage()->setScale(1.5));
     auto* third = w.openEditor(w.draft(noZoom), 0);

@@ -11,6 +11,8 @@
 #include "core/helpers/number_helper.h"
 #include "data/stores/preference_store.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
+#include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/complex/room_data_complex_edit_widget.h"
 
 #include <QTest>

@@ -41,10 +41,9 @@ struct Painted {
     }
 };
 
-const NumberFormat& metres()
+NumberFormat metres()
 {
-    static const NumberFormat f = NumberHelper::formatterPerimeter();
-    return f;
+    return NumberHelper::formatterPerimeter();
 }
 
 struct PinnedNumbers {

@@ -1,6 +1,9 @@
 #include "outline_fixture.h"
 
 #include "test_shots.h"
+
+#include "domain/entities/night_theme_entity.h"
+#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/complex/room_data_complex_widget.h"
 #include "ui/themes/theme_notifier.h"
 

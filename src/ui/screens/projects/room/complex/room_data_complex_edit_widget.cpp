@@ -248,7 +248,7 @@ void RoomDataComplexEditWidget::receive(const ComplexEntity& outline)
         if (!data.is_object())
             throw OutlineDataError("Outline data is not an object");
         if (!current.mScaleFactor) {
-            const double canvasWidth = m_area->width() > 0 ? m_area->width() : this->width();
+            const double canvasWidth = width(); // the screen's width: eight metres fill it
             current.mScaleFactor = m_storedScale ? *m_storedScale : (canvasWidth > 0 ? canvasWidth / 800.0 : 1.0);
         }
         m_worker->setComplex(current);
@@ -277,10 +277,13 @@ void RoomDataComplexEditWidget::closeOnFault(const QString& fault)
     const QString text = l10n()->calc_error() + QStringLiteral(": ") + fault;
     m_lastMessage = text;
     Navigator* nav = navigator();
-    QWidget* anchor = nav ? static_cast<QWidget*>(nav) : this;
-    SnackBar::showError(anchor, text, kMessageMs);
-    if (nav)
-        nav->pop();
+    SnackBar::showError(nav ? static_cast<QWidget*>(nav) : this, text, kMessageMs);
+    // Closed once the navigator has finished showing the page.
+    QTimer::singleShot(0, this, [this] {
+        Navigator* nav = navigator();
+        if (nav && nav->currentPage() == this)
+            nav->pop();
+    });
 }
 
 LengthUnit RoomDataComplexEditWidget::unit() const
