@@ -67,6 +67,6 @@ TEST(OutlineList, PreviewScalesIntoItsBox)
     EXPECT_NEAR(box.center().x(), 50.0, 1e-9);
     EXPECT_NEAR(box.center().y(), 50.0, 1e-9);
     // No corners: nothing to scale, only the grey box is drawn.
-    EXPECT_TRUE(ComplexPreview::placedPath(outlineOf(Json::object()), 100).isEmpty());
+    EXPECT_TRUE(ComplexPreview::placedPath(outlineOf(Json {{"points", Json::array()}}), 100).isEmpty());
     EXPECT_TRUE(ComplexPreview::placedPath(outlineOf(Json {{"points", cornerList({{5, 5}})}}), 100).isEmpty());
 }

@@ -66,7 +66,6 @@ struct OutlineWindow : ProjectsWindow {
     {
         for (const auto& bloc : blocs)
             EXPECT_TRUE(TestAwait::idle(bloc));
-        close();
         setSystemPreferredLocales(std::nullopt);
         resetProcessSettings();
         NumberHelper::updateFormat();

@@ -80,7 +80,7 @@ TEST(OutlinePainterGeometry, LineNotInPathIsAnAreaTest)
         {{200, 200}, {200, 200}, true}, // a corner on the box's side projects to itself
         {{400, 200}, {400, 200}, true}, {{600, 600}, {600, 600}, true},
         {{200, 600}, {600, 600}, true}, // along the bottom wall only
-        {{400, 400}, {600, 400}, true}, // along the inner wall's outer face
+        {{400, 400}, {600, 400}, false}, // the triangle lies below the inner wall, in the room
         {{200, 400}, {600, 400}, false}, // straight across the room
     };
     for (const Case& c : cases)
