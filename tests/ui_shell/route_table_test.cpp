@@ -240,10 +240,10 @@ TEST(RouteGeneratorPages, WrongArgumentGivesTheErrorPage)
 TEST(RouteGeneratorPages, ScreenWithoutFactoryGivesALabelledPlaceholder)
 {
     std::unique_ptr<Page> page(RouteGenerator::generateRoute(
-        RouteSettings {Routes::roomEditComplex, QVariantMap {{QStringLiteral("index"), 7}}}));
+        RouteSettings {Routes::roomEditComplex2, QVariantMap {{QStringLiteral("index"), 7}}}));
     auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->screenName(), QStringLiteral("RoomDataComplexEditWidget"));
+    EXPECT_EQ(placeholder->screenName(), QStringLiteral("RoomDataComplex2EditWidget"));
     EXPECT_EQ(placeholder->arguments().value(QStringLiteral("index")), QVariant(7));
 }
 

@@ -26,6 +26,7 @@
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
+#include "ui/screens/projects/room/complex/room_data_complex_edit_widget.h"
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 #include "ui/screens/projects/room/project_room_edit_screen.h"
 #include "ui/screens/projects/room/room_data_holes_edit_widget.h"
@@ -255,7 +256,10 @@ QList<RouteDefinition> buildTable()
                      return new RoomDataHolesEditWidget(
                          *a.object<HoleEntity>(QStringLiteral("hole")), a.optionalInt(QStringLiteral("index")));
                  })
-          << map(Routes::roomEditComplex, "RoomDataComplexEditWidget", {intOrNone(QStringLiteral("index"))})
+          << map(Routes::roomEditComplex, "RoomDataComplexEditWidget", {intOrNone(QStringLiteral("index"))},
+                 [](const RouteArguments& a) {
+                     return new RoomDataComplexEditWidget(a.optionalInt(QStringLiteral("index")));
+                 })
           << map(Routes::roomEditComplex2, "RoomDataComplex2EditWidget",
                  {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
           << object(Routes::roomRecognizeDrawing, "PlanPhotoImportScreen", bytesOrNone(QStringLiteral("photo")));
