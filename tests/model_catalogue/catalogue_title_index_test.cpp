@@ -102,10 +102,11 @@ protected:
             const QVariantList patterns = SettingMaterialDao::titlePatterns(text);
             EXPECT_EQ(ids(await(materials.getList(std::nullopt, text))),
                 ids(QStringLiteral("SELECT * FROM SettingMaterial WHERE ") + likes, patterns));
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 EXPECT_EQ(ids(await(materials.getSearch(text))),
                     ids(QStringLiteral("SELECT * FROM SettingMaterial WHERE ") + likes + QStringLiteral(" LIMIT 100"),
                         patterns));
+            }
             if (text.isEmpty())
                 continue;
             EXPECT_EQ(ids(await(works.getSearch(std::nullopt, std::nullopt, text, std::nullopt))),
