@@ -6,6 +6,8 @@
 // sheet, and the program's main.
 
 #include "await_task.h"
+#include "bench_compare.h"
+#include "core/services/process_memory.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
 #include "data/dao/record_statements.h"
@@ -136,10 +138,11 @@ inline void inMillisecondsOverFiveRuns(benchmark::internal::Benchmark* b)
 // The program: the benchmarks inside an application without a screen.
 inline int runBenchmarks(int argc, char** argv)
 {
+    keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,8 +2,10 @@
 // one keystroke of the materials list, "delete unused", and saving a work with 20
 // norms, each timed from the event to the state that answers it.
 #include "await_task.h"
+#include "bench_compare.h"
 #include "bloc/setting_material/setting_material_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
+#include "core/services/process_memory.h"
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/schema.h"
 
@@ -144,10 +146,11 @@ BENCHMARK(BM_SaveWorkWithTwentyNorms)
 
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 // The materials list screen over 20,000 catalogue materials: one keystroke in its
 // search field until the matching rows are shown (target: under 30 ms).
+#include "bench_compare.h"
+#include "core/services/process_memory.h"
 #include "seam_fakes.h"
 #include "test_environment.h"
 
@@ -93,10 +95,11 @@ BENCHMARK(BM_MaterialsScreenKeystroke)
 
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

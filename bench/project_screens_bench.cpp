@@ -2,6 +2,8 @@
 // 1,000 matching projects are shown (target: under 20 ms), and a project page with
 // 30 rooms laid out (target: under 100 ms).
 #include "await_task.h"
+#include "bench_compare.h"
+#include "core/services/process_memory.h"
 #include "test_environment.h"
 
 #include "bloc/project/project_bloc.h"
@@ -156,13 +158,14 @@ BENCHMARK(BM_ProjectPageWithThirtyRooms)
 
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Europe/Moscow");
     tzset();
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-roboto fonts-noto-core
   libgl1-mesa-dev libxkbcommon-dev
+  xvfb x11-utils
 )
 
 missing=()

@@ -3,8 +3,8 @@
 # (TARVIK_SERVER_URL) it first starts the local application server on 127.0.0.1,
 # points the program at it and stops it when the program ends. A second start with
 # nothing changed goes straight to the program: the package check is skipped while
-# the package list is the one last checked, and the build is not configured again
-# (the build tool re-configures by itself when a build file changed).
+# the package list is the one last checked, and the build step while no file it reads
+# changed (the build tool re-configures by itself when a build file changed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARVIK_BUILD_DIR:-$root/build}"
@@ -17,11 +17,27 @@ if [ ! -f "$deps_stamp" ] || [ "$(cat "$deps_stamp")" != "$deps_sum" ]; then
   echo "$deps_sum" >"$deps_stamp"
 fi
 
-if [ -f "$build/build.ninja" ]; then
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-  cmake --build "$build" --parallel "$(nproc)" --target tarvik
-else
-  TARVIK_BUILD_TARGET=tarvik "$root/scripts/build.sh"
+# The build step is skipped while nothing it reads changed since the last build that
+# ended well: no source, asset, generator or build file (nor a folder, so a removed or
+# renamed file counts) is newer than the stamp, and the build's own cache is not.
+# The stamp is taken before the build starts, so an edit made during it is seen.
+build_stamp="$build/.run-build.stamp"
+build_needed() {
+  [ -f "$build_stamp" ] && [ -f "$build/build.ninja" ] && [ -x "$build/bin/tarvik" ] \
+    && [ -x "$build/bin/tarvik-server" ] || return 0
+  [ -n "$(find "$root/CMakeLists.txt" "$root/src" "$root/assets" "$root/server" "$root/tools" "$root/cmake" \
+    "$build/CMakeCache.txt" -newer "$build_stamp" -print -quit 2>/dev/null)" ]
+}
+if build_needed; then
+  mkdir -p "$build"
+  touch "$build_stamp.next"
+  if [ -f "$build/build.ninja" ]; then
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+    cmake --build "$build" --parallel "$(nproc)" --target tarvik
+  else
+    TARVIK_BUILD_TARGET=tarvik "$root/scripts/build.sh"
+  fi
+  mv -f "$build_stamp.next" "$build_stamp"
 fi
 
 if [ -n "${TARVIK_SERVER_URL:-}" ]; then

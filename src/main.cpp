@@ -5,6 +5,7 @@
 #include "core/services/app_startup.h"
 #include "core/services/clock.h"
 #include "core/services/database_check.h"
+#include "core/services/process_memory.h"
 #include "core/services/single_instance.h"
 #include "core/services/update_checker.h"
 #include "data/sqlite/database_provider.h"
@@ -140,6 +141,8 @@ QCoro::Task<> startUp(Program* program)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: lists read again and again reuse the memory they freed.
+    keepFreedMemory();
 #ifdef Q_OS_LINUX
     // Without TZ glibc re-reads /etc/localtime on every local-time conversion, which
     // makes reading stored dates (a list of projects, a room's lines) many times slower.

@@ -1,11 +1,17 @@
 #include "data/dao/setting_material_dao.h"
 
+#include "data/sqlite/catalogue_title_index.h"
 #include "ground/date_time_value.h"
 #include "ground/string_extension.h"
 #include "ground/uuid_generator.h"
 
 namespace {
 const QString kTitleMatch = QStringLiteral(" WHERE title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?");
+}
+
+QStringList SettingMaterialDao::titleForms(const QString& text)
+{
+    return {text, text.toLower(), text.toUpper(), capitalize(text)};
 }
 
 qint64 SettingMaterialDao::rubricKey(const std::optional<SettingRubricEntity>& rubric)
@@ -17,7 +23,7 @@ qint64 SettingMaterialDao::rubricKey(const std::optional<SettingRubricEntity>& r
 QVariantList SettingMaterialDao::titlePatterns(const QString& text)
 {
     QVariantList patterns;
-    for (const QString& form : {text, text.toLower(), text.toUpper(), capitalize(text)})
+    for (const QString& form : titleForms(text))
         patterns << QLatin1Char('%') + form + QLatin1Char('%');
     return patterns;
 }
@@ -31,7 +37,7 @@ QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getList(
     std::optional<SettingRubricEntity> rubric, std::optional<QString> text)
 {
     if (text)
-        return queryList(kTitleMatch, titlePatterns(*text));
+        return queryTitleMatches(*text, QString());
     return queryList(QStringLiteral(" WHERE rubricId = ?"), {QVariant::fromValue<qint64>(rubricKey(rubric))});
 }
 
@@ -39,7 +45,22 @@ QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getSearch(std::opt
 {
     if (!text || text->isEmpty())
         return queryList(QStringLiteral(" LIMIT 10"), {});
-    return queryList(kTitleMatch + QStringLiteral(" LIMIT 100"), titlePatterns(*text));
+    return queryTitleMatches(*text, QStringLiteral(" LIMIT 100"));
+}
+
+QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::queryTitleMatches(QString text, QString tail)
+{
+    return runJob([text = std::move(text), tail = std::move(tail), mapper = m_mapper](Connection& c) {
+        QVariantList args = titlePatterns(text);
+        QString where = kTitleMatch;
+        if (const auto narrowing
+            = CatalogueTitleIndex::narrowing(c, CatalogueTitleIndex::kMaterials, text, titleForms(text))) {
+            where = QStringLiteral(" WHERE ") + narrowing->first + QStringLiteral(" AND (") + kTitleMatch.mid(7)
+                + QLatin1Char(')');
+            args.prepend(narrowing->second);
+        }
+        return readList(c.query(selectSql() + where + tail, args), mapper);
+    });
 }
 
 QCoro::Task<std::optional<SettingMaterialEntity>> SettingMaterialDao::getById(qint64 id)

@@ -44,4 +44,11 @@ public:
     // " WHERE title LIKE ? OR …" with the four patterns: the text as typed, lower
     // case, upper case and capitalised, each inside "%…%".
     static QVariantList titlePatterns(const QString& text);
+    // Those four forms of the text.
+    static QStringList titleForms(const QString& text);
+
+private:
+    // The rows of selectSql() whose title matches the text (in any of its forms),
+    // narrowed by the catalogue's title index where it can answer, then `tail`.
+    QCoro::Task<QList<SettingMaterialEntity>> queryTitleMatches(QString text, QString tail);
 };

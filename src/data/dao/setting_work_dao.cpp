@@ -1,6 +1,7 @@
 #include "data/dao/setting_work_dao.h"
 
 #include "data/dao/setting_material_dao.h"
+#include "data/sqlite/catalogue_title_index.h"
 #include "ground/dev_log.h"
 #include "ground/string_extension.h"
 
@@ -77,10 +78,24 @@ struct SearchOutcome {
     QString error; // a row that could not be mapped
 };
 
-auto searchJob(QString sql, QVariantList args, SettingWorkMapper mapper)
+// The search's statement; a text the catalogue's title index can answer narrows the
+// rows first, and the conditions of the search still decide.
+auto searchJob(QString select, QString where, QVariantList args, QString text, SettingWorkMapper mapper)
 {
-    return [sql = std::move(sql), args = std::move(args), mapper](Connection& c) {
-        const SqlRows rows = c.query(sql, args);
+    return [select = std::move(select), where = std::move(where), args = std::move(args), text = std::move(text),
+               mapper](Connection& c) {
+        QString condition = where;
+        QVariantList values = args;
+        if (!text.isEmpty()) {
+            if (const auto narrowing = CatalogueTitleIndex::narrowing(
+                    c, CatalogueTitleIndex::kWorks, text, SettingMaterialDao::titleForms(text))) {
+                condition = narrowing->first + QStringLiteral(" AND ") + condition;
+                values.prepend(narrowing->second);
+            }
+        }
+        const SqlRows rows = c.query(select + QStringLiteral(" WHERE ") + condition
+                + QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC"),
+            values);
         SearchOutcome outcome;
         outcome.rows = static_cast<qsizetype>(rows.size());
         if (!rows.empty())
@@ -152,9 +167,7 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QS
     // A search never lists the whole catalogue.
     if (where.isEmpty())
         throw std::invalid_argument("A catalogue search needs a section, a type, a group flag or a text");
-    const QString sql = selectSql() + QStringLiteral(" WHERE ") + where
-        + QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC");
-    auto job = searchJob(sql, args, m_mapper);
+    auto job = searchJob(selectSql(), where, args, query.value_or(QString()), m_mapper);
     auto running = runJob(std::move(job));
     SearchOutcome outcome = co_await std::move(running);
     devLog(kTag, QStringLiteral("getSearch raw result count=%1").arg(outcome.rows));

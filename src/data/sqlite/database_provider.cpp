@@ -1,5 +1,7 @@
 #include "data/sqlite/database_provider.h"
 
+#include "data/sqlite/catalogue_title_index.h"
+
 #include "build_config.h"
 #include "data/sqlite/database_upgrade.h"
 #include "data/sqlite/schema.h"
@@ -163,7 +165,10 @@ QCoro::Task<DatabaseProvider::Opened> DatabaseProvider::createDatabase()
     std::shared_ptr<Database> db = co_await std::move(opening);
     std::exception_ptr openError;
     try {
-        auto upgrading = db->run([onUpgrade](Connection& c) { openWithVersion(c, Schema::kVersion, onUpgrade); });
+        auto upgrading = db->run([onUpgrade](Connection& c) {
+            openWithVersion(c, Schema::kVersion, onUpgrade);
+            CatalogueTitleIndex::ensure(c);
+        });
         co_await std::move(upgrading);
     } catch (...) {
         openError = std::current_exception();

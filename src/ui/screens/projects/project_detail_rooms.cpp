@@ -51,19 +51,18 @@ using namespace ProjectDetailParts;
 
 void ProjectDetailScreen::renderRooms()
 {
-    while (QLayoutItem* item = m_roomLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // The cards are built into a new list, still hidden, that takes the old list's
+    // place in one step; the old list goes with all its cards in one deletion later.
+    // Taking the old cards out one by one walked the page's widgets for each card.
+    QWidget* old = m_roomList;
+    m_roomList = new QWidget(old->parentWidget());
+    m_roomList->hide();
+    m_roomLayout = new QVBoxLayout(m_roomList);
+    m_roomLayout->setContentsMargins(0, 0, 0, 0);
     const auto loc = l10n();
     const Theme theme = currentTheme(this);
     const NumberFormat currency = NumberHelper::formatterCurrency();
     const QPixmap roomPicture = SvgPicture::pixmap(kProjectPicture, QSize(80, 80), devicePixelRatioF());
-    m_roomList->setUpdatesEnabled(false);
     for (const RoomEntity& room : m_rooms) {
         QVBoxLayout* inner = nullptr;
         QFrame* card = FormKit::card(m_roomList, &inner, 10);
@@ -127,7 +126,11 @@ void ProjectDetailScreen::renderRooms()
         card->installEventFilter(this);
         m_roomLayout->addWidget(card);
     }
-    m_roomList->setUpdatesEnabled(true);
+    if (QLayout* column = old->parentWidget()->layout())
+        delete column->replaceWidget(old, m_roomList);
+    old->hide();
+    old->deleteLater();
+    m_roomList->show();
 }
 
 bool ProjectDetailScreen::eventFilter(QObject* watched, QEvent* event)

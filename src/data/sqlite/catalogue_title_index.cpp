@@ -1,0 +1,97 @@
+#include "data/sqlite/catalogue_title_index.h"
+
+#include "data/sqlite/connection.h"
+#include "ground/dev_log.h"
+
+namespace CatalogueTitleIndex {
+
+namespace {
+
+const QString kTag = QStringLiteral("CatalogueTitleIndex");
+
+// "SettingMaterialTitleSearch" beside "SettingMaterial".
+QString indexTable(const char* table)
+{
+    return QString::fromLatin1(table) + QStringLiteral("TitleSearch");
+}
+
+// The index table, its triggers and its first filling. A row's title is indexed
+// under the row's id; a replaced row (INSERT OR REPLACE) replaces its entry.
+QStringList createStatements(const char* table)
+{
+    const QString base = QString::fromLatin1(table);
+    const QString index = indexTable(table);
+    const QString insert
+        = QStringLiteral("INSERT OR REPLACE INTO \"%1\" (rowid, title) VALUES (new.id, new.title);").arg(index);
+    const QString remove = QStringLiteral("DELETE FROM \"%1\" WHERE rowid = old.id;").arg(index);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE \"%1\" USING fts5(title, tokenize = 'trigram')").arg(index),
+        QStringLiteral("CREATE TRIGGER \"%1_insert\" AFTER INSERT ON \"%2\" BEGIN %3 END").arg(index, base, insert),
+        QStringLiteral("CREATE TRIGGER \"%1_delete\" AFTER DELETE ON \"%2\" BEGIN %3 END").arg(index, base, remove),
+        QStringLiteral("CREATE TRIGGER \"%1_update\" AFTER UPDATE OF id, title ON \"%2\" BEGIN %3 %4 END")
+            .arg(index, base, remove, insert),
+        QStringLiteral("INSERT INTO \"%1\" (rowid, title) SELECT id, title FROM \"%2\" WHERE title IS NOT NULL")
+            .arg(index, base),
+    };
+}
+
+// The length in characters, as the trigram tokenizer counts them.
+qsizetype characters(const QString& text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text.at(i).isLowSurrogate() || i == 0 || !text.at(i - 1).isHighSurrogate())
+            ++count;
+    return count;
+}
+
+} // namespace
+
+void ensure(Connection& connection)
+{
+    for (const char* table : {kMaterials, kWorks}) {
+        if (connection.hasTable(indexTable(table)) || !connection.hasTable(QString::fromLatin1(table)))
+            continue;
+        try {
+            connection.transaction(
+                [table](Connection& c) {
+                    for (const QString& statement : createStatements(table))
+                        c.exec(statement);
+                },
+                Connection::Lock::Immediate);
+        } catch (const DbError& e) {
+            devLog(kTag,
+                QStringLiteral("no title index for %1: %2")
+                    .arg(QString::fromLatin1(table), QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+std::optional<std::pair<QString, QVariant>> narrowing(
+    Connection& connection, const char* table, const QString& text, const QStringList& forms)
+{
+    // "%" and "_" typed by the user are wildcards of the LIKE conditions; a NUL ends
+    // a pattern early. The index answers neither.
+    if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(QChar(0)))
+        return std::nullopt;
+    QStringList phrases;
+    for (const QString& form : forms) {
+        if (characters(form) < 3)
+            return std::nullopt;
+        QString phrase = form;
+        phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        phrase = QLatin1Char('"') + phrase + QLatin1Char('"');
+        if (!phrases.contains(phrase))
+            phrases << phrase;
+    }
+    if (phrases.isEmpty())
+        return std::nullopt;
+    const QString index = indexTable(table);
+    if (!connection.hasTable(index))
+        return std::nullopt;
+    // "+id": the index only filters; the rows are visited exactly as without it.
+    return std::pair {QStringLiteral("+id IN (SELECT rowid FROM \"%1\" WHERE \"%1\" MATCH ?)").arg(index),
+        QVariant(phrases.join(QStringLiteral(" OR ")))};
+}
+
+} // namespace CatalogueTitleIndex
