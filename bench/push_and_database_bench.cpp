@@ -59,7 +59,8 @@ void BM_ExportCopyOf200Projects(benchmark::State& state)
                 t.execute(QStringLiteral("INSERT INTO Room (id, project, title, uuid) VALUES (?, ?, ?, ?)"),
                     {room, p, QStringLiteral("Комната %1").arg(r), QStringLiteral("room-%1").arg(room)});
                 for (int w = 1; w <= 10; ++w)
-                    t.execute(QStringLiteral("INSERT INTO Work (room, title, uuid, price, count) VALUES (?, ?, ?, ?, ?)"),
+                    t.execute(
+                        QStringLiteral("INSERT INTO Work (room, title, uuid, price, count) VALUES (?, ?, ?, ?, ?)"),
                         {room, QStringLiteral("Штукатурка стен %1").arg(w),
                             QStringLiteral("work-%1-%2").arg(room).arg(w), 450.0, 12.5});
             }
