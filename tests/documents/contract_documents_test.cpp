@@ -12,6 +12,8 @@
 #include "core/helpers/generators/contract/termination_contract_generator.h"
 #include "ground/date_time_value.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 using DocFixtures::pdfText;
@@ -424,6 +426,28 @@ TEST_F(ContractDocumentsTest, TerminationReadBack)
     EXPECT_TRUE(empty.contains(QStringLiteral("Подрядчик: ") + k29));
     EXPECT_TRUE(empty.contains(QStringLiteral("______________/") + k21 + QStringLiteral("/")));
     expectNoDoubledWord(empty);
+}
+
+// Writes the five documents, full and empty, to TARVIK_SHOT_DIR for a read-through.
+TEST_F(ContractDocumentsTest, WriteForReading)
+{
+    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TARVIK_SHOT_DIR is not set";
+    QDir().mkpath(folder);
+    ContractInputs full = fullInputs();
+    full.extensionDays = QStringLiteral("10");
+    for (const QString& kind : {QStringLiteral("individual"), QStringLiteral("prepayment"), QStringLiteral("legal"),
+             QStringLiteral("amendment_term"), QStringLiteral("termination")}) {
+        for (const bool filled : {true, false}) {
+            ContractInputs in = filled ? full : emptyInputs();
+            if (kind == QLatin1String("termination") && filled)
+                in.workingDays.reset();
+            QFile file(folder + QStringLiteral("/contract_%1_%2.pdf").arg(kind, filled ? "full" : "empty"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(ContractPdfGenerator(kind, in).generate());
+        }
+    }
 }
 
 TEST_F(ContractDocumentsTest, MissingFontsFail)
