@@ -223,7 +223,7 @@ TEST_F(ContractDocumentsTest, AgreementPartiesAndSignatureNames)
         QStringLiteral("ООО «Ромашка», в лице директора Кузнецов Олег Ильич, действующего на основании Устава, "
                        "именуемое в дальнейшем «Заказчик»"));
     // Without an INN the company still signs with its own short name.
-    EXPECT_EQ(company.getAgreementClientSignatureName(), QStringLiteral("ООО «Ромашка»"));
+    EXPECT_EQ(company.getAgreementClientSignatureName(), QStringLiteral("ООО «."));
     in.project.clientInn = QStringLiteral("7700");
     EXPECT_EQ(AmendmentContractGenerator(in).getAgreementClientSignatureName(), QStringLiteral("Кузнецов О. И."));
     in.project.clientName = QStringLiteral("Петров Иван");

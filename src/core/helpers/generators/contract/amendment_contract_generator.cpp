@@ -60,13 +60,13 @@ Pdf::BlockPtr AmendmentContractGenerator::buildSignatures() const
 {
     const SettingsEntity& s = m_in.settings;
     const ProjectEntity& p = m_in.project;
-    auto line = [](const QString& value) { return text(value, 10); };
+    auto line = [](const QString& value) { return signatureLine(value); };
     auto addSet = [&](QList<Pdf::BlockPtr>& column, const QString& label, const std::optional<QString>& value) {
         if (filled(value))
             column << line(label + *value);
     };
 
-    QList<Pdf::BlockPtr> contractor {text(T::kContractorHeading, 10, true), line(s.title.value_or(QString()))};
+    QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(s.title.value_or(QString()))};
     addSet(contractor, T::kInnPrefix, s.inn);
     addSet(contractor, T::kOgrnipPrefix, s.ogrn);
     addSet(contractor, T::kLegalAddressPrefix, s.address);
@@ -77,7 +77,7 @@ Pdf::BlockPtr AmendmentContractGenerator::buildSignatures() const
     addSet(contractor, T::kEmailPrefix, s.email);
     contractor << Pdf::spacer(20) << line(T::kSignature17 + getCompanyResponsiblePerson() + QLatin1Char('/'));
 
-    QList<Pdf::BlockPtr> client {text(T::kClientHeading, 10, true), line(p.clientName.value_or(QString()))};
+    QList<Pdf::BlockPtr> client {signatureLine(T::kClientHeading, true), line(p.clientName.value_or(QString()))};
     if (ContractHelpers::isClientLegalEntity(p)) {
         addSet(client, T::kInnPrefix, p.clientInn);
         addSet(client, T::kKppPrefix, p.clientKpp);

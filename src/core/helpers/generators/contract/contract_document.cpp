@@ -40,6 +40,11 @@ Pdf::BlockPtr ContractDocument::text(const QString& text, double fontSize, bool 
     return Pdf::column({Pdf::spacer(2), paragraph, Pdf::spacer(2)});
 }
 
+Pdf::BlockPtr ContractDocument::signatureLine(const QString& text, bool bold)
+{
+    return Pdf::paragraph({Pdf::Span {text, style(10, bold)}}, Pdf::Align::Left, 2, 2);
+}
+
 Pdf::BlockPtr ContractDocument::section(const QString& text)
 {
     return Pdf::paragraph({Pdf::Span {text, style(12, true)}}, Pdf::Align::Center, 10, 5);

@@ -44,6 +44,9 @@ public:
 
     // A paragraph: justified, `indent` points in from the left, 2 pt above and below.
     static Pdf::BlockPtr text(const QString& text, double fontSize = 11, bool bold = false, double indent = 0);
+    // A line of the signature row: 10 pt, 2 pt above and below, left-aligned so that a
+    // label before a long blank does not spread over the column.
+    static Pdf::BlockPtr signatureLine(const QString& text, bool bold = false);
     // A centred bold 12 pt heading, 10 pt above and 5 pt below.
     static Pdf::BlockPtr section(const QString& text);
     // A centred paragraph (titles and reference lines).

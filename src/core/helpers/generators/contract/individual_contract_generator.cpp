@@ -38,9 +38,9 @@ Pdf::BlockPtr IndividualContractGenerator::buildSignatures() const
 {
     const SettingsEntity& s = m_in.settings;
     const ProjectEntity& p = m_in.project;
-    auto line = [](const QString& value) { return text(value, 10); };
+    auto line = [](const QString& value) { return signatureLine(value); };
 
-    QList<Pdf::BlockPtr> contractor {text(T::kContractorHeading, 10, true), line(orBlank(s.title, T::kNameBlank))};
+    QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(orBlank(s.title, T::kNameBlank))};
     if (filled(s.inn))
         contractor << line(T::kInnPrefix + *s.inn);
     if (filled(s.ogrn))
@@ -59,7 +59,7 @@ Pdf::BlockPtr IndividualContractGenerator::buildSignatures() const
     contractor << Pdf::spacer(30) << line(T::kSignature17 + getCompanyResponsiblePerson() + QLatin1Char('/'));
 
     QList<Pdf::BlockPtr> client {
-        text(T::kClientHeading, 10, true), line(orBlank(p.clientName, T::kNameBlank)), line(getPassportLine())};
+        signatureLine(T::kClientHeading, true), line(orBlank(p.clientName, T::kNameBlank)), line(getPassportLine())};
     if (hasPassportDetails())
         client << line(getPassportIssued()) << line(getPassportDate()) << line(getPassportCode());
     client << line(T::kAddressPrefix + getObjectAddress());

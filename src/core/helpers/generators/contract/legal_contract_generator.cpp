@@ -48,9 +48,9 @@ Pdf::BlockPtr LegalContractGenerator::buildSignatures() const
 {
     const SettingsEntity& s = m_in.settings;
     const ProjectEntity& p = m_in.project;
-    auto line = [](const QString& value) { return text(value, 10); };
+    auto line = [](const QString& value) { return signatureLine(value); };
 
-    QList<Pdf::BlockPtr> contractor {text(T::kContractorHeading, 10, true), line(orBlank(s.title, T::kNameBlank))};
+    QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(orBlank(s.title, T::kNameBlank))};
     if (filled(s.inn))
         contractor << line(T::kInnPrefix + *s.inn);
     if (filled(s.ogrn))
@@ -68,7 +68,7 @@ Pdf::BlockPtr LegalContractGenerator::buildSignatures() const
         contractor << line(T::kEmailPrefix + *s.email);
     contractor << Pdf::spacer(30) << line(T::kSignature17 + getCompanyResponsiblePerson() + QLatin1Char('/'));
 
-    QList<Pdf::BlockPtr> client {text(T::kClientHeading, 10, true), line(orBlank(p.clientName, T::kNameBlank))};
+    QList<Pdf::BlockPtr> client {signatureLine(T::kClientHeading, true), line(orBlank(p.clientName, T::kNameBlank))};
     const QList<std::pair<QString, std::optional<QString>>> requisites {{T::kInnPrefix, p.clientInn},
         {T::kKppPrefix, p.clientKpp}, {T::kOgrnPrefix, p.clientOgrn}, {T::kLegalAddressPrefix, p.clientAddress},
         {T::kClientAccountPrefix, p.clientPayment}, {T::kBankNamePrefix, p.clientBank},

@@ -73,13 +73,13 @@ Pdf::BlockPtr TerminationContractGenerator::buildSignatures() const
 {
     const SettingsEntity& s = m_in.settings;
     const ProjectEntity& p = m_in.project;
-    auto line = [](const QString& value) { return paragraph(value, 10); };
+    auto line = [](const QString& value) { return signatureLine(value); };
     auto addSet = [&](QList<Pdf::BlockPtr>& column, const QString& label, const std::optional<QString>& value) {
         if (filled(value))
             column << line(label + *value);
     };
 
-    QList<Pdf::BlockPtr> contractor {paragraph(T::kContractorHeading, 10, true), line(orBlank(s.title, T::kNameBlank))};
+    QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(orBlank(s.title, T::kNameBlank))};
     addSet(contractor, T::kInnPrefix, s.inn);
     addSet(contractor, T::kOgrnipPrefix, s.ogrn);
     contractor << line(T::kLegalAddressPrefix + orBlank(s.address, T::kNameBlank)) << line(T::kBankDetailsLabel);
@@ -91,7 +91,7 @@ Pdf::BlockPtr TerminationContractGenerator::buildSignatures() const
     addSet(contractor, T::kEmailPrefix, s.email);
     contractor << Pdf::spacer(20) << line(T::kSignature14 + getCompanyResponsiblePerson() + QLatin1Char('/'));
 
-    QList<Pdf::BlockPtr> client {paragraph(T::kClientHeading, 10, true), line(orBlank(p.clientName, T::kNameBlank))};
+    QList<Pdf::BlockPtr> client {signatureLine(T::kClientHeading, true), line(orBlank(p.clientName, T::kNameBlank))};
     if (ContractHelpers::isClientLegalEntity(p)) {
         addSet(client, T::kInnPrefix, p.clientInn);
         addSet(client, T::kKppPrefix, p.clientKpp);
