@@ -120,9 +120,9 @@ TEST_F(ContractFormTest, EachKindShowsItsFieldsAndSendsItsTerm)
 
     form->kindButton(QStringLiteral("termination"))->click();
     EXPECT_EQ(form->kind(), QStringLiteral("termination"));
-    EXPECT_TRUE(form->termField()->isHidden());
+    EXPECT_FALSE(form->termField()->isVisible());
     EXPECT_TRUE(form->dayTypeRow()->isHidden());
-    EXPECT_FALSE(form->terminationDateField()->isHidden());
+    EXPECT_TRUE(form->terminationDateField()->isVisible());
     EXPECT_FALSE(form->prepaymentBox()->isChecked());
     EXPECT_FALSE(form->prepaymentBox()->isEnabled());
     EXPECT_TRUE(form->prepaymentCard()->isHidden());
@@ -133,8 +133,8 @@ TEST_F(ContractFormTest, EachKindShowsItsFieldsAndSendsItsTerm)
     EXPECT_FALSE(form->contractDetails().storesTerm);
 
     form->kindButton(QStringLiteral("amendment_term"))->click();
-    EXPECT_TRUE(form->termField()->isHidden());
-    EXPECT_FALSE(form->extensionField()->isHidden());
+    EXPECT_FALSE(form->termField()->isVisible());
+    EXPECT_TRUE(form->extensionField()->isVisible());
     EXPECT_FALSE(form->dayTypeRow()->isHidden());
     form->extensionField()->setText(QStringLiteral("10"));
     f = form->requestFields();
