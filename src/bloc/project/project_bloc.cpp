@@ -257,3 +257,42 @@ QCoro::Task<> ProjectBloc::on(SaveProjectPhotoEvent e)
     }
     emitState(ProjectRefreshState {});
 }
+
+void SaveContractDetailsEvent::applyTo(ProjectEntity& project) const
+{
+    project.contractType = contractType;
+    if (storesTerm)
+        project.contractTerm = contractTerm;
+    project.contractDayType = contractDayType;
+    project.contractPrepayment1 = contractPrepayment1;
+    project.contractPrepayment2 = contractPrepayment2;
+    project.contractPrepayment3 = contractPrepayment3;
+    project.contractAdditionalInfo = contractAdditionalInfo;
+    if (storesTerminationDate)
+        project.contractTerminationDate = contractTerminationDate;
+}
+
+QCoro::Task<> ProjectBloc::on(SaveContractDetailsEvent e)
+{
+    // The fields go onto the stored row, marked as changed so the next sync uploads
+    // them; the version never goes back.
+    auto reading = m_projects.getProject(e.projectId);
+    std::optional<ProjectEntity> stored = co_await std::move(reading);
+    if (!stored)
+        throw std::runtime_error("no project with id " + std::to_string(e.projectId));
+    ProjectEntity updated = std::move(*stored);
+    const std::shared_ptr<ProjectEntity> current = m_project;
+    const bool isCurrent = current && current->id && *current->id == e.projectId;
+    if (isCurrent)
+        updated.version = std::max(updated.version, current->version);
+    e.applyTo(updated);
+    updated.save();
+    auto storing = m_projects.updateProject(updated);
+    co_await std::move(storing);
+    if (isCurrent && m_project == current) {
+        e.applyTo(*current);
+        takeMark(*current, updated);
+    }
+    emitState(ProjectContractSavedState {e.projectId});
+    emitState(ProjectRefreshState {});
+}

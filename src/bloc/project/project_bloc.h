@@ -56,11 +56,30 @@ struct SaveContractEvent {
     QString contractNum;
     QString contractDate;
 };
+// The contract form's fields, stored on a project row with its change marks. The term
+// is left as stored when `storesTerm` is off, the termination date unless
+// `storesTerminationDate` is on.
+struct SaveContractDetailsEvent {
+    qint64 projectId = 0;
+    QString contractType;
+    bool storesTerm = true;
+    std::optional<QString> contractTerm;
+    QString contractDayType;
+    std::optional<QString> contractPrepayment1;
+    std::optional<QString> contractPrepayment2;
+    std::optional<QString> contractPrepayment3;
+    std::optional<QString> contractAdditionalInfo;
+    bool storesTerminationDate = false;
+    std::optional<QString> contractTerminationDate;
+
+    // Writes the fields onto a project in memory.
+    void applyTo(ProjectEntity& project) const;
+};
 struct SaveProjectPhotoEvent {
     ProjectEntity project; // with its new photo
 };
 using ProjectEvent = std::variant<ProjectInitEvent, ProjectStatusChangedEvent, ProjectRecalculateEvent,
-    SaveProjectEvent, SaveContractEvent, SaveProjectPhotoEvent>;
+    SaveProjectEvent, SaveContractEvent, SaveProjectPhotoEvent, SaveContractDetailsEvent>;
 
 struct ProjectUninitialisedState { };
 struct ProjectFetchingState { };
@@ -69,12 +88,18 @@ struct ProjectFetchedState {
 };
 struct ProjectRefreshState { };
 struct ProjectSavedState { };
+// The contract form's fields are stored (on the row and on the current project when
+// it is that project).
+struct ProjectContractSavedState {
+    static constexpr bool alwaysNew = true;
+    qint64 projectId = 0;
+};
 struct ProjectErrorState {
     static constexpr bool alwaysNew = true;
     QString message;
 };
 using ProjectState = std::variant<ProjectUninitialisedState, ProjectFetchingState, ProjectFetchedState,
-    ProjectRefreshState, ProjectSavedState, ProjectErrorState>;
+    ProjectRefreshState, ProjectSavedState, ProjectErrorState, ProjectContractSavedState>;
 
 // The one project the project screens work on, and every change of a project row.
 // The current project is one object shared with the screens: handlers change it in
@@ -107,6 +132,7 @@ private:
     QCoro::Task<> on(SaveProjectEvent e);
     QCoro::Task<> on(SaveContractEvent e);
     QCoro::Task<> on(SaveProjectPhotoEvent e);
+    QCoro::Task<> on(SaveContractDetailsEvent e);
 
     // A stored project by its id (a missing row is an error), or a blank one for an
     // absent id or one below 1.

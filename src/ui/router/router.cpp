@@ -14,6 +14,7 @@
 #include "ui/screens/accounts/account_viewer.h"
 #include "ui/screens/accounts/project_accounts_detail_screen.h"
 #include "ui/screens/accounts/project_accounts_screen.h"
+#include "ui/screens/contracts/contract_form_screen.h"
 #include "ui/screens/estimate/estimate_viewer.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/onboarding/wizard_screen.h"
@@ -353,7 +354,11 @@ QList<RouteDefinition> buildTable()
                  accountsDetailScreen)
           << none(Routes::accountsViewer, "AccountViewer", {}, accountViewer)
           << object(Routes::contract, "ContractFormScreen",
-                 objectRequired(QStringLiteral("project"), QStringLiteral("ProjectEntity")))
+                 objectRequired(QStringLiteral("project"), QStringLiteral("ProjectEntity")),
+                 [](const RouteArguments& a) {
+                     return new ContractFormScreen(
+                         a.object<ProjectEntity>(QStringLiteral("project")).value_or(ProjectEntity {}));
+                 })
           << map(Routes::finances, "ProjectFinancesScreen", {intRequired(projectId)},
                  [](const RouteArguments& a) {
                      return new ProjectFinancesScreen(a.toInt(QStringLiteral("projectId")));

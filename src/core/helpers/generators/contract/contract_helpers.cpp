@@ -3,6 +3,7 @@
 #include "domain/entities/project_entity.h"
 #include "domain/entities/settings_entity.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -64,4 +65,14 @@ QString ContractHelpers::_getClientLabel(const ProjectEntity& project)
 QString ContractHelpers::getPartiesSimpleIntro(const SettingsEntity& settings, const ProjectEntity& project)
 {
     return _getContractorLabel(settings) + kContractorRole + _getClientLabel(project) + kClientRole;
+}
+
+QString ContractHelpers::getContractDateString(const ProjectEntity& project)
+{
+    const QString stored = project.contractDate.value_or(QString());
+    if (!stored.isEmpty() && stored != QLatin1String("0"))
+        return stored.trimmed();
+    const QDate created
+        = project.dateCreate ? project.dateCreate->toQDateTime().toLocalTime().date() : QDate::currentDate();
+    return created.toString(QStringLiteral("dd.MM.yyyy"));
 }

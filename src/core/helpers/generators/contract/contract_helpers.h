@@ -18,6 +18,10 @@ public:
     // The client is a legal entity: the project has a client INN.
     static bool isClientLegalEntity(const ProjectEntity& project);
     // "<contractor>, именуемый в дальнейшем «Подрядчик», и <client>, именуемый в дальнейшем «Заказчик»".
+    // The contract's date as the header prints it: the stored date without blanks
+    // around it when it is neither empty nor "0", else the project's creation date
+    // (today when it has none) as dd.MM.yyyy.
+    static QString getContractDateString(const ProjectEntity& project);
     static QString getPartiesSimpleIntro(const SettingsEntity& settings, const ProjectEntity& project);
 
     static QString _getContractorLabel(const SettingsEntity& settings);
