@@ -15,8 +15,9 @@
 //  - "Platform: windows" and a bearer token, no device-information header;
 //  - a conversation id only as the model gave it; the context only on a
 //    conversation's first request (no id), and always with a new conversation's message;
-//  - tool results for exactly the previous reply's calls, in their order, unless the
-//    request brings a new message (the calls left open are then closed).
+//  - tool results for exactly the previous reply's calls, its read calls first and
+//    then its write calls, each in the reply's order, unless the request brings a new
+//    message (the calls left open are then closed).
 struct FakeAiModel {
     using Json = nlohmann::ordered_json;
 
@@ -71,8 +72,11 @@ struct FakeAiModel {
         Step step;
         step.body = QByteArray::fromStdString(body.dump());
         step.delayMs = delayMs;
-        for (const Json& c : calls)
-            step.callIds << QString::fromStdString(c.value("id", std::string()));
+        // The client answers a reply's read calls first, then its write calls.
+        for (const bool reads : {true, false})
+            for (const Json& c : calls)
+                if ((c.value("kind", std::string()) == "read") == reads)
+                    step.callIds << QString::fromStdString(c.value("id", std::string()));
         script.push_back(step);
     }
     void fail(int status, QByteArray body, int delayMs = 0)
