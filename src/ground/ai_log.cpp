@@ -47,7 +47,9 @@ void print(const QString& event, const QString* payload)
         sink = sinkSlot();
     }
     for (const QString& piece : wrapped(line)) {
-        devLog(QStringLiteral("AI"), piece, QStringLiteral("AI"));
+        // The developer log writes the "[AI] " tag itself.
+        devLog(QStringLiteral("AI"), piece.startsWith(QStringLiteral("[AI] ")) ? piece.mid(5) : piece,
+            QStringLiteral("AI"));
         if (sink)
             sink(piece);
     }

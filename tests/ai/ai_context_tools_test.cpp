@@ -262,7 +262,7 @@ TEST_F(AiContextToolsTest, GetProjectDescribesRoomsOpeningsAndWorks)
 
     const Json result = run("get_project", {{"project_id", std::to_string(projectId)}});
     EXPECT_EQ(result["project"]["client_phone"], "+7900");
-    EXPECT_EQ(result["project"]["client_email"], nullptr);
+    EXPECT_EQ(result["project"]["client_email"], ""); // stored as an empty text
     EXPECT_EQ(result["project"]["work_sum"], 1234.57);
     ASSERT_EQ(result["rooms"].size(), 2u);
     const Json& room = result["rooms"][0];
