@@ -79,8 +79,8 @@ void BM_SearchWorksTool(benchmark::State& state)
 {
     Catalogue catalogue;
     DatabaseProvider& db = *catalogue.provider;
-    AiReadTools tools(ProjectRepository(db), RoomRepository(db), HoleRepository(db), WorkRepository(db),
-        SettingWorkRepository(db), SettingApplicabilityRepository(db));
+    AiReadTools tools {ProjectRepository(db), RoomRepository(db), HoleRepository(db), WorkRepository(db),
+        SettingWorkRepository(db), SettingApplicabilityRepository(db)};
     AiToolCall call;
     call.id = QStringLiteral("r1");
     call.name = QStringLiteral("search_works");
