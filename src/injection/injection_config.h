@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class ServiceLocator;
 
 // One registration function per subsystem; each lives in its own file beside this
@@ -16,4 +17,6 @@ void registerFinanceDependencies(ServiceLocator& locator);
 void registerAccountDependencies(ServiceLocator& locator);
 void registerSyncDependencies(ServiceLocator& locator);
 void registerAiDependencies(ServiceLocator& locator);
+// The assistant over the given server address; an empty address registers nothing.
+void registerAiDependencies(ServiceLocator& locator, const QString& serverUrl);
 void registerShellDependencies(ServiceLocator& locator);

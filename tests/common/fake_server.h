@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -20,12 +21,15 @@
 // with what a test needs on top: a path may get a canned answer instead of its
 // route's, or a fault (a status, a delay, a dropped connection, a body that is not
 // JSON). Every request is kept, and so is every line the server wrote for its operator
-// (the confirmation codes).
+// (the confirmation codes). A path may also be answered by a function of the test's
+// (a scripted peer such as the assistant's model, fake_ai_model.h); its answer may be
+// written late.
 struct FakeServer {
     struct Reply {
         int status = 200;
         QByteArray body = "{}";
         QByteArray contentType = "application/json";
+        int delayMs = 0; // written this much later (scripted answers)
     };
     struct Fault {
         enum class Kind { Status, Delay, Drop, MalformedJson };
@@ -42,6 +46,7 @@ struct FakeServer {
     QHttpServer server;
     std::map<QString, Reply> replies; // path below "/api/" -> canned answer
     std::map<QString, Fault> faults; // path below "/api/" -> fault
+    std::map<QString, std::function<Reply(const Request&)>> scripted; // path below "/api/" -> answer
     QList<Request> requests;
     std::list<QHttpServerResponder> held; // delayed answers still to be written
     quint16 port = 0;
@@ -80,6 +85,15 @@ private:
             ServerHttp::write(responder, {canned->second.status, canned->second.body, canned->second.contentType});
             return;
         }
+        if (auto script = scripted.find(call.path); script != scripted.end()) {
+            const Reply reply = script->second(call);
+            if (reply.delayMs <= 0) {
+                ServerHttp::write(responder, {reply.status, reply.body, reply.contentType});
+                return;
+            }
+            later(std::move(responder), {reply.status, reply.body, reply.contentType}, reply.delayMs);
+            return;
+        }
         auto fault = faults.find(call.path);
         if (fault == faults.end()) {
             ServerHttp::write(responder, routes->handle(call));
@@ -95,17 +109,21 @@ private:
         case Fault::Kind::MalformedJson:
             ServerHttp::write(responder, {200, R"({"id":7,"name":)"});
             return;
-        case Fault::Kind::Delay: {
-            const ServerAnswer later = routes->handle(call);
-            held.push_back(std::move(responder));
-            auto slot = std::prev(held.end());
-            QTimer::singleShot(fault->second.delayMs, &server, [this, slot, later] {
-                if (slot->socket()->state() == QAbstractSocket::ConnectedState)
-                    ServerHttp::write(*slot, later);
-                held.erase(slot);
-            });
+        case Fault::Kind::Delay:
+            later(std::move(responder), routes->handle(call), fault->second.delayMs);
             return;
         }
-        }
+    }
+
+    // Writes the answer after the delay, unless the client hung up meanwhile.
+    void later(QHttpServerResponder&& responder, const ServerAnswer& answer, int delayMs)
+    {
+        held.push_back(std::move(responder));
+        auto slot = std::prev(held.end());
+        QTimer::singleShot(delayMs, &server, [this, slot, answer] {
+            if (slot->socket()->state() == QAbstractSocket::ConnectedState)
+                ServerHttp::write(*slot, answer);
+            held.erase(slot);
+        });
     }
 };

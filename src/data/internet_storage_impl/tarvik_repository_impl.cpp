@@ -1,7 +1,6 @@
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
 
 #include "data/internet_storage_impl/mobile_session_recovery.h"
-#include "data/internet_storage_impl/network_failure.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/mappers/user_mapper.h"
 #include "data/models/user_model.h"
@@ -10,13 +9,8 @@
 #include "ground/json_keys.h"
 #include "ground/outside_json.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QUrl>
-
-#include <QCoroNetworkReply>
 
 #include <nlohmann/json.hpp>
 
@@ -116,8 +110,8 @@ std::optional<Json> nullable(const std::optional<QString>& value)
 
 TarvikRepositoryImpl::TarvikRepositoryImpl(QString serverUrl, PreferenceStorage& preferences, PreferenceStore& store,
     CredentialStore& credentials, std::function<DeviceFacts()> deviceFacts)
-    : m_apiRoot(
-        serverUrl.endsWith(QLatin1Char('/')) ? serverUrl + QStringLiteral("api/") : serverUrl + QStringLiteral("/api/"))
+    : m_exchange(serverUrl)
+    , m_apiRoot(m_exchange.apiRoot())
     , m_preferences(preferences)
     , m_store(store)
     , m_credentials(credentials)
@@ -158,27 +152,25 @@ QCoro::Task<TarvikRepositoryImpl::Headers> TarvikRepositoryImpl::defaultHeaders(
 QCoro::Task<TarvikRepositoryImpl::Answer> TarvikRepositoryImpl::send(
     QByteArray method, QString path, Headers headers, QByteArray body, int timeoutMs)
 {
-    if (!m_network)
-        m_network = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest request(QUrl(m_apiRoot + path));
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = m_network->sendCustomRequest(request, method, body);
-    co_await qCoro(reply).waitForFinished();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        const QString error = reply->errorString();
+    ServerExchange::Request request;
+    request.method = method;
+    request.path = path;
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    request.idleTimeoutMs = timeoutMs;
+    ServerExchange::Answer exchanged;
+    try {
+        exchanged = co_await m_exchange.send(std::move(request));
+    } catch (const NetworkError& error) {
         devLog(QString::fromLatin1(kTag),
-            QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), path, error),
+            QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), path, error.message()),
             QString::fromLatin1(kLog));
-        throw networkErrorOf(*reply);
+        throw;
     }
     Answer answer;
-    answer.status = status.toInt();
-    answer.body = reply->readAll();
-    answer.text = decodeBody(answer.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    answer.status = exchanged.status;
+    answer.body = exchanged.body;
+    answer.text = decodeBody(answer.body, exchanged.contentType);
     co_return answer;
 }
 

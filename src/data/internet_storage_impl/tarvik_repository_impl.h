@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/internet_storage_impl/device_info_header.h"
+#include "data/internet_storage_impl/server_exchange.h"
 #include "domain/internet_storage/tarvik_repository.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@ class CredentialStore;
 class MobileSessionRecovery;
 class PreferenceStorage;
 class PreferenceStore;
-class QNetworkAccessManager;
 
 // The account client of the application's server (base address + "/api/").
 class TarvikRepositoryImpl : public TarvikRepository {
@@ -70,6 +70,7 @@ private:
     QCoro::Task<Answer> send(QByteArray method, QString path, Headers headers, QByteArray body, int timeoutMs);
     QString deviceHeader();
 
+    ServerExchange m_exchange;
     QString m_apiRoot;
     PreferenceStorage& m_preferences;
     PreferenceStore& m_store;
@@ -77,5 +78,4 @@ private:
     std::unique_ptr<MobileSessionRecovery> m_recovery;
     std::function<DeviceFacts()> m_deviceFactsSource;
     std::optional<DeviceFacts> m_deviceFacts;
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };

@@ -1,0 +1,104 @@
+#include "core/ai/ai_work_matcher.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QSet<QString>& stopWords()
+{
+    static const QSet<QString> words = {QStringLiteral("и"), QStringLiteral("в"), QStringLiteral("во"),
+        QStringLiteral("на"), QStringLiteral("по"), QStringLiteral("для"), QStringLiteral("с"), QStringLiteral("со"),
+        QStringLiteral("из"), QStringLiteral("под"), QStringLiteral("над"), QStringLiteral("от"), QStringLiteral("до"),
+        QStringLiteral("к"), QStringLiteral("у"), QStringLiteral("о"), QStringLiteral("об"), QStringLiteral("за"),
+        QStringLiteral("the"), QStringLiteral("a"), QStringLiteral("of"), QStringLiteral("работа"),
+        QStringLiteral("работы")};
+    return words;
+}
+
+const QRegularExpression& tokenPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("[a-zA-Zа-яА-ЯёЁ0-9]+"));
+    return pattern;
+}
+
+bool anyMatch(const QString& stem, const QStringList& others)
+{
+    for (const QString& other : others)
+        if (AiWorkMatcher::stemsMatch(stem, other))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList AiWorkMatcher::stems(const QString& text)
+{
+    QString lowered = text.toLower();
+    lowered.replace(QStringLiteral("ё"), QStringLiteral("е"));
+    QStringList result;
+    auto tokens = tokenPattern().globalMatch(lowered);
+    while (tokens.hasNext()) {
+        const QString token = tokens.next().captured(0);
+        if (token.size() < 2 || stopWords().contains(token))
+            continue;
+        if (token.size() >= 6)
+            result << token.left(token.size() - 2);
+        else if (token.size() >= 4)
+            result << token.left(token.size() - 1);
+        else
+            result << token;
+    }
+    return result;
+}
+
+bool AiWorkMatcher::stemsMatch(const QString& a, const QString& b)
+{
+    if (a.size() < 3 || b.size() < 3)
+        return a == b;
+    return a.startsWith(b) || b.startsWith(a);
+}
+
+double AiWorkMatcher::score(const QStringList& queryStems, const QString& loweredQuery, const SettingWorkEntity& work)
+{
+    const QString title = work.title.value_or(QString());
+    const QStringList titleStems = stems(title);
+    if (queryStems.isEmpty() || titleStems.isEmpty())
+        return 0.0;
+    int found = 0;
+    for (const QString& stem : queryStems)
+        if (anyMatch(stem, titleStems))
+            ++found;
+    if (found == 0)
+        return 0.0;
+    int answered = 0;
+    for (const QString& stem : titleStems)
+        if (anyMatch(stem, queryStems))
+            ++answered;
+    double result = double(found) / double(queryStems.size()) + 0.3 * double(answered) / double(titleStems.size());
+    if (title.toLower().contains(loweredQuery))
+        result += 0.5;
+    if (work.isTop.value_or(0) == 1)
+        result += 0.05;
+    return result;
+}
+
+QList<SettingWorkEntity> AiWorkMatcher::rank(const QString& query, const QList<SettingWorkEntity>& works)
+{
+    const QStringList queryStems = stems(query);
+    if (queryStems.isEmpty())
+        return {};
+    const QString lowered = query.toLower().trimmed();
+    std::vector<std::pair<double, qsizetype>> scored;
+    for (qsizetype i = 0; i < works.size(); ++i)
+        if (const double s = score(queryStems, lowered, works[i]); s > 0.0)
+            scored.emplace_back(s, i);
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<SettingWorkEntity> ranked;
+    ranked.reserve(qsizetype(scored.size()));
+    for (const auto& [s, index] : scored)
+        ranked << works[index];
+    return ranked;
+}
