@@ -120,8 +120,11 @@ TEST_F(BackgroundSyncTest, BusyEngineGetsNothingAndKeepsTheLastStart)
 TEST_F(BackgroundSyncTest, PauseStopsAndResumeRestartsWithOnePopupPerForegroundPeriod)
 {
     signIn();
-    pushStore->latest
-        = PushEntity {.uuid = QStringLiteral("p-1"), .title = QStringLiteral("Title"), .data = QStringLiteral("Body")};
+    PushEntity unread;
+    unread.uuid = QStringLiteral("p-1");
+    unread.title = QStringLiteral("Title");
+    unread.data = QStringLiteral("Body");
+    pushStore->latest = unread;
 
     lifecycle.report(AppLifecycle::State::Paused);
     EXPECT_FALSE(sync->timerStarted());
