@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QWheelEvent>
 
@@ -284,6 +285,8 @@ TEST(OutlineEditorWizard, DrawsAnOutlineForTheWizard)
     auto task = run();
     auto* page = w.waitForTop<RoomDataComplexEditWidget>();
     ASSERT_NE(page, nullptr);
+    // Guarded: the second page below may be made at the freed first page's address.
+    const QPointer<RoomDataComplexEditWidget> first(page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->isLoaded(); }, 5000));
     page->applyTemplate(RoomDataComplexEditWidget::Template::T);
     page->save();
@@ -301,7 +304,7 @@ TEST(OutlineEditorWizard, DrawsAnOutlineForTheWizard)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             auto* top = qobject_cast<RoomDataComplexEditWidget*>(w.nav()->currentPage());
-            return top && top != page && top->isLoaded();
+            return top && (first.isNull() || top != first.data()) && top->isLoaded();
         },
         5000));
     auto* reopened = qobject_cast<RoomDataComplexEditWidget*>(w.nav()->currentPage());

@@ -173,7 +173,7 @@ void ContractFormScreen::buildKindCard()
                 refresh();
             });
             auto* divider = new QFrame(card);
-            divider->setFrameShape(QFrame::HLine);
+            divider->setFrameShape(QFrame::NoFrame);
             divider->setProperty("divider", true);
             layout->addWidget(divider);
         }

@@ -269,3 +269,28 @@ QString ContractDocument::getAgreementClientSignatureName() const
         return ContractHelpers::shortenName(*p.clientResponsiblePerson);
     return getClientShortName();
 }
+
+QList<Pdf::BlockPtr> ContractDocument::contractorSignatureColumn() const
+{
+    const SettingsEntity& s = m_in.settings;
+    auto line = [](const QString& value) { return signatureLine(value); };
+
+    QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(orBlank(s.title, T::kNameBlank))};
+    if (filled(s.inn))
+        contractor << line(T::kInnPrefix + *s.inn);
+    if (filled(s.ogrn))
+        contractor << line(T::kOgrnipPrefix + *s.ogrn);
+    contractor << line(T::kLegalAddressPrefix + orBlank(s.address, T::kNameBlank));
+    if (filled(s.payment))
+        contractor << line(T::kBankDetailsPrefix + *s.payment);
+    if (filled(s.bank))
+        contractor << line(T::kBankNamePrefix + *s.bank);
+    if (filled(s.bik))
+        contractor << line(T::kBikColonPrefix + *s.bik);
+    if (filled(s.corr))
+        contractor << line(T::kCorrAccountPrefix + *s.corr);
+    if (filled(s.email))
+        contractor << line(T::kEmailPrefix + *s.email);
+    contractor << Pdf::spacer(30) << line(T::kSignature17 + getCompanyResponsiblePerson() + QLatin1Char('/'));
+    return contractor;
+}

@@ -56,6 +56,9 @@ public:
     // The two party columns side by side, 20 pt apart, standing on their bottom edge so
     // the signature lines are level.
     static Pdf::BlockPtr signatureRow(QList<Pdf::BlockPtr> contractor, QList<Pdf::BlockPtr> client);
+    // The contractor's column of the main contracts' signature row: name, the filled
+    // requisites, address and the signature over the responsible person.
+    QList<Pdf::BlockPtr> contractorSignatureColumn() const;
     // The printed lines of a text list: headings, clauses and items.
     static QList<Pdf::BlockPtr> lines(
         const QList<ContractTexts::Line>& lines, const QString& address, const QString& term, const QString& percent);

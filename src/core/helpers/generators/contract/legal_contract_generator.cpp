@@ -46,27 +46,10 @@ QList<Pdf::BlockPtr> LegalContractGenerator::buildContent() const
 
 Pdf::BlockPtr LegalContractGenerator::buildSignatures() const
 {
-    const SettingsEntity& s = m_in.settings;
     const ProjectEntity& p = m_in.project;
     auto line = [](const QString& value) { return signatureLine(value); };
 
-    QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(orBlank(s.title, T::kNameBlank))};
-    if (filled(s.inn))
-        contractor << line(T::kInnPrefix + *s.inn);
-    if (filled(s.ogrn))
-        contractor << line(T::kOgrnipPrefix + *s.ogrn);
-    contractor << line(T::kLegalAddressPrefix + orBlank(s.address, T::kNameBlank));
-    if (filled(s.payment))
-        contractor << line(T::kBankDetailsPrefix + *s.payment);
-    if (filled(s.bank))
-        contractor << line(T::kBankNamePrefix + *s.bank);
-    if (filled(s.bik))
-        contractor << line(T::kBikColonPrefix + *s.bik);
-    if (filled(s.corr))
-        contractor << line(T::kCorrAccountPrefix + *s.corr);
-    if (filled(s.email))
-        contractor << line(T::kEmailPrefix + *s.email);
-    contractor << Pdf::spacer(30) << line(T::kSignature17 + getCompanyResponsiblePerson() + QLatin1Char('/'));
+    const QList<Pdf::BlockPtr> contractor = contractorSignatureColumn();
 
     QList<Pdf::BlockPtr> client {signatureLine(T::kClientHeading, true), line(orBlank(p.clientName, T::kNameBlank))};
     const QList<std::pair<QString, std::optional<QString>>> requisites {{T::kInnPrefix, p.clientInn},
