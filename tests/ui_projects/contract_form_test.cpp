@@ -12,8 +12,11 @@
 #include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/contracts/contract_form_screen.h"
+#include "ui/widgets/document_viewer_page.h"
+
 #include "ui/screens/contracts/contract_viewer.h"
 #include "ui/screens/projects/project_detail_screen.h"
+#include <QPdfDocument>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -249,7 +252,12 @@ TEST(ContractScreenshots, RenderFormAndViewer)
         form->generateButton()->click();
         auto* viewer = w.waitForTop<ContractViewer>();
         ASSERT_NE(viewer, nullptr);
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return viewer->mode() == DocumentViewerPage::Mode::Document && viewer->document()
+                    && viewer->document()->status() == QPdfDocument::Status::Ready;
+            },
+            5000));
         shoot(QStringLiteral("contract_viewer"));
     });
 }
