@@ -57,50 +57,48 @@ QString ContractBloc::shareSubject(const ProjectEntity& project)
     return DocumentShareTexts::subject(project, kSubjectPrefix);
 }
 
-QCoro::Task<> ContractBloc::on(ContractGenerateEvent e)
+QCoro::Task<std::optional<QString>> ContractBloc::writeOrReport(ContractRequestFields fields, QString failPrefix)
 {
     QPointer<ContractBloc> self(this);
-    emitState(ContractGeneratingState {});
     QString file;
     QString error;
     try {
-        file = co_await generatePdf(e.fields);
+        file = co_await generatePdf(std::move(fields));
     } catch (const std::exception& ex) {
         error = reason(ex);
     }
     if (!self)
-        co_return;
+        co_return std::nullopt;
     if (!error.isNull()) {
-        devLog(kTag, kGenerateFailed + error);
-        emitState(ContractErrorState {kGenerateFailed + error});
-        co_return;
+        devLog(kTag, failPrefix + error);
+        emitState(ContractErrorState {failPrefix + error});
+        co_return std::nullopt;
     }
-    emitState(ContractGeneratedState {file});
+    co_return file;
+}
+
+QCoro::Task<> ContractBloc::on(ContractGenerateEvent e)
+{
+    QPointer<ContractBloc> self(this);
+    emitState(ContractGeneratingState {});
+    const std::optional<QString> file = co_await writeOrReport(std::move(e.fields), kGenerateFailed);
+    if (self && file)
+        emitState(ContractGeneratedState {*file});
 }
 
 QCoro::Task<> ContractBloc::on(ContractSendEvent e)
 {
     QPointer<ContractBloc> self(this);
-    QString file;
-    QString error;
-    try {
-        file = co_await generatePdf(e.fields);
-    } catch (const std::exception& ex) {
-        error = reason(ex);
-    }
-    if (!self)
+    const std::optional<QString> file = co_await writeOrReport(std::move(e.fields), kSendFailed);
+    if (!self || !file)
         co_return;
-    if (!error.isNull()) {
-        devLog(kTag, kSendFailed + error);
-        emitState(ContractErrorState {kSendFailed + error});
-        co_return;
-    }
     emitState(ContractSentState {});
     // The file stays written whatever the share does; a failed share is told.
     const ProjectEntity shared = project.value_or(ProjectEntity {});
+    QString error;
     try {
         co_await DocumentExport::shareWritten(
-            m_services.shareSheet, file, shareSubject(shared), DocumentShareTexts::message(shared), e.shareOrigin);
+            m_services.shareSheet, *file, shareSubject(shared), DocumentShareTexts::message(shared), e.shareOrigin);
     } catch (const std::exception& ex) {
         error = reason(ex);
     }

@@ -48,6 +48,9 @@ protected:
 private:
     friend class Bloc<ContractEvent, ContractState>;
 
+    // Writes the PDF; a failure is logged and emitted with failPrefix. Empty when it
+    // failed or the holder went away meanwhile.
+    QCoro::Task<std::optional<QString>> writeOrReport(ContractRequestFields fields, QString failPrefix);
     QCoro::Task<> on(ContractGenerateEvent e);
     QCoro::Task<> on(ContractSendEvent e);
 
