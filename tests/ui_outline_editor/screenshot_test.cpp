@@ -8,6 +8,8 @@
 #include "ui/themes/theme_notifier.h"
 
 #include <QDialog>
+#include <QPushButton>
+#include <QTest>
 
 TEST(OutlineEditorScreenshots, RenderScreens)
 {
@@ -26,16 +28,21 @@ TEST(OutlineEditorScreenshots, RenderScreens)
         auto* page = w.openEditor(bloc, 0);
         const auto shoot = [&](QWidget* widget, const QString& name) {
             QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(TestShots::save(widget, name + look.suffix()));
         };
         shoot(w.window.get(), QStringLiteral("outline_editor"));
         page->onTap(
-            QPointF(page->worker()->view().toScreen({600, 500}).x, page->worker()->view().toScreen({600, 500}).y));
+            QPointF(page->worker()->view().toScreen({200, 400}).x, page->worker()->view().toScreen({200, 400}).y));
         shoot(w.window.get(), QStringLiteral("outline_editor_wall"));
         page->onTap(QPointF(5, 700));
         page->showDiagonalManager();
         shoot(w.window.get(), QStringLiteral("outline_editor_diagonals"));
-        page->startDiagonalSelection();
+        // "Add" in the manager closes it and starts the choice, as a user would.
+        auto* add = w.window->findChild<QPushButton*>(QStringLiteral("addDiagonal"));
+        ASSERT_NE(add, nullptr);
+        add->click();
+        QTest::qWait(400); // the sheet slides away
         page->onTap(
             QPointF(page->worker()->view().toScreen({200, 200}).x, page->worker()->view().toScreen({200, 200}).y));
         shoot(w.window.get(), QStringLiteral("outline_editor_diagonal_hint"));

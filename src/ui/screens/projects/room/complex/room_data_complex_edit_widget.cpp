@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -453,8 +454,19 @@ void RoomDataComplexEditWidget::setIcons()
     const qreal ratio = devicePixelRatioF();
     const QStringList menu {
         ComplexIcons::rForm, ComplexIcons::lForm, ComplexIcons::tForm, ComplexIcons::pencil, ComplexIcons::timeline};
-    for (int i = 0; i < m_menuItems.size(); ++i)
+    // The captions and the hint's ✕ sit on cards, not on raised buttons: the
+    // palette's button text (white in the light theme) would vanish there.
+    const auto onCard = [colour](QToolButton* button) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, colour);
+        button->setPalette(palette);
+    };
+    for (int i = 0; i < m_menuItems.size(); ++i) {
         m_menuItems[i]->setIcon(ComplexIcons::tinted(menu[i], colour, ratio));
+        onCard(m_menuItems[i]);
+    }
+    if (auto* close = m_hint ? m_hint->findChild<QToolButton*>(QStringLiteral("closeHint")) : nullptr)
+        onCard(close);
     m_lockIcon = ComplexIcons::tinted(ComplexIcons::lock, colour, ratio);
     m_unlockIcon = ComplexIcons::tinted(ComplexIcons::unlock, colour, ratio);
     m_wallButtons[0]->setIcon(m_positionLock ? m_lockIcon : m_unlockIcon);

@@ -56,6 +56,8 @@ RoomDataComplexWidget::RoomDataComplexWidget(std::shared_ptr<RoomEditBloc> bloc,
     QVBoxLayout* inner = nullptr;
     QFrame* card = FormKit::card(this, &inner, 12);
     layout->addWidget(card);
+    // Given more height than it needs, the card keeps its size at the top.
+    layout->addStretch(1);
     m_heading = FormKit::heading(card);
     inner->addWidget(m_heading);
 
