@@ -69,10 +69,11 @@ rule_ui_included_only_by_ui() {
 }
 
 # Process-wide objects belong to the container: no singletons, no static provider.
-# Qt's own application instance is the one exception.
+# Qt's own application instance and a plugin loader's root object (the
+# web-view module's, named "loader") are the exceptions.
 rule_no_instance_or_global_provider() {
   cxx_grep '(\binstance\(\)|\bdbProvider\(\))' src \
-    | drop '\bQ(Core|Gui|)Application::instance\(\)' \
+    | drop '\bQ(Core|Gui|)Application::instance\(\)|\bloader\.instance\(\)' \
     | code_only
 }
 
@@ -156,6 +157,14 @@ rule_no_temporaries_in_co_await() {
 }
 
 # The rules that run. A rule joins this list once the tree keeps it.
+# The web engine lives in the web-view module only (src/ui/web_view_module), which the
+# program opens on first use: anything else that includes it, or a target other than
+# the module that links it, would load the engine's libraries at start-up again.
+rule_web_engine_in_its_module_only() {
+  cxx_grep '#include <QtWebEngine|#include <QWebEngine' src tests | drop '^src/ui/web_view_module/' | code_only
+  grep -nE 'WebEngine' CMakeLists.txt tests/CMakeLists.txt | drop 'find_package|tarvik_webview' || true
+}
+
 rules=(
   rule_entities_include_no_storage
   rule_entities_include_only_ground
@@ -173,6 +182,7 @@ rules=(
   rule_screen_constructors_short
   rule_no_temporaries_in_co_await
   rule_sync_event_names_in_one_table
+  rule_web_engine_in_its_module_only
 )
 
 failed=0

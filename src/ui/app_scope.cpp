@@ -29,7 +29,7 @@ AppScope::AppScope(AppContainer& container, ThemeNotifier& themeNotifier, QObjec
     , m_themeNotifier(&themeNotifier)
     , m_lifetime(container.locator())
     , m_translations(std::make_unique<Translations>())
-    , m_webView(std::make_unique<WebViewEnvironment>(this))
+    , m_webView(std::make_unique<WebViewEnvironment>())
     , m_calculator(std::make_unique<CalculatorService>())
 {
     m_translations->toolkit.install(language().code());

@@ -2,23 +2,59 @@
 
 #include "core/services/web_view_data_folder.h"
 #include "ground/dev_log.h"
+#include "ui/services/web_view_module.h"
 
-#include <QWebEngineProfile>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
 
-WebViewEnvironment::WebViewEnvironment(QObject* owner)
-    : m_owner(owner)
+WebViewEnvironment::WebViewEnvironment(QStringList moduleFolders)
+    : m_folders(std::move(moduleFolders))
 {
 }
 
-QWebEngineProfile* WebViewEnvironment::profile()
+QStringList WebViewEnvironment::defaultModuleFolders()
 {
-    if (!m_profile) {
-        const QString folder = webViewDataFolder();
-        m_profile = new QWebEngineProfile(QStringLiteral("tarvik"), m_owner);
-        m_profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
-        m_profile->setCachePath(folder + QStringLiteral("/cache"));
-        m_profile->setDownloadPath(folder + QStringLiteral("/downloads"));
-        devLog(QStringLiteral("Main"), QStringLiteral("web view data folder: ") + folder);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return {programFolder, QDir(programFolder).absoluteFilePath(QStringLiteral("../bin"))};
+}
+
+QString WebViewEnvironment::moduleFileName()
+{
+    return QStringLiteral("tarvik_webview.so");
+}
+
+WebViewModule* WebViewEnvironment::module()
+{
+    if (m_tried)
+        return m_module;
+    m_tried = true;
+    QString path;
+    for (const QString& folder : std::as_const(m_folders)) {
+        const QFileInfo candidate(QDir(folder).absoluteFilePath(moduleFileName()));
+        if (candidate.isFile()) {
+            path = candidate.canonicalFilePath();
+            break;
+        }
     }
-    return m_profile;
+    if (path.isEmpty()) {
+        m_error = QStringLiteral("the web view module %1 is not installed").arg(moduleFileName());
+        devLog(QStringLiteral("Main"), QStringLiteral("web view: ") + m_error);
+        return nullptr;
+    }
+    // The loader object may go; the module stays loaded for the rest of the run.
+    QPluginLoader loader(path);
+    QObject* instance = loader.instance();
+    auto* module = qobject_cast<WebViewModule*>(instance);
+    if (!module) {
+        m_error = instance ? QStringLiteral("%1 is not a web view module").arg(path) : loader.errorString();
+        devLog(QStringLiteral("Main"), QStringLiteral("web view: ") + m_error);
+        return nullptr;
+    }
+    const QString folder = webViewDataFolder();
+    module->prepare(folder);
+    m_module = module;
+    devLog(QStringLiteral("Main"), QStringLiteral("web view data folder: ") + folder);
+    return m_module;
 }

@@ -1,22 +1,31 @@
 #pragma once
 
-#include <QPointer>
+#include <QString>
+#include <QStringList>
 
-class QObject;
-class QWebEngineProfile;
+class WebViewModule;
 
-// The web-view environment of the program: a profile whose storage and cache live
-// in the private per-user folder (never the shared temporary folder). The
-// push-message video view opens its pages in it. The profile is made on its first
-// use, not at start-up: preparing it costs time that no first screen needs.
+// The web-view environment of the program: the web-view module, opened on its first
+// use (not at start-up: loading the web engine costs time that no first screen
+// needs), with its profile's storage in the private per-user folder (never the
+// shared temporary folder). The push-message video view opens its pages through it.
 class WebViewEnvironment {
 public:
-    explicit WebViewEnvironment(QObject* owner);
+    // The module is looked for in the given folders, in order; by default beside the
+    // program and then in the build tree's program folder (for the test programs).
+    explicit WebViewEnvironment(QStringList moduleFolders = defaultModuleFolders());
 
-    QWebEngineProfile* profile();
-    bool isPrepared() const { return !m_profile.isNull(); }
+    // The prepared module, or null when it cannot be opened; loadError() then says why.
+    WebViewModule* module();
+    QString loadError() const { return m_error; }
+    bool isPrepared() const { return m_module != nullptr; }
+
+    static QStringList defaultModuleFolders();
+    static QString moduleFileName();
 
 private:
-    QObject* m_owner;
-    QPointer<QWebEngineProfile> m_profile;
+    QStringList m_folders;
+    WebViewModule* m_module = nullptr;
+    bool m_tried = false;
+    QString m_error;
 };
