@@ -392,10 +392,11 @@ struct FakePushChannel : SyncPushChannel {
     QCoro::Task<std::shared_ptr<Downloaded>> syncPushGet(QString) override
     {
         if (!answers)
-            co_return nullptr;
+            co_return std::shared_ptr<Downloaded>();
         auto list = std::make_shared<List>();
         list->uuids = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-        co_return list;
+        std::shared_ptr<Downloaded> downloaded = list;
+        co_return downloaded;
     }
     QCoro::Task<QStringList> sync(std::shared_ptr<Downloaded> list) override
     {

@@ -52,14 +52,21 @@ QList<Fields> readFields(Connection& c, const QString& tail, const QVariantList&
     return rows;
 }
 
-// The first row whose uuid matches, the case of its letters aside; none for no uuid.
+// The first row whose uuid matches, in the case given, in lower or in upper case
+// (through the uuid index: a scan per row would make a large download slow); none
+// for no uuid.
+QVariantList uuidForms(const QString& uuid)
+{
+    return {uuid, uuid.toLower(), uuid.toUpper()};
+}
+
 template <typename Fields>
 std::optional<Fields> byUuid(Connection& c, const std::optional<QString>& uuid)
 {
     if (!uuid || uuid->isEmpty())
         return std::nullopt;
-    static const QString tail = QStringLiteral(" WHERE ") + RecordStatements::kUuidLike + QStringLiteral(" LIMIT 1");
-    const QList<Fields> rows = readFields<Fields>(c, tail, {RecordStatements::escapeLike(*uuid)});
+    static const QString tail = QStringLiteral(" WHERE uuid IN (?, ?, ?) LIMIT 1");
+    const QList<Fields> rows = readFields<Fields>(c, tail, uuidForms(*uuid));
     if (rows.isEmpty())
         return std::nullopt;
     return rows.front();
@@ -178,8 +185,7 @@ std::optional<qint64> catalogueId(Connection& c, const QString& table, const std
     if (!uuid || uuid->isEmpty())
         return std::nullopt;
     const SqlRows rows
-        = c.query(QStringLiteral("SELECT id FROM \"%1\" WHERE %2 LIMIT 1").arg(table, RecordStatements::kUuidLike),
-            {RecordStatements::escapeLike(*uuid)});
+        = c.query(QStringLiteral("SELECT id FROM \"%1\" WHERE uuid IN (?, ?, ?) LIMIT 1").arg(table), uuidForms(*uuid));
     if (rows.empty())
         return std::nullopt;
     return rows.front().value(QStringLiteral("id")).toLongLong();
