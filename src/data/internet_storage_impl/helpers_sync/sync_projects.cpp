@@ -378,58 +378,103 @@ bool SyncProjects::_serverCopyIsStale(
     return !(serverTime->microsSinceEpoch > local->microsSinceEpoch);
 }
 
+namespace {
+// One project's merge on a connection inside a transaction.
+SyncProjects::Outcome mergeProject(
+    Connection& c, const SyncProjectEntity& wire, const QString& documentsFolder, PhotoJournal& journal)
+{
+    using Outcome = SyncProjects::Outcome;
+    Outcome outcome = Outcome::overwritten;
+    const std::optional<ProjectFields> found = byUuid<ProjectFields>(c, wire.uuid);
+    ProjectEntity project;
+    if (!found) {
+        project = ProjectEntity::createFromSync(wire);
+        project.id = insertRow<ProjectFields>(c, project);
+        outcome = Outcome::created;
+    } else {
+        project = ProjectEntity(*found);
+        if (project.isEdited > 0 && wire.version < project.version) {
+            return Outcome::kept;
+        }
+        project.updateFromSync(wire);
+    }
+    if (auto name = mergePhoto(
+            wire.photo, project.photo, project.uuid, QString::number(project.version), documentsFolder, journal))
+        project.photo = *name;
+    updateRow<ProjectFields>(c, project);
+
+    if (wire.rooms) {
+        QList<RoomFields> local
+            = readFields<RoomFields>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), {idValue(*project.id)});
+        for (const std::optional<SyncRoomEntity>& room : *wire.rooms) {
+            if (!room)
+                continue;
+            syncRoom(c, *room, project, documentsFolder, journal);
+            local.removeIf([&](const RoomFields& f) { return sameUuid(f.uuid, room->uuid); });
+        }
+        for (const RoomFields& left : local)
+            ProjectTreeDao::deleteRoom(c, left.id.value_or(0));
+    }
+    mergeDocuments<AccountEntity>(c, project.uuid, wire.accounts,
+        {QStringLiteral("UPDATE Material SET account = 0, accountUUID = '' WHERE accountUUID = ?")});
+    mergeDocuments<ReportEntity>(c, project.uuid, wire.reports,
+        {QStringLiteral("UPDATE Work SET report = 0, reportUUID = '' WHERE reportUUID = ?"),
+            QStringLiteral("UPDATE Work SET reportExec = 0, reportUUIDExec = '' WHERE reportUUIDExec = ?")});
+    mergeFinance<IncomeFields>(c, project, wire.incomes, fillIncome);
+    mergeFinance<ExpenseFields>(c, project, wire.expenses, fillExpense);
+    return outcome;
+}
+} // namespace
+
 SyncProjects::Outcome SyncProjects::syncProject(
     Connection& c, const SyncProjectEntity& wire, const QString& documentsFolder)
 {
     PhotoJournal journal;
     Outcome outcome = Outcome::overwritten;
     try {
-        c.transaction([&](Connection& t) {
-            const std::optional<ProjectFields> found = byUuid<ProjectFields>(t, wire.uuid);
-            ProjectEntity project;
-            if (!found) {
-                project = ProjectEntity::createFromSync(wire);
-                project.id = insertRow<ProjectFields>(t, project);
-                outcome = Outcome::created;
-            } else {
-                project = ProjectEntity(*found);
-                if (project.isEdited > 0 && wire.version < project.version) {
-                    outcome = Outcome::kept;
-                    return;
-                }
-                project.updateFromSync(wire);
-            }
-            if (auto name = mergePhoto(wire.photo, project.photo, project.uuid, QString::number(project.version),
-                    documentsFolder, journal))
-                project.photo = *name;
-            updateRow<ProjectFields>(t, project);
-
-            if (wire.rooms) {
-                QList<RoomFields> local = readFields<RoomFields>(
-                    t, QStringLiteral(" WHERE project = ? ORDER BY id"), {idValue(*project.id)});
-                for (const std::optional<SyncRoomEntity>& room : *wire.rooms) {
-                    if (!room)
-                        continue;
-                    syncRoom(t, *room, project, documentsFolder, journal);
-                    local.removeIf([&](const RoomFields& f) { return sameUuid(f.uuid, room->uuid); });
-                }
-                for (const RoomFields& left : local)
-                    ProjectTreeDao::deleteRoom(t, left.id.value_or(0));
-            }
-            mergeDocuments<AccountEntity>(t, project.uuid, wire.accounts,
-                {QStringLiteral("UPDATE Material SET account = 0, accountUUID = '' WHERE accountUUID = ?")});
-            mergeDocuments<ReportEntity>(t, project.uuid, wire.reports,
-                {QStringLiteral("UPDATE Work SET report = 0, reportUUID = '' WHERE reportUUID = ?"),
-                    QStringLiteral("UPDATE Work SET reportExec = 0, reportUUIDExec = '' WHERE reportUUIDExec = ?")});
-            mergeFinance<IncomeFields>(t, project, wire.incomes, fillIncome);
-            mergeFinance<ExpenseFields>(t, project, wire.expenses, fillExpense);
-        });
+        outcome = c.transaction([&](Connection& t) { return mergeProject(t, wire, documentsFolder, journal); });
     } catch (...) {
         removeFiles(journal.written);
         throw;
     }
     removeFiles(journal.replaced);
     return outcome;
+}
+
+QList<SyncProjects::Merged> SyncProjects::syncProjects(
+    Connection& c, const std::vector<SyncProjectEntity>& projects, const QString& documentsFolder)
+{
+    QList<Merged> merged;
+    QList<PhotoJournal> journals;
+    try {
+        c.transaction([&](Connection& t) {
+            for (const SyncProjectEntity& wire : projects) {
+                PhotoJournal journal;
+                Merged one;
+                one.uuid = wire.uuid;
+                t.exec(QStringLiteral("SAVEPOINT merge_project"));
+                try {
+                    one.outcome = mergeProject(t, wire, documentsFolder, journal);
+                    t.exec(QStringLiteral("RELEASE merge_project"));
+                    journals << journal;
+                } catch (const std::exception& error) {
+                    t.exec(QStringLiteral("ROLLBACK TO merge_project"));
+                    t.exec(QStringLiteral("RELEASE merge_project"));
+                    removeFiles(journal.written);
+                    one.error = QString::fromUtf8(error.what());
+                    one.errorType = QString::fromLatin1(typeid(error).name());
+                }
+                merged << one;
+            }
+        });
+    } catch (...) {
+        for (const PhotoJournal& journal : journals)
+            removeFiles(journal.written);
+        throw;
+    }
+    for (const PhotoJournal& journal : journals)
+        removeFiles(journal.replaced);
+    return merged;
 }
 
 void SyncProjects::syncDelete(Connection& c, const SyncSyncEntity& notice)
@@ -476,21 +521,30 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
     Result result;
     if (!m_page.projects)
         co_return result;
-    for (const std::optional<SyncProjectEntity>& project : *m_page.projects) {
-        if (!project)
+    // One transaction for the page, a savepoint for each project: a failing project
+    // is undone alone, and the page costs one commit.
+    std::vector<SyncProjectEntity> projects;
+    for (const std::optional<SyncProjectEntity>& project : *m_page.projects)
+        if (project)
+            projects.push_back(*project);
+    auto job = [projects = std::move(projects), folder = m_documentsFolder](
+                   Connection& c) { return syncProjects(c, projects, folder); };
+    QList<Merged> merged;
+    try {
+        merged = co_await m_provider.run(std::move(job));
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("sync: ошибка при синхронизации страницы проектов: ") + QString::fromUtf8(error.what()));
+    }
+    for (const Merged& one : merged) {
+        if (one.outcome) {
+            result.merged << one.uuid;
+            if (*one.outcome != Outcome::kept)
+                result.overwritten << one.uuid;
             continue;
-        try {
-            auto job = [entry = *project, folder = m_documentsFolder](
-                           Connection& c) { return syncProject(c, entry, folder); };
-            const Outcome outcome = co_await m_provider.run(std::move(job));
-            result.merged << project->uuid;
-            if (outcome != Outcome::kept)
-                result.overwritten << project->uuid;
-        } catch (const std::exception& error) {
-            logLine(QStringLiteral("sync: ошибка при синхронизации проекта (uuid: ") + project->uuid
-                + QStringLiteral("): ") + QString::fromUtf8(error.what()));
-            logLine(QStringLiteral("Stack trace: ") + QString::fromLatin1(typeid(error).name()));
         }
+        logLine(QStringLiteral("sync: ошибка при синхронизации проекта (uuid: ") + one.uuid + QStringLiteral("): ")
+            + one.error);
+        logLine(QStringLiteral("Stack trace: ") + one.errorType);
     }
     co_return result;
 }
