@@ -39,6 +39,32 @@ CREATE TABLE IF NOT EXISTS recovery_codes(
   code_digest TEXT NOT NULL,
   attempts INTEGER NOT NULL,
   expires_at_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sync_records(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  uuid TEXT NOT NULL,
+  version INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  origin TEXT NOT NULL,
+  PRIMARY KEY(user_id, kind, uuid));
+CREATE TABLE IF NOT EXISTS sync_devices(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  device_id TEXT NOT NULL,
+  PRIMARY KEY(user_id, device_id));
+CREATE TABLE IF NOT EXISTS sync_cursors(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  device_id TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(user_id, device_id, kind));
+CREATE TABLE IF NOT EXISTS sync_notices(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  device_id TEXT NOT NULL,
+  page TEXT NOT NULL,
+  type TEXT NOT NULL,
+  uuid TEXT NOT NULL);
 )";
 
 const QString kUserColumns = QStringLiteral(

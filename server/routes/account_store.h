@@ -70,6 +70,9 @@ public:
     void countRecoveryAttempt(const QString& login);
     void removeRecoveryCode(const QString& login);
 
+    // The open file, for the sync records kept beside the accounts (SyncStore).
+    Connection& connection() { return *m_db; }
+
 private:
     std::unique_ptr<Connection> m_db;
 };

@@ -10,6 +10,7 @@
 struct ServerCall {
     QByteArray method;
     QString path;
+    QString query; // the text after "?", percent-encoded as sent
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
 

@@ -18,6 +18,7 @@ ServerCall callFrom(const QHttpServerRequest& request)
     ServerCall call;
     call.method = names.value(request.method(), "OTHER");
     call.path = request.url().path(QUrl::FullyEncoded);
+    call.query = request.url().query(QUrl::FullyEncoded);
     call.headers = request.headers();
     call.body = request.body();
     static const QString root = QStringLiteral("/api/");

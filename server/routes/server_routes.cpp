@@ -8,7 +8,7 @@
 std::vector<Route> allRoutes()
 {
     std::vector<Route> routes;
-    for (std::vector<Route> (*group)() : {&accountRoutes})
+    for (std::vector<Route> (*group)() : {&accountRoutes, &syncRoutes})
         for (Route& route : group())
             routes.push_back(std::move(route));
     return routes;
@@ -38,8 +38,6 @@ ServerRoutes::ServerRoutes(
 
 ServerAnswer ServerRoutes::handle(const ServerCall& call)
 {
-    if (call.body.size() > kMaxBodyBytes)
-        return RouteAnswers::refusal(413, QStringLiteral("Запрос слишком велик."));
     const Route* found = nullptr;
     bool pathKnown = false;
     for (const Route& route : m_routes) {
@@ -54,6 +52,8 @@ ServerAnswer ServerRoutes::handle(const ServerCall& call)
     if (!found)
         return pathKnown ? RouteAnswers::refusal(405, QStringLiteral("Этот метод здесь не принимается."))
                          : RouteAnswers::refusal(404, QStringLiteral("Нет такого запроса."));
+    if (call.body.size() > (found->maxBodyBytes > 0 ? found->maxBodyBytes : kMaxBodyBytes))
+        return RouteAnswers::refusal(413, QStringLiteral("Запрос слишком велик."));
     try {
         ServerAnswer answer;
         m_context.store.transaction([&] { answer = found->handle(call, m_context); });

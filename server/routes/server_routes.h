@@ -13,6 +13,8 @@ struct ServerContext {
     AccountStore& store;
     std::function<void(const QString&)> notice;
     std::function<qint64()> nowMs;
+    // How many records a sync download page holds at most.
+    int syncPageSize = 20;
 };
 
 // One server call: its method, its path below "/api/" (a final "*" stands for one
@@ -23,11 +25,14 @@ struct Route {
     QByteArray method;
     QString path;
     std::function<ServerAnswer(const ServerCall&, ServerContext&)> handle;
+    // The largest body the call takes (0: ServerRoutes::kMaxBodyBytes).
+    qsizetype maxBodyBytes = 0;
 };
 
 // Every route of the server. A new server call adds its row to its group's table
 // (account_routes.cpp, …); a new group adds one line to allRoutes().
 std::vector<Route> accountRoutes();
+std::vector<Route> syncRoutes();
 std::vector<Route> allRoutes();
 
 // Answers requests from the route table, one store transaction per request.
@@ -39,6 +44,7 @@ public:
     ServerRoutes(
         AccountStore& store, std::function<void(const QString&)> notice, std::function<qint64()> nowMs = nullptr);
     ServerAnswer handle(const ServerCall& call);
+    void setSyncPageSize(int size) { m_context.syncPageSize = size; }
 
 private:
     ServerContext m_context;

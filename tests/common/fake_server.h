@@ -3,6 +3,7 @@
 #include "routes/account_store.h"
 #include "routes/server_http.h"
 #include "routes/server_routes.h"
+#include "routes/server_secrets.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -32,10 +33,13 @@ struct FakeServer {
         int delayMs = 0; // written this much later (scripted answers)
     };
     struct Fault {
-        enum class Kind { Status, Delay, Drop, MalformedJson };
+        // WrongKind: 200 with every list of a sync page as text; NoTotal: the
+        // route's answer without its "total".
+        enum class Kind { Status, Delay, Drop, MalformedJson, WrongKind, NoTotal };
         Kind kind = Kind::Status;
         int status = 500;
         int delayMs = 0; // Delay: the route's answer is written this much later
+        int onCall = 0; // only the n-th call of the path (from 1); 0: every call
     };
     using Request = ServerCall;
 
@@ -49,6 +53,7 @@ struct FakeServer {
     std::map<QString, std::function<Reply(const Request&)>> scripted; // path below "/api/" -> answer
     QList<Request> requests;
     std::list<QHttpServerResponder> held; // delayed answers still to be written
+    std::map<QString, int> callCounts; // path below "/api/" -> calls so far
     quint16 port = 0;
 
     FakeServer()
@@ -63,6 +68,23 @@ struct FakeServer {
             answer(call, std::move(responder));
         });
         port = ServerHttp::listenOnLoopback(server);
+    }
+
+    // An account with a sign-in token, for the calls that need one; gives the token.
+    QString addAccount(const QString& login)
+    {
+        AccountStore::User user;
+        user.login = login;
+        user.name = login;
+        user.email = login;
+        user.createdAt = QStringLiteral("2024-01-01T00:00:00.000");
+        user.passwordHash = "-";
+        user.passwordSalt = "-";
+        user.passwordRounds = 1;
+        const qint64 id = store->addUser(user);
+        const QString token = ServerSecrets::newToken();
+        store->addToken(ServerSecrets::digest(token), id);
+        return token;
     }
 
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
@@ -94,7 +116,10 @@ private:
             later(std::move(responder), {reply.status, reply.body, reply.contentType}, reply.delayMs);
             return;
         }
+        const int callNumber = ++callCounts[call.path];
         auto fault = faults.find(call.path);
+        if (fault != faults.end() && fault->second.onCall > 0 && fault->second.onCall != callNumber)
+            fault = faults.end();
         if (fault == faults.end()) {
             ServerHttp::write(responder, routes->handle(call));
             return;
@@ -109,6 +134,18 @@ private:
         case Fault::Kind::MalformedJson:
             ServerHttp::write(responder, {200, R"({"id":7,"name":)"});
             return;
+        case Fault::Kind::WrongKind:
+            ServerHttp::write(responder,
+                {200,
+                    R"({"projects":"x","works":"x","steps":"x","materials":"x","applicabilities":"x",)"
+                    R"("company":"x","deletes":"x","total":0})"});
+            return;
+        case Fault::Kind::NoTotal: {
+            ServerAnswer answer = routes->handle(call);
+            answer.body.replace(",\"total\":", ",\"ignored\":");
+            ServerHttp::write(responder, answer);
+            return;
+        }
         case Fault::Kind::Delay:
             later(std::move(responder), routes->handle(call), fault->second.delayMs);
             return;

@@ -135,7 +135,7 @@ void ProjectTreeDao::deleteRoom(Connection& c, qint64 roomId)
     c.execute(QStringLiteral("DELETE FROM Room WHERE id = ?"), byRoom);
 }
 
-void ProjectTreeDao::deleteProject(Connection& c, qint64 projectId)
+void ProjectTreeDao::deleteProject(Connection& c, qint64 projectId, bool keepReworks)
 {
     const QVariant id = idValue(projectId);
     const SqlRows found = c.query(QStringLiteral("SELECT uuid FROM Project WHERE id = ?"), {id});
@@ -155,10 +155,12 @@ void ProjectTreeDao::deleteProject(Connection& c, qint64 projectId)
     const QVariantList rooms {id, projectUUID};
 
     // Lines first, then what they point at, so that no reference dangles mid-way.
-    c.execute(
-        QStringLiteral("DELETE FROM ReworkWork WHERE reworkUUID IN %1 OR workUUID IN %2").arg(reworkUuids, workUuids),
-        QVariantList {projectUUID} + rooms + QVariantList {projectUUID});
-    c.execute(QStringLiteral("DELETE FROM Rework WHERE projectUUID = ?"), {projectUUID});
+    if (!keepReworks) {
+        c.execute(QStringLiteral("DELETE FROM ReworkWork WHERE reworkUUID IN %1 OR workUUID IN %2")
+                      .arg(reworkUuids, workUuids),
+            QVariantList {projectUUID} + rooms + QVariantList {projectUUID});
+        c.execute(QStringLiteral("DELETE FROM Rework WHERE projectUUID = ?"), {projectUUID});
+    }
     c.execute(QStringLiteral("DELETE FROM Income WHERE projectUUID = ?"), {projectUUID});
     c.execute(QStringLiteral("DELETE FROM Expense WHERE projectUUID = ? OR roomUUID IN %1").arg(roomUuids),
         QVariantList {projectUUID} + rooms);

@@ -52,7 +52,9 @@ public:
     static qint64 copyRoom(
         Connection& c, RoomEntity room, std::optional<qint64> projectId, std::optional<QString> projectUUID);
     static void deleteRoom(Connection& c, qint64 roomId);
-    static void deleteProject(Connection& c, qint64 projectId);
+    // `keepReworks`: the project's rework agreements and their lines stay (a delete
+    // that came from another device).
+    static void deleteProject(Connection& c, qint64 projectId, bool keepReworks = false);
 
 private:
     DatabaseProvider& m_provider;

@@ -59,5 +59,6 @@ QCoro::Task<ServerExchange::Answer> ServerExchange::send(Request request)
     answer.status = status.toInt();
     answer.body = reply->readAll();
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    answer.headers = reply->rawHeaderPairs();
     co_return answer;
 }

@@ -36,6 +36,7 @@ public:
         int status = 0;
         QByteArray body;
         QByteArray contentType; // the answer's "Content-Type", empty when absent
+        Headers headers; // every header of the answer, as received
     };
 
     explicit ServerExchange(const QString& serverUrl);

@@ -1,0 +1,274 @@
+#include "bloc/sync/bloc/project_sync.h"
+
+#include "bloc/sync/bloc/sync_exception.h"
+#include "data/dao/project_sync_dao.h"
+#include "data/internet_storage_impl/helpers_sync/sync_picture.h"
+#include "data/internet_storage_impl/helpers_sync/sync_projects.h"
+#include "domain/internet_storage/repositories_sync/sync_projects_api.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
+#include "ground/photo_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+namespace {
+const QString kTag = QStringLiteral("SyncBloc");
+const QString kSyncLog = QStringLiteral("SYNC");
+
+void logSync(const QString& text)
+{
+    devLog(kTag, text, kSyncLog);
+}
+
+QString errorText(const std::exception_ptr& error)
+{
+    return syncErrorText(error);
+}
+
+SyncLoadingState loading(const QString& message)
+{
+    return SyncLoadingState {message, std::nullopt, SyncType::unknown};
+}
+
+// The full path of a stored picture name when its file exists, else empty.
+QString picturePath(const QString& folder, const QString& photo)
+{
+    const QString name = PhotoFile::safeShortName(photo);
+    if (name.isEmpty() || folder.isEmpty())
+        return {};
+    const QString path = QDir(folder).filePath(name);
+    return QFile::exists(path) ? path : QString();
+}
+
+struct Pictures {
+    QString project;
+    QString projectError; // the project's picture could not be encoded
+    QStringList rooms;
+    QString roomError; // a room's picture could not be encoded
+};
+
+// Off the UI thread: decoding and scaling pictures takes time.
+Pictures encodePictures(QString folder, QString projectPhoto, QStringList roomPhotos)
+{
+    Pictures pictures;
+    try {
+        pictures.project = SyncPicture::encodeFile(picturePath(folder, projectPhoto));
+    } catch (const std::exception& error) {
+        pictures.projectError = QString::fromUtf8(error.what());
+    }
+    try {
+        for (const QString& photo : roomPhotos)
+            pictures.rooms << SyncPicture::encodeFile(picturePath(folder, photo));
+    } catch (const std::exception& error) {
+        pictures.roomError = QString::fromUtf8(error.what());
+    }
+    return pictures;
+}
+
+QString documentsFolder()
+{
+    try {
+        return PhotoFile::documentsFolder();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+} // namespace
+
+ProjectSync::ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api)
+    : m_provider(provider)
+    , m_preferences(preferences)
+    , m_api(api)
+    , m_projects(provider)
+    , m_wire(provider)
+{
+}
+
+QCoro::Task<std::optional<QString>> ProjectSync::token()
+{
+    const std::optional<UserEntity> user = co_await m_preferences.getUser();
+    if (!user || user->api_token.isEmpty())
+        co_return std::nullopt;
+    const QString value = user->api_token;
+    co_return value;
+}
+
+QCoro::Task<SyncProjectEntity> ProjectSync::GetSyncProjectByProjectEntity(ProjectEntity project)
+{
+    ProjectWireDao::Read read = co_await m_wire.read(project);
+    QFuture<Pictures> encoding
+        = QtConcurrent::run(encodePictures, documentsFolder(), read.projectPhoto, read.roomPhotos);
+    const Pictures pictures = co_await encoding;
+    if (!pictures.roomError.isEmpty())
+        throw std::runtime_error(pictures.roomError.toStdString());
+    if (!pictures.projectError.isEmpty())
+        logSync(QStringLiteral("GetSyncProjectByProjectEntity: ошибка обработки изображения для проекта ")
+            + project.uuid + QStringLiteral(": ") + pictures.projectError);
+    read.record.photo = pictures.project;
+    for (qsizetype i = 0; i < pictures.rooms.size() && read.record.rooms && i < qsizetype(read.record.rooms->size());
+         ++i)
+        (*read.record.rooms)[std::size_t(i)]->photo = pictures.rooms[i];
+    SyncProjectEntity record = std::move(read.record);
+    co_return record;
+}
+
+QCoro::Task<> ProjectSync::syncProject(qint64 projectId)
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    const std::optional<ProjectEntity> project = co_await m_projects.getProject(projectId);
+    if (!project)
+        co_return;
+    const DateTimeValue start = DateTimeValue::now();
+    SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(*project);
+    SyncProjectRequestEntity request;
+    request.projects.push_back(record);
+    co_await m_api.syncProject(*user, std::move(request), false);
+    QList<UploadPair> pairs {{*project, std::move(record)}};
+    co_await _markProjectsUploaded(std::move(pairs), start);
+}
+
+QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
+{
+    announce(loading(QStringLiteral("Подождите, идёт загрузка проектов...")));
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        throw SyncException(QStringLiteral("Необходима авторизация для синхронизации"));
+    QStringList received;
+    if (!replace)
+        received = (co_await syncGetProjects(announce)).overwritten;
+    announce(loading(QStringLiteral("Получение проектов из базы...")));
+    const QList<ProjectEntity> stored = co_await m_projects.getAllProjects();
+    const DateTimeValue start = DateTimeValue::now();
+    announce(loading(QStringLiteral("Подготовка работ к запросу на сервер...")));
+    QList<ProjectEntity> candidates;
+    for (const ProjectEntity& project : stored)
+        if (!received.contains(project.uuid))
+            candidates << project;
+    QList<UploadPair> pairs;
+    for (qsizetype offset = 0; offset < candidates.size(); offset += kBatch) {
+        const qsizetype end = std::min<qsizetype>(offset + kBatch, candidates.size());
+        for (qsizetype i = offset; i < end; ++i) {
+            std::exception_ptr failure;
+            try {
+                SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(candidates[i]);
+                pairs.append({candidates[i], std::move(record)});
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure)
+                logSync(QStringLiteral("syncProjects: ошибка обработки проекта ") + candidates[i].uuid
+                    + QStringLiteral(": ") + errorText(failure));
+        }
+        SyncProgressState progress;
+        progress.syncType = SyncType::projects;
+        progress.progress = double(end) / double(candidates.size());
+        progress.message = QStringLiteral("Подготовлено проектов: %1/%2").arg(pairs.size()).arg(candidates.size());
+        progress.processed = int(pairs.size());
+        progress.total = int(candidates.size());
+        announce(progress);
+    }
+    announce(loading(QStringLiteral("Выгрузка проектов на сервер...")));
+    SyncProjectRequestEntity request;
+    for (const UploadPair& pair : pairs)
+        request.projects.push_back(pair.second);
+    const std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), replace);
+    if (!replace && answer && answer->projects && !answer->projects->empty()) {
+        announce(loading(QStringLiteral("Обновление проектов на устройстве...")));
+        SyncProjects merge(m_provider, *answer, documentsFolder());
+        co_await merge.sync();
+    }
+    co_await _markProjectsUploaded(std::move(pairs), start);
+}
+
+QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    const Received received = co_await syncGetProjects(announce);
+    const QList<ProjectEntity> edited = co_await m_projects.getIsEditedProjects();
+    const DateTimeValue start = DateTimeValue::now();
+    QList<UploadPair> pairs;
+    for (const ProjectEntity& project : edited) {
+        if (received.overwritten.contains(project.uuid))
+            continue;
+        SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(project);
+        pairs.append({project, std::move(record)});
+    }
+    if (pairs.isEmpty())
+        co_return;
+    devLog(kTag, QStringLiteral("syncProjects.length = ") + QString::number(pairs.size()));
+    SyncProjectRequestEntity request;
+    for (const UploadPair& pair : pairs)
+        request.projects.push_back(pair.second);
+    co_await m_api.syncProject(*user, std::move(request), false);
+    co_await _markProjectsUploaded(std::move(pairs), start);
+}
+
+QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announce)
+{
+    Received received;
+    const std::optional<QString> user = co_await token();
+    if (!user) {
+        logSync(QStringLiteral("syncGetProjects: ошибка - нет токена авторизации"));
+        co_return received;
+    }
+    announce(loading(QStringLiteral("Получение проектов с сервера...")));
+    const QString folder = documentsFolder();
+    for (int pass = 1;; ++pass) {
+        if (pass > kMaxPages) {
+            logSync(QStringLiteral("syncGetProjects: превышено максимальное количество итераций: %1").arg(kMaxPages));
+            break;
+        }
+        std::optional<ProjectsEntity> page;
+        try {
+            page = co_await m_api.syncProjectsGet(*user);
+        } catch (const std::exception& error) {
+            logSync(QStringLiteral("syncGetProjects: ") + QString::fromUtf8(error.what()));
+        }
+        if (!page) {
+            logSync(QStringLiteral(
+                "syncGetProjects: не удалось получить проекты с сервера (возможна ошибка парсинга или сети)"));
+            break;
+        }
+        announce(loading(QStringLiteral("Синхронизация проектов, осталось: %1").arg(page->total)));
+        const bool more = page->projects && !page->projects->empty();
+        SyncProjects merge(m_provider, std::move(*page), folder);
+        const SyncProjects::Result result = co_await merge.sync();
+        received.merged << result.merged;
+        received.overwritten << result.overwritten;
+        if (!more)
+            break;
+    }
+    if (!received.merged.isEmpty()) {
+        SyncProjectState done;
+        done.syncType = SyncType::projects;
+        done.totalProcessed = int(received.merged.size());
+        announce(done);
+    }
+    co_return received;
+}
+
+QCoro::Task<> ProjectSync::_markProjectsUploaded(QList<UploadPair> pairs, DateTimeValue uploadStart)
+{
+    ProjectSyncDao dao(m_provider);
+    for (const UploadPair& pair : pairs) {
+        QStringList incomes;
+        QStringList expenses;
+        if (pair.second.incomes)
+            for (const auto& income : *pair.second.incomes)
+                if (income && income->uuid && !income->uuid->isEmpty())
+                    incomes << *income->uuid;
+        if (pair.second.expenses)
+            for (const auto& expense : *pair.second.expenses)
+                if (expense && expense->uuid && !expense->uuid->isEmpty())
+                    expenses << *expense->uuid;
+        co_await dao.markUploaded(pair.first.uuid, pair.first.version, incomes, expenses, uploadStart);
+    }
+}

@@ -1,0 +1,26 @@
+#include "data/dao/project_sync_dao.h"
+
+#include "data/dao/record_statements.h"
+#include "data/dao/synced_marks.h"
+#include "data/sqlite/database_provider.h"
+
+bool ProjectSyncDao::markUploaded(Connection& c, const QString& projectUUID, qint64 version, const QStringList& incomes,
+    const QStringList& expenses, const DateTimeValue& uploadStart)
+{
+    static const QString clear = QStringLiteral("UPDATE Project SET isEdited = 0 WHERE ") + RecordStatements::kUuidLike
+        + QStringLiteral(" AND isEdited > 0 AND version = ?");
+    bool cleared = false;
+    if (!projectUUID.isEmpty())
+        cleared
+            = c.execute(clear, {RecordStatements::escapeLike(projectUUID), QVariant::fromValue<qint64>(version)}) > 0;
+    SyncedMarks::run(c, SyncedMarks::statements(QStringLiteral("Income"), incomes, uploadStart));
+    SyncedMarks::run(c, SyncedMarks::statements(QStringLiteral("Expense"), expenses, uploadStart));
+    return cleared;
+}
+
+QCoro::Task<bool> ProjectSyncDao::markUploaded(
+    QString projectUUID, qint64 version, QStringList incomes, QStringList expenses, DateTimeValue uploadStart)
+{
+    return m_provider.run(
+        [=](Connection& c) { return markUploaded(c, projectUUID, version, incomes, expenses, uploadStart); });
+}

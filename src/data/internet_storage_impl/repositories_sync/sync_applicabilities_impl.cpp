@@ -1,0 +1,67 @@
+#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
+
+#include "ground/dev_log.h"
+#include "ground/outside_json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+const QString kTag = QStringLiteral("SyncApplicabilitiesApi");
+} // namespace
+
+SyncApplicabilitiesImpl::SyncApplicabilitiesImpl(
+    const QString& serverUrl, SyncApiClient::DeviceFactsSource deviceFacts, SyncClientTimeouts timeouts)
+    : m_client(serverUrl, std::move(deviceFacts), timeouts)
+{
+}
+
+QCoro::Task<std::optional<ApplicabilitiesEntity>> SyncApplicabilitiesImpl::syncSettingApplicabilitiesGet(QString token)
+{
+    SyncApiClient::Call call;
+    call.path = QStringLiteral("sync/applicability/get");
+    call.contentType = "application/x-www-form-urlencoded";
+    call.timeoutMs = m_client.timeouts().applicabilitiesGetMs;
+    try {
+        const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
+        SyncApiClient::logAnswer(
+            kTag, QStringLiteral("Получение применимостей - Status Code: ") + QString::number(answer.status), answer);
+        if (answer.status != 200)
+            co_return std::nullopt;
+        ApplicabilitiesEntity page = ApplicabilitiesEntity::fromJson(OutsideJson::parse(answer.body));
+        co_return page;
+    } catch (const std::exception& error) {
+        devLog(kTag, QStringLiteral("Error get applicabilities: ") + QString::fromUtf8(error.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SyncApplicabilitiesImpl::syncApplicability(
+    QString token, SyncSettingApplicabilityRequestEntity request)
+{
+    SyncApiClient::Call call;
+    call.method = "POST";
+    call.path = QStringLiteral("sync/applicability");
+    call.accept = false;
+    call.timeoutMs = 0;
+    try {
+        call.body = QByteArray::fromStdString(request.toJson().dump());
+        const bool sent = co_await m_client.sendForStatus(
+            std::move(token), std::move(call), kTag, QStringLiteral("Выгрузка применимостей"));
+        co_return sent;
+    } catch (const std::exception& error) {
+        devLog(kTag, QStringLiteral("Error sync applicabilities: ") + QString::fromUtf8(error.what()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> SyncApplicabilitiesImpl::syncApplicabilityDelete(QString token, QString uuid)
+{
+    try {
+        const bool confirmed = co_await m_client.deleteByUuid(std::move(token), QStringLiteral("sync/applicability/"),
+            uuid, kTag, QStringLiteral("Удаление применимости ") + uuid);
+        co_return confirmed;
+    } catch (const std::exception& error) {
+        devLog(kTag, QStringLiteral("Error delete applicability: ") + QString::fromUtf8(error.what()));
+    }
+    co_return false;
+}

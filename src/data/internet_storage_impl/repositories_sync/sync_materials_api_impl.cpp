@@ -1,0 +1,48 @@
+#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
+
+#include "ground/outside_json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+const QString kTag = QStringLiteral("SyncMaterialsApi");
+} // namespace
+
+SyncMaterialsApiImpl::SyncMaterialsApiImpl(
+    const QString& serverUrl, SyncApiClient::DeviceFactsSource deviceFacts, SyncClientTimeouts timeouts)
+    : m_client(serverUrl, std::move(deviceFacts), timeouts)
+{
+}
+
+QCoro::Task<std::optional<MaterialsEntity>> SyncMaterialsApiImpl::syncSettingMaterialsGet(QString token)
+{
+    SyncApiClient::Call call;
+    call.path = QStringLiteral("sync/materials/get");
+    call.timeoutMs = m_client.timeouts().standardMs;
+    const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
+    SyncApiClient::logAnswer(
+        kTag, QStringLiteral("Получение материалов - Status Code: ") + QString::number(answer.status), answer);
+    if (answer.status != 200)
+        co_return std::nullopt;
+    co_return MaterialsEntity::fromJson(OutsideJson::parse(answer.body));
+}
+
+QCoro::Task<bool> SyncMaterialsApiImpl::syncMaterial(QString token, SyncSettingMaterialRequestEntity request)
+{
+    SyncApiClient::Call call;
+    call.method = "POST";
+    call.path = QStringLiteral("sync/material");
+    call.contentType = "application/x-www-form-urlencoded";
+    call.body = SyncApiClient::formBody(request.formFields());
+    call.timeoutMs = m_client.timeouts().standardMs;
+    const bool sent = co_await m_client.sendForStatus(
+        std::move(token), std::move(call), kTag, QStringLiteral("Выгрузка материалов"));
+    co_return sent;
+}
+
+QCoro::Task<bool> SyncMaterialsApiImpl::syncSettingMaterialDelete(QString token, QString uuid)
+{
+    const bool confirmed = co_await m_client.deleteByUuid(
+        std::move(token), QStringLiteral("sync/material/"), uuid, kTag, QStringLiteral("Удаление материала ") + uuid);
+    co_return confirmed;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "domain/entities/http_entities/sync_page_entities.h"
+#include "domain/entities/http_entities/sync_request_entities.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The catalogue-material calls of the application's server.
+class SyncMaterialsApi {
+public:
+    virtual ~SyncMaterialsApi() = default;
+    // The page, or none for a refusal; an unreadable answer raises its error.
+    virtual QCoro::Task<std::optional<MaterialsEntity>> syncSettingMaterialsGet(QString token) = 0;
+    virtual QCoro::Task<bool> syncMaterial(QString token, SyncSettingMaterialRequestEntity request) = 0;
+    virtual QCoro::Task<bool> syncSettingMaterialDelete(QString token, QString uuid) = 0;
+};

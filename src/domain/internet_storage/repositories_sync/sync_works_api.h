@@ -1,0 +1,21 @@
+#pragma once
+
+#include "domain/entities/http_entities/sync_page_entities.h"
+#include "domain/entities/http_entities/sync_request_entities.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The catalogue-work calls of the application's server.
+class SyncWorksApi {
+public:
+    virtual ~SyncWorksApi() = default;
+    // The page, or none for a refusal; an unreadable answer raises its error.
+    virtual QCoro::Task<std::optional<WorksEntity>> syncSettingWorksGet(bool all, QString token) = 0;
+    // The answer's page, or none for a refusal, an empty or an unreadable answer.
+    virtual QCoro::Task<std::optional<WorksEntity>> syncWork(QString token, SyncSettingWorkRequestEntity request) = 0;
+    virtual QCoro::Task<bool> syncWorkDelete(QString token, QString uuid) = 0;
+};

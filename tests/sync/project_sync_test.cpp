@@ -1,0 +1,441 @@
+// The project sync against the fake application server: the conflict rules of the
+// download, incomes and expenses by their update time, the marks an upload clears,
+// a merge failing halfway, remote delete notices, the delete step and the pictures.
+#include "await_task.h"
+#include "fake_server.h"
+#include "fresh_preferences.h"
+#include "storage_fixtures.h"
+
+#include "bloc/sync/bloc/project_sync.h"
+#include "bloc/sync/bloc/sync_operations_impl.h"
+#include "bloc/sync/utils/sync_utils.h"
+#include "bloc/sync/utils/transaction_manager.h"
+#include "core/services/network_probe.h"
+#include "core/services/random_source.h"
+#include "core/services/sleeper.h"
+#include "data/internet_storage_impl/helpers_sync/sync_picture.h"
+#include "data/internet_storage_impl/helpers_sync/sync_projects.h"
+#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
+#include "data/repository/delete_repository.h"
+#include "data/repository/project_repository.h"
+#include "domain/internet_storage/repositories_sync/sync_push_channel.h"
+#include "ground/photo_file.h"
+#include "seam_fakes.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+using TestAwait::await;
+
+namespace {
+
+DeviceFacts deviceFacts(const QString& id)
+{
+    return {{QStringLiteral("deviceId"), DeviceFactValue(id)}};
+}
+
+const QString kUuid = QStringLiteral("0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c0a01");
+const QString kOther = QStringLiteral("0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c0a02");
+
+// This device's sync over a fresh database, and a second device of the same account
+// that writes the server's copies.
+struct Rig {
+    FakeServer server;
+    QString token = server.addAccount(QStringLiteral("a@example.com"));
+    std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
+    FreshPreferences preferences;
+    std::shared_ptr<PreferenceStorage> storage = preferences.storage();
+    std::shared_ptr<SyncProjectsApiImpl> api
+        = std::make_shared<SyncProjectsApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); });
+    SyncProjectsApiImpl other {server.url(), [] { return deviceFacts(QStringLiteral("other")); }};
+    TransactionManager transactions;
+    RecordingSleeper sleeper;
+    FixedRandom random;
+    FakeProbe probe;
+    SyncUtils utils {sleeper, random, probe, QStringLiteral("localhost")};
+    std::shared_ptr<SyncOperationsImpl> operations;
+    QList<SyncState> states;
+
+    Rig()
+    {
+        UserEntity user;
+        user.id = 7;
+        user.api_token = token;
+        await(storage->setUser(user));
+        SyncOperationsImpl::Services services {*provider, storage, transactions, api,
+            std::make_shared<SyncWorksApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
+            std::make_shared<SyncStepsApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
+            std::make_shared<SyncMaterialsApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
+            std::make_shared<SyncApplicabilitiesImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
+            nullptr};
+        operations = std::make_shared<SyncOperationsImpl>(std::move(services));
+    }
+    ProjectSync& sync() { return operations->projects(); }
+    SyncEmit announce()
+    {
+        return [this](SyncState state) { states << state; };
+    }
+
+    // The server's copy, written by the other device.
+    void serverHas(SyncProjectEntity project)
+    {
+        SyncProjectRequestEntity request;
+        request.projects.push_back(std::move(project));
+        await(other.syncProject(token, request));
+    }
+    qint64 localProject(const QString& uuid, const QString& title, qint64 version, qint64 isEdited)
+    {
+        TestDatabase::exec(*provider,
+            QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
+                           "projectSum, status) VALUES(?, ?, ?, ?, 0, 0, 0, 0, 0)"),
+            {uuid, title, version, isEdited});
+        return TestDatabase::query(*provider, QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {uuid})
+            .front()
+            .value(QStringLiteral("id"))
+            .toLongLong();
+    }
+    QVariant value(const QString& sql, const QVariantList& args = {})
+    {
+        const SqlRows rows = TestDatabase::query(*provider, sql, args);
+        return rows.empty() ? QVariant() : rows.front().values().front().second;
+    }
+};
+
+SyncProjectEntity serverProject(const QString& uuid, const QString& title, qint64 version)
+{
+    SyncProjectEntity project;
+    project.uuid = uuid;
+    project.title = title;
+    project.version = version;
+    project.rooms.emplace();
+    return project;
+}
+
+} // namespace
+
+TEST(ProjectSyncTest, ConflictRulesOfTheDownload)
+{
+    struct Row {
+        qint64 isEdited, localVersion, serverVersion;
+        const char* title;
+        qint64 isEditedAfter;
+        bool overwritten;
+    };
+    const Row rows[] {
+        {0, 6, 5, "server", 0, true}, // not edited: always overwritten
+        {1, 6, 5, "local", 1, false}, // edited and newer: kept, and still counted as merged
+        {1, 6, 6, "server", 0, true}, // edited at the same version: the server's copy wins
+        {1, 5, 7, "server", 0, true},
+    };
+    for (const Row& row : rows) {
+        Rig rig;
+        rig.localProject(kUuid, QStringLiteral("local"), row.localVersion, row.isEdited);
+        rig.serverHas(serverProject(kUuid.toUpper(), QStringLiteral("server"), row.serverVersion));
+        const ProjectSync::Received received = await(rig.sync().syncGetProjects(rig.announce()));
+        EXPECT_EQ(received.merged.size(), 1);
+        EXPECT_EQ(received.overwritten.size(), row.overwritten ? 1 : 0);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project")).toString(), QString::fromLatin1(row.title));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project")).toLongLong(), row.isEditedAfter);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt(), 1);
+    }
+}
+
+// A project kept for its newer local edit goes up with the same full sync.
+TEST(ProjectSyncTest, AKeptEditIsUploadedAndMarkedSynced)
+{
+    Rig rig;
+    rig.localProject(kUuid, QStringLiteral("local"), 6, 1);
+    rig.serverHas(serverProject(kUuid, QStringLiteral("server"), 5));
+    await(rig.sync().syncProjectsNew(rig.announce()));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project")).toLongLong(), 0);
+    const auto page = await(rig.other.syncProjectsGet(rig.token));
+    ASSERT_TRUE(page && page->projects && page->projects->size() == 1);
+    EXPECT_EQ(page->projects->front()->title, QStringLiteral("local"));
+    EXPECT_EQ(page->projects->front()->version, 6);
+}
+
+TEST(ProjectSyncTest, AnEditDuringTheUploadKeepsItsMark)
+{
+    Rig rig;
+    PinnedClock clock;
+    const qint64 id = rig.localProject(kUuid, QStringLiteral("local"), 3, 1);
+    const ProjectEntity sent = *await(ProjectRepository(*rig.provider).getProject(id));
+    const SyncProjectEntity record = await(rig.sync().GetSyncProjectByProjectEntity(sent));
+    TestDatabase::exec(*rig.provider, QStringLiteral("UPDATE Project SET version = 4"));
+    await(rig.sync()._markProjectsUploaded({{sent, record}}, clock.now()));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project")).toLongLong(), 1);
+    TestDatabase::exec(*rig.provider, QStringLiteral("UPDATE Project SET version = 3"));
+    await(rig.sync()._markProjectsUploaded({{sent, record}}, clock.now()));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project")).toLongLong(), 0);
+}
+
+TEST(ProjectSyncTest, IncomesAndExpensesByTheirUpdateTime)
+{
+    struct Row {
+        const char* local; // the local row's dateUpdate (edited), or null
+        const char* server;
+        bool overwritten;
+    };
+    const Row rows[] {
+        {"2024-03-05T10:00:00.000", "2024-03-05T10:00:00.000", false},
+        {"2024-03-05T10:00:00.000", "2024-03-05T10:00:00.001", true},
+        {nullptr, "2024-03-05T10:00:00.001", false},
+        {"2024-03-05T10:00:00.000", nullptr, false},
+    };
+    for (const Row& row : rows) {
+        Rig rig;
+        rig.localProject(kUuid, QStringLiteral("p"), 1, 0);
+        TestDatabase::exec(*rig.provider,
+            QStringLiteral(
+                "INSERT INTO Expense(uuid, projectUUID, contractor, isEdited, dateUpdate) VALUES(?, ?, 'local', 1, ?)"),
+            {QStringLiteral("e1"), kUuid, row.local ? QVariant(QString::fromLatin1(row.local)) : QVariant()});
+        SyncProjectEntity project = serverProject(kUuid, QStringLiteral("p"), 2);
+        SyncExpenseEntity expense;
+        expense.uuid = QStringLiteral("e1");
+        expense.contractor = QStringLiteral("server");
+        if (row.server)
+            expense.dateUpdate = QString::fromLatin1(row.server);
+        project.expenses.emplace();
+        project.expenses->push_back(expense);
+        rig.serverHas(project);
+        await(rig.sync().syncGetProjects(rig.announce()));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT contractor FROM Expense")).toString(),
+            row.overwritten ? QStringLiteral("server") : QStringLiteral("local"))
+            << (row.local ? row.local : "null") << " / " << (row.server ? row.server : "null");
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Expense")).toLongLong(), row.overwritten ? 0 : 1);
+    }
+}
+
+// One project whose merge fails leaves nothing of itself behind, and the others of
+// the page are merged.
+TEST(ProjectSyncTest, AMergeFailingHalfwayUndoesThatProjectOnly)
+{
+    Rig rig;
+    SyncProjectEntity bad = serverProject(kUuid, QStringLiteral("bad"), 1);
+    SyncRoomEntity room;
+    room.uuid = QStringLiteral("r1");
+    room.materialCount = 0;
+    room.materialSum = 0;
+    bad.rooms->push_back(room);
+    SyncIncomeEntity income;
+    income.uuid = QStringLiteral("i1");
+    income.date = QStringLiteral("not a date");
+    bad.incomes.emplace();
+    bad.incomes->push_back(income);
+    rig.serverHas(bad);
+    rig.serverHas(serverProject(kOther, QStringLiteral("good"), 1));
+    const ProjectSync::Received received = await(rig.sync().syncGetProjects(rig.announce()));
+    EXPECT_EQ(received.merged, QStringList {kOther});
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project")).toString(), QStringLiteral("good"));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Room")).toInt(), 0);
+}
+
+// An absent list leaves the local rows alone; an empty one removes them (a room with
+// its rows).
+TEST(ProjectSyncTest, AbsentListsKeepLocalRows)
+{
+    for (bool absent : {true, false}) {
+        Rig rig;
+        const qint64 id = rig.localProject(kUuid, QStringLiteral("p"), 1, 0);
+        TestDatabase::exec(
+            *rig.provider, QStringLiteral("INSERT INTO Room(project, uuid, title) VALUES(?, 'r1', 'room')"), {id});
+        TestDatabase::exec(*rig.provider,
+            QStringLiteral("INSERT INTO Account(projectUUID, uuid, number) VALUES(?, 'a1', 1)"), {kUuid});
+        const qint64 room = rig.value(QStringLiteral("SELECT id FROM Room")).toLongLong();
+        TestDatabase::exec(*rig.provider, QStringLiteral("INSERT INTO Hole(room, uuid) VALUES(?, 'h1')"), {room});
+        SyncProjectEntity project = serverProject(kUuid, QStringLiteral("p"), 2);
+        if (absent)
+            project.rooms.reset();
+        else
+            project.accounts.emplace();
+        rig.serverHas(project);
+        await(rig.sync().syncGetProjects(rig.announce()));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Room")).toInt(), absent ? 1 : 0);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Hole")).toInt(), absent ? 1 : 0);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Account")).toInt(), absent ? 1 : 0);
+    }
+}
+
+TEST(ProjectSyncTest, RemoteDeleteNoticesKeepReworksAndIgnoreBadUuids)
+{
+    Rig rig;
+    const qint64 id = rig.localProject(kUuid, QStringLiteral("p"), 1, 1);
+    rig.localProject(QStringLiteral("%"), QStringLiteral("percent"), 1, 0);
+    TestDatabase::exec(*rig.provider, QStringLiteral("INSERT INTO Room(project, uuid) VALUES(?, 'r1')"), {id});
+    TestDatabase::exec(
+        *rig.provider, QStringLiteral("INSERT INTO Rework(projectUUID, uuid) VALUES(?, 'rw1')"), {kUuid});
+    ProjectsEntity page;
+    page.deletes.emplace();
+    page.deletes->push_back(SyncSyncEntity {kUuid.toUpper(), QStringLiteral("project_delete")});
+    page.deletes->push_back(SyncSyncEntity {QStringLiteral("_"), QStringLiteral("project_delete")});
+    page.deletes->push_back(SyncSyncEntity {QStringLiteral("x"), QStringLiteral("setting_step_delete")});
+    page.deletes->push_back(SyncSyncEntity {std::nullopt, QStringLiteral("project_delete")});
+    SyncProjects merge(*rig.provider, page, QString());
+    await(merge.sync());
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project")).toString(), QStringLiteral("percent"));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Room")).toInt(), 0);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Rework")).toInt(), 1);
+}
+
+TEST(ProjectSyncTest, DeleteStepProgressAndARefusedNotice)
+{
+    Rig rig;
+    DeleteRepository deletes(*rig.provider);
+    await(rig.operations->syncProjectDelete(QStringLiteral("p1"), rig.announce()));
+    await(rig.operations->syncSettingWorkDelete(QStringLiteral("w1"), rig.announce()));
+    await(rig.operations->syncSettingWorkDelete(QStringLiteral("w1"), rig.announce()));
+    await(rig.operations->syncSettingStepDelete(QStringLiteral("s1"), rig.announce()));
+    rig.server.faults[QStringLiteral("sync/step/s1")] = {FakeServer::Fault::Kind::Status, 404};
+    const int confirmed = await(rig.operations->deleteStep(rig.utils, rig.announce()));
+    EXPECT_EQ(confirmed, 3); // both notices of w1 were sent; the refused one stays
+    const QList<DeleteEntity> left = await(deletes.getDeletes());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.front().uuid, QStringLiteral("s1"));
+    ASSERT_FALSE(rig.states.isEmpty());
+    const auto* progress = std::get_if<SyncProgressState>(&rig.states.last());
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->message, QStringLiteral("Обработано удалений: 4/4"));
+    EXPECT_DOUBLE_EQ(progress->progress, 0.3);
+}
+
+TEST(ProjectSyncTest, PicturesAboveFiveHundredPixelsFitProportionally)
+{
+    struct Row {
+        int width, height;
+        bool resized;
+        QSize sent;
+    };
+    const Row rows[] {{400, 300, false, {400, 300}}, {500, 500, false, {500, 500}}, {1000, 600, true, {500, 300}},
+        {501, 10, true, {500, 9}}};
+    for (const Row& row : rows) {
+        QImage image(row.width, row.height, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const QByteArray sent = SyncPicture::uploadForm(png);
+        EXPECT_EQ(sent == png, !row.resized) << row.width << "x" << row.height;
+        EXPECT_EQ(QImage::fromData(sent).size(), row.sent) << row.width << "x" << row.height;
+    }
+    EXPECT_EQ(SyncPicture::uploadForm("not a picture"), QByteArray("not a picture"));
+}
+
+// A downloaded picture replaces the local file only when it differs from the file and
+// from the form the file was uploaded in; the new file is written before the old goes.
+TEST(ProjectSyncTest, ADownloadedPictureReplacesOnlyADifferentOne)
+{
+    const QString folder = PhotoFile::documentsFolder();
+    QDir().mkpath(folder);
+    auto png = [](QSize size, Qt::GlobalColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const QByteArray original = png({1000, 600}, Qt::red);
+    const QByteArray other = png({40, 40}, Qt::blue);
+    struct Row {
+        const char* name;
+        QByteArray server;
+        bool replaced;
+    };
+    const Row rows[] {{"the file itself", original.toBase64(), false},
+        {"its upload form", SyncPicture::uploadForm(original).toBase64(), false},
+        {"not base64", QByteArray("%%%"), false}, {"another picture", other.toBase64(), true}};
+    for (const Row& row : rows) {
+        Rig rig;
+        QFile file(QDir(folder).filePath(QStringLiteral("old.png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+        file.close();
+        const qint64 id = rig.localProject(kUuid, QStringLiteral("p"), 1, 0);
+        TestDatabase::exec(*rig.provider, QStringLiteral("UPDATE Project SET photo = 'old.png' WHERE id = ?"), {id});
+        SyncProjectEntity project = serverProject(kUuid, QStringLiteral("p"), 2);
+        project.photo = QString::fromLatin1(row.server);
+        rig.serverHas(project);
+        await(rig.sync().syncGetProjects(rig.announce()));
+        const QString stored = rig.value(QStringLiteral("SELECT photo FROM Project")).toString();
+        const QString expected = kUuid + QStringLiteral(" - 2.png");
+        EXPECT_EQ(stored, row.replaced ? expected : QStringLiteral("old.png")) << row.name;
+        EXPECT_EQ(QFile::exists(QDir(folder).filePath(QStringLiteral("old.png"))), !row.replaced) << row.name;
+        if (row.replaced) {
+            QFile written(QDir(folder).filePath(expected));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), other);
+            written.remove();
+        }
+    }
+}
+
+namespace {
+// The push client and store of the push subsystem, as the engine sees them.
+struct FakePushChannel : SyncPushChannel {
+    struct List : Downloaded {
+        QStringList uuids;
+    };
+    QStringList stored;
+    QStringList receipts;
+    bool answers = true;
+    QCoro::Task<std::shared_ptr<Downloaded>> syncPushGet(QString) override
+    {
+        if (!answers)
+            co_return std::shared_ptr<Downloaded>();
+        auto list = std::make_shared<List>();
+        list->uuids = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        std::shared_ptr<Downloaded> downloaded = list;
+        co_return downloaded;
+    }
+    QCoro::Task<QStringList> sync(std::shared_ptr<Downloaded> list) override
+    {
+        QStringList fresh;
+        for (const QString& uuid : static_cast<List&>(*list).uuids)
+            if (!stored.contains(uuid))
+                fresh << uuid;
+        stored << fresh;
+        co_return fresh;
+    }
+    QCoro::Task<> markOlderThanLatestAsRead() override { co_return; }
+    void pushReceived(QString, QString uuid) override { receipts << uuid; }
+};
+} // namespace
+
+TEST(ProjectSyncTest, PushDownloadStatesAndReceipts)
+{
+    Rig rig;
+    auto channel = std::make_shared<FakePushChannel>();
+    channel->stored = {QStringLiteral("a"), QStringLiteral("b")};
+    SyncOperationsImpl::Services services {
+        *rig.provider, rig.storage, rig.transactions, rig.api, nullptr, nullptr, nullptr, nullptr, channel};
+    SyncOperationsImpl operations(std::move(services));
+    EXPECT_EQ(await(operations.pushDownload(rig.announce())), QStringList {QStringLiteral("c")});
+    EXPECT_EQ(channel->receipts, QStringList {QStringLiteral("c")});
+    QStringList names;
+    for (const SyncState& state : rig.states)
+        names << syncStateName(state);
+    EXPECT_EQ(names,
+        (QStringList {QStringLiteral("SyncLoadingState"), QStringLiteral("SyncLoadingState"),
+            QStringLiteral("SyncPushState"), QStringLiteral("SyncPushCompleteState")}));
+
+    rig.states.clear();
+    EXPECT_TRUE(await(operations.pushDownload(rig.announce())).isEmpty());
+    ASSERT_EQ(rig.states.size(), 3);
+    EXPECT_EQ(syncCompleteOf(rig.states.last())->totalProcessed, 0);
+
+    await(rig.storage->setUser(std::nullopt));
+    rig.states.clear();
+    EXPECT_TRUE(await(operations.pushDownload(rig.announce())).isEmpty());
+    EXPECT_TRUE(rig.states.isEmpty());
+}
