@@ -53,6 +53,7 @@ public:
         Connection& c, RoomEntity room, std::optional<qint64> projectId, std::optional<QString> projectUUID);
     static void deleteRoom(Connection& c, qint64 roomId);
     static void deleteProject(Connection& c, qint64 projectId);
+    static TotalsInput readTotalsInput(Connection& c, qint64 projectId);
 
 private:
     DatabaseProvider& m_provider;
