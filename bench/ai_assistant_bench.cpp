@@ -1,7 +1,9 @@
 // The assistant's two reads of the whole works catalogue (3,000 works): the
-// works-mode context of a conversation's first request, and "search_works".
+// works-mode context of a conversation's first request, and "search_works"; and the
+// preview then apply of an estimate plan of 12 calls.
 #include "await_task.h"
 #include "core/ai/ai_context_builder.h"
+#include "core/ai/ai_estimate_executor.h"
 #include "core/ai/ai_read_tools.h"
 #include "data/dao/record_statements.h"
 #include "data/models/setting_work_model.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kWorks = 3000;
 constexpr int kSections = 12;
+constexpr int kNormedWorks = 40; // works 2 to 41 each use one catalogue material
 
 // A catalogue of kWorks works in kSections sections, written straight to a new database.
 void fillCatalogue(const QString& folder)
@@ -48,6 +51,15 @@ void fillCatalogue(const QString& folder)
             work.save();
             c.insert(SettingWorkFields::definition().table(),
                 RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
+        }
+        for (int i = 0; i < kNormedWorks; ++i) {
+            c.execute(QStringLiteral("INSERT INTO SettingMaterial (title, unit, price, measurement, uuid) "
+                                     "VALUES (?, 'kg', 250, 0, ?)"),
+                {QStringLiteral("Материал %1").arg(i), QStringLiteral("material-%1").arg(i)});
+            c.execute(QStringLiteral("INSERT INTO SettingWorkMaterial (settingWork, settingMaterial, consumption, "
+                                     "unit, uuid) VALUES (?, ?, 0.3, 1, ?)"),
+                {QVariant::fromValue<qint64>(i + 2), QVariant::fromValue<qint64>(i + 1),
+                    QStringLiteral("norm-%1").arg(i)});
         }
     });
 }
@@ -92,6 +104,51 @@ void BM_SearchWorksTool(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SearchWorksTool)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+AiToolCall writeCall(const QString& id, const char* name, AiJson arguments)
+{
+    AiToolCall call;
+    call.id = id;
+    call.name = QString::fromLatin1(name);
+    call.arguments = std::move(arguments);
+    return call;
+}
+
+// A new project, 4 rooms with 2 openings each and 40 works with norms: 12 calls.
+QList<AiToolCall> estimatePlan()
+{
+    QList<AiToolCall> calls {writeCall(QStringLiteral("p"), "create_project", {{"title", "Иванов"}})};
+    for (int r = 0; r < 4; ++r) {
+        const std::string ref = "room-" + std::to_string(r);
+        calls << writeCall(QStringLiteral("r%1").arg(r), "add_room",
+            {{"ref", ref}, {"title", "Комната"}, {"length", 4 + r}, {"width", 3}});
+        calls << writeCall(QStringLiteral("h%1").arg(r), "add_hole",
+            {{"room_ref", ref}, {"type", "window"}, {"width", 1.5}, {"height", 1.4}, {"count", 2}});
+    }
+    for (int r = 0; r < 3; ++r) {
+        AiJson items = AiJson::array();
+        for (int i = r; i < kNormedWorks; i += 3)
+            items.push_back({{"setting_work_id", i + 2}});
+        calls << writeCall(
+            QStringLiteral("w%1").arg(r), "add_works", {{"room_ref", "room-" + std::to_string(r)}, {"items", items}});
+    }
+    return calls;
+}
+
+void BM_EstimatePlanPreviewAndApply(benchmark::State& state)
+{
+    Catalogue catalogue;
+    AiEstimateExecutor executor(*catalogue.provider);
+    const QList<AiToolCall> calls = estimatePlan();
+    for (auto _ : state) {
+        auto plan = TestAwait::await(executor.preview(calls, catalogue.ru));
+        auto result = TestAwait::await(executor.apply(calls));
+        if (!plan.errors.isEmpty() || result.results.size() != 12)
+            state.SkipWithError("the plan did not apply whole");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_EstimatePlanPreviewAndApply)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -2,24 +2,18 @@
 // of the two modes and the assistant's holder (one per root scope, so the
 // conversation lasts the whole run). Without a server address nothing of the
 // assistant is registered: no request can be made and the hosts show no button.
-// Until the write tools land, both modes refuse every write call (NoAiPlanExecutor).
 #include "injection/injection_config.h"
 #include "injection/service_locator.h"
 
 #include "bloc/ai/ai_assistant_bloc.h"
 #include "core/ai/ai_context_builder.h"
-#include "core/ai/ai_plan_executor.h"
+#include "core/ai/ai_estimate_executor.h"
 #include "core/ai/ai_read_tools.h"
+#include "core/ai/ai_works_executor.h"
 #include "core/services/app_config.h"
 #include "data/internet_storage_impl/ai_assistant_repository_impl.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
-
-namespace {
-// Marks the two executors apart in the container.
-struct AiEstimateExecutor : NoAiPlanExecutor { };
-struct AiWorksExecutor : NoAiPlanExecutor { };
-} // namespace
 
 void registerAiDependencies(ServiceLocator& locator)
 {
@@ -41,8 +35,10 @@ void registerAiDependencies(ServiceLocator& locator, const QString& serverUrl)
         DatabaseProvider& db = *l.get<DatabaseProvider>();
         return std::make_shared<AiContextBuilder>(SettingApplicabilityRepository(db), SettingWorkRepository(db));
     });
-    locator.registerFactory<AiEstimateExecutor>([](ServiceLocator&) { return std::make_shared<AiEstimateExecutor>(); });
-    locator.registerFactory<AiWorksExecutor>([](ServiceLocator&) { return std::make_shared<AiWorksExecutor>(); });
+    locator.registerFactory<AiEstimateExecutor>(
+        [](ServiceLocator& l) { return std::make_shared<AiEstimateExecutor>(*l.get<DatabaseProvider>()); });
+    locator.registerFactory<AiWorksExecutor>(
+        [](ServiceLocator& l) { return std::make_shared<AiWorksExecutor>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<AiAssistantBloc>([](ServiceLocator& l) {
         AiAssistantBloc::Services services {l.get<AiAssistantRepository>(), l.get<PreferenceStorage>(),
             l.get<AiReadTools>(), l.get<AiEstimateExecutor>(), l.get<AiWorksExecutor>(), l.get<AiContextBuilder>()};

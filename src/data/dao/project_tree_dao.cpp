@@ -234,39 +234,42 @@ QCoro::Task<> ProjectTreeDao::storeRoomsAndProject(QList<RoomEntity> rooms, Proj
 
 QCoro::Task<ProjectTreeDao::TotalsInput> ProjectTreeDao::readTotalsInput(qint64 projectId)
 {
-    return m_provider.run([projectId](Connection& c) {
-        TotalsInput input;
-        const QVariantList byProject {idValue(projectId)};
-        input.rooms = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject);
-        QHash<qint64, qsizetype> roomIndex;
-        for (qsizetype i = 0; i < input.rooms.size(); ++i) {
-            roomIndex.insert(input.rooms[i].id.value_or(0), i);
-            input.works.push_back({});
-        }
-        // Only the columns the totals use: a project holds thousands of lines.
-        for (const SqlRow& row :
-            c.query(QStringLiteral("SELECT room, count, price FROM Work"
-                                   " WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY id"),
-                byProject)) {
-            WorkEntity work;
-            work.room = row.value(QStringLiteral("room")).toLongLong();
-            work.count = optionalReal(row.value(QStringLiteral("count")));
-            work.price = optionalReal(row.value(QStringLiteral("price")));
-            const auto index = roomIndex.constFind(*work.room);
-            if (index != roomIndex.constEnd())
-                input.works[*index].push_back(std::move(work));
-        }
-        for (const SqlRow& row : c.query(QStringLiteral("SELECT title, count, price FROM Material"
-                                                        " WHERE room IN (SELECT id FROM Room WHERE project = ?)"),
-                 byProject)) {
-            MaterialEntity material;
-            const QVariant title = row.value(QStringLiteral("title"));
-            if (!title.isNull())
-                material.title = title.toString();
-            material.count = optionalReal(row.value(QStringLiteral("count")));
-            material.price = optionalReal(row.value(QStringLiteral("price")));
-            input.materials.push_back(std::move(material));
-        }
-        return input;
-    });
+    return m_provider.run([projectId](Connection& c) { return readTotalsInput(c, projectId); });
+}
+
+ProjectTreeDao::TotalsInput ProjectTreeDao::readTotalsInput(Connection& c, qint64 projectId)
+{
+    TotalsInput input;
+    const QVariantList byProject {idValue(projectId)};
+    input.rooms = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject);
+    QHash<qint64, qsizetype> roomIndex;
+    for (qsizetype i = 0; i < input.rooms.size(); ++i) {
+        roomIndex.insert(input.rooms[i].id.value_or(0), i);
+        input.works.push_back({});
+    }
+    // Only the columns the totals use: a project holds thousands of lines.
+    for (const SqlRow& row :
+        c.query(QStringLiteral("SELECT room, count, price FROM Work"
+                               " WHERE room IN (SELECT id FROM Room WHERE project = ?) ORDER BY id"),
+            byProject)) {
+        WorkEntity work;
+        work.room = row.value(QStringLiteral("room")).toLongLong();
+        work.count = optionalReal(row.value(QStringLiteral("count")));
+        work.price = optionalReal(row.value(QStringLiteral("price")));
+        const auto index = roomIndex.constFind(*work.room);
+        if (index != roomIndex.constEnd())
+            input.works[*index].push_back(std::move(work));
+    }
+    for (const SqlRow& row : c.query(QStringLiteral("SELECT title, count, price FROM Material"
+                                                    " WHERE room IN (SELECT id FROM Room WHERE project = ?)"),
+             byProject)) {
+        MaterialEntity material;
+        const QVariant title = row.value(QStringLiteral("title"));
+        if (!title.isNull())
+            material.title = title.toString();
+        material.count = optionalReal(row.value(QStringLiteral("count")));
+        material.price = optionalReal(row.value(QStringLiteral("price")));
+        input.materials.push_back(std::move(material));
+    }
+    return input;
 }

@@ -55,6 +55,7 @@ public:
     // `keepReworks`: the project's rework agreements and their lines stay (a delete
     // that came from another device).
     static void deleteProject(Connection& c, qint64 projectId, bool keepReworks = false);
+    static TotalsInput readTotalsInput(Connection& c, qint64 projectId);
 
 private:
     DatabaseProvider& m_provider;
