@@ -12,6 +12,9 @@
 #include "core/services/open_file_dialog.h"
 #include "core/services/share_sheet.h"
 #include "core/services/user_session.h"
+#include "data/internet_storage_impl/device_info_header.h"
+#include "data/internet_storage_impl/sync_push_api_impl.h"
+#include "data/internet_storage_impl/sync_push_channel_impl.h"
 #include "data/repository/push_repository.h"
 #include "data/sqlite/cities_database.h"
 #include "data/sqlite/database_provider.h"
@@ -45,4 +48,13 @@ void registerAccountDependencies(ServiceLocator& locator)
     locator.registerFactory<PushRepository>(
         [](ServiceLocator& l) { return std::make_shared<PushRepository>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<PushStore>([](ServiceLocator& l) { return l.get<PushRepository>(); });
+    locator.registerFactory<SyncPushApi>([](ServiceLocator& l) {
+        std::shared_ptr<PreferenceStore> store = l.get<PreferenceStore>();
+        return std::make_shared<SyncPushApiImpl>(
+            AppConfig::serverUrl(), [store] { return readLinuxDeviceFacts(UserBlocSession::deviceId(*store)); });
+    });
+    // What the sync engine's push step downloads through.
+    locator.registerFactory<SyncPushChannel>([](ServiceLocator& l) {
+        return std::make_shared<SyncPushChannelImpl>(l.get<SyncPushApi>(), l.get<PushRepository>());
+    });
 }

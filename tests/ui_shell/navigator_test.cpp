@@ -198,9 +198,11 @@ TEST_F(NavigatorTest, DirectPopIsNotAsked)
 TEST_F(NavigatorTest, AppBarBackButtonShowsOnlyAboveTheFirstPageAndPops)
 {
     window->start(QStringLiteral("push_list"));
-    auto* first = qobject_cast<PlaceholderPage*>(nav->currentPage());
+    Page* first = nav->currentPage();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(first->appBar()->backButton()->isVisible());
+    auto* firstBar = first->findChild<AppBar*>();
+    ASSERT_NE(firstBar, nullptr);
+    EXPECT_FALSE(firstBar->backButton()->isVisible());
 
     auto* second = new PlaceholderPage(QStringLiteral("SecondScreen"), QStringLiteral("second"), {});
     nav->push(second);

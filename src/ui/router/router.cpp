@@ -31,6 +31,7 @@
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 #include "ui/screens/projects/room/project_room_edit_screen.h"
 #include "ui/screens/projects/room/room_data_holes_edit_widget.h"
+#include "ui/screens/push/push_list_screen.h"
 #include "ui/screens/reports/project_reports_detail_screen.h"
 #include "ui/screens/reports/project_reports_screen.h"
 #include "ui/screens/reports/report_viewer.h"
@@ -167,7 +168,7 @@ QList<RouteDefinition> buildTable()
           << none(Routes::userPassword, "UserPassword", {}, [](const RouteArguments&) { return new UserPassword(); })
           << none(Routes::cityFirstTimeChoice, "CityFirstTimeChoicePage", {},
                  [](const RouteArguments&) { return new CityFirstTimeChoicePage(); })
-          << none(Routes::pushList, "PushListScreen")
+          << none(Routes::pushList, "PushListScreen", {}, [](const RouteArguments&) { return new PushListScreen(); })
           << object(Routes::syncData, "SyncDataScreen",
                  objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
           << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
