@@ -181,7 +181,8 @@ TEST_F(SyncPushTest, AMessageStoredLongAgoIsNotNewAgainAndKeepsItsReadMark)
     await(repository->markAsRead(QStringLiteral("old")));
     QList<SyncPushEntity> newer;
     for (int i = 0; i < 12; ++i)
-        newer << message(QStringLiteral("n%1").arg(i), QStringLiteral("2024-03-05T10:%1:00.000").arg(i, 2, 10, QChar('0')));
+        newer << message(
+            QStringLiteral("n%1").arg(i), QStringLiteral("2024-03-05T10:%1:00.000").arg(i, 2, 10, QChar('0')));
     EXPECT_EQ(sync(listOf(newer)).size(), 12);
 
     SyncPushEntity again = message(QStringLiteral("old"), QStringLiteral("2025-01-01T00:00:00.000"));
@@ -196,8 +197,8 @@ TEST_F(SyncPushTest, AMessageStoredLongAgoIsNotNewAgainAndKeepsItsReadMark)
 
 TEST_F(SyncPushTest, AMessageWithAnUnreadableDateIsSkippedAndTheRestGoOn)
 {
-    const QList<QString> uuids = sync(listOf({message(QStringLiteral("a")), message(QStringLiteral("bad"), QStringLiteral("yesterday")),
-        message(QStringLiteral("b"))}));
+    const QList<QString> uuids = sync(listOf({message(QStringLiteral("a")),
+        message(QStringLiteral("bad"), QStringLiteral("yesterday")), message(QStringLiteral("b"))}));
     EXPECT_EQ(uuids, (QList<QString> {QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(stored().size(), 2);
 }

@@ -38,7 +38,8 @@ struct PushWindow : PinnedClock, ScopedWindow {
             PushEntity push;
             push.uuid = QStringLiteral("m%1").arg(i);
             push.title = QStringLiteral("Скидка на плитку %1").arg(i);
-            push.data = QStringLiteral(R"({"short":"До конца недели −15 % на керамогранит","click":"https://example.org/a"})");
+            push.data = QStringLiteral(
+                R"({"short":"До конца недели −15 % на керамогранит","click":"https://example.org/a"})");
             push.type = i % 3 == 1 ? QStringLiteral("warning") : QStringLiteral("info");
             push.dateCreate = DateTimeValue::fromMillis(1709990000000 - qint64(i) * 3600000, true);
             push.isRead = i % 3 == 2;
@@ -124,7 +125,8 @@ TEST(PushScreensTest, Screenshot)
             EXPECT_TRUE(TestShots::save(w.window.get(), name + look.suffix()));
         };
         auto* empty = w.open(new PushListScreen());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<PushLoadedState>(empty->bloc()->state()); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return std::holds_alternative<PushLoadedState>(empty->bloc()->state()); }, 5000));
         shoot(QStringLiteral("push_list_empty"));
         w.store(6);
         auto* list = w.open(new PushListScreen());

@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-PushBloc::PushBloc(std::shared_ptr<PushRepository> repository,
-    std::function<std::shared_ptr<SyncEngine>()> makeEngine, int syncWaitMs, QObject* parent)
+PushBloc::PushBloc(std::shared_ptr<PushRepository> repository, std::function<std::shared_ptr<SyncEngine>()> makeEngine,
+    int syncWaitMs, QObject* parent)
     : Bloc(PushInitialState {}, parent)
     , m_repository(std::move(repository))
     , m_makeEngine(std::move(makeEngine))

@@ -52,8 +52,8 @@ QCoro::Task<std::optional<PushListEntity>> SyncPushApiImpl::syncPushGet(QString 
 
 QCoro::Task<> SyncPushApiImpl::sendReceipt(QString token, QString uuid, QString kind)
 {
-    const QString operation = kind == QLatin1String("opened") ? QStringLiteral("pushOpened")
-                                                              : QStringLiteral("pushReceived");
+    const QString operation
+        = kind == QLatin1String("opened") ? QStringLiteral("pushOpened") : QStringLiteral("pushReceived");
     try {
         ServerExchange::Request request;
         request.method = "POST";

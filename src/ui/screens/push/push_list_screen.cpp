@@ -47,8 +47,9 @@ QLabel* dot(const QColor& colour, int side, QWidget* parent)
     auto* mark = new QLabel(parent);
     mark->setObjectName(QStringLiteral("unreadDot"));
     mark->setFixedSize(side, side);
-    mark->setStyleSheet(
-        QStringLiteral("QLabel#unreadDot { background: %1; border-radius: %2px; }").arg(Theme::css(colour)).arg(side / 2));
+    mark->setStyleSheet(QStringLiteral("QLabel#unreadDot { background: %1; border-radius: %2px; }")
+                            .arg(Theme::css(colour))
+                            .arg(side / 2));
     return mark;
 }
 } // namespace
@@ -66,8 +67,8 @@ PushListScreen::PushListScreen(std::shared_ptr<PushBloc> bloc, QWidget* parent)
     m_sync->setAutoRaise(true);
     m_sync->setCursor(Qt::PointingHandCursor);
     const QColor onBar = bar()->palette().color(QPalette::HighlightedText);
-    m_sync->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 24px; padding: 0 10px; }")
-                              .arg(Theme::css(onBar)));
+    m_sync->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-size: 24px; padding: 0 10px; }").arg(Theme::css(onBar)));
     m_syncProgress = new CircularProgress(20, 2.0, action);
     m_syncProgress->setColour(onBar);
     m_syncProgress->hide();
@@ -216,9 +217,8 @@ QWidget* PushListScreen::makeMessageRow(const PushEntity& push, int index)
     auto* title = new QLabel(push.title.value_or(QString()), row);
     title->setObjectName(QStringLiteral("pushTitle"));
     title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("font-weight: %1; color: %2;")
-                             .arg(push.isRead ? 400 : 700)
-                             .arg(Theme::css(theme.bodyText)));
+    title->setStyleSheet(
+        QStringLiteral("font-weight: %1; color: %2;").arg(push.isRead ? 400 : 700).arg(Theme::css(theme.bodyText)));
     texts->addWidget(title);
     if (const std::optional<QString> shown = push.displayData()) {
         auto* body = new QLabel(*shown, row);
