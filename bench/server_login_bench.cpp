@@ -21,7 +21,11 @@
 namespace {
 ServerCall post(const QString& path, const QByteArray& body)
 {
-    return {"POST", path, {}, body};
+    ServerCall call;
+    call.method = "POST";
+    call.path = path;
+    call.body = body;
+    return call;
 }
 
 void BM_LoginRequests(benchmark::State& state)
