@@ -33,8 +33,9 @@ TEST(WebViewModule, OpensOnFirstUseAndShowsAPage)
 
     QWidget host;
     std::optional<bool> loaded;
-    std::unique_ptr<QWidget> view(module->createView(QUrl(QStringLiteral("about:blank")),
-        QStringLiteral("<html><body>video</body></html>"), [&loaded](bool ok) { loaded = ok; }, &host));
+    std::unique_ptr<QWidget> view(module->createView(
+        QUrl(QStringLiteral("about:blank")), QStringLiteral("<html><body>video</body></html>"),
+        [&loaded](bool ok) { loaded = ok; }, &host));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->parent(), &host);
     EXPECT_TRUE(QTest::qWaitFor([&loaded] { return loaded.has_value(); }, 20000));

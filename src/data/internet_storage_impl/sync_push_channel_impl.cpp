@@ -34,8 +34,8 @@ QCoro::Task<std::shared_ptr<SyncPushChannel::Downloaded>> SyncPushChannelImpl::s
     std::shared_ptr<SyncPushApi> api = m_api;
     std::optional<PushListEntity> list = co_await api->syncPushGet(std::move(token));
     if (!list)
-        co_return nullptr;
-    co_return std::make_shared<DownloadedList>(std::move(*list));
+        co_return std::shared_ptr<Downloaded> {};
+    co_return std::shared_ptr<Downloaded>(std::make_shared<DownloadedList>(std::move(*list)));
 }
 
 QCoro::Task<QStringList> SyncPushChannelImpl::sync(std::shared_ptr<Downloaded> list)
