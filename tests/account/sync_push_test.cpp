@@ -1,5 +1,6 @@
 #include "data/internet_storage_impl/sync_push.h"
 #include "data/internet_storage_impl/sync_push_api_impl.h"
+#include "data/internet_storage_impl/sync_push_channel_impl.h"
 #include "data/repository/push_repository.h"
 
 #include "account_client.h"
@@ -201,4 +202,27 @@ TEST_F(SyncPushTest, AMessageWithAnUnreadableDateIsSkippedAndTheRestGoOn)
         message(QStringLiteral("bad"), QStringLiteral("yesterday")), message(QStringLiteral("b"))}));
     EXPECT_EQ(uuids, (QList<QString> {QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(stored().size(), 2);
+}
+
+// The sync engine's push seam over the real client and table: a download stores what
+// is new and gives its uuids; the same list again gives none; a refused download
+// gives no list at all.
+TEST_F(SyncPushTest, TheEnginesPushSeamStoresWhatIsNewOnce)
+{
+    FakeServer fake;
+    auto channel = std::make_shared<SyncPushChannelImpl>(
+        std::make_shared<SyncPushApiImpl>(fake.url(), AccountClient::sampleFacts, 5000, 300),
+        std::make_shared<PushRepository>(*provider));
+    fake.replies[QStringLiteral("sync/push/get")] = {200,
+        R"({"pushes":[{"uuid":"u1","title":"A","data":"x","type":"info","dateCreate":"2024-03-05T10:00:00.000Z"},)"
+        R"({"uuid":"u2","title":"B","data":"y","type":"info","dateCreate":"2024-03-06T10:00:00.000Z"}],"total":2})"};
+
+    std::shared_ptr<SyncPushChannel::Downloaded> list = await(channel->syncPushGet(QStringLiteral("tok")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(await(channel->sync(list)), (QStringList {QStringLiteral("u1"), QStringLiteral("u2")}));
+    EXPECT_EQ(await(channel->sync(list)), QStringList {});
+    EXPECT_EQ(stored().size(), 2);
+
+    fake.replies[QStringLiteral("sync/push/get")] = {403, R"({"message":"no"})"};
+    EXPECT_EQ(await(channel->syncPushGet(QStringLiteral("tok"))), nullptr);
 }
