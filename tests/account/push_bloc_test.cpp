@@ -2,6 +2,7 @@
 #include "data/repository/push_repository.h"
 
 #include "await_task.h"
+#include "loop_check.h"
 #include "seam_fakes.h"
 #include "storage_fixtures.h"
 
@@ -96,7 +97,7 @@ TEST_F(PushBlocTest, APageRequestWhileOneIsReadIsDropped)
     bloc->add(LoadPushEvent {0, 10});
     bloc->add(LoadPushEvent {0, 10});
     ASSERT_TRUE(settlesOn(*bloc, 10));
-    QTest::qWait(50);
+    ASSERT_TRUE(TestAwait::idle(*bloc)); // the second request has had its turn
     EXPECT_EQ(loaded(*bloc)->pushes.size(), 10);
 }
 
@@ -162,7 +163,7 @@ TEST_F(PushBlocTest, AFailedReadShowsTheErrorAndAFailedReadMarkShowsNothing)
     ASSERT_TRUE(settlesOn(*bloc, 2));
     TestDatabase::exec(*provider, QStringLiteral("DROP TABLE Push"));
     bloc->add(MarkPushAsReadEvent {QStringLiteral("m0")});
-    QTest::qWait(50);
+    ASSERT_TRUE(TestAwait::idle(*bloc));
     ASSERT_TRUE(loaded(*bloc));
     EXPECT_FALSE(loaded(*bloc)->pushes[0].isRead);
     bloc->add(RefreshPushListEvent {});

@@ -6,6 +6,7 @@
 #include "l10n/interface_language.h"
 #include "ui/screens/projects/room/complex/room_data_complex_widget.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/widgets/bottom_sheet.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -42,7 +43,12 @@ TEST(OutlineEditorScreenshots, RenderScreens)
         auto* add = w.window->findChild<QPushButton*>(QStringLiteral("addDiagonal"));
         ASSERT_NE(add, nullptr);
         add->click();
-        QTest::qWait(400); // the sheet slides away
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto* sheet = w.window->findChild<BottomSheet*>();
+                return !sheet || !sheet->isVisible();
+            },
+            2000));
         page->onTap(
             QPointF(page->worker()->view().toScreen({200, 200}).x, page->worker()->view().toScreen({200, 200}).y));
         shoot(w.window.get(), QStringLiteral("outline_editor_diagonal_hint"));
