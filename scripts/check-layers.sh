@@ -156,6 +156,17 @@ rule_no_temporaries_in_co_await() {
     }'
 }
 
+# g++ 12 also miscompiles a conditional whose branches each co_await
+# ("x = cond ? co_await a() : co_await b();" freed a list twice): write if/else.
+rule_no_co_await_in_both_branches() {
+  find src -name '*.cpp' -o -name '*.h' | sort | xargs perl -0777 -ne '
+    s{//[^\n]*}{}g;
+    while (/\?\s*co_await\b[^;?]*:\s*co_await\b/g) {
+      my $line = (substr($_, 0, $-[0]) =~ tr/\n//) + 1;
+      print "$ARGV:$line: a conditional with co_await in both branches\n";
+    }'
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 # The web engine lives in the web-view module only (src/ui/web_view_module), which the
 # program opens on first use: anything else that includes it, or a target other than
@@ -181,6 +192,7 @@ rules=(
   rule_test_folders_include_their_own
   rule_screen_constructors_short
   rule_no_temporaries_in_co_await
+  rule_no_co_await_in_both_branches
   rule_sync_event_names_in_one_table
   rule_web_engine_in_its_module_only
 )

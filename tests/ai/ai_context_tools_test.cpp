@@ -364,14 +364,17 @@ TEST(AiWorkMatcherTest, StemsAndScores)
     EXPECT_NEAR(AiWorkMatcher::score(query, QStringLiteral("покраска стен"), work("Покраска двери белой")), 0.6, 1e-9);
     EXPECT_EQ(AiWorkMatcher::score(query, QStringLiteral("покраска стен"), work("Ламинат")), 0.0);
 
-    const QList<SettingWorkEntity> ranked = AiWorkMatcher::rank(QStringLiteral("Покраска стен"),
-        {work("Ламинат"), work("Покраска двери"), work("Окраска стен"), work("Покраска стен"),
-            work("Стены покраска", 1)});
-    QStringList titles;
-    for (const SettingWorkEntity& w : ranked)
-        titles << *w.title;
-    EXPECT_EQ(titles,
-        (QStringList {QStringLiteral("Покраска стен"), QStringLiteral("Стены покраска"),
-            QStringLiteral("Покраска двери"), QStringLiteral("Окраска стен")}));
+    const QList<SettingWorkEntity> works {work("Ламинат"), work("Покраска двери"), work("Окраска стен"),
+        work("Покраска стен"), work("Стены покраска", 1)};
+    const auto titles = [](const QList<SettingWorkEntity>& ranked) {
+        QStringList out;
+        for (const SettingWorkEntity& w : ranked)
+            out << *w.title;
+        return out;
+    };
+    const QStringList best {QStringLiteral("Покраска стен"), QStringLiteral("Стены покраска"),
+        QStringLiteral("Покраска двери"), QStringLiteral("Окраска стен")};
+    EXPECT_EQ(titles(AiWorkMatcher::rank(QStringLiteral("Покраска стен"), works)), best);
+    EXPECT_EQ(titles(AiWorkMatcher::rank(QStringLiteral("Покраска стен"), works, 2)), best.mid(0, 2));
     EXPECT_TRUE(AiWorkMatcher::rank(QStringLiteral("и в"), {work("Покраска")}).isEmpty());
 }

@@ -160,6 +160,32 @@ TEST_F(CatalogueTitleIndexTest, TheIndexFollowsTitlesChangedRowsRemovedAndRowsRe
     expectSameAsWithoutIndex();
 }
 
+// Deleting the unused materials: most of the catalogue (the index is built again from
+// the rows left) or a few of its rows (entry by entry).
+TEST_F(CatalogueTitleIndexTest, TheIndexFollowsTheDeleteOfUnusedMaterials)
+{
+    exec(QStringLiteral("INSERT INTO SettingWorkMaterial (settingWork, settingMaterial, uuid) "
+                        "SELECT 1, id, 'n-' || id FROM SettingMaterial WHERE id % 5 <> 0"));
+    // A fifth of the materials unused, then three quarters of those left.
+    for (const char* unlinked : {"0", "settingMaterial % 5 <> 1"}) {
+        SCOPED_TRACE(unlinked);
+        exec(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE ") + QLatin1String(unlinked));
+        EXPECT_FALSE(await(SettingMaterialDao(*provider).deleteAllUnusedSettingsMaterials()).isEmpty());
+        expectSameAsWithoutIndex();
+        // Every titled row indexed, and nothing else.
+        const auto count = [&](const QString& sql) {
+            return CatalogueChecks::query(*provider, sql).front().value(QStringLiteral("n")).toLongLong();
+        };
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(*) AS n FROM SettingMaterial WHERE title IS NOT NULL AND id NOT IN "
+                                 "(SELECT rowid FROM SettingMaterialTitleSearch)")),
+            0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) AS n FROM SettingMaterialTitleSearch WHERE title IS NOT NULL "
+                                       "AND rowid NOT IN (SELECT id FROM SettingMaterial)")),
+            0);
+    }
+}
+
 TEST_F(CatalogueTitleIndexTest, AFileWithoutTheIndexGetsItFilledWhenOpened)
 {
     auto db = await(provider->database());

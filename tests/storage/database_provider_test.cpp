@@ -63,6 +63,18 @@ TEST(DatabaseProvider, FirstStartCopiesTheShippedSeed)
             = TestAwait::await(db->run([name = table.name](Connection& c) { return c.columnNames(name); }));
         EXPECT_EQ(columns.size(), static_cast<int>(table.columns.size())) << table.name.toStdString();
     }
+    // The look-ups by parent and by uuid read an index, not the whole table.
+    for (const SchemaIndex& index : Schema::lookupIndexes()) {
+        const QString plan = TestAwait::await(db->run([&index](Connection& c) {
+            QStringList details;
+            for (const SqlRow& row : c.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM \"%1\" WHERE \"%2\" = ?")
+                                                 .arg(index.table, index.columns.front()),
+                     {1}))
+                details << row.value(QStringLiteral("detail")).toString();
+            return details.join(QLatin1Char(' '));
+        }));
+        EXPECT_TRUE(plan.contains(index.name)) << plan.toStdString();
+    }
     // A second call returns the same handle without any file step.
     QFile::remove(f.seed);
     EXPECT_EQ(TestAwait::await(provider.database()).get(), db.get());

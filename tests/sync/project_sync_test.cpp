@@ -13,6 +13,7 @@
 #include "core/services/network_probe.h"
 #include "core/services/random_source.h"
 #include "core/services/sleeper.h"
+#include "data/dao/estimate_documents_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
 #include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
@@ -20,8 +21,10 @@
 #include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
+#include "data/repository/account_repository.h"
 #include "data/repository/delete_repository.h"
 #include "data/repository/project_repository.h"
+#include "data/repository/report_repository.h"
 #include "domain/internet_storage/repositories_sync/sync_push_channel.h"
 #include "ground/photo_file.h"
 #include "seam_fakes.h"
@@ -33,6 +36,8 @@
 #include <QImageReader>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using TestAwait::await;
 
@@ -76,7 +81,7 @@ struct Rig {
             std::make_shared<SyncStepsApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
             std::make_shared<SyncMaterialsApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
             std::make_shared<SyncApplicabilitiesImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
-            nullptr};
+            nullptr, nullptr};
         operations = std::make_shared<SyncOperationsImpl>(std::move(services));
     }
     ProjectSync& sync() { return operations->projects(); }
@@ -237,6 +242,83 @@ TEST(ProjectSyncTest, AMergeFailingHalfwayUndoesThatProjectOnly)
     EXPECT_EQ(received.merged, QStringList {kOther});
     EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project")).toString(), QStringLiteral("good"));
     EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Room")).toInt(), 0);
+}
+
+// A user's write of an invoice or act marks its project edited in the same transaction,
+// so a download of the older server copy (without the document) keeps it; storing the
+// values already stored marks nothing.
+TEST(ProjectSyncTest, AnInvoiceOrActWrittenAfterTheLastUploadSurvivesADownload)
+{
+    const auto invoice = [](const QString& uuid) {
+        AccountEntity account;
+        account.uuid = uuid;
+        account.projectUUID = kUuid;
+        account.dateCreate = account.dateUpdate = DateTimeValue::now();
+        return account;
+    };
+    const auto act = [](const QString& uuid) {
+        ReportEntity report;
+        report.uuid = uuid;
+        report.projectUUID = kUuid;
+        report.isExec = 0;
+        report.dateCreate = report.dateUpdate = DateTimeValue::now();
+        return report;
+    };
+    struct Row {
+        const char* write;
+        std::function<void(Rig&)> run;
+        bool marked;
+        int invoicesAfterDownload, actsAfterDownload;
+    };
+    const Row rows[] {
+        {"new invoice",
+            [&](Rig& r) { await(AccountRepository(*r.provider).insertAccount(invoice(QStringLiteral("a2")))); }, true,
+            2, 1},
+        {"new act", [&](Rig& r) { await(ReportRepository(*r.provider).insertReport(act(QStringLiteral("r2")))); }, true,
+            1, 2},
+        {"invoice from the estimate",
+            [&](Rig& r) {
+                await(EstimateDocumentsDao(*r.provider).storeAccount(invoice(QStringLiteral("a2")), {}, kUuid));
+            },
+            true, 2, 1},
+        {"act re-stored unchanged",
+            [&](Rig& r) {
+                ReportRepository reports(*r.provider);
+                await(reports.updateReport(*await(reports.getByUUID(QStringLiteral("r1")))));
+            },
+            false, 0, 0},
+        {"act status changed",
+            [&](Rig& r) {
+                ReportRepository reports(*r.provider);
+                ReportEntity stored = *await(reports.getByUUID(QStringLiteral("r1")));
+                stored.status = 3;
+                await(reports.updateReport(stored));
+            },
+            true, 1, 1},
+        {"invoice deleted",
+            [&](Rig& r) { await(AccountRepository(*r.provider).deleteAccountByUUID(QStringLiteral("a1"))); }, true, 0,
+            1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.write);
+        Rig rig;
+        rig.localProject(kUuid, QStringLiteral("p"), 3, 0);
+        await(AccountRepository(*rig.provider).insertAccount(invoice(QStringLiteral("a1"))));
+        await(ReportRepository(*rig.provider).insertReport(act(QStringLiteral("r1"))));
+        // As the last upload left it: the server holds version 3 without documents.
+        TestDatabase::exec(*rig.provider, QStringLiteral("UPDATE Project SET isEdited = 0, version = 3"));
+        SyncProjectEntity server = serverProject(kUuid, QStringLiteral("p"), 3);
+        server.accounts.emplace();
+        server.reports.emplace();
+        rig.serverHas(server);
+
+        row.run(rig);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project")).toLongLong(), row.marked ? 1 : 0);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT version FROM Project")).toLongLong(), row.marked ? 4 : 3);
+        await(rig.sync().syncGetProjects(rig.announce()));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Account")).toInt(), row.invoicesAfterDownload);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Report")).toInt(), row.actsAfterDownload);
+    }
 }
 
 // An absent list leaves the local rows alone; an empty one removes them (a room with
@@ -418,7 +500,7 @@ TEST(ProjectSyncTest, PushDownloadStatesAndReceipts)
     auto channel = std::make_shared<FakePushChannel>();
     channel->stored = {QStringLiteral("a"), QStringLiteral("b")};
     SyncOperationsImpl::Services services {
-        *rig.provider, rig.storage, rig.transactions, rig.api, nullptr, nullptr, nullptr, nullptr, channel};
+        *rig.provider, rig.storage, rig.transactions, rig.api, nullptr, nullptr, nullptr, nullptr, channel, nullptr};
     SyncOperationsImpl operations(std::move(services));
     EXPECT_EQ(await(operations.pushDownload(rig.announce())), QStringList {QStringLiteral("c")});
     EXPECT_EQ(channel->receipts, QStringList {QStringLiteral("c")});

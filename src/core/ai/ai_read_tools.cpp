@@ -194,13 +194,9 @@ QCoro::Task<AiJson> AiReadTools::searchWorks(AiToolCall call, QStringList unitNa
     const qint64 type = call.integer("type").value_or(0);
     const qint64 limit = clamped(call.integer("limit"), 8, 1, 20);
 
-    const QList<SettingWorkEntity> found = co_await m_settingWorks.getSearch(type, applicabilityUuid);
-    QList<SettingWorkEntity> plain;
-    plain.reserve(found.size());
-    for (const SettingWorkEntity& work : found)
-        if (work.isGroup.value_or(0) == 0)
-            plain << work;
-    const QList<SettingWorkEntity> ranked = AiWorkMatcher::rank(*query, plain);
+    QList<SettingWorkEntity> plain = co_await m_settingWorks.getSearch(type, applicabilityUuid);
+    plain.removeIf([](const SettingWorkEntity& work) { return work.isGroup.value_or(0) != 0; });
+    const QList<SettingWorkEntity> ranked = AiWorkMatcher::rank(*query, plain, limit);
     const auto sections = byUuid(co_await m_applicabilities.getAllSettingApplicabilities());
 
     AiJson works = AiJson::array();

@@ -85,7 +85,8 @@ double AiWorkMatcher::score(const QStringList& queryStems, const QString& lowere
     return result;
 }
 
-QList<SettingWorkEntity> AiWorkMatcher::rank(const QString& query, const QList<SettingWorkEntity>& works)
+QList<SettingWorkEntity> AiWorkMatcher::rank(
+    const QString& query, const QList<SettingWorkEntity>& works, qsizetype limit)
 {
     const QStringList queryStems = stems(query);
     if (queryStems.isEmpty())
@@ -96,9 +97,10 @@ QList<SettingWorkEntity> AiWorkMatcher::rank(const QString& query, const QList<S
         if (const double s = score(queryStems, lowered, works[i]); s > 0.0)
             scored.emplace_back(s, i);
     std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const qsizetype kept = limit < 0 ? qsizetype(scored.size()) : std::min(limit, qsizetype(scored.size()));
     QList<SettingWorkEntity> ranked;
-    ranked.reserve(qsizetype(scored.size()));
-    for (const auto& [s, index] : scored)
-        ranked << works[index];
+    ranked.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        ranked << works[scored[size_t(i)].second];
     return ranked;
 }

@@ -23,6 +23,8 @@ public:
     // when the lower-cased title holds the whole (lower-cased, trimmed) query, plus
     // 0.05 for a top work; 0 when no query stem is found.
     static double score(const QStringList& queryStems, const QString& loweredQuery, const SettingWorkEntity& work);
-    // The works that match, best first; equal scores keep the given order.
-    static QList<SettingWorkEntity> rank(const QString& query, const QList<SettingWorkEntity>& works);
+    // The works that match, best first; equal scores keep the given order. At most
+    // `limit` of them when it is not negative (only those are copied).
+    static QList<SettingWorkEntity> rank(
+        const QString& query, const QList<SettingWorkEntity>& works, qsizetype limit = -1);
 };

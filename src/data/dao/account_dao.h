@@ -23,9 +23,12 @@ public:
     QCoro::Task<std::optional<AccountEntity>> getByUUID(QString uuid);
     QCoro::Task<std::optional<AccountEntity>> getById(qint64 id);
 
-    QCoro::Task<qint64> create(AccountEntity entity) { return insertEntity(std::move(entity)); }
-    // Rows changed (0 when the entity has no id).
-    QCoro::Task<qint64> update(AccountEntity entity) { return updateEntity(std::move(entity)); }
+    // The user's writes: each marks the invoice's project edited in the same
+    // transaction (see ProjectDocumentWrites).
+    // The new row id.
+    QCoro::Task<qint64> create(AccountEntity entity);
+    // Rows changed (0 when the entity has no id); equal values change nothing.
+    QCoro::Task<qint64> update(AccountEntity entity);
     // Releases the invoice's materials, then deletes it, in one transaction;
     // invoices deleted.
     QCoro::Task<qint64> deleteItem(QString uuid);

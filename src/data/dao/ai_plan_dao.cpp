@@ -1,43 +1,16 @@
 #include "data/dao/ai_plan_dao.h"
 
-#include "data/dao/record_statements.h"
-#include "data/mappers/mapper.h"
+#include "data/dao/connection_records.h"
 #include "data/models/setting_work_model.h"
 #include "data/sqlite/database_provider.h"
 
 namespace {
 
-QVariant idValue(qint64 id)
-{
-    return QVariant::fromValue<qint64>(id);
-}
-
-template <typename Fields>
-qint64 insertFields(Connection& c, const Fields& fields)
-{
-    return c.insert(Fields::definition().table(), RecordStatements::toRow(Fields::definition(), fields));
-}
-
-template <typename Fields>
-void updateFields(Connection& c, const Fields& fields, std::optional<qint64> id)
-{
-    static const QString sql = RecordStatements::updateById(Fields::definition());
-    QVariantList args = RecordStatements::values(RecordStatements::toRow(Fields::definition(), fields));
-    args << (id ? idValue(*id) : QVariant());
-    c.execute(sql, args);
-}
-
-template <typename E>
-qint64 insertRow(Connection& c, const E& entity)
-{
-    return insertFields(c, static_cast<const typename E::Fields&>(entity));
-}
-
-template <typename E>
-void updateRow(Connection& c, const E& entity)
-{
-    updateFields(c, static_cast<const typename E::Fields&>(entity), entity.id);
-}
+using ConnectionRecords::idValue;
+using ConnectionRecords::insertFields;
+using ConnectionRecords::insertRow;
+using ConnectionRecords::updateFields;
+using ConnectionRecords::updateRow;
 
 template <typename E>
 void deleteRow(Connection& c, qint64 id)

@@ -1,6 +1,7 @@
 #include "data/dao/estimate_documents_dao.h"
 
-#include "data/dao/record_statements.h"
+#include "data/dao/connection_records.h"
+#include "data/dao/project_sync_dao.h"
 #include "data/mappers/mapper.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/work_price.h"
@@ -10,39 +11,10 @@
 
 namespace {
 
-QVariant idValue(qint64 id)
-{
-    return QVariant::fromValue<qint64>(id);
-}
-
-template <typename E>
-void updateRecord(Connection& c, const E& entity)
-{
-    using F = typename E::Fields;
-    static const QString sql = RecordStatements::updateById(F::definition());
-    QVariantList args
-        = RecordStatements::values(RecordStatements::toRow(F::definition(), static_cast<const F&>(entity)));
-    args << idValue(*entity.id);
-    c.execute(sql, args);
-}
-
-template <typename E>
-qint64 insertRecord(Connection& c, const E& entity)
-{
-    using F = typename E::Fields;
-    return c.insert(F::definition().table(), RecordStatements::toRow(F::definition(), static_cast<const F&>(entity)));
-}
-
-template <typename E>
-QList<E> readRecords(Connection& c, const QString& where, const QVariantList& args)
-{
-    using F = typename E::Fields;
-    const RecordMapper<E> mapper;
-    QList<E> out;
-    for (const SqlRow& row : c.query(RecordStatements::select(F::definition()) + where, args))
-        out.push_back(mapper.mapOne(F::definition().fromRow(row)));
-    return out;
-}
+using ConnectionRecords::idValue;
+using ConnectionRecords::insertRow;
+using ConnectionRecords::readEntities;
+using ConnectionRecords::updateRow;
 
 // The highest number among the rows of `table` that match, plus one; 1 when none.
 qint64 nextNumber(Connection& c, const QString& table, const QString& where, const QVariantList& args)
@@ -71,9 +43,9 @@ ReportEntity storeReportIn(Connection& c, ReportEntity report, const QList<WorkE
         const QString kind
             = isExec ? QStringLiteral("COALESCE(\"isExec\", 0) <> 0") : QStringLiteral("COALESCE(\"isExec\", 0) <> 1");
         report.number = nextNumber(c, table, QStringLiteral("\"projectUUID\" = ? AND ") + kind, {projectUUID});
-        report.id = insertRecord(c, report);
+        report.id = insertRow(c, report);
     } else {
-        updateRecord(c, report);
+        updateRow(c, report);
     }
     const QString workTable = WorkFields::definition().table();
     const QString link = isExec
@@ -81,7 +53,7 @@ ReportEntity storeReportIn(Connection& c, ReportEntity report, const QList<WorkE
         : QStringLiteral("UPDATE \"%1\" SET \"report\" = ?, \"reportUUID\" = ? WHERE id = ?");
     for (const WorkEntity& work : works)
         c.execute(link.arg(workTable), {idValue(*report.id), *report.uuid, idValue(requireId(work))});
-    const QList<WorkEntity> linked = readRecords<WorkEntity>(c,
+    const QList<WorkEntity> linked = readEntities<WorkEntity>(c,
         isExec ? QStringLiteral(" WHERE \"reportUUIDExec\" = ? ORDER BY id")
                : QStringLiteral(" WHERE \"reportUUID\" = ? ORDER BY id"),
         {*report.uuid});
@@ -90,7 +62,8 @@ ReportEntity storeReportIn(Connection& c, ReportEntity report, const QList<WorkE
         sum += work.count.value_or(0.0) * getWorkPrice(work, project, isExec);
     report.workCount = linked.size();
     report.workSum = sum;
-    updateRecord(c, report);
+    updateRow(c, report);
+    ProjectSyncDao::markEdited(c, report.projectUUID.value_or(projectUUID));
     return report;
 }
 
@@ -101,9 +74,9 @@ ReworkEntity storeReworkIn(
     if (!rework.id || *rework.id < 1) {
         rework.number
             = nextNumber(c, ReworkFields::definition().table(), QStringLiteral("\"projectUUID\" = ?"), {projectUUID});
-        rework.id = insertRecord(c, rework);
+        rework.id = insertRow(c, rework);
     } else {
-        updateRecord(c, rework);
+        updateRow(c, rework);
     }
     for (const WorkEntity& work : works) {
         if (!work.uuid || work.uuid->isEmpty())
@@ -119,7 +92,7 @@ ReworkEntity storeReworkIn(
         line.set(QStringLiteral("dateCreate"), dateTimeToText(DateTimeValue::now()));
         c.insert(QStringLiteral("ReworkWork"), line);
     }
-    const QList<WorkEntity> lines = readRecords<WorkEntity>(c,
+    const QList<WorkEntity> lines = readEntities<WorkEntity>(c,
         QStringLiteral(" WHERE \"uuid\" IN (SELECT workUUID FROM ReworkWork WHERE reworkUUID = ?) ORDER BY id"),
         {*rework.uuid});
     double sum = 0.0;
@@ -127,7 +100,7 @@ ReworkEntity storeReworkIn(
         sum += work.count.value_or(0.0) * work.price.value_or(0.0);
     rework.workCount = lines.size();
     rework.workSum = sum;
-    updateRecord(c, rework);
+    updateRow(c, rework);
     return rework;
 }
 
@@ -136,7 +109,7 @@ EstimateDocumentsDao::AccountResult storeAccountIn(
 {
     account.number = nextNumber(
         c, AccountFields::definition().table(), QStringLiteral("\"projectUUID\" = ?"), {numberingProjectUUID});
-    account.id = insertRecord(c, account);
+    account.id = insertRow(c, account);
     const QString uuid = account.uuid.value_or(QString());
     const QString link = QStringLiteral("UPDATE \"%1\" SET \"account\" = ?, \"accountUUID\" = ? WHERE id = ?")
                              .arg(MaterialFields::definition().table());
@@ -154,7 +127,8 @@ EstimateDocumentsDao::AccountResult storeAccountIn(
     }
     account.materialCount = groups.size();
     account.materialSum = sum;
-    updateRecord(c, account);
+    updateRow(c, account);
+    ProjectSyncDao::markEdited(c, account.projectUUID.value_or(numberingProjectUUID));
     return {account, groups};
 }
 

@@ -15,7 +15,8 @@ class DatabaseProvider;
 
 // Acts, reworks and invoices made from selected works and materials. Each call is one
 // transaction: the document, its links and its totals are stored together or not at
-// all. New documents are numbered after the highest number of their kind in the project.
+// all; an act or an invoice also marks its project edited there (reworks are not synced).
+// New documents are numbered after the highest number of their kind in the project.
 class EstimateDocumentsDao {
 public:
     explicit EstimateDocumentsDao(DatabaseProvider& provider)

@@ -18,6 +18,15 @@ bool ProjectSyncDao::markUploaded(Connection& c, const QString& projectUUID, qin
     return cleared;
 }
 
+void ProjectSyncDao::markEdited(Connection& c, const QString& projectUUID)
+{
+    static const QString mark
+        = QStringLiteral("UPDATE Project SET isEdited = 1, version = COALESCE(version, 0) + 1, dateUpdate = ? WHERE ")
+        + RecordStatements::kUuidLike;
+    if (!projectUUID.isEmpty())
+        c.execute(mark, {dateTimeToText(DateTimeValue::now()), RecordStatements::escapeLike(projectUUID)});
+}
+
 QCoro::Task<bool> ProjectSyncDao::markUploaded(
     QString projectUUID, qint64 version, QStringList incomes, QStringList expenses, DateTimeValue uploadStart)
 {

@@ -10,7 +10,7 @@
 class Connection;
 class DatabaseProvider;
 
-// The change marks an upload clears.
+// The change marks an upload carries and clears.
 class ProjectSyncDao {
 public:
     explicit ProjectSyncDao(DatabaseProvider& provider)
@@ -26,6 +26,12 @@ public:
         QString projectUUID, qint64 version, QStringList incomes, QStringList expenses, DateTimeValue uploadStart);
     static bool markUploaded(Connection& c, const QString& projectUUID, qint64 version, const QStringList& incomes,
         const QStringList& expenses, const DateTimeValue& uploadStart);
+
+    // Marks the project edited as ProjectEntity::save does (flag, next version, update
+    // time), for a user's write of one of its documents in the caller's transaction: the
+    // next upload carries the change and a download does not overwrite it. The sync
+    // merge writes documents itself and never calls this.
+    static void markEdited(Connection& c, const QString& projectUUID);
 
 private:
     DatabaseProvider& m_provider;

@@ -1,7 +1,6 @@
 #include "data/dao/project_tree_dao.h"
 
-#include "data/dao/record_statements.h"
-#include "data/mappers/mapper.h"
+#include "data/dao/connection_records.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/applicability_entity.h"
 #include "domain/entities/complex_entity.h"
@@ -13,42 +12,10 @@
 
 namespace {
 
-QVariant idValue(qint64 id)
-{
-    return QVariant::fromValue<qint64>(id);
-}
-
-// Rows of the entity's table matching the tail, read and mapped on this connection.
-template <typename E>
-QList<E> readRows(Connection& c, const QString& tail, const QVariantList& args)
-{
-    using Fields = typename E::Fields;
-    static const QString select = RecordStatements::select(Fields::definition());
-    const RecordMapper<E> mapper;
-    QList<E> rows;
-    for (const SqlRow& row : c.query(select + tail, args))
-        rows.push_back(mapper.mapOne(Fields::definition().fromRow(row)));
-    return rows;
-}
-
-template <typename E>
-qint64 insertRow(Connection& c, const E& entity)
-{
-    using Fields = typename E::Fields;
-    return c.insert(Fields::definition().table(),
-        RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
-}
-
-template <typename E>
-void updateRow(Connection& c, const E& entity)
-{
-    using Fields = typename E::Fields;
-    static const QString sql = RecordStatements::updateById(Fields::definition());
-    QVariantList args
-        = RecordStatements::values(RecordStatements::toRow(Fields::definition(), static_cast<const Fields&>(entity)));
-    args << (entity.id ? idValue(*entity.id) : QVariant());
-    c.execute(sql, args);
-}
+using ConnectionRecords::idValue;
+using ConnectionRecords::insertRow;
+using ConnectionRecords::readEntities;
+using ConnectionRecords::updateRow;
 
 std::optional<double> optionalReal(const QVariant& value)
 {
@@ -64,7 +31,7 @@ const QString kByRoom = QStringLiteral(" WHERE room = ? ORDER BY id");
 template <typename E, typename Adjust>
 void copyChildren(Connection& c, qint64 sourceRoomId, qint64 roomId, Adjust adjust)
 {
-    for (E row : readRows<E>(c, kByRoom, {idValue(sourceRoomId)})) {
+    for (E row : readEntities<E>(c, kByRoom, {idValue(sourceRoomId)})) {
         row.id.reset();
         row.uuid = QString();
         row.room = roomId;
@@ -116,7 +83,7 @@ qint64 ProjectTreeDao::copyRoom(
 void ProjectTreeDao::copyRooms(Connection& c, qint64 sourceProjectId, qint64 projectId, const QString& projectUUID)
 {
     const QList<RoomEntity> rooms
-        = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), {idValue(sourceProjectId)});
+        = readEntities<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), {idValue(sourceProjectId)});
     for (const RoomEntity& room : rooms)
         copyRoom(c, room, projectId, projectUUID);
 }
@@ -202,7 +169,8 @@ QCoro::Task<std::optional<qint64>> ProjectTreeDao::copyRoom(qint64 roomId)
 {
     return m_provider.run([roomId](Connection& c) {
         return c.transaction([&](Connection& t) -> std::optional<qint64> {
-            const QList<RoomEntity> rooms = readRows<RoomEntity>(t, QStringLiteral(" WHERE id = ?"), {idValue(roomId)});
+            const QList<RoomEntity> rooms
+                = readEntities<RoomEntity>(t, QStringLiteral(" WHERE id = ?"), {idValue(roomId)});
             if (rooms.isEmpty())
                 return std::nullopt;
             return copyRoom(t, rooms.front(), std::nullopt, std::nullopt);
@@ -241,7 +209,7 @@ ProjectTreeDao::TotalsInput ProjectTreeDao::readTotalsInput(Connection& c, qint6
 {
     TotalsInput input;
     const QVariantList byProject {idValue(projectId)};
-    input.rooms = readRows<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject);
+    input.rooms = readEntities<RoomEntity>(c, QStringLiteral(" WHERE project = ? ORDER BY id"), byProject);
     QHash<qint64, qsizetype> roomIndex;
     for (qsizetype i = 0; i < input.rooms.size(); ++i) {
         roomIndex.insert(input.rooms[i].id.value_or(0), i);

@@ -1,6 +1,7 @@
 #include "data/dao/project_wire_dao.h"
 
-#include "data/dao/record_statements.h"
+#include "data/dao/catalogue_wire_dao.h"
+#include "data/dao/connection_records.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/account_entity.h"
 #include "domain/entities/applicability_entity.h"
@@ -21,21 +22,8 @@
 
 namespace {
 
-QVariant idValue(qint64 id)
-{
-    return QVariant::fromValue<qint64>(id);
-}
-
-// The stored rows of a table matching the tail, as its records.
-template <typename Fields>
-QList<Fields> readFields(Connection& c, const QString& tail, const QVariantList& args)
-{
-    static const QString select = RecordStatements::select(Fields::definition());
-    QList<Fields> rows;
-    for (const SqlRow& row : c.query(select + tail, args))
-        rows.push_back(Fields::definition().fromRow(row));
-    return rows;
-}
+using ConnectionRecords::idValue;
+using ConnectionRecords::readFields;
 
 // The rows of a table whose id is one of the ids, by id.
 template <typename Fields>
@@ -134,7 +122,7 @@ std::optional<SyncSettingWorkEntity> ProjectWireDao::getSettingWork(const std::o
     wire.version = work->version;
     wire.materials.emplace();
     wire.groups.emplace();
-    wire.source = std::make_shared<const SyncJson::Json>(SyncSettingWorkEntity::description().toJson(wire));
+    CatalogueWireDao::seal(wire);
     return wire;
 }
 

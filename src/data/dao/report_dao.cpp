@@ -1,5 +1,7 @@
 #include "data/dao/report_dao.h"
 
+#include "data/dao/project_document_writes.h"
+
 QCoro::Task<QList<ReportEntity>> ReportDao::getList(QString projectUUID)
 {
     return queryList(QStringLiteral(" WHERE projectUUID = ?"), {projectUUID});
@@ -13,6 +15,20 @@ QCoro::Task<std::optional<ReportEntity>> ReportDao::getByUUID(QString uuid)
 QCoro::Task<std::optional<ReportEntity>> ReportDao::getById(qint64 id)
 {
     return queryFirst(QStringLiteral(" WHERE id = ?"), {QVariant::fromValue<qint64>(id)});
+}
+
+QCoro::Task<qint64> ReportDao::create(ReportEntity entity)
+{
+    return runJob([entity = std::move(entity)](Connection& c) {
+        return c.transaction([&](Connection& t) { return ProjectDocumentWrites::insert(t, entity); });
+    });
+}
+
+QCoro::Task<qint64> ReportDao::update(ReportEntity entity)
+{
+    return runJob([entity = std::move(entity)](Connection& c) {
+        return c.transaction([&](Connection& t) { return ProjectDocumentWrites::updateIfChanged(t, entity); });
+    });
 }
 
 QCoro::Task<qint64> ReportDao::deleteItem(QString uuid)
@@ -33,8 +49,7 @@ QCoro::Task<qint64> ReportDao::releaseAndDelete(QString releaseSql, QString uuid
     // act that stays.
     return runJob([releaseSql = std::move(releaseSql), uuid = std::move(uuid)](Connection& c) {
         return c.transaction([&](Connection& t) {
-            t.execute(releaseSql, {QVariant::fromValue<qint64>(0), QString(QLatin1String("")), uuid});
-            return t.execute(QStringLiteral("DELETE FROM Report WHERE uuid = ?"), {uuid});
+            return ProjectDocumentWrites::releaseAndDelete(t, QStringLiteral("Report"), releaseSql, uuid);
         });
     });
 }

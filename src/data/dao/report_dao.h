@@ -23,10 +23,12 @@ public:
     QCoro::Task<std::optional<ReportEntity>> getByUUID(QString uuid);
     QCoro::Task<std::optional<ReportEntity>> getById(qint64 id);
 
+    // The user's writes: each marks the act's project edited in the same transaction
+    // (see ProjectDocumentWrites).
     // The new row id (an insert that breaks a unique index fails).
-    QCoro::Task<qint64> create(ReportEntity entity) { return insertEntity(std::move(entity)); }
-    // Rows changed (0 when the entity has no id).
-    QCoro::Task<qint64> update(ReportEntity entity) { return updateEntity(std::move(entity)); }
+    QCoro::Task<qint64> create(ReportEntity entity);
+    // Rows changed (0 when the entity has no id); equal values change nothing.
+    QCoro::Task<qint64> update(ReportEntity entity);
     // Releases the works of the client act, then deletes it, in one transaction;
     // acts deleted.
     QCoro::Task<qint64> deleteItem(QString uuid);

@@ -1,7 +1,6 @@
 #include "data/dao/room_editor_dao.h"
 
-#include "data/dao/record_statements.h"
-#include "data/mappers/mapper.h"
+#include "data/dao/connection_records.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/setting_room_entity.h"
 #include "ground/uuid_generator.h"
@@ -12,10 +11,7 @@
 
 namespace {
 
-QVariant idValue(qint64 id)
-{
-    return QVariant::fromValue<qint64>(id);
-}
+using ConnectionRecords::idValue;
 
 QString placeholders(qsizetype count)
 {

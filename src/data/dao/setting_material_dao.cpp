@@ -83,13 +83,24 @@ QCoro::Task<QStringList> SettingMaterialDao::deleteAllUnusedSettingsMaterials()
     return runJob([](Connection& c) {
         return c.transaction(
             [](Connection& t) {
+                const SqlRows gone = t.query(QStringLiteral("SELECT uuid") + unused);
                 QStringList uuids;
-                for (const SqlRow& row : t.query(QStringLiteral("SELECT uuid") + unused)) {
+                for (const SqlRow& row : gone) {
                     const QString uuid = row.value(QStringLiteral("uuid")).toString();
                     if (!uuid.isEmpty())
                         uuids << uuid;
                 }
-                t.execute(QStringLiteral("DELETE") + unused);
+                const qint64 all = t.query(QStringLiteral("SELECT COUNT(*) AS n FROM SettingMaterial"))
+                                       .front()
+                                       .value(QStringLiteral("n"))
+                                       .toLongLong();
+                // Most of the catalogue going: the title index is built again from the
+                // rows left rather than emptied entry by entry.
+                const auto deleteRows = [&t] { t.execute(QStringLiteral("DELETE") + unused); };
+                if (static_cast<qint64>(gone.size()) * 2 > all)
+                    CatalogueTitleIndex::bulkDelete(t, CatalogueTitleIndex::kMaterials, deleteRows);
+                else
+                    deleteRows();
                 return uuids;
             },
             Connection::Lock::Immediate);

@@ -17,6 +17,29 @@ QString indexTable(const char* table)
 
 // The index table, its triggers and its first filling. A row's title is indexed
 // under the row's id; a replaced row (INSERT OR REPLACE) replaces its entry.
+QString createIndexStatement(const char* table)
+{
+    return QStringLiteral("CREATE VIRTUAL TABLE \"%1\" USING fts5(title, tokenize = 'trigram')").arg(indexTable(table));
+}
+
+QString fillStatement(const char* table)
+{
+    return QStringLiteral("INSERT INTO \"%1\" (rowid, title) SELECT id, title FROM \"%2\" WHERE title IS NOT NULL")
+        .arg(indexTable(table), QString::fromLatin1(table));
+}
+
+QString deleteTriggerName(const char* table)
+{
+    return indexTable(table) + QStringLiteral("_delete");
+}
+
+QString createDeleteTrigger(const char* table)
+{
+    return QStringLiteral(
+        "CREATE TRIGGER \"%1\" AFTER DELETE ON \"%2\" BEGIN DELETE FROM \"%3\" WHERE rowid = old.id; END")
+        .arg(deleteTriggerName(table), QString::fromLatin1(table), indexTable(table));
+}
+
 QStringList createStatements(const char* table)
 {
     const QString base = QString::fromLatin1(table);
@@ -25,13 +48,12 @@ QStringList createStatements(const char* table)
         = QStringLiteral("INSERT OR REPLACE INTO \"%1\" (rowid, title) VALUES (new.id, new.title);").arg(index);
     const QString remove = QStringLiteral("DELETE FROM \"%1\" WHERE rowid = old.id;").arg(index);
     return {
-        QStringLiteral("CREATE VIRTUAL TABLE \"%1\" USING fts5(title, tokenize = 'trigram')").arg(index),
+        createIndexStatement(table),
         QStringLiteral("CREATE TRIGGER \"%1_insert\" AFTER INSERT ON \"%2\" BEGIN %3 END").arg(index, base, insert),
-        QStringLiteral("CREATE TRIGGER \"%1_delete\" AFTER DELETE ON \"%2\" BEGIN %3 END").arg(index, base, remove),
+        createDeleteTrigger(table),
         QStringLiteral("CREATE TRIGGER \"%1_update\" AFTER UPDATE OF id, title ON \"%2\" BEGIN %3 %4 END")
             .arg(index, base, remove, insert),
-        QStringLiteral("INSERT INTO \"%1\" (rowid, title) SELECT id, title FROM \"%2\" WHERE title IS NOT NULL")
-            .arg(index, base),
+        fillStatement(table),
     };
 }
 
@@ -65,6 +87,20 @@ void ensure(Connection& connection)
                     .arg(QString::fromLatin1(table), QString::fromUtf8(e.what())));
         }
     }
+}
+
+void bulkDelete(Connection& connection, const char* table, const std::function<void()>& deleteRows)
+{
+    if (!connection.hasTable(indexTable(table))) {
+        deleteRows();
+        return;
+    }
+    connection.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(deleteTriggerName(table)));
+    connection.exec(QStringLiteral("DROP TABLE \"%1\"").arg(indexTable(table)));
+    connection.exec(createIndexStatement(table));
+    deleteRows();
+    connection.exec(fillStatement(table));
+    connection.exec(createDeleteTrigger(table));
 }
 
 std::optional<std::pair<QString, QVariant>> narrowing(

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,12 @@ inline constexpr const char* kWorks = "SettingWork";
 // there, when the file has none; nothing when it has one. Where this SQLite cannot
 // build it (no trigram tokenizer) the searches read the tables as before.
 void ensure(Connection& connection);
+
+// Runs `deleteRows`, a delete of most of the table's rows, in the caller's
+// transaction with the index built again from the rows left: removing the entries
+// one by one through the trigger costs a tokenisation each and is several times
+// slower. Without an index it only runs `deleteRows`.
+void bulkDelete(Connection& connection, const char* table, const std::function<void()>& deleteRows);
 
 // The condition that narrows a search of the table to the rows whose title holds one
 // of the forms, with its argument, to be joined by AND to the search's own LIKE

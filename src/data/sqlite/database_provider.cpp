@@ -167,6 +167,7 @@ QCoro::Task<DatabaseProvider::Opened> DatabaseProvider::createDatabase()
     try {
         auto upgrading = db->run([onUpgrade](Connection& c) {
             openWithVersion(c, Schema::kVersion, onUpgrade);
+            Schema::ensureLookupIndexes(c);
             CatalogueTitleIndex::ensure(c);
         });
         co_await std::move(upgrading);

@@ -139,6 +139,34 @@ const std::vector<SchemaIndex>& indexes()
     return all;
 }
 
+const std::vector<SchemaIndex>& lookupIndexes()
+{
+    static const std::vector<SchemaIndex> all = {
+        {"i_lookup_room_project", "Room", {"project"}}, {"i_lookup_work_room", "Work", {"room"}},
+        {"i_lookup_material_room", "Material", {"room"}}, {"i_lookup_hole_room", "Hole", {"room"}},
+        {"i_lookup_complex_room", "Complex", {"room"}}, {"i_lookup_applicability_room", "WorkApplicability", {"room"}},
+        {"i_lookup_project_uuid", "Project", {"uuid"}}, {"i_lookup_room_uuid", "Room", {"uuid"}},
+        {"i_lookup_work_uuid", "Work", {"uuid"}}, {"i_lookup_material_uuid", "Material", {"uuid"}},
+        {"i_lookup_hole_uuid", "Hole", {"uuid"}}, {"i_lookup_complex_uuid", "Complex", {"uuid"}},
+        {"i_lookup_applicability_uuid", "WorkApplicability", {"uuid"}}, {"i_lookup_report_uuid", "Report", {"uuid"}},
+        {"i_lookup_income_uuid", "Income", {"uuid"}}, {"i_lookup_expense_uuid", "Expense", {"uuid"}},
+        {"i_lookup_setting_work_uuid", "SettingWork", {"uuid"}},
+        {"i_lookup_setting_material_uuid", "SettingMaterial", {"uuid"}},
+        {"i_lookup_push_date", "Push", {"dateCreate"}}, // the messages' pages, newest first
+    };
+    return all;
+}
+
+void ensureLookupIndexes(Connection& connection)
+{
+    // One transaction: a new file writes them in one commit.
+    connection.transaction([](Connection& c) {
+        for (const SchemaIndex& index : lookupIndexes())
+            if (c.hasTable(index.table))
+                c.exec(index.createStatement());
+    });
+}
+
 const SchemaTable* table(const QString& name)
 {
     for (const SchemaTable& t : tables())

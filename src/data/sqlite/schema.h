@@ -56,4 +56,14 @@ SchemaTable tableOf(const RecordDefinition<T>& definition)
 // Creates every table and index of the current version in an empty database.
 void create(Connection& connection);
 
+// Indexes for the application's own look-ups, beside the file's versioned schema:
+// rows by their parent (a project's rooms, a room's works, materials, openings,
+// outlines and headings), by uuid, and the push messages by date. Without them every
+// such look-up reads or sorts the whole table, so reading a project or merging a
+// downloaded page grows with the square of the rows.
+const std::vector<SchemaIndex>& lookupIndexes();
+// Creates those still missing; run on every open (the first open of a large file
+// builds them once).
+void ensureLookupIndexes(Connection& connection);
+
 } // namespace Schema

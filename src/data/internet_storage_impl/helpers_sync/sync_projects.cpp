@@ -1,8 +1,9 @@
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
 
+#include "data/dao/connection_records.h"
 #include "data/dao/project_tree_dao.h"
-#include "data/dao/record_statements.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
+#include "data/internet_storage_impl/helpers_sync/sync_setting_works.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/account_entity.h"
 #include "domain/entities/applicability_entity.h"
@@ -37,65 +38,18 @@ void logLine(const QString& text)
     devLog(kTag, text);
 }
 
-QVariant idValue(qint64 id)
-{
-    return QVariant::fromValue<qint64>(id);
-}
-
-template <typename Fields>
-QList<Fields> readFields(Connection& c, const QString& tail, const QVariantList& args)
-{
-    static const QString select = RecordStatements::select(Fields::definition());
-    QList<Fields> rows;
-    for (const SqlRow& row : c.query(select + tail, args))
-        rows.push_back(Fields::definition().fromRow(row));
-    return rows;
-}
-
-// The first row whose uuid matches, in the case given, in lower or in upper case
-// (through the uuid index: a scan per row would make a large download slow); none
-// for no uuid.
-QVariantList uuidForms(const QString& uuid)
-{
-    return {uuid, uuid.toLower(), uuid.toUpper()};
-}
-
-template <typename Fields>
-std::optional<Fields> byUuid(Connection& c, const std::optional<QString>& uuid)
-{
-    if (!uuid || uuid->isEmpty())
-        return std::nullopt;
-    static const QString tail = QStringLiteral(" WHERE uuid IN (?, ?, ?) LIMIT 1");
-    const QList<Fields> rows = readFields<Fields>(c, tail, uuidForms(*uuid));
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.front();
-}
+using ConnectionRecords::byUuid;
+using ConnectionRecords::idValue;
+using ConnectionRecords::insertFields;
+using ConnectionRecords::readFields;
+using ConnectionRecords::updateFields;
+using ConnectionRecords::uuidForms;
 
 // The row whose uuid is exactly this one (incomes and expenses).
 template <typename Fields>
 std::optional<Fields> byExactUuid(Connection& c, const QString& uuid)
 {
-    static const QString tail = QStringLiteral(" WHERE uuid = ? LIMIT 1");
-    const QList<Fields> rows = readFields<Fields>(c, tail, {uuid});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.front();
-}
-
-template <typename Fields>
-qint64 insertRow(Connection& c, const Fields& fields)
-{
-    return c.insert(Fields::definition().table(), RecordStatements::toRow(Fields::definition(), fields));
-}
-
-template <typename Fields>
-void updateRow(Connection& c, const Fields& fields)
-{
-    static const QString sql = RecordStatements::updateById(Fields::definition());
-    QVariantList args = RecordStatements::values(RecordStatements::toRow(Fields::definition(), fields));
-    args << (fields.id ? idValue(*fields.id) : QVariant());
-    c.execute(sql, args);
+    return ConnectionRecords::first<Fields>(c, QStringLiteral(" WHERE uuid = ?"), {uuid});
 }
 
 bool sameUuid(const std::optional<QString>& a, const std::optional<QString>& b)
@@ -164,13 +118,13 @@ void mergeChildren(Connection& c, qint64 roomId, const std::optional<std::vector
             if (!found) {
                 Entity row = Entity::createFromSync(wire);
                 link(row, wire, true);
-                insertRow<Fields>(c, row);
+                insertFields<Fields>(c, row);
             } else {
                 Entity row {*found};
                 Fields::definition().copyWire(row, wire);
                 row.dateUpdate = dateTimeFromText(wire.dateUpdate);
                 link(row, wire, false);
-                updateRow<Fields>(c, row);
+                updateFields<Fields>(c, row, row.id);
             }
             local.removeIf([&](const Fields& f) { return sameUuid(f.uuid, wire.uuid); });
         }
@@ -207,9 +161,9 @@ void syncRoom(Connection& c, const SyncRoomEntity& wire, const ProjectEntity& pr
     if (auto name = mergePhoto(wire.photo, room.photo, room.uuid.value_or(QString()), stamp, folder, journal))
         room.photo = *name;
     if (room.id)
-        updateRow<RoomFields>(c, room);
+        updateFields<RoomFields>(c, room, room.id);
     else
-        room.id = insertRow<RoomFields>(c, room);
+        room.id = insertFields<RoomFields>(c, room);
     const qint64 roomId = *room.id;
 
     mergeChildren<ApplicabilityEntity>(c, roomId, wire.workApplicabilities,
@@ -261,11 +215,11 @@ void mergeDocuments(Connection& c, const QString& projectUUID,
             continue;
         const std::optional<Fields> found = byUuid<Fields>(c, wire->uuid);
         if (!found) {
-            insertRow<Fields>(c, Entity::createFromSync(*wire));
+            insertFields<Fields>(c, Entity::createFromSync(*wire));
         } else {
             Entity row {*found};
             row.updateFromSync(*wire);
-            updateRow<Fields>(c, row);
+            updateFields<Fields>(c, row, row.id);
         }
         local.removeIf([&](const Fields& f) { return sameUuid(f.uuid, wire->uuid); });
     }
@@ -314,9 +268,9 @@ void mergeFinance(
         fill(row, *wire);
         row.isEdited = 0;
         if (found)
-            updateRow<Fields>(c, row);
+            updateFields<Fields>(c, row, row.id);
         else
-            insertRow<Fields>(c, row);
+            insertFields<Fields>(c, row);
     }
     static const QString remove = QStringLiteral("DELETE FROM \"%1\" WHERE uuid = ?").arg(Fields::definition().table());
     for (const Fields& left : local)
@@ -389,7 +343,7 @@ SyncProjects::Outcome mergeProject(
     ProjectEntity project;
     if (!found) {
         project = ProjectEntity::createFromSync(wire);
-        project.id = insertRow<ProjectFields>(c, project);
+        project.id = insertFields<ProjectFields>(c, project);
         outcome = Outcome::created;
     } else {
         project = ProjectEntity(*found);
@@ -401,7 +355,7 @@ SyncProjects::Outcome mergeProject(
     if (auto name = mergePhoto(
             wire.photo, project.photo, project.uuid, QString::number(project.version), documentsFolder, journal))
         project.photo = *name;
-    updateRow<ProjectFields>(c, project);
+    updateFields<ProjectFields>(c, project, project.id);
 
     if (wire.rooms) {
         QList<RoomFields> local
@@ -477,23 +431,22 @@ QList<SyncProjects::Merged> SyncProjects::syncProjects(
     return merged;
 }
 
+void SyncProjects::deleteProject(Connection& c, const QString& uuid)
+{
+    if (const auto project = byUuid<ProjectFields>(c, uuid))
+        ProjectTreeDao::deleteProject(c, *project->id, true);
+}
+
 void SyncProjects::syncDelete(Connection& c, const SyncSyncEntity& notice)
 {
     const QString type = notice.type.value_or(QString());
     const QString uuid = *notice.uuid;
     if (type == QLatin1String("project_delete")) {
-        if (const auto project = byUuid<ProjectFields>(c, uuid))
-            c.transaction([&](Connection& t) { ProjectTreeDao::deleteProject(t, *project->id, true); });
+        c.transaction([&](Connection& t) { deleteProject(t, uuid); });
     } else if (type == QLatin1String("setting_work_delete")) {
-        if (const auto work = byUuid<SettingWorkFields>(c, uuid)) {
-            c.transaction([&](Connection& t) {
-                t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ?"), {idValue(*work->id)});
-                t.execute(QStringLiteral("DELETE FROM SettingWork WHERE id = ?"), {idValue(*work->id)});
-            });
-        }
+        c.transaction([&](Connection& t) { SyncSettingWorks::deleteSettingWork(t, uuid); });
     } else if (type == QLatin1String("setting_material_delete")) {
-        if (const auto material = byUuid<SettingMaterialFields>(c, uuid))
-            c.execute(QStringLiteral("DELETE FROM SettingMaterial WHERE id = ?"), {idValue(*material->id)});
+        SyncSettingWorks::deleteSettingMaterial(c, uuid);
     } else {
         logLine(QStringLiteral("Неизвестный тип удаления: ") + type);
     }

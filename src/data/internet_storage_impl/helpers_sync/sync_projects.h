@@ -39,6 +39,10 @@ public:
     static QList<Merged> syncProjects(
         Connection& c, const std::vector<SyncProjectEntity>& projects, const QString& documentsFolder);
     static void syncDelete(Connection& c, const SyncSyncEntity& notice);
+    // The project of that uuid with everything below it (its reworks kept), inside the
+    // caller's transaction; nothing when no project has it. Every download's
+    // "project_delete" runs this one cascade.
+    static void deleteProject(Connection& c, const QString& uuid);
     // True when the local row wins over the server's copy: it carries an edit and the
     // server's time is not strictly later (an absent time on either side: true).
     static bool _serverCopyIsStale(

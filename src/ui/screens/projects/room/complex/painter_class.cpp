@@ -292,7 +292,12 @@ void PainterClass::drawMeasurements()
     c.setPen(m_colours.summaryText);
     c.drawText(summaryBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, m_summary);
 
-    // Projections of the corners that reach a side without crossing the room.
+    // Projections of the corners that reach a side without crossing the room. The
+    // outline is flattened once here: clipping against its curves would flatten them
+    // again for every corner and side.
+    QPainterPath flatOutline;
+    flatOutline.addPolygon(m_outlinePath.toFillPolygon());
+    flatOutline.closeSubpath();
     const QRectF r = m_outlinePath.boundingRect();
     for (const PlanePoint& corner : m_worker.pointOffsets()) {
         const QPointF p = qt(corner);
@@ -302,7 +307,7 @@ void PainterClass::drawMeasurements()
             std::vector<QPointF>& list = m_projections[side];
             if (std::find(list.begin(), list.end(), onSides[side]) != list.end())
                 continue;
-            if (lineNotInPath(p, onSides[side], m_outlinePath))
+            if (lineNotInPath(p, onSides[side], flatOutline))
                 list.push_back(onSides[side]);
         }
     }
