@@ -1,6 +1,10 @@
-// Push messages as the shell and the list read them, and the database export's copy.
+// Push messages as the shell and the list read them, and the database file's export and import.
 #include "bench_fixtures.h"
+#include "bloc/user/user_bloc.h"
+#include "core/services/open_file_dialog.h"
+#include "data/internet_storage_impl/tarvik_repository_impl.h"
 #include "data/repository/push_repository.h"
+#include "l10n/app_localizations.h"
 
 #include <QFile>
 
@@ -47,25 +51,28 @@ void BM_PushResumeCheck(benchmark::State& state)
 }
 BENCHMARK(BM_PushResumeCheck)->Apply(inMillisecondsOverFiveRuns);
 
-// 200 projects of 20 rooms with 10 works each, copied by SQLite's backup as the export does.
+// 200 projects of 20 rooms with 10 works each.
+void insertProjects(Connection& t)
+{
+    for (int p = 1; p <= 200; ++p) {
+        t.execute(QStringLiteral("INSERT INTO Project (id, title, uuid) VALUES (?, ?, ?)"),
+            {p, QStringLiteral("Квартира %1").arg(p), QStringLiteral("project-%1").arg(p)});
+        for (int r = 1; r <= 20; ++r) {
+            const int room = (p - 1) * 20 + r;
+            t.execute(QStringLiteral("INSERT INTO Room (id, project, title, uuid) VALUES (?, ?, ?, ?)"),
+                {room, p, QStringLiteral("Комната %1").arg(r), QStringLiteral("room-%1").arg(room)});
+            for (int w = 1; w <= 10; ++w)
+                t.execute(QStringLiteral("INSERT INTO Work (room, title, uuid, price, count) VALUES (?, ?, ?, ?, ?)"),
+                    {room, QStringLiteral("Штукатурка стен %1").arg(w), QStringLiteral("work-%1-%2").arg(room).arg(w),
+                        450.0, 12.5});
+        }
+    }
+}
+
+// The 200 projects copied by SQLite's backup, as the export does.
 void BM_ExportCopyOf200Projects(benchmark::State& state)
 {
-    BenchDatabase db([](Connection& t) {
-        for (int p = 1; p <= 200; ++p) {
-            t.execute(QStringLiteral("INSERT INTO Project (id, title, uuid) VALUES (?, ?, ?)"),
-                {p, QStringLiteral("Квартира %1").arg(p), QStringLiteral("project-%1").arg(p)});
-            for (int r = 1; r <= 20; ++r) {
-                const int room = (p - 1) * 20 + r;
-                t.execute(QStringLiteral("INSERT INTO Room (id, project, title, uuid) VALUES (?, ?, ?, ?)"),
-                    {room, p, QStringLiteral("Комната %1").arg(r), QStringLiteral("room-%1").arg(room)});
-                for (int w = 1; w <= 10; ++w)
-                    t.execute(
-                        QStringLiteral("INSERT INTO Work (room, title, uuid, price, count) VALUES (?, ?, ?, ?, ?)"),
-                        {room, QStringLiteral("Штукатурка стен %1").arg(w),
-                            QStringLiteral("work-%1-%2").arg(room).arg(w), 450.0, 12.5});
-            }
-        }
-    });
+    BenchDatabase db(insertProjects);
     const QString target = db.dir.path() + QStringLiteral("/export-copy.db");
     for (auto _ : state) {
         TestAwait::await(db.provider->run([target](Connection& c) { c.backupTo(target); }));
@@ -74,6 +81,52 @@ void BM_ExportCopyOf200Projects(benchmark::State& state)
     TestAwait::await(db.provider->close());
 }
 BENCHMARK(BM_ExportCopyOf200Projects)->Apply(inMillisecondsOverFiveRuns);
+
+// An open dialog that always answers `path`.
+struct FixedOpenDialog : OpenFileDialog {
+    QString path;
+    QCoro::Task<std::optional<QString>> chooseOpenPath(QString, QStringList) override
+    {
+        std::optional<QString> chosen = path;
+        co_return chosen;
+    }
+};
+
+// The account holder's import of the exported 200 projects over the open database:
+// the checked staging copy, the close, the swap and the reopen.
+void BM_ImportOf200Projects(benchmark::State& state)
+{
+    BenchDatabase exported(insertProjects);
+    const QString file = exported.dir.path() + QStringLiteral("/tarvik-export.db");
+    TestAwait::await(exported.provider->run([file](Connection& c) { c.backupTo(file); }));
+    TestAwait::await(exported.provider->close());
+
+    BenchDatabase db([](Connection&) {});
+    PreferenceStore store(db.dir.filePath(QStringLiteral("prefs.json")));
+    InMemoryCredentialStore credentials;
+    PreferenceStorageImpl preferences(store, credentials);
+    TarvikRepositoryImpl client(
+        QStringLiteral("http://127.0.0.1:9"), preferences, store, credentials, [] { return DeviceFacts {}; });
+    std::shared_ptr<UserBloc> holder = makeStateHolder<UserBloc>(client, preferences, store);
+    UserBloc& bloc = *holder;
+    auto dialog = std::make_shared<FixedOpenDialog>();
+    dialog->path = file;
+    bloc.setFileServices({nullptr, dialog, db.provider.get()});
+    const UserImportDBEvent event {loadAppLocalizations(QStringLiteral("en"))};
+    for (auto _ : state) {
+        bloc.add(event);
+        settle(bloc);
+        if (!std::holds_alternative<DatabaseImportState>(bloc.state()))
+            state.SkipWithError("the import failed");
+        // The file set aside by this import goes, so that each round starts alike.
+        state.PauseTiming();
+        for (const QString& aside : QDir(db.dir.path()).entryList({QStringLiteral("*.before-import*")}))
+            QFile::remove(db.dir.filePath(aside));
+        state.ResumeTiming();
+    }
+    db.close(holder);
+}
+BENCHMARK(BM_ImportOf200Projects)->Apply(inMillisecondsOverFiveRuns);
 
 } // namespace
 

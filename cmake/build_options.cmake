@@ -27,6 +27,17 @@ set(TARVIK_WHATSAPP_SUPPORT_URL "" CACHE STRING "Support contact in WhatsApp")
 set(TARVIK_AGREEMENT_URL "" CACHE STRING "Terms of service shown at registration")
 set(TARVIK_ABOUT_CARD_PICTURE "" CACHE STRING "Picture file drawn behind the about cards")
 
+# The video services whose links a push message's video view plays inside the
+# program: the hosts its links are recognised by and the addresses of the embedded
+# players (the host of each address is also the host it accepts).
+set(TARVIK_VIDEO_YOUTUBE_SHORT_HOST "youtu.be" CACHE STRING "Short-link host of YouTube")
+set(TARVIK_VIDEO_YOUTUBE_HOST "youtube.com" CACHE STRING "Main host of YouTube")
+set(TARVIK_VIDEO_YOUTUBE_MOBILE_HOST "m.youtube.com" CACHE STRING "Mobile host of YouTube")
+set(TARVIK_VIDEO_YOUTUBE_EMBED_URL "https://www.youtube-nocookie.com" CACHE STRING "YouTube's privacy-enhanced embed address")
+set(TARVIK_VIDEO_RUTUBE_URL "https://rutube.ru" CACHE STRING "Rutube's address")
+set(TARVIK_VIDEO_VK_URL "https://vk.com" CACHE STRING "VK Video's address")
+set(TARVIK_VIDEO_OK_URL "https://ok.ru" CACHE STRING "OK's address")
+
 # Fuzz targets of the readers of outside input (tests/fuzz), built with clang's
 # libFuzzer in a build of their own (see tests/fuzz/CMakeLists.txt):
 #   CC=clang CXX=clang++ TARVIK_BUILD_DIR=$PWD/build-fuzz scripts/build.sh -DTARVIK_FUZZ=ON \

@@ -12,6 +12,7 @@
 #include "core/services/open_file_dialog.h"
 #include "core/services/share_sheet.h"
 #include "core/services/user_session.h"
+#include "data/internet_storage_impl/city_search_repository_impl.h"
 #include "data/internet_storage_impl/device_info_header.h"
 #include "data/internet_storage_impl/sync_push_api_impl.h"
 #include "data/internet_storage_impl/sync_push_channel_impl.h"
@@ -38,10 +39,12 @@ void registerAccountDependencies(ServiceLocator& locator)
         return session;
     });
     locator.registerLazySingleton<CountryService>([](ServiceLocator&) { return std::make_shared<CountryService>(); });
-    // Until the retailer's client lands the city search finds places locally and no store.
+    // Places come from the local directory, a city's store from the retailer.
     locator.registerLazySingleton<CitiesDatabase>([](ServiceLocator&) { return CitiesDatabase::installed(); });
-    locator.registerLazySingleton<CitySearchRepository>(
-        [](ServiceLocator& l) { return std::make_shared<LocalCitySearch>(l.get<CitiesDatabase>()); });
+    locator.registerLazySingleton<CitySearchRepository>([](ServiceLocator& l) {
+        return std::make_shared<CitySearchRepositoryImpl>(AppConfig::retailerUrl(), AppConfig::retailerSiteUrl(),
+            l.get<CitiesDatabase>(), CitySearchResultMapper(), BaseStoreResultMapper());
+    });
     locator.registerFactory<CityBloc>([](ServiceLocator& l) {
         return makeStateHolder<CityBloc>(l.get<CitySearchRepository>(), l.get<PreferenceStorage>());
     });

@@ -9,11 +9,12 @@
 #include "bloc/setting_rubric/setting_rubric_bloc.h"
 #include "bloc/setting_step/setting_step_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
+#include "core/services/app_config.h"
 #include "core/services/open_file_dialog.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
+#include "data/internet_storage_impl/catalog_search_repository_impl.h"
 #include "data/sqlite/database_provider.h"
-#include "domain/internet_storage/catalog_search_repository.h"
 
 void registerCatalogueDependencies(ServiceLocator& locator)
 {
@@ -33,9 +34,10 @@ void registerCatalogueDependencies(ServiceLocator& locator)
         [](ServiceLocator& l) { return makeStateHolder<SettingApplicabilityBloc>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<SettingRubricBloc>(
         [](ServiceLocator& l) { return makeStateHolder<SettingRubricBloc>(*l.get<DatabaseProvider>()); });
-    // Until the retailer client is built, the product search finds nothing.
-    locator.registerFactory<CatalogSearchRepository>(
-        [](ServiceLocator&) { return std::make_shared<NoRetailerCatalogSearch>(); });
+    // The retailer's products for the chosen store.
+    locator.registerFactory<CatalogSearchRepository>([](ServiceLocator&) {
+        return std::make_shared<CatalogSearchRepositoryImpl>(AppConfig::retailerCatalogUrl(), ItemsSearchMapper());
+    });
     locator.registerFactory<SettingMaterialBloc>(
         [](ServiceLocator& l) { return makeStateHolder<SettingMaterialBloc>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<SettingMaterialEditBloc>([](ServiceLocator& l) {

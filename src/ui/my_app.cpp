@@ -18,7 +18,7 @@
 #include "ui/widgets/cross_fade.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
-#include "ui/widgets/push_popup.h"
+#include "ui/widgets/push_notification_dialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

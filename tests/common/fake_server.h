@@ -24,7 +24,8 @@
 // JSON). Every request is kept, and so is every line the server wrote for its operator
 // (the confirmation codes). A path may also be answered by a function of the test's
 // (a scripted peer such as the assistant's model, fake_ai_model.h); its answer may be
-// written late.
+// written late. Another service (the retailer's) is faked under its own paths, which
+// the maps key by their full path.
 struct FakeServer {
     struct Reply {
         int status = 200;
@@ -61,7 +62,11 @@ struct FakeServer {
         store = std::make_unique<AccountStore>(databasePath());
         routes = std::make_unique<ServerRoutes>(*store, [this](const QString& line) { notices << line; });
         server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            const ServerCall call = ServerHttp::callFrom(request);
+            ServerCall call = ServerHttp::callFrom(request);
+            // A path outside "/api/" belongs to another service faked here (the
+            // retailer's): it keeps its full path as key and its method.
+            if (call.method.isEmpty())
+                call.method = methodOf(request);
             // Kept with its full path, as the client sent it.
             requests.append(call);
             requests.last().path = request.url().path(QUrl::FullyEncoded);
@@ -101,6 +106,20 @@ struct FakeServer {
     }
 
 private:
+    static QByteArray methodOf(const QHttpServerRequest& request)
+    {
+        switch (request.method()) {
+        case QHttpServerRequest::Method::Post:
+            return "POST";
+        case QHttpServerRequest::Method::Put:
+            return "PUT";
+        case QHttpServerRequest::Method::Delete:
+            return "DELETE";
+        default:
+            return "GET";
+        }
+    }
+
     void answer(const ServerCall& call, QHttpServerResponder&& responder)
     {
         if (auto canned = replies.find(call.path); canned != replies.end()) {

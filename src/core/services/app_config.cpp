@@ -20,6 +20,14 @@ QString AppConfig::retailerUrl()
 {
     return value("TARVIK_RETAILER_URL", TARVIK_RETAILER_URL_DEFAULT);
 }
+QString AppConfig::retailerCatalogUrl()
+{
+    return value("TARVIK_RETAILER_CATALOG_URL", TARVIK_RETAILER_CATALOG_URL_DEFAULT);
+}
+QString AppConfig::retailerSiteUrl()
+{
+    return value("TARVIK_RETAILER_SITE_URL", TARVIK_RETAILER_SITE_URL_DEFAULT);
+}
 QString AppConfig::retailerCdnUrl()
 {
     return value("TARVIK_RETAILER_CDN_URL", TARVIK_RETAILER_CDN_URL_DEFAULT);
@@ -96,4 +104,19 @@ QString AppConfig::agreementUrl()
 QString AppConfig::aboutCardPicture()
 {
     return value("TARVIK_ABOUT_CARD_PICTURE", TARVIK_ABOUT_CARD_PICTURE_DEFAULT);
+}
+
+VideoServices AppConfig::videoServices()
+{
+    VideoServices services;
+    services.youtubeShortHost
+        = value("TARVIK_VIDEO_YOUTUBE_SHORT_HOST", TARVIK_VIDEO_YOUTUBE_SHORT_HOST_DEFAULT).toLower();
+    services.youtubeHost = value("TARVIK_VIDEO_YOUTUBE_HOST", TARVIK_VIDEO_YOUTUBE_HOST_DEFAULT).toLower();
+    services.youtubeMobileHost
+        = value("TARVIK_VIDEO_YOUTUBE_MOBILE_HOST", TARVIK_VIDEO_YOUTUBE_MOBILE_HOST_DEFAULT).toLower();
+    services.youtubeEmbedUrl = value("TARVIK_VIDEO_YOUTUBE_EMBED_URL", TARVIK_VIDEO_YOUTUBE_EMBED_URL_DEFAULT);
+    services.rutubeUrl = value("TARVIK_VIDEO_RUTUBE_URL", TARVIK_VIDEO_RUTUBE_URL_DEFAULT);
+    services.vkUrl = value("TARVIK_VIDEO_VK_URL", TARVIK_VIDEO_VK_URL_DEFAULT);
+    services.okUrl = value("TARVIK_VIDEO_OK_URL", TARVIK_VIDEO_OK_URL_DEFAULT);
+    return services;
 }

@@ -7,10 +7,23 @@
 // the setting (TARVIK_SERVER_URL, …), so that tests and a self-hosted server can
 // point the program elsewhere. Clients take the address in their constructor;
 // start-up reads it here once and hands it over.
+// The video services a push message's video view plays (hosts lower-case).
+struct VideoServices {
+    QString youtubeShortHost; // TARVIK_VIDEO_YOUTUBE_SHORT_HOST
+    QString youtubeHost; // TARVIK_VIDEO_YOUTUBE_HOST
+    QString youtubeMobileHost; // TARVIK_VIDEO_YOUTUBE_MOBILE_HOST
+    QString youtubeEmbedUrl; // TARVIK_VIDEO_YOUTUBE_EMBED_URL
+    QString rutubeUrl; // TARVIK_VIDEO_RUTUBE_URL
+    QString vkUrl; // TARVIK_VIDEO_VK_URL
+    QString okUrl; // TARVIK_VIDEO_OK_URL
+};
+
 class AppConfig {
 public:
     static QString serverUrl(); // TARVIK_SERVER_URL
-    static QString retailerUrl(); // TARVIK_RETAILER_URL
+    static QString retailerUrl(); // TARVIK_RETAILER_URL (the commerce API, ends in "/occ/v2/kb/")
+    static QString retailerCatalogUrl(); // TARVIK_RETAILER_CATALOG_URL (the catalogue API, the same path)
+    static QString retailerSiteUrl(); // TARVIK_RETAILER_SITE_URL (the web site's origin)
     static QString retailerCdnUrl(); // TARVIK_RETAILER_CDN_URL
     static QString partnerUrl(); // TARVIK_PARTNER_URL
     static QString updateFeedUrl(); // TARVIK_UPDATE_FEED_URL
@@ -34,6 +47,7 @@ public:
     static QString whatsappSupportUrl(); // TARVIK_WHATSAPP_SUPPORT_URL
     // The terms of service shown from the registration screen (empty: nothing opens).
     static QString agreementUrl(); // TARVIK_AGREEMENT_URL
+    static VideoServices videoServices();
     // A picture file drawn behind the about cards (empty: the cards draw their own).
     static QString aboutCardPicture(); // TARVIK_ABOUT_CARD_PICTURE
 

@@ -10,8 +10,10 @@
 
 #include <QCoroNetworkReply>
 
-ServerExchange::ServerExchange(const QString& serverUrl)
-    : m_apiRoot(apiRootOf(serverUrl))
+ServerExchange::ServerExchange(const QString& serverUrl, Root root)
+    : m_apiRoot(root == Root::api                  ? apiRootOf(serverUrl)
+            : serverUrl.endsWith(QLatin1Char('/')) ? serverUrl
+                                                   : serverUrl + QLatin1Char('/'))
 {
 }
 

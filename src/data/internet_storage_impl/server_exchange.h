@@ -39,12 +39,18 @@ public:
         Headers headers; // every header of the answer, as received
     };
 
-    explicit ServerExchange(const QString& serverUrl);
+    // Where the requests' paths start: under the application server's API base, or
+    // under a service's base address as configured (one slash added when it lacks it),
+    // as for the retailer's APIs, whose addresses already end in their API path.
+    enum class Root { api, asGiven };
+
+    explicit ServerExchange(const QString& serverUrl, Root root = Root::api);
     ~ServerExchange();
     ServerExchange(const ServerExchange&) = delete;
     ServerExchange& operator=(const ServerExchange&) = delete;
 
-    // The server address followed by "/api/" (one slash whatever the address ends with).
+    // The server address followed by "/api/" (one slash whatever the address ends with),
+    // or the address as given.
     const QString& apiRoot() const { return m_apiRoot; }
     static QString apiRootOf(const QString& serverUrl);
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 struct CityModel;
 
 // A city or place: its identifier, name, location label and coordinates.
@@ -30,4 +32,11 @@ struct PointEntity {
     PointModel deMap() const;
 
     bool operator==(const PointEntity&) const = default;
+};
+
+// The places that match a city search, in the order found.
+struct CitySearchResultEntity {
+    std::vector<CityEntity> items;
+
+    bool operator==(const CitySearchResultEntity&) const = default;
 };

@@ -15,24 +15,16 @@ class CatalogSearchRepository {
 public:
     virtual ~CatalogSearchRepository() = default;
 
-    // Products matching `text` (nothing for fewer than 3 characters or on any failure).
+    // Products matching `text` (nothing for fewer than 3 characters or on any failure;
+    // never raises).
     virtual QCoro::Task<std::optional<ItemsSearchEntity>> getSearch(BaseStoreResultEntity store, QString text) = 0;
-    // The material with the retailer's current name, price and product path, or
-    // nothing when it has no product path or the retailer does not answer.
+    // The material with the retailer's current name, price and product path (a value
+    // the answer lacks keeps the stored one), asked by the material's retailer code.
+    // Nothing, and no request, without a code or a product path; nothing for an answer
+    // other than 200 or one without a price. Transport errors, the time-out and an
+    // unreadable answer are raised (NetworkError, ClientError), so that a refresh run
+    // can end.
     virtual QCoro::Task<std::optional<SettingMaterialEntity>> getMaterial(
         BaseStoreResultEntity store, SettingMaterialEntity material)
         = 0;
-};
-
-// The container's stand-in until the retailer client is built: it finds nothing.
-class NoRetailerCatalogSearch : public CatalogSearchRepository {
-public:
-    QCoro::Task<std::optional<ItemsSearchEntity>> getSearch(BaseStoreResultEntity, QString) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<SettingMaterialEntity>> getMaterial(BaseStoreResultEntity, SettingMaterialEntity) override
-    {
-        co_return std::nullopt;
-    }
 };

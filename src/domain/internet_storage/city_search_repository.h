@@ -7,11 +7,8 @@
 
 #include <QCoroTask>
 
-#include <memory>
 #include <optional>
 #include <vector>
-
-class CitiesDatabase;
 
 // City suggestions and the retailer's store for a city. The store lookup never
 // raises (a failure gives no store); the search raises when the places cannot be read.
@@ -22,15 +19,4 @@ public:
     virtual QCoro::Task<std::vector<CityEntity>> citySearch(QString text) = 0;
     // The retailer's base store for the city; nothing when it is unknown or unreachable.
     virtual QCoro::Task<std::optional<BaseStoreResultEntity>> defineBaseStoreForCity(CityEntity city) = 0;
-};
-
-// Until the retailer's client exists: places from the local directory, no store.
-class LocalCitySearch : public CitySearchRepository {
-public:
-    explicit LocalCitySearch(std::shared_ptr<CitiesDatabase> places);
-    QCoro::Task<std::vector<CityEntity>> citySearch(QString text) override;
-    QCoro::Task<std::optional<BaseStoreResultEntity>> defineBaseStoreForCity(CityEntity city) override;
-
-private:
-    std::shared_ptr<CitiesDatabase> m_places;
 };

@@ -21,7 +21,9 @@ public:
     virtual void prepare(const QString& dataFolder) = 0;
 
     // A view showing url, or html (with url as its base) when html is not empty.
-    // loaded(ok) follows every page load that ends.
+    // loaded(ok) follows every page load that ends. The page opens no windows of its
+    // own, is granted no permission, reads no local file, plays media without a
+    // click and may go full screen.
     virtual QWidget* createView(
         const QUrl& url, const QString& html, std::function<void(bool ok)> loaded, QWidget* parent)
         = 0;

@@ -11,9 +11,3 @@ public:
     virtual ~PushPopup() = default;
     virtual void show(QWidget* over, const PushEntity& message) = 0;
 };
-
-// The plain dialog until the push subsystem brings its own.
-class PushNotificationPopup : public PushPopup {
-public:
-    void show(QWidget* over, const PushEntity& message) override;
-};

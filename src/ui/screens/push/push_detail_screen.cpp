@@ -13,6 +13,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/network_picture.h"
 #include "ui/widgets/page_frame.h"
+#include "ui/widgets/push_video_view.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QLabel>
@@ -166,19 +167,8 @@ void PushDetailScreen::build()
                     12);
             }
         }
-        if (const std::optional<QString> video = m_push.video()) {
-            // The video opens outside the program, like the link.
-            auto* play = new QPushButton(QStringLiteral("▶  ") + *video, m_content);
-            play->setObjectName(QStringLiteral("pushVideoButton"));
-            const QString link = *video;
-            connect(play, &QPushButton::clicked, this, [this, link] {
-                AppScope* scope = AppScope::of(this);
-                const QUrl address(link);
-                if (scope && isWebUrl(address))
-                    scope->container().get<UrlLauncher>()->launchExternally(address);
-            });
-            add(play, 12);
-        }
+        if (const std::optional<QString> video = m_push.video())
+            add(new PushVideoView(*video, m_content), 12);
     } else if (m_push.data) {
         addCaption(loc->data());
         add(box(*m_push.data, theme.inputFill, theme.divider, theme.bodyText, m_content), 16);
