@@ -293,6 +293,10 @@ std::vector<Route> syncRoutes()
     routes.push_back({"POST", QStringLiteral("sync/applicability"),
         [](const ServerCall& call, ServerContext& context) {
             const Caller caller = callerOf(call, context);
+            // The application sends this one call as a JSON object without "Accept",
+            // its records as the JSON text of their list.
+            if (call.hasHeader("Accept"))
+                refuse(QStringLiteral("Выгрузка применимостей приходит без заголовка Accept."));
             RequestBody body(call);
             const Json list = recordsOf(body.text("applicabilities", int(kMaxSyncBody)), kApplicabilities);
             SyncStore sync(context.store.connection());

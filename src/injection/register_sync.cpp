@@ -59,7 +59,7 @@ void registerSyncDependencies(ServiceLocator& locator)
             SyncOperationsImpl::Services services {*l.get<DatabaseProvider>(), l.get<PreferenceStorage>(),
                 *l.get<TransactionManager>(), l.get<SyncProjectsApi>(), l.get<SyncWorksApi>(), l.get<SyncStepsApi>(),
                 l.get<SyncMaterialsApi>(), l.get<SyncApplicabilitiesApi>(),
-                l.isRegistered<SyncPushChannel>() ? l.get<SyncPushChannel>() : nullptr};
+                l.isRegistered<SyncPushChannel>() ? l.get<SyncPushChannel>() : nullptr, l.get<SyncSettingsApi>()};
             return std::make_shared<SyncOperationsImpl>(std::move(services));
         });
     }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 using TestAwait::await;
@@ -274,12 +276,21 @@ TEST(SyncClientsTest, OneTimerForTheWholeExchange)
     const QString token = server.addAccount(QStringLiteral("a@example.com"));
     Clients clients(server.url(), QStringLiteral("d"), SyncClientTimeouts {300, 300});
     server.faults[QStringLiteral("sync/projects/get")] = {FakeServer::Fault::Kind::Delay, 200, 1500};
+    server.faults[QStringLiteral("sync/project")] = {FakeServer::Fault::Kind::Delay, 200, 1500};
     server.faults[QStringLiteral("sync/applicability/get")] = {FakeServer::Fault::Kind::Delay, 200, 1500};
-    try {
-        await(clients.projects.syncProjectsGet(token));
-        ADD_FAILURE() << "no time-out";
-    } catch (const NetworkError& error) {
-        EXPECT_EQ(error.kind(), NetworkError::Kind::timeOut);
+    SyncProjectRequestEntity upload;
+    upload.projects.push_back(projectRecord(QStringLiteral("p1"), 1));
+    const std::function<void()> calls[] {
+        [&] { await(clients.projects.syncProjectsGet(token)); },
+        [&] { await(clients.projects.syncProject(token, upload)); }, // the merging upload
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no time-out";
+        } catch (const NetworkError& error) {
+            EXPECT_EQ(error.kind(), NetworkError::Kind::timeOut);
+        }
     }
     EXPECT_FALSE(await(clients.applicabilities.syncSettingApplicabilitiesGet(token)));
 }

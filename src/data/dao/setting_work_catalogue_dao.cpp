@@ -86,44 +86,49 @@ QCoro::Task<qint64> SettingWorkCatalogueDao::saveWork(WorkSave save)
     });
 }
 
+void SettingWorkCatalogueDao::deleteWork(Connection& t, qint64 id, bool markGroups)
+{
+    const SqlRows groups = t.query(QStringLiteral("SELECT groupId, COUNT(*) AS lost FROM SettingWorkGroup "
+                                                  "WHERE settingWork = ? AND groupId IS NOT NULL AND groupId <> ? "
+                                                  "GROUP BY groupId"),
+        {n(id), n(id)});
+    t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingWork = ?"), {n(id)});
+    t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ? OR settingWork = ?"), {n(id), n(id)});
+    const QString now = dateTimeToText(DateTimeValue::now());
+    for (const SqlRow& group : groups) {
+        if (!markGroups) {
+            t.execute(QStringLiteral("UPDATE SettingWork SET worksCount = MAX(COALESCE(worksCount, 0) - ?, 0) "
+                                     "WHERE id = ?"),
+                {group.value(QStringLiteral("lost")), group.value(QStringLiteral("groupId"))});
+            continue;
+        }
+        t.execute(QStringLiteral("UPDATE SettingWork SET worksCount = MAX(COALESCE(worksCount, 0) - ?, 0), "
+                                 "isEdited = 1, version = COALESCE(version, 0) + 1, "
+                                 "uuid = CASE WHEN uuid IS NULL OR uuid = '' THEN ? ELSE uuid END, "
+                                 "dateUpdate = ? WHERE id = ?"),
+            {group.value(QStringLiteral("lost")), UuidGenerator::v4(), now, group.value(QStringLiteral("groupId"))});
+    }
+    t.execute(QStringLiteral("DELETE FROM SettingWork WHERE id = ?"), {n(id)});
+}
+
 QCoro::Task<> SettingWorkCatalogueDao::deleteWork(qint64 id)
 {
-    const QString now = dateTimeToText(DateTimeValue::now());
-    return m_provider.run([id, now](Connection& c) {
-        c.transaction(
-            [&](Connection& t) {
-                const SqlRows groups
-                    = t.query(QStringLiteral("SELECT groupId, COUNT(*) AS lost FROM SettingWorkGroup "
-                                             "WHERE settingWork = ? AND groupId IS NOT NULL AND groupId <> ? "
-                                             "GROUP BY groupId"),
-                        {n(id), n(id)});
-                t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingWork = ?"), {n(id)});
-                t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ? OR settingWork = ?"),
-                    {n(id), n(id)});
-                for (const SqlRow& group : groups) {
-                    t.execute(QStringLiteral("UPDATE SettingWork SET worksCount = MAX(COALESCE(worksCount, 0) - ?, 0), "
-                                             "isEdited = 1, version = COALESCE(version, 0) + 1, "
-                                             "uuid = CASE WHEN uuid IS NULL OR uuid = '' THEN ? ELSE uuid END, "
-                                             "dateUpdate = ? WHERE id = ?"),
-                        {group.value(QStringLiteral("lost")), UuidGenerator::v4(), now,
-                            group.value(QStringLiteral("groupId"))});
-                }
-                t.execute(QStringLiteral("DELETE FROM SettingWork WHERE id = ?"), {n(id)});
-            },
-            Connection::Lock::Immediate);
+    return m_provider.run([id](Connection& c) {
+        c.transaction([&](Connection& t) { deleteWork(t, id, true); }, Connection::Lock::Immediate);
     });
+}
+
+void SettingWorkCatalogueDao::clearWorks(Connection& t, const QList<SettingApplicabilityEntity>& sections)
+{
+    t.execute(QStringLiteral("DELETE FROM SettingWork"));
+    t.execute(QStringLiteral("DELETE FROM SettingWorkGroup"));
+    t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial"));
+    writeSections(t, sections);
 }
 
 QCoro::Task<> SettingWorkCatalogueDao::clearWorks(QList<SettingApplicabilityEntity> sections)
 {
     return m_provider.run([sections = std::move(sections)](Connection& c) {
-        c.transaction(
-            [&](Connection& t) {
-                t.execute(QStringLiteral("DELETE FROM SettingWork"));
-                t.execute(QStringLiteral("DELETE FROM SettingWorkGroup"));
-                t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial"));
-                writeSections(t, sections);
-            },
-            Connection::Lock::Immediate);
+        c.transaction([&](Connection& t) { clearWorks(t, sections); }, Connection::Lock::Immediate);
     });
 }

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+class Connection;
 class DatabaseProvider;
 
 // The writes of the works catalogue that touch several tables at once, each one
@@ -35,10 +36,15 @@ public:
     // The work with its norms, its member rows and the member rows naming it; each
     // group that loses members gets its worksCount lowered and the save marks.
     QCoro::Task<> deleteWork(qint64 id);
+    // The same inside the caller's transaction. `markGroups` false: the groups only
+    // lose the member (a delete the server reported, which the server has already).
+    static void deleteWork(Connection& c, qint64 id, bool markGroups);
 
     // Every work, member row and norm; the given sections are written after (their
     // counts set by the caller).
     QCoro::Task<> clearWorks(QList<SettingApplicabilityEntity> sections);
+    // The same inside the caller's transaction.
+    static void clearWorks(Connection& c, const QList<SettingApplicabilityEntity>& sections);
 
 private:
     DatabaseProvider& m_provider;

@@ -263,6 +263,7 @@ QCoro::Task<> SyncBloc::on(SyncSettingApplicabilityDeleteEvent e)
 
 QCoro::Task<> SyncBloc::on(SyncSettingsEvent e)
 {
+    co_await m_services.operations->settingsChanged();
     Operation operation = [this] { return syncSettingsAndNote(); };
     co_await runLocked(lockKey(e), std::move(operation), SyncType::settings, false);
 }

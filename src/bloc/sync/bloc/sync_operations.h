@@ -34,6 +34,9 @@ public:
     virtual QCoro::Task<> syncSettingApplicabilityDelete(QString uuid, SyncEmit announce) = 0;
     // True when the company details reached the server.
     virtual QCoro::Task<bool> syncSettings(SyncEmit announce) = 0;
+    // The company details changed here (noted before the upload is even tried, so that
+    // a change that cannot go up now is not overwritten by the next download).
+    virtual QCoro::Task<> settingsChanged() { co_return; }
     virtual QCoro::Task<> syncGetSettingMaterials(SyncEmit announce) = 0;
     virtual QCoro::Task<> syncGetPush(SyncEmit announce) = 0;
     // The full sync, run under the key "SyncAllEvent"; it ends with a complete or an

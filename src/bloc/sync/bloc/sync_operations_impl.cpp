@@ -6,6 +6,7 @@
 #include "domain/internet_storage/repositories_sync/sync_materials_api.h"
 #include "domain/internet_storage/repositories_sync/sync_projects_api.h"
 #include "domain/internet_storage/repositories_sync/sync_push_channel.h"
+#include "domain/internet_storage/repositories_sync/sync_settings_api.h"
 #include "domain/internet_storage/repositories_sync/sync_steps_api.h"
 #include "domain/internet_storage/repositories_sync/sync_works_api.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -19,7 +20,45 @@ SyncOperationsImpl::SyncOperationsImpl(Services services)
     : m_services(std::move(services))
     , m_deletes(m_services.provider)
     , m_projectSync(m_services.provider, *m_services.preferences, *m_services.projects)
+    , m_catalogueSync(CatalogueSync::Services {m_services.provider, m_services.preferences, m_services.works,
+          m_services.steps, m_services.materials, m_services.applicabilities, m_services.settings})
 {
+}
+
+QCoro::Task<> SyncOperationsImpl::syncSettingWorksUpload(bool replace, SyncEmit announce)
+{
+    co_await m_catalogueSync.syncSettingWorksUpload(std::move(announce), replace);
+}
+
+QCoro::Task<> SyncOperationsImpl::syncSettingWorksDownload(SyncEmit announce)
+{
+    co_await m_catalogueSync.syncSettingWorksDownload(std::move(announce));
+}
+
+QCoro::Task<> SyncOperationsImpl::syncSettingWork(QString uuid, SyncEmit)
+{
+    co_await m_catalogueSync.syncSettingWork(std::move(uuid));
+}
+
+QCoro::Task<> SyncOperationsImpl::syncSettingMaterial(QString uuid, SyncEmit)
+{
+    co_await m_catalogueSync.syncSettingMaterial(std::move(uuid));
+}
+
+QCoro::Task<bool> SyncOperationsImpl::syncSettings(SyncEmit)
+{
+    const bool sent = co_await m_catalogueSync.syncSettings();
+    co_return sent;
+}
+
+QCoro::Task<> SyncOperationsImpl::settingsChanged()
+{
+    co_await m_catalogueSync.markSettingsPending();
+}
+
+QCoro::Task<> SyncOperationsImpl::syncGetSettingMaterials(SyncEmit announce)
+{
+    co_await m_catalogueSync.syncGetSettingMaterials(std::move(announce));
 }
 
 QCoro::Task<std::optional<QString>> SyncOperationsImpl::token()

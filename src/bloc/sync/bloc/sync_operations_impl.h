@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bloc/sync/bloc/catalogue_sync.h"
 #include "bloc/sync/bloc/project_sync.h"
 #include "bloc/sync/bloc/sync_operations.h"
 #include "data/repository/delete_repository.h"
@@ -13,15 +14,16 @@ class PreferenceStorage;
 class SyncApplicabilitiesApi;
 class SyncMaterialsApi;
 class SyncPushChannel;
+class SyncSettingsApi;
 class SyncStepsApi;
 class SyncUtils;
 class SyncWorksApi;
 class TransactionManager;
 
 // The operations behind the sync engine's events that exist so far: the project
-// uploads, the delete queue with the full sync's delete step, and the push download.
-// The catalogue and company-details operations, the full sync and the restore upload
-// still do nothing (NoSyncOperations).
+// uploads, the catalogue downloads and uploads, the company details, the delete queue
+// with the full sync's delete step, and the push download. The full sync and the
+// restore upload still do nothing (NoSyncOperations).
 class SyncOperationsImpl : public NoSyncOperations {
 public:
     struct Services {
@@ -34,6 +36,7 @@ public:
         std::shared_ptr<SyncMaterialsApi> materials;
         std::shared_ptr<SyncApplicabilitiesApi> applicabilities;
         std::shared_ptr<SyncPushChannel> push; // may be null: no push download then
+        std::shared_ptr<SyncSettingsApi> settings; // may be null: no company-details sync then
     };
     explicit SyncOperationsImpl(Services services);
 
@@ -45,8 +48,17 @@ public:
     QCoro::Task<> syncSettingMaterialDelete(QString uuid, SyncEmit announce) override;
     QCoro::Task<> syncSettingApplicabilityDelete(QString uuid, SyncEmit announce) override;
     QCoro::Task<> syncGetPush(SyncEmit announce) override;
+    QCoro::Task<> syncSettingWorksUpload(bool replace, SyncEmit announce) override;
+    QCoro::Task<> syncSettingWorksDownload(SyncEmit announce) override;
+    QCoro::Task<> syncSettingWork(QString uuid, SyncEmit announce) override;
+    QCoro::Task<> syncSettingMaterial(QString uuid, SyncEmit announce) override;
+    QCoro::Task<bool> syncSettings(SyncEmit announce) override;
+    QCoro::Task<> settingsChanged() override;
+    QCoro::Task<> syncGetSettingMaterials(SyncEmit announce) override;
 
     ProjectSync& projects() { return m_projectSync; }
+    // The catalogue and company-details steps the full sync runs.
+    CatalogueSync& catalogue() { return m_catalogueSync; }
 
     // The full sync's delete step: sends every queued notice, five at a time, and
     // removes the notices of each uuid the server confirms; gives how many it confirmed.
@@ -66,4 +78,5 @@ private:
     Services m_services;
     DeleteRepository m_deletes;
     ProjectSync m_projectSync;
+    CatalogueSync m_catalogueSync;
 };

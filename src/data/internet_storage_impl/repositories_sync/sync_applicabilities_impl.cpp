@@ -42,7 +42,7 @@ QCoro::Task<bool> SyncApplicabilitiesImpl::syncApplicability(
     call.method = "POST";
     call.path = QStringLiteral("sync/applicability");
     call.accept = false;
-    call.timeoutMs = 0;
+    call.timeoutMs = m_client.timeouts().standardMs;
     try {
         call.body = QByteArray::fromStdString(request.toJson().dump());
         const bool sent = co_await m_client.sendForStatus(

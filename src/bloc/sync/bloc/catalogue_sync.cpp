@@ -1,0 +1,596 @@
+#include "bloc/sync/bloc/catalogue_sync.h"
+
+#include "bloc/sync/bloc/sync_exception.h"
+#include "bloc/sync/utils/sync_utils.h"
+#include "core/services/company_logo.h"
+#include "data/internet_storage_impl/helpers_sync/sync_setting_works.h"
+#include "data/internet_storage_impl/helpers_sync/sync_settings.h"
+#include "data/repository/setting_work_repository.h"
+#include "data/sqlite/database_provider.h"
+#include "domain/internet_storage/repositories_sync/sync_applicabilities_api.h"
+#include "domain/internet_storage/repositories_sync/sync_materials_api.h"
+#include "domain/internet_storage/repositories_sync/sync_settings_api.h"
+#include "domain/internet_storage/repositories_sync/sync_steps_api.h"
+#include "domain/internet_storage/repositories_sync/sync_works_api.h"
+#include "domain/repositories/preference_storage/preference_keys.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/dev_log.h"
+#include "ground/photo_file.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+namespace {
+const QString kTag = QStringLiteral("SyncBloc");
+const QString kChangedTag = QStringLiteral("syncSettingWorksChanged");
+const QString kSyncLog = QStringLiteral("SYNC");
+
+void logSync(const QString& text)
+{
+    devLog(kTag, text, kSyncLog);
+}
+
+SyncLoadingState loading(const QString& message)
+{
+    return SyncLoadingState {message, std::nullopt, SyncType::unknown};
+}
+
+template <typename S>
+S complete(SyncType type, int processed)
+{
+    S state;
+    state.syncType = type;
+    state.totalProcessed = processed;
+    return state;
+}
+
+qsizetype countOf(const auto& list)
+{
+    return list ? qsizetype(list->size()) : 0;
+}
+
+QString documentsFolder()
+{
+    try {
+        return PhotoFile::documentsFolder();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Runs one job on the database worker inside a transaction.
+template <typename T>
+QCoro::Task<T> inTransaction(DatabaseProvider& provider, std::function<T(Connection&)> job)
+{
+    auto wrapped = [job = std::move(job)](Connection& c) {
+        return c.transaction([&](Connection& t) { return job(t); }, Connection::Lock::Immediate);
+    };
+    T result = co_await provider.run(std::move(wrapped));
+    co_return result;
+}
+
+QCoro::Task<> inTransaction(DatabaseProvider& provider, std::function<void(Connection&)> job)
+{
+    auto wrapped = [job = std::move(job)](
+                       Connection& c) { c.transaction([&](Connection& t) { job(t); }, Connection::Lock::Immediate); };
+    co_await provider.run(std::move(wrapped));
+}
+
+// A call that may outlive its caller's limit: the caller stops waiting after `ms`
+// (none then); the call itself runs to its end and its result is dropped.
+template <typename T>
+struct Deadline {
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    // The waiting caller resumes inside the timer's signal and may drop the last
+    // reference there: the timer goes later.
+    QTimer* timer = new QTimer;
+    ~Deadline() { timer->deleteLater(); }
+};
+
+template <typename T>
+QCoro::Task<> runToDeadline(std::shared_ptr<Deadline<T>> state, std::function<QCoro::Task<T>()> call)
+{
+    try {
+        state->result = co_await call();
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    state->timer->start(0);
+}
+
+template <typename T>
+QCoro::Task<std::optional<T>> withDeadline(std::function<QCoro::Task<T>()> call, int ms)
+{
+    auto state = std::make_shared<Deadline<T>>();
+    state->timer->setSingleShot(true);
+    state->timer->start(ms);
+    runToDeadline<T>(state, std::move(call));
+    // Awaited as a timer, not through its private timeout signal (which the
+    // signal awaiter binds to a null reference).
+    if (!state->done)
+        co_await state->timer;
+    if (!state->done)
+        co_return std::nullopt;
+    if (state->error)
+        std::rethrow_exception(state->error);
+    std::optional<T> result = std::move(state->result);
+    co_return result;
+}
+
+SyncException refused(const QString& what)
+{
+    return SyncException(QStringLiteral("Сервер отклонил выгрузку: ") + what);
+}
+
+} // namespace
+
+CatalogueSync::CatalogueSync(Services services)
+    : m_services(std::move(services))
+    , m_wire(m_services.provider)
+{
+}
+
+QCoro::Task<std::optional<QString>> CatalogueSync::token()
+{
+    const std::optional<UserEntity> user = co_await m_services.preferences->getUser();
+    if (!user || user->api_token.isEmpty())
+        co_return std::nullopt;
+    const QString value = user->api_token;
+    co_return value;
+}
+
+// ---- Downloads ---------------------------------------------------------------
+
+QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
+{
+    QStringList uuids;
+    logSync(QStringLiteral("syncGetSettingWorks: начало получения работ с сервера"));
+    const std::optional<QString> user = co_await token();
+    if (!user) {
+        logSync(QStringLiteral("syncGetSettingWorks: ошибка - нет токена авторизации"));
+        co_return uuids;
+    }
+    auto download = std::make_shared<SyncSettingWorks::Download>();
+    qsizetype total = 0;
+    for (int pass = 1;; ++pass) {
+        if (pass > kMaxPages) {
+            logSync(
+                QStringLiteral("syncGetSettingWorks: превышено максимальное количество итераций: %1").arg(kMaxPages));
+            break;
+        }
+        logSync(QStringLiteral("syncGetSettingWorks: итерация %1, запрос работ с сервера (all: false)").arg(pass));
+        std::optional<WorksEntity> page = co_await m_services.works->syncSettingWorksGet(false, *user);
+        if (!page) {
+            logSync(QStringLiteral("syncGetSettingWorks: получен null от сервера, завершаем"));
+            break;
+        }
+        const qsizetype works = countOf(page->works);
+        const qsizetype steps = countOf(page->steps);
+        total += works;
+        logSync(QStringLiteral("syncGetSettingWorks: получено работ: %1, шагов: %2, всего получено: %3")
+                    .arg(works)
+                    .arg(steps)
+                    .arg(total));
+        std::function<QStringList(Connection&)> job
+            = [page = std::move(*page), download](Connection& c) { return SyncSettingWorks::sync(c, page, *download); };
+        uuids << co_await inTransaction(m_services.provider, std::move(job));
+        const bool more = works > 0 || steps > 0;
+        logSync(QStringLiteral("syncGetSettingWorks: продолжать цикл: ")
+            + (more ? QStringLiteral("true") : QStringLiteral("false")));
+        if (!more)
+            break;
+    }
+    logSync(QStringLiteral("syncGetSettingWorks: завершено, всего получено работ: %1, синхронизировано UUID: %2")
+                .arg(total)
+                .arg(uuids.size()));
+    if (!uuids.isEmpty())
+        announce(complete<SyncSettingWorkState>(SyncType::works, 1));
+    announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+    co_return uuids;
+}
+
+QCoro::Task<QStringList> CatalogueSync::syncSettingWorksDownload(SyncEmit announce)
+{
+    QStringList uuids;
+    announce(loading(QStringLiteral("Подождите, идёт загрузка работ...")));
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return uuids;
+    announce(loading(QStringLiteral("Получаем работы...")));
+    std::optional<WorksEntity> answer = co_await m_services.works->syncSettingWorksGet(true, *user);
+    if (!answer) {
+        announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+        co_return uuids;
+    }
+    announce(loading(QStringLiteral("Удаляем старые работы...")));
+    announce(loading(QStringLiteral("Синхронизируем работы...")));
+    std::function<QStringList(Connection&)> job = [answer = std::move(*answer)](Connection& c) {
+        SyncSettingWorks::worksClear(c);
+        SyncSettingWorks::Download download;
+        return SyncSettingWorks::sync(c, answer, download);
+    };
+    uuids = co_await inTransaction(m_services.provider, std::move(job));
+    if (!uuids.isEmpty())
+        announce(complete<SyncSettingWorkState>(SyncType::works, 1));
+    announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+    co_return uuids;
+}
+
+QCoro::Task<> CatalogueSync::worksClear()
+{
+    std::function<void(Connection&)> job = [](Connection& c) { SyncSettingWorks::worksClear(c); };
+    co_await inTransaction(m_services.provider, std::move(job));
+}
+
+QCoro::Task<QStringList> CatalogueSync::syncGetSettingSteps(SyncEmit announce)
+{
+    QStringList uuids;
+    logSync(QStringLiteral("syncGetSettingSteps: начало получения этапов с сервера"));
+    const std::optional<QString> user = co_await token();
+    if (!user) {
+        logSync(QStringLiteral("syncGetSettingSteps: ошибка - нет токена авторизации"));
+        co_return uuids;
+    }
+    logSync(QStringLiteral("syncGetSettingSteps: токен авторизации получен"));
+    announce(loading(QStringLiteral("Получаем этапы с сервера...")));
+    std::optional<StepsEntity> answer = co_await m_services.steps->syncSettingStepsGet(*user);
+    if (!answer) {
+        logSync(QStringLiteral(
+            "syncGetSettingSteps: не удалось получить этапы с сервера (возможна ошибка парсинга или сети)"));
+        announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+        co_return uuids;
+    }
+    logSync(QStringLiteral("syncGetSettingSteps: получено %1 этапов, всего: %2")
+                .arg(countOf(answer->steps))
+                .arg(answer->total));
+    announce(loading(QStringLiteral("Синхронизируем этапы с сервера...")));
+    std::function<QStringList(Connection&)> job
+        = [answer = std::move(*answer)](Connection& c) { return SyncSettingSteps::sync(c, answer); };
+    uuids = co_await inTransaction(m_services.provider, std::move(job));
+    logSync(QStringLiteral("syncGetSettingSteps: синхронизировано %1 этапов").arg(uuids.size()));
+    if (!uuids.isEmpty())
+        announce(complete<SyncSettingWorkState>(SyncType::works, 1));
+    announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+    co_return uuids;
+}
+
+QCoro::Task<> CatalogueSync::syncGetSettingMaterials(SyncEmit announce)
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    for (int pass = 1; pass <= kMaxPages; ++pass) {
+        std::optional<MaterialsEntity> page = co_await m_services.materials->syncSettingMaterialsGet(*user);
+        if (!page) {
+            devLog(kTag, QStringLiteral("NULL NULL NULL"));
+            co_return;
+        }
+        const bool more = countOf(page->materials) > 0;
+        std::function<QStringList(Connection&)> job
+            = [page = std::move(*page)](Connection& c) { return SyncSettingMaterials::sync(c, page); };
+        co_await inTransaction(m_services.provider, std::move(job));
+        announce(complete<SyncSettingMaterialState>(SyncType::materials, 1));
+        if (!more)
+            co_return;
+    }
+    logSync(QStringLiteral("syncGetSettingMaterials: превышено максимальное количество итераций: %1").arg(kMaxPages));
+}
+
+QCoro::Task<QStringList> CatalogueSync::syncGetSettingApplicabilities(SyncEmit announce)
+{
+    QStringList uuids;
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return uuids;
+    announce(loading(QStringLiteral("Получаем применимости с сервера")));
+    std::optional<ApplicabilitiesEntity> answer
+        = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
+    if (!answer) {
+        announce(complete<SyncSettingApplicabilityCompleteState>(SyncType::applicabilities, 0));
+        co_return uuids;
+    }
+    announce(loading(QStringLiteral("Сохраняем применимости в базу")));
+    std::function<QStringList(Connection&)> job
+        = [answer = std::move(*answer)](Connection& c) { return SyncSettingApplicabilities::sync(c, answer); };
+    uuids = co_await inTransaction(m_services.provider, std::move(job));
+    if (!uuids.isEmpty())
+        announce(complete<SyncSettingApplicabilityState>(SyncType::applicabilities, int(uuids.size())));
+    announce(complete<SyncSettingApplicabilityCompleteState>(SyncType::applicabilities, 0));
+    co_return uuids;
+}
+
+QCoro::Task<> CatalogueSync::syncGetSettingApplicabilityDeletesOnly()
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    std::optional<ApplicabilitiesEntity> answer
+        = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
+    if (!answer)
+        co_return;
+    std::function<void(Connection&)> job
+        = [answer = std::move(*answer)](Connection& c) { SyncSettingApplicabilities::applyDeletes(c, answer); };
+    co_await inTransaction(m_services.provider, std::move(job));
+}
+
+// ---- Uploads -----------------------------------------------------------------
+
+QCoro::Task<> CatalogueSync::syncSettingApplicabilitiesUpload(SyncEmit announce)
+{
+    announce(loading(QStringLiteral("Подождите, идёт выгрузка применимостей на сервер...")));
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    announce(loading(QStringLiteral("Выбираем применимости из базы для выгрузки")));
+    announce(loading(QStringLiteral("Конвертируем применимости для составления запроса")));
+    SyncSettingApplicabilityRequestEntity request;
+    request.applicabilities = co_await m_wire.applicabilities();
+    request.replace = true;
+    announce(loading(QStringLiteral("Выгружаем применимости на сервер")));
+    const bool sent = co_await m_services.applicabilities->syncApplicability(*user, std::move(request));
+    if (!sent)
+        throw refused(QStringLiteral("применимости"));
+    announce(complete<SyncSettingApplicabilityCompleteState>(SyncType::applicabilities, 0));
+}
+
+QCoro::Task<> CatalogueSync::syncSettingStepsUpload(SyncEmit announce)
+{
+    announce(loading(QStringLiteral("Подождите, идёт выгрузка этапов на сервер...")));
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    announce(loading(QStringLiteral("Конвертируем шаги для составления запроса")));
+    SyncSettingStepRequestEntity request;
+    request.steps = co_await m_wire.steps();
+    request.replace = true;
+    const int count = int(request.steps.size());
+    const bool sent = co_await m_services.steps->syncStep(*user, std::move(request));
+    if (!sent)
+        throw refused(QStringLiteral("этапы"));
+    announce(complete<SyncSettingStepCompleteState>(SyncType::steps, count));
+}
+
+QCoro::Task<> CatalogueSync::syncSettingWorksChanged(SyncEmit announce, SyncUtils& utils)
+{
+    std::exception_ptr failure;
+    try {
+        announce(loading(QStringLiteral("Подождите, идёт синхронизация изменений...")));
+        if (!co_await utils.isNetworkAvailable()) {
+            devLog(kChangedTag, QStringLiteral("Отсутствует подключение к интернету"));
+            throw SyncException(QStringLiteral("Отсутствует подключение к интернету"), nullptr, true);
+        }
+        const std::optional<QString> user = co_await token();
+        if (!user) {
+            devLog(kChangedTag, QStringLiteral("Отсутствует токен авторизации"));
+            throw SyncException(QStringLiteral("Отсутствует токен авторизации"), nullptr, false);
+        }
+        SettingWorkRepository repository(m_services.provider);
+        const QList<SettingWorkEntity> edited = co_await repository.getIsEditedWorks();
+        devLog(kTag, QStringLiteral("getIsEditedWorks: %1").arg(edited.size()));
+        if (edited.isEmpty()) {
+            devLog(kChangedTag, QStringLiteral("Нет работ для синхронизации"));
+            announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+            co_return;
+        }
+        QList<qint64> ids;
+        for (const SettingWorkEntity& work : edited)
+            if (work.id)
+                ids << *work.id;
+        std::vector<SyncSettingWorkEntity> works = co_await m_wire.works(ids);
+        devLog(kChangedTag, QStringLiteral("Отправка %1 работ на сервер").arg(works.size()));
+        SyncSettingWorkRequestEntity request;
+        request.settingWorks = works;
+        request.replace = false;
+        std::shared_ptr<SyncWorksApi> api = m_services.works;
+        std::function<QCoro::Task<std::optional<WorksEntity>>()> call
+            = [api, user = *user, request]() { return api->syncWork(user, request); };
+        const std::optional<std::optional<WorksEntity>> answer
+            = co_await withDeadline<std::optional<WorksEntity>>(std::move(call), kChangedWorksLimitMs);
+        if (!answer) {
+            devLog(kChangedTag, QStringLiteral("Превышено время ожидания ответа от сервера"));
+            throw SyncException(QStringLiteral("Превышено время ожидания ответа от сервера (30 сек)"), nullptr, true);
+        }
+        if (!*answer) {
+            devLog(kChangedTag, QStringLiteral("Сервер вернул null"));
+            throw SyncException(QStringLiteral("Сервер не вернул результат синхронизации"), nullptr, true);
+        }
+        devLog(kChangedTag, QStringLiteral("Успешная синхронизация, обновление локальных данных"));
+        co_await clearEditedMarks(works);
+        announce(complete<SyncSettingWorkCompleteState>(SyncType::works, int(works.size())));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        devLog(kChangedTag, QStringLiteral("Ошибка синхронизации работ: ") + syncErrorText(failure));
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> CatalogueSync::clearEditedMarks(std::vector<SyncSettingWorkEntity> sent)
+{
+    co_await m_wire.markWorksUploaded(std::move(sent));
+}
+
+QCoro::Task<> CatalogueSync::syncSettingWorksUpload(SyncEmit announce, bool replace)
+{
+    announce(loading(QStringLiteral("Подождите, идёт выгрузка работ на сервер...")));
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    announce(loading(QStringLiteral("Выбираем работы из базы для выгрузки")));
+    SettingWorkRepository repository(m_services.provider);
+    QList<SettingWorkEntity> chosen;
+    if (replace)
+        chosen = co_await repository.getAllSettingWorks();
+    else
+        chosen = co_await repository.getIsEditedWorks();
+    logSync(QStringLiteral("syncSettingWorksUpload: выбрано %1 работ для синхронизации (replace: %2)")
+                .arg(chosen.size())
+                .arg(replace ? QStringLiteral("true") : QStringLiteral("false")));
+    announce(loading(QStringLiteral("Конвертируем работы для составления запроса")));
+    QList<qint64> ids;
+    for (const SettingWorkEntity& work : chosen)
+        if (work.id)
+            ids << *work.id;
+    SyncSettingWorkRequestEntity request;
+    request.settingWorks = co_await m_wire.works(ids);
+    request.replace = replace;
+    if (replace) {
+        announce(loading(QStringLiteral("Конвертируем шаги для составления запроса")));
+        request.steps = co_await m_wire.steps();
+    }
+    const std::vector<SyncSettingWorkEntity> sent = request.settingWorks;
+    announce(loading(QStringLiteral("Выгружаем работы на сервер")));
+    const std::optional<WorksEntity> answer = co_await m_services.works->syncWork(*user, std::move(request));
+    if (!replace) {
+        if (!answer) {
+            logSync(QStringLiteral(
+                "syncSettingWorksUpload: ответ от сервера null (возможно, replace == true или ошибка парсинга)"));
+        } else {
+            const qsizetype works = countOf(answer->works);
+            const qsizetype steps = countOf(answer->steps);
+            logSync(QStringLiteral("syncSettingWorksUpload: получен ответ от сервера - работ: %1, шагов: %2")
+                        .arg(works)
+                        .arg(steps));
+            announce(loading(QStringLiteral("Обновление работ на устройстве...")));
+            if (works > 0) {
+                logSync(QStringLiteral("syncSettingWorksUpload: синхронизация %1 работ с сервера").arg(works));
+                co_await _syncWorksFromServer(*answer);
+            }
+            if (steps > 0) {
+                announce(loading(QStringLiteral("Обновление этапов на устройстве...")));
+                logSync(QStringLiteral("syncSettingWorksUpload: синхронизация %1 этапов с сервера").arg(steps));
+                co_await _syncStepsFromServer(*answer);
+            }
+            if (!sent.empty()) {
+                logSync(
+                    QStringLiteral("syncSettingWorksUpload: сбрасываем флаг isEdited для %1 работ").arg(sent.size()));
+                co_await clearEditedMarks(sent);
+            }
+        }
+    }
+    announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+}
+
+QCoro::Task<> CatalogueSync::_syncWorksFromServer(WorksEntity answer)
+{
+    std::function<void(Connection&)> job
+        = [answer = std::move(answer)](Connection& c) { SyncSettingWorks::syncWorksFromServer(c, answer); };
+    co_await inTransaction(m_services.provider, std::move(job));
+}
+
+QCoro::Task<> CatalogueSync::_syncStepsFromServer(WorksEntity answer)
+{
+    std::function<void(Connection&)> job
+        = [answer = std::move(answer)](Connection& c) { SyncSettingWorks::syncStepsFromServer(c, answer); };
+    co_await inTransaction(m_services.provider, std::move(job));
+}
+
+QCoro::Task<> CatalogueSync::syncSettingWork(QString uuid)
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    const std::optional<qint64> id = co_await m_wire.workId(uuid);
+    if (!id)
+        co_return;
+    const QList<qint64> ids {*id};
+    SyncSettingWorkRequestEntity request;
+    request.settingWorks = co_await m_wire.works(ids);
+    request.replace = false;
+    const std::optional<WorksEntity> answer = co_await m_services.works->syncWork(*user, std::move(request));
+    if (!answer)
+        throw refused(QStringLiteral("работа ") + uuid);
+}
+
+QCoro::Task<> CatalogueSync::syncSettingMaterial(QString uuid)
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    const std::optional<SyncSettingMaterialEntity> material = co_await m_wire.material(uuid);
+    if (!material)
+        co_return;
+    SyncSettingMaterialRequestEntity request;
+    request.settingMaterial = *material;
+    const bool sent = co_await m_services.materials->syncMaterial(*user, std::move(request));
+    if (!sent)
+        throw refused(QStringLiteral("материал ") + uuid);
+}
+
+// ---- Company details ---------------------------------------------------------
+
+QCoro::Task<bool> CatalogueSync::syncGetSettings()
+{
+    const std::optional<QString> user = co_await token();
+    if (!user || !m_services.settings)
+        co_return false;
+    std::optional<SyncSettingsEntity> record = co_await m_services.settings->syncSettingsGet(*user);
+    if (!record) {
+        devLog(kTag, QStringLiteral("NULL NULL NULL"));
+        co_return false;
+    }
+    SyncSettings settings(m_services.preferences, std::move(record), documentsFolder());
+    co_await settings.sync();
+    co_return true;
+}
+
+QCoro::Task<> CatalogueSync::markSettingsPending()
+{
+    co_await m_services.preferences->set(kSettingsUploadPending, true);
+}
+
+QCoro::Task<bool> CatalogueSync::syncSettings()
+{
+    co_await markSettingsPending();
+    const std::optional<QString> user = co_await token();
+    if (!user || !m_services.settings)
+        co_return false;
+    SyncSettings settings(m_services.preferences, std::nullopt, documentsFolder());
+    SyncSettingsEntity record = co_await settings.uploadRecord();
+    record.logo = logoText(record.logo.value_or(QString()));
+    const bool sent = co_await m_services.settings->syncSettings(*user, std::move(record));
+    if (sent)
+        co_await m_services.preferences->set(kSettingsUploadPending, false);
+    co_return sent;
+}
+
+QCoro::Task<bool> CatalogueSync::companyStep()
+{
+    const std::optional<bool> pending = co_await m_services.preferences->get(kSettingsUploadPending);
+    if (pending.value_or(false)) {
+        const bool sent = co_await syncSettings();
+        if (!sent)
+            co_return false;
+    }
+    const bool applied = co_await syncGetSettings();
+    co_return applied;
+}
+
+QString CatalogueSync::logoText(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (!image.loadFromData(bytes) || image.isNull())
+        return QString::fromLatin1(bytes.toBase64());
+    const QSize size = CompanyLogo::scaledSize(image.size());
+    if (size == image.size())
+        return QString::fromLatin1(bytes.toBase64());
+    const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    if (!scaled.convertToFormat(QImage::Format_RGB32).save(&out, "JPG", CompanyLogo::kJpegQuality))
+        return QString::fromLatin1(bytes.toBase64());
+    return QString::fromLatin1(jpeg.toBase64());
+}

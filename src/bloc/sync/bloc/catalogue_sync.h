@@ -1,0 +1,98 @@
+#pragma once
+
+#include "bloc/sync/bloc/sync_operations.h"
+#include "data/dao/catalogue_wire_dao.h"
+#include "domain/entities/http_entities/sync_page_entities.h"
+#include "domain/repositories/preference_storage/preference_keys.h"
+
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class DatabaseProvider;
+class PreferenceStorage;
+class SyncApplicabilitiesApi;
+class SyncMaterialsApi;
+class SyncSettingsApi;
+class SyncStepsApi;
+class SyncUtils;
+class SyncWorksApi;
+
+// The catalogue and company-details part of the sync engine: the downloads of works,
+// steps, materials and sections with their merges, the catalogue uploads, and the
+// company details both ways. Operations that talk to the server read the stored user
+// themselves and do nothing without one (the edited-works upload fails instead).
+class CatalogueSync {
+public:
+    struct Services {
+        DatabaseProvider& provider;
+        std::shared_ptr<PreferenceStorage> preferences;
+        std::shared_ptr<SyncWorksApi> works;
+        std::shared_ptr<SyncStepsApi> steps;
+        std::shared_ptr<SyncMaterialsApi> materials;
+        std::shared_ptr<SyncApplicabilitiesApi> applicabilities;
+        std::shared_ptr<SyncSettingsApi> settings; // may be null: no company-details sync then
+    };
+    explicit CatalogueSync(Services services);
+
+    // Downloads.
+    // Works pages until one brings no work and no step (at most 100 requests); the
+    // uuids of the pages' works.
+    QCoro::Task<QStringList> syncGetSettingWorks(SyncEmit announce);
+    // The server's whole catalogue in place of the local one, in one transaction: a
+    // failure leaves the old catalogue. The uuids of the works merged.
+    QCoro::Task<QStringList> syncSettingWorksDownload(SyncEmit announce);
+    QCoro::Task<> worksClear();
+    QCoro::Task<QStringList> syncGetSettingSteps(SyncEmit announce);
+    // Materials pages until one brings no material (at most 100 requests).
+    QCoro::Task<> syncGetSettingMaterials(SyncEmit announce);
+    QCoro::Task<QStringList> syncGetSettingApplicabilities(SyncEmit announce);
+    QCoro::Task<> syncGetSettingApplicabilityDeletesOnly();
+
+    // Uploads. A refused sections, steps, single-work or material upload fails with a
+    // SyncException, so that nothing downloads over the unsent local records.
+    QCoro::Task<> syncSettingApplicabilitiesUpload(SyncEmit announce);
+    QCoro::Task<> syncSettingStepsUpload(SyncEmit announce);
+    // The full sync's upload of the edited works; fails with a SyncException.
+    QCoro::Task<> syncSettingWorksChanged(SyncEmit announce, SyncUtils& utils);
+    QCoro::Task<> syncSettingWorksUpload(SyncEmit announce, bool replace);
+    QCoro::Task<> syncSettingWork(QString uuid);
+    QCoro::Task<> syncSettingMaterial(QString uuid);
+    QCoro::Task<> _syncWorksFromServer(WorksEntity answer);
+    QCoro::Task<> _syncStepsFromServer(WorksEntity answer);
+    // After a send: a work's mark is cleared only while its version is the one sent.
+    QCoro::Task<> clearEditedMarks(std::vector<SyncSettingWorkEntity> sent);
+
+    // Company details.
+    // True when the server's record came and was applied.
+    QCoro::Task<bool> syncGetSettings();
+    // True when the server accepted the details; a failed upload leaves the pending
+    // mark set.
+    QCoro::Task<bool> syncSettings();
+    // The details changed here: set before every upload is attempted.
+    QCoro::Task<> markSettingsPending();
+    // The full sync's company step: with a pending change the upload goes first and
+    // the download follows only after it succeeded. True when the download was applied.
+    QCoro::Task<bool> companyStep();
+
+    // The logo as it goes up, as base64 text: a picture above 500 pixels on a side is
+    // scaled to 500 on its longer side and sent as JPEG of quality 85; a smaller one
+    // or bytes that are no picture go as they are; no file gives the empty text.
+    static QString logoText(const QString& path);
+
+    // The preference of a company-details change not yet accepted by the server.
+    static inline const PreferenceKey<bool> kSettingsUploadPending {"settingsUploadPending"};
+
+    // The upload's time limit of the edited-works upload.
+    static constexpr int kChangedWorksLimitMs = 30000;
+    static constexpr int kMaxPages = 100;
+
+private:
+    QCoro::Task<std::optional<QString>> token();
+
+    Services m_services;
+    CatalogueWireDao m_wire;
+};

@@ -1,0 +1,640 @@
+#include "data/internet_storage_impl/helpers_sync/sync_setting_works.h"
+
+#include "data/dao/connection_records.h"
+#include "data/dao/setting_work_catalogue_dao.h"
+#include "data/dao/settings_applicability_dao.h"
+#include "data/internet_storage_impl/helpers_sync/sync_projects.h"
+#include "domain/entities/http_entities/sync_json.h"
+#include "domain/entities/setting_applicability_entity.h"
+#include "ground/date_time_value.h"
+#include "ground/dev_log.h"
+#include "ground/uuid_generator.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <tuple>
+#include <typeinfo>
+
+namespace {
+const QString kTag = QStringLiteral("SyncSettingWorks");
+
+using ConnectionRecords::idValue;
+
+QString jsonText(const SyncJson::Json& json)
+{
+    return QString::fromStdString(json.dump());
+}
+
+// Runs one entry inside a savepoint: a failure is logged with the entry and undone
+// alone. A failure of the savepoint itself (the transaction is gone) reaches the
+// caller. True when the entry merged.
+template <typename F>
+bool guarded(Connection& c, const QString& where, const QString& label, const std::function<QString()>& data, F&& fn)
+{
+    c.exec(QStringLiteral("SAVEPOINT catalogue_entry"));
+    try {
+        fn();
+        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        return true;
+    } catch (const std::exception& error) {
+        c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
+        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        devLog(kTag, QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        devLog(kTag, label + data());
+        devLog(kTag, QStringLiteral("Stack trace: ") + QString::fromLatin1(typeid(error).name()));
+    }
+    return false;
+}
+
+bool sameUuidExactly(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a && b && *a == *b;
+}
+
+QString titleKey(const std::optional<QString>& title)
+{
+    return title.value_or(QString()).trimmed().toLower();
+}
+
+// The local work a server work with an unknown uuid takes over: equal trimmed
+// lower-case titles, the same type, section uuid and group flag (each when the
+// server sends it), not taken before in this download. Group works first, then top
+// works, then the oldest. (SQLite lowers only Latin letters: the titles are compared
+// here, through a map of the works' title keys read once per job.)
+std::optional<SettingWorkFields> titleMatch(
+    Connection& c, const SyncSettingWorkEntity& work, SyncSettingWorks::Download& download);
+
+struct ChainEntry {
+    SyncSettingWorks::Chain& chain;
+    QString key;
+    bool added;
+    ChainEntry(SyncSettingWorks::Chain& chain, QString uuid)
+        : chain(chain)
+        , key(uuid.toLower())
+        , added(!chain.contains(key))
+    {
+        chain.insert(key);
+    }
+    ~ChainEntry()
+    {
+        if (added)
+            chain.remove(key);
+    }
+};
+
+} // namespace
+
+struct SyncSettingWorks::Index {
+    // table -> lower-case uuid -> row id
+    QHash<QString, QHash<QString, qint64>> uuids;
+    std::optional<QMultiHash<QString, qint64>> titles;
+    std::optional<QHash<qint64, qint64>> headings; // section number -> heading row id
+};
+
+namespace {
+
+using Index = SyncSettingWorks::Index;
+
+Index& indexOf(SyncSettingWorks::Download& download)
+{
+    if (!download.index)
+        download.index = std::make_shared<Index>();
+    return *download.index;
+}
+
+template <typename Fields>
+QHash<QString, qint64>& uuidsOf(Connection& c, Index& index)
+{
+    const QString table = Fields::definition().table();
+    auto it = index.uuids.find(table);
+    if (it != index.uuids.end())
+        return *it;
+    QHash<QString, qint64> ids;
+    for (const SqlRow& row : c.query(QStringLiteral("SELECT id, uuid FROM \"%1\" ORDER BY id").arg(table))) {
+        const QString uuid = row.value(QStringLiteral("uuid")).toString().toLower();
+        if (!uuid.isEmpty() && !ids.contains(uuid))
+            ids.insert(uuid, row.value(QStringLiteral("id")).toLongLong());
+    }
+    return *index.uuids.insert(table, std::move(ids));
+}
+
+// The row of that uuid (any letter case), through the index.
+template <typename Fields>
+std::optional<Fields> find(Connection& c, SyncSettingWorks::Download& download, const std::optional<QString>& uuid)
+{
+    if (!uuid || uuid->isEmpty())
+        return std::nullopt;
+    QHash<QString, qint64>& ids = uuidsOf<Fields>(c, indexOf(download));
+    const QString key = uuid->toLower();
+    const auto it = ids.constFind(key);
+    if (it == ids.constEnd())
+        return std::nullopt;
+    std::optional<Fields> row = ConnectionRecords::first<Fields>(c, QStringLiteral(" WHERE id = ?"), {idValue(*it)});
+    if (!row || !row->uuid || row->uuid->toLower() != key) {
+        ids.remove(key);
+        return std::nullopt;
+    }
+    return row;
+}
+
+// Notes a written row under its uuid.
+template <typename Fields>
+void remember(Connection& c, SyncSettingWorks::Download& download, const Fields& row)
+{
+    if (!row.id || !row.uuid || row.uuid->isEmpty())
+        return;
+    uuidsOf<Fields>(c, indexOf(download)).insert(row.uuid->toLower(), *row.id);
+}
+
+template <typename Fields>
+qint64 insertRow(Connection& c, SyncSettingWorks::Download& download, Fields row)
+{
+    row.id.reset();
+    row.id = ConnectionRecords::insertFields<Fields>(c, row);
+    remember(c, download, row);
+    return *row.id;
+}
+
+} // namespace
+
+namespace {
+
+std::optional<SettingWorkFields> titleMatch(
+    Connection& c, const SyncSettingWorkEntity& work, SyncSettingWorks::Download& download)
+{
+    const QString key = titleKey(work.title);
+    if (key.isEmpty())
+        return std::nullopt;
+    Index& index = indexOf(download);
+    if (!index.titles) {
+        index.titles.emplace();
+        for (const SqlRow& row : c.query(QStringLiteral("SELECT id, title FROM SettingWork")))
+            index.titles->insert(
+                titleKey(row.value(QStringLiteral("title")).toString()), row.value(QStringLiteral("id")).toLongLong());
+    }
+    std::optional<SettingWorkFields> best;
+    const auto rank = [](const SettingWorkFields& f) {
+        return std::make_tuple(-f.isGroup.value_or(0), -f.isTop.value_or(0), f.id.value_or(0));
+    };
+    for (auto it = index.titles->constFind(key); it != index.titles->constEnd() && it.key() == key; ++it) {
+        if (download.used.contains(it.value()))
+            continue;
+        const std::optional<SettingWorkFields> local
+            = ConnectionRecords::first<SettingWorkFields>(c, QStringLiteral(" WHERE id = ?"), {idValue(it.value())});
+        if (!local || titleKey(local->title) != key)
+            continue;
+        if ((work.type && local->type != work.type)
+            || (work.applicability_uuid && local->applicability_uuid != work.applicability_uuid)
+            || (work.isGroup && local->isGroup != work.isGroup))
+            continue;
+        if (!best || rank(*local) < rank(*best))
+            best = local;
+    }
+    return best;
+}
+
+void raiseHeadingCount(Connection& c, SyncSettingWorks::Download& download, qint64 applicability)
+{
+    Index& index = indexOf(download);
+    if (!index.headings) {
+        index.headings.emplace();
+        for (const SqlRow& row :
+            c.query(QStringLiteral("SELECT id, applicability FROM WorkApplicability WHERE room IS NULL ORDER BY id"))) {
+            const qint64 number = row.value(QStringLiteral("applicability")).toLongLong();
+            if (!index.headings->contains(number))
+                index.headings->insert(number, row.value(QStringLiteral("id")).toLongLong());
+        }
+    }
+    const auto heading = index.headings->constFind(applicability);
+    if (heading != index.headings->constEnd())
+        c.execute(QStringLiteral("UPDATE WorkApplicability SET count = COALESCE(count, 0) + 1 WHERE id = ?"),
+            {idValue(*heading)});
+}
+
+} // namespace
+
+const QStringList SyncSettingWorks::kWorksPageTypes {QStringLiteral("project_delete"),
+    QStringLiteral("setting_work_delete"), QStringLiteral("setting_material_delete"),
+    QStringLiteral("setting_step_delete")};
+const QStringList SyncSettingWorks::kMaterialsPageTypes {
+    QStringLiteral("project_delete"), QStringLiteral("setting_work_delete"), QStringLiteral("setting_material_delete")};
+const QStringList SyncSettingWorks::kStepsTypes {QStringLiteral("setting_step_delete")};
+
+QStringList SyncSettingWorks::sync(Connection& c, const WorksEntity& page, Download& download)
+{
+    download.index.reset(); // read afresh for this job
+    if (page.steps) {
+        for (const std::optional<SyncStepEntity>& step : *page.steps) {
+            if (!step)
+                continue;
+            guarded(
+                c, QStringLiteral("syncSettingStep"), QStringLiteral("Step data: "),
+                [&] { return jsonText(step->toJson()); }, [&] { syncSettingStep(c, *step); });
+        }
+    }
+    if (page.deletes) {
+        for (const std::optional<SyncSyncEntity>& notice : *page.deletes) {
+            if (!notice)
+                continue;
+            guarded(
+                c, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "),
+                [&] { return jsonText(notice->toJson()); }, [&] { syncDelete(c, *notice, kWorksPageTypes); });
+        }
+    }
+    QStringList uuids;
+    if (!page.works)
+        return uuids;
+    for (const std::optional<SyncSettingWorkEntity>& work : *page.works) {
+        if (!work || !work->uuid || work->uuid->isEmpty())
+            continue;
+        uuids << *work->uuid;
+        guarded(
+            c, QStringLiteral("syncSettingWork loop"), QStringLiteral("Work element data: "),
+            [&] { return jsonText(work->toJson()); },
+            [&] {
+                Chain chain;
+                syncSettingWork(c, *work, download, true, chain);
+            });
+    }
+    return uuids;
+}
+
+SettingWorkFields SyncSettingWorks::syncSettingWork(
+    Connection& c, const SyncSettingWorkEntity& work, Download& download, bool deleteOrphans, Chain& chain)
+{
+    if (!work.uuid || work.uuid->isEmpty())
+        throw std::runtime_error(
+            ("syncSettingWorkEntity.uuid is null for work: " + work.title.value_or(QString())).toStdString());
+    const ChainEntry onChain(chain, *work.uuid);
+    std::optional<SettingWorkFields> found = find<SettingWorkFields>(c, download, work.uuid);
+    if (!found)
+        found = titleMatch(c, work, download);
+    SettingWorkEntity local;
+    if (!found) {
+        local = SettingWorkEntity::createFromSync(work);
+        local.id = insertRow<SettingWorkFields>(c, download, local);
+        download.created.insert(*local.id);
+        if (work.applicability)
+            raiseHeadingCount(c, download, *work.applicability);
+    } else {
+        local = SettingWorkEntity(*found);
+        local.applySync(work);
+        ConnectionRecords::updateFields<SettingWorkFields>(c, local);
+        remember<SettingWorkFields>(c, download, local);
+    }
+    download.used.insert(*local.id);
+    syncSettingWorkMaterial(c, work, *local.id, download, deleteOrphans);
+    syncSettingWorkGroup(c, work, *local.id, download, deleteOrphans, chain);
+    return local;
+}
+
+void SyncSettingWorks::syncSettingWorkMaterial(
+    Connection& c, const SyncSettingWorkEntity& work, qint64 localWorkId, Download& download, bool deleteOrphans)
+{
+    QList<SettingWorkMaterialFields> local;
+    if (!download.created.contains(localWorkId))
+        local = ConnectionRecords::readFields<SettingWorkMaterialFields>(
+            c, QStringLiteral(" WHERE settingWork = ? ORDER BY id"), {idValue(localWorkId)});
+    if (work.materials) {
+        for (const std::optional<SyncSettingWorkMaterialEntity>& norm : *work.materials) {
+            if (!norm)
+                continue;
+            local.removeIf([&](const SettingWorkMaterialFields& f) { return sameUuidExactly(f.uuid, norm->uuid); });
+            guarded(
+                c, QStringLiteral("syncSettingWorkMaterialElement"), QStringLiteral("Material entity: "),
+                [&] { return jsonText(norm->toJson()); },
+                [&] { syncSettingWorkMaterialElement(c, *norm, localWorkId, download); });
+        }
+    }
+    if (!deleteOrphans || !work.materials)
+        return;
+    for (const SettingWorkMaterialFields& left : local)
+        c.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE id = ?"), {idValue(left.id.value_or(0))});
+}
+
+std::optional<SettingWorkMaterialFields> SyncSettingWorks::syncSettingWorkMaterialElement(
+    Connection& c, const SyncSettingWorkMaterialEntity& norm, qint64 localWorkId, Download& download)
+{
+    const std::optional<SettingMaterialFields> material = syncSettingMaterial(c, norm.settingMaterial, download);
+    if (!material)
+        return std::nullopt;
+    if (!norm.uuid || norm.uuid->isEmpty())
+        throw std::runtime_error("a material norm without uuid");
+    const std::optional<SettingWorkMaterialFields> found = find<SettingWorkMaterialFields>(c, download, norm.uuid);
+    SettingWorkMaterialEntity row;
+    if (!found) {
+        row = SettingWorkMaterialEntity::createFromSync(norm);
+        row.settingWork = localWorkId;
+        row.settingMaterial = material->id;
+        row.id = insertRow<SettingWorkMaterialFields>(c, download, row);
+    } else {
+        row = SettingWorkMaterialEntity(*found);
+        row.updateFromSync(norm);
+        row.settingWork = localWorkId;
+        row.settingMaterial = material->id;
+        ConnectionRecords::updateFields<SettingWorkMaterialFields>(c, row);
+        remember<SettingWorkMaterialFields>(c, download, row);
+    }
+    return row;
+}
+
+std::optional<SettingMaterialFields> SyncSettingWorks::syncSettingMaterial(
+    Connection& c, const std::optional<SyncSettingMaterialEntity>& material, Download& download)
+{
+    if (!material || !material->uuid || material->uuid->isEmpty())
+        return std::nullopt;
+    const std::optional<SettingMaterialFields> found = find<SettingMaterialFields>(c, download, material->uuid);
+    if (!found) {
+        SettingMaterialEntity row = SettingMaterialEntity::createFromSync(*material);
+        row.id = insertRow<SettingMaterialFields>(c, download, row);
+        return row;
+    }
+    SettingMaterialEntity row(*found);
+    const std::optional<DateTimeValue> kept = row.dateUpdate;
+    row.updateFromSync(*material);
+    row.id = found->id;
+    row.dateUpdate = kept;
+    ConnectionRecords::updateFields<SettingMaterialFields>(c, row);
+    remember<SettingMaterialFields>(c, download, row);
+    return row;
+}
+
+void SyncSettingWorks::syncSettingWorkGroup(Connection& c, const SyncSettingWorkEntity& work, qint64 localGroupId,
+    Download& download, bool deleteOrphans, Chain& chain)
+{
+    QList<SettingWorkGroupFields> local;
+    if (!download.created.contains(localGroupId))
+        local = ConnectionRecords::readFields<SettingWorkGroupFields>(
+            c, QStringLiteral(" WHERE groupId = ? ORDER BY id"), {idValue(localGroupId)});
+    if (work.groups) {
+        for (const std::optional<SyncSettingWorkGroupEntity>& member : *work.groups) {
+            if (!member)
+                continue;
+            local.removeIf([&](const SettingWorkGroupFields& f) { return sameUuidExactly(f.uuid, member->uuid); });
+            guarded(
+                c, QStringLiteral("syncSettingWorkGroupElement"), QStringLiteral("Group entity: "),
+                [&] { return jsonText(member->toJson()); },
+                [&] { syncSettingWorkGroupElement(c, *member, localGroupId, download, chain); });
+        }
+    }
+    if (!deleteOrphans || !work.groups)
+        return;
+    for (const SettingWorkGroupFields& left : local)
+        c.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE id = ?"), {idValue(left.id.value_or(0))});
+}
+
+SettingWorkGroupFields SyncSettingWorks::syncSettingWorkGroupElement(
+    Connection& c, const SyncSettingWorkGroupEntity& member, qint64 localGroupId, Download& download, Chain& chain)
+{
+    if (!member.settingWork)
+        throw std::runtime_error("a group member without its work");
+    if (!member.uuid || member.uuid->isEmpty())
+        throw std::runtime_error("a group member without uuid");
+    const SyncSettingWorkEntity& work = *member.settingWork;
+    std::optional<qint64> memberId;
+    if (work.uuid && chain.contains(work.uuid->toLower())) {
+        // Already being merged further up: only linked.
+        if (const auto onChain = find<SettingWorkFields>(c, download, work.uuid))
+            memberId = onChain->id;
+        else
+            throw std::runtime_error("a group member on its own chain that is not stored");
+    } else {
+        memberId = syncSettingWork(c, work, download, false, chain).id;
+    }
+    const std::optional<SettingWorkGroupFields> found = find<SettingWorkGroupFields>(c, download, member.uuid);
+    SettingWorkGroupEntity row;
+    if (!found) {
+        row = SettingWorkGroupEntity::createFromSync(member);
+        row.groupId = localGroupId;
+        row.settingWork = memberId;
+        row.id = insertRow<SettingWorkGroupFields>(c, download, row);
+    } else {
+        row = SettingWorkGroupEntity(*found);
+        row.updateFromSync(member);
+        row.groupId = localGroupId;
+        row.settingWork = memberId;
+        ConnectionRecords::updateFields<SettingWorkGroupFields>(c, row);
+        remember<SettingWorkGroupFields>(c, download, row);
+    }
+    return row;
+}
+
+SettingStepFields SyncSettingWorks::syncSettingStep(Connection& c, const SyncStepEntity& step)
+{
+    if (!step.uuid || step.uuid->isEmpty())
+        throw std::runtime_error("syncSettingStepEntity.uuid is null");
+    const std::optional<SettingStepFields> found
+        = ConnectionRecords::first<SettingStepFields>(c, QStringLiteral(" WHERE uuid = ?"), {*step.uuid});
+    if (!found) {
+        SettingStepEntity row = SettingStepEntity::createFromSync(step);
+        row.id.reset();
+        row.id = ConnectionRecords::insertFields<SettingStepFields>(c, row);
+        return row;
+    }
+    SettingStepEntity row(*found);
+    row.updateFromSync(step);
+    ConnectionRecords::updateFields<SettingStepFields>(c, row);
+    return row;
+}
+
+void SyncSettingWorks::syncDelete(Connection& c, const SyncSyncEntity& notice, const QStringList& types)
+{
+    const QString type = notice.type.value_or(QString());
+    if (!types.contains(type))
+        return;
+    if (!notice.uuid || notice.uuid->isEmpty()) {
+        devLog(kTag, QStringLiteral("syncDelete uuid is null for type: ") + type);
+        return;
+    }
+    const QString uuid = *notice.uuid;
+    if (type == QLatin1String("project_delete"))
+        SyncProjects::deleteProject(c, uuid);
+    else if (type == QLatin1String("setting_work_delete"))
+        deleteSettingWork(c, uuid);
+    else if (type == QLatin1String("setting_material_delete"))
+        deleteSettingMaterial(c, uuid);
+    else if (type == QLatin1String("setting_step_delete"))
+        deleteSettingStep(c, uuid);
+    else if (type == QLatin1String("setting_applicability_delete"))
+        deleteSettingApplicability(c, uuid);
+}
+
+void SyncSettingWorks::deleteSettingWork(Connection& c, const QString& uuid)
+{
+    if (const auto work = ConnectionRecords::byUuid<SettingWorkFields>(c, uuid))
+        SettingWorkCatalogueDao::deleteWork(c, *work->id, false);
+}
+
+void SyncSettingWorks::deleteSettingMaterial(Connection& c, const QString& uuid)
+{
+    if (const auto material = ConnectionRecords::byUuid<SettingMaterialFields>(c, uuid))
+        c.execute(QStringLiteral("DELETE FROM SettingMaterial WHERE id = ?"), {idValue(*material->id)});
+}
+
+void SyncSettingWorks::deleteSettingStep(Connection& c, const QString& uuid)
+{
+    c.execute(QStringLiteral("DELETE FROM Steps WHERE uuid = ?"), {uuid});
+}
+
+void SyncSettingWorks::deleteSettingApplicability(Connection& c, const QString& uuid)
+{
+    c.execute(QStringLiteral("DELETE FROM WorkApplicability WHERE room IS NULL AND applicability_uuid = ?"), {uuid});
+    c.execute(QStringLiteral("DELETE FROM SettingApplicability WHERE uuid = ?"), {uuid});
+}
+
+void SyncSettingWorks::worksClear(Connection& c)
+{
+    SettingWorkCatalogueDao::clearWorks(c, {});
+    c.execute(QStringLiteral("UPDATE SettingApplicability SET count = 0"));
+    const QString now = dateTimeToText(DateTimeValue::now());
+    const SqlRows missing = c.query(
+        QStringLiteral("SELECT rowid AS row FROM SettingApplicability WHERE uuid IS NULL OR uuid = '' ORDER BY sort"));
+    for (const SqlRow& row : missing)
+        c.execute(QStringLiteral("UPDATE SettingApplicability SET uuid = ?, dateUpdate = COALESCE(dateUpdate, ?) "
+                                 "WHERE rowid = ?"),
+            {UuidGenerator::v4(), now, row.value(QStringLiteral("row"))});
+}
+
+void SyncSettingWorks::syncWorksFromServer(Connection& c, const WorksEntity& answer)
+{
+    if (!answer.works)
+        return;
+    for (const std::optional<SyncSettingWorkEntity>& work : *answer.works) {
+        if (!work || !work->uuid || work->uuid->isEmpty())
+            continue;
+        guarded(
+            c, QStringLiteral("_syncWorksFromServer"), QStringLiteral("Work element data: "),
+            [&] { return jsonText(work->toJson()); },
+            [&] {
+                const auto found = ConnectionRecords::byUuid<SettingWorkFields>(c, work->uuid);
+                if (!found) {
+                    SettingWorkEntity row = SettingWorkEntity::createFromSync(*work);
+                    row.id.reset();
+                    ConnectionRecords::insertFields<SettingWorkFields>(c, row);
+                    return;
+                }
+                SettingWorkEntity row(*found);
+                row.applySync(*work);
+                ConnectionRecords::updateFields<SettingWorkFields>(c, row);
+            });
+    }
+}
+
+void SyncSettingWorks::syncStepsFromServer(Connection& c, const WorksEntity& answer)
+{
+    if (!answer.steps)
+        return;
+    for (const std::optional<SyncStepEntity>& step : *answer.steps) {
+        if (!step || !step->uuid || step->uuid->isEmpty())
+            continue;
+        guarded(
+            c, QStringLiteral("_syncStepsFromServer"), QStringLiteral("Step data: "),
+            [&] { return jsonText(step->toJson()); }, [&] { syncSettingStep(c, *step); });
+    }
+}
+
+QStringList SyncSettingSteps::sync(Connection& c, const StepsEntity& answer)
+{
+    if (answer.deletes) {
+        for (const std::optional<SyncSyncEntity>& notice : *answer.deletes) {
+            if (!notice)
+                continue;
+            guarded(
+                c, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "),
+                [&] { return jsonText(notice->toJson()); },
+                [&] { SyncSettingWorks::syncDelete(c, *notice, SyncSettingWorks::kStepsTypes); });
+        }
+    }
+    QStringList uuids;
+    if (!answer.steps)
+        return uuids;
+    for (const std::optional<SyncStepEntity>& step : *answer.steps) {
+        if (!step)
+            continue;
+        if (guarded(
+                c, QStringLiteral("syncSettingStep"), QStringLiteral("Step data: "),
+                [&] { return jsonText(step->toJson()); }, [&] { SyncSettingWorks::syncSettingStep(c, *step); }))
+            uuids << step->uuid.value_or(QString());
+    }
+    return uuids;
+}
+
+QStringList SyncSettingMaterials::sync(Connection& c, const MaterialsEntity& page)
+{
+    SyncSettingWorks::Download download;
+    QStringList uuids;
+    if (page.materials) {
+        for (const std::optional<SyncSettingMaterialEntity>& material : *page.materials) {
+            if (!material || !material->uuid || material->uuid->isEmpty())
+                continue;
+            uuids << *material->uuid;
+            guarded(
+                c, QStringLiteral("syncSettingMaterial"), QStringLiteral("Material data: "),
+                [&] { return jsonText(material->toJson()); },
+                [&] { SyncSettingWorks::syncSettingMaterial(c, *material, download); });
+        }
+    }
+    if (page.deletes) {
+        for (const std::optional<SyncSyncEntity>& notice : *page.deletes) {
+            if (!notice)
+                continue;
+            guarded(
+                c, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "),
+                [&] { return jsonText(notice->toJson()); },
+                [&] { SyncSettingWorks::syncDelete(c, *notice, SyncSettingWorks::kMaterialsPageTypes); });
+        }
+    }
+    return uuids;
+}
+
+void SyncSettingApplicabilities::applyDeletes(Connection& c, const ApplicabilitiesEntity& answer)
+{
+    if (!answer.deletes)
+        return;
+    static const QStringList types {QStringLiteral("setting_applicability_delete")};
+    for (const std::optional<SyncSyncEntity>& notice : *answer.deletes) {
+        if (!notice || !notice->uuid || !notice->type || !types.contains(*notice->type))
+            continue;
+        guarded(
+            c, QStringLiteral("_applyRemoteApplicabilityDeletes"), QStringLiteral("Delete data: "),
+            [&] { return jsonText(notice->toJson()); }, [&] { SyncSettingWorks::syncDelete(c, *notice, types); });
+    }
+}
+
+QStringList SyncSettingApplicabilities::sync(Connection& c, const ApplicabilitiesEntity& answer)
+{
+    applyDeletes(c, answer);
+    QStringList uuids;
+    if (!answer.applicabilities)
+        return uuids;
+    for (const SyncSettingApplicabilityEntity& section : *answer.applicabilities) {
+        const bool merged = guarded(
+            c, QStringLiteral("syncSettingApplicability"), QStringLiteral("Applicability data: "),
+            [&] { return jsonText(section.toJson()); },
+            [&] {
+                if (!section.uuid || section.uuid->isEmpty())
+                    throw std::runtime_error("a section without uuid");
+                const std::optional<DateTimeValue> date
+                    = section.dateUpdate ? tryParseDateTimeText(*section.dateUpdate) : std::nullopt;
+                const SqlRows found
+                    = c.query(QStringLiteral("SELECT rowid AS row FROM SettingApplicability WHERE uuid = ? LIMIT 1"),
+                        {*section.uuid});
+                if (found.empty()) {
+                    SettingApplicabilityEntity fresh(
+                        section.title, date ? date : DateTimeValue::now(), section.sort, section.uuid, section.calc);
+                    c.insert(SettingApplicabilityEntity::definition().table(), SettingsApplicabilityDao::toMap(fresh));
+                    return;
+                }
+                c.execute(QStringLiteral("UPDATE SettingApplicability SET title = ?, sort = ?, calc = ?, "
+                                         "dateUpdate = ? WHERE uuid = ?"),
+                    {section.title ? QVariant(*section.title) : QVariant(),
+                        section.sort ? idValue(*section.sort) : QVariant(),
+                        section.calc ? QVariant(*section.calc) : QVariant(),
+                        date ? QVariant(dateTimeToText(*date)) : QVariant(), *section.uuid});
+            });
+        if (merged)
+            uuids << *section.uuid;
+    }
+    return uuids;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "domain/entities/http_entities/sync_page_entities.h"
+#include "domain/entities/setting_material_entity.h"
+#include "domain/entities/setting_step_entity.h"
+#include "domain/entities/setting_work_entity.h"
+#include "domain/entities/setting_work_group_entity.h"
+#include "domain/entities/setting_work_material_entity.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class Connection;
+
+// The merges of the catalogue downloads into the local database. Everything here
+// works on a connection inside the caller's transaction: a page (or the whole answer
+// of the replacing download) is one job, and each entry of it runs inside a savepoint
+// of its own, so a failing entry is logged and undone alone while the others merge.
+// A downloaded record overwrites the local one of the same uuid (no conflict test);
+// a work's edited mark is cleared.
+class SyncSettingWorks {
+public:
+    // What one download has done so far, across its pages: the local works it took
+    // (by uuid or by title) or created. A title match never takes one of them.
+    struct Index;
+    struct Download {
+        QSet<qint64> used;
+        QSet<qint64> created; // works created by this download: no norms or members of their own yet
+        // The uuids (lower case) of the rows the merge writes, the works' title keys and
+        // the catalogue-level headings, read once per job and kept in step with its
+        // writes; a row found here is read again by its id before it is used.
+        std::shared_ptr<Index> index;
+    };
+
+    // One works page: its steps, its delete notices ("project_delete",
+    // "setting_work_delete", "setting_material_delete", "setting_step_delete"), its
+    // works with norms and members. Gives the uuids of the page's works, failed ones
+    // included.
+    static QStringList sync(Connection& c, const WorksEntity& page, Download& download);
+
+    // The local works on the chain of group merges that led here (lower-case uuids):
+    // a member already on it is linked, not merged again.
+    using Chain = QSet<QString>;
+    static SettingWorkFields syncSettingWork(
+        Connection& c, const SyncSettingWorkEntity& work, Download& download, bool deleteOrphans, Chain& chain);
+    static void syncSettingWorkMaterial(
+        Connection& c, const SyncSettingWorkEntity& work, qint64 localWorkId, Download& download, bool deleteOrphans);
+    static std::optional<SettingWorkMaterialFields> syncSettingWorkMaterialElement(
+        Connection& c, const SyncSettingWorkMaterialEntity& norm, qint64 localWorkId, Download& download);
+    static std::optional<SettingMaterialFields> syncSettingMaterial(
+        Connection& c, const std::optional<SyncSettingMaterialEntity>& material, Download& download);
+    static void syncSettingWorkGroup(Connection& c, const SyncSettingWorkEntity& work, qint64 localGroupId,
+        Download& download, bool deleteOrphans, Chain& chain);
+    static SettingWorkGroupFields syncSettingWorkGroupElement(
+        Connection& c, const SyncSettingWorkGroupEntity& member, qint64 localGroupId, Download& download, Chain& chain);
+    static SettingStepFields syncSettingStep(Connection& c, const SyncStepEntity& step);
+
+    // A delete notice, acted on when its type is one of `types`; other types pass.
+    static void syncDelete(Connection& c, const SyncSyncEntity& notice, const QStringList& types);
+    static void deleteSettingWork(Connection& c, const QString& uuid);
+    static void deleteSettingMaterial(Connection& c, const QString& uuid);
+    static void deleteSettingStep(Connection& c, const QString& uuid);
+    // The catalogue section and its catalogue-level heading; room works, room headings
+    // and rework lines filed under it stay.
+    static void deleteSettingApplicability(Connection& c, const QString& uuid);
+
+    // Empties the works catalogue (works, memberships, norms); every section's works
+    // count becomes 0 and a section without uuid gets one, with a date when it has none.
+    // Materials and steps stay.
+    static void worksClear(Connection& c);
+
+    // The rows of a works upload's answer: works by uuid (created or overwritten, no
+    // title search, no norms or members) and steps by uuid.
+    static void syncWorksFromServer(Connection& c, const WorksEntity& answer);
+    static void syncStepsFromServer(Connection& c, const WorksEntity& answer);
+
+    static const QStringList kWorksPageTypes;
+    static const QStringList kMaterialsPageTypes;
+    static const QStringList kStepsTypes;
+};
+
+// The steps answer: its "setting_step_delete" notices (an absent list counts as
+// empty), then its steps. Gives the uuids of the steps merged.
+class SyncSettingSteps {
+public:
+    static QStringList sync(Connection& c, const StepsEntity& answer);
+};
+
+// One materials page: its materials, then its notices ("project_delete",
+// "setting_work_delete", "setting_material_delete"). Gives the uuids of the page's
+// materials.
+class SyncSettingMaterials {
+public:
+    static QStringList sync(Connection& c, const MaterialsEntity& page);
+};
+
+// The sections answer: its "setting_applicability_delete" notices, then (unless
+// `deletesOnly`) its sections by uuid. Gives the uuids of the sections merged.
+class SyncSettingApplicabilities {
+public:
+    static void applyDeletes(Connection& c, const ApplicabilitiesEntity& answer);
+    static QStringList sync(Connection& c, const ApplicabilitiesEntity& answer);
+};
