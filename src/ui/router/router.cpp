@@ -28,6 +28,7 @@
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/screens/projects/room/complex/room_data_complex_edit_widget.h"
+#include "ui/screens/projects/room/complex2/plan_photo_import/plan_photo_import_screen.h"
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 #include "ui/screens/projects/room/project_room_edit_screen.h"
 #include "ui/screens/projects/room/room_data_holes_edit_widget.h"
@@ -264,7 +265,10 @@ QList<RouteDefinition> buildTable()
                  })
           << map(Routes::roomEditComplex2, "RoomDataComplex2EditWidget",
                  {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
-          << object(Routes::roomRecognizeDrawing, "PlanPhotoImportScreen", bytesOrNone(QStringLiteral("photo")));
+          << object(Routes::roomRecognizeDrawing, "PlanPhotoImportScreen", bytesOrNone(QStringLiteral("photo")),
+                 [](const RouteArguments& a) {
+                     return new PlanPhotoImportScreen(a.value(QStringLiteral("photo")).toByteArray());
+                 });
 
     // Estimate, documents and finances.
     table << map(Routes::refreshPrices, "RefreshPricesScreen",

@@ -22,6 +22,7 @@ inline const QString timeline = QStringLiteral("assets/images/icons/complex/time
 inline const QString check = QStringLiteral("assets/images/icons/complex/check.svg");
 inline const QString plus = QStringLiteral("assets/images/icons/complex/plus.svg");
 inline const QString sparkle = QStringLiteral("assets/images/icons/complex/sparkle.svg");
+inline const QString crop = QStringLiteral("assets/images/icons/complex/crop.svg");
 
 // The drawing at 24 × 24 (or `side`) in `colour`.
 QIcon tinted(const QString& assetPath, const QColor& colour, qreal devicePixelRatio, int side = 24);
