@@ -338,6 +338,9 @@ TEST(AiWorkMatcherTest, StemsAndScores)
             QStringLiteral("шпаклев"), QStringLiteral("сте"), QStringLiteral("потол"), QStringLiteral("сло")}));
     EXPECT_EQ(AiWorkMatcher::stems(QStringLiteral("ПВХ окно ab")),
         (QStringList {QStringLiteral("пвх"), QStringLiteral("окн"), QStringLiteral("ab")}));
+    // Only Latin and Russian letters and digits make words: "ä" and "№" separate them.
+    EXPECT_EQ(AiWorkMatcher::stems(QStringLiteral("Plätze №10мм—Ёлка")),
+        (QStringList {QStringLiteral("pl"), QStringLiteral("tze"), QStringLiteral("10м"), QStringLiteral("елк")}));
 
     struct Case {
         const char* a;

@@ -194,8 +194,7 @@ QCoro::Task<AiJson> AiReadTools::searchWorks(AiToolCall call, QStringList unitNa
     const qint64 type = call.integer("type").value_or(0);
     const qint64 limit = clamped(call.integer("limit"), 8, 1, 20);
 
-    QList<SettingWorkEntity> plain = co_await m_settingWorks.getSearch(type, applicabilityUuid);
-    plain.removeIf([](const SettingWorkEntity& work) { return work.isGroup.value_or(0) != 0; });
+    const QList<SettingWorkEntity> plain = co_await m_settingWorks.getRankingCandidates(type, applicabilityUuid);
     const QList<SettingWorkEntity> ranked = AiWorkMatcher::rank(*query, plain, limit);
     const auto sections = byUuid(co_await m_applicabilities.getAllSettingApplicabilities());
 

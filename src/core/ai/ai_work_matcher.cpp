@@ -1,6 +1,5 @@
 #include "core/ai/ai_work_matcher.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -18,10 +17,14 @@ const QSet<QString>& stopWords()
     return words;
 }
 
-const QRegularExpression& tokenPattern()
+// The characters words are made of: Latin and Russian letters and digits; anything
+// else separates words. Compared by hand: a regular expression over every title was
+// most of the time of a catalogue search.
+bool isWordCharacter(QChar c)
 {
-    static const QRegularExpression pattern(QStringLiteral("[a-zA-Zа-яА-ЯёЁ0-9]+"));
-    return pattern;
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+        || (u >= u'\u0410' && u <= u'\u044F') || u == u'\u0401' || u == u'\u0451';
 }
 
 bool anyMatch(const QString& stem, const QStringList& others)
@@ -39,17 +42,25 @@ QStringList AiWorkMatcher::stems(const QString& text)
     QString lowered = text.toLower();
     lowered.replace(QStringLiteral("ё"), QStringLiteral("е"));
     QStringList result;
-    auto tokens = tokenPattern().globalMatch(lowered);
-    while (tokens.hasNext()) {
-        const QString token = tokens.next().captured(0);
-        if (token.size() < 2 || stopWords().contains(token))
+    const qsizetype size = lowered.size();
+    for (qsizetype start = 0; start < size;) {
+        if (!isWordCharacter(lowered[start])) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        while (end < size && isWordCharacter(lowered[end]))
+            ++end;
+        const QStringView token = QStringView(lowered).sliced(start, end - start);
+        start = end;
+        if (token.size() < 2 || stopWords().contains(token.toString()))
             continue;
         if (token.size() >= 6)
-            result << token.left(token.size() - 2);
+            result << token.left(token.size() - 2).toString();
         else if (token.size() >= 4)
-            result << token.left(token.size() - 1);
+            result << token.left(token.size() - 1).toString();
         else
-            result << token;
+            result << token.toString();
     }
     return result;
 }
@@ -63,7 +74,8 @@ bool AiWorkMatcher::stemsMatch(const QString& a, const QString& b)
 
 double AiWorkMatcher::score(const QStringList& queryStems, const QString& loweredQuery, const SettingWorkEntity& work)
 {
-    const QString title = work.title.value_or(QString());
+    // Lowered once here: stems() finds it lowered already and keeps it as it is.
+    const QString title = work.title.value_or(QString()).toLower();
     const QStringList titleStems = stems(title);
     if (queryStems.isEmpty() || titleStems.isEmpty())
         return 0.0;
@@ -78,7 +90,7 @@ double AiWorkMatcher::score(const QStringList& queryStems, const QString& lowere
         if (anyMatch(stem, queryStems))
             ++answered;
     double result = double(found) / double(queryStems.size()) + 0.3 * double(answered) / double(titleStems.size());
-    if (title.toLower().contains(loweredQuery))
+    if (title.contains(loweredQuery))
         result += 0.5;
     if (work.isTop.value_or(0) == 1)
         result += 0.05;

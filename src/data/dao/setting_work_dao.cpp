@@ -182,6 +182,24 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QS
     co_return works;
 }
 
+QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getRankingCandidates(
+    qint64 type, std::optional<QString> applicability_uuid)
+{
+    static const QString select = QStringLiteral(
+        "SELECT id, title, applicability_uuid, measurement, price, type, isGroup, isTop FROM SettingWork");
+    auto [where, args] = searchCondition(applicability_uuid, std::nullopt, std::nullopt, type);
+    where += QStringLiteral(" AND COALESCE(isGroup, 0) = 0");
+    auto job = searchJob(select, where, args, QString(), m_mapper);
+    auto running = runJob(std::move(job));
+    SearchOutcome outcome = co_await std::move(running);
+    if (!outcome.error.isEmpty()) {
+        devLog(kTag, QStringLiteral("Error mapping ranking candidates: ") + outcome.error);
+        co_return QList<SettingWorkEntity>();
+    }
+    QList<SettingWorkEntity> works = std::move(outcome.works);
+    co_return works;
+}
+
 QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getChildren(SettingWorkEntity group)
 {
     // A work without an id binds NULL and so has no members.

@@ -25,6 +25,10 @@ public:
     // read is logged and gives an empty list.
     QCoro::Task<QList<SettingWorkEntity>> getSearch(std::optional<QString> applicability_uuid,
         std::optional<qint64> isGroup, std::optional<QString> query, std::optional<qint64> type);
+    // The plain works (groups left out) of a type, and of a section when one is given,
+    // in the search's order, holding only what a ranking by title and its answer read:
+    // id, title, section, unit, price, type and the top mark.
+    QCoro::Task<QList<SettingWorkEntity>> getRankingCandidates(qint64 type, std::optional<QString> applicability_uuid);
     // The member works of a group work (a member linked twice comes twice).
     QCoro::Task<QList<SettingWorkEntity>> getChildren(SettingWorkEntity group);
     // The group's links, each with its member work and, as groupObj, the group

@@ -20,6 +20,11 @@ public:
     {
         return m_dao.getSearch(std::move(applicability_uuid), isGroup, std::move(query), type);
     }
+    QCoro::Task<QList<SettingWorkEntity>> getRankingCandidates(
+        qint64 type, std::optional<QString> applicability_uuid = std::nullopt)
+    {
+        return m_dao.getRankingCandidates(type, std::move(applicability_uuid));
+    }
     QCoro::Task<QList<SettingWorkGroupEntity>> getGroupsByWork(SettingWorkEntity group)
     {
         return m_dao.getGroups(std::move(group));
