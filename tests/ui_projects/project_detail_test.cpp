@@ -10,14 +10,17 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -82,10 +85,23 @@ TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
     EXPECT_EQ(page->summaryValue(QStringLiteral("doorCount"))->text(), QStringLiteral("2"));
     EXPECT_EQ(page->summaryValue(QStringLiteral("holeSill"))->text(), NumberHelper::formatterPerimeter().format(0.0));
 
-    // Copy: a card more at once.
+    // Copy, chosen from the card's menu (built when it opens): a card more at once.
     RoomEntity room;
     room.id = kitchen;
-    page->chooseRoomAction(room, QStringLiteral("copy"));
+    for (QWidget* card : page->roomCards())
+        if (card->findChild<QLabel*>(QStringLiteral("roomTitle"))->text() == QLatin1String("Kitchen"))
+            card->findChild<QToolButton*>(QStringLiteral("roomMenu"))->click();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList offered;
+    for (QAction* action : menu->actions())
+        offered << action->data().toString();
+    menu->actions().at(1)->trigger();
+    menu->close();
+    EXPECT_EQ(offered, (QStringList {QStringLiteral("edit"), QStringLiteral("copy"), QStringLiteral("delete")}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w.sink->events.isEmpty() && w.sink->events.last().startsWith(QLatin1String("room_copy")); },
+        5000));
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_copy: project_id=%1, room_id=%2").arg(id).arg(kitchen));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->rooms().size() == 3; }, 5000));
 

@@ -59,6 +59,9 @@ void ProjectDetailScreen::renderRooms()
     m_roomList->hide();
     m_roomLayout = new QVBoxLayout(m_roomList);
     m_roomLayout->setContentsMargins(0, 0, 0, 0);
+    // The cards' menu buttons look like the kit's (FormKit::menuButton), styled once here.
+    m_roomList->setStyleSheet(QStringLiteral("QToolButton#roomMenu { border: none; font-size: 20px; color: %1; }")
+                                  .arg(currentTheme(this).bodyText.name()));
     const auto loc = l10n();
     const Theme theme = currentTheme(this);
     const NumberFormat currency = NumberHelper::formatterCurrency();
@@ -84,24 +87,12 @@ void ProjectDetailScreen::renderRooms()
         texts->addWidget(title);
         texts->addWidget(sums);
         top->addLayout(texts, 1);
-        // The room menu.
+        // The room menu, built when it is opened: thirty cards do not each keep one.
         auto* menuButton = new QToolButton(card);
         menuButton->setObjectName(QStringLiteral("roomMenu"));
         menuButton->setAutoRaise(true);
-        menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setText(QStringLiteral("⋮"));
-        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-        auto* menu = new QMenu(menuButton);
-        const QList<std::pair<QString, QString>> entries {{QStringLiteral("edit"), loc->edit()},
-            {QStringLiteral("copy"), loc->copy()}, {QStringLiteral("delete"), loc->delete_()}};
-        for (const auto& [value, text] : entries) {
-            QAction* action = menu->addAction(text);
-            action->setData(value);
-            connect(action, &QAction::triggered, this, [this, room, value = value] {
-                QTimer::singleShot(0, this, [this, room, value] { chooseRoomAction(room, value); });
-            });
-        }
-        menuButton->setMenu(menu);
+        connect(menuButton, &QToolButton::clicked, this, [this, menuButton, room] { openRoomMenu(menuButton, room); });
         top->addWidget(menuButton, 0, Qt::AlignTop);
         inner->addLayout(top);
         inner->addWidget(divider(card, 25));
@@ -145,6 +136,24 @@ bool ProjectDetailScreen::eventFilter(QObject* watched, QEvent* event)
                 open->click();
     }
     return Page::eventFilter(watched, event);
+}
+
+void ProjectDetailScreen::openRoomMenu(QToolButton* button, const RoomEntity& room)
+{
+    const auto loc = l10n();
+    auto* menu = new QMenu(button);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QList<std::pair<QString, QString>> entries {{QStringLiteral("edit"), loc->edit()},
+        {QStringLiteral("copy"), loc->copy()}, {QStringLiteral("delete"), loc->delete_()}};
+    for (const auto& [value, text] : entries) {
+        QAction* action = menu->addAction(text);
+        action->setData(value);
+        connect(action, &QAction::triggered, this, [this, room, value = value] {
+            // After the menu has closed: the action may open a dialog or rebuild the cards.
+            QTimer::singleShot(0, this, [this, room, value] { chooseRoomAction(room, value); });
+        });
+    }
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 bool ProjectDetailScreen::isProjectEmpty() const

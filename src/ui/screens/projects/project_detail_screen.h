@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppBar;
+class QToolButton;
 class LoaderWidget;
 class MyFloatButton;
 class QLabel;
@@ -80,6 +81,7 @@ private:
     void onRooms();
     void render();
     void renderRooms();
+    void openRoomMenu(QToolButton* button, const RoomEntity& room);
     bool isProjectEmpty() const;
     void showEmptyProjectDialog();
     QCoro::Task<> loadSurveyorMode();
