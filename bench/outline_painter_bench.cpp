@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -60,6 +62,8 @@ struct Canvas {
     ComplexWorker worker {preferences};
     Theme theme = Theme::makeLight();
     QImage image {1920, 1080, QImage::Format_ARGB32_Premultiplied};
+    // The editor's canvas keeps its grid between paints; the full repaint draws it each time.
+    std::optional<OutlineGridCache> grid;
 
     Canvas()
     {
@@ -69,7 +73,7 @@ struct Canvas {
     void paint()
     {
         QPainter painter(&image);
-        PainterClass(theme, worker).paint(painter, QSizeF(image.size()));
+        PainterClass(theme, worker, grid ? &*grid : nullptr).paint(painter, QSizeF(image.size()));
     }
 };
 
@@ -86,6 +90,7 @@ BENCHMARK(BM_OutlineRepaint)->Unit(benchmark::kMillisecond)->Repetitions(10)->Re
 void BM_OutlineCornerDragRepaint(benchmark::State& state)
 {
     Canvas canvas;
+    canvas.grid.emplace();
     ComplexWorker& worker = canvas.worker;
     worker.setActiveWall(12);
     worker.activePoint = 2;

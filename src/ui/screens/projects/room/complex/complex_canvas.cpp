@@ -28,7 +28,7 @@ void ComplexCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const Theme theme = currentTheme(this);
-    PainterClass(theme, m_worker).paint(painter, QSizeF(size()));
+    PainterClass(theme, m_worker, &m_gridCache).paint(painter, QSizeF(size()));
 }
 
 void ComplexCanvas::pointerDown(QPointF p)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/screens/projects/room/complex/painter_class.h"
+
 #include <QPointF>
 #include <QWidget>
 
@@ -50,6 +52,7 @@ private:
     void cancelPointer();
 
     ComplexWorker& m_worker;
+    OutlineGridCache m_gridCache;
     Handlers m_on;
     bool m_gestures = true;
     bool m_down = false;

@@ -78,10 +78,11 @@ void insertionSort(std::vector<QPointF>& points, Less less)
 
 } // namespace
 
-PainterClass::PainterClass(const Theme& theme, ComplexWorker& worker)
+PainterClass::PainterClass(const Theme& theme, ComplexWorker& worker, OutlineGridCache* gridCache)
     : m_theme(theme)
     , m_colours(OutlineColours::of(theme))
     , m_worker(worker)
+    , m_gridCache(gridCache)
 {
     m_labelFont = QFont(theme.fontFamily);
     m_labelFont.setPixelSize(20);
@@ -125,6 +126,30 @@ void PainterClass::paint(QPainter& canvas, const QSizeF& size)
 void PainterClass::drawGrid()
 {
     QPainter& c = *m_canvas;
+    OutlineGridCache* cache = m_gridCache;
+    if (!cache) {
+        drawGridOn(c);
+        return;
+    }
+    const qreal ratio = c.device() ? c.device()->devicePixelRatioF() : 1.0;
+    if (cache->picture.isNull() || cache->size != m_size || cache->zoom != m_zoom
+        || cache->picture.devicePixelRatioF() != ratio || cache->sheet != m_colours.sheet
+        || cache->grid != m_colours.grid) {
+        cache->picture = QPixmap((m_size * ratio).toSize());
+        cache->picture.setDevicePixelRatio(ratio);
+        QPainter picture(&cache->picture);
+        picture.setRenderHint(QPainter::Antialiasing, true);
+        drawGridOn(picture);
+        cache->size = m_size;
+        cache->zoom = m_zoom;
+        cache->sheet = m_colours.sheet;
+        cache->grid = m_colours.grid;
+    }
+    c.drawPixmap(QPointF(0, 0), cache->picture);
+}
+
+void PainterClass::drawGridOn(QPainter& c) const
+{
     c.fillRect(QRectF(QPointF(0, 0), m_size), m_colours.sheet);
     if (!(m_zoom > 0.0))
         return;

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -16,6 +17,17 @@
 
 class ComplexWorker;
 class QPainter;
+
+// The sheet with its grid as last drawn, kept by the canvas between paints: the grid
+// depends only on the size, the zoom and the colours, so a drag or a pan repaints the
+// outline over the same picture.
+struct OutlineGridCache {
+    QPixmap picture;
+    QSizeF size;
+    double zoom = 0.0;
+    QColor sheet;
+    QColor grid;
+};
 
 // Draws the wall-based editor's canvas from its worker: the grid, the outline with
 // its straight and bowed walls, the selected wall and its corner marks, the
@@ -38,7 +50,8 @@ public:
         QPointF anchor; // top-left corner, or the centre of a turned label
     };
 
-    PainterClass(const Theme& theme, ComplexWorker& worker);
+    // With a cache the grid is drawn once and reused while it stays the same.
+    PainterClass(const Theme& theme, ComplexWorker& worker, OutlineGridCache* gridCache = nullptr);
 
     void paint(QPainter& canvas, const QSizeF& size);
 
@@ -57,6 +70,7 @@ public:
 
 private:
     void drawGrid();
+    void drawGridOn(QPainter& c) const;
     bool drawBack();
     void drawActiveWall();
     void drawMeasurements();
@@ -69,6 +83,7 @@ private:
     const Theme& m_theme;
     OutlineColours m_colours;
     ComplexWorker& m_worker;
+    OutlineGridCache* m_gridCache = nullptr;
     QPainter* m_canvas = nullptr;
     QSizeF m_size;
     double m_zoom = 1.0;
