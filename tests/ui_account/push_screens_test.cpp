@@ -45,7 +45,10 @@ struct PushWindow : PinnedClock, ScopedWindow {
             push.title = QStringLiteral("Скидка на плитку %1").arg(i);
             push.data = QStringLiteral(
                 R"({"short":"До конца недели −15 % на керамогранит","click":"https://example.org/a"})");
-            push.type = i % 3 == 1 ? QStringLiteral("warning") : QStringLiteral("info");
+            // Row 2 is of a kind the list does not know: it shows the bell.
+            push.type = i % 3 == 1 ? QStringLiteral("warning")
+                : i == 2           ? QStringLiteral("news")
+                                   : QStringLiteral("info");
             push.dateCreate = DateTimeValue::fromMillis(1709990000000 - qint64(i) * 3600000, true);
             push.isRead = i % 3 == 2;
             TestAwait::await(pushes->insertPush(push));

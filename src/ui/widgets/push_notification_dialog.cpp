@@ -9,6 +9,7 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/push/push_detail_screen.h"
+#include "ui/screens/push/push_look.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
@@ -90,44 +91,6 @@ private:
     int m_lines;
 };
 
-// The notification bell, outlined, for a message of no known kind.
-class BellMark : public QWidget {
-public:
-    BellMark(QColor colour, QWidget* parent)
-        : QWidget(parent)
-        , m_colour(std::move(colour))
-    {
-        setObjectName(QStringLiteral("pushDialogBell"));
-        setFixedSize(24, 24);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath bell;
-        bell.moveTo(5, 17);
-        bell.lineTo(19, 17);
-        bell.lineTo(17, 14.5);
-        bell.lineTo(17, 10);
-        bell.cubicTo(17, 6.8, 14.8, 4.5, 12, 4.5);
-        bell.cubicTo(9.2, 4.5, 7, 6.8, 7, 10);
-        bell.lineTo(7, 14.5);
-        bell.closeSubpath();
-        painter.drawPath(bell);
-        painter.drawLine(QPointF(12, 2.5), QPointF(12, 4.5));
-        QPainterPath clapper;
-        clapper.moveTo(10, 19.5);
-        clapper.quadTo(12, 21.5, 14, 19.5);
-        painter.drawPath(clapper);
-    }
-
-private:
-    QColor m_colour;
-};
-
 struct Kind {
     QColor colour;
     QString icon;
@@ -179,7 +142,11 @@ QWidget* PushNotificationDialog::buildHeader(const QColor& colour, const QString
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
     if (icon.isEmpty()) {
-        row->addWidget(new BellMark(theme.hues.onHue, header));
+        auto* bell = new QLabel(header);
+        bell->setObjectName(QStringLiteral("pushDialogBell"));
+        bell->setFixedSize(24, 24);
+        bell->setPixmap(PushLook::bellPicture(theme.hues.onHue, 24, devicePixelRatioF()));
+        row->addWidget(bell);
     } else {
         auto* mark = new QLabel(icon, header);
         mark->setObjectName(QStringLiteral("pushDialogIcon"));

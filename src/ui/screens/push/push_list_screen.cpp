@@ -39,7 +39,9 @@ QLabel* rowMark(const PushEntity& push, const Theme& theme, QWidget* parent)
         return PushLook::kindMark(QStringLiteral("!"), theme.hues.orange, 40, parent);
     if (type == QLatin1String("error"))
         return PushLook::kindMark(QStringLiteral("×"), theme.hues.red, 40, parent);
-    return PushLook::kindMark(QStringLiteral("🔔"), theme.hues.blueGrey, 40, parent);
+    QLabel* mark = PushLook::kindMark(QString(), theme.hues.blueGrey, 40, parent);
+    mark->setPixmap(PushLook::bellPicture(theme.hues.onHue, 24, parent ? parent->devicePixelRatioF() : 1.0));
+    return mark;
 }
 
 QLabel* dot(const QColor& colour, int side, QWidget* parent)

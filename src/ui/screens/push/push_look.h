@@ -3,6 +3,7 @@
 #include "domain/entities/push_entity.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 
 class QLabel;
@@ -17,5 +18,9 @@ QString dateText(const PushEntity& push);
 
 // A round mark `side` wide in `colour` with `glyph` in the theme's text-on-hue colour.
 QLabel* kindMark(const QString& glyph, const QColor& colour, int side, QWidget* parent);
+
+// The notification bell, outlined in `colour`, `side` pixels square: the mark of a
+// message of no known kind. Drawn, as the bell emoji is missing from many desktop fonts.
+QPixmap bellPicture(const QColor& colour, int side, qreal pixelRatio);
 
 } // namespace PushLook
