@@ -145,6 +145,8 @@ void BM_ProjectPageWithThirtyRooms(benchmark::State& state)
         state.PauseTiming();
         shell.window->navigator()->pop();
         QCoreApplication::processEvents();
+        // The popped page goes now, not inside the next page's opening.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }

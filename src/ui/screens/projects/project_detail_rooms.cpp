@@ -80,7 +80,10 @@ void ProjectDetailScreen::renderRooms()
         auto* title = label(card, 16);
         title->setObjectName(QStringLiteral("roomTitle"));
         title->setText(room.title.value_or(QString()));
+        // The sums and the total are short lines: without word wrap a layout pass does
+        // not lay their text out again for every width it tries.
         auto* sums = label(card, 13);
+        sums->setWordWrap(false);
         sums->setProperty("textRole", QStringLiteral("secondary"));
         sums->setText(loc->project_works() + QLatin1Char(' ') + currency.format(room.workSum.value_or(0))
             + QLatin1Char('\n') + loc->text_materials() + QLatin1Char(' ') + currency.format(room.materialSum));
@@ -97,6 +100,7 @@ void ProjectDetailScreen::renderRooms()
         inner->addLayout(top);
         inner->addWidget(divider(card, 25));
         auto* total = label(card, 14);
+        total->setWordWrap(false);
         total->setText(
             loc->total() + QStringLiteral(": ") + currency.format(room.workSum.value_or(0) + room.materialSum));
         inner->addWidget(total);
