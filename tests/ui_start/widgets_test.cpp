@@ -17,6 +17,7 @@
 #include "ui/widgets/reorderable_list_simple.h"
 #include "ui/widgets/svg_picture.h"
 #include "ui/widgets/tour_overlay.h"
+#include "ui/widgets/wrapping_label.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using TestAwait::await;
 
@@ -312,4 +315,34 @@ TEST(StartScreenshots, RenderScreens)
         shot(QStringLiteral("drawer_selected"));
         resetProcessSettings();
     });
+}
+
+// A wrapped label answers every width as a plain wrapped QLabel does, also after its
+// text, font, margins or width changed since it last answered.
+TEST(WrappingLabelTest, HeightsFollowTextFontMarginsAndWidth)
+{
+    WrappingLabel cached;
+    QLabel plain;
+    plain.setWordWrap(true);
+    const QString longText = QStringLiteral("Шпаклёвка стен и потолков под покраску в два слоя с шлифовкой");
+    const auto same = [&](int width) { return cached.heightForWidth(width) == plain.heightForWidth(width); };
+    const std::function<void(QLabel&)> steps[] = {
+        [&](QLabel& l) { l.setText(QStringLiteral("Кухня")); },
+        [&](QLabel& l) { l.setText(longText); },
+        [&](QLabel& l) {
+            QFont font = l.font();
+            font.setPixelSize(22);
+            l.setFont(font);
+        },
+        [&](QLabel& l) { l.setContentsMargins(30, 0, 30, 0); },
+        [&](QLabel& l) { l.setIndent(40); },
+        [&](QLabel& l) { l.setText(longText + QStringLiteral(" и грунтовкой")); },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i](cached);
+        steps[i](plain);
+        for (int width : {80, 160, 320, 80, 640, 160})
+            EXPECT_TRUE(same(width)) << "step " << i << ", width " << width;
+    }
+    EXPECT_GT(cached.heightForWidth(80), cached.heightForWidth(640));
 }

@@ -4,6 +4,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/svg_picture.h"
+#include "ui/widgets/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,12 +44,11 @@ QToolButton* menuButton(QWidget* parent)
 
 QLabel* textLabel(QWidget* parent, int pixelSize, bool bold, bool secondary)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappingLabel(parent);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
-    label->setWordWrap(true);
     if (secondary)
         label->setProperty("textRole", QStringLiteral("secondary"));
     return label;
