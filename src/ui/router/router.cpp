@@ -33,6 +33,7 @@
 #include "ui/screens/projects/room/project_room_edit_screen.h"
 #include "ui/screens/projects/room/room_data_holes_edit_widget.h"
 #include "ui/screens/push/push_list_screen.h"
+#include "ui/screens/refresh_prices/refresh_prices_screen.h"
 #include "ui/screens/reports/project_reports_detail_screen.h"
 #include "ui/screens/reports/project_reports_screen.h"
 #include "ui/screens/reports/report_viewer.h"
@@ -274,7 +275,10 @@ QList<RouteDefinition> buildTable()
     table << map(Routes::refreshPrices, "RefreshPricesScreen",
         {objectOrNone(QStringLiteral("refreshEvent"), QStringLiteral("SettingMaterialEvent")),
             objectOrNone(QStringLiteral("estimateRefreshEvent"), QStringLiteral("EstimateEvent")),
-            notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))})
+            notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))},
+        [](const RouteArguments& a) {
+            return new RefreshPricesScreen(a.object<EstimateEvent>(QStringLiteral("estimateRefreshEvent")));
+        })
           << map(Routes::estimate, "ProjectEstimateScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("autoOpenSend")),
                      intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))},
