@@ -12,6 +12,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/refresh_prices/refresh_prices_screen.h"
 
 #include <QApplication>
@@ -54,12 +55,18 @@ struct GatedRetailer : FakeCatalogSearch {
         BaseStoreResultEntity, SettingMaterialEntity asked) override
     {
         std::shared_ptr<QTimer> wait = gate;
-        if (!wait->isActive())
+        std::shared_ptr<bool> through = opened;
+        if (!*through)
             co_await qCoro(wait.get(), &QTimer::timeout);
         asked.price = 42.0;
         co_return asked;
     }
-    void open() { gate->start(0); }
+    std::shared_ptr<bool> opened = std::make_shared<bool>(false);
+    void open()
+    {
+        *opened = true;
+        gate->start(0);
+    }
 };
 
 struct RefreshWindow : ProjectsWindow {
@@ -154,6 +161,26 @@ TEST(RefreshPricesScreenTest, WithoutAStoreItClosesAtOnceWithTheErrorInRed)
     ASSERT_NE(w.lastSnack(), nullptr);
     EXPECT_EQ(w.lastSnack()->text(), w.scope->localizations()->prices_no_store());
     EXPECT_FALSE(w.wakeLock->isEnabled());
+}
+
+TEST(RefreshPricesScreenTest, TheEstimateMenuOpensTheRefreshOfItsProject)
+{
+    RefreshWindow w;
+    w.chooseStore();
+    w.window->show();
+    w.window->start(QStringLiteral("wizard"));
+    auto* estimate = qobject_cast<ProjectEstimateScreen*>(w.window->navigator()->pushNamed(
+        QStringLiteral("projects/detail/estimate"), QVariantMap {{QStringLiteral("projectId"), w.projectId}}));
+    ASSERT_NE(estimate, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !estimate->isLoading(); }, 5000));
+    ASSERT_TRUE(estimate->mainMenuValues().contains(QStringLiteral("refresh_prices")));
+    estimate->chooseMainMenu(QStringLiteral("refresh_prices"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<RefreshPricesScreen*>(w.window->navigator()->currentPage()) != nullptr; }, 5000));
+    w.retailer->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->currentPage() == estimate; }, 5000));
+    const auto stored = TestAwait::await(MaterialRepository(*w.provider).getListByProjectId(w.projectId));
+    EXPECT_EQ(stored.first().price, 42.0);
 }
 
 TEST(RefreshPricesScreenshots, RenderThePage)

@@ -4,6 +4,7 @@
 
 #include "data/repository/setting_work_repository.h"
 #include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_works_widget.h"
 #include "ui/screens/projects/room/works_list_widget.h"

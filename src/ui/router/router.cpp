@@ -271,7 +271,8 @@ QList<RouteDefinition> buildTable()
                      return new PlanPhotoImportScreen(a.value(QStringLiteral("photo")).toByteArray());
                  });
 
-    // Estimate, documents and finances.
+    // Estimate, documents and finances. The refresh's event is known by its alias name.
+    qRegisterMetaType<EstimateEvent>("EstimateEvent");
     table << map(Routes::refreshPrices, "RefreshPricesScreen",
         {objectOrNone(QStringLiteral("refreshEvent"), QStringLiteral("SettingMaterialEvent")),
             objectOrNone(QStringLiteral("estimateRefreshEvent"), QStringLiteral("EstimateEvent")),
