@@ -175,6 +175,14 @@ TEST_F(EstimatePricesTest, UnlinkedAndGoneMaterialsAreSkippedButStayInTheList)
     EXPECT_EQ(stored(glue).price, 12.0);
 }
 
+TEST_F(EstimatePricesTest, ARefreshWithNothingToLookUpIsAnnouncedEveryTime)
+{
+    addMaterial(QStringLiteral("Own"), std::nullopt);
+    refresh();
+    refresh();
+    EXPECT_EQ(seen, (QStringList {"prices:1", "empty", "prices:1"}));
+}
+
 TEST_F(EstimatePricesTest, WithoutAStoreTheRefreshEndsAtOnceInItsError)
 {
     await(storage->setBaseStore(std::nullopt));

@@ -83,5 +83,8 @@ QCoro::Task<> EstimateBloc::on(EstimateUpdatePricesEvent e)
         emitState(EstimateErrorState {interfaceTexts()->prices_update_failed()});
         co_return;
     }
+    // A refresh with nothing to look up must still be announced after an earlier one.
+    if (std::holds_alternative<EstimateUpdatePricesState>(state()))
+        emitState(EmptyState {});
     emitState(EstimateUpdatePricesState {refreshed});
 }
