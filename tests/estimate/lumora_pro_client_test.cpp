@@ -7,11 +7,13 @@
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
 #include "data/repository/work_repository.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 
 #include "await_task.h"
 #include "fake_server.h"
 #include "storage_fixtures.h"
+#include "test_environment.h"
 
 #include <QRegularExpression>
 
@@ -195,6 +197,30 @@ TEST_F(LumoraProExporterTest, NoIdNoTokenOrAnInsecureAddressSendNothing)
     EXPECT_TRUE(LumoraProRepositoryImpl(QStringLiteral("https://partner.example"), kToken).isConfigured());
     EXPECT_THROW(await(remote->createPartnerProjectDraft(estimate())), LumoraProApiException);
     EXPECT_TRUE(partner.fake.requests.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LumoraProRegistrationTest, TheContainerMakesANewExporterThatRefusesWithoutAToken)
+{
+    qputenv("TARVIK_PARTNER_TOKEN", "");
+    AppContainer container(TestEnvironment::fakeServices());
+    ServiceLocator& locator = container.locator();
+    ASSERT_TRUE(locator.isRegistered<LumoraProExporter>());
+    const std::shared_ptr<LumoraProExporter> exporter = locator.get<LumoraProExporter>();
+    EXPECT_NE(locator.get<LumoraProExporter>(), exporter) << "a new one for each export";
+    ProjectEntity project;
+    project.id = 1;
+    const auto texts = loadAppLocalizations(QStringLiteral("en"));
+    try {
+        TestAwait::await(exporter->export_(texts, project, false));
+        ADD_FAILURE() << "exported without a token";
+    } catch (const LumoraProApiException& error) {
+        EXPECT_EQ(error.message(), texts->lumora_pro_not_configured());
+    }
+    qunsetenv("TARVIK_PARTNER_TOKEN");
 }
 
 } // namespace
