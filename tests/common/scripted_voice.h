@@ -5,6 +5,10 @@
 
 #include <QTimer>
 
+#include <QCoroSignal>
+
+#include <memory>
+
 #include <optional>
 
 // Speech input that hears what the test says: `hear` delivers a result through the
@@ -69,11 +73,25 @@ struct ScriptedVoiceModel : LocalVoiceSuggestionService {
     std::optional<QString> trainFailure; // thrown as the model's own failure
     QList<VoiceSuggestedWork> suggestions;
     QStringList asked;
+    // While set, a training waits until `releaseTraining`.
+    bool holdTraining = false;
+    std::shared_ptr<QTimer> trainingGate = std::make_shared<QTimer>();
+
+    void releaseTraining()
+    {
+        holdTraining = false;
+        trainingGate->setSingleShot(true);
+        trainingGate->start(0);
+    }
 
     QCoro::Task<bool> isModelReady() override { co_return ready; }
     QCoro::Task<> trainModel() override
     {
         ++trainCalls;
+        if (holdTraining) {
+            std::shared_ptr<QTimer> gate = trainingGate;
+            co_await qCoro(gate.get(), &QTimer::timeout);
+        }
         if (trainFailure)
             throw VoiceWorkSuggestionException(*trainFailure);
         ready = true;

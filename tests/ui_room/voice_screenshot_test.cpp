@@ -12,6 +12,7 @@
 #include "ui/widgets/bottom_sheet.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,8 +48,16 @@ TEST(VoiceScreenshots, RenderTheBannerAndTheSheet)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isLoading() && list->voiceAvailable(); }, 5000));
         shoot(QStringLiteral("voice_model_not_ready"));
 
-        model->ready = true;
+        model->holdTraining = true;
         list->handleVoiceModelTrain(false);
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (dialog = list->findChild<QDialog*>(QStringLiteral("voiceTrainingDialog"))) != nullptr; },
+            5000));
+        shoot(QStringLiteral("voice_training"));
+        EXPECT_TRUE(
+            dialog->grab().save(TestShots::folder() + QStringLiteral("/voice_training_dialog") + look.suffix()));
+        model->releaseTraining();
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->voiceState().modelReady; }, 5000));
         list->handleVoiceTap();
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->voiceState().listening; }, 5000));
