@@ -8,6 +8,7 @@
 #include "core/services/process_memory.h"
 #include "core/services/single_instance.h"
 #include "core/services/update_checker.h"
+#include "core/services/wake_lock.h"
 #include "data/sqlite/database_provider.h"
 #include "data/stores/preference_store.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -73,6 +74,7 @@ QCoro::Task<> startUp(Program* program)
         program->openFileDialog = std::make_shared<QtOpenFileDialog>();
         container.locator().registerInstance<OpenFileDialog>(program->openFileDialog);
         container.locator().registerInstance<ShareSheet>(std::make_shared<QtShareSheet>());
+        container.locator().registerInstance<WakeLock>(WakeLock::system());
         program->updateChecker = std::make_unique<UpdateChecker>(AppConfig::version());
         AppStartup::Options options;
         options.updateChecker = program->updateChecker.get();

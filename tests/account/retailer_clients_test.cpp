@@ -318,6 +318,7 @@ TEST(CatalogSearchRepositoryTest, AMaterialIsRefreshedByItsCodeKeepingWhatTheAns
             std::tuple {QStringLiteral("Old title"), QStringLiteral("old-slug"), 7.0}},
         {"null price", 200, R"({"name":"New","price":null})", std::nullopt},
         {"no price value", 200, R"({"name":"New","price":{}})", std::nullopt},
+        {"negative price", 200, R"({"name":"New","price":{"value":-1}})", std::nullopt},
         {"status 404", 404, R"({"name":"New","price":{"value":1}})", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -241,11 +241,15 @@ struct FakeImagePicker : ImagePicker {
 };
 
 // The retailer search with canned products: every search of 3 characters or more
-// answers `items`; the texts asked are kept.
+// answers `items`; the texts asked are kept. A product lookup answers `lookup` when
+// set (which may throw, as the client does), else `refreshed`; the materials asked
+// are kept.
 struct FakeCatalogSearch : CatalogSearchRepository {
     QList<ItemEntity> items;
     QStringList queries;
     std::optional<SettingMaterialEntity> refreshed;
+    std::function<std::optional<SettingMaterialEntity>(const SettingMaterialEntity&)> lookup;
+    QList<SettingMaterialEntity> looked;
     QCoro::Task<std::optional<ItemsSearchEntity>> getSearch(BaseStoreResultEntity, QString text) override
     {
         queries << text;
@@ -253,9 +257,11 @@ struct FakeCatalogSearch : CatalogSearchRepository {
             co_return std::nullopt;
         co_return ItemsSearchEntity {items};
     }
-    QCoro::Task<std::optional<SettingMaterialEntity>> getMaterial(BaseStoreResultEntity, SettingMaterialEntity) override
+    QCoro::Task<std::optional<SettingMaterialEntity>> getMaterial(
+        BaseStoreResultEntity, SettingMaterialEntity asked) override
     {
-        std::optional<SettingMaterialEntity> material = refreshed;
+        looked << asked;
+        std::optional<SettingMaterialEntity> material = lookup ? lookup(asked) : refreshed;
         co_return material;
     }
 };

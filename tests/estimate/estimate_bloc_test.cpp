@@ -21,7 +21,7 @@ namespace {
 const char* const kStateNames[] = {"EstimateInitState", "EstimateInitedState", "EstimateInitErrorState",
     "EstimateUpdatePricesState", "EstimateGeneratedState", "EstimateGenerationCancelledState", "EstimateErrorState",
     "EstimateReportGenerated", "EstimateReworkGenerated", "EstimateAccountGenerated", "EstimateWorkDeleteState",
-    "EstimateWorkEditInitState", "EstimateShareFailedState"};
+    "EstimateWorkEditInitState", "EstimateShareFailedState", "EstimateUpdateMaterialState", "EmptyState"};
 static_assert(std::size(kStateNames) == std::variant_size_v<EstimateState>);
 
 class EstimateBlocTest : public ::testing::Test {

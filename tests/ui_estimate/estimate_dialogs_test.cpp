@@ -311,7 +311,8 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     user.id = 1;
     user.name = QStringLiteral("Анна");
     TestAwait::await(preferences->setUser(user));
-    EstimateBloc::ExportServices services {dialog, share, preferences, folder.path(), std::make_shared<SystemClock>()};
+    EstimateBloc::ExportServices services {
+        dialog, share, preferences, folder.path(), std::make_shared<SystemClock>(), nullptr};
     std::shared_ptr<EstimateBloc> real = makeStateHolder<EstimateBloc>(*w.provider, services);
     w.container->locator().registerFactory<EstimateBloc>([real](ServiceLocator&) { return real; });
 

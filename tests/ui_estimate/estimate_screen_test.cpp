@@ -92,7 +92,7 @@ TEST_F(EstimateScreenTest, RoomViewShowsLinesAndTheThreeTotalsAfterTheModifiers)
     EXPECT_EQ(page->project()->materialSum, 2100.0);
     EXPECT_EQ(page->mainMenuValues(),
         QStringList({QStringLiteral("estimate_exec"), QStringLiteral("report"), QStringLiteral("account"),
-            QStringLiteral("additional_work")}));
+            QStringLiteral("additional_work"), QStringLiteral("refresh_prices")}));
 }
 
 TEST_F(EstimateScreenTest, TheModifiersFormSavesWholeNumbersAndRefusesTooLongOnes)

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CatalogSearchRepository;
 class Clock;
 class DatabaseProvider;
 class EstimateGenerator;
@@ -17,7 +18,7 @@ class ShareSheet;
 // stages, works, materials and catalogue sections (recomputing and storing the
 // project's totals on every load), answers the estimate screen's edits and makes
 // acts, reworks and invoices from the selection. Its events are handled one at a
-// time, in the order sent.
+// time, in the order sent, but for the price refresh, which runs beside them.
 class EstimateBloc : public Bloc<EstimateEvent, EstimateState> {
 public:
     // What the document export needs beside the database; an export without them
@@ -28,6 +29,9 @@ public:
         std::shared_ptr<PreferenceStorage> preferences;
         QString documentsFolder; // empty: the program's documents folder
         std::shared_ptr<Clock> clock; // the documents' "today"
+        // The retailer's catalogue, for the price refresh (with `preferences`, which
+        // hold the chosen store); a refresh without it ends in an error state.
+        std::shared_ptr<CatalogSearchRepository> retailer;
     };
 
     explicit EstimateBloc(DatabaseProvider& provider, QObject* parent = nullptr);
@@ -44,7 +48,10 @@ public:
 
 protected:
     QCoro::Task<> onEvent(EstimateEvent event) override;
-    EventMode eventMode(const EstimateEvent&) const override { return EventMode::Sequential; }
+    EventMode eventMode(const EstimateEvent& event) const override
+    {
+        return std::holds_alternative<EstimateUpdatePricesEvent>(event) ? EventMode::Concurrent : EventMode::Sequential;
+    }
     void onError(const std::exception& error) override
     {
         devLog(QStringLiteral("EstimateBloc"), QString::fromUtf8(error.what()));
@@ -71,6 +78,7 @@ private:
     QCoro::Task<> on(EstimateWorkEditInit e);
     QCoro::Task<> on(EstimateWorkEditEvent e);
     QCoro::Task<> on(EstimateGenerateEvent e);
+    QCoro::Task<> on(EstimateUpdatePricesEvent e); // estimate_prices.cpp
 
     // The estimate as a PDF or xlsx file: the file written, or nothing when the user
     // cancelled the save dialog; throws with a message for the user on failure.

@@ -74,8 +74,13 @@ struct EstimateGenerateEvent {
     double taxPercent = 0.0;
     bool taxIncludedInPrice = false;
 };
+// Looks the project's catalogue-linked materials up at the chosen retailer store and
+// stores their current prices and names.
+struct EstimateUpdatePricesEvent {
+    qint64 projectId = 0;
+};
 
 using EstimateEvent = std::variant<EstimateInitEvent, EstimateMaterialDeleteEvent, EstimateProjectSave,
     EstimateUpdateProjectEvent, EstimateUpdateRoomEvent, EstimateCreateReport, EstimateUpdateReport,
     EstimateCreateRework, EstimateUpdateRework, EstimateCreateAccount, EstimateWorkDeleteEvent, EstimateWorkEditInit,
-    EstimateWorkEditEvent, EstimateGenerateEvent>;
+    EstimateWorkEditEvent, EstimateGenerateEvent, EstimateUpdatePricesEvent>;

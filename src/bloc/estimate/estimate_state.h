@@ -36,6 +36,12 @@ struct EstimateInitErrorState {
 struct EstimateUpdatePricesState {
     EstimateList<MaterialEntity> materials;
 };
+// The price refresh is about to look this material up; an EmptyState follows, so that
+// the next material is announced too.
+struct EstimateUpdateMaterialState {
+    MaterialEntity material;
+};
+struct EmptyState { };
 struct EstimateGeneratedState {
     QString file;
     static constexpr bool alwaysNew = true;
@@ -67,4 +73,4 @@ struct EstimateWorkEditInitState {
 using EstimateState = std::variant<EstimateInitState, EstimateInitedState, EstimateInitErrorState,
     EstimateUpdatePricesState, EstimateGeneratedState, EstimateGenerationCancelledState, EstimateErrorState,
     EstimateReportGenerated, EstimateReworkGenerated, EstimateAccountGenerated, EstimateWorkDeleteState,
-    EstimateWorkEditInitState, EstimateShareFailedState>;
+    EstimateWorkEditInitState, EstimateShareFailedState, EstimateUpdateMaterialState, EmptyState>;

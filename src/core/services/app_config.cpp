@@ -36,6 +36,11 @@ QString AppConfig::partnerUrl()
 {
     return value("TARVIK_PARTNER_URL", TARVIK_PARTNER_URL_DEFAULT);
 }
+
+QString AppConfig::partnerToken()
+{
+    return value("TARVIK_PARTNER_TOKEN", TARVIK_PARTNER_TOKEN_DEFAULT);
+}
 QString AppConfig::updateFeedUrl()
 {
     return value("TARVIK_UPDATE_FEED_URL", TARVIK_UPDATE_FEED_URL_DEFAULT);

@@ -26,6 +26,7 @@ public:
     static QString retailerSiteUrl(); // TARVIK_RETAILER_SITE_URL (the web site's origin)
     static QString retailerCdnUrl(); // TARVIK_RETAILER_CDN_URL
     static QString partnerUrl(); // TARVIK_PARTNER_URL
+    static QString partnerToken(); // TARVIK_PARTNER_TOKEN (empty by default; never logged)
     static QString updateFeedUrl(); // TARVIK_UPDATE_FEED_URL
     static QString analyticsUrl(); // TARVIK_ANALYTICS_URL (empty: events go to the log only)
     static QString analyticsKey(); // TARVIK_ANALYTICS_KEY (never logged)

@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -113,7 +115,7 @@ QCoro::Task<std::optional<SettingMaterialEntity>> CatalogSearchRepositoryImpl::g
     } catch (const std::exception& error) {
         throw ClientError(QStringLiteral("Unreadable product answer: ") + QString::fromUtf8(error.what()));
     }
-    if (!price)
+    if (!price || !std::isfinite(*price) || *price < 0.0)
         co_return std::nullopt;
     // A value the answer lacks never blanks the stored one.
     material.price = *price;

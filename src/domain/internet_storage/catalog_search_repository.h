@@ -18,12 +18,13 @@ public:
     // Products matching `text` (nothing for fewer than 3 characters or on any failure;
     // never raises).
     virtual QCoro::Task<std::optional<ItemsSearchEntity>> getSearch(BaseStoreResultEntity store, QString text) = 0;
-    // The material with the retailer's current name, price and product path (a value
-    // the answer lacks keeps the stored one), asked by the material's retailer code.
+    // The material with the retailer's current name, price and product path, asked by
+    // the material's retailer `code` (sent as one encoded path segment). A value the
+    // answer lacks keeps the stored one.
     // Nothing, and no request, without a code or a product path; nothing for an answer
-    // other than 200 or one without a price. Transport errors, the time-out and an
-    // unreadable answer are raised (NetworkError, ClientError), so that a refresh run
-    // can end.
+    // other than 200 (a 404 above all) or one without a usable price (absent, not a
+    // number, negative). Raised: the 15 s time-out and a failed connection
+    // (NetworkError), an unreadable answer (ClientError), so that a refresh can end.
     virtual QCoro::Task<std::optional<SettingMaterialEntity>> getMaterial(
         BaseStoreResultEntity store, SettingMaterialEntity material)
         = 0;

@@ -111,10 +111,15 @@ std::optional<QVariant> readValue(const RouteArgument& argument, const QVariant&
         if (value.metaType().id() == QMetaType::QByteArray)
             return value;
         return wrongType();
-    case RouteArgumentKind::Object:
+    case RouteArgumentKind::Object: {
         if (bareTypeName(value) == argument.typeName)
             return value;
+        // A type known under a registered alias (an event variant) matches by its alias.
+        const QMetaType named = QMetaType::fromName(argument.typeName.toUtf8());
+        if (named.isValid() && named == value.metaType())
+            return value;
         return wrongType();
+    }
     case RouteArgumentKind::Position: {
         const auto v = asInt(value);
         if (!v)

@@ -33,6 +33,7 @@
 #include "ui/screens/projects/room/project_room_edit_screen.h"
 #include "ui/screens/projects/room/room_data_holes_edit_widget.h"
 #include "ui/screens/push/push_list_screen.h"
+#include "ui/screens/refresh_prices/refresh_prices_screen.h"
 #include "ui/screens/reports/project_reports_detail_screen.h"
 #include "ui/screens/reports/project_reports_screen.h"
 #include "ui/screens/reports/report_viewer.h"
@@ -270,11 +271,15 @@ QList<RouteDefinition> buildTable()
                      return new PlanPhotoImportScreen(a.value(QStringLiteral("photo")).toByteArray());
                  });
 
-    // Estimate, documents and finances.
+    // Estimate, documents and finances. The refresh's event is known by its alias name.
+    qRegisterMetaType<EstimateEvent>("EstimateEvent");
     table << map(Routes::refreshPrices, "RefreshPricesScreen",
         {objectOrNone(QStringLiteral("refreshEvent"), QStringLiteral("SettingMaterialEvent")),
             objectOrNone(QStringLiteral("estimateRefreshEvent"), QStringLiteral("EstimateEvent")),
-            notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))})
+            notPassedOn(intRequired(projectId)), notPassedOn(intRequired(QStringLiteral("type")))},
+        [](const RouteArguments& a) {
+            return new RefreshPricesScreen(a.object<EstimateEvent>(QStringLiteral("estimateRefreshEvent")));
+        })
           << map(Routes::estimate, "ProjectEstimateScreen",
                  {intRequired(projectId), intOrNone(QStringLiteral("type")), intOrNone(QStringLiteral("autoOpenSend")),
                      intOrNone(QStringLiteral("sendFormat")), intOrNone(QStringLiteral("sendWithMaterials"))},

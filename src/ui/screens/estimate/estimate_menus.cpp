@@ -20,6 +20,7 @@
 #include "ui/screens/estimate/estimate_send.h"
 #include "ui/screens/estimate/percent_form.h"
 #include "ui/screens/estimate/work_dialog.h"
+#include "ui/screens/refresh_prices/refresh_prices_screen.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/form_kit.h"
@@ -75,6 +76,11 @@ void ProjectEstimateScreen::chooseMainMenu(const QString& value)
         pushRoute(Routes::accounts, {{projectId, m_projectId}});
     else if (value == QLatin1String("additional_work"))
         pushRoute(Routes::reworks, {{projectId, m_projectId}});
+    else if (value == QLatin1String("refresh_prices"))
+        pushRoute(Routes::refreshPrices,
+            {{QStringLiteral("estimateRefreshEvent"),
+                 QVariant::fromValue(EstimateEvent {EstimateUpdatePricesEvent {m_projectId}})},
+                {projectId, m_projectId}, {type, m_viewType}});
 }
 
 void ProjectEstimateScreen::chooseWorkAction(const WorkEntity& work, const QString& value)

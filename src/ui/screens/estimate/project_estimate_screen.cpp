@@ -135,8 +135,8 @@ void ProjectEstimateScreen::retranslate()
         entries << std::pair {QStringLiteral("estimate_exec"), loc->estimate_exec()}
                 << std::pair {QStringLiteral("report"), loc->reports()}
                 << std::pair {QStringLiteral("account"), loc->accounts()}
-                << std::pair {QStringLiteral("additional_work"), loc->estimate_menu_extra_work()};
-        // The price refresh joins here as "refresh" once its screen exists.
+                << std::pair {QStringLiteral("additional_work"), loc->estimate_menu_extra_work()}
+                << std::pair {QStringLiteral("refresh_prices"), loc->refresh_prices()};
     }
     for (const auto& [value, text] : entries) {
         QAction* action = m_menu->addAction(text);

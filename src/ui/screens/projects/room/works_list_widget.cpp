@@ -83,7 +83,6 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     addCalculatorAction();
-    // The voice model button joins the bar here.
 
     m_loader = new LoaderWidget({}, this);
     layout->addWidget(m_loader, 1);
@@ -112,7 +111,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
         if (it != m_suggested.constEnd())
             chooseWork(*it);
     });
-    // The voice status banner goes here.
+    buildVoiceControls(column, content);
     connect(m_form, &RoomLineForm::unitChosen, this, &WorksListWidget::setUnit);
     connect(m_form, &RoomLineForm::submitted, this, &WorksListWidget::saveForm);
 
@@ -170,7 +169,10 @@ QHBoxLayout* WorksListWidget::buildTypeSwitch(QWidget* content)
     return switchRow;
 }
 
-WorksListWidget::~WorksListWidget() = default;
+WorksListWidget::~WorksListWidget()
+{
+    stopVoiceOnClose();
+}
 
 void WorksListWidget::retranslate()
 {
@@ -180,6 +182,7 @@ void WorksListWidget::retranslate()
     m_demolition->setText(loc->demolition());
     m_form->setTexts(loc->work_name_label(), *loc, getMeasurementWork(*loc), m_unitIndex.value_or(-1));
     render();
+    renderVoice();
 }
 
 TypeAheadField* WorksListWidget::titleField() const

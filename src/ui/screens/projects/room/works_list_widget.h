@@ -7,12 +7,24 @@
 #include "ui/widgets/page.h"
 
 #include <QHash>
+#include <QPointer>
+
+#include <QCoroTask>
 
 #include <memory>
 #include <optional>
 
 class AppBar;
+class BottomSheet;
+class LocalVoiceSuggestionService;
 class LoaderWidget;
+class QAction;
+class QDialog;
+class QLabel;
+class QToolButton;
+class SpeechRecognizer;
+struct SpeechRecognitionResult;
+struct VoiceSuggestedWork;
 class QComboBox;
 class QPushButton;
 class QAbstractScrollArea;
@@ -59,7 +71,48 @@ public:
     void deleteRow(int index);
     void saveForm();
 
+    // Voice input (works_list_voice.cpp): offered only when the container holds a
+    // speech recogniser and a voice suggestion model.
+    struct VoiceState {
+        bool listening = false;
+        bool processing = false;
+        bool modelReady = false;
+        bool training = false;
+        QString recognizedText;
+    };
+    bool voiceAvailable() const { return m_speech && m_voiceModel; }
+    const VoiceState& voiceState() const { return m_voice; }
+    QAction* voiceAction() const { return m_voiceAction; }
+    QToolButton* voiceModelButton() const { return m_voiceModelButton; }
+    QWidget* voiceBanner() const { return m_voiceBanner; }
+    QLabel* voiceBannerText() const { return m_voiceBannerText; }
+    // The suggestions sheet while it is open.
+    BottomSheet* voiceSheet() const;
+    QCoro::Task<> handleVoiceTap();
+    QCoro::Task<bool> handleVoiceModelTrain(bool confirmBeforeStart = true);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void setUpVoice();
+    void buildVoiceControls(QVBoxLayout* column, QWidget* content);
+    QCoro::Task<bool> ensureVoiceModelReady();
+    QCoro::Task<> stopListening();
+    void onSpeechResult(const SpeechRecognitionResult& result);
+    void onSpeechStatus(const QString& status);
+    void onSpeechError(const QString& message);
+    QCoro::Task<> processVoiceText(QString text);
+    QCoro::Task<std::optional<QList<VoiceSuggestedWork>>> showVoiceSuggestionsSheet(QList<VoiceSuggestedWork> works);
+    QString formatSuggestionSubtitle(const SettingWorkEntity& work) const;
+    std::optional<double> calculateAutoCountForWork(const SettingWorkEntity& work) const;
+    QCoro::Task<> updateVoiceModelState();
+    void showVoiceSnack(const QString& text);
+    void renderVoice();
+    void stopVoiceOnClose();
+    // Whether a resumed voice task must leave the list alone (gone or closing).
+    static bool gone(const QPointer<WorksListWidget>& list) { return !list || list->m_closed; }
+
     void addCalculatorAction();
     QHBoxLayout* buildTypeSwitch(QWidget* content);
     void onState();
@@ -89,4 +142,21 @@ private:
     RoomLineForm* m_form = nullptr;
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
+
+    bool m_shown = false;
+    bool m_closed = false;
+    VoiceState m_voice;
+    std::shared_ptr<SpeechRecognizer> m_speech;
+    std::shared_ptr<LocalVoiceSuggestionService> m_voiceModel;
+    QAction* m_voiceAction = nullptr;
+    QToolButton* m_voiceModelButton = nullptr;
+    QWidget* m_voiceBanner = nullptr;
+    QLabel* m_voiceBannerIcon = nullptr;
+    QLabel* m_voiceBannerText = nullptr;
+    QWidget* m_voiceBannerBusy = nullptr;
+    QPushButton* m_voiceBannerTrain = nullptr;
+    QToolButton* m_voiceBannerStop = nullptr;
+    QToolButton* m_voiceBannerClose = nullptr;
+    QPointer<QDialog> m_trainingDialog;
+    QPointer<BottomSheet> m_voiceSheet;
 };
