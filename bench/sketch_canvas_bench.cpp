@@ -47,7 +47,8 @@ V2Sketch fortyWalls()
     }
     sketch.diagonals = {{0, 20, 700.0}, {5, 25, 690.0}, {10, 30, std::nullopt}, {15, 35, 710.0}};
     for (int i = 0; i < 5; ++i)
-        sketch.columns.push_back(V2Column {300.0 + 100 * i, 450, 40, 40, i % 2 ? V2ColumnShape::circle : V2ColumnShape::rect});
+        sketch.columns.push_back(
+            V2Column {300.0 + 100 * i, 450, 40, 40, i % 2 ? V2ColumnShape::circle : V2ColumnShape::rect});
     sketch.protrusions = {V2Protrusion {3, 20, 60, 30, 10, true}};
     return sketch;
 }
@@ -60,6 +61,7 @@ struct Rig {
                              + QString::number(std::lround(v.angleDeg)) + QStringLiteral("°");
                      }};
     QImage lensImage {V2DragLens::kWidth, V2DragLens::kHeight, QImage::Format_ARGB32_Premultiplied};
+    V2LabelCache labels; // as the canvas keeps it
 
     Rig()
     {
@@ -70,7 +72,7 @@ struct Rig {
     void paint()
     {
         QPainter painter(&image);
-        V2Painter(editor.sketch, painterConfigOf(editor)).paint(painter, QSizeF(image.size()));
+        V2Painter(editor.sketch, painterConfigOf(editor), &labels).paint(painter, QSizeF(image.size()));
     }
 };
 

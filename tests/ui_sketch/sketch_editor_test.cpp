@@ -199,7 +199,8 @@ TEST(SketchEditorScreen, DrawCloseAndSaveWithTheMouse)
     // The measures are those of the walls as drawn (to the pixel), as the summary shows them.
     EXPECT_NEAR(stored.squareFloor.value_or(0), V2Geometry::area(drawn) / 10000.0, 1e-3);
     EXPECT_NEAR(stored.perimeterFloor.value_or(0), V2Geometry::perimeter(drawn) / 100.0, 1e-3);
-    EXPECT_EQ(measureFieldText(stored.perimeterFloor.value_or(0), 2, true) + QStringLiteral(" m"), QStringLiteral("14.00 m"));
+    EXPECT_EQ(
+        measureFieldText(stored.perimeterFloor.value_or(0), 2, true) + QStringLiteral(" m"), QStringLiteral("14.00 m"));
     EXPECT_EQ(stored.height, 2.7);
     EXPECT_EQ(stored.mScaleFactor, 1.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.navigator()->currentPage() != page; }, 2000));
@@ -291,8 +292,8 @@ TEST(SketchEditorScreen, SummaryIsABareNumberWithTheUnit)
     w.setUnit(1000);
     auto* page = w.open(w.draft(outlineWith(rectangle(400, 300))), 0);
     EXPECT_EQ(page->summaryValues(),
-        (QStringList {QStringLiteral("14000,00 mm"), QStringLiteral("37800000,00 mm²"), QStringLiteral("12000000,00 mm²"),
-            QStringLiteral("2700,00 mm")}));
+        (QStringList {QStringLiteral("14000,00 mm"), QStringLiteral("37800000,00 mm²"),
+            QStringLiteral("12000000,00 mm²"), QStringLiteral("2700,00 mm")}));
     page->editor().undo();
     EXPECT_EQ(page->summaryValues()[0], QStringLiteral("— mm"));
     EXPECT_EQ(page->summaryValues()[3], QStringLiteral("— mm"));
@@ -353,7 +354,8 @@ TEST(SketchEditorScreens, RenderScreens)
         sketch.edges[2].radiusCm = 60;
         sketch.edges[4].lengthCm.reset();
         sketch.diagonals = {{0, 3, 560.0}};
-        sketch.columns = {V2Column {120, 320, 40, 40, V2ColumnShape::rect}, V2Column {330, 300, 30, 30, V2ColumnShape::circle}};
+        sketch.columns
+            = {V2Column {120, 320, 40, 40, V2ColumnShape::rect}, V2Column {330, 300, 30, 30, V2ColumnShape::circle}};
         sketch.protrusions = {V2Protrusion {5, 100, 80, 30, 10, true}};
         const auto shoot = [&](const QString& name) {
             QApplication::processEvents();
@@ -361,7 +363,7 @@ TEST(SketchEditorScreens, RenderScreens)
         };
         auto* page = w.open(w.draft(outlineWith(sketch)), 0);
         shoot(QStringLiteral("sketch_editor_sizing"));
-        page->editor().onTapUp({page->editor().toScreen({400, 325}).x, page->editor().toScreen({400, 325}).y});
+        page->editor().onTapUp({page->editor().toScreen({500, 325}).x, page->editor().toScreen({500, 325}).y});
         shoot(QStringLiteral("sketch_editor_wall_popover"));
         page->editor().openDiagonalCarousel(1);
         shoot(QStringLiteral("sketch_editor_diagonal"));

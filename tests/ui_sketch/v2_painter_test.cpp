@@ -152,8 +152,9 @@ TEST(SketchPainter, ArcLabelAndRepaintRule)
     sketch.edges[0].radiusCm = 50;
     sketch.edges[0].inside = true;
     const V2Painter p = painted(sketch, at(1));
-    EXPECT_TRUE(hasLabel(
-        p, QStringLiteral("1: ") + V2Painter::formatCm(400) + QStringLiteral("  ⌒") + V2Painter::formatCm(50) + QStringLiteral("↺")));
+    EXPECT_TRUE(hasLabel(p,
+        QStringLiteral("1: ") + V2Painter::formatCm(400) + QStringLiteral("  ⌒") + V2Painter::formatCm(50)
+            + QStringLiteral("↺")));
     const V2Painter same(sketch, at(1));
     EXPECT_FALSE(same.shouldRepaint(V2Painter(sketch, at(1))));
     EXPECT_TRUE(same.shouldRepaint(V2Painter(sketch, at(1.5))));

@@ -174,8 +174,7 @@ void V2SketchEditor::recalculateViewport()
         const PlaneBounds box = V2Geometry::bounds(sketch);
         const double bw = std::max(box.width(), kMinFitSide);
         const double bh = std::max(box.height(), kMinFitSide);
-        zoom = std::clamp(
-            std::min((w - 2 * kFitMargin) / bw, (h - 2 * kFitMargin) / bh), kMinZoom, kMaxFitZoom);
+        zoom = std::clamp(std::min((w - 2 * kFitMargin) / bw, (h - 2 * kFitMargin) / bh), kMinZoom, kMaxFitZoom);
         const PlanePoint centre {(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
         pan = {w / 2.0 - centre.x * zoom, h / 2.0 - centre.y * zoom};
     } else {
@@ -319,7 +318,8 @@ std::optional<V2Diagonal> V2SketchEditor::currentDiagonalPreview() const
         return std::nullopt;
     const int target = targets[std::clamp(diagonalTargetIndex, 0, static_cast<int>(targets.size()) - 1)];
     for (const V2Diagonal& d : sketch.diagonals) {
-        if ((d.fromIndex == *diagonalFrom && d.toIndex == target) || (d.fromIndex == target && d.toIndex == *diagonalFrom))
+        if ((d.fromIndex == *diagonalFrom && d.toIndex == target)
+            || (d.fromIndex == target && d.toIndex == *diagonalFrom))
             return d;
     }
     return V2Diagonal {*diagonalFrom, target, std::nullopt};
@@ -934,8 +934,8 @@ V2SketchEditor::SaveCheck V2SketchEditor::checkSave(const V2Sketch& sketch, std:
 {
     if (!sketch.closed || sketch.edges.size() < 3)
         return {SaveProblem::closeRequired, 0};
-    const int missing = static_cast<int>(
-        std::count_if(sketch.edges.begin(), sketch.edges.end(), [](const V2Edge& e) { return !e.hasConfirmedLength(); }));
+    const int missing = static_cast<int>(std::count_if(
+        sketch.edges.begin(), sketch.edges.end(), [](const V2Edge& e) { return !e.hasConfirmedLength(); }));
     if (missing > 0)
         return {SaveProblem::missingLengths, missing};
     const double tolerance = std::max(1.0, 0.005 * V2Geometry::perimeter(sketch));

@@ -53,8 +53,8 @@ enum MenuButton { Walls, Diagonals, ColumnButton, ProtrusionButton, Radius, Heig
 
 } // namespace
 
-RoomDataComplex2EditWidget::RoomDataComplex2EditWidget(std::optional<int> index,
-    std::optional<V2Sketch> initialSketch, std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
+RoomDataComplex2EditWidget::RoomDataComplex2EditWidget(std::optional<int> index, std::optional<V2Sketch> initialSketch,
+    std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
     : Page(parent)
     , m_index(index)
     , m_initialSketch(std::move(initialSketch))
@@ -118,7 +118,16 @@ RoomDataComplex2EditWidget::RoomDataComplex2EditWidget(std::optional<int> index,
 
 RoomDataComplex2EditWidget::~RoomDataComplex2EditWidget()
 {
+    // The canvas and the lens read the editor: they go before it does.
     m_editor.hooks = {};
+    delete m_body;
+    m_body = nullptr;
+    m_area = nullptr;
+    m_canvas = nullptr;
+    m_popover = nullptr;
+    m_cover = nullptr;
+    m_summary = nullptr;
+    m_menu = nullptr;
 }
 
 void RoomDataComplex2EditWidget::buildAppBarActions()
@@ -192,9 +201,8 @@ void RoomDataComplex2EditWidget::buildMenu()
     column->setSpacing(4);
     const QStringList icons {SketchIcons::ruler, SketchIcons::polyline, SketchIcons::column, SketchIcons::protrusion,
         SketchIcons::arch, SketchIcons::height};
-    const QStringList names {QStringLiteral("menuWalls"), QStringLiteral("menuDiagonals"),
-        QStringLiteral("menuColumn"), QStringLiteral("menuProtrusion"), QStringLiteral("menuRadius"),
-        QStringLiteral("menuHeight")};
+    const QStringList names {QStringLiteral("menuWalls"), QStringLiteral("menuDiagonals"), QStringLiteral("menuColumn"),
+        QStringLiteral("menuProtrusion"), QStringLiteral("menuRadius"), QStringLiteral("menuHeight")};
     for (int i = 0; i < icons.size(); ++i) {
         auto* button = new SketchRoundButton(icons[i], m_menu);
         button->setObjectName(names[i]);
@@ -213,8 +221,9 @@ void RoomDataComplex2EditWidget::buildPopover()
     m_popover = new QWidget(m_area);
     m_popover->setObjectName(QStringLiteral("sketchPopover"));
     m_popover->setAttribute(Qt::WA_StyledBackground);
-    m_popover->setStyleSheet(QStringLiteral("#sketchPopover { background: %1; border-radius: 14px; border: 1px solid %2; }")
-                                 .arg(styleColour(colours.sheet), styleColour(colours.gridMetre)));
+    m_popover->setStyleSheet(
+        QStringLiteral("#sketchPopover { background: %1; border-radius: 14px; border: 1px solid %2; }")
+            .arg(styleColour(colours.sheet), styleColour(colours.gridMetre)));
     auto* column = new QVBoxLayout(m_popover);
     column->setContentsMargins(14, 10, 10, 12);
     column->setSpacing(6);
@@ -243,8 +252,8 @@ void RoomDataComplex2EditWidget::buildPopover()
     pills->setSpacing(8);
     const SketchColours c = colours;
     const auto pill = [&](const QString& icon, const QString& name, bool destructive) {
-        auto* p = new SketchPill(icon, destructive ? c.accent : withAlpha(c.accent, 0.12),
-            destructive ? c.onAccent : c.accent, m_popover);
+        auto* p = new SketchPill(
+            icon, destructive ? c.accent : withAlpha(c.accent, 0.12), destructive ? c.onAccent : c.accent, m_popover);
         p->setObjectName(name);
         pills->addWidget(p);
         m_pills << p;

@@ -8,7 +8,7 @@
 // tinted where they are shown.
 namespace SketchIcons {
 
-inline const QString undo = QStringLiteral("assets/images/icons/complex/undo.svg");
+inline const QString undo = QStringLiteral("assets/images/icons/complex2/undo.svg");
 inline const QString fit = QStringLiteral("assets/images/icons/complex2/fit.svg");
 inline const QString ruler = QStringLiteral("assets/images/icons/complex2/ruler.svg");
 inline const QString polyline = QStringLiteral("assets/images/icons/complex2/polyline.svg");

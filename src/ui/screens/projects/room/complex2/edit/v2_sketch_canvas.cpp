@@ -77,8 +77,8 @@ V2PainterConfig painterConfigOf(const V2SketchEditor& editor)
 
 // ---------------------------------------------------------------- lens
 
-V2DragLens::V2DragLens(const V2SketchEditor& editor,
-    std::function<QString(const V2SketchEditor::LensValue&)> chipText, QWidget* parent)
+V2DragLens::V2DragLens(
+    const V2SketchEditor& editor, std::function<QString(const V2SketchEditor::LensValue&)> chipText, QWidget* parent)
     : QWidget(parent)
     , m_editor(editor)
     , m_chipText(std::move(chipText))
@@ -116,7 +116,7 @@ void V2DragLens::paintEvent(QPaintEvent*)
     const PlanePoint finger = m_editor.toWorld(m_editor.lensPoint.value_or(PlanePoint {}));
     config.scale = zoom;
     config.offset = kLensFocus - QPointF(finger.x, finger.y) * zoom;
-    V2Painter(m_editor.sketch, config).paint(p, QSizeF(size()));
+    V2Painter(m_editor.sketch, config, &m_labels).paint(p, QSizeF(size()));
 
     // The value chips, wrapped from the bottom-left corner.
     QFont font = p.font();
@@ -192,9 +192,7 @@ V2SketchCanvas::V2SketchCanvas(V2SketchEditor& editor, QWidget* parent)
     font.setPixelSize(12);
     font.setBold(true);
     m_hintText->setFont(font);
-    QPalette palette = m_hintText->palette();
-    palette.setColor(QPalette::WindowText, colours.onAccent);
-    m_hintText->setPalette(palette);
+    m_hintText->setStyleSheet(QStringLiteral("color: %1;").arg(colours.onAccent.name()));
     row->addWidget(m_hintText, 1);
     m_hint->hide();
 }
@@ -262,8 +260,8 @@ void V2SketchCanvas::placeOverlays()
     const bool hint = m_editor.twoFingerHintShown();
     if (hint) {
         const int hintWidth = std::max(0, w - kEdge - 72);
-        const int hintHeight = m_hint->heightForWidth(hintWidth) > 0 ? m_hint->heightForWidth(hintWidth)
-                                                                     : m_hint->sizeHint().height();
+        const int hintHeight
+            = m_hint->heightForWidth(hintWidth) > 0 ? m_hint->heightForWidth(hintWidth) : m_hint->sizeHint().height();
         m_hint->setGeometry(kEdge, h - kEdge - hintHeight, hintWidth, hintHeight);
     }
     m_hint->setVisible(hint);
@@ -281,7 +279,7 @@ void V2SketchCanvas::paintEvent(QPaintEvent*)
 {
     m_editor.layout(width(), height());
     QPainter painter(this);
-    m_lastPainter.emplace(m_editor.sketch, painterConfigOf(m_editor));
+    m_lastPainter.emplace(m_editor.sketch, painterConfigOf(m_editor), &m_labels);
     m_lastPainter->paint(painter, QSizeF(size()));
 }
 

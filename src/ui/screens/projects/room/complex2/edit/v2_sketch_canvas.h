@@ -33,6 +33,7 @@ protected:
 private:
     const V2SketchEditor& m_editor;
     std::function<QString(const V2SketchEditor::LensValue&)> m_chipText;
+    V2LabelCache m_labels;
 };
 
 // The sketch editor's canvas: paints the editor's sketch and turns pointer input into
@@ -86,6 +87,7 @@ private:
     QWidget* m_hint = nullptr;
     QLabel* m_hintText = nullptr;
     std::optional<V2Painter> m_lastPainter;
+    V2LabelCache m_labels;
 
     bool m_down = false;
     bool m_gesture = false;

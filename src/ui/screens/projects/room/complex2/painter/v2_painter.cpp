@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +52,47 @@ double distance(QPointF a, QPointF b)
 
 const QString V2Painter::kHint = QStringLiteral("Коснитесь экрана и потяните, чтобы создать первую стену");
 
-V2Painter::V2Painter(const V2Sketch& sketch, V2PainterConfig config)
+const QImage& V2LabelCache::label(
+    const QString& text, const QColor& background, const QColor& ink, qreal devicePixelRatio, double angleDeg)
+{
+    const int halfDegrees = static_cast<int>(std::lround(angleDeg * 2.0));
+    const QString key = text + QLatin1Char('\n') + background.name(QColor::HexArgb) + QLatin1Char('\n')
+        + QString::number(devicePixelRatio) + QLatin1Char('\n') + QString::number(halfDegrees);
+    auto found = m_images.constFind(key);
+    if (found != m_images.constEnd())
+        return *found;
+    if (m_images.size() > 2000)
+        m_images.clear(); // a long session of drafts: start again
+    const QFont font = pixelFont(12, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text) + 10;
+    const double h = metrics.height() + 5;
+    QImage image(
+        QSize(static_cast<int>(std::ceil(w * devicePixelRatio)), static_cast<int>(std::ceil(h * devicePixelRatio))),
+        QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background);
+    const QRectF box(0, 0, w, h);
+    p.drawRoundedRect(box, 4, 4);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(box, Qt::AlignCenter, text);
+    p.end();
+    if (halfDegrees % 720 != 0) {
+        image = image.transformed(QTransform().rotate(halfDegrees / 2.0), Qt::SmoothTransformation);
+        image.setDevicePixelRatio(devicePixelRatio);
+    }
+    return *m_images.insert(key, image);
+}
+
+V2Painter::V2Painter(const V2Sketch& sketch, V2PainterConfig config, V2LabelCache* labels)
     : m_sketch(&sketch)
     , m_config(std::move(config))
+    , m_labelCache(labels)
     , m_colours(SketchColours::standard())
 {
 }
@@ -153,17 +193,30 @@ void V2Painter::drawShape()
     const int m = static_cast<int>(m_points.size());
     if (m_sketch->closed) {
         const PlanePath contour = V2Geometry::buildContourPathCm(*m_sketch);
-        QPainterPath path;
+        // A faint fill: its edge needs no smoothing, which spares a pass over every pixel.
+        c.setRenderHint(QPainter::Antialiasing, false);
+        c.setPen(Qt::NoPen);
+        c.setBrush(withAlpha(m_colours.accent, 0.08));
         for (const PlanePath::Contour& part : contour.contours()) {
-            if (part.empty())
-                continue;
-            path.moveTo(toScreen(part.front().x, part.front().y));
-            for (size_t i = 1; i < part.size(); ++i)
-                path.lineTo(toScreen(part[i].x, part[i].y));
-            path.closeSubpath();
+            QPolygonF polygon;
+            polygon.reserve(static_cast<qsizetype>(part.size()));
+            for (const PlanePoint& p : part)
+                polygon << toScreen(p.x, p.y);
+            c.drawPolygon(polygon, Qt::WindingFill);
         }
-        c.fillPath(path, withAlpha(m_colours.accent, 0.08));
+        c.setBrush(Qt::NoBrush);
+        c.setRenderHint(QPainter::Antialiasing, true);
     }
+    // Straight walls of one stroke go down in one call.
+    std::vector<std::pair<WallStroke, QVector<QLineF>>> straight;
+    const auto batch = [&](const WallStroke& stroke) -> QVector<QLineF>& {
+        for (auto& [s, lines] : straight) {
+            if (s.colour == stroke.colour && s.width == stroke.width)
+                return lines;
+        }
+        straight.push_back({stroke, {}});
+        return straight.back().second;
+    };
     for (int i = 0; i < static_cast<int>(m_sketch->edges.size()); ++i) {
         if (!m_sketch->closed && i + 1 >= m)
             break;
@@ -178,21 +231,23 @@ void V2Painter::drawShape()
         m_wallStrokes.push_back(stroke);
         const QPointF a = m_points[i % m];
         const QPointF b = m_points[(i + 1) % m];
-        c.setPen(roundPen(stroke.colour, stroke.width));
-        c.setBrush(Qt::NoBrush);
         if (edge.radiusCm > kArcRadiusMin) {
             PlanePath arc;
             arc.moveTo({a.x(), a.y()});
             V2Geometry::_appendSemiEllipse(arc, {a.x(), a.y()}, {b.x(), b.y()}, edge.inside, m_sign, edge.radiusCm);
-            QPainterPath path;
-            const PlanePath::Contour& part = arc.contours().front();
-            path.moveTo(toScreen(part.front().x, part.front().y));
-            for (size_t k = 1; k < part.size(); ++k)
-                path.lineTo(toScreen(part[k].x, part[k].y));
-            c.drawPath(path);
+            QPolygonF line;
+            for (const PlanePoint& p : arc.contours().front())
+                line << toScreen(p.x, p.y);
+            c.setPen(roundPen(stroke.colour, stroke.width));
+            c.setBrush(Qt::NoBrush);
+            c.drawPolyline(line);
         } else {
-            c.drawLine(toScreen(a.x(), a.y()), toScreen(b.x(), b.y()));
+            batch(stroke).push_back(QLineF(toScreen(a.x(), a.y()), toScreen(b.x(), b.y())));
         }
+    }
+    for (const auto& [stroke, lines] : straight) {
+        c.setPen(roundPen(stroke.colour, stroke.width));
+        c.drawLines(lines);
     }
 }
 
@@ -329,7 +384,8 @@ void V2Painter::drawSingleEdgeLabel(int i, QPointF pCm, QPointF qCm)
     if (m_sketch->closed && !edge.hasConfirmedLength())
         text += QStringLiteral("  ?");
     if (edge.radiusCm > kArcRadiusMin)
-        text += QStringLiteral("  ⌒") + formatCm(edge.radiusCm) + (edge.inside ? QStringLiteral("↺") : QStringLiteral("↻"));
+        text += QStringLiteral("  ⌒") + formatCm(edge.radiusCm)
+            + (edge.inside ? QStringLiteral("↺") : QStringLiteral("↻"));
     drawRotatedLabel(centre, text, colour, uprightAngle(p, q));
 }
 
@@ -346,8 +402,8 @@ void V2Painter::drawDiagonals()
         previewStored = previewStored || strong;
         const QPointF a = toScreen(m_points[d.fromIndex].x(), m_points[d.fromIndex].y());
         const QPointF b = toScreen(m_points[d.toIndex].x(), m_points[d.toIndex].y());
-        drawDashedLine(a, b,
-            strong ? roundPen(m_colours.diagonal, 2.5) : roundPen(withAlpha(m_colours.diagonal, 0.2), 1.5), 8, 4);
+        drawDashedLine(
+            a, b, strong ? roundPen(m_colours.diagonal, 2.5) : roundPen(withAlpha(m_colours.diagonal, 0.2), 1.5), 8, 4);
         if (d.lengthCm) {
             const QPointF centre = (a + b) / 2.0;
             drawRotatedLabel(centre, QStringLiteral("D ") + formatCm(*d.lengthCm), m_colours.diagonal, 0);
@@ -409,6 +465,16 @@ void V2Painter::drawRotatedLabel(QPointF centre, const QString& text, const QCol
 {
     m_labels.push_back({text, background, centre});
     QPainter& c = *m_canvas;
+    if (m_labelCache) {
+        // A ready turned pill, put down on whole pixels.
+        const qreal dpr = c.device() ? c.device()->devicePixelRatioF() : 1.0;
+        const QImage& image = m_labelCache->label(text, background, m_colours.onAccent, dpr, angleDeg);
+        const QSizeF logical = QSizeF(image.size()) / dpr;
+        const QPointF topLeft(std::round((centre.x() - logical.width() / 2) * dpr) / dpr,
+            std::round((centre.y() - logical.height() / 2) * dpr) / dpr);
+        c.drawImage(topLeft, image);
+        return;
+    }
     c.save();
     c.translate(centre);
     c.rotate(angleDeg);

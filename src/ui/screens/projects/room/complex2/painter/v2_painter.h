@@ -4,6 +4,8 @@
 #include "ui/themes/sketch_colours.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -13,6 +15,20 @@
 
 class QPainter;
 class QPen;
+
+// Label pills drawn once and reused by later paints: turned text is rasterised anew
+// on every paint otherwise. Owned by whoever paints repeatedly (the canvas, the lens).
+class V2LabelCache {
+public:
+    // The pill of `text` on `background` at `devicePixelRatio`, turned by `angleDeg`
+    // (to the half degree); the pill's centre is the image's centre.
+    const QImage& label(
+        const QString& text, const QColor& background, const QColor& ink, qreal devicePixelRatio, double angleDeg);
+    int size() const { return static_cast<int>(m_images.size()); }
+
+private:
+    QHash<QString, QImage> m_images;
+};
 
 // What one paint of the sketch shows besides the sketch itself: the view transform
 // (screen point = offset + scale · point in cm) and what the gestures and modes want
@@ -53,7 +69,8 @@ public:
 
     static const QString kHint;
 
-    V2Painter(const V2Sketch& sketch, V2PainterConfig config);
+    // `labels`, when given, keeps the label pills between paints.
+    V2Painter(const V2Sketch& sketch, V2PainterConfig config, V2LabelCache* labels = nullptr);
 
     void paint(QPainter& canvas, const QSizeF& size);
     // Whether the painting differs from `previous`'s: another sketch object or any
@@ -93,6 +110,7 @@ private:
 
     const V2Sketch* m_sketch;
     V2PainterConfig m_config;
+    V2LabelCache* m_labelCache = nullptr;
     SketchColours m_colours;
     QPainter* m_canvas = nullptr;
     std::vector<QPointF> m_points; // cm
