@@ -14,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/room/complex/wall_shape_editor.h"
+#include "ui/screens/projects/room/complex2/edit/sketch_editor_parts.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/cross_fade.h"
 #include "ui/widgets/message_box.h"
@@ -35,6 +36,7 @@ MyApp::MyApp(AppContainer& container, StartupResult startup, ThemeNotifier& them
     , m_pushPopup(std::make_unique<PushNotificationPopup>())
 {
     registerOutlineEditors(container.locator());
+    registerSketchEditorParts(container.locator());
     m_scope = new AppScope(container, themeNotifier, this);
     connect(m_themeNotifier, &ThemeNotifier::changed, this, &MyApp::applyTheme);
     m_updateChecker = updateChecker;

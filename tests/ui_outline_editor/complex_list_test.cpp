@@ -28,7 +28,7 @@ TEST(OutlineList, CardsEditorChoiceAndDeleteConfirmation)
     list->show();
     EXPECT_TRUE(list->cards().isEmpty());
     EXPECT_TRUE(list->addButton()->isVisibleTo(list));
-    EXPECT_FALSE(list->addV2Button()->isVisibleTo(list)); // the sketch editor has no screen yet
+    EXPECT_TRUE(list->addV2Button()->isVisibleTo(list)); // both editors are offered for a new outline
 
     bloc->complexes()->push_back(squareOutline());
     bloc->complexes()->push_back(sketched());

@@ -239,12 +239,12 @@ TEST(RouteGeneratorPages, WrongArgumentGivesTheErrorPage)
 
 TEST(RouteGeneratorPages, ScreenWithoutFactoryGivesALabelledPlaceholder)
 {
-    std::unique_ptr<Page> page(RouteGenerator::generateRoute(
-        RouteSettings {Routes::roomEditComplex2, QVariantMap {{QStringLiteral("index"), 7}}}));
+    std::unique_ptr<Page> page(RouteGenerator::generateRoute(RouteSettings {
+        Routes::refreshPrices, QVariantMap {{QStringLiteral("projectId"), 7}, {QStringLiteral("type"), 0}}}));
     auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->screenName(), QStringLiteral("RoomDataComplex2EditWidget"));
-    EXPECT_EQ(placeholder->arguments().value(QStringLiteral("index")), QVariant(7));
+    EXPECT_EQ(placeholder->screenName(), QStringLiteral("RefreshPricesScreen"));
+    EXPECT_TRUE(placeholder->arguments().contains(QStringLiteral("refreshEvent")));
 }
 
 // A row's own factory makes the screen from the values the row read.

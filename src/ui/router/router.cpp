@@ -28,6 +28,7 @@
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/screens/projects/room/complex/room_data_complex_edit_widget.h"
+#include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
 #include "ui/screens/projects/room/complex2/plan_photo_import/plan_photo_import_screen.h"
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 #include "ui/screens/projects/room/project_room_edit_screen.h"
@@ -265,7 +266,11 @@ QList<RouteDefinition> buildTable()
                      return new RoomDataComplexEditWidget(a.optionalInt(QStringLiteral("index")));
                  })
           << map(Routes::roomEditComplex2, "RoomDataComplex2EditWidget",
-                 {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)})
+                 {intOrNone(QStringLiteral("index")), objectOrNone(QStringLiteral("initialSketch"), sketchType)},
+                 [](const RouteArguments& a) {
+                     return new RoomDataComplex2EditWidget(
+                         a.optionalInt(QStringLiteral("index")), a.object<V2Sketch>(QStringLiteral("initialSketch")));
+                 })
           << object(Routes::roomRecognizeDrawing, "PlanPhotoImportScreen", bytesOrNone(QStringLiteral("photo")),
                  [](const RouteArguments& a) {
                      return new PlanPhotoImportScreen(a.value(QStringLiteral("photo")).toByteArray());
