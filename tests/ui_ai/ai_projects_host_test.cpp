@@ -160,7 +160,8 @@ TEST(AiProjectsHostTest, RenderButtonSheetAndPlan)
         model.reply(look.languageCode() == QLatin1String("ru")
                 ? QStringLiteral("Вот что я предлагаю. Проверьте и подтвердите.")
                 : QStringLiteral("Here is what I suggest. Check and confirm."),
-            Json::array({FakeAiModel::write("x", "update_work", {{"work_id", 12345}})}));
+            Json::array({FakeAiModel::write("p", "create_project", {{"title", "Иванов"}}),
+                FakeAiModel::write("x", "update_work", {{"work_id", 12345}})}));
         sheet->input()->setPlainText(look.languageCode() == QLatin1String("ru")
                 ? QStringLiteral("Смета для Иванова: кухня 3 на 4, окно, покраска стен, ламинат, отправь заказчику")
                 : QStringLiteral("Estimate for Ivanov: kitchen 3 by 4, a window, wall painting, laminate, send it"));
@@ -180,6 +181,6 @@ TEST(AiProjectsHostTest, RenderButtonSheetAndPlan)
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/ai_sheet_plan_tall") + suffix));
         EXPECT_TRUE(model.problems.isEmpty()) << model.problems.join('\n').toStdString();
         sheet->dismiss();
-        w.close();
+        EXPECT_TRUE(TestAwait::idle(bloc));
     });
 }

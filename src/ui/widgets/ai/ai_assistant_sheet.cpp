@@ -97,6 +97,12 @@ QWidget* bubble(QWidget* parent, const AiChatMessage& message, int maxWidth, con
     QFont font = label->font();
     font.setPixelSize(14);
     label->setFont(font);
+    // As wide as the longest line needs, at most maxWidth; longer text wraps.
+    int natural = 0;
+    const QFontMetrics metrics(font);
+    for (const QString& line : message.text.split(QLatin1Char('\n')))
+        natural = std::max(natural, metrics.horizontalAdvance(line));
+    label->setMinimumWidth(std::min(natural + 26, maxWidth));
     label->setMaximumWidth(maxWidth);
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -282,9 +288,12 @@ AiAssistantSheet::AiAssistantSheet(QWidget* window, std::shared_ptr<AiAssistantB
     m_input = new QPlainTextEdit(this);
     m_input->setObjectName(QStringLiteral("aiInput"));
     m_input->setTabChangesFocus(true);
+    m_input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_input->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_input->document()->setDocumentMargin(2);
     m_input->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                       "border-radius: 18px; padding: 4px 10px; font-size: 14px; }")
+                       "border-radius: 18px; padding: 6px 10px; font-size: 13px; }")
             .arg(Theme::css(theme.inputFill), Theme::css(theme.bodyText), Theme::css(theme.divider)));
     m_input->installEventFilter(this);
     connect(m_input, &QPlainTextEdit::textChanged, this, &AiAssistantSheet::adjustInputHeight);
@@ -323,6 +332,7 @@ void AiAssistantSheet::retranslate()
     m_newDialog->setToolTip(loc->ai_new_dialog());
     m_send->setToolTip(loc->send());
     m_input->setPlaceholderText(loc->ai_input_hint());
+    adjustInputHeight();
     render();
 }
 
@@ -344,6 +354,8 @@ bool AiAssistantSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
         fitHeight();
+    } else if (watched == m_input && event->type() == QEvent::Resize) {
+        adjustInputHeight();
     } else if (watched == m_input && event->type() == QEvent::KeyPress) {
         // Enter sends, as the keyboard's send key does; Shift+Enter starts a new line.
         auto* key = static_cast<QKeyEvent*>(event);
@@ -358,12 +370,22 @@ bool AiAssistantSheet::eventFilter(QObject* watched, QEvent* event)
 // One to four lines high, growing with the text.
 void AiAssistantSheet::adjustInputHeight()
 {
+    m_input->ensurePolished();
     const QFontMetrics metrics(m_input->font());
     int lines = 0;
     for (QTextBlock block = m_input->document()->begin(); block.isValid(); block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    // An empty field shows its whole hint.
+    const int textWidth = m_input->contentsRect().width() - 2 * 2;
+    if (m_input->document()->isEmpty() && textWidth > 0) {
+        const QRect hint
+            = metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, m_input->placeholderText());
+        lines = std::max(1, (hint.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    }
+    // Beyond four lines the field scrolls.
+    m_input->setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     lines = std::clamp(lines, 1, 4);
-    m_input->setFixedHeight(lines * metrics.lineSpacing() + 18);
+    m_input->setFixedHeight(lines * metrics.lineSpacing() + 2 * 2 + 2 * 6 + 2 + 4);
 }
 
 QString AiAssistantSheet::errorText(const std::optional<QString>& code) const
