@@ -12,6 +12,7 @@
 #include "data/internet_storage_impl/ai_assistant_repository_impl.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/router/router.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"
@@ -24,6 +25,7 @@
 #include "interface_language_scope.h"
 #include "loop_check.h"
 #include "scoped_window.h"
+#include "test_shots.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -256,6 +258,51 @@ TEST_F(AiAssistantSheetTest, TheWorksListOffersItsSectionsMicrophoneAndReloadsAf
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->works() && screen->works()->size() == 1; }, 5000));
     EXPECT_EQ(window.sync->described, QStringList {QStringLiteral("SyncSettingWorkEvent uuid=w-1")});
     EXPECT_TRUE(TestAwait::idle(holders.works, holders.sections));
+}
+
+TEST_F(AiAssistantSheetTest, RenderWorksListAndWorksPlan)
+{
+    TARVIK_SHOTS_OR_SKIP();
+    addSection(QStringLiteral("s"), 1, QStringLiteral("Стены"));
+    addWork(QStringLiteral("Шпаклёвка стен"), QStringLiteral("s"), 0, 0, 0, 450.0);
+    SettingApplicabilityRepository sections(*provider);
+    const SettingApplicabilityEntity section = *await(sections.getByUUID(QStringLiteral("s")));
+    WorksCatalogueHolders holders {
+        makeStateHolder<SettingWorkBloc>(*provider), makeStateHolder<SettingApplicabilityBloc>(*provider), window.sync};
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        window.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
+        window.scope->language().setLanguage(look.languageCode());
+        auto* screen = new SettingsWorksListScreen(section, QString(), holders);
+        window.nav()->push(screen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->works() && screen->works()->size() == 1; }, 5000));
+        auto* mic = screen->findChild<AiMicButton*>();
+        ASSERT_NE(mic, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(TestShots::save(window.window.get(), QStringLiteral("ai_button_works") + look.suffix()));
+        QTest::mouseClick(mic, Qt::LeftButton);
+        auto* sheet = window.window->findChild<AiAssistantSheet*>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(TestAwait::idle(bloc));
+        model.reply(QStringLiteral("Подниму цены на 10%."),
+            Json::array({FakeAiModel::write("a", "update_setting_work", {{"title", "Шпаклёвка стен"}}),
+                FakeAiModel::write("b", "update_setting_work", {{"title", "Покраска стен"}})}));
+        type(sheet, QStringLiteral("Подними цены на работы по стенам на 10%"));
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(TestShots::save(window.window.get(), QStringLiteral("ai_sheet_works_plan") + look.suffix()));
+        auto* preview = sheet->findChild<AiPlanPreview*>();
+        ASSERT_NE(preview, nullptr);
+        preview->rejectButton()->click();
+        bloc->add(AiResetEvent {});
+        ASSERT_TRUE(TestAwait::idle(bloc));
+        QPointer<AiAssistantSheet> closing(sheet);
+        sheet->dismiss();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+        window.nav()->pop();
+        ASSERT_TRUE(TestAwait::idle(holders.works, holders.sections));
+    });
 }
 
 TEST(AiEstimateSendArgumentsTest, TheRouteGetsWholeNumbers)

@@ -1,9 +1,10 @@
 // The plan preview: its texts in the Russian style and what the card shows and
-// allows for works, estimate, failed and busy plans.
+// allows for works, estimate, failed and busy plans; the microphone's levels and look.
 #include "ui/widgets/ai/ai_plan_preview.h"
 
 #include "constants/constants.h"
 #include "l10n/app_localizations.h"
+#include "ui/widgets/ai/ai_mic_button.h"
 
 #include "interface_language_scope.h"
 
@@ -224,4 +225,33 @@ TEST_F(AiPlanPreviewTest, ContextRowsAreRegularWithoutBadgeAndDeletedRowsAreStru
     EXPECT_EQ(titles[1]->font().weight(), QFont::DemiBold);
     EXPECT_TRUE(titles[1]->font().strikeOut());
     EXPECT_EQ(texts(preview, "aiPreviewBadge"), QStringList {QStringLiteral("Удаление")});
+}
+
+TEST(AiMicButtonLookTest, LevelsAndTheGlowFollowTheSoundAndThePulse)
+{
+    const struct {
+        double reported;
+        double shown;
+    } levels[] = {{-5, 0}, {-2, 0}, {1, 0.25}, {4, 0.5}, {10, 1}, {30, 1}};
+    for (const auto& c : levels)
+        EXPECT_DOUBLE_EQ(AiMicButton::shownLevel(c.reported), c.shown) << c.reported;
+
+    const struct {
+        bool listening;
+        double pulse;
+        double level;
+        AiMicButton::Look look;
+    } looks[] = {
+        {false, 0, 0, {0.25, 14, 1, 1}},
+        {false, 1, 0.7, {0.45, 14, 1, 1.04}},
+        {true, 0.3, 0, {0.55, 24, 4, 1.12}},
+        {true, 0.3, 1, {1.0, 24, 4, 1.24}},
+    };
+    for (const auto& c : looks) {
+        const AiMicButton::Look look = AiMicButton::lookAt(c.listening, c.pulse, c.level);
+        EXPECT_DOUBLE_EQ(look.glowOpacity, c.look.glowOpacity);
+        EXPECT_DOUBLE_EQ(look.blur, c.look.blur);
+        EXPECT_DOUBLE_EQ(look.spread, c.look.spread);
+        EXPECT_DOUBLE_EQ(look.scale, c.look.scale);
+    }
 }
