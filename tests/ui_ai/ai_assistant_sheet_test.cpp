@@ -113,7 +113,7 @@ protected:
     }
     void confirm(AiAssistantSheet* sheet)
     {
-        auto* preview = sheet->findChild<AiPlanPreview*>();
+        auto* preview = sheet->planPreview();
         ASSERT_NE(preview, nullptr);
         ASSERT_TRUE(preview->confirmButton()->isEnabled());
         preview->confirmButton()->click();
@@ -141,7 +141,83 @@ protected:
     int callbacks = 0;
 };
 
+// The texts of the labels of that name that the sheet shows now.
+QStringList shown(const QWidget* sheet, const char* name)
+{
+    QStringList out;
+    for (QLabel* label : sheet->findChildren<QLabel*>(QString::fromLatin1(name)))
+        if (label->isVisibleTo(sheet))
+            out << label->text();
+    return out;
+}
+
 } // namespace
+
+TEST_F(AiAssistantSheetTest, SpokenTextGoesToAConversationOfTheSheetsModeAndBlankTextIsNotSent)
+{
+    model.reply(QStringLiteral("Слушаю"));
+    AiAssistantSheet* sheet
+        = AiAssistantSheet::show(host, {AiMode::works, QStringLiteral("s"), {}, QStringLiteral("Подними цены на 10%")});
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(TestAwait::idle(bloc));
+    ASSERT_EQ(model.requests.size(), 1);
+    EXPECT_EQ(model.requests[0]["mode"], "works");
+    EXPECT_EQ(model.requests[0]["message"], "Подними цены на 10%");
+    QPointer<AiAssistantSheet> closing(sheet);
+    sheet->dismiss();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+
+    AiAssistantSheet* blank = AiAssistantSheet::show(host, {AiMode::works, std::nullopt, {}, QStringLiteral("  \n ")});
+    ASSERT_NE(blank, nullptr);
+    ASSERT_TRUE(TestAwait::idle(bloc));
+    EXPECT_EQ(model.requests.size(), 1);
+    // A blank request from the field is not sent either.
+    blank->input()->setPlainText(QStringLiteral("   "));
+    blank->sendButton()->click();
+    ASSERT_TRUE(TestAwait::idle(bloc));
+    EXPECT_EQ(model.requests.size(), 1);
+}
+
+TEST_F(AiAssistantSheetTest, TheListShowsTheHintTheProgressAndTheErrorOfTheState)
+{
+    AiAssistantSheet* sheet = open(AiMode::works);
+    ASSERT_NE(sheet, nullptr);
+    const AppLocalizationsRu ru;
+    EXPECT_EQ(shown(sheet, "aiHintTitle"), QStringList {ru.ai_hold_to_talk()});
+    EXPECT_EQ(shown(sheet, "aiHintText"), QStringList {ru.ai_works_hint()});
+
+    // While the model thinks nothing else can be asked; the hint has gone.
+    model.reply(QStringLiteral("Готово"), Json::array(), 400);
+    sheet->input()->setPlainText(QStringLiteral("Привет"));
+    sheet->sendButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(sheet, "aiStatusText").isEmpty(); }, 5000));
+    EXPECT_EQ(shown(sheet, "aiStatusText"), QStringList {ru.ai_thinking()});
+    EXPECT_FALSE(sheet->sendButton()->isEnabled());
+    EXPECT_FALSE(sheet->newDialogButton()->isEnabled());
+    EXPECT_TRUE(shown(sheet, "aiHintText").isEmpty());
+    EXPECT_TRUE(sheet->input()->toPlainText().isEmpty());
+    ASSERT_TRUE(TestAwait::idle(bloc));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(sheet, "aiStatusText").isEmpty(); }, 5000));
+    EXPECT_TRUE(sheet->sendButton()->isEnabled());
+    EXPECT_EQ(shown(sheet, "aiAssistantBubble"), QStringList {QStringLiteral("Готово")});
+
+    const struct {
+        int status;
+        const char* body;
+        QString text;
+    } errors[] = {
+        {404, R"({"code":"conversation_not_found"})", ru.ai_error_conversation()},
+        {429, "", ru.ai_error_too_many()},
+        {500, R"({"code":"ai_error"})", ru.ai_error_generic()},
+        {400, R"({"code":"something_new"})", ru.ai_error_generic()},
+    };
+    for (const auto& c : errors) {
+        model.fail(c.status, c.body);
+        type(sheet, QStringLiteral("Ещё"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(sheet, "aiErrorText") == QStringList {c.text}; }, 5000))
+            << c.body << ": " << shown(sheet, "aiErrorText").join('|').toStdString();
+    }
+}
 
 TEST_F(AiAssistantSheetTest, EachApplySyncsItsWorksRefreshesTheUserAndCallsTheHostOnce)
 {
@@ -292,7 +368,7 @@ TEST_F(AiAssistantSheetTest, RenderWorksListAndWorksPlan)
             QCoreApplication::processEvents();
         }
         EXPECT_TRUE(TestShots::save(window.window.get(), QStringLiteral("ai_sheet_works_plan") + look.suffix()));
-        auto* preview = sheet->findChild<AiPlanPreview*>();
+        auto* preview = sheet->planPreview();
         ASSERT_NE(preview, nullptr);
         preview->rejectButton()->click();
         bloc->add(AiResetEvent {});

@@ -167,7 +167,7 @@ TEST(AiProjectsHostTest, RenderButtonSheetAndPlan)
                 : QStringLiteral("Estimate for Ivanov: kitchen 3 by 4, a window, wall painting, laminate, send it"));
         sheet->sendButton()->click();
         ASSERT_TRUE(TestAwait::idle(bloc));
-        ASSERT_NE(sheet->findChild<AiPlanPreview*>(), nullptr);
+        ASSERT_NE(sheet->planPreview(), nullptr);
         for (int pass = 0; pass < 3; ++pass) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QApplication::processEvents();

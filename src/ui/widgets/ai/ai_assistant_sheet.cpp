@@ -411,9 +411,14 @@ void AiAssistantSheet::render()
     m_newDialog->setEnabled(!busy);
     m_send->setEnabled(!busy);
 
+    // A state can arrive while a button of the old list is still reporting its click
+    // (a confirm answered at once), so the old rows go when control is back in the loop.
+    m_preview = nullptr;
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     const int bubbleWidth = static_cast<int>((m_window ? m_window->width() : width()) * kBubbleWidthShare);
@@ -429,7 +434,7 @@ void AiAssistantSheet::render()
         m_listLayout->addWidget(errorBanner(m_list, errorText(state.errorCode), theme));
     if (state.plan) {
         QPointer<AiAssistantSheet> self(this);
-        m_listLayout->addWidget(new AiPlanPreview(
+        m_preview = new AiPlanPreview(
             *state.plan, busy,
             [self] {
                 if (self)
@@ -439,7 +444,8 @@ void AiAssistantSheet::render()
                 if (self)
                     self->reject();
             },
-            m_list));
+            m_list);
+        m_listLayout->addWidget(m_preview);
     }
     m_listLayout->addStretch(1);
 }

@@ -2,6 +2,7 @@
 
 #include "domain/entities/ai/ai_action_plan.h"
 #include "domain/entities/ai/ai_mode.h"
+#include "ui/widgets/ai/ai_plan_preview.h"
 
 #include <QPointer>
 #include <QString>
@@ -62,6 +63,8 @@ public:
     QToolButton* newDialogButton() const { return m_newDialog; }
     AiMicButton* micButton() const { return m_mic; }
     QWidget* messageList() const { return m_list; }
+    // The preview of the pending plan; null while none is shown.
+    AiPlanPreview* planPreview() const { return m_preview; }
 
 Q_SIGNALS:
     void closed();
@@ -98,4 +101,5 @@ private:
     QPlainTextEdit* m_input = nullptr;
     QToolButton* m_send = nullptr;
     AiMicButton* m_mic = nullptr;
+    QPointer<AiPlanPreview> m_preview;
 };
