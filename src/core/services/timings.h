@@ -14,4 +14,6 @@ struct Timings {
     int maxAuthPollMs = 2000;
     // After a speed-dial entry is tapped, before its action runs (the menu closes first).
     int speedDialActionDelayMs = 500;
+    // How long a press on the assistant's microphone lasts before it counts as a hold.
+    int longPressMs = 500;
 };

@@ -108,6 +108,33 @@ void Page::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+namespace {
+
+// Places the page's floating button again when its content changes its size (a
+// button added to the floating row after the page was shown).
+class FloatingRelayout : public QObject {
+public:
+    FloatingRelayout(QWidget* floating, std::function<void()> place)
+        : QObject(floating)
+        , m_place(std::move(place))
+    {
+        floating->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::LayoutRequest)
+            m_place();
+        return false;
+    }
+
+private:
+    std::function<void()> m_place;
+};
+
+} // namespace
+
 void Page::setFloatingButton(QWidget* button)
 {
     if (m_floating == button)
@@ -117,6 +144,7 @@ void Page::setFloatingButton(QWidget* button)
     if (button) {
         button->setParent(this);
         button->show();
+        new FloatingRelayout(button, [this] { placeFloatingButton(); });
         placeFloatingButton();
     }
 }

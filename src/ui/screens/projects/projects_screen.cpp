@@ -19,6 +19,7 @@
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/themes/theme.h"
+#include "ui/widgets/ai/ai_mic_button.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
 #include "ui/widgets/loader_widget.h"
@@ -88,10 +89,16 @@ ProjectsScreen::ProjectsScreen(QWidget* parent)
     m_body->addWidget(scroll);
     layout->addWidget(m_body, 1);
 
-    // The add button; the assistant's microphone takes its place beside it once it exists.
+    // The add button, and beside it the assistant's microphone when the assistant exists.
+    auto* floating = new QWidget(this);
+    auto* floatingRow = new QHBoxLayout(floating);
+    floatingRow->setContentsMargins(0, 0, 0, 0);
+    floatingRow->setSpacing(4);
     m_add = new MyFloatButton(QString(), [this] { addProject(); });
     m_add->setObjectName(QStringLiteral("addProject"));
-    setFloatingButton(m_add);
+    floatingRow->addWidget(m_add, 1, Qt::AlignVCenter);
+    setFloatingButton(floating);
+    AiMicButton::offerOn(this, floatingRow, 1, AiMode::estimate, std::nullopt, {});
 }
 
 // The filter and the menu of the bar.

@@ -10,6 +10,7 @@
 #include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"
 #include "ui/themes/theme.h"
+#include "ui/widgets/ai/ai_mic_button.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
 #include "ui/widgets/loader_widget.h"
@@ -126,7 +127,13 @@ SettingsWorksApplicabilitiesScreen::SettingsWorksApplicabilitiesScreen(WorksCata
         if (Navigator* nav = navigator())
             nav->pushNamed(QString::fromLatin1(Routes::settingsApplicabilitiesEdit));
     });
-    setFloatingButton(m_add->endAligned());
+    QWidget* floating = m_add->endAligned();
+    setFloatingButton(floating);
+    QPointer<SettingsWorksApplicabilitiesScreen> self(this);
+    AiMicButton::offerOn(this, static_cast<QBoxLayout*>(floating->layout()), 1, AiMode::works, std::nullopt, [self] {
+        if (self)
+            self->refreshFromAssistant();
+    });
 
     connect(m_search, &QLineEdit::textChanged, this, [this] { load(); });
     connectHolders();

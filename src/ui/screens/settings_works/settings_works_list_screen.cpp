@@ -10,6 +10,7 @@
 #include "ui/router/router.h"
 #include "ui/screens/settings_works/catalogue_tour.h"
 #include "ui/themes/theme.h"
+#include "ui/widgets/ai/ai_mic_button.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
@@ -64,7 +65,14 @@ SettingsWorksListScreen::SettingsWorksListScreen(
     m_add = new SpeedDial(this, 0.9);
     m_add->addAction(QStringLiteral("folder"), [this] { openForm(nullptr, true); });
     m_add->addAction(QStringLiteral("document-new"), [this] { openForm(nullptr, false); });
-    setFloatingButton(m_add->endAligned());
+    QWidget* floating = m_add->endAligned();
+    setFloatingButton(floating);
+    QPointer<SettingsWorksListScreen> self(this);
+    AiMicButton::offerOn(
+        this, static_cast<QBoxLayout*>(floating->layout()), 1, AiMode::works, m_applicability.uuid, [self] {
+            if (self)
+                self->refreshFromAssistant();
+        });
 
     connect(m_installation, &QPushButton::clicked, this, &SettingsWorksListScreen::changeType);
     connect(m_demolition, &QPushButton::clicked, this, &SettingsWorksListScreen::changeType);

@@ -1,0 +1,368 @@
+#include "ui/widgets/ai/ai_mic_button.h"
+
+#include "bloc/ai/ai_assistant_bloc.h"
+#include "core/services/haptic_service.h"
+#include "core/services/timings.h"
+#include "ground/ai_log.h"
+#include "injection/app_container.h"
+#include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
+#include "ui/widgets/ai/ai_assistant_sheet.h"
+#include "ui/widgets/ai/ai_icons.h"
+#include "ui/widgets/page.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QBoxLayout>
+#include <QConicalGradient>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QVariantAnimation>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Room around the circle for the glow and the grown scale while listening.
+int glowMargin(int diameter)
+{
+    return diameter / 4 + 4;
+}
+
+std::string modeText(AiMode mode)
+{
+    return aiModeWireText(mode).toStdString();
+}
+
+// Shows the widget-owned child of `host` made later on its first show.
+class FirstShowWatcher : public QObject {
+public:
+    FirstShowWatcher(QWidget* host, std::function<void()> onFirstShow)
+        : QObject(host)
+        , m_onFirstShow(std::move(onFirstShow))
+    {
+        host->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            auto run = std::move(m_onFirstShow);
+            deleteLater();
+            if (run)
+                run();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onFirstShow;
+};
+
+} // namespace
+
+AiMicButton::AiMicButton(AiMode mode, std::optional<QString> applicabilityUuid, std::function<void()> onApplied,
+    int diameter, bool inSheet, QWidget* parent)
+    : QWidget(parent)
+    , m_mode(mode)
+    , m_applicabilityUuid(std::move(applicabilityUuid))
+    , m_onApplied(std::move(onApplied))
+    , m_diameter(diameter)
+    , m_inSheet(inSheet)
+{
+    setObjectName(inSheet ? QStringLiteral("aiMicButtonInSheet") : QStringLiteral("aiMicButton"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+
+    m_rotation = new QVariantAnimation(this);
+    m_rotation->setStartValue(0.0);
+    m_rotation->setEndValue(1.0);
+    m_rotation->setDuration(4000);
+    m_rotation->setLoopCount(-1);
+    connect(m_rotation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    // Forth in 1400 ms and back in 1400 ms.
+    m_pulse = new QVariantAnimation(this);
+    m_pulse->setDuration(2800);
+    m_pulse->setKeyValueAt(0.0, 0.0);
+    m_pulse->setKeyValueAt(0.5, 1.0);
+    m_pulse->setKeyValueAt(1.0, 0.0);
+    m_pulse->setEasingCurve(QEasingCurve::Linear);
+    m_pulse->setLoopCount(-1);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this] { update(); });
+
+    m_holdTimer.setSingleShot(true);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        if (!m_down)
+            return;
+        m_down = false;
+        longPressStart();
+    });
+    retranslate();
+}
+
+AiMicButton::~AiMicButton() = default;
+
+bool AiMicButton::assistantAvailable(const QWidget* widget)
+{
+    AppScope* scope = AppScope::of(widget);
+    return scope && scope->container().locator().isRegistered<AiAssistantBloc>();
+}
+
+void AiMicButton::offerOn(QWidget* host, QBoxLayout* row, int index, AiMode mode,
+    std::optional<QString> applicabilityUuid, std::function<void()> onApplied)
+{
+    QPointer<QWidget> guardedHost(host);
+    QPointer<QBoxLayout> guardedRow(row);
+    auto whileHostLives = [guardedHost, onApplied = std::move(onApplied)] {
+        if (guardedHost && onApplied)
+            onApplied();
+    };
+    new FirstShowWatcher(host, [guardedHost, guardedRow, index, mode, applicabilityUuid, whileHostLives] {
+        if (!guardedHost || !guardedRow || !assistantAvailable(guardedHost))
+            return;
+        auto* button = new AiMicButton(mode, applicabilityUuid, whileHostLives, kHostDiameter, false, guardedHost);
+        guardedRow->insertWidget(index, button, 0, Qt::AlignVCenter);
+        button->show();
+    });
+}
+
+AiMicButton::Look AiMicButton::lookAt(bool listening, double pulse, double level)
+{
+    if (listening)
+        return {0.55 + 0.45 * level, 24, 4, 1.12 + 0.12 * level};
+    return {0.25 + 0.2 * pulse, 14, 1, 1 + 0.04 * pulse};
+}
+
+double AiMicButton::shownLevel(double reported)
+{
+    return std::clamp((reported + 2) / 12, 0.0, 1.0);
+}
+
+bool AiMicButton::animating() const
+{
+    return m_rotation->state() == QAbstractAnimation::Running && m_pulse->state() == QAbstractAnimation::Running;
+}
+
+QSize AiMicButton::sizeHint() const
+{
+    const int side = m_diameter + 2 * glowMargin(m_diameter);
+    return {side, side};
+}
+
+void AiMicButton::retranslate()
+{
+    const std::shared_ptr<AppLocalizations> loc = currentAppLocalizations(this);
+    setToolTip(loc->ai_hold_to_talk());
+    setAccessibleName(loc->ai_assistant() + QStringLiteral(". ") + loc->ai_hold_to_talk());
+}
+
+void AiMicButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void AiMicButton::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    retranslate();
+    m_rotation->start();
+    m_pulse->start();
+}
+
+void AiMicButton::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_rotation->stop();
+    m_pulse->stop();
+    m_holdTimer.stop();
+    m_down = false;
+    m_pressed = false;
+    // VOICE INPUT: a listening voice input is cancelled here, without waiting.
+    m_listening = false;
+    m_level = 0;
+}
+
+void AiMicButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double pulse = m_pulse->currentValue().toDouble();
+    const Look look = lookAt(m_listening, pulse, m_level);
+    const QPointF centre = QRectF(rect()).center();
+    const double radius = m_diameter / 2.0 * look.scale;
+
+    // The glow: the circle grown by the spread, fading out over the blur.
+    QColor glow = AiColours::second();
+    const double glowRadius = radius + look.spread + look.blur;
+    QRadialGradient halo(centre, glowRadius);
+    const double solidUntil = (radius + look.spread - look.blur / 2) / glowRadius;
+    QColor strong = glow;
+    strong.setAlphaF(static_cast<float>(std::clamp(look.glowOpacity, 0.0, 1.0)));
+    QColor clear = glow;
+    clear.setAlphaF(0);
+    halo.setColorAt(std::clamp(solidUntil, 0.0, 1.0), strong);
+    halo.setColorAt(1.0, clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(halo);
+    painter.drawEllipse(centre, glowRadius, glowRadius);
+
+    // The circle: a sweep of the assistant's colours, one turn per rotation cycle.
+    QConicalGradient sweep(centre, -360.0 * m_rotation->currentValue().toDouble());
+    sweep.setColorAt(0.0, AiColours::first());
+    sweep.setColorAt(1.0 / 3, AiColours::second());
+    sweep.setColorAt(2.0 / 3, AiColours::third());
+    sweep.setColorAt(1.0, AiColours::first());
+    painter.setBrush(sweep);
+    painter.drawEllipse(centre, radius, radius);
+
+    const double iconSide = 0.46 * m_diameter * look.scale;
+    paintAiIcon(painter, m_listening ? AiIcon::mic : AiIcon::sparkle,
+        QRectF(centre.x() - iconSide / 2, centre.y() - iconSide / 2, iconSide, iconSide), Qt::white);
+
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(currentTheme(this).primary, 2));
+        painter.drawEllipse(centre, radius + 3, radius + 3);
+    }
+}
+
+void AiMicButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_down = true;
+    m_holdTimer.start(AppScope::timingsOf(this).longPressMs);
+}
+
+void AiMicButton::mouseMoveEvent(QMouseEvent* event)
+{
+    // A press that moves off the button before it became a hold is no press.
+    if (m_down && !rect().contains(event->position().toPoint())) {
+        m_down = false;
+        m_holdTimer.stop();
+        longPressCancel();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void AiMicButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    if (m_down) {
+        m_down = false;
+        m_holdTimer.stop();
+        if (rect().contains(event->position().toPoint()))
+            tap();
+        return;
+    }
+    if (m_pressed || m_listening)
+        longPressEnd();
+}
+
+void AiMicButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AiMicButton::tap()
+{
+    aiLog(QStringLiteral("ui.mic.tap"), Json {{"mode", modeText(m_mode)}, {"inSheet", m_inSheet}});
+    if (m_inSheet) {
+        notice(currentAppLocalizations(this)->ai_hold_to_talk());
+        return;
+    }
+    openSheet(QString());
+}
+
+void AiMicButton::longPressStart()
+{
+    m_pressed = true;
+    const QString locale = AppScope::of(this) ? AppScope::of(this)->localeCode() : QString();
+    aiLog(QStringLiteral("ui.mic.longPressStart"),
+        Json {{"mode", modeText(m_mode)}, {"inSheet", m_inSheet}, {"locale", locale.toStdString()}});
+    if (AppScope* scope = AppScope::of(this))
+        scope->container().haptics().longPress();
+    // VOICE INPUT: the speech input plugs in here. It is started with `locale`; once
+    // it has started and the press is still held (m_pressed), the button turns to
+    // listening (m_listening, the floating panel with the partial texts, the sound
+    // level through shownLevel); a start that fails shows its notice; a start that
+    // ends after the release is cancelled. longPressEnd then stops it and submits the
+    // final text, longPressCancel cancels it. Until a speech input exists a hold only
+    // gives its cue and sends nothing.
+}
+
+void AiMicButton::longPressEnd()
+{
+    aiLog(QStringLiteral("ui.mic.longPressEnd"), Json {{"listening", m_listening}});
+    m_pressed = false;
+    if (!m_listening)
+        return;
+    // VOICE INPUT: stop the speech input, wait for its final text and remove the
+    // panel; then, while the button is on screen, leave listening, give the
+    // button-tap cue and submit() the text, or show ai_hold_to_talk for a blank one.
+    m_listening = false;
+    m_level = 0;
+    update();
+}
+
+void AiMicButton::longPressCancel()
+{
+    aiLog(QStringLiteral("ui.mic.longPressCancel"), Json {{"listening", m_listening}});
+    m_pressed = false;
+    if (!m_listening)
+        return;
+    // VOICE INPUT: cancel the speech input and remove the panel; nothing is sent.
+    m_listening = false;
+    m_level = 0;
+    update();
+}
+
+void AiMicButton::submit(const QString& text)
+{
+    aiLog(QStringLiteral("ui.mic.submit"),
+        Json {{"text", text.toStdString()}, {"target", m_inSheet ? "текущий диалог" : "открыть шторку"}});
+    if (!m_inSheet) {
+        openSheet(text);
+        return;
+    }
+    if (AppScope* scope = AppScope::of(this))
+        scope->holder<AiAssistantBloc>()->add(AiSendMessageEvent {text, currentAppLocalizations(this)});
+}
+
+void AiMicButton::notice(const QString& text)
+{
+    QWidget* window = this->window();
+    if (!window)
+        return;
+    for (QWidget* bar : window->findChildren<QWidget*>(QStringLiteral("snackBar"), Qt::FindDirectChildrenOnly))
+        bar->deleteLater();
+    SnackBar::show(this, text, 2000);
+}
+
+void AiMicButton::openSheet(const QString& initialText)
+{
+    AiAssistantSheet::show(this, {m_mode, m_applicabilityUuid, m_onApplied, initialText});
+}
