@@ -2,6 +2,7 @@
 
 #include "await_task.h"
 #include "projects_window.h"
+#include "room_editor_window.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "constants/constants.h"
@@ -48,52 +49,8 @@ inline ComplexEntity squareOutline()
 }
 
 // The project screens' window with the room editor holder, in a pinned number locale.
-struct OutlineWindow : ProjectsWindow {
-    explicit OutlineWindow(const char* language = "en")
-    {
-        setLanguageShortening(QString::fromLatin1(language));
-        setSystemPreferredLocales(QStringList {
-            QString::fromLatin1(language) == QStringLiteral("ru") ? QStringLiteral("ru-RU") : QStringLiteral("en-US")});
-        NumberHelper::updateFormat();
-        scope->language().setLanguage(QString::fromLatin1(language));
-        DatabaseProvider* db = provider.get();
-        locator().registerFactory<RoomEditBloc>([db](ServiceLocator&) { return makeStateHolder<RoomEditBloc>(*db); });
-        window->resize(900, 760);
-        window->show();
-        window->start(QStringLiteral("wizard"));
-    }
-    ~OutlineWindow() override
-    {
-        for (const auto& bloc : blocs)
-            EXPECT_TRUE(TestAwait::idle(bloc));
-        setSystemPreferredLocales(std::nullopt);
-        resetProcessSettings();
-        NumberHelper::updateFormat();
-    }
-
-    void setUnit(int multiplier)
-    {
-        const QString shortName = multiplier == 1 ? QStringLiteral("m")
-            : multiplier == 100                   ? QStringLiteral("cm")
-                                                  : QStringLiteral("mm");
-        prefs.store->writeString(
-            PreferenceKeys::unit.storedName(), unitText(LengthUnit {QStringLiteral("Unit"), shortName, multiplier}));
-    }
-
-    // A fresh room editor holder over an unsaved 4 × 3 × 2.7 room holding `outline`.
-    std::shared_ptr<RoomEditBloc> draft(std::optional<ComplexEntity> outline)
-    {
-        std::shared_ptr<RoomEditBloc> bloc = locator().get<RoomEditBloc>();
-        RoomEditDraftInitEvent event;
-        event.length = 4;
-        event.width = 3;
-        event.height = 2.7;
-        event.sketch = outline;
-        bloc->add(event);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<RoomEditRefreshState>(bloc->state()); }, 5000));
-        blocs.push_back(bloc);
-        return bloc;
-    }
+struct OutlineWindow : RoomEditorWindow {
+    using RoomEditorWindow::RoomEditorWindow;
 
     RoomDataComplexEditWidget* openEditor(std::shared_ptr<RoomEditBloc> bloc, std::optional<int> index)
     {
@@ -103,6 +60,4 @@ struct OutlineWindow : ProjectsWindow {
         QApplication::processEvents();
         return page;
     }
-
-    std::vector<std::shared_ptr<RoomEditBloc>> blocs;
 };

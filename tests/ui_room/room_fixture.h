@@ -12,6 +12,8 @@
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/room/project_room_edit_screen.h"
+#include "ui/screens/projects/room/room_works_widget.h"
+#include "ui/screens/projects/room/works_list_widget.h"
 #include "ui/widgets/message_box.h"
 
 // The project screens' window with the room editor holder and the material edit
@@ -78,6 +80,30 @@ struct RoomWindow : ProjectsWindow {
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return page && !page->isLoading(); }, 5000));
         return page;
+    }
+
+    // The works list of the catalogue section `sectionUuid`, opened from the editor's
+    // works tab as a user does, loaded.
+    WorksListWidget* openWorksList(qint64 projectId, qint64 roomId, const QString& sectionUuid)
+    {
+        ProjectRoomEditScreen* page = openEditor(projectId, roomId);
+        page->setCurrentTab(ProjectRoomEditScreen::WorksTab);
+        auto* tab = qobject_cast<RoomWorksWidget*>(page->tabContent());
+        EXPECT_NE(tab, nullptr);
+        if (!tab)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tab->sectionCards().isEmpty(); }, 5000));
+        const auto headings = bloc()->applicabilities();
+        int section = -1;
+        for (int i = 0; i < headings->size(); ++i)
+            if (headings->at(i).applicability_uuid == sectionUuid)
+                section = i;
+        EXPECT_GE(section, 0);
+        tab->openSection(section);
+        auto* list = qobject_cast<WorksListWidget*>(window->navigator()->currentPage());
+        EXPECT_NE(list, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list && !list->isLoading(); }, 5000));
+        return list;
     }
 
     // Waits until the room editor has handled everything sent so far.

@@ -29,22 +29,7 @@ protected:
         const qint64 project = w.addProject(QStringLiteral("Flat"));
         HoleEntity door = hole(1, 0.8, 2.0);
         const qint64 room = w.addSizedRoom(project, QStringLiteral("Living"), 5, 4, 2.8, {hole(0, 1.5, 1.4), door});
-        ProjectRoomEditScreen* page = w.openEditor(project, room);
-        page->setCurrentTab(ProjectRoomEditScreen::WorksTab);
-        auto* tab = qobject_cast<RoomWorksWidget*>(page->tabContent());
-        EXPECT_NE(tab, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !tab->sectionCards().isEmpty(); }, 5000));
-        const auto headings = w.bloc()->applicabilities();
-        int walls = -1;
-        for (int i = 0; i < headings->size(); ++i)
-            if (headings->at(i).applicability_uuid == kWalls)
-                walls = i;
-        EXPECT_GE(walls, 0);
-        tab->openSection(walls);
-        auto* list = qobject_cast<WorksListWidget*>(w.window->navigator()->currentPage());
-        EXPECT_NE(list, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list && !list->isLoading(); }, 5000));
-        return list;
+        return w.openWorksList(project, room, kWalls);
     }
     int worksCount()
     {

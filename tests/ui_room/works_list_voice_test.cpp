@@ -38,22 +38,7 @@ protected:
         w.scope->language().setLanguage(QStringLiteral("en"));
         const qint64 project = w.addProject(QStringLiteral("Flat"));
         const qint64 room = w.addSizedRoom(project, QStringLiteral("Living"), length, width, height);
-        ProjectRoomEditScreen* page = w.openEditor(project, room);
-        page->setCurrentTab(ProjectRoomEditScreen::WorksTab);
-        auto* tab = qobject_cast<RoomWorksWidget*>(page->tabContent());
-        EXPECT_NE(tab, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !tab->sectionCards().isEmpty(); }, 5000));
-        const auto headings = w.bloc()->applicabilities();
-        int walls = -1;
-        for (int i = 0; i < headings->size(); ++i)
-            if (headings->at(i).applicability_uuid == kWalls)
-                walls = i;
-        EXPECT_GE(walls, 0);
-        tab->openSection(walls);
-        auto* list = qobject_cast<WorksListWidget*>(w.window->navigator()->currentPage());
-        EXPECT_NE(list, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list && !list->isLoading(); }, 5000));
-        return list;
+        return w.openWorksList(project, room, kWalls);
     }
     // Two catalogue works of the walls section, told apart by their titles and prices.
     void suggestTwo()

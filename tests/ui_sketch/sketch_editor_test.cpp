@@ -3,6 +3,7 @@
 // import, leaving without saving, and shots of the screen.
 #include "await_task.h"
 #include "projects_window.h"
+#include "room_editor_window.h"
 #include "test_shots.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
@@ -53,52 +54,8 @@ V2Sketch rectangle(double w = 400, double h = 300)
 }
 
 // The project screens' window with the room editor holder, in a pinned language.
-struct SketchWindow : ProjectsWindow {
-    explicit SketchWindow(const char* language = "en")
-    {
-        setLanguageShortening(QString::fromLatin1(language));
-        setSystemPreferredLocales(QStringList {
-            QString::fromLatin1(language) == QStringLiteral("ru") ? QStringLiteral("ru-RU") : QStringLiteral("en-US")});
-        NumberHelper::updateFormat();
-        scope->language().setLanguage(QString::fromLatin1(language));
-        DatabaseProvider* db = provider.get();
-        locator().registerFactory<RoomEditBloc>([db](ServiceLocator&) { return makeStateHolder<RoomEditBloc>(*db); });
-        window->resize(900, 760);
-        window->show();
-        window->start(QStringLiteral("wizard"));
-    }
-    ~SketchWindow() override
-    {
-        for (const auto& bloc : blocs)
-            EXPECT_TRUE(TestAwait::idle(bloc));
-        setSystemPreferredLocales(std::nullopt);
-        resetProcessSettings();
-        NumberHelper::updateFormat();
-    }
-
-    void setUnit(int multiplier)
-    {
-        const QString shortName = multiplier == 1 ? QStringLiteral("m")
-            : multiplier == 100                   ? QStringLiteral("cm")
-                                                  : QStringLiteral("mm");
-        prefs.store->writeString(
-            PreferenceKeys::unit.storedName(), unitText(LengthUnit {QStringLiteral("Unit"), shortName, multiplier}));
-    }
-
-    // A fresh room editor holder over an unsaved 4 × 3 room of `height` holding `outline`.
-    std::shared_ptr<RoomEditBloc> draft(std::optional<ComplexEntity> outline, double height = 2.7)
-    {
-        std::shared_ptr<RoomEditBloc> bloc = locator().get<RoomEditBloc>();
-        RoomEditDraftInitEvent event;
-        event.length = 4;
-        event.width = 3;
-        event.height = height;
-        event.sketch = outline;
-        bloc->add(event);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<RoomEditRefreshState>(bloc->state()); }, 5000));
-        blocs.push_back(bloc);
-        return bloc;
-    }
+struct SketchWindow : RoomEditorWindow {
+    using RoomEditorWindow::RoomEditorWindow;
 
     RoomDataComplex2EditWidget* open(
         std::shared_ptr<RoomEditBloc> bloc, std::optional<int> index, std::optional<V2Sketch> initial = {})
@@ -109,8 +66,6 @@ struct SketchWindow : ProjectsWindow {
         QApplication::processEvents();
         return page;
     }
-
-    std::vector<std::shared_ptr<RoomEditBloc>> blocs;
 };
 
 void mouse(QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons)

@@ -1,7 +1,9 @@
 #include "ui/widgets/loader_widget.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -69,4 +71,16 @@ void LoaderWidget::setText(const QString& text)
 {
     m_label->setText(text);
     m_label->setVisible(!text.isEmpty());
+}
+
+QHBoxLayout* waitingBar(QWidget* parent)
+{
+    auto* progress = new QProgressBar(parent);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(4);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(10, 0, 10, 10);
+    bottom->addWidget(progress);
+    return bottom;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QTimer;
 
@@ -40,3 +41,7 @@ public:
 private:
     QLabel* m_label = nullptr;
 };
+
+// The thin endless bar along the bottom of a waiting page (the start page, the price
+// refresh), in a row with the page's margins: add it last to the page's layout.
+QHBoxLayout* waitingBar(QWidget* parent);

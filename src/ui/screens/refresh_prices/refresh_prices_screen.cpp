@@ -10,13 +10,13 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/loader_widget.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,14 +44,7 @@ RefreshPricesScreen::RefreshPricesScreen(std::optional<EstimateEvent> estimateEv
     m_updating->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_updating);
     layout->addSpacing(20);
-    auto* progress = new QProgressBar(this);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(4);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(10, 0, 10, 10);
-    bottom->addWidget(progress);
-    layout->addLayout(bottom);
+    layout->addLayout(waitingBar(this));
     m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::splash));
 }
 

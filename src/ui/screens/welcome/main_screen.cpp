@@ -11,11 +11,11 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/loader_widget.h"
 #include "ui/widgets/svg_picture.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,14 +33,7 @@ MainScreen::MainScreen(ProjectCounter countProjects, int delayMs, QWidget* paren
     m_loading->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_loading);
     layout->addSpacing(20);
-    auto* progress = new QProgressBar(this);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(4);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(10, 0, 10, 10);
-    bottom->addWidget(progress);
-    layout->addLayout(bottom);
+    layout->addLayout(waitingBar(this));
     m_drawer = DrawerWidget::attach(this, m_bar, QString::fromLatin1(Routes::splash));
 }
 
