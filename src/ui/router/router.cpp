@@ -3,6 +3,7 @@
 #include "ground/dev_log.h"
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
+#include "ui/screens/sync_data/sync_data_screen.h"
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
@@ -171,7 +172,10 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments&) { return new CityFirstTimeChoicePage(); })
           << none(Routes::pushList, "PushListScreen", {}, [](const RouteArguments&) { return new PushListScreen(); })
           << object(Routes::syncData, "SyncDataScreen",
-                 objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
+                 objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")),
+                 [](const RouteArguments& a) {
+                     return new SyncDataScreen(a.object<SyncRequest>(QStringLiteral("event")).value_or(SyncRequest {}));
+                 })
           << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
                  [](const RouteArguments&) { return new ProjectWizardScreen(false); })
           << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}},

@@ -45,6 +45,8 @@ public:
     void importWorks();
     void importWorksExcel();
     void uploadToServer();
+    // Opens the sync data page with the request.
+    void openSyncData(const SyncRequest& request);
     void downloadFromServer();
     void deleteAllWorks();
     // The assistant's microphone calls this after it changed the catalogue.
