@@ -176,7 +176,8 @@ TEST(FullSync, AFirstSyncMergesTheServersSectionsAndStagesBeforeReplacingThem)
     FakeServer server;
     const QString token = server.addAccount(QStringLiteral("a@example.com"));
     DeviceRig first(server, token, QStringLiteral("A"));
-    first.exec(QStringLiteral("INSERT INTO SettingApplicability(uuid, title, sort) VALUES('sec-own', 'Свой раздел', 99)"));
+    first.exec(
+        QStringLiteral("INSERT INTO SettingApplicability(uuid, title, sort) VALUES('sec-own', 'Свой раздел', 99)"));
     first.exec(QStringLiteral("INSERT INTO Steps(uuid, title, sort) VALUES('step-own', 'Свой этап', 99)"));
     first.bloc->setSyncCounter(4);
     ASSERT_TRUE(first.fullSync());
@@ -189,7 +190,8 @@ TEST(FullSync, AFirstSyncMergesTheServersSectionsAndStagesBeforeReplacingThem)
     EXPECT_EQ(joining.value(QStringLiteral("SELECT COUNT(*) FROM SettingApplicability WHERE uuid = 'sec-own'")), 1);
     EXPECT_EQ(joining.value(QStringLiteral("SELECT COUNT(*) FROM Steps WHERE uuid = 'step-own'")), 1);
     const QStringList requests = joining.requestsFrom(0);
-    EXPECT_LT(requests.indexOf(QStringLiteral("GET sync/steps/get")), requests.indexOf(QStringLiteral("POST sync/step")));
+    EXPECT_LT(
+        requests.indexOf(QStringLiteral("GET sync/steps/get")), requests.indexOf(QStringLiteral("POST sync/step")));
     // ...so they survive the replacing uploads on the server, as a third device sees.
     DeviceRig third(server, token, QStringLiteral("C"));
     third.bloc->setSyncCounter(4);

@@ -133,8 +133,8 @@ TEST(RestoreUpload, AnAnswerThatDoesNotConfirmTheBatchFailsAndKeepsTheProgress)
             fault.onCall = 2;
             server.faults[QStringLiteral("user/restore/data")] = fault;
         }
-        const QString failure = failureOf(upload.sendRows<QString>(
-            QStringLiteral("step"), uuids(50), asRecord(), self(), [] { return true; }));
+        const QString failure = failureOf(
+            upload.sendRows<QString>(QStringLiteral("step"), uuids(50), asRecord(), self(), [] { return true; }));
         if (!c.fault) {
             EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
             EXPECT_EQ(upload.acceptedList(QStringLiteral("step")).size(), 50);
@@ -186,8 +186,8 @@ TEST(RestoreUpload, TheJobBreaksOnA500AndResumesAtTheNextRun)
         const int rows = device.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
         return (rows + 39) / 40;
     };
-    const int catalogueCalls = batches("SettingMaterial") + batches("Steps") + batches("SettingApplicability")
-        + batches("SettingWork");
+    const int catalogueCalls
+        = batches("SettingMaterial") + batches("Steps") + batches("SettingApplicability") + batches("SettingWork");
     FakeServer::Fault fault {FakeServer::Fault::Kind::Status, 500};
     fault.onCall = catalogueCalls + 2;
     server.faults[QStringLiteral("user/restore/data")] = fault;
@@ -219,8 +219,8 @@ TEST(RestoreUpload, TheJobBreaksOnA500AndResumesAtTheNextRun)
     device.user.restore = false;
     DeviceRig other(server, token, QStringLiteral("A"));
     ASSERT_TRUE(other.fullSync());
-    EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid IN ('p-1', 'p-2', 'p-3', ?)"), {given}),
-        4);
+    EXPECT_EQ(
+        other.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid IN ('p-1', 'p-2', 'p-3', ?)"), {given}), 4);
 }
 
 // A job that is found no longer this token's after its last kind keeps its marks,

@@ -5,6 +5,7 @@
 #include "test_shots.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/sync_data/sync_data_screen.h"
@@ -108,9 +109,8 @@ TEST(SyncDataScreen, ClosesOnTheStatesThatEndItsWork)
             continue;
         }
         EXPECT_TRUE(w.closed());
-        const QString expected = c.snack == QLatin1String("-")
-            ? currentAppLocalizations(w.window.get())->sync_not_available()
-            : c.snack;
+        const QString expected
+            = c.snack == QLatin1String("-") ? currentAppLocalizations(w.window.get())->sync_not_available() : c.snack;
         EXPECT_EQ(w.snack(), expected);
     }
 }

@@ -1,9 +1,9 @@
 // The sections page and the section form, driven like a user on a real database.
 #include "catalogue_screens.h"
 
-#include "ui/screens/sync_data/sync_data_screen.h"
 #include "ui/screens/settings_works/setting_applicability_edit_screen.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
+#include "ui/screens/sync_data/sync_data_screen.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/reorderable_list_simple.h"
 

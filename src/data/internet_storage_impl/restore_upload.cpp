@@ -36,8 +36,8 @@ RestoreUpload::Sender RestoreUpload::httpSender(
     auto exchange = std::make_shared<ServerExchange>(serverUrl);
     Sender sender;
     sender.deviceHeader = std::move(deviceHeader);
-    sender.post = [exchange, timeoutMs](
-                      QString token, QString header, QByteArray body) -> QCoro::Task<ServerExchange::Answer> {
+    sender.post
+        = [exchange, timeoutMs](QString token, QString header, QByteArray body) -> QCoro::Task<ServerExchange::Answer> {
         ServerExchange::Request request;
         request.method = "POST";
         request.path = kPath;
@@ -115,8 +115,7 @@ QSet<QString> RestoreUpload::acceptedOf(const QString& kind) const
     return QSet<QString>(list.cbegin(), list.cend());
 }
 
-QCoro::Task<> RestoreUpload::sendPending(
-    QString kind, QList<Builder> builders, std::function<bool()> active, int batch)
+QCoro::Task<> RestoreUpload::sendPending(QString kind, QList<Builder> builders, std::function<bool()> active, int batch)
 {
     if (builders.isEmpty())
         co_return;
@@ -131,7 +130,9 @@ QCoro::Task<> RestoreUpload::sendPending(
         for (qsizetype i = offset; i < end; ++i) {
             if (!active())
                 throw failure(QStringLiteral("Сессия изменилась"));
-            records << co_await builders[i]();
+            const Builder build = builders[i];
+            Json record = co_await build();
+            records << std::move(record);
         }
         if (!active())
             throw failure(QStringLiteral("Сессия изменилась"));

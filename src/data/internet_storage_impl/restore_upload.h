@@ -37,7 +37,8 @@ public:
     static constexpr int kTimeoutMs = 240000;
     static constexpr int kBatch = 40;
     // The sender over HTTP to the server's API base, each request limited to `timeoutMs`.
-    static Sender httpSender(const QString& serverUrl, std::function<QString()> deviceHeader, int timeoutMs = kTimeoutMs);
+    static Sender httpSender(
+        const QString& serverUrl, std::function<QString()> deviceHeader, int timeoutMs = kTimeoutMs);
 
     RestoreUpload(PreferenceStore& store, QString token, Sender sender = {});
 

@@ -3,7 +3,6 @@
 #include "ground/dev_log.h"
 #include "ui/router/error_page.h"
 #include "ui/router/placeholder_page.h"
-#include "ui/screens/sync_data/sync_data_screen.h"
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
@@ -51,6 +50,7 @@
 #include "ui/screens/settings_works/settings_work_edit_screen.h"
 #include "ui/screens/settings_works/settings_work_group_screen.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
+#include "ui/screens/sync_data/sync_data_screen.h"
 #include "ui/screens/welcome/main_screen.h"
 #include "ui/screens/welcome/welcome_screen.h"
 

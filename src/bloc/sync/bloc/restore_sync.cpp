@@ -44,8 +44,8 @@ QCoro::Task<int> SyncOperationsImpl::sendRestoreKinds(RestoreUpload& upload, std
             throw std::runtime_error("a catalogue material went away during the upload");
         co_return record->toJson();
     };
-    co_await upload.sendRows<SettingMaterialEntity>(QStringLiteral("material"), materialRows, materialRecord,
-        recordUuid<SettingMaterialEntity>, active);
+    co_await upload.sendRows<SettingMaterialEntity>(
+        QStringLiteral("material"), materialRows, materialRecord, recordUuid<SettingMaterialEntity>, active);
 
     // Stages and sections: read as records (a row without uuid is given one as it is
     // read), 40 to a request.
@@ -94,7 +94,8 @@ QCoro::Task<int> SyncOperationsImpl::sendRestoreKinds(RestoreUpload& upload, std
         co_return record.toJson();
     };
     std::function<QString(const ProjectEntity&)> projectUuid = [](const ProjectEntity& row) { return row.uuid; };
-    co_await upload.sendRows<ProjectEntity>(QStringLiteral("project"), projectRows, projectRecord, projectUuid, active, 1);
+    co_await upload.sendRows<ProjectEntity>(
+        QStringLiteral("project"), projectRows, projectRecord, projectUuid, active, 1);
     co_return total;
 }
 
@@ -133,7 +134,7 @@ QCoro::Task<> SyncOperationsImpl::restoreUpload(SyncBloc& engine, SyncEmit annou
     }
     if (failure) {
         devLog(kTag, QStringLiteral("restoreUpload: ") + syncErrorText(failure));
-        announce(SyncErrorState {QStringLiteral("Восстановление будет продолжено: ") + syncErrorText(failure),
-            SyncType::unknown, true, 0});
+        announce(SyncErrorState {
+            QStringLiteral("Восстановление будет продолжено: ") + syncErrorText(failure), SyncType::unknown, true, 0});
     }
 }

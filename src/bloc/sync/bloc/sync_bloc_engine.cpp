@@ -158,8 +158,9 @@ SyncStatus SyncBlocEngine::status() const
             if constexpr (std::is_base_of_v<SyncCompleteState, S>) {
                 status.kind = kindName(s.syncType);
                 status.complete = true;
-            } else if constexpr (std::is_same_v<S, SyncLoadingState> || std::is_same_v<S, SyncProgressState>
-                || std::is_same_v<S, SyncErrorState>) {
+            } else if constexpr (
+                std::is_same_v<S,
+                    SyncLoadingState> || std::is_same_v<S, SyncProgressState> || std::is_same_v<S, SyncErrorState>) {
                 status.message = s.message;
                 status.kind = kindName(s.syncType);
             }

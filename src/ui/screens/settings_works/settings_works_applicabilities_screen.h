@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/sync_engine.h"
 #include "domain/entities/applicability_blocking_project.h"
 #include "ui/screens/settings_works/works_catalogue_holders.h"
 #include "ui/widgets/page.h"

@@ -48,8 +48,6 @@ SyncDataScreen::SyncDataScreen(SyncRequest request, QWidget* parent)
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(4);
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(255, 255, 255, 110); border: none; }"
-                                             " QProgressBar::chunk { background: #DB4432; }"));
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(10, 0, 20, 10);
     bottom->addWidget(m_progress);
@@ -60,6 +58,17 @@ SyncDataScreen::SyncDataScreen(SyncRequest request, QWidget* parent)
 void SyncDataScreen::retranslate()
 {
     showMessage();
+    paintBar();
+}
+
+void SyncDataScreen::paintBar()
+{
+    const Theme theme = currentTheme(this);
+    QColor track = theme.onPrimary;
+    track.setAlpha(110);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; }"
+                                             " QProgressBar::chunk { background: %2; }")
+                                  .arg(track.name(QColor::HexArgb), theme.primary.name(QColor::HexArgb)));
 }
 
 void SyncDataScreen::showMessage()
@@ -70,6 +79,7 @@ void SyncDataScreen::showMessage()
 void SyncDataScreen::showEvent(QShowEvent* event)
 {
     Page::showEvent(event);
+    paintBar();
     send();
 }
 
@@ -85,7 +95,8 @@ void SyncDataScreen::send()
     m_sent = true;
     m_engineHold = scope->holder<SyncEngine>();
     m_engine = m_engineHold.get();
-    m_shown = l10n()->sync_in_progress();
+    // No message of the engine yet: "sync_in_progress" in the current language.
+    m_shown.reset();
     showMessage();
     connect(m_engine, &SyncEngine::stateChanged, this, &SyncDataScreen::onState);
     connect(m_engine, &SyncEngine::requestFinished, this, &SyncDataScreen::onFinished);

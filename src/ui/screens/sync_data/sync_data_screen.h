@@ -46,6 +46,8 @@ private:
     void onFinished(const QString& name);
     void closeWithError(const QString& text);
     void showMessage();
+    // The endless bar in the accent colour on a translucent light track.
+    void paintBar();
 
     SyncRequest m_request;
     QPointer<SyncEngine> m_engine;
