@@ -71,9 +71,9 @@ struct Device {
             std::make_shared<SyncStepsApiImpl>(url, facts), std::make_shared<SyncMaterialsApiImpl>(url, facts),
             std::make_shared<SyncApplicabilitiesImpl>(url, facts), nullptr,
             std::make_shared<SyncSettingsApiImpl>(url, facts)};
-        bloc = makeStateHolder<SyncBloc>(SyncBloc::Services {user,
-            std::make_shared<SyncOperationsImpl>(std::move(services)), mutex, clock, sleeper, random, probe,
-            QStringLiteral("sync.example.org")});
+        bloc = makeStateHolder<SyncBloc>(
+            SyncBloc::Services {user, std::make_shared<SyncOperationsImpl>(std::move(services)), mutex, clock, sleeper,
+                random, probe, QStringLiteral("sync.example.org")});
     }
 
     // The device's 100 projects as the server's records.
