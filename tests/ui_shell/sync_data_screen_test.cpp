@@ -1,8 +1,11 @@
 // The sync data page: its one request, its message following the loading states,
 // and how it closes on each state the engine reaches, or when the engine ended the
 // request without one; and its shots in both themes, Russian and English.
+#include "../sync/device_rig.h"
 #include "scoped_window.h"
 #include "test_shots.h"
+
+#include "bloc/sync/bloc/sync_bloc_engine.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
@@ -113,6 +116,33 @@ TEST(SyncDataScreen, ClosesOnTheStatesThatEndItsWork)
             = c.snack == QLatin1String("-") ? currentAppLocalizations(w.window.get())->sync_not_available() : c.snack;
         EXPECT_EQ(w.snack(), expected);
     }
+}
+
+// A new user's merging projects sync through the page, against the server: the
+// project goes up and the page closes on its own, with no error.
+TEST(SyncDataScreen, RunsAProjectsSyncAgainstTheServer)
+{
+    FakeServer server;
+    DeviceRig device(server, server.addAccount(QStringLiteral("new@example.com")), QStringLiteral("A"));
+    device.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
+                               "projectSquare, projectSum, status) VALUES('p-new', 'Первый объект', 1, 1, 0, 0, 0, 0, "
+                               "0)"));
+    ScopedWindow w(0);
+    auto engine = std::make_shared<SyncBlocEngine>(device.bloc);
+    w.locator().registerFactory<SyncEngine>([engine](ServiceLocator&) { return engine; });
+    Page* bottom = w.open(new Page);
+    auto* screen = qobject_cast<SyncDataScreen*>(
+        w.navigator()->pushNamed(QString::fromLatin1(Routes::syncData), QVariant::fromValue(kProjects)));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.navigator()->currentPage() == bottom; }, 10000));
+    const QString uploaded = server.requests.isEmpty() ? QString() : server.requests.last().path;
+    EXPECT_TRUE(uploaded.endsWith(QLatin1String("sync/project"))) << uploaded.toStdString();
+    EXPECT_EQ(device.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = 'p-new'")), 0);
+    for (QLabel* label : w.window->findChildren<QLabel*>())
+        EXPECT_FALSE(label->objectName() == QLatin1String("snackBar") && label->isVisible())
+            << label->text().toStdString();
+    ASSERT_TRUE(TestAwait::idle(device.bloc));
+    w.close();
 }
 
 TEST(SyncDataScreenshots, RenderPage)
