@@ -59,9 +59,7 @@ void createProject(DeviceRig& d, const QString& title)
 // incomes, invoices and acts (local ids and picture names aside).
 QString summary(DeviceRig& d)
 {
-    const auto count = [&d](const char* sql) {
-        return d.value(QString::fromLatin1(sql), {kProject}).toString();
-    };
+    const auto count = [&d](const char* sql) { return d.value(QString::fromLatin1(sql), {kProject}).toString(); };
     return QStringLiteral("title=%1 rooms=%2 works=%3 incomes=%4 accounts=%5 reports=%6")
         .arg(d.value(QStringLiteral("SELECT title FROM Project WHERE uuid = ?"), {kProject}).toString(),
             count("SELECT COUNT(*) FROM Room WHERE projectUUID = ?"),
@@ -149,6 +147,34 @@ TEST(TwoDevices, Scenarios)
                 expectSameProject(
                     p, QStringLiteral("title=Дача у озера rooms=2 works=4 incomes=income-1:5000 accounts=0 reports=0"));
             }},
+        {"both edit: the higher version's project edit wins, the income by its update time",
+            [](Pair& p) {
+                createProject(p.a, QStringLiteral("Дом"));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                p.a.exec(QStringLiteral("UPDATE Project SET title = 'Дом A', isEdited = 1, version = version + 1 "
+                                        "WHERE uuid = ?"),
+                    {kProject});
+                p.a.exec(QStringLiteral("UPDATE Income SET sum = 6000, isEdited = 1, dateUpdate = "
+                                        "'2024-03-09T12:01:00.000' WHERE uuid = 'income-1'"));
+                p.b.exec(QStringLiteral("UPDATE Project SET title = 'Дом B', isEdited = 1, version = version + 1 "
+                                        "WHERE uuid = ?"),
+                    {kProject});
+                p.b.exec(QStringLiteral("UPDATE Income SET sum = 7000, isEdited = 1, dateUpdate = "
+                                        "'2024-03-09T12:02:00.000' WHERE uuid = 'income-1'"));
+                ASSERT_TRUE(p.a.fullSync());
+                // B's project edit loses (the same version, and A's went up first), but its income
+                // edit is the later one: B's project goes up again for it.
+                const qsizetype before = p.server.requests.size();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_TRUE(p.b.requestsFrom(before).contains(QStringLiteral("POST sync/project")));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                // A's title went up first with the same version: B's title is the losing edit; B's income is
+                // the later one and stays.
+                expectSameProject(
+                    p, QStringLiteral("title=Дом A rooms=2 works=4 incomes=income-1:7000 accounts=0 reports=0"));
+            }},
         {"a delete made offline on A is sent when A is back, and B removes the project with its rooms",
             [](Pair& p) {
                 createProject(p.a, QStringLiteral("Офис"));
@@ -173,8 +199,8 @@ TEST(TwoDevices, Scenarios)
             }},
         {"a section added on A survives a fresh device joining",
             [](Pair& p) {
-                p.a.exec(QStringLiteral(
-                    "INSERT INTO SettingApplicability(uuid, title, sort) VALUES('sec-a', 'Фасад', 99)"));
+                p.a.exec(
+                    QStringLiteral("INSERT INTO SettingApplicability(uuid, title, sort) VALUES('sec-a', 'Фасад', 99)"));
                 ASSERT_TRUE(p.a.fullSync());
                 ASSERT_TRUE(p.b.fullSync());
                 ASSERT_TRUE(p.a.fullSync());
