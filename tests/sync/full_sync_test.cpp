@@ -3,7 +3,7 @@
 // an offline run that still counts, the company details that count as synced only
 // when they came, and a device's first full sync that merges the server's sections
 // and stages before it replaces them.
-#include "device_rig.h"
+#include "sync_device_rig.h"
 
 #include "domain/repositories/preference_storage/preference_keys.h"
 

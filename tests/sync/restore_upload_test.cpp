@@ -1,7 +1,7 @@
 // The restore upload: batches of the rows not yet accepted, the server's answers that
 // do not confirm a batch, a session that changes under the job, and the whole job
 // through the engine breaking on a 500 and resuming at the next run.
-#include "device_rig.h"
+#include "sync_device_rig.h"
 
 #include "data/internet_storage_impl/restore_upload.h"
 

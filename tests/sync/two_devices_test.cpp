@@ -2,7 +2,7 @@
 // preference file, credential store and device id, real repositories, clients and
 // engines; only full syncs (and the events a screen would send) move the data. Each
 // scenario ends by comparing what it touched on both devices and on the server.
-#include "device_rig.h"
+#include "sync_device_rig.h"
 
 #include "routes/server_secrets.h"
 #include "routes/sync_store.h"

@@ -1,8 +1,8 @@
 // The sync data page: its one request, its message following the loading states,
 // and how it closes on each state the engine reaches, or when the engine ended the
 // request without one; and its shots in both themes, Russian and English.
-#include "../sync/device_rig.h"
 #include "scoped_window.h"
+#include "sync_device_rig.h"
 #include "test_shots.h"
 
 #include "bloc/sync/bloc/sync_bloc_engine.h"

@@ -196,14 +196,8 @@ QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
     edited.removeIf([&received](const ProjectEntity& p) { return received.overwritten.contains(p.uuid); });
     // A project the download overwrote may still hold an income or expense edited here
     // that won over the server's copy: it goes up too, or the other devices never see it.
-    std::function<QStringList(Connection&)> financeJob = [](Connection& c) {
-        QStringList uuids;
-        for (const SqlRow& row : c.query(QStringLiteral("SELECT projectUUID FROM Income WHERE isEdited = 1 UNION "
-                                                        "SELECT projectUUID FROM Expense WHERE isEdited = 1")))
-            uuids << row.value(QStringLiteral("projectUUID")).toString();
-        return uuids;
-    };
-    const QStringList withEditedFinance = co_await m_provider.run(std::move(financeJob));
+    ProjectSyncDao marks(m_provider);
+    const QStringList withEditedFinance = co_await marks.projectsWithEditedFinance();
     for (const QString& uuid : received.overwritten) {
         if (!withEditedFinance.contains(uuid))
             continue;
