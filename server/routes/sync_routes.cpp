@@ -328,5 +328,38 @@ std::vector<Route> syncRoutes()
             return ok();
         },
         kMaxSyncBody});
+
+    // The re-upload of an account after a restore: one kind's batch, each record
+    // stored as a merging upload stores it; the answer lists the uuids taken, in order.
+    routes.push_back({"POST", QStringLiteral("user/restore/data"),
+        [](const ServerCall& call, ServerContext& context) {
+            static const QMap<QString, QString> kinds {{QStringLiteral("material"), kMaterials},
+                {QStringLiteral("step"), kSteps}, {QStringLiteral("applicability"), kApplicabilities},
+                {QStringLiteral("work"), kWorks}, {QStringLiteral("project"), kProjects}};
+            const Caller caller = callerOf(call, context);
+            const Json body = OutsideJson::tryParse(QString::fromUtf8(call.body));
+            if (!body.is_object())
+                refuse(QStringLiteral("Тело запроса должно быть объектом JSON."));
+            auto kind = body.find("kind");
+            if (kind == body.end() || !kind->is_string()
+                || !kinds.contains(QString::fromStdString(kind->get<std::string>())))
+                refuse(QStringLiteral("Неизвестный вид записей."));
+            auto items = body.find("items");
+            if (items == body.end() || !items->is_array())
+                refuse(QStringLiteral("Поле items должно быть списком."));
+            for (const Json& item : *items)
+                if (!item.is_object())
+                    refuse(QStringLiteral("Записи поля items должны быть объектами."));
+            SyncStore sync(context.store.connection());
+            store(sync, caller, kinds.value(QString::fromStdString(kind->get<std::string>())), *items,
+                QStringLiteral("items"));
+            Json accepted = Json::array();
+            for (const Json& item : *items)
+                accepted.push_back(uuidOf(item, QStringLiteral("items")).toStdString());
+            Json answer = Json::object();
+            answer["accepted"] = std::move(accepted);
+            return RouteAnswers::json(200, answer);
+        },
+        kMaxSyncBody});
     return routes;
 }

@@ -55,11 +55,16 @@ void registerSyncDependencies(ServiceLocator& locator)
         locator.registerFactory<SyncSettingsApi>([serverUrl, facts](ServiceLocator& l) {
             return std::make_shared<SyncSettingsApiImpl>(serverUrl, facts(l));
         });
-        locator.registerFactory<SyncOperations>([](ServiceLocator& l) {
+        locator.registerFactory<SyncOperations>([serverUrl](ServiceLocator& l) {
             SyncOperationsImpl::Services services {*l.get<DatabaseProvider>(), l.get<PreferenceStorage>(),
                 *l.get<TransactionManager>(), l.get<SyncProjectsApi>(), l.get<SyncWorksApi>(), l.get<SyncStepsApi>(),
                 l.get<SyncMaterialsApi>(), l.get<SyncApplicabilitiesApi>(),
                 l.isRegistered<SyncPushChannel>() ? l.get<SyncPushChannel>() : nullptr, l.get<SyncSettingsApi>()};
+            // The container keeps the store for as long as the operations live.
+            std::shared_ptr<PreferenceStore> store = l.get<PreferenceStore>();
+            services.restoreStore = store.get();
+            services.restoreSender = RestoreUpload::httpSender(serverUrl,
+                [store] { return encodeDeviceInfoHeader(readLinuxDeviceFacts(UserBlocSession::deviceId(*store))); });
             return std::make_shared<SyncOperationsImpl>(std::move(services));
         });
     }

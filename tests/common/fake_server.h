@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <map>
@@ -35,8 +38,10 @@ struct FakeServer {
     };
     struct Fault {
         // WrongKind: 200 with every list of a sync page as text; NoTotal: the
-        // route's answer without its "total".
-        enum class Kind { Status, Delay, Drop, MalformedJson, WrongKind, NoTotal };
+        // route's answer without its "total"; Reversed and Short: the route's answer
+        // with its "accepted" list (the restore upload's) reversed, or without its
+        // last uuid.
+        enum class Kind { Status, Delay, Drop, MalformedJson, WrongKind, NoTotal, Reversed, Short };
         Kind kind = Kind::Status;
         int status = 500;
         int delayMs = 0; // Delay: the route's answer is written this much later
@@ -162,6 +167,21 @@ private:
         case Fault::Kind::NoTotal: {
             ServerAnswer answer = routes->handle(call);
             answer.body.replace(",\"total\":", ",\"ignored\":");
+            ServerHttp::write(responder, answer);
+            return;
+        }
+        case Fault::Kind::Reversed:
+        case Fault::Kind::Short: {
+            ServerAnswer answer = routes->handle(call);
+            auto json = nlohmann::ordered_json::parse(answer.body.toStdString(), nullptr, false);
+            if (json.is_object() && json.contains("accepted") && json["accepted"].is_array()) {
+                auto& accepted = json["accepted"];
+                if (fault->second.kind == Fault::Kind::Reversed)
+                    std::reverse(accepted.begin(), accepted.end());
+                else if (!accepted.empty())
+                    accepted.erase(accepted.end() - 1);
+                answer.body = QByteArray::fromStdString(json.dump());
+            }
             ServerHttp::write(responder, answer);
             return;
         }

@@ -80,8 +80,23 @@ struct RecordingSync : SyncEngine {
     void setState(const QString& name)
     {
         state = name;
+        current = SyncStatus {name, {}, {}, false};
         Q_EMIT stateChanged();
     }
+    // A state with what a screen reads of it.
+    void setStatus(SyncStatus status)
+    {
+        state = status.name;
+        current = std::move(status);
+        Q_EMIT stateChanged();
+    }
+    SyncStatus status() const override
+    {
+        SyncStatus s = current;
+        s.name = state;
+        return s;
+    }
+    SyncStatus current;
     void finish(const QString& name) { Q_EMIT requestFinished(name); }
     void clear()
     {

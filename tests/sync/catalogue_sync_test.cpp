@@ -436,12 +436,12 @@ TEST(CatalogueSyncTest, APendingCompanyChangeSurvivesADownload)
     EXPECT_FALSE(await(rig.sync->syncSettings()));
     EXPECT_FALSE(await(rig.sync->companyStep()));
     EXPECT_EQ(await(rig.storage->getSettings()).title, QStringLiteral("local"));
-    EXPECT_EQ(await(rig.storage->get(CatalogueSync::kSettingsUploadPending)), std::optional<bool>(true));
+    EXPECT_EQ(await(rig.storage->get(PreferenceKeys::settingsUploadPending)), std::optional<bool>(true));
 
     rig.server.faults.clear();
     EXPECT_TRUE(await(rig.sync->companyStep()));
     EXPECT_EQ(await(rig.storage->getSettings()).title, QStringLiteral("local"));
-    EXPECT_EQ(await(rig.storage->get(CatalogueSync::kSettingsUploadPending)), std::optional<bool>(false));
+    EXPECT_EQ(await(rig.storage->get(PreferenceKeys::settingsUploadPending)), std::optional<bool>(false));
 
     // Nothing pending: the server's record comes down.
     ASSERT_TRUE(await(rig.otherSettings.syncSettings(rig.token, server)));

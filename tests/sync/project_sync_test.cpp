@@ -521,3 +521,31 @@ TEST(ProjectSyncTest, PushDownloadStatesAndReceipts)
     EXPECT_TRUE(await(operations.pushDownload(rig.announce())).isEmpty());
     EXPECT_TRUE(rig.states.isEmpty());
 }
+
+// An act goes up with its project's uuid; one that comes down without it (as older
+// uploads sent it) is taken into the project it came in, where its list finds it.
+TEST(ProjectSyncTest, AnActTravelsWithItsProjectsUuid)
+{
+    Rig rig;
+    const qint64 id = rig.localProject(kUuid, QStringLiteral("local"), 1, 1);
+    ReportEntity report;
+    report.uuid = QStringLiteral("r1");
+    report.projectUUID = kUuid;
+    report.isExec = 0;
+    report.dateCreate = report.dateUpdate = DateTimeValue::now();
+    await(ReportRepository(*rig.provider).insertReport(report));
+    const ProjectEntity project = *await(ProjectRepository(*rig.provider).getProject(id));
+    const SyncProjectEntity sent = await(rig.sync().GetSyncProjectByProjectEntity(project));
+    ASSERT_TRUE(sent.reports && sent.reports->size() == 1);
+    EXPECT_EQ((*sent.reports)[0]->projectUUID, kUuid);
+
+    SyncProjectEntity fromServer = serverProject(kOther, QStringLiteral("server"), 3);
+    SyncReportEntity orphan = *(*sent.reports)[0];
+    orphan.uuid = QStringLiteral("r2");
+    orphan.projectUUID.clear();
+    fromServer.reports.emplace();
+    fromServer.reports->push_back(orphan);
+    rig.serverHas(fromServer);
+    await(rig.sync().syncGetProjects(rig.announce()));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT projectUUID FROM Report WHERE uuid = 'r2'")).toString(), kOther);
+}

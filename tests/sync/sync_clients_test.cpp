@@ -213,6 +213,13 @@ TEST(SyncClientsTest, AnswerMatrix)
             if (columns[column].second)
                 server.faults[c.path] = *columns[column].second;
             Clients clients(server.url(), QStringLiteral("device-a"));
+            // The details download needs details stored: an account without any is
+            // answered with an empty "company", which is no record.
+            if (QLatin1String(row.name) == QLatin1String("syncSettingsGet")) {
+                SyncSettingsEntity company;
+                company.title = QStringLiteral("Ремонт под ключ");
+                EXPECT_TRUE(TestAwait::await(clients.settings.syncSettings(token, company)));
+            }
             const QString used = column == 7 ? QStringLiteral("unknown-token") : token;
             EXPECT_EQ(run(c.operation, clients, used), expected[column]) << row.name << " / " << columns[column].first;
         }

@@ -3,6 +3,7 @@
 
 #include "ui/screens/settings_works/setting_applicability_edit_screen.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
+#include "ui/screens/sync_data/sync_data_screen.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/reorderable_list_simple.h"
 
@@ -123,6 +124,19 @@ TEST_F(SectionsScreen, ServerSheetAndConfirmations)
         QStringList requests;
         QVariant replace;
     };
+    // The server commands open the sync data page with their request, which the page
+    // sends; the list sends nothing itself.
+    QVariant replace;
+    const auto opened = [&]() -> QStringList {
+        auto* page = qobject_cast<SyncDataScreen*>(navigator->currentPage());
+        if (!page)
+            return {};
+        EXPECT_EQ(page->routeName(), QStringLiteral("sync_data"));
+        const QStringList names {page->request().name};
+        replace = page->request().values.value(QStringLiteral("replace"));
+        navigator->pop();
+        return names;
+    };
     for (const Case& c : {Case {"uploadReplace", {QStringLiteral("SyncSettingWorksUploadEvent")}, true},
              Case {"uploadMerge", {QStringLiteral("SyncSettingWorksUploadEvent")}, false},
              Case {"uploadCancel", {}, QVariant()}}) {
@@ -132,18 +146,19 @@ TEST_F(SectionsScreen, ServerSheetAndConfirmations)
         QDialog* sheet = dialog(QStringLiteral("uploadSheet"));
         ASSERT_TRUE(sheet);
         sheet->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
-        EXPECT_EQ(sync->requests, c.requests);
-        if (!c.requests.isEmpty()) {
-            EXPECT_EQ(sync->received.front().values.value(QStringLiteral("replace")), c.replace);
-        }
+        replace = QVariant();
+        EXPECT_EQ(opened(), c.requests);
+        EXPECT_EQ(replace, c.replace);
+        EXPECT_TRUE(sync->requests.isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     sync->clear();
     screen->downloadFromServer(); // dismissed
+    EXPECT_EQ(navigator->currentPage(), screen);
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->downloadFromServer();
-    EXPECT_EQ(sync->requests, QStringList {QStringLiteral("SyncSettingWorksDownloadEvent")});
+    EXPECT_EQ(opened(), QStringList {QStringLiteral("SyncSettingWorksDownloadEvent")});
 
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     screen->deleteAllWorks();

@@ -44,6 +44,14 @@ inline constexpr char projectIdKey[] = "projectId"; // int, the project's row id
 inline constexpr char uuidKey[] = "uuid"; // text
 } // namespace SyncEvents
 
+// What a screen reads of the engine's current state.
+struct SyncStatus {
+    QString name; // the state's class name
+    QString message; // of a loading, progress or error state; else empty
+    QString kind; // the state's kind ("projects", "works", "all", …); empty without one
+    bool complete = false; // a state of the complete family (SyncCompleteState and its kinds)
+};
+
 // The sync engine (SyncBloc) as the shell uses it: requests in, its state's name
 // and closed flag out. A lookup in the container makes a new engine; every engine
 // shares the process's one sync lock.
@@ -55,6 +63,7 @@ public:
     virtual void add(SyncRequest request) = 0;
     // The class name of the current state, e.g. "SyncInitialState", "SyncLoadingState".
     virtual QString stateName() const = 0;
+    virtual SyncStatus status() const { return SyncStatus {stateName(), {}, {}, false}; }
     virtual bool isClosed() const = 0;
     virtual void close() = 0;
 

@@ -33,3 +33,14 @@ QCoro::Task<bool> ProjectSyncDao::markUploaded(
     return m_provider.run(
         [=](Connection& c) { return markUploaded(c, projectUUID, version, incomes, expenses, uploadStart); });
 }
+
+QCoro::Task<QStringList> ProjectSyncDao::projectsWithEditedFinance()
+{
+    return m_provider.run([](Connection& c) {
+        QStringList uuids;
+        for (const SqlRow& row : c.query(QStringLiteral("SELECT projectUUID FROM Income WHERE isEdited = 1 UNION "
+                                                        "SELECT projectUUID FROM Expense WHERE isEdited = 1")))
+            uuids << row.value(QStringLiteral("projectUUID")).toString();
+        return uuids;
+    });
+}

@@ -33,6 +33,9 @@ public:
     // merge writes documents itself and never calls this.
     static void markEdited(Connection& c, const QString& projectUUID);
 
+    // The uuids of the projects that hold an income or expense edited here and not sent.
+    QCoro::Task<QStringList> projectsWithEditedFinance();
+
 private:
     DatabaseProvider& m_provider;
 };

@@ -225,6 +225,8 @@ ProjectWireDao::Read ProjectWireDao::read(Connection& c, const ProjectEntity& pr
     record.reports.emplace();
     for (const ReportFields& report : reports) {
         SyncReportEntity wire = wireOf<SyncReportEntity>(report);
+        // The wire's own project uuid is the one written out, not the row's.
+        wire.projectUUID = report.projectUUID.value_or(project.uuid);
         wire.dateCreate = dateTimeToJson(report.dateCreate);
         record.reports->push_back(std::move(wire));
     }

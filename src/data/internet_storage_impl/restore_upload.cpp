@@ -1,14 +1,63 @@
 #include "data/internet_storage_impl/restore_upload.h"
 
 #include "data/stores/preference_store.h"
+#include "ground/outside_json.h"
 
 #include <QCryptographicHash>
 
 #include <stdexcept>
 
-RestoreUpload::RestoreUpload(PreferenceStore& store, QString token)
+namespace {
+const QString kPath = QStringLiteral("user/restore/data");
+
+std::runtime_error failure(const QString& text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+// The record's "uuid" as the progress lists keep it; empty when it has none.
+QString uuidOf(const RestoreUpload::Json& record)
+{
+    const auto found = record.find("uuid");
+    if (found == record.end() || !found->is_string())
+        return {};
+    return QString::fromStdString(found->get<std::string>());
+}
+
+std::runtime_error unconfirmed(const QString& kind, int status)
+{
+    return failure(QStringLiteral("Сервер не подтвердил выгрузку (%1, HTTP %2)").arg(kind).arg(status));
+}
+} // namespace
+
+RestoreUpload::Sender RestoreUpload::httpSender(
+    const QString& serverUrl, std::function<QString()> deviceHeader, int timeoutMs)
+{
+    auto exchange = std::make_shared<ServerExchange>(serverUrl);
+    Sender sender;
+    sender.deviceHeader = std::move(deviceHeader);
+    sender.post
+        = [exchange, timeoutMs](QString token, QString header, QByteArray body) -> QCoro::Task<ServerExchange::Answer> {
+        ServerExchange::Request request;
+        request.method = "POST";
+        request.path = kPath;
+        request.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+        request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
+        request.headers.append(qMakePair(QByteArray("x-DeviceInfo"), header.toLatin1()));
+        request.body = std::move(body);
+        request.totalTimeoutMs = timeoutMs;
+        ServerExchange::Answer answer = co_await exchange->send(std::move(request));
+        co_return answer;
+    };
+    return sender;
+}
+
+RestoreUpload::RestoreUpload(PreferenceStore& store, QString token, Sender sender)
     : m_store(store)
-    , m_key(QStringLiteral("restore.upload.v1.") + digest(token))
+    , m_token(std::move(token))
+    , m_key(QStringLiteral("restore.upload.v1.") + digest(m_token))
+    , m_sender(std::move(sender))
 {
 }
 
@@ -26,10 +75,99 @@ QCoro::Task<> RestoreUpload::begin()
 {
     const bool written = co_await m_store.setBool(m_key, true);
     if (!written)
-        throw std::runtime_error("Не удалось сохранить задачу восстановления");
+        throw failure(QStringLiteral("Не удалось сохранить задачу восстановления"));
 }
 
 QCoro::Task<> RestoreUpload::finish()
 {
-    co_await m_store.remove(m_key);
+    const QString prefix = m_key + QLatin1Char('.');
+    for (const QString& key : m_store.keys()) {
+        if (!key.startsWith(prefix))
+            continue;
+        if (!co_await m_store.remove(key))
+            throw failure(QStringLiteral("Не удалось очистить позицию выгрузки"));
+    }
+    if (!co_await m_store.remove(m_key))
+        throw failure(QStringLiteral("Не удалось завершить восстановление"));
+}
+
+QStringList RestoreUpload::acceptedList(const QString& kind) const
+{
+    QStringList list;
+    const std::optional<QString> text = m_store.getString(m_key + QLatin1Char('.') + kind);
+    if (!text || text->isEmpty())
+        return list;
+    try {
+        const OutsideJson::Json json = OutsideJson::parse(*text);
+        if (json.is_array())
+            for (const auto& item : json)
+                if (item.is_string())
+                    list << QString::fromStdString(item.get<std::string>());
+    } catch (const std::exception&) {
+        // A damaged list counts as empty: its rows are sent again.
+    }
+    return list;
+}
+
+QSet<QString> RestoreUpload::acceptedOf(const QString& kind) const
+{
+    const QStringList list = acceptedList(kind);
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+QCoro::Task<> RestoreUpload::sendPending(QString kind, QList<Builder> builders, std::function<bool()> active, int batch)
+{
+    if (builders.isEmpty())
+        co_return;
+    if (!m_sender)
+        throw failure(QStringLiteral("Выгрузка на сервер недоступна"));
+    QStringList accepted = acceptedList(kind);
+    const QString header = m_sender.deviceHeader();
+    const qsizetype size = std::max(1, batch);
+    for (qsizetype offset = 0; offset < builders.size(); offset += size) {
+        const qsizetype end = std::min(offset + size, builders.size());
+        QList<Json> records;
+        for (qsizetype i = offset; i < end; ++i) {
+            if (!active())
+                throw failure(QStringLiteral("Сессия изменилась"));
+            const Builder build = builders[i];
+            Json record = co_await build();
+            records << std::move(record);
+        }
+        if (!active())
+            throw failure(QStringLiteral("Сессия изменилась"));
+        co_await sendBatch(kind, header, records);
+        for (const Json& record : records)
+            accepted << uuidOf(record);
+        Json list = Json::array();
+        for (const QString& uuid : accepted)
+            list.push_back(uuid.toStdString());
+        if (!co_await m_store.setString(m_key + QLatin1Char('.') + kind, QString::fromStdString(list.dump())))
+            throw failure(QStringLiteral("Не удалось сохранить позицию выгрузки"));
+    }
+}
+
+QCoro::Task<> RestoreUpload::sendBatch(const QString& kind, const QString& header, const QList<Json>& records)
+{
+    Json body = Json::object();
+    body["kind"] = kind.toStdString();
+    Json items = Json::array();
+    for (const Json& record : records)
+        items.push_back(record);
+    body["items"] = std::move(items);
+    const ServerExchange::Answer answer
+        = co_await m_sender.post(m_token, header, QByteArray::fromStdString(body.dump()));
+    if (answer.status != 200)
+        throw unconfirmed(kind, answer.status);
+    // A body that is no JSON fails with the decoder's own error.
+    const OutsideJson::Json json = OutsideJson::parse(answer.body);
+    if (!json.is_object() || !json.contains("accepted") || !json["accepted"].is_array()
+        || json["accepted"].size() != std::size_t(records.size()))
+        throw unconfirmed(kind, answer.status);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const auto& value = json["accepted"][std::size_t(i)];
+        const QString uuid = uuidOf(records[i]);
+        if (!value.is_string() || uuid.isEmpty() || QString::fromStdString(value.get<std::string>()) != uuid)
+            throw unconfirmed(kind, answer.status);
+    }
 }

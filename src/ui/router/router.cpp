@@ -52,6 +52,7 @@
 #include "ui/screens/settings_works/settings_work_edit_screen.h"
 #include "ui/screens/settings_works/settings_work_group_screen.h"
 #include "ui/screens/settings_works/settings_works_applicabilities_screen.h"
+#include "ui/screens/sync_data/sync_data_screen.h"
 #include "ui/screens/welcome/main_screen.h"
 #include "ui/screens/welcome/welcome_screen.h"
 
@@ -173,7 +174,10 @@ QList<RouteDefinition> buildTable()
                  [](const RouteArguments&) { return new CityFirstTimeChoicePage(); })
           << none(Routes::pushList, "PushListScreen", {}, [](const RouteArguments&) { return new PushListScreen(); })
           << object(Routes::syncData, "SyncDataScreen",
-                 objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")))
+                 objectRequired(QStringLiteral("event"), QStringLiteral("SyncRequest")),
+                 [](const RouteArguments& a) {
+                     return new SyncDataScreen(a.object<SyncRequest>(QStringLiteral("event")).value_or(SyncRequest {}));
+                 })
           << none(Routes::wizard, "ProjectWizardScreen", {{QStringLiteral("onboarding"), false}},
                  [](const RouteArguments&) { return new ProjectWizardScreen(false); })
           << none(Routes::wizardOnboarding, "ProjectWizardScreen", {{QStringLiteral("onboarding"), true}},

@@ -311,13 +311,86 @@ QCoro::Task<> CatalogueSync::syncGetSettingApplicabilityDeletesOnly()
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
+    const bool merged = co_await sectionsMerged();
     std::optional<ApplicabilitiesEntity> answer
         = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
     if (!answer)
         co_return;
-    std::function<void(Connection&)> job
-        = [answer = std::move(*answer)](Connection& c) { SyncSettingApplicabilities::applyDeletes(c, answer); };
+    if (merged) {
+        std::function<void(Connection&)> job
+            = [answer = std::move(*answer)](Connection& c) { SyncSettingApplicabilities::applyDeletes(c, answer); };
+        co_await inTransaction(m_services.provider, std::move(job));
+        co_return;
+    }
+    // The account's first full sync here: the server's sections join the local ones
+    // before the local set goes up with replace.
+    logSync(QStringLiteral("syncGetSettingApplicabilityDeletesOnly: первая синхронизация аккаунта на устройстве, "
+                           "объединяем применимости сервера"));
+    std::function<QStringList(Connection&)> job
+        = [answer = std::move(*answer)](Connection& c) { return SyncSettingApplicabilities::sync(c, answer); };
     co_await inTransaction(m_services.provider, std::move(job));
+    co_await mark(PreferenceKeys::sectionsMergedAccounts);
+}
+
+QCoro::Task<> CatalogueSync::mergeServerStepsOnce(SyncEmit announce)
+{
+    if (co_await stagesMerged())
+        co_return;
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    logSync(QStringLiteral("mergeServerStepsOnce: первая выгрузка этапов аккаунта с устройства, "
+                           "сначала объединяем этапы сервера"));
+    announce(loading(QStringLiteral("Получаем этапы с сервера...")));
+    std::optional<StepsEntity> answer = co_await m_services.steps->syncSettingStepsGet(*user);
+    if (!answer)
+        throw SyncException(QStringLiteral("Не удалось получить этапы сервера перед выгрузкой"));
+    std::function<QStringList(Connection&)> job
+        = [answer = std::move(*answer)](Connection& c) { return SyncSettingSteps::sync(c, answer); };
+    co_await inTransaction(m_services.provider, std::move(job));
+    co_await mark(PreferenceKeys::stagesMergedAccounts);
+}
+
+QCoro::Task<bool> CatalogueSync::sectionsMerged()
+{
+    const bool marked = co_await isMarked(PreferenceKeys::sectionsMergedAccounts);
+    co_return marked;
+}
+
+QCoro::Task<bool> CatalogueSync::stagesMerged()
+{
+    const bool marked = co_await isMarked(PreferenceKeys::stagesMergedAccounts);
+    co_return marked;
+}
+
+QCoro::Task<QString> CatalogueSync::accountMark()
+{
+    const std::optional<UserEntity> user = co_await m_services.preferences->getUser();
+    if (!user || user->id == 0)
+        co_return QString();
+    co_return QString::number(user->id);
+}
+
+QCoro::Task<bool> CatalogueSync::isMarked(PreferenceKey<QString> key)
+{
+    const QString account = co_await accountMark();
+    if (account.isEmpty())
+        co_return false;
+    const std::optional<QString> stored = co_await m_services.preferences->get(key);
+    co_return stored.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts).contains(account);
+}
+
+QCoro::Task<> CatalogueSync::mark(PreferenceKey<QString> key)
+{
+    const QString account = co_await accountMark();
+    if (account.isEmpty())
+        co_return;
+    const std::optional<QString> stored = co_await m_services.preferences->get(key);
+    QStringList accounts = stored.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (accounts.contains(account))
+        co_return;
+    accounts << account;
+    co_await m_services.preferences->set(key, accounts.join(QLatin1Char(',')));
 }
 
 // ---- Uploads -----------------------------------------------------------------
@@ -544,7 +617,7 @@ QCoro::Task<bool> CatalogueSync::syncGetSettings()
 
 QCoro::Task<> CatalogueSync::markSettingsPending()
 {
-    co_await m_services.preferences->set(kSettingsUploadPending, true);
+    co_await m_services.preferences->set(PreferenceKeys::settingsUploadPending, true);
 }
 
 QCoro::Task<bool> CatalogueSync::syncSettings()
@@ -558,13 +631,13 @@ QCoro::Task<bool> CatalogueSync::syncSettings()
     record.logo = logoText(record.logo.value_or(QString()));
     const bool sent = co_await m_services.settings->syncSettings(*user, std::move(record));
     if (sent)
-        co_await m_services.preferences->set(kSettingsUploadPending, false);
+        co_await m_services.preferences->set(PreferenceKeys::settingsUploadPending, false);
     co_return sent;
 }
 
 QCoro::Task<bool> CatalogueSync::companyStep()
 {
-    const std::optional<bool> pending = co_await m_services.preferences->get(kSettingsUploadPending);
+    const std::optional<bool> pending = co_await m_services.preferences->get(PreferenceKeys::settingsUploadPending);
     if (pending.value_or(false)) {
         const bool sent = co_await syncSettings();
         if (!sent)

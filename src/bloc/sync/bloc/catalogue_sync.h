@@ -50,7 +50,17 @@ public:
     // Materials pages until one brings no material (at most 100 requests).
     QCoro::Task<> syncGetSettingMaterials(SyncEmit announce);
     QCoro::Task<QStringList> syncGetSettingApplicabilities(SyncEmit announce);
+    // The full sync's first look at the server's sections: their deletes, and on the
+    // account's first full sync on this device the whole merge, after which the
+    // account is marked as merged.
     QCoro::Task<> syncGetSettingApplicabilityDeletesOnly();
+    // Before the account's first stages upload from this device: the server's stages
+    // merged here once, then the account is marked. Nothing once marked.
+    QCoro::Task<> mergeServerStepsOnce(SyncEmit announce);
+    // Whether this device has merged the account's sections, or stages, from the
+    // server: until then its own must not replace the server's.
+    QCoro::Task<bool> sectionsMerged();
+    QCoro::Task<bool> stagesMerged();
 
     // Uploads. A refused sections, steps, single-work or material upload fails with a
     // SyncException, so that nothing downloads over the unsent local records.
@@ -83,15 +93,16 @@ public:
     // or bytes that are no picture go as they are; no file gives the empty text.
     static QString logoText(const QString& path);
 
-    // The preference of a company-details change not yet accepted by the server.
-    static inline const PreferenceKey<bool> kSettingsUploadPending {"settingsUploadPending"};
-
     // The upload's time limit of the edited-works upload.
     static constexpr int kChangedWorksLimitMs = 30000;
     static constexpr int kMaxPages = 100;
 
 private:
     QCoro::Task<std::optional<QString>> token();
+    // The stored user's id as the merged marks hold it; empty without a user.
+    QCoro::Task<QString> accountMark();
+    QCoro::Task<bool> isMarked(PreferenceKey<QString> key);
+    QCoro::Task<> mark(PreferenceKey<QString> key);
 
     Services m_services;
     CatalogueWireDao m_wire;

@@ -192,12 +192,22 @@ QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
     if (!user)
         co_return;
     const Received received = co_await syncGetProjects(announce);
-    const QList<ProjectEntity> edited = co_await m_projects.getIsEditedProjects();
+    QList<ProjectEntity> edited = co_await m_projects.getIsEditedProjects();
+    edited.removeIf([&received](const ProjectEntity& p) { return received.overwritten.contains(p.uuid); });
+    // A project the download overwrote may still hold an income or expense edited here
+    // that won over the server's copy: it goes up too, or the other devices never see it.
+    ProjectSyncDao marks(m_provider);
+    const QStringList withEditedFinance = co_await marks.projectsWithEditedFinance();
+    for (const QString& uuid : received.overwritten) {
+        if (!withEditedFinance.contains(uuid))
+            continue;
+        std::optional<ProjectEntity> project = co_await m_projects.getByUUID(uuid);
+        if (project)
+            edited << *project;
+    }
     const DateTimeValue start = DateTimeValue::now();
     QList<UploadPair> pairs;
     for (const ProjectEntity& project : edited) {
-        if (received.overwritten.contains(project.uuid))
-            continue;
         SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(project);
         pairs.append({project, std::move(record)});
     }

@@ -55,6 +55,8 @@ public:
     bool restoreUploadInProgress() const { return m_restoreUploadInProgress; }
 
     SyncMutex& mutex() { return m_services.mutex; }
+    Clock& clock() { return m_services.clock; }
+    UserSession& user() { return m_services.user; }
     SyncUtils& utils() { return m_utils; }
     // Announces a state for the running handler (operations call it through SyncEmit).
     void emitSyncState(SyncState state) { emitState(std::move(state)); }

@@ -120,6 +120,55 @@ QString SyncBlocEngine::stateName() const
     return syncStateName(m_bloc->state());
 }
 
+namespace {
+QString kindName(SyncType type)
+{
+    switch (type) {
+    case SyncType::unknown:
+        return QStringLiteral("unknown");
+    case SyncType::projects:
+        return QStringLiteral("projects");
+    case SyncType::works:
+        return QStringLiteral("works");
+    case SyncType::steps:
+        return QStringLiteral("steps");
+    case SyncType::applicabilities:
+        return QStringLiteral("applicabilities");
+    case SyncType::materials:
+        return QStringLiteral("materials");
+    case SyncType::settings:
+        return QStringLiteral("settings");
+    case SyncType::push:
+        return QStringLiteral("push");
+    case SyncType::all:
+        return QStringLiteral("all");
+    }
+    return {};
+}
+} // namespace
+
+SyncStatus SyncBlocEngine::status() const
+{
+    const SyncState& state = m_bloc->state();
+    SyncStatus status;
+    status.name = syncStateName(state);
+    std::visit(
+        [&status](const auto& s) {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_base_of_v<SyncCompleteState, S>) {
+                status.kind = kindName(s.syncType);
+                status.complete = true;
+            } else if constexpr (
+                std::is_same_v<S,
+                    SyncLoadingState> || std::is_same_v<S, SyncProgressState> || std::is_same_v<S, SyncErrorState>) {
+                status.message = s.message;
+                status.kind = kindName(s.syncType);
+            }
+        },
+        state);
+    return status;
+}
+
 bool SyncBlocEngine::isClosed() const
 {
     return m_bloc->isClosed();

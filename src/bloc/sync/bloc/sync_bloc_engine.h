@@ -22,6 +22,7 @@ public:
 
     void add(SyncRequest request) override;
     QString stateName() const override;
+    SyncStatus status() const override;
     bool isClosed() const override;
     void close() override;
 

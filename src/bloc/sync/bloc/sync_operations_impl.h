@@ -3,6 +3,7 @@
 #include "bloc/sync/bloc/catalogue_sync.h"
 #include "bloc/sync/bloc/project_sync.h"
 #include "bloc/sync/bloc/sync_operations.h"
+#include "data/internet_storage_impl/restore_upload.h"
 #include "data/repository/delete_repository.h"
 
 #include <QStringList>
@@ -11,6 +12,7 @@
 
 class DatabaseProvider;
 class PreferenceStorage;
+class PreferenceStore;
 class SyncApplicabilitiesApi;
 class SyncMaterialsApi;
 class SyncPushChannel;
@@ -20,11 +22,10 @@ class SyncUtils;
 class SyncWorksApi;
 class TransactionManager;
 
-// The operations behind the sync engine's events that exist so far: the project
-// uploads, the catalogue downloads and uploads, the company details, the delete queue
-// with the full sync's delete step, and the push download. The full sync and the
-// restore upload still do nothing (NoSyncOperations).
-class SyncOperationsImpl : public NoSyncOperations {
+// The operations behind the sync engine's events: the project uploads, the catalogue
+// downloads and uploads, the company details, the delete queue with the full sync's
+// delete step, the push download, the full sync and the restore upload.
+class SyncOperationsImpl : public SyncOperations {
 public:
     struct Services {
         DatabaseProvider& provider;
@@ -37,6 +38,9 @@ public:
         std::shared_ptr<SyncApplicabilitiesApi> applicabilities;
         std::shared_ptr<SyncPushChannel> push; // may be null: no push download then
         std::shared_ptr<SyncSettingsApi> settings; // may be null: no company-details sync then
+        // The restore upload's marks and its sender; without them no restore is sent.
+        PreferenceStore* restoreStore = nullptr;
+        RestoreUpload::Sender restoreSender = {};
     };
     explicit SyncOperationsImpl(Services services);
 
@@ -55,6 +59,10 @@ public:
     QCoro::Task<bool> syncSettings(SyncEmit announce) override;
     QCoro::Task<> settingsChanged() override;
     QCoro::Task<> syncGetSettingMaterials(SyncEmit announce) override;
+    // The periodic full sync (full_sync.cpp).
+    QCoro::Task<> fullSync(SyncBloc& engine, SyncEmit announce) override;
+    // The re-upload of the whole account while the server waits for it (restore_sync.cpp).
+    QCoro::Task<> restoreUpload(SyncBloc& engine, SyncEmit announce) override;
 
     ProjectSync& projects() { return m_projectSync; }
     // The catalogue and company-details steps the full sync runs.
@@ -72,6 +80,11 @@ public:
     QCoro::Task<bool> sendDelete(QString type, QString uuid);
 
 private:
+    // Runs one contained step of the full sync under the retry rule; false when it
+    // still failed (logged only).
+    QCoro::Task<bool> contained(SyncUtils& utils, std::function<QCoro::Task<>()> step);
+    // Every kind of the restore upload in its order; gives the rows read over all kinds.
+    QCoro::Task<int> sendRestoreKinds(RestoreUpload& upload, std::function<bool()> active);
     QCoro::Task<> queue(QString type, QString uuid);
     QCoro::Task<std::optional<QString>> token();
 

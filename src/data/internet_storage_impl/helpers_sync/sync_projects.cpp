@@ -221,6 +221,12 @@ void mergeDocuments(Connection& c, const QString& projectUUID,
             row.updateFromSync(*wire);
             updateFields<Fields>(c, row, row.id);
         }
+        // A document that came without its project's uuid belongs to the project it
+        // came in: otherwise no list of that project would show it.
+        static const QString link
+            = QStringLiteral("UPDATE \"%1\" SET projectUUID = ? WHERE uuid = ? AND ifnull(projectUUID, '') = ''")
+                  .arg(Fields::definition().table());
+        c.execute(link, {projectUUID, wire->uuid.value_or(QString())});
         local.removeIf([&](const Fields& f) { return sameUuid(f.uuid, wire->uuid); });
     }
     static const QString remove = QStringLiteral("DELETE FROM \"%1\" WHERE uuid = ?").arg(Fields::definition().table());

@@ -28,6 +28,10 @@ QCoro::Task<std::optional<SyncSettingsEntity>> SyncSettingsApiImpl::syncSettings
     const OutsideJson::Json json = OutsideJson::parse(answer.body);
     if (!json.is_object() || !json.contains("company") || !json["company"].is_object())
         throw RecordReadError("SyncSettingsEntity: the answer has no \"company\" object", "company");
+    // An empty object: the account has no details on the server yet. It is no record,
+    // so nothing here is overwritten with empty fields.
+    if (json["company"].empty())
+        co_return std::nullopt;
     co_return SyncSettingsEntity::fromJson(json["company"]);
 }
 

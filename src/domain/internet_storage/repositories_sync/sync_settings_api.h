@@ -12,7 +12,8 @@
 class SyncSettingsApi {
 public:
     virtual ~SyncSettingsApi() = default;
-    // The answer's "company" record, or none for a refusal; an answer without a
+    // The answer's "company" record; none for a refusal or when the server holds no
+    // details for the account (an empty "company"); an answer without a
     // readable "company" object raises its error.
     virtual QCoro::Task<std::optional<SyncSettingsEntity>> syncSettingsGet(QString token) = 0;
     virtual QCoro::Task<bool> syncSettings(QString token, SyncSettingsEntity company) = 0;

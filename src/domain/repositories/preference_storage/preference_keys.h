@@ -34,6 +34,12 @@ inline const PreferenceKey<QString> deviceToken {"deviceToken"};
 inline const PreferenceKey<double> complexScale {"complexScale"};
 inline const PreferenceKey<bool> vibrationEnabled {"vibrationEnabled", true};
 inline const PreferenceKey<bool> surveyorMode {"surveyorMode", false};
+// A company-details change not yet accepted by the server.
+inline const PreferenceKey<bool> settingsUploadPending {"settingsUploadPending"};
+// The accounts (user ids, comma-separated) whose sections, and whose stages, this
+// device has merged from the server before it first uploaded its own with replace.
+inline const PreferenceKey<QString> sectionsMergedAccounts {"syncSectionsMergedAccounts"};
+inline const PreferenceKey<QString> stagesMergedAccounts {"syncStagesMergedAccounts"};
 // Shown-once flags: true once shown, missing before.
 inline const PreferenceKey<bool> wizardShown {"wizardShown"};
 inline const PreferenceKey<bool> welcome {"welcome"};

@@ -446,8 +446,9 @@ void SettingsWorksApplicabilitiesScreen::uploadToServer()
               });
               layout->addWidget(button);
           };
+    // The upload runs on the sync data page, which waits for its end.
     const auto upload = [this](bool replace) {
-        m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWorksUpload),
+        openSyncData(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWorksUpload),
             {{QString::fromLatin1(SyncEvents::replaceKey), replace}}});
     };
     addRow(QStringLiteral("uploadReplace"), loc->works_upload_replace(), loc->works_upload_replace_hint(),
@@ -468,7 +469,13 @@ void SettingsWorksApplicabilitiesScreen::downloadFromServer()
     if (MessageBox::question(
             this, loc->warning_irreversible(), loc->yes(), loc->cancel(), loc->import_all_works_confirm())
         == MessageBox::Answer::Confirm)
-        m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWorksDownload), {}});
+        openSyncData(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingWorksDownload), {}});
+}
+
+void SettingsWorksApplicabilitiesScreen::openSyncData(const SyncRequest& request)
+{
+    if (Navigator* nav = navigator())
+        nav->pushNamed(QString::fromLatin1(Routes::syncData), QVariant::fromValue(request));
 }
 
 void SettingsWorksApplicabilitiesScreen::deleteAllWorks()

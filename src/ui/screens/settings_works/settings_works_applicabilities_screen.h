@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/sync_engine.h"
 #include "domain/entities/applicability_blocking_project.h"
 #include "ui/screens/settings_works/works_catalogue_holders.h"
 #include "ui/widgets/page.h"
@@ -45,6 +46,8 @@ public:
     void importWorks();
     void importWorksExcel();
     void uploadToServer();
+    // Opens the sync data page with the request.
+    void openSyncData(const SyncRequest& request);
     void downloadFromServer();
     void deleteAllWorks();
     // The assistant's microphone calls this after it changed the catalogue.

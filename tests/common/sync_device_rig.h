@@ -1,0 +1,121 @@
+#pragma once
+
+// One device of an account against the fake application server: its own database,
+// preference file, credential store and device id, the real sync clients and
+// operations under a real engine, a clock the test moves, an instant sleeper and a
+// probe that answers at once. Several devices may share one server.
+#include "await_task.h"
+#include "fake_server.h"
+#include "fresh_preferences.h"
+#include "loop_check.h"
+#include "seam_fakes.h"
+#include "storage_fixtures.h"
+
+#include "bloc/sync/bloc/sync_bloc.h"
+#include "bloc/sync/bloc/sync_operations_impl.h"
+#include "bloc/sync/utils/sync_mutex.h"
+#include "bloc/sync/utils/transaction_manager.h"
+#include "core/services/clock.h"
+#include "data/internet_storage_impl/device_info_header.h"
+#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_settings_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
+#include "domain/internet_storage/repositories_sync/sync_push_channel.h"
+
+#include <memory>
+
+// A push channel that only counts its downloads.
+struct CountingPushChannel : SyncPushChannel {
+    int downloads = 0;
+    QCoro::Task<std::shared_ptr<Downloaded>> syncPushGet(QString) override
+    {
+        ++downloads;
+        co_return std::shared_ptr<Downloaded>();
+    }
+    QCoro::Task<QStringList> sync(std::shared_ptr<Downloaded>) override { co_return QStringList(); }
+    QCoro::Task<> markOlderThanLatestAsRead() override { co_return; }
+    void pushReceived(QString, QString) override { }
+};
+
+struct DeviceRig {
+    static constexpr qint64 kUserId = 7;
+
+    FakeServer& server;
+    QString token;
+    QString deviceId;
+    std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
+    FreshPreferences preferences;
+    std::shared_ptr<PreferenceStorage> storage = preferences.storage();
+    SyncClientTimeouts timeouts {10000, 10000};
+    SyncApiClient::DeviceFactsSource facts;
+    std::shared_ptr<CountingPushChannel> push = std::make_shared<CountingPushChannel>();
+    TransactionManager transactions;
+    FakeUserSession user;
+    SyncMutex mutex;
+    FixedClock clock {QDateTime(QDate(2024, 3, 9), QTime(12, 0), Qt::UTC)};
+    RecordingSleeper sleeper;
+    FixedRandom random;
+    FakeProbe probe;
+    std::shared_ptr<SyncOperationsImpl> operations;
+    std::shared_ptr<SyncBloc> bloc;
+    QList<SyncState> states;
+
+    DeviceRig(FakeServer& fake, QString accountToken, QString device, int restoreTimeoutMs = 10000)
+        : server(fake)
+        , token(std::move(accountToken))
+        , deviceId(std::move(device))
+    {
+        facts = [id = deviceId] { return DeviceFacts {{QStringLiteral("deviceId"), DeviceFactValue(id)}}; };
+        UserEntity signedIn;
+        signedIn.id = kUserId;
+        signedIn.api_token = token;
+        TestAwait::await(storage->setUser(signedIn));
+        user.user = signedIn;
+        user.verified = true;
+        const QString url = server.url();
+        SyncOperationsImpl::Services services {*provider, storage, transactions,
+            std::make_shared<SyncProjectsApiImpl>(url, facts, timeouts),
+            std::make_shared<SyncWorksApiImpl>(url, facts, timeouts),
+            std::make_shared<SyncStepsApiImpl>(url, facts, timeouts),
+            std::make_shared<SyncMaterialsApiImpl>(url, facts, timeouts),
+            std::make_shared<SyncApplicabilitiesImpl>(url, facts, timeouts), push,
+            std::make_shared<SyncSettingsApiImpl>(url, facts, timeouts)};
+        services.restoreStore = preferences.store.get();
+        services.restoreSender = RestoreUpload::httpSender(
+            url, [this] { return encodeDeviceInfoHeader(facts()); }, restoreTimeoutMs);
+        operations = std::make_shared<SyncOperationsImpl>(std::move(services));
+        bloc = makeStateHolder<SyncBloc>(SyncBloc::Services {
+            user, operations, mutex, clock, sleeper, random, probe, QStringLiteral("sync.example.org")});
+        QObject::connect(bloc.get(), &StateHolder::changed, [this] { states << bloc->state(); });
+    }
+
+    // Sends the event and waits until the engine is idle again.
+    [[nodiscard]] bool run(SyncEvent event)
+    {
+        bloc->add(std::move(event));
+        return TestAwait::idle(bloc);
+    }
+    [[nodiscard]] bool fullSync() { return run(SyncAllEvent {}); }
+
+    // The server's requests from `from` on, as "METHOD path" below "/api/".
+    QStringList requestsFrom(qsizetype from) const
+    {
+        QStringList list;
+        for (qsizetype i = from; i < server.requests.size(); ++i) {
+            QString path = server.requests[i].path;
+            path.remove(0, path.indexOf(QLatin1String("/api/")) + 5);
+            list << QString::fromLatin1(server.requests[i].method) + QLatin1Char(' ') + path;
+        }
+        return list;
+    }
+
+    void exec(const QString& sql, const QVariantList& args = {}) { TestDatabase::exec(*provider, sql, args); }
+    QVariant value(const QString& sql, const QVariantList& args = {})
+    {
+        const SqlRows rows = TestDatabase::query(*provider, sql, args);
+        return rows.empty() ? QVariant() : rows.front().values().front().second;
+    }
+};
