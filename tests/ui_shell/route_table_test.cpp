@@ -237,14 +237,25 @@ TEST(RouteGeneratorPages, WrongArgumentGivesTheErrorPage)
     EXPECT_NE(qobject_cast<ErrorPage*>(page.get()), nullptr);
 }
 
+// Every screen of the table is built; a row without a factory would give a placeholder
+// naming its screen and the values the route read.
 TEST(RouteGeneratorPages, ScreenWithoutFactoryGivesALabelledPlaceholder)
 {
-    std::unique_ptr<Page> page(RouteGenerator::generateRoute(RouteSettings {
-        Routes::refreshPrices, QVariantMap {{QStringLiteral("projectId"), 7}, {QStringLiteral("type"), 0}}}));
+    for (const RouteDefinition& row : RouteGenerator::routes())
+        EXPECT_TRUE(static_cast<bool>(row.factory)) << row.name.toStdString();
+    RouteDefinition row;
+    row.name = QStringLiteral("someday");
+    row.screen = QStringLiteral("SomedayScreen");
+    RouteResolution resolution;
+    resolution.outcome = RouteResolution::Outcome::Screen;
+    resolution.route = &row;
+    resolution.screen = row.screen;
+    resolution.arguments = QVariantMap {{QStringLiteral("projectId"), 7}};
+    std::unique_ptr<Page> page(RouteGenerator::pageFor(resolution, RouteSettings {row.name, QVariant()}));
     auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->screenName(), QStringLiteral("RefreshPricesScreen"));
-    EXPECT_TRUE(placeholder->arguments().contains(QStringLiteral("refreshEvent")));
+    EXPECT_EQ(placeholder->screenName(), QStringLiteral("SomedayScreen"));
+    EXPECT_TRUE(placeholder->arguments().contains(QStringLiteral("projectId")));
 }
 
 // A row's own factory makes the screen from the values the row read.
