@@ -147,7 +147,10 @@ TEST(AiProjectsHostTest, RenderButtonSheetAndPlan)
         ASSERT_NE(screen, nullptr);
         auto* mic = screen->findChild<AiMicButton*>();
         ASSERT_NE(mic, nullptr);
-        QApplication::processEvents();
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/ai_button_projects") + suffix));
 
         QTest::mouseClick(mic, Qt::LeftButton);

@@ -62,6 +62,9 @@ ProjectCard::ProjectCard(ProjectEntity project, QWidget* parent)
     pal.setColor(QPalette::Window, theme.card);
     setPalette(pal);
 
+    // No taller than its content: the texts' stretch keeps them at the top of the
+    // row, but must not make a lone card in a short list take the spare height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);
     outer->setSpacing(2);
