@@ -1,4 +1,6 @@
 // The stored wrapper of a sketch: what the save writes and what reading gives back.
+#include "sketch_shapes.h"
+
 #include "core/sketch/v2_sketch.h"
 #include "domain/entities/complex_entity.h"
 
@@ -10,22 +12,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-V2Edge wall(double angle, double length)
-{
-    V2Edge edge;
-    edge.angleDeg = angle;
-    edge.sketchLengthCm = length;
-    edge.lengthCm = length;
-    return edge;
-}
-
-V2Sketch rectangle(double width, double height)
-{
-    V2Sketch sketch;
-    sketch.closed = true;
-    sketch.edges = {wall(0, width), wall(90, height), wall(180, width), wall(270, height)};
-    return sketch;
-}
+using SketchShapes::rectangle;
+using SketchShapes::wall;
 
 TEST(V2OutlineData, WritesTheSketchWithItsFirstGenerationMirror)
 {

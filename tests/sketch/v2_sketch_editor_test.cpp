@@ -1,5 +1,7 @@
 // The sketch editor's drawing core: gestures with hand-fired hold timers, snaps,
 // closing, merges, corner and column drags, the view, picking, undo and the save checks.
+#include "sketch_shapes.h"
+
 #include "core/sketch/v2_geometry.h"
 #include "core/sketch/v2_sketch_editor.h"
 
@@ -82,22 +84,8 @@ struct Rig {
     int unavailable = 0;
 };
 
-V2Edge wall(double angle, double length)
-{
-    V2Edge edge;
-    edge.angleDeg = angle;
-    edge.sketchLengthCm = length;
-    edge.lengthCm = length;
-    return edge;
-}
-
-V2Sketch rectangle(double w, double h)
-{
-    V2Sketch sketch;
-    sketch.closed = true;
-    sketch.edges = {wall(0, w), wall(90, h), wall(180, w), wall(270, h)};
-    return sketch;
-}
+using SketchShapes::rectangle;
+using SketchShapes::wall;
 
 } // namespace
 

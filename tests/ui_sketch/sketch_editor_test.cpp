@@ -4,6 +4,7 @@
 #include "await_task.h"
 #include "projects_window.h"
 #include "room_editor_window.h"
+#include "sketch_shapes.h"
 #include "test_shots.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
@@ -35,23 +36,8 @@
 
 namespace {
 
-V2Edge wall(double angle, double length, bool typed = true)
-{
-    V2Edge edge;
-    edge.angleDeg = angle;
-    edge.sketchLengthCm = length;
-    if (typed)
-        edge.lengthCm = length;
-    return edge;
-}
-
-V2Sketch rectangle(double w = 400, double h = 300)
-{
-    V2Sketch sketch;
-    sketch.closed = true;
-    sketch.edges = {wall(0, w), wall(90, h), wall(180, w), wall(270, h)};
-    return sketch;
-}
+using SketchShapes::rectangle;
+using SketchShapes::wall;
 
 // The project screens' window with the room editor holder, in a pinned language.
 struct SketchWindow : RoomEditorWindow {
