@@ -197,22 +197,41 @@ TEST(TwoDevices, Scenarios)
                 EXPECT_EQ(p.b.value(QStringLiteral("SELECT COUNT(*) FROM Room WHERE projectUUID = ?"), {kProject}), 0);
                 EXPECT_EQ(serverSummary(p), QStringLiteral("none"));
             }},
-        {"a section added on A survives a fresh device joining",
+        {"a section added and a default work's price changed on A survive a fresh device joining",
             [](Pair& p) {
                 p.a.exec(
                     QStringLiteral("INSERT INTO SettingApplicability(uuid, title, sort) VALUES('sec-a', 'Фасад', 99)"));
-                ASSERT_TRUE(p.a.fullSync());
+                const QString work = p.a.value(QStringLiteral("SELECT uuid FROM SettingWork WHERE isGroup = 0 AND "
+                                                              "uuid IS NOT NULL AND uuid != '' ORDER BY id LIMIT 1"))
+                                         .toString();
+                ASSERT_FALSE(work.isEmpty());
+                p.a.exec(QStringLiteral("UPDATE SettingWork SET price = 777, isEdited = 1, version = version + 1 "
+                                        "WHERE uuid = ?"),
+                    {work});
+                p.a.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.a.fullSync()); // run 3 uploads the edited works
+                p.b.bloc->setSyncCounter(2);
                 ASSERT_TRUE(p.b.fullSync());
                 ASSERT_TRUE(p.a.fullSync());
                 const QString count = QStringLiteral("SELECT COUNT(*) FROM SettingApplicability WHERE uuid = 'sec-a'");
                 EXPECT_EQ(p.a.value(count), 1);
                 EXPECT_EQ(p.b.value(count), 1);
                 EXPECT_FALSE(p.serverRecord(QStringLiteral("applicabilities"), QStringLiteral("sec-a")).is_discarded());
+                const QString price = QStringLiteral("SELECT price FROM SettingWork WHERE uuid = ?");
+                EXPECT_EQ(p.a.value(price, {work}).toDouble(), 777.0);
+                EXPECT_EQ(p.b.value(price, {work}).toDouble(), 777.0);
             }},
         {"A's catalogue work reaches B on B's works run; its delete follows",
             [](Pair& p) {
                 p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, isGroup, isTop, version, isEdited) "
                                         "VALUES('work-a', 'Шпаклёвка', 0, 0, 0, 1, 1)"));
+                // With a norm: 0.8 kg of a catalogue material per unit.
+                p.a.exec(QStringLiteral("INSERT INTO SettingMaterial(uuid, title, unit, price, measurement) "
+                                        "VALUES('material-a', 'Шпаклёвка финишная', 'кг', 450, 0)"));
+                p.a.exec(QStringLiteral(
+                    "INSERT INTO SettingWorkMaterial(settingWork, settingMaterial, consumption, unit, uuid) "
+                    "VALUES((SELECT id FROM SettingWork WHERE uuid = 'work-a'), (SELECT id FROM SettingMaterial "
+                    "WHERE uuid = 'material-a'), 0.8, 1, 'norm-a')"));
                 p.a.bloc->setSyncCounter(2);
                 ASSERT_TRUE(p.a.fullSync()); // run 3 uploads the edited works
                 EXPECT_FALSE(p.serverRecord(QStringLiteral("works"), QStringLiteral("work-a")).is_discarded());
@@ -220,6 +239,14 @@ TEST(TwoDevices, Scenarios)
                 ASSERT_TRUE(p.b.fullSync());
                 const QString count = QStringLiteral("SELECT COUNT(*) FROM SettingWork WHERE uuid = 'work-a'");
                 EXPECT_EQ(p.b.value(count), 1);
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral(
+                                  "SELECT sm.uuid || ':' || swm.consumption FROM SettingWorkMaterial swm JOIN "
+                                  "SettingMaterial "
+                                  "sm ON sm.id = swm.settingMaterial JOIN SettingWork sw ON sw.id = swm.settingWork "
+                                  "WHERE sw.uuid = 'work-a'"))
+                        .toString(),
+                    QStringLiteral("material-a:0.8"));
                 p.a.exec(QStringLiteral("DELETE FROM SettingWork WHERE uuid = 'work-a'"));
                 ASSERT_TRUE(p.a.run(SyncSettingWorkDeleteEvent {QStringLiteral("work-a")}));
                 ASSERT_TRUE(p.a.fullSync());
