@@ -232,6 +232,12 @@ TEST(TwoDevices, Scenarios)
                     "INSERT INTO SettingWorkMaterial(settingWork, settingMaterial, consumption, unit, uuid) "
                     "VALUES((SELECT id FROM SettingWork WHERE uuid = 'work-a'), (SELECT id FROM SettingMaterial "
                     "WHERE uuid = 'material-a'), 0.8, 1, 'norm-a')"));
+                // And a group work holding it as its member.
+                p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, isGroup, isTop, version, isEdited) "
+                                        "VALUES('group-a', 'Стены под покраску', 0, 1, 0, 1, 1)"));
+                p.a.exec(QStringLiteral("INSERT INTO SettingWorkGroup(groupId, settingWork, uuid) VALUES((SELECT id "
+                                        "FROM SettingWork WHERE uuid = 'group-a'), (SELECT id FROM SettingWork "
+                                        "WHERE uuid = 'work-a'), 'member-a')"));
                 p.a.bloc->setSyncCounter(2);
                 ASSERT_TRUE(p.a.fullSync()); // run 3 uploads the edited works
                 EXPECT_FALSE(p.serverRecord(QStringLiteral("works"), QStringLiteral("work-a")).is_discarded());
@@ -247,6 +253,12 @@ TEST(TwoDevices, Scenarios)
                                   "WHERE sw.uuid = 'work-a'"))
                         .toString(),
                     QStringLiteral("material-a:0.8"));
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT m.uuid FROM SettingWorkGroup swg JOIN SettingWork g ON g.id = "
+                                             "swg.groupId JOIN SettingWork m ON m.id = swg.settingWork WHERE "
+                                             "g.uuid = 'group-a'"))
+                        .toString(),
+                    QStringLiteral("work-a"));
                 p.a.exec(QStringLiteral("DELETE FROM SettingWork WHERE uuid = 'work-a'"));
                 ASSERT_TRUE(p.a.run(SyncSettingWorkDeleteEvent {QStringLiteral("work-a")}));
                 ASSERT_TRUE(p.a.fullSync());
