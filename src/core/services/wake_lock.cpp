@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #ifdef TARVIK_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #endif
 
 namespace {
@@ -22,16 +24,18 @@ const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 
-// Inhibits the screen saver for as long as it holds the cookie the service gave.
+// Inhibits the screen saver for as long as it holds the cookie the service gave. The
+// calls do not wait on the interface thread: the cookie arrives later, and a lock given
+// back (or gone) before it came returns it at once.
 class ScreenSaverWakeLock : public WakeLock {
 public:
     ~ScreenSaverWakeLock() override { disable(); }
 
     void enable() override
     {
-        if (m_enabled)
+        if (m_state->enabled)
             return;
-        m_enabled = true;
+        m_state->enabled = true;
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
             devLog(kTag, QStringLiteral("no session bus: the display may go to sleep"));
@@ -39,32 +43,49 @@ public:
         }
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
         call << QCoreApplication::applicationName() << QStringLiteral("Updating prices");
-        // A short wait: the service answers at once or not at all.
-        const QDBusReply<uint> reply = bus.call(call, QDBus::Block, 2000);
-        if (reply.isValid())
-            m_cookie = reply.value();
-        else
-            devLog(kTag, QStringLiteral("screen saver not inhibited: ") + reply.error().message());
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+            [state = m_state, request = ++m_state->requests](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                const QDBusPendingReply<uint> reply = *done;
+                if (reply.isError()) {
+                    devLog(kTag, QStringLiteral("screen saver not inhibited: ") + reply.error().message());
+                    return;
+                }
+                if (state->enabled && request == state->requests)
+                    state->cookie = reply.value();
+                else
+                    unInhibit(reply.value());
+            });
     }
 
     void disable() override
     {
-        if (!m_enabled)
+        if (!m_state->enabled)
             return;
-        m_enabled = false;
-        if (!m_cookie)
-            return;
+        m_state->enabled = false;
+        if (m_state->cookie)
+            unInhibit(*m_state->cookie);
+        m_state->cookie.reset();
+    }
+
+    bool isEnabled() const override { return m_state->enabled; }
+
+private:
+    struct State {
+        bool enabled = false;
+        int requests = 0; // the newest Inhibit sent; an older answer is given back
+        std::optional<uint> cookie;
+    };
+
+    static void unInhibit(uint cookie)
+    {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
-        call << *m_cookie;
-        m_cookie.reset();
+        call << cookie;
         QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
     }
 
-    bool isEnabled() const override { return m_enabled; }
-
-private:
-    bool m_enabled = false;
-    std::optional<uint> m_cookie;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 #else
 // This build has no D-Bus: the display follows the desktop's own settings.
