@@ -102,6 +102,24 @@ TEST_F(ProjectsScreenTest, CardsShowTitleAddressStatusAndDateUnderTheCompactBann
     EXPECT_TRUE(addresses.contains(QStringLiteral(" %1,  %2,  %3").arg(street, house, flat)));
 }
 
+// A lone card in a list with room to spare keeps its own height: the spare room stays
+// below it.
+TEST_F(ProjectsScreenTest, ALoneCardKeepsItsOwnHeight)
+{
+    w.addProject(QStringLiteral("Flat A"), 2);
+    w.window->resize(420, 900);
+    ProjectsScreen* screen = open();
+    ASSERT_EQ(screen->cards().size(), 1);
+    ProjectCard* card = screen->cards().first();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return card->isVisible() && card->width() > 0;
+        },
+        5000));
+    EXPECT_LE(card->height(), card->heightForWidth(card->width()));
+}
+
 TEST_F(ProjectsScreenTest, StatusColoursOfTheList)
 {
     const QList<std::pair<int, QRgb>> table {{0, 0xFF808080}, {1, 0xFF87CEEB}, {2, 0xFF66CDAA}, {3, 0xFF32CD32},
