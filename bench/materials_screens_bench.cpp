@@ -61,7 +61,7 @@ void BM_MaterialsScreenKeystroke(benchmark::State& state)
     auto* screen = new SettingsMaterialsScreen(std::nullopt, holders);
     navigator.push(screen);
     navigator.show();
-    while (screen->materialCount() != 20000)
+    while (screen->materialCount() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 
     // Typing "плитка" and clearing the field again; each step waits for its rows.

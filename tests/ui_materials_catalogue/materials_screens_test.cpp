@@ -3,6 +3,7 @@
 #include "loop_check.h"
 #include "materials_fixture.h"
 
+#include "bloc/setting_material/setting_material_bloc.h"
 #include "constants/constants_localized.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_material_repository.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace {
@@ -75,6 +78,24 @@ TEST_F(MaterialsScreens, ListShowsRubricsAndSearchesEveryRubric)
     screen->searchField()->clear();
     waitUntil([&] { return screen->materialCount() == 3; });
     EXPECT_EQ(screen->rubricTitles().size(), 2);
+}
+
+TEST_F(MaterialsScreens, ALongListLoadsItsNextPageWhenScrolledToTheEnd)
+{
+    exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 149) "
+                        "INSERT INTO SettingMaterial (title, unit, price, uuid) "
+                        "SELECT 'Плитка ' || i, 'м2', 10, 'u' || i FROM k"));
+    SettingsMaterialsScreen* screen = openList();
+    waitUntil([&] { return screen->materialCount() == SettingMaterialBloc::kPageSize; });
+    EXPECT_FALSE(screen->allMaterialsLoaded());
+    QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
+    // Each scroll to the end shows the next cards; past the loaded rows the next page comes.
+    waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return screen->materialTexts().size() == 150;
+    });
+    EXPECT_TRUE(screen->allMaterialsLoaded());
+    EXPECT_EQ(screen->materialTexts().back(), (QStringList {"Плитка 149", "1 м2 = 10.0"}));
 }
 
 TEST_F(MaterialsScreens, RubricPageTitleAndParent)

@@ -11,6 +11,7 @@
 #include "bloc/setting_step/setting_step_bloc.h"
 #include "constants/constants_localized.h"
 #include "constants/system_locale.h"
+#include "data/dao/setting_material_dao.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
 
@@ -231,6 +232,49 @@ TEST_F(MaterialHolders, SearchSettlesOnTheLatestText)
     ASSERT_EQ(last->materials.size(), 1);
     EXPECT_EQ(last->materials.front().title, QStringLiteral("Краска"));
     EXPECT_EQ(list->text(), QStringLiteral("кр"));
+}
+
+TEST_F(MaterialHolders, TheListComesAPageAtATimeInTheOrderOfTheWholeList)
+{
+    // 250 matches: two full pages and a short one; a Latin title and typed wildcards mixed in.
+    exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 249) "
+                        "INSERT INTO SettingMaterial (title, unit, uuid) "
+                        "SELECT CASE i % 3 WHEN 0 THEN 'Плитка ' WHEN 1 THEN 'плитка_% ' ELSE 'Tile ' END || i, "
+                        "'kg', 'u' || i FROM k"));
+    SettingMaterialDao dao(*provider);
+    for (const QString& text : {QString(), QStringLiteral("плитка"), QStringLiteral("и"), QStringLiteral("ка_%")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QList<SettingMaterialEntity> whole = TestAwait::await(dao.getList(std::nullopt, text));
+        list = makeStateHolder<SettingMaterialBloc>(*provider);
+        StateRecorder<SettingMaterialBloc> recorder(*list);
+        list->add(SettingMaterialSelectRubricEvent {std::nullopt, text});
+        const auto* page = recorder.waitFor<SettingMaterialFetchedState>();
+        ASSERT_TRUE(page);
+        while (!page->complete) {
+            const qsizetype loaded = page->materials.size();
+            EXPECT_EQ(loaded % SettingMaterialBloc::kPageSize, 0);
+            const std::size_t from = recorder.states.size();
+            list->add(SettingMaterialMoreEvent {});
+            page = recorder.waitFor<SettingMaterialFetchedState>(from);
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->kept, loaded);
+        }
+        QStringList paged;
+        QStringList expected;
+        for (const SettingMaterialEntity& material : page->materials)
+            paged << *material.title;
+        for (const SettingMaterialEntity& material : whole)
+            expected << *material.title;
+        EXPECT_EQ(paged, expected);
+
+        // A refresh reads as many rows as were loaded, so the list keeps its place.
+        const std::size_t from = recorder.states.size();
+        list->add(SettingMaterialRefreshEvent {});
+        page = recorder.waitFor<SettingMaterialFetchedState>(from);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->materials.size(), whole.size());
+        EXPECT_TRUE(page->complete);
+    }
 }
 
 class StepHolder : public CatalogueDatabase {

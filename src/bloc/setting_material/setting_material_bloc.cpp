@@ -2,6 +2,8 @@
 
 #include "data/repository/setting_material_repository.h"
 
+#include <algorithm>
+
 SettingMaterialBloc::SettingMaterialBloc(DatabaseProvider& provider, QObject* parent)
     : Bloc(SettingMaterialInitial {}, parent)
     , m_repository(std::make_unique<SettingMaterialRepository>(provider))
@@ -11,16 +13,27 @@ SettingMaterialBloc::SettingMaterialBloc(DatabaseProvider& provider, QObject* pa
 
 SettingMaterialBloc::~SettingMaterialBloc() = default;
 
-QCoro::Task<> SettingMaterialBloc::load()
+qsizetype SettingMaterialBloc::loadedRows() const
 {
+    const auto* fetched = std::get_if<SettingMaterialFetchedState>(&state());
+    return fetched ? fetched->materials.size() : 0;
+}
+
+QCoro::Task<> SettingMaterialBloc::load(qsizetype rows)
+{
+    rows = std::max<qsizetype>(rows, kPageSize);
     QList<SettingMaterialEntity> materials;
     try {
-        materials = co_await m_repository->getAllSettingMaterials(m_rubric, m_text);
+        // One row more than asked tells whether the list goes on.
+        materials = co_await m_repository->getAllSettingMaterials(m_rubric, m_text, RowPage {0, rows + 1});
     } catch (const std::exception& e) {
         emitState(SettingMaterialErrorState {QString::fromUtf8(e.what())});
         co_return;
     }
-    emitState(SettingMaterialFetchedState {materials});
+    const bool complete = materials.size() <= rows;
+    if (!complete)
+        materials.resize(rows);
+    emitState(SettingMaterialFetchedState {std::move(materials), complete, 0});
 }
 
 QCoro::Task<> SettingMaterialBloc::on(SettingMaterialSelectRubricEvent event)
@@ -32,7 +45,28 @@ QCoro::Task<> SettingMaterialBloc::on(SettingMaterialSelectRubricEvent event)
 
 QCoro::Task<> SettingMaterialBloc::on(SettingMaterialRefreshEvent)
 {
-    co_await load();
+    co_await load(loadedRows());
+}
+
+QCoro::Task<> SettingMaterialBloc::on(SettingMaterialMoreEvent)
+{
+    const auto* fetched = std::get_if<SettingMaterialFetchedState>(&state());
+    if (!fetched || fetched->complete)
+        co_return;
+    QList<SettingMaterialEntity> materials = fetched->materials;
+    const qsizetype kept = materials.size();
+    QList<SettingMaterialEntity> page;
+    try {
+        page = co_await m_repository->getAllSettingMaterials(m_rubric, m_text, RowPage {kept, kPageSize + 1});
+    } catch (const std::exception& e) {
+        emitState(SettingMaterialErrorState {QString::fromUtf8(e.what())});
+        co_return;
+    }
+    const bool complete = page.size() <= kPageSize;
+    if (!complete)
+        page.resize(kPageSize);
+    materials.append(std::move(page));
+    emitState(SettingMaterialFetchedState {std::move(materials), complete, kept});
 }
 
 QCoro::Task<> SettingMaterialBloc::on(SettingMaterialDeleteEvent event)
@@ -46,12 +80,13 @@ QCoro::Task<> SettingMaterialBloc::on(SettingMaterialDeleteEvent event)
         emitState(SettingMaterialErrorState {QString::fromUtf8(e.what())});
         co_return;
     }
-    co_await load();
+    co_await load(loadedRows());
 }
 
 QCoro::Task<> SettingMaterialBloc::on(DeleteAllSettingMaterialsEvent)
 {
     QStringList removed;
+    const qsizetype rows = loadedRows();
     try {
         removed = co_await m_repository->deleteAllUnusedSettingMaterials();
     } catch (const std::exception& e) {
@@ -59,5 +94,5 @@ QCoro::Task<> SettingMaterialBloc::on(DeleteAllSettingMaterialsEvent)
         co_return;
     }
     emitState(SettingMaterialUnusedDeletedState {removed});
-    co_await load();
+    co_await load(rows);
 }

@@ -17,17 +17,24 @@ struct SettingMaterialSelectRubricEvent {
     std::optional<SettingRubricEntity> rubric;
     std::optional<QString> text;
 };
+// Reads the list again with as many rows as are loaded now.
 struct SettingMaterialRefreshEvent { };
+// The next page of the current list.
+struct SettingMaterialMoreEvent { };
 struct SettingMaterialDeleteEvent {
     SettingMaterialEntity material;
 };
 struct DeleteAllSettingMaterialsEvent { };
 using SettingMaterialEvent = std::variant<SettingMaterialSelectRubricEvent, SettingMaterialRefreshEvent,
-    SettingMaterialDeleteEvent, DeleteAllSettingMaterialsEvent>;
+    SettingMaterialMoreEvent, SettingMaterialDeleteEvent, DeleteAllSettingMaterialsEvent>;
 
 struct SettingMaterialInitial { };
+// The loaded front of the list, in the list's order. A catalogue can hold tens of
+// thousands of materials and a screen shows a few, so rows come a page at a time.
 struct SettingMaterialFetchedState {
     QList<SettingMaterialEntity> materials;
+    bool complete = true; // false: more rows follow on SettingMaterialMoreEvent
+    qsizetype kept = 0; // rows at the front that are the previous state's (a next page was added)
 };
 struct SettingMaterialErrorState {
     QString message;
@@ -41,11 +48,13 @@ using SettingMaterialState = std::variant<SettingMaterialInitial, SettingMateria
     SettingMaterialErrorState, SettingMaterialUnusedDeletedState>;
 
 // The materials list of every materials screen: the last selected rubric and search
-// text, and deletes. Events are handled one at a time in arrival order, so the list
+// text, read a page at a time, and deletes. Events are handled one at a time in arrival order, so the list
 // settles on the latest search text.
 class SettingMaterialBloc : public Bloc<SettingMaterialEvent, SettingMaterialState> {
     Q_OBJECT
 public:
+    static constexpr int kPageSize = 100;
+
     explicit SettingMaterialBloc(DatabaseProvider& provider, QObject* parent = nullptr);
     ~SettingMaterialBloc() override;
 
@@ -54,6 +63,7 @@ public:
 
     QCoro::Task<> on(SettingMaterialSelectRubricEvent event);
     QCoro::Task<> on(SettingMaterialRefreshEvent event);
+    QCoro::Task<> on(SettingMaterialMoreEvent event);
     QCoro::Task<> on(SettingMaterialDeleteEvent event);
     QCoro::Task<> on(DeleteAllSettingMaterialsEvent event);
 
@@ -62,8 +72,10 @@ protected:
     EventMode eventMode(const SettingMaterialEvent&) const override { return EventMode::Sequential; }
 
 private:
-    // Loads the current rubric and text; the fetched state, or the error state.
-    QCoro::Task<> load();
+    // Loads the first `rows` rows (at least a page) of the current rubric and text; the
+    // fetched state, or the error state.
+    QCoro::Task<> load(qsizetype rows = kPageSize);
+    qsizetype loadedRows() const;
 
     std::unique_ptr<SettingMaterialRepository> m_repository;
     std::optional<SettingRubricEntity> m_rubric;

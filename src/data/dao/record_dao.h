@@ -9,6 +9,19 @@
 
 #include <optional>
 
+// A window of a list's rows: `limit` rows (every one with -1) after the first `offset`.
+struct RowPage {
+    qsizetype offset = 0;
+    qsizetype limit = -1;
+
+    // " LIMIT ? OFFSET ?" with its two arguments appended to `args`.
+    QString sql(QVariantList& args) const
+    {
+        args << QVariant::fromValue<qint64>(limit) << QVariant::fromValue<qint64>(offset);
+        return QStringLiteral(" LIMIT ? OFFSET ?");
+    }
+};
+
 // The statements every table shares, driven by the table's definition: rows are
 // read on the database worker into records, then mapped to entities there.
 // M: the record (its fields, with definition()); E: the entity (with deMap and an

@@ -34,11 +34,16 @@ QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getAll()
 }
 
 QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getList(
-    std::optional<SettingRubricEntity> rubric, std::optional<QString> text)
+    std::optional<SettingRubricEntity> rubric, std::optional<QString> text, RowPage page)
 {
-    if (text)
-        return queryTitleMatches(*text, QString());
-    return queryList(QStringLiteral(" WHERE rubricId = ?"), {QVariant::fromValue<qint64>(rubricKey(rubric))});
+    QVariantList args;
+    if (text) {
+        const QString tail = page.sql(args);
+        return queryTitleMatches(*text, tail, args);
+    }
+    args << QVariant::fromValue<qint64>(rubricKey(rubric));
+    const QString tail = page.sql(args);
+    return queryList(QStringLiteral(" WHERE rubricId = ?") + tail, args);
 }
 
 QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getSearch(std::optional<QString> text)
@@ -48,9 +53,11 @@ QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::getSearch(std::opt
     return queryTitleMatches(*text, QStringLiteral(" LIMIT 100"));
 }
 
-QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::queryTitleMatches(QString text, QString tail)
+QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::queryTitleMatches(
+    QString text, QString tail, QVariantList tailArgs)
 {
-    return runJob([text = std::move(text), tail = std::move(tail), mapper = m_mapper](Connection& c) {
+    return runJob([text = std::move(text), tail = std::move(tail), tailArgs = std::move(tailArgs), mapper = m_mapper](
+                      Connection& c) {
         QVariantList args = titlePatterns(text);
         QString where = kTitleMatch;
         if (const auto narrowing
@@ -59,7 +66,7 @@ QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::queryTitleMatches(
                 + QLatin1Char(')');
             args.prepend(narrowing->second);
         }
-        return readList(c.query(selectSql() + where + tail, args), mapper);
+        return readList(c.query(selectSql() + where + tail, args + tailArgs), mapper);
     });
 }
 

@@ -20,9 +20,10 @@ public:
 
     QCoro::Task<QList<SettingMaterialEntity>> getAll();
     // Without text: the materials filed under the rubric (no rubric or the root: key 0).
-    // With a text, even empty: the title match in every rubric.
+    // With a text, even empty: the title match in every rubric. `page` picks a window
+    // of that list, in the same order.
     QCoro::Task<QList<SettingMaterialEntity>> getList(
-        std::optional<SettingRubricEntity> rubric, std::optional<QString> text);
+        std::optional<SettingRubricEntity> rubric, std::optional<QString> text, RowPage page = {});
     // Absent or empty text: any 10 materials; otherwise up to 100 title matches.
     QCoro::Task<QList<SettingMaterialEntity>> getSearch(std::optional<QString> text);
     QCoro::Task<std::optional<SettingMaterialEntity>> getById(qint64 id);
@@ -50,5 +51,5 @@ public:
 private:
     // The rows of selectSql() whose title matches the text (in any of its forms),
     // narrowed by the catalogue's title index where it can answer, then `tail`.
-    QCoro::Task<QList<SettingMaterialEntity>> queryTitleMatches(QString text, QString tail);
+    QCoro::Task<QList<SettingMaterialEntity>> queryTitleMatches(QString text, QString tail, QVariantList tailArgs = {});
 };

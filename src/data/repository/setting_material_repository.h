@@ -13,9 +13,9 @@ public:
 
     QCoro::Task<QList<SettingMaterialEntity>> getAll() { return m_dao.getAll(); }
     QCoro::Task<QList<SettingMaterialEntity>> getAllSettingMaterials(
-        std::optional<SettingRubricEntity> rubric, std::optional<QString> text = std::nullopt)
+        std::optional<SettingRubricEntity> rubric, std::optional<QString> text = std::nullopt, RowPage page = {})
     {
-        return m_dao.getList(std::move(rubric), std::move(text));
+        return m_dao.getList(std::move(rubric), std::move(text), page);
     }
     QCoro::Task<QList<SettingMaterialEntity>> getSearchSettingMaterials(std::optional<QString> text)
     {

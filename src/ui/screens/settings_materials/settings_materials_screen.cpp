@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kBatch = 14; // a screenful of cards; the rest follow as the list scrolls
+constexpr int kBatch = 14; // the least batch of cards; the rest follow as the list scrolls
 
 void clearRows(QVBoxLayout* rows)
 {
@@ -197,8 +197,14 @@ void SettingsMaterialsScreen::onMaterialsState()
 {
     const SettingMaterialState& state = m_holders.materials->state();
     if (const auto* fetched = std::get_if<SettingMaterialFetchedState>(&state)) {
+        const bool nextPage = m_moreAsked && fetched->kept > 0 && m_materials && fetched->kept == m_materials->size();
+        m_moreAsked = false;
         m_materials = fetched->materials;
-        showMaterials();
+        m_materialsComplete = fetched->complete;
+        if (nextPage)
+            appendMaterialCards();
+        else
+            showMaterials();
     } else if (const auto* removed = std::get_if<SettingMaterialUnusedDeletedState>(&state)) {
         if (!m_deleteUnusedSent)
             return;
@@ -209,6 +215,7 @@ void SettingsMaterialsScreen::onMaterialsState()
                 {{QString::fromLatin1(SyncEvents::uuidKey), uuid}}});
     } else if (const auto* error = std::get_if<SettingMaterialErrorState>(&state)) {
         m_deleteUnusedSent = false;
+        m_moreAsked = false;
         if (isVisible())
             showError(error->message);
     }
@@ -274,6 +281,14 @@ void SettingsMaterialsScreen::appendMaterialCards()
 {
     if (!m_materials)
         return;
+    if (m_built == m_materials->size()) {
+        // Every loaded row is shown: the next page follows, and its cards with it.
+        if (!m_materialsComplete && !m_moreAsked && isConnected()) {
+            m_moreAsked = true;
+            m_holders.materials->add(SettingMaterialMoreEvent {});
+        }
+        return;
+    }
     // One style sheet for every card, set again only when the theme changed: a sheet
     // per card, or a new one on the host, costs a style pass over every card.
     const Theme theme = currentTheme(this);
@@ -283,7 +298,10 @@ void SettingsMaterialsScreen::appendMaterialCards()
                               .arg(theme.card.name(), theme.secondaryText.name(), theme.bodyText.name());
     if (m_materialHost->styleSheet() != sheet)
         m_materialHost->setStyleSheet(sheet);
-    const int end = std::min(static_cast<int>(m_materials->size()), m_built + kBatch);
+    // A batch fills the view and a little more, so the list can scroll on to the next one
+    // however tall the window is (a card is never under 50 px).
+    const int batch = std::max(kBatch, m_scroll->viewport()->height() / 50 + 4);
+    const int end = std::min(static_cast<int>(m_materials->size()), m_built + batch);
     for (int i = m_built; i < end; ++i) {
         const SettingMaterialEntity& material = (*m_materials)[i];
         if (i >= m_cards.size())

@@ -28,6 +28,7 @@ public:
     void retranslate() override;
 
     QLineEdit* searchField() const { return m_search; }
+    QAbstractScrollArea* scrollArea() const { return m_scroll; }
     QString titleText() const;
     bool hasParent() const { return m_parent.has_value(); }
     QToolButton* leadingButton() const { return m_leading; }
@@ -35,7 +36,9 @@ public:
     QStringList rubricTitles() const;
     // Per material row shown so far: title and "1 unit = price".
     QList<QStringList> materialTexts() const { return m_materialTexts; }
+    // Rows loaded so far: the list comes a page at a time as it scrolls.
     int materialCount() const { return m_materials ? static_cast<int>(m_materials->size()) : 0; }
+    bool allMaterialsLoaded() const { return m_materialsComplete; }
 
     void openRubric(int index);
     void goUp();
@@ -67,6 +70,8 @@ private:
     bool m_deleteUnusedSent = false;
     std::optional<QList<SettingRubricEntity>> m_rubrics;
     std::optional<QList<SettingMaterialEntity>> m_materials;
+    bool m_materialsComplete = true;
+    bool m_moreAsked = false; // the next page is on its way
     int m_built = 0;
     // Cards are kept and refilled: making widgets costs far more than setting texts.
     struct MaterialCard {
