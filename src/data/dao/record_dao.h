@@ -53,6 +53,15 @@ protected:
         return entities;
     }
 
+    // The rows of one statement mapped in row order, read straight into records.
+    static QList<E> readList(Connection& c, const QString& sql, const QVariantList& args, const MapperT& mapper)
+    {
+        QList<E> entities;
+        auto reader = M::definition().rowReader();
+        c.eachRow(sql, args, [&](const SqlRow& row) { entities.push_back(mapper.mapOne(reader.read(row))); });
+        return entities;
+    }
+
     // Runs one job on the database worker (see DatabaseProvider::run).
     template <typename F>
     QCoro::Task<std::invoke_result_t<F, Connection&>> runJob(F job)
@@ -64,7 +73,7 @@ protected:
     QCoro::Task<QList<E>> queryList(const QString& tail, QVariantList args)
     {
         return runJob([sql = selectSql() + tail, args = std::move(args), mapper = m_mapper](
-                          Connection& c) { return readList(c.query(sql, args), mapper); });
+                          Connection& c) { return readList(c, sql, args, mapper); });
     }
 
     // The first row of selectSql() + tail, or nothing.

@@ -66,7 +66,7 @@ QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialDao::queryTitleMatches(
                 + QLatin1Char(')');
             args.prepend(narrowing->second);
         }
-        return readList(c.query(selectSql() + where + tail, args + tailArgs), mapper);
+        return readList(c, selectSql() + where + tail, args + tailArgs, mapper);
     });
 }
 

@@ -93,22 +93,22 @@ auto searchJob(QString select, QString where, QVariantList args, QString text, S
                 values.prepend(narrowing->second);
             }
         }
-        const SqlRows rows = c.query(select + QStringLiteral(" WHERE ") + condition
-                + QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC"),
-            values);
         SearchOutcome outcome;
-        outcome.rows = static_cast<qsizetype>(rows.size());
-        if (!rows.empty())
-            outcome.firstRow = plain(rows.front());
-        try {
-            outcome.works.reserve(outcome.rows);
-            auto reader = SettingWorkFields::definition().rowReader();
-            for (const SqlRow& row : rows)
-                outcome.works.push_back(mapper.mapOne(reader.read(row)));
-        } catch (const std::exception& e) {
-            outcome.works.clear();
-            outcome.error = QString::fromUtf8(e.what());
-        }
+        auto reader = SettingWorkFields::definition().rowReader();
+        c.eachRow(select + QStringLiteral(" WHERE ") + condition
+                + QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC"),
+            values, [&](const SqlRow& row) {
+                if (outcome.rows++ == 0)
+                    outcome.firstRow = plain(row);
+                if (!outcome.error.isEmpty())
+                    return;
+                try {
+                    outcome.works.push_back(mapper.mapOne(reader.read(row)));
+                } catch (const std::exception& e) {
+                    outcome.works.clear();
+                    outcome.error = QString::fromUtf8(e.what());
+                }
+            });
         return outcome;
     };
 }

@@ -1,7 +1,5 @@
 #include "data/sqlite/connection.h"
 
-#include <set>
-
 #include <QByteArray>
 
 #include <sqlite3.h>
@@ -141,33 +139,36 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
 
 SqlRows Connection::query(const QString& sql, const QVariantList& args)
 {
+    SqlRows rows;
+    eachRow(sql, args, [&rows](const SqlRow& row) { rows.push_back(row); });
+    return rows;
+}
+
+void Connection::eachRow(const QString& sql, const QVariantList& args, const std::function<void(const SqlRow&)>& visit)
+{
     sqlite3_stmt* stmt = prepare(sql);
     const bool cached = m_statements.contains(sql);
-    SqlRows rows;
     try {
         bindAll(stmt, args, sql);
         const int columns = sqlite3_column_count(stmt);
-        std::vector<QString> names;
-        names.reserve(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c)
-            names.push_back(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-        // With distinct column names a row is filled in one pass; a repeated name
-        // keeps the first one's place and the last one's value, as SqlRow::set does.
-        const bool distinctNames = std::set<QString>(names.begin(), names.end()).size() == names.size();
+        // Each column's place in the row: a repeated name keeps the first one's place
+        // and the last one's value, as SqlRow::set does.
+        SqlRow row;
+        std::vector<int> places(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            int place = row.indexOf(name);
+            if (place < 0) {
+                row.set(name, QVariant());
+                place = row.size() - 1;
+            }
+            places[static_cast<size_t>(c)] = place;
+        }
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (distinctNames) {
-                std::vector<std::pair<QString, QVariant>> values;
-                values.reserve(static_cast<size_t>(columns));
-                for (int c = 0; c < columns; ++c)
-                    values.emplace_back(names[static_cast<size_t>(c)], columnValue(stmt, c));
-                rows.emplace_back(std::move(values));
-            } else {
-                SqlRow row;
-                for (int c = 0; c < columns; ++c)
-                    row.set(names[static_cast<size_t>(c)], columnValue(stmt, c));
-                rows.push_back(std::move(row));
-            }
+            for (int c = 0; c < columns; ++c)
+                row.setAt(places[static_cast<size_t>(c)], columnValue(stmt, c));
+            visit(row);
         }
         if (rc != SQLITE_DONE)
             fail(sql.left(200), rc);
@@ -182,7 +183,6 @@ SqlRows Connection::query(const QString& sql, const QVariantList& args)
         sqlite3_reset(stmt);
     else
         sqlite3_finalize(stmt);
-    return rows;
 }
 
 qint64 Connection::execute(const QString& sql, const QVariantList& args)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -43,6 +44,10 @@ public:
     void exec(const QString& sql);
     // Runs one statement and returns every row.
     SqlRows query(const QString& sql, const QVariantList& args = {});
+    // Runs one statement and hands each row to `visit` as it is read. The row is
+    // refilled in place for the next one (copy it to keep it): long lists read into
+    // records this way allocate no row of their own.
+    void eachRow(const QString& sql, const QVariantList& args, const std::function<void(const SqlRow&)>& visit);
     // Runs one statement that returns no rows; gives the number of rows changed.
     qint64 execute(const QString& sql, const QVariantList& args = {});
     // INSERT of the row's columns into the table; table and column names must be

@@ -25,11 +25,14 @@ public:
     // An absent column and a NULL both give an invalid QVariant.
     QVariant value(const QString& column) const;
     const std::vector<std::pair<QString, QVariant>>& values() const { return m_values; }
+    // The place of a column, -1 without one.
+    int indexOf(const QString& column) const;
+    // Replaces the value at a place indexOf gave.
+    void setAt(int index, QVariant value) { m_values[static_cast<size_t>(index)].second = std::move(value); }
     int size() const { return static_cast<int>(m_values.size()); }
     bool operator==(const SqlRow&) const = default;
 
 private:
-    int indexOf(const QString& column) const;
     std::vector<std::pair<QString, QVariant>> m_values;
 };
 
