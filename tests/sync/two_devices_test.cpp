@@ -10,6 +10,7 @@
 #include "routes/sync_store.h"
 
 #include "data/internet_storage_impl/restore_upload.h"
+#include "data/repository/project_repository.h"
 #include "ground/date_time_value.h"
 #include "ground/outside_json.h"
 #include "ground/photo_file.h"
@@ -102,7 +103,8 @@ struct Pair {
 void createProject(DeviceRig& d, const QString& title)
 {
     d.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
-                          "projectSum, status) VALUES(?, ?, 1, 1, 0, 0, 0, 0, 0)"),
+                          "projectSum, status, dateCreate, dateUpdate) VALUES(?, ?, 1, 1, 0, 0, 0, 0, 0, "
+                          "'2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000')"),
         {kProject, title});
     const qint64 id = d.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kProject}).toLongLong();
     for (int r = 1; r <= 2; ++r) {
@@ -115,8 +117,10 @@ void createProject(DeviceRig& d, const QString& title)
                                   "VALUES(?, ?, 'Покраска', 2.5, 100.0, ?, ?)"),
                 {roomId, QStringLiteral("work-%1-%2").arg(r).arg(w), room, kProject});
     }
-    d.exec(QStringLiteral("INSERT INTO Income(uuid, projectUUID, sum, dateUpdate, isEdited) "
-                          "VALUES('income-1', ?, 5000, '2024-03-09T12:00:00.000', 1)"),
+    d.exec(QStringLiteral("INSERT INTO Income(uuid, projectUUID, date, sourceType, groupType, sum, paidSum, "
+                          "paymentMethod, status, dateCreate, dateUpdate, isEdited) VALUES('income-1', ?, "
+                          "'2024-03-09T12:00:00.000', 1, 0, 5000, 0, 1, 0, '2024-03-09T12:00:00.000', "
+                          "'2024-03-09T12:00:00.000', 1)"),
         {kProject});
 }
 
@@ -188,7 +192,44 @@ QString serverPictures(Pair& p)
     return (parts + rooms).join(QLatin1Char(' '));
 }
 
-// Both devices and the server hold the same project, with the same pictures.
+// A wire record without what only one device knows: row ids, links by row id and
+// the edited mark.
+OutsideJson::Json withoutLocal(OutsideJson::Json json)
+{
+    static const char* const local[]
+        = {"id", "project", "room", "account", "report", "reportExec", "settingWork", "settingMaterial", "isEdited"};
+    if (json.is_object()) {
+        for (const char* key : local)
+            json.erase(key);
+        for (auto& [key, value] : json.items())
+            value = withoutLocal(value);
+    } else if (json.is_array()) {
+        for (auto& value : json)
+            value = withoutLocal(value);
+    }
+    return json;
+}
+
+// The project as the device would send it now (pictures as their bytes).
+OutsideJson::Json wireOf(DeviceRig& d)
+{
+    const std::optional<ProjectEntity> project = await(ProjectRepository(*d.provider).getByUUID(kProject));
+    if (!project)
+        return {};
+    return withoutLocal(await(d.operations->projects().GetSyncProjectByProjectEntity(*project)).toJson());
+}
+
+// The server's copy, read and written back by the same wire record.
+OutsideJson::Json serverWire(Pair& p)
+{
+    const OutsideJson::Json record = p.serverRecord(QStringLiteral("projects"), kProject);
+    if (record.is_discarded())
+        return {};
+    return withoutLocal(SyncProjectEntity::fromJson(record).toJson());
+}
+
+// Both devices and the server hold the same project: the same summary, the same
+// pictures by their bytes, and the same record in the wire form, row ids aside.
 void expectSameProject(Pair& p, const QString& expected)
 {
     EXPECT_EQ(summary(p.a).toStdString(), expected.toStdString());
@@ -197,6 +238,9 @@ void expectSameProject(Pair& p, const QString& expected)
     const QString seen = pictures(p.a);
     EXPECT_EQ(pictures(p.b).toStdString(), seen.toStdString());
     EXPECT_EQ(serverPictures(p).toStdString(), seen.toStdString());
+    const auto a = wireOf(p.a), b = wireOf(p.b), server = serverWire(p);
+    EXPECT_EQ(OutsideJson::Json::diff(a, b).dump(1), "[]");
+    EXPECT_EQ(OutsideJson::Json::diff(server, a).dump(1), "[]");
 }
 
 // The company details both devices and the server hold: title and logo by its bytes.
