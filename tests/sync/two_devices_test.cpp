@@ -301,6 +301,12 @@ TEST(TwoDevices, Scenarios)
                 p.a.exec(QStringLiteral("INSERT INTO Report(project, uuid, number, projectUUID, isExec, dateCreate, "
                                         "dateUpdate) VALUES(?, 'report-1', 1, ?, 0, '2024-03-09', '2024-03-09')"),
                     {id, kProject});
+                // And a new picture of the kitchen: B's copy of the old one goes.
+                const QByteArray newKitchen = picture(Qt::green);
+                p.a.exec(QStringLiteral("UPDATE Room SET photo = ? WHERE uuid = ?"),
+                    {storePicture(QStringLiteral("a-kitchen-2.png"), newKitchen), roomUuid(1)});
+                const QString oldCopy
+                    = p.b.value(QStringLiteral("SELECT photo FROM Room WHERE uuid = ?"), {roomUuid(1)}).toString();
                 p.a.exec(QStringLiteral("UPDATE Project SET isEdited = 1, version = version + 1 WHERE uuid = ?"),
                     {kProject});
                 ASSERT_TRUE(p.a.fullSync());
@@ -308,7 +314,11 @@ TEST(TwoDevices, Scenarios)
                 expectSameProject(p,
                     QStringLiteral("title=Квартира на Ленина rooms=2 works=4 incomes=income-1:5000 accounts=1 "
                                    "reports=1"));
-                EXPECT_EQ(pictures(p.b), both);
+                EXPECT_EQ(pictures(p.b),
+                    QStringLiteral("project=%1 %2=%3 %4=-")
+                        .arg(digest(front), roomUuid(1), digest(newKitchen), roomUuid(2)));
+                EXPECT_FALSE(oldCopy.isEmpty());
+                EXPECT_TRUE(storedPicture(oldCopy).isEmpty());
             }},
         {"B's edit reaches A through full syncs only; an edit made on B during its upload follows at the next run",
             [](Pair& p) {
