@@ -52,6 +52,7 @@ struct DeviceRig {
     SyncClientTimeouts timeouts {10000, 10000};
     SyncApiClient::DeviceFactsSource facts;
     std::shared_ptr<CountingPushChannel> push = std::make_shared<CountingPushChannel>();
+    std::shared_ptr<SyncProjectsApiImpl> projectsApi;
     TransactionManager transactions;
     FakeUserSession user;
     SyncMutex mutex;
@@ -76,8 +77,8 @@ struct DeviceRig {
         user.user = signedIn;
         user.verified = true;
         const QString url = server.url();
-        SyncOperationsImpl::Services services {*provider, storage, transactions,
-            std::make_shared<SyncProjectsApiImpl>(url, facts, timeouts),
+        projectsApi = std::make_shared<SyncProjectsApiImpl>(url, facts, timeouts);
+        SyncOperationsImpl::Services services {*provider, storage, transactions, projectsApi,
             std::make_shared<SyncWorksApiImpl>(url, facts, timeouts),
             std::make_shared<SyncStepsApiImpl>(url, facts, timeouts),
             std::make_shared<SyncMaterialsApiImpl>(url, facts, timeouts),

@@ -2,24 +2,14 @@
 // merge rules of the works and sections downloads, cyclic members, the replacing
 // download failing halfway, what each catalogue upload sends and which marks it
 // clears, refused uploads, the logo sizes and a pending company change.
-#include "await_task.h"
-#include "fake_server.h"
-#include "fresh_preferences.h"
-#include "storage_fixtures.h"
+#include "sync_device_rig.h"
 
 #include "bloc/sync/bloc/catalogue_sync.h"
 #include "bloc/sync/bloc/sync_exception.h"
 #include "bloc/sync/utils/sync_utils.h"
-#include "core/services/network_probe.h"
-#include "core/services/random_source.h"
-#include "core/services/sleeper.h"
 #include "data/dao/catalogue_wire_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_settings.h"
-#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_settings_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "seam_fakes.h"
 
@@ -45,34 +35,19 @@ DeviceFacts deviceFacts(const QString& id)
 const char* const kSection = "sec-test";
 const QByteArray kEmptyWorksPage = R"({"works":[],"steps":[],"deletes":[],"total":0})";
 
+// This device's catalogue and company-details sync, taken from the shared device rig,
+// and the company client of another device of the same account.
 struct Rig {
     FakeServer server;
     QString token = server.addAccount(QStringLiteral("a@example.com"));
-    std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
-    FreshPreferences preferences;
-    std::shared_ptr<PreferenceStorage> storage = preferences.storage();
-    SyncApiClient::DeviceFactsSource here = [] { return deviceFacts(QStringLiteral("here")); };
-    std::shared_ptr<SyncWorksApiImpl> works = std::make_shared<SyncWorksApiImpl>(server.url(), here);
-    std::shared_ptr<SyncSettingsApiImpl> settings = std::make_shared<SyncSettingsApiImpl>(server.url(), here);
+    DeviceRig device {server, token, QStringLiteral("here")};
+    std::unique_ptr<DatabaseProvider>& provider = device.provider;
+    std::shared_ptr<PreferenceStorage>& storage = device.storage;
     SyncSettingsApiImpl otherSettings {server.url(), [] { return deviceFacts(QStringLiteral("other")); }};
-    RecordingSleeper sleeper;
-    FixedRandom random;
-    FakeProbe probe;
-    SyncUtils utils {sleeper, random, probe, QStringLiteral("localhost")};
-    std::unique_ptr<CatalogueSync> sync;
+    SyncUtils& utils = device.bloc->utils();
+    CatalogueSync* sync = &device.operations->catalogue();
     QList<SyncState> states;
 
-    Rig()
-    {
-        UserEntity user;
-        user.id = 7;
-        user.api_token = token;
-        await(storage->setUser(user));
-        sync = std::make_unique<CatalogueSync>(
-            CatalogueSync::Services {*provider, storage, works, std::make_shared<SyncStepsApiImpl>(server.url(), here),
-                std::make_shared<SyncMaterialsApiImpl>(server.url(), here),
-                std::make_shared<SyncApplicabilitiesImpl>(server.url(), here), settings});
-    }
     SyncEmit announce()
     {
         return [this](SyncState state) { states << state; };
@@ -90,12 +65,8 @@ struct Rig {
             return reply;
         };
     }
-    void exec(const QString& sql, const QVariantList& args = {}) { TestDatabase::exec(*provider, sql, args); }
-    QVariant value(const QString& sql, const QVariantList& args = {})
-    {
-        const SqlRows rows = TestDatabase::query(*provider, sql, args);
-        return rows.empty() ? QVariant() : rows.front().values().front().second;
-    }
+    void exec(const QString& sql, const QVariantList& args = {}) { device.exec(sql, args); }
+    QVariant value(const QString& sql, const QVariantList& args = {}) { return device.value(sql, args); }
     qint64 localWork(const QString& uuid, const QString& title, qint64 type = 0, qint64 version = 1, qint64 edited = 0)
     {
         exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, applicability_uuid, isGroup, isTop, version, "

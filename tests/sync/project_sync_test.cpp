@@ -1,26 +1,16 @@
 // The project sync against the fake application server: the conflict rules of the
 // download, incomes and expenses by their update time, the marks an upload clears,
 // a merge failing halfway, remote delete notices, the delete step and the pictures.
-#include "await_task.h"
-#include "fake_server.h"
-#include "fresh_preferences.h"
-#include "storage_fixtures.h"
+#include "sync_device_rig.h"
 
 #include "bloc/sync/bloc/project_sync.h"
 #include "bloc/sync/bloc/sync_operations_impl.h"
 #include "bloc/sync/utils/sync_utils.h"
 #include "bloc/sync/utils/transaction_manager.h"
-#include "core/services/network_probe.h"
-#include "core/services/random_source.h"
-#include "core/services/sleeper.h"
 #include "data/dao/estimate_documents_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
-#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/delete_repository.h"
 #include "data/repository/project_repository.h"
@@ -56,34 +46,16 @@ const QString kOther = QStringLiteral("0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c0a02");
 struct Rig {
     FakeServer server;
     QString token = server.addAccount(QStringLiteral("a@example.com"));
-    std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
-    FreshPreferences preferences;
-    std::shared_ptr<PreferenceStorage> storage = preferences.storage();
-    std::shared_ptr<SyncProjectsApiImpl> api
-        = std::make_shared<SyncProjectsApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); });
+    DeviceRig device {server, token, QStringLiteral("here")};
+    std::unique_ptr<DatabaseProvider>& provider = device.provider;
+    std::shared_ptr<PreferenceStorage>& storage = device.storage;
+    std::shared_ptr<SyncProjectsApiImpl>& api = device.projectsApi;
     SyncProjectsApiImpl other {server.url(), [] { return deviceFacts(QStringLiteral("other")); }};
-    TransactionManager transactions;
-    RecordingSleeper sleeper;
-    FixedRandom random;
-    FakeProbe probe;
-    SyncUtils utils {sleeper, random, probe, QStringLiteral("localhost")};
-    std::shared_ptr<SyncOperationsImpl> operations;
+    TransactionManager& transactions = device.transactions;
+    SyncUtils& utils = device.bloc->utils();
+    std::shared_ptr<SyncOperationsImpl>& operations = device.operations;
     QList<SyncState> states;
 
-    Rig()
-    {
-        UserEntity user;
-        user.id = 7;
-        user.api_token = token;
-        await(storage->setUser(user));
-        SyncOperationsImpl::Services services {*provider, storage, transactions, api,
-            std::make_shared<SyncWorksApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
-            std::make_shared<SyncStepsApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
-            std::make_shared<SyncMaterialsApiImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
-            std::make_shared<SyncApplicabilitiesImpl>(server.url(), [] { return deviceFacts(QStringLiteral("here")); }),
-            nullptr, nullptr};
-        operations = std::make_shared<SyncOperationsImpl>(std::move(services));
-    }
     ProjectSync& sync() { return operations->projects(); }
     SyncEmit announce()
     {
@@ -99,20 +71,13 @@ struct Rig {
     }
     qint64 localProject(const QString& uuid, const QString& title, qint64 version, qint64 isEdited)
     {
-        TestDatabase::exec(*provider,
+        device.exec(
             QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
                            "projectSum, status) VALUES(?, ?, ?, ?, 0, 0, 0, 0, 0)"),
             {uuid, title, version, isEdited});
-        return TestDatabase::query(*provider, QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {uuid})
-            .front()
-            .value(QStringLiteral("id"))
-            .toLongLong();
+        return device.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {uuid}).toLongLong();
     }
-    QVariant value(const QString& sql, const QVariantList& args = {})
-    {
-        const SqlRows rows = TestDatabase::query(*provider, sql, args);
-        return rows.empty() ? QVariant() : rows.front().values().front().second;
-    }
+    QVariant value(const QString& sql, const QVariantList& args = {}) { return device.value(sql, args); }
 };
 
 SyncProjectEntity serverProject(const QString& uuid, const QString& title, qint64 version)

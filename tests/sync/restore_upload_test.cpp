@@ -1,6 +1,7 @@
 // The restore upload: batches of the rows not yet accepted, the server's answers that
-// do not confirm a batch, a session that changes under the job, and the whole job
-// through the engine breaking on a 500 and resuming at the next run.
+// do not confirm a batch, a session that changes under the job, and a job no longer
+// active at its end. The whole job breaking on a 500 and resuming at the next run,
+// seen from the account's other device, is a scenario of the two-device suite.
 #include "sync_device_rig.h"
 
 #include "data/internet_storage_impl/restore_upload.h"
@@ -161,66 +162,6 @@ TEST(RestoreUpload, AChangedSessionStopsTheJobBeforeTheNextBatch)
         QStringLiteral("Сессия изменилась"));
     EXPECT_EQ(recording.batches, QStringList({QStringLiteral("work:40")}));
     EXPECT_EQ(upload.acceptedList(QStringLiteral("work")).size(), 40);
-}
-
-// The whole job through the engine: a 500 on the second project breaks the run with
-// a state that says it will go on; the next run sends only the rest, ends the job and
-// leaves no key; the other device of the account then gets every project.
-TEST(RestoreUpload, TheJobBreaksOnA500AndResumesAtTheNextRun)
-{
-    FakeServer server;
-    const QString token = server.addAccount(QStringLiteral("a@example.com"));
-    DeviceRig device(server, token, QStringLiteral("B"));
-    for (int i = 1; i <= 3; ++i)
-        device.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
-                                   "projectSquare, projectSum, status) VALUES(?, ?, 1, 0, 0, 0, 0, 0, 0)"),
-            {QStringLiteral("p-%1").arg(i), QStringLiteral("Квартира %1").arg(i)});
-    // A project without uuid gets one, raised and marked as edited.
-    device.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
-                               "projectSquare, projectSum, status) VALUES('', 'Дача', 1, 0, 0, 0, 0, 0, 0)"));
-    RestoreUpload job(*device.preferences.store, token);
-    await(job.begin());
-    device.user.restore = true;
-
-    const auto batches = [&device](const char* table) {
-        const int rows = device.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
-        return (rows + 39) / 40;
-    };
-    const int catalogueCalls
-        = batches("SettingMaterial") + batches("Steps") + batches("SettingApplicability") + batches("SettingWork");
-    FakeServer::Fault fault {FakeServer::Fault::Kind::Status, 500};
-    fault.onCall = catalogueCalls + 2;
-    server.faults[QStringLiteral("user/restore/data")] = fault;
-
-    ASSERT_TRUE(device.fullSync());
-    const auto* error = std::get_if<SyncErrorState>(&device.states.last());
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->message,
-        QStringLiteral("Восстановление будет продолжено: Сервер не подтвердил выгрузку (project, HTTP 500)"));
-    EXPECT_EQ(error->syncType, SyncType::unknown);
-    EXPECT_TRUE(device.user.finishedRestores.isEmpty());
-    EXPECT_EQ(job.acceptedList(QStringLiteral("project")).size(), 1);
-
-    server.faults.clear();
-    const qsizetype before = server.requests.size();
-    ASSERT_TRUE(device.fullSync());
-    EXPECT_EQ(device.requestsFrom(before).size(), 3); // the three projects not yet accepted
-    const auto* done = std::get_if<SyncCompleteState>(&device.states.last());
-    ASSERT_NE(done, nullptr);
-    EXPECT_EQ(done->syncType, SyncType::all);
-    EXPECT_EQ(device.user.finishedRestores, QStringList({token}));
-    for (const QString& key : device.preferences.store->keys())
-        EXPECT_FALSE(key.startsWith(QLatin1String("restore.upload.v1."))) << key.toStdString();
-    const QString given = device.value(QStringLiteral("SELECT uuid FROM Project WHERE title = 'Дача'")).toString();
-    EXPECT_FALSE(given.isEmpty());
-    EXPECT_EQ(device.value(QStringLiteral("SELECT isEdited FROM Project WHERE title = 'Дача'")), 1);
-    EXPECT_EQ(device.value(QStringLiteral("SELECT version FROM Project WHERE title = 'Дача'")), 2);
-
-    device.user.restore = false;
-    DeviceRig other(server, token, QStringLiteral("A"));
-    ASSERT_TRUE(other.fullSync());
-    EXPECT_EQ(
-        other.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid IN ('p-1', 'p-2', 'p-3', ?)"), {given}), 4);
 }
 
 // A job that is found no longer this token's after its last kind keeps its marks,

@@ -2,12 +2,24 @@
 // preference file, credential store and device id, real repositories, clients and
 // engines; only full syncs (and the events a screen would send) move the data. Each
 // scenario ends by comparing what it touched on both devices and on the server.
+// The devices share one documents folder, as two programs of one user would: a
+// picture is compared by its bytes, never by its file name.
 #include "sync_device_rig.h"
 
 #include "routes/server_secrets.h"
 #include "routes/sync_store.h"
 
+#include "data/internet_storage_impl/restore_upload.h"
+#include "data/repository/project_repository.h"
+#include "ground/date_time_value.h"
 #include "ground/outside_json.h"
+#include "ground/photo_file.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +28,60 @@ using TestAwait::await;
 namespace {
 
 const QString kProject = QStringLiteral("0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c0a11");
+
+// Room uuids of the plain form: a downloaded room picture is named after its room.
+QString roomUuid(int r)
+{
+    return QStringLiteral("0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c0b%1").arg(r, 2, 10, QLatin1Char('0'));
+}
+
+// A small picture of one colour, as PNG bytes.
+QByteArray picture(Qt::GlobalColor colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    return bytes;
+}
+
+// Writes the bytes under the name in the documents folder; gives the name.
+QString storePicture(const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(PhotoFile::documentsFolder());
+    QFile file(QDir(PhotoFile::documentsFolder()).filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return name;
+}
+
+// The bytes of a stored picture name's file in the documents folder, empty when none.
+QByteArray storedPicture(const QString& photo)
+{
+    const QString name = PhotoFile::safeShortName(photo);
+    if (name.isEmpty())
+        return {};
+    QFile file(QDir(PhotoFile::documentsFolder()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A picture told by its bytes: the start of their digest, or "-" for none.
+QString digest(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("-");
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+QByteArray fromWire(const OutsideJson::Json& record, const char* key)
+{
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_string())
+        return {};
+    return QByteArray::fromBase64(QByteArray::fromStdString(found->get<std::string>()));
+}
 
 // The account's two devices and its server.
 struct Pair {
@@ -37,11 +103,12 @@ struct Pair {
 void createProject(DeviceRig& d, const QString& title)
 {
     d.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
-                          "projectSum, status) VALUES(?, ?, 1, 1, 0, 0, 0, 0, 0)"),
+                          "projectSum, status, dateCreate, dateUpdate) VALUES(?, ?, 1, 1, 0, 0, 0, 0, 0, "
+                          "'2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000')"),
         {kProject, title});
     const qint64 id = d.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kProject}).toLongLong();
     for (int r = 1; r <= 2; ++r) {
-        const QString room = QStringLiteral("room-%1").arg(r);
+        const QString room = roomUuid(r);
         d.exec(QStringLiteral("INSERT INTO Room(project, projectUUID, uuid, title) VALUES(?, ?, ?, ?)"),
             {id, kProject, room, QStringLiteral("Комната %1").arg(r)});
         const qint64 roomId = d.value(QStringLiteral("SELECT id FROM Room WHERE uuid = ?"), {room}).toLongLong();
@@ -50,8 +117,10 @@ void createProject(DeviceRig& d, const QString& title)
                                   "VALUES(?, ?, 'Покраска', 2.5, 100.0, ?, ?)"),
                 {roomId, QStringLiteral("work-%1-%2").arg(r).arg(w), room, kProject});
     }
-    d.exec(QStringLiteral("INSERT INTO Income(uuid, projectUUID, sum, dateUpdate, isEdited) "
-                          "VALUES('income-1', ?, 5000, '2024-03-09T12:00:00.000', 1)"),
+    d.exec(QStringLiteral("INSERT INTO Income(uuid, projectUUID, date, sourceType, groupType, sum, paidSum, "
+                          "paymentMethod, status, dateCreate, dateUpdate, isEdited) VALUES('income-1', ?, "
+                          "'2024-03-09T12:00:00.000', 1, 0, 5000, 0, 1, 0, '2024-03-09T12:00:00.000', "
+                          "'2024-03-09T12:00:00.000', 1)"),
         {kProject});
 }
 
@@ -93,12 +162,109 @@ QString serverSummary(Pair& p)
         .arg(record.value("reports", OutsideJson::Json::array()).size());
 }
 
-// Both devices and the server hold the same project.
+// The project's and its rooms' pictures, by their bytes: "project=<digest>
+// <room uuid>=<digest> …" in room uuid order.
+QString pictures(DeviceRig& d)
+{
+    QStringList parts {QStringLiteral("project=")
+        + digest(
+            storedPicture(d.value(QStringLiteral("SELECT photo FROM Project WHERE uuid = ?"), {kProject}).toString()))};
+    const SqlRows rooms = TestDatabase::query(
+        *d.provider, QStringLiteral("SELECT uuid, photo FROM Room WHERE projectUUID = ? ORDER BY uuid"), {kProject});
+    for (const SqlRow& room : rooms)
+        parts << room.value(QStringLiteral("uuid")).toString() + QLatin1Char('=')
+                + digest(storedPicture(room.value(QStringLiteral("photo")).toString()));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString serverPictures(Pair& p)
+{
+    const OutsideJson::Json record = p.serverRecord(QStringLiteral("projects"), kProject);
+    if (record.is_discarded())
+        return QStringLiteral("none");
+    QStringList parts {QStringLiteral("project=") + digest(fromWire(record, "photo"))};
+    QStringList rooms;
+    for (const auto& room : record.value("rooms", OutsideJson::Json::array()))
+        if (room.is_object())
+            rooms << QString::fromStdString(room.value("uuid", std::string())) + QLatin1Char('=')
+                    + digest(fromWire(room, "photo"));
+    rooms.sort();
+    return (parts + rooms).join(QLatin1Char(' '));
+}
+
+// A wire record without what only one device knows: row ids, links by row id and
+// the edited mark.
+OutsideJson::Json withoutLocal(OutsideJson::Json json)
+{
+    static const char* const local[]
+        = {"id", "project", "room", "account", "report", "reportExec", "settingWork", "settingMaterial", "isEdited"};
+    if (json.is_object()) {
+        for (const char* key : local)
+            json.erase(key);
+        for (auto& [key, value] : json.items())
+            value = withoutLocal(value);
+    } else if (json.is_array()) {
+        for (auto& value : json)
+            value = withoutLocal(value);
+    }
+    return json;
+}
+
+// The project as the device would send it now (pictures as their bytes).
+OutsideJson::Json wireOf(DeviceRig& d)
+{
+    const std::optional<ProjectEntity> project = await(ProjectRepository(*d.provider).getByUUID(kProject));
+    if (!project)
+        return {};
+    return withoutLocal(await(d.operations->projects().GetSyncProjectByProjectEntity(*project)).toJson());
+}
+
+// The server's copy, read and written back by the same wire record.
+OutsideJson::Json serverWire(Pair& p)
+{
+    const OutsideJson::Json record = p.serverRecord(QStringLiteral("projects"), kProject);
+    if (record.is_discarded())
+        return {};
+    return withoutLocal(SyncProjectEntity::fromJson(record).toJson());
+}
+
+// Both devices and the server hold the same project: the same summary, the same
+// pictures by their bytes, and the same record in the wire form, row ids aside.
 void expectSameProject(Pair& p, const QString& expected)
 {
     EXPECT_EQ(summary(p.a).toStdString(), expected.toStdString());
     EXPECT_EQ(summary(p.b).toStdString(), expected.toStdString());
     EXPECT_EQ(serverSummary(p).toStdString(), expected.toStdString());
+    const QString seen = pictures(p.a);
+    EXPECT_EQ(pictures(p.b).toStdString(), seen.toStdString());
+    EXPECT_EQ(serverPictures(p).toStdString(), seen.toStdString());
+    const auto a = wireOf(p.a), b = wireOf(p.b), server = serverWire(p);
+    EXPECT_EQ(OutsideJson::Json::diff(a, b).dump(1), "[]");
+    EXPECT_EQ(OutsideJson::Json::diff(server, a).dump(1), "[]");
+}
+
+// The company details both devices and the server hold: title and logo by its bytes.
+QString company(DeviceRig& d)
+{
+    const SettingsEntity details = await(d.storage->getSettings());
+    return details.title.value_or(QString()) + QStringLiteral(" logo=")
+        + digest(storedPicture(details.logo.value_or(QString())));
+}
+
+QString serverCompany(Pair& p)
+{
+    const OutsideJson::Json record = p.serverRecord(QStringLiteral("company"), QStringLiteral("company"));
+    if (record.is_discarded())
+        return QStringLiteral("none");
+    return QString::fromStdString(record.value("title", std::string())) + QStringLiteral(" logo=")
+        + digest(fromWire(record, "logo"));
+}
+
+void expectSameCompany(Pair& p, const QString& expected)
+{
+    EXPECT_EQ(company(p.a).toStdString(), expected.toStdString());
+    EXPECT_EQ(company(p.b).toStdString(), expected.toStdString());
+    EXPECT_EQ(serverCompany(p).toStdString(), expected.toStdString());
 }
 
 } // namespace
@@ -110,11 +276,20 @@ TEST(TwoDevices, Scenarios)
         std::function<void(Pair&)> run;
     };
     const Scenario scenarios[] = {
-        {"a project created on A reaches B whole; its invoice and act follow",
+        {"a project created on A reaches B whole with its pictures; its invoice and act follow",
             [](Pair& p) {
                 createProject(p.a, QStringLiteral("Квартира на Ленина"));
+                const QByteArray front = picture(Qt::red);
+                const QByteArray kitchen = picture(Qt::blue);
+                p.a.exec(QStringLiteral("UPDATE Project SET photo = ? WHERE uuid = ?"),
+                    {storePicture(QStringLiteral("a-front.png"), front), kProject});
+                p.a.exec(QStringLiteral("UPDATE Room SET photo = ? WHERE uuid = ?"),
+                    {storePicture(QStringLiteral("a-kitchen.png"), kitchen), roomUuid(1)});
                 ASSERT_TRUE(p.a.fullSync());
                 ASSERT_TRUE(p.b.fullSync());
+                const QString both = QStringLiteral("project=%1 %2=%3 %4=-")
+                                         .arg(digest(front), roomUuid(1), digest(kitchen), roomUuid(2));
+                EXPECT_EQ(pictures(p.a), both);
                 expectSameProject(p,
                     QStringLiteral("title=Квартира на Ленина rooms=2 works=4 incomes=income-1:5000 accounts=0 "
                                    "reports=0"));
@@ -126,6 +301,12 @@ TEST(TwoDevices, Scenarios)
                 p.a.exec(QStringLiteral("INSERT INTO Report(project, uuid, number, projectUUID, isExec, dateCreate, "
                                         "dateUpdate) VALUES(?, 'report-1', 1, ?, 0, '2024-03-09', '2024-03-09')"),
                     {id, kProject});
+                // And a new picture of the kitchen: B's copy of the old one goes.
+                const QByteArray newKitchen = picture(Qt::green);
+                p.a.exec(QStringLiteral("UPDATE Room SET photo = ? WHERE uuid = ?"),
+                    {storePicture(QStringLiteral("a-kitchen-2.png"), newKitchen), roomUuid(1)});
+                const QString oldCopy
+                    = p.b.value(QStringLiteral("SELECT photo FROM Room WHERE uuid = ?"), {roomUuid(1)}).toString();
                 p.a.exec(QStringLiteral("UPDATE Project SET isEdited = 1, version = version + 1 WHERE uuid = ?"),
                     {kProject});
                 ASSERT_TRUE(p.a.fullSync());
@@ -133,8 +314,13 @@ TEST(TwoDevices, Scenarios)
                 expectSameProject(p,
                     QStringLiteral("title=Квартира на Ленина rooms=2 works=4 incomes=income-1:5000 accounts=1 "
                                    "reports=1"));
+                EXPECT_EQ(pictures(p.b),
+                    QStringLiteral("project=%1 %2=%3 %4=-")
+                        .arg(digest(front), roomUuid(1), digest(newKitchen), roomUuid(2)));
+                EXPECT_FALSE(oldCopy.isEmpty());
+                EXPECT_TRUE(storedPicture(oldCopy).isEmpty());
             }},
-        {"B's edit reaches A through full syncs only",
+        {"B's edit reaches A through full syncs only; an edit made on B during its upload follows at the next run",
             [](Pair& p) {
                 createProject(p.a, QStringLiteral("Дача"));
                 ASSERT_TRUE(p.a.fullSync());
@@ -142,10 +328,41 @@ TEST(TwoDevices, Scenarios)
                 p.b.exec(QStringLiteral("UPDATE Project SET title = 'Дача у озера', isEdited = 1, version = version + "
                                         "1 WHERE uuid = ?"),
                     {kProject});
+                // While B's upload is on its way, B's user renames the project again and
+                // changes the income, as the screens store such edits.
+                auto edited = std::make_shared<bool>(false);
+                p.server.scripted[QStringLiteral("sync/project")] = [&p, edited](const FakeServer::Request& call) {
+                    if (call.method == "POST" && !*edited) {
+                        *edited = true;
+                        p.b.exec(QStringLiteral("UPDATE Project SET title = 'Дача у озера с баней', isEdited = 1, "
+                                                "version = version + 1 WHERE uuid = ?"),
+                            {kProject});
+                        p.b.exec(QStringLiteral("UPDATE Income SET sum = 5500, isEdited = 1, dateUpdate = ? WHERE "
+                                                "uuid = 'income-1'"),
+                            {dateTimeToText(DateTimeValue::now())});
+                    }
+                    const ServerAnswer answer = p.server.routes->handle(call);
+                    return FakeServer::Reply {answer.status, answer.body, answer.contentType};
+                };
+                ASSERT_TRUE(p.b.fullSync());
+                ASSERT_TRUE(*edited);
+                // The server took what was sent; the later edit stays marked on B.
+                EXPECT_EQ(serverSummary(p),
+                    QStringLiteral("title=Дача у озера rooms=2 works=4 incomes=income-1:5000 accounts=0 reports=0"));
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kProject}).toInt(), 1);
+                EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM Income WHERE uuid = 'income-1'")).toInt(), 1);
+                ASSERT_TRUE(p.a.fullSync());
+                EXPECT_EQ(summary(p.a),
+                    QStringLiteral("title=Дача у озера rooms=2 works=4 incomes=income-1:5000 accounts=0 reports=0"));
                 ASSERT_TRUE(p.b.fullSync());
                 ASSERT_TRUE(p.a.fullSync());
-                expectSameProject(
-                    p, QStringLiteral("title=Дача у озера rooms=2 works=4 incomes=income-1:5000 accounts=0 reports=0"));
+                expectSameProject(p,
+                    QStringLiteral(
+                        "title=Дача у озера с баней rooms=2 works=4 incomes=income-1:5500 accounts=0 reports=0"));
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kProject}).toInt(), 0);
+                EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM Income WHERE uuid = 'income-1'")).toInt(), 0);
             }},
         {"both edit: the higher version's project edit wins, the income by its update time",
             [](Pair& p) {
@@ -188,13 +405,17 @@ TEST(TwoDevices, Scenarios)
                 ASSERT_TRUE(p.a.run(SyncProjectDeleteEvent {kProject}));
                 ASSERT_TRUE(p.a.fullSync());
                 // Offline: the notice waits.
-                EXPECT_EQ(p.a.value(QStringLiteral("SELECT COUNT(*) FROM Deletes WHERE uuid = ?"), {kProject}), 1);
+                EXPECT_EQ(
+                    p.a.value(QStringLiteral("SELECT COUNT(*) FROM Deletes WHERE uuid = ?"), {kProject}).toInt(), 1);
                 p.a.probe.fails = false;
                 ASSERT_TRUE(p.a.fullSync());
                 EXPECT_EQ(p.a.value(QStringLiteral("SELECT COUNT(*) FROM Deletes")), 0);
                 ASSERT_TRUE(p.b.fullSync());
-                EXPECT_EQ(p.b.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?"), {kProject}), 0);
-                EXPECT_EQ(p.b.value(QStringLiteral("SELECT COUNT(*) FROM Room WHERE projectUUID = ?"), {kProject}), 0);
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?"), {kProject}).toInt(), 0);
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT COUNT(*) FROM Room WHERE projectUUID = ?"), {kProject}).toInt(),
+                    0);
                 EXPECT_EQ(serverSummary(p), QStringLiteral("none"));
             }},
         {"a section added and a default work's price changed on A survive a fresh device joining",
@@ -268,26 +489,102 @@ TEST(TwoDevices, Scenarios)
                 EXPECT_EQ(p.b.value(count), 0);
                 EXPECT_EQ(p.a.value(count), 0);
             }},
-        {"A's company details reach B; a change B made offline is not lost",
+        {"A's company details with logo reach B; a change B made offline, logo too, is not lost",
             [](Pair& p) {
+                const QByteArray logo = picture(Qt::darkGreen);
                 SettingsEntity details;
                 details.title = QStringLiteral("Ремонт под ключ");
+                details.logo = storePicture(QStringLiteral("a-logo.png"), logo);
                 await(p.a.storage->setSettings(details));
                 ASSERT_TRUE(p.a.run(SyncSettingsEvent {}));
                 ASSERT_TRUE(p.b.fullSync());
-                EXPECT_EQ(await(p.b.storage->getSettings()).title, details.title);
+                expectSameCompany(p, QStringLiteral("Ремонт под ключ logo=") + digest(logo));
                 p.b.probe.fails = true;
+                const QByteArray newLogo = picture(Qt::magenta);
                 SettingsEntity changed = await(p.b.storage->getSettings());
                 changed.title = QStringLiteral("Ремонт и отделка");
+                changed.logo = storePicture(QStringLiteral("b-logo.png"), newLogo);
                 await(p.b.storage->setSettings(changed));
                 ASSERT_TRUE(p.b.run(SyncSettingsEvent {}));
                 p.b.probe.fails = false;
                 p.b.bloc->setLastSettingsSyncTime(std::nullopt);
                 ASSERT_TRUE(p.b.fullSync());
-                EXPECT_EQ(await(p.b.storage->getSettings()).title, changed.title);
+                EXPECT_EQ(company(p.b), QStringLiteral("Ремонт и отделка logo=") + digest(newLogo));
                 p.a.bloc->setLastSettingsSyncTime(std::nullopt);
                 ASSERT_TRUE(p.a.fullSync());
-                EXPECT_EQ(await(p.a.storage->getSettings()).title, changed.title);
+                expectSameCompany(p, QStringLiteral("Ремонт и отделка logo=") + digest(newLogo));
+            }},
+        {"B's pending restore breaks on a 500, resumes at the next run, and A then sees all of B's data",
+            [](Pair& p) {
+                DeviceRig& device = p.b;
+                createProject(device, QStringLiteral("Квартира до восстановления"));
+                for (int i = 1; i <= 3; ++i)
+                    device.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, "
+                                               "materialSum, projectSquare, projectSum, status) VALUES(?, ?, 1, 0, "
+                                               "0, 0, 0, 0, 0)"),
+                        {QStringLiteral("p-%1").arg(i), QStringLiteral("Квартира %1").arg(i)});
+                // A project without uuid gets one, raised and marked as edited.
+                device.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
+                                           "projectSquare, projectSum, status) VALUES('', 'Дача', 1, 0, 0, 0, 0, "
+                                           "0, 0)"));
+                device.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, isGroup, isTop, version, "
+                                           "isEdited) VALUES('work-b', 'Грунтовка', 0, 0, 0, 1, 0)"));
+                RestoreUpload job(*device.preferences.store, p.token);
+                await(job.begin());
+                device.user.restore = true;
+
+                const auto batches = [&device](const char* table) {
+                    const int rows
+                        = device.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+                    return (rows + 39) / 40;
+                };
+                const int catalogueCalls = batches("SettingMaterial") + batches("Steps")
+                    + batches("SettingApplicability") + batches("SettingWork");
+                const int projects = device.value(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt();
+                FakeServer::Fault fault {FakeServer::Fault::Kind::Status, 500};
+                fault.onCall = catalogueCalls + 2;
+                p.server.faults[QStringLiteral("user/restore/data")] = fault;
+
+                ASSERT_TRUE(device.fullSync());
+                const auto* error = std::get_if<SyncErrorState>(&device.states.last());
+                ASSERT_NE(error, nullptr);
+                EXPECT_EQ(error->message,
+                    QStringLiteral(
+                        "Восстановление будет продолжено: Сервер не подтвердил выгрузку (project, HTTP 500)"));
+                EXPECT_EQ(error->syncType, SyncType::unknown);
+                EXPECT_TRUE(device.user.finishedRestores.isEmpty());
+                EXPECT_EQ(job.acceptedList(QStringLiteral("project")).size(), 1);
+
+                p.server.faults.clear();
+                const qsizetype before = p.server.requests.size();
+                ASSERT_TRUE(device.fullSync());
+                // Only the projects not yet accepted go up.
+                EXPECT_EQ(device.requestsFrom(before).size(), projects - 1);
+                const auto* done = std::get_if<SyncCompleteState>(&device.states.last());
+                ASSERT_NE(done, nullptr);
+                EXPECT_EQ(done->syncType, SyncType::all);
+                EXPECT_EQ(device.user.finishedRestores, QStringList({p.token}));
+                for (const QString& key : device.preferences.store->keys())
+                    EXPECT_FALSE(key.startsWith(QLatin1String("restore.upload.v1."))) << key.toStdString();
+                const QString given
+                    = device.value(QStringLiteral("SELECT uuid FROM Project WHERE title = 'Дача'")).toString();
+                EXPECT_FALSE(given.isEmpty());
+                EXPECT_EQ(device.value(QStringLiteral("SELECT isEdited FROM Project WHERE title = 'Дача'")), 1);
+                EXPECT_EQ(device.value(QStringLiteral("SELECT version FROM Project WHERE title = 'Дача'")), 2);
+
+                device.user.restore = false;
+                p.a.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.a.fullSync()); // a works run: the catalogue comes down too
+                const QString ours = QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid IN ('p-1', 'p-2', "
+                                                    "'p-3', ?)");
+                EXPECT_EQ(p.a.value(ours, {given}), 4);
+                EXPECT_EQ(device.value(ours, {given}), 4);
+                const QString work = QStringLiteral("SELECT title FROM SettingWork WHERE uuid = 'work-b'");
+                EXPECT_EQ(p.a.value(work).toString(), QStringLiteral("Грунтовка"));
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("works"), QStringLiteral("work-b")).is_discarded());
+                expectSameProject(p,
+                    QStringLiteral("title=Квартира до восстановления rooms=2 works=4 incomes=income-1:5000 "
+                                   "accounts=0 reports=0"));
             }},
     };
     for (const Scenario& s : scenarios) {
