@@ -142,6 +142,26 @@ TEST(PreferenceStorageTest, SettingsSaveThatCannotBeWrittenFails)
     EXPECT_THROW(await(storage.setSettings(SettingsEntity {})), std::runtime_error);
 }
 
+// A value the file already holds is not written again: the welcome screen sets its
+// flag on every start, and each write of the file waits for the disk.
+TEST(PreferenceStorageTest, AValueAlreadyStoredIsNotWrittenAgain)
+{
+    const QString path = TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini");
+    PreferenceStore store(path);
+    ASSERT_TRUE(store.writeBool(QStringLiteral("welcome"), true));
+    ASSERT_TRUE(store.writeString(QStringLiteral("language"), QStringLiteral("ru")));
+    ASSERT_TRUE(store.writeDouble(QStringLiteral("scale"), 1.5));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(store.writeBool(QStringLiteral("welcome"), true));
+    EXPECT_TRUE(store.writeString(QStringLiteral("language"), QStringLiteral("ru")));
+    EXPECT_TRUE(store.writeDouble(QStringLiteral("scale"), 1.5));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    // A changed value is written.
+    EXPECT_TRUE(store.writeBool(QStringLiteral("welcome"), false));
+    PreferenceStore again(path);
+    EXPECT_EQ(again.getBool(QStringLiteral("welcome")), false);
+}
+
 // A settings file that cannot be read is kept beside it under a dated name, the
 // store starts from the defaults, and only the start that found it reports it.
 TEST(PreferenceStorageTest, ADamagedFileIsKeptAndTheStoreStartsFromDefaults)

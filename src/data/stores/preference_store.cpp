@@ -114,20 +114,33 @@ bool PreferenceStore::flush()
     return m_settings->status() == QSettings::NoError;
 }
 
+bool PreferenceStore::alreadyStored(bool same) const
+{
+    // A value the file already holds is not written again (the welcome screen sets its
+    // flag on every start); after a failed write the next one always goes to the file.
+    return same && m_settings->status() == QSettings::NoError;
+}
+
 bool PreferenceStore::writeString(const QString& key, const QString& value)
 {
+    if (alreadyStored(getString(key) == value))
+        return true;
     m_settings->setValue(key, value);
     return flush();
 }
 
 bool PreferenceStore::writeBool(const QString& key, bool value)
 {
+    if (alreadyStored(getBool(key) == value))
+        return true;
     m_settings->setValue(key, value);
     return flush();
 }
 
 bool PreferenceStore::writeDouble(const QString& key, double value)
 {
+    if (alreadyStored(getDouble(key) == value))
+        return true;
     m_settings->setValue(key, value);
     return flush();
 }

@@ -53,6 +53,7 @@ public:
 
 private:
     bool flush();
+    bool alreadyStored(bool same) const;
 
     std::unique_ptr<QSettings> m_settings;
     QString m_damagedCopy;
