@@ -543,6 +543,10 @@ TEST(SketchPanelsScreens, RenderPanelsDialogsAndCoach)
         fresh->gestureCoach()->demo()->setProgress(0.2);
         shoot(w.window.get(), QStringLiteral("sketch_coach_one_finger"));
         TestAwait::await(fresh->closeGestureCoach());
+        V2Sketch first;
+        first.edges = {wall(0, 400)};
+        fresh->editor().load(first);
+        shoot(w.window.get(), QStringLiteral("sketch_panel_hints_one_wall"));
         V2Sketch open;
         open.edges = {wall(0, 400), wall(90, 300)};
         fresh->editor().load(open);
@@ -551,7 +555,7 @@ TEST(SketchPanelsScreens, RenderPanelsDialogsAndCoach)
         fresh->closeContour();
         auto* heightDialog = waitForChild<SketchHeightDialog>(fresh);
         ASSERT_NE(heightDialog, nullptr);
-        shoot(w.window.get(), QStringLiteral("sketch_dialog_height"));
+        shoot(heightDialog, QStringLiteral("sketch_dialog_height"));
         heightDialog->reject();
         EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
 

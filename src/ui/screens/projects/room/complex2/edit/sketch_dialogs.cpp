@@ -23,6 +23,14 @@
 
 namespace {
 
+// A disabled filled button: the secondary text on a pale wash of it.
+QColor greyed(const Theme& theme)
+{
+    QColor wash = theme.secondaryText;
+    wash.setAlphaF(0.3f);
+    return wash;
+}
+
 constexpr double kColumnFallbackCm = 50.0;
 constexpr double kProtrusionOffsetFallbackCm = 0.0;
 constexpr double kProtrusionLengthFallbackCm = 50.0;
@@ -39,7 +47,7 @@ QString accentButtonSheet(const Theme& theme)
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
                           " padding: 8px 18px; font-weight: bold; }"
                           "QPushButton:disabled { background: %3; color: %4; }")
-        .arg(Theme::css(theme.primary), Theme::css(theme.onPrimary), Theme::css(theme.divider),
+        .arg(Theme::css(theme.primary), Theme::css(theme.onPrimary), Theme::css(greyed(theme)),
             Theme::css(theme.secondaryText));
 }
 

@@ -255,7 +255,6 @@ SketchGestureCoach::SketchGestureCoach(QWidget* parent, Clock clock)
     m_text->setText(QStringLiteral("<div style=\"line-height: 135%;\">%1</div>").arg(kText.toHtmlEscaped()));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    m_text->setMaximumWidth(380);
     QFont text = m_text->font();
     text.setPixelSize(14);
     m_text->setFont(text);
@@ -280,6 +279,7 @@ SketchGestureCoach::SketchGestureCoach(QWidget* parent, Clock clock)
         parent->installEventFilter(this);
         setGeometry(parent->rect());
     }
+    fitText();
     raise();
 }
 
@@ -315,6 +315,13 @@ double SketchGestureCoach::progress() const
     return static_cast<double>(elapsed % GestureCoachDemo::kPeriodMs) / GestureCoachDemo::kPeriodMs;
 }
 
+void SketchGestureCoach::fitText()
+{
+    // A wrapped text gets its height from a known width: at most 380 px.
+    m_text->setFixedWidth(std::clamp(width() - 48, 120, 380));
+    m_text->setFixedHeight(m_text->heightForWidth(m_text->width()));
+}
+
 void SketchGestureCoach::tick()
 {
     m_demo->setProgress(progress());
@@ -324,6 +331,7 @@ bool SketchGestureCoach::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        fitText();
         raise();
     }
     return QWidget::eventFilter(watched, event);

@@ -80,6 +80,7 @@ protected:
 
 private:
     void tick();
+    void fitText();
 
     Clock m_clock;
     qint64 m_startedAt = 0;

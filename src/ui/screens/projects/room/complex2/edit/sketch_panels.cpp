@@ -18,6 +18,14 @@
 
 namespace {
 
+// A disabled filled button: the secondary text on a pale wash of it.
+QColor greyed(const Theme& theme)
+{
+    QColor wash = theme.secondaryText;
+    wash.setAlphaF(0.3f);
+    return wash;
+}
+
 const QString kTouchIcon = QStringLiteral("assets/images/icons/complex2/touch.svg");
 const QString kStraightenIcon = QStringLiteral("assets/images/icons/complex2/straighten.svg");
 
@@ -142,7 +150,7 @@ SketchHintsPanel::SketchHintsPanel(RoomDataComplex2EditWidget& editor)
     m_done->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
                                          " padding: 8px 16px; font-weight: bold; }"
                                          "QPushButton:disabled { background: %3; color: %4; }")
-                              .arg(Theme::css(theme.primary), Theme::css(theme.onPrimary), Theme::css(theme.divider),
+                              .arg(Theme::css(theme.primary), Theme::css(theme.onPrimary), Theme::css(greyed(theme)),
                                   Theme::css(theme.secondaryText)));
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (m_editor && m_editor->editor().sketch.edges.size() >= 2)
