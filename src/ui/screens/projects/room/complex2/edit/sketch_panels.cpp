@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -239,15 +238,18 @@ SketchRadiusPanel::SketchRadiusPanel(RoomDataComplex2EditWidget& editor)
     const Theme theme = currentTheme(&editor);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
 
-    m_noWall = FormKit::textLabel(m_stack, 14, false, true);
+    // Either the hint alone or the wall's arc, each as tall as it needs.
+    auto* hintBox = new QWidget(this);
+    auto* hintColumn = new QVBoxLayout(hintBox);
+    hintColumn->setContentsMargins(16, 18, 16, 18);
+    m_noWall = FormKit::textLabel(hintBox, 14, false, true);
+    hintColumn->addWidget(m_noWall);
     m_noWall->setObjectName(QStringLiteral("radiusNoWall"));
-    m_noWall->setContentsMargins(16, 18, 16, 18);
-    m_stack->addWidget(m_noWall);
+    outer->addWidget(hintBox);
 
-    auto* body = new QWidget(m_stack);
+    m_body = new QWidget(this);
+    QWidget* body = m_body;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(14, 8, 8, 12);
     column->setSpacing(0);
@@ -292,7 +294,7 @@ SketchRadiusPanel::SketchRadiusPanel(RoomDataComplex2EditWidget& editor)
     connect(m_inside, &QAbstractButton::clicked, this, [this] { bend(true); });
     connect(m_outside, &QAbstractButton::clicked, this, [this] { bend(false); });
     column->addLayout(toggleRow);
-    m_stack->addWidget(body);
+    outer->addWidget(body);
 
     connect(&editor, &RoomDataComplex2EditWidget::refreshed, this, &SketchRadiusPanel::refresh);
     refresh();
@@ -317,10 +319,12 @@ void SketchRadiusPanel::refresh()
     m_noWall->setText(loc->complex2_select_wall_first());
     const V2Edge* edge = activeEdge();
     if (!edge) {
-        m_stack->setCurrentWidget(m_noWall);
+        m_body->hide();
+        m_noWall->parentWidget()->show();
         return;
     }
-    m_stack->setCurrentIndex(1);
+    m_noWall->parentWidget()->hide();
+    m_body->show();
     const int wall = m_editor->editor().activeWall;
     // Refilled when the wall changed or its radius was set elsewhere; a text being
     // typed is left as it is.

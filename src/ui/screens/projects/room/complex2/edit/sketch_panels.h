@@ -9,7 +9,6 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class RoomDataComplex2EditWidget;
 
@@ -83,7 +82,7 @@ private:
     QPointer<RoomDataComplex2EditWidget> m_editor;
     int m_syncedWall = -1;
     double m_syncedCm = 0.0;
-    QStackedWidget* m_stack = nullptr;
+    QWidget* m_body = nullptr;
     QLabel* m_noWall = nullptr;
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
