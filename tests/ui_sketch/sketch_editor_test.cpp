@@ -21,6 +21,7 @@
 #include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
+#include "ui/screens/projects/room/complex2/edit/sketch_dialogs.h"
 #include "ui/screens/projects/room/complex2/edit/v2_sketch_canvas.h"
 #include "ui/themes/theme_notifier.h"
 
@@ -39,9 +40,14 @@ namespace {
 using SketchShapes::rectangle;
 using SketchShapes::wall;
 
-// The project screens' window with the room editor holder, in a pinned language.
+// The project screens' window with the room editor holder, in a pinned language; the
+// gesture coach was seen before.
 struct SketchWindow : RoomEditorWindow {
-    using RoomEditorWindow::RoomEditorWindow;
+    explicit SketchWindow(const char* language = "en")
+        : RoomEditorWindow(language)
+    {
+        prefs.store->writeBool(PreferenceKeys::complex2GestureCoachShown.storedName(), true);
+    }
 
     RoomDataComplex2EditWidget* open(
         std::shared_ptr<RoomEditBloc> bloc, std::optional<int> index, std::optional<V2Sketch> initial = {})
@@ -115,6 +121,10 @@ TEST(SketchEditorScreen, DrawCloseAndSaveWithTheMouse)
     EXPECT_FALSE(page->canvas()->lens()->isVisible());
     drawTo(page, {3, 10}); // within 20 cm of A: closes
     EXPECT_TRUE(page->editor().sketch.closed);
+    // The ceiling height is asked for first; kept as it was.
+    SketchHeightDialog* height = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (height = page->findChild<SketchHeightDialog*>()) != nullptr; }, 2000));
+    height->saveButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->editor().mode == V2EditorMode::sizing; }, 2000));
     EXPECT_EQ(page->editor().activeWall, 0);
     EXPECT_EQ(page->summaryValues()[0], QStringLiteral("14.00 m"));

@@ -52,4 +52,6 @@ inline const PreferenceKey<bool> tutorialWorksShown {"tutorialWorksShown"};
 inline const PreferenceKey<bool> tutorialSettingsShown {"tutorialSettingsShown"};
 inline const PreferenceKey<bool> tutorialAccountShown {"tutorialAccountShown"};
 inline const PreferenceKey<bool> tutorialRoomsShown {"tutorialRoomsShown"};
+// The sketch editor's gesture coach was closed once; absent counts as not.
+inline const PreferenceKey<bool> complex2GestureCoachShown {"complex2GestureCoachShown", false};
 } // namespace PreferenceKeys

@@ -11,6 +11,8 @@
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/projects/room/complex2/edit/sketch_dialogs.h"
+#include "ui/screens/projects/room/complex2/edit/sketch_gesture_coach.h"
 #include "ui/screens/projects/room/complex2/edit/sketch_icons.h"
 #include "ui/screens/projects/room/complex2/edit/sketch_overlays.h"
 #include "ui/screens/projects/room/complex2/edit/v2_sketch_canvas.h"
@@ -211,6 +213,10 @@ void RoomDataComplex2EditWidget::buildMenu()
     }
     connect(m_menuButtons[Walls], &QAbstractButton::clicked, this, [this] { switchMode(V2EditorMode::sizing); });
     connect(m_menuButtons[Diagonals], &QAbstractButton::clicked, this, [this] { m_editor.onDiagonalsPressed(); });
+    connect(m_menuButtons[ColumnButton], &QAbstractButton::clicked, this,
+        [this] { SketchDialogs::showColumnDialog(this); });
+    connect(m_menuButtons[ProtrusionButton], &QAbstractButton::clicked, this,
+        [this] { SketchDialogs::showProtrusionDialog(this); });
     connect(m_menuButtons[Radius], &QAbstractButton::clicked, this, [this] { switchMode(V2EditorMode::radius); });
     connect(m_menuButtons[Height], &QAbstractButton::clicked, this, [this] { switchMode(V2EditorMode::height); });
 }
@@ -261,6 +267,7 @@ void RoomDataComplex2EditWidget::buildPopover()
     };
     QAbstractButton* length = pill(SketchIcons::ruler, QStringLiteral("pillLength"), false);
     QAbstractButton* radius = pill(SketchIcons::arch, QStringLiteral("pillRadius"), false);
+    QAbstractButton* edit = pill(SketchIcons::edit, QStringLiteral("pillEdit"), false);
     QAbstractButton* remove = pill(SketchIcons::trash, QStringLiteral("pillDelete"), true);
     pills->addStretch(1);
     column->addLayout(pills);
@@ -279,6 +286,15 @@ void RoomDataComplex2EditWidget::buildPopover()
         m_editor.selection.reset();
         switchMode(V2EditorMode::radius);
         refresh();
+    });
+    connect(edit, &QAbstractButton::clicked, this, [this] {
+        if (!m_editor.keepSelectionValid())
+            return;
+        const V2Selection s = *m_editor.selection;
+        if (s.type == V2SelectableType::column)
+            SketchDialogs::showColumnDialog(this, s.index);
+        else if (s.type == V2SelectableType::protrusion)
+            SketchDialogs::showProtrusionDialog(this, s.index);
     });
     connect(remove, &QAbstractButton::clicked, this, [this] {
         if (!m_editor.keepSelectionValid())
@@ -324,7 +340,8 @@ void RoomDataComplex2EditWidget::retranslate()
     m_popoverClose->setToolTip(loc->close());
     m_pills[0]->setText(loc->complex2_action_length());
     m_pills[1]->setText(loc->complex2_action_radius());
-    m_pills[2]->setText(loc->delete_());
+    m_pills[2]->setText(loc->edit());
+    m_pills[3]->setText(loc->delete_());
     setIcons();
     refresh();
 }
@@ -357,6 +374,8 @@ void RoomDataComplex2EditWidget::start()
         m_bloc = scope->holder<RoomEditBloc>();
     HapticService* haptics = &scope->container().haptics();
     m_editor.hooks.snap = [haptics] { haptics->snap(); };
+    if (!m_panels && scope->container().locator().isRegistered<SketchPanelFactory>())
+        setPanelFactory(scope->container().locator().get<SketchPanelFactory>()->make);
     connect(m_bloc.get(), &StateHolder::changed, this, &RoomDataComplex2EditWidget::onState);
     m_bloc->add(RoomEditComplexInitEvent {m_index});
     onState();
@@ -380,6 +399,9 @@ void RoomDataComplex2EditWidget::receive(const ComplexEntity& outline)
     m_body->setCurrentWidget(m_area);
     placeOverlays();
     refresh();
+    // Not over a recognised plan: its user has drawn nothing yet by hand.
+    if (!m_initialSketch)
+        QTimer::singleShot(0, this, [this] { maybeShowGestureCoach(); });
 }
 
 // ---------------------------------------------------------------- unit, numbers
@@ -480,6 +502,7 @@ void RoomDataComplex2EditWidget::refresh()
         buildBottomPanel();
     if (m_canvas)
         m_canvas->refresh();
+    Q_EMIT refreshed();
 }
 
 void RoomDataComplex2EditWidget::refreshActions()
@@ -504,9 +527,8 @@ void RoomDataComplex2EditWidget::refreshMenu()
     };
     set(Walls, complete, mode == V2EditorMode::sizing);
     set(Diagonals, complete && m_editor.sketch.vertexCount() >= 4, mode == V2EditorMode::diagonal);
-    // Columns and protrusions are added through their dialogs, which come with the panels.
-    set(ColumnButton, false, false);
-    set(ProtrusionButton, false, false);
+    set(ColumnButton, complete, false);
+    set(ProtrusionButton, complete, false);
     set(Radius, complete && m_editor.activeWall >= 0, mode == V2EditorMode::radius);
     set(Height, true, mode == V2EditorMode::height);
 }
@@ -550,6 +572,7 @@ void RoomDataComplex2EditWidget::refreshPopover()
     m_pills[0]->setVisible(s.type == V2SelectableType::wall);
     m_pills[1]->setVisible(s.type == V2SelectableType::wall);
     m_pills[2]->setVisible(s.type != V2SelectableType::wall);
+    m_pills[3]->setVisible(s.type != V2SelectableType::wall);
     m_popover->show();
     placeOverlays();
     m_popover->raise();
@@ -606,9 +629,71 @@ void RoomDataComplex2EditWidget::closeContour()
 
 void RoomDataComplex2EditWidget::promptCeilingHeightThenSizing()
 {
-    // The ceiling-height prompt comes with the panels; until then a closed contour goes
-    // straight to sizing.
-    switchMode(V2EditorMode::sizing);
+    if (!m_closing)
+        SketchDialogs::promptCeilingHeightThenSizing(this);
+}
+
+// ---------------------------------------------------------------- gesture coach
+
+SketchGestureCoach* RoomDataComplex2EditWidget::gestureCoach() const
+{
+    return m_coach.data();
+}
+
+QCoro::Task<> RoomDataComplex2EditWidget::maybeShowGestureCoach()
+{
+    if (m_coachChecked)
+        co_return;
+    m_coachChecked = true;
+    QPointer<RoomDataComplex2EditWidget> self(this);
+    std::shared_ptr<PreferenceStorage> preferences = m_preferences;
+    bool shown = false;
+    try {
+        if (preferences) {
+            const std::optional<bool> stored = co_await preferences->get(PreferenceKeys::complex2GestureCoachShown);
+            shown = stored.value_or(false);
+        }
+    } catch (const std::exception& e) {
+        // Unreadable counts as not shown yet.
+        devLog(QStringLiteral("RoomDataComplex2EditWidget"), QString::fromUtf8(e.what()));
+    }
+    if (!self || shown || m_closing || m_coach)
+        co_return;
+    m_coach = new SketchGestureCoach(this);
+    connect(m_coach.data(), &SketchGestureCoach::closeRequested, this, [this] { closeGestureCoach(); });
+    m_coach->show();
+    m_coach->raise();
+    m_coach->start();
+    m_editor.coachVisible = true;
+    refresh();
+}
+
+QCoro::Task<> RoomDataComplex2EditWidget::closeGestureCoach()
+{
+    if (!m_coach || !m_coach->closeButton()->isEnabled())
+        co_return;
+    m_coach->stop();
+    m_coach->closeButton()->setEnabled(false);
+    QPointer<RoomDataComplex2EditWidget> self(this);
+    std::shared_ptr<PreferenceStorage> preferences = m_preferences;
+    bool written = preferences != nullptr;
+    try {
+        if (preferences)
+            co_await preferences->set(PreferenceKeys::complex2GestureCoachShown, true);
+    } catch (const std::exception& e) {
+        written = false;
+        devLog(QStringLiteral("RoomDataComplex2EditWidget"), QString::fromUtf8(e.what()));
+    }
+    if (!self)
+        co_return;
+    // Closed also when the flag could not be kept: the coach then comes back next time.
+    delete m_coach.data();
+    m_editor.coachVisible = false;
+    refresh();
+    if (!written) {
+        m_lastMessage = l10n()->complex2_coach_not_saved();
+        SnackBar::showError(this, m_lastMessage, kSnackMs);
+    }
 }
 
 void RoomDataComplex2EditWidget::undo()

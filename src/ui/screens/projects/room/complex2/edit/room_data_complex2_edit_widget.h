@@ -24,6 +24,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class RoomEditBloc;
+class SketchGestureCoach;
 class V2SketchCanvas;
 
 // The sketch editor ("projects/detail/room/edit/complex2"): a room outline drawn wall
@@ -53,6 +54,14 @@ public:
     QCoro::Task<> importPlanPhoto();
     void switchMode(V2EditorMode mode);
     void closeContour();
+    // Brings every part of the screen in line with the sketch (after an edit made
+    // outside the drawing core); announced by refreshed().
+    void refresh();
+
+    // The gesture coach: shown once per installation, never over a recognised plan.
+    QCoro::Task<> maybeShowGestureCoach();
+    QCoro::Task<> closeGestureCoach();
+    SketchGestureCoach* gestureCoach() const;
 
     // The plan-photo import the camera button runs (tests replace it).
     void setPlanImporter(PlanImporter importer) { m_importer = std::move(importer); }
@@ -97,6 +106,10 @@ public:
     QToolButton* fitAction() const { return m_fit; }
     QPushButton* saveAction() const { return m_saveButton; }
 
+Q_SIGNALS:
+    // The screen was brought in line with the sketch: the panels follow.
+    void refreshed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -106,7 +119,6 @@ private:
     void start();
     void onState();
     void receive(const ComplexEntity& outline);
-    void refresh();
     void refreshMenu();
     void refreshSummary();
     void refreshPopover();
@@ -162,4 +174,12 @@ private:
     QList<QAbstractButton*> m_pills;
     QWidget* m_cover = nullptr;
     QPointer<QWidget> m_snack;
+    bool m_coachChecked = false;
+    QPointer<SketchGestureCoach> m_coach;
+};
+
+// The maker of the sketch editor's bottom panels, as the container holds it; an
+// editor without a maker of its own takes this one when it starts.
+struct SketchPanelFactory {
+    RoomDataComplex2EditWidget::PanelFactory make;
 };

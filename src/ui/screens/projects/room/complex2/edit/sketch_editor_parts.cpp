@@ -1,6 +1,8 @@
 #include "ui/screens/projects/room/complex2/edit/sketch_editor_parts.h"
 
 #include "injection/service_locator.h"
+#include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
+#include "ui/screens/projects/room/complex2/edit/sketch_panels.h"
 #include "ui/screens/projects/room/complex2/plan_photo_import/plan_photo_import.h"
 #include "ui/screens/projects/room/room_editor_parts.h"
 
@@ -26,4 +28,20 @@ void registerSketchEditorParts(ServiceLocator& locator)
         button->setObjectName(QStringLiteral("planPhotoImport"));
         return button;
     };
+
+    // The bottom panels of the sketch editor's modes.
+    auto panels = std::make_shared<SketchPanelFactory>();
+    panels->make = [](RoomDataComplex2EditWidget& editor, V2EditorMode mode) -> QWidget* {
+        switch (mode) {
+        case V2EditorMode::sketching:
+        case V2EditorMode::height:
+        case V2EditorMode::radius:
+            return SketchPanels::make(editor, mode);
+        case V2EditorMode::sizing:
+        case V2EditorMode::diagonal:
+            return nullptr;
+        }
+        return nullptr;
+    };
+    locator.registerInstance<SketchPanelFactory>(panels);
 }
