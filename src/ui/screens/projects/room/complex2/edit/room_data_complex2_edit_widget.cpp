@@ -353,6 +353,8 @@ void RoomDataComplex2EditWidget::start()
         return; // made outside a window: starts when shown in one
     m_started = true;
     m_preferences = scope->container().get<PreferenceStorage>();
+    if (!m_panels && scope->container().locator().isRegistered<Panels>())
+        setPanelFactory(scope->container().locator().get<Panels>()->make);
     if (!m_bloc)
         m_bloc = scope->holder<RoomEditBloc>();
     HapticService* haptics = &scope->container().haptics();
@@ -480,6 +482,7 @@ void RoomDataComplex2EditWidget::refresh()
         buildBottomPanel();
     if (m_canvas)
         m_canvas->refresh();
+    emit refreshed();
 }
 
 void RoomDataComplex2EditWidget::refreshActions()

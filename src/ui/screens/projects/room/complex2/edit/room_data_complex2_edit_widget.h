@@ -38,6 +38,10 @@ public:
     using PlanImporter = std::function<QCoro::Task<std::optional<V2Sketch>>(QWidget* context)>;
     // Builds the bottom panel of a mode; none leaves the slot empty.
     using PanelFactory = std::function<QWidget*(RoomDataComplex2EditWidget& editor, V2EditorMode mode)>;
+    // The panel maker a container registers; an editor without its own takes it when it starts.
+    struct Panels {
+        PanelFactory make;
+    };
 
     RoomDataComplex2EditWidget(std::optional<int> index, std::optional<V2Sketch> initialSketch,
         std::shared_ptr<RoomEditBloc> bloc = {}, QWidget* parent = nullptr);
@@ -96,6 +100,10 @@ public:
     QToolButton* undoAction() const { return m_undo; }
     QToolButton* fitAction() const { return m_fit; }
     QPushButton* saveAction() const { return m_saveButton; }
+
+signals:
+    // The screen was brought up to date with the editor (the panels follow).
+    void refreshed();
 
 protected:
     void showEvent(QShowEvent* event) override;

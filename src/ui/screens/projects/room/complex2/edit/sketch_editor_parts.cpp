@@ -1,13 +1,33 @@
 #include "ui/screens/projects/room/complex2/edit/sketch_editor_parts.h"
 
 #include "injection/service_locator.h"
+#include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
+#include "ui/screens/projects/room/complex2/edit/sketch_sizing_panels.h"
 #include "ui/screens/projects/room/complex2/plan_photo_import/plan_photo_import.h"
 #include "ui/screens/projects/room/room_editor_parts.h"
 
 #include <QVariant>
 
+QWidget* makeSketchPanel(RoomDataComplex2EditWidget& editor, V2EditorMode mode)
+{
+    switch (mode) {
+    case V2EditorMode::sizing:
+        return buildWallsCarousel(editor);
+    case V2EditorMode::diagonal:
+        return buildDiagonalsCarousel(editor);
+    case V2EditorMode::sketching:
+    case V2EditorMode::height:
+    case V2EditorMode::radius:
+        return nullptr;
+    }
+    return nullptr;
+}
+
 void registerSketchEditorParts(ServiceLocator& locator)
 {
+    if (!locator.isRegistered<RoomDataComplex2EditWidget::Panels>())
+        locator.registerInstance<RoomDataComplex2EditWidget::Panels>(
+            std::make_shared<RoomDataComplex2EditWidget::Panels>(RoomDataComplex2EditWidget::Panels {makeSketchPanel}));
     std::shared_ptr<RoomEditorParts::Factories> factories;
     if (locator.isRegistered<RoomEditorParts::Factories>()) {
         factories = locator.get<RoomEditorParts::Factories>();
