@@ -640,8 +640,8 @@ DiagonalsCarouselPanel::DiagonalsCarouselPanel(RoomDataComplex2EditWidget& edito
     close->setObjectName(QStringLiteral("diagonalsClose"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(SketchIcons::tinted(SketchIcons::close, currentTheme(&editor).bodyText, devicePixelRatioF(), 20));
     m_close = close;
+    tintClose();
     connect(m_close, &QAbstractButton::clicked, this, [this] { closeDiagonalMode(); });
     header->addWidget(m_close);
     column->addLayout(header);
@@ -764,6 +764,14 @@ void DiagonalsCarouselPanel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         refresh();
+    else if (event->type() == QEvent::PaletteChange)
+        tintClose();
+}
+
+void DiagonalsCarouselPanel::tintClose()
+{
+    m_close->setIcon(
+        SketchIcons::tinted(SketchIcons::close, currentTheme(&m_editor).bodyText, devicePixelRatioF(), 20));
 }
 
 // ---------------------------------------------------------------- builders

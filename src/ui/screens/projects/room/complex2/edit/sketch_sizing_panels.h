@@ -241,6 +241,7 @@ protected:
 
 private:
     void rebuild();
+    void tintClose();
     DiagonalLengthCard::Config configOf(int target) const;
 
     RoomDataComplex2EditWidget& m_editor;
