@@ -406,3 +406,16 @@ TEST(SketchPanelsShots, RenderCarousels)
         EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
     });
 }
+
+TEST(SketchPanels, TheRegisteredPanelsReachAnEditorOpenedWithoutItsOwn)
+{
+    PanelsWindow w;
+    registerSketchEditorParts(w.locator());
+    auto* page = new RoomDataComplex2EditWidget(0, std::nullopt, w.draft(outlineWith(rectangle())));
+    w.navigator()->push(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isLoaded(); }, 5000));
+    QApplication::processEvents();
+    ASSERT_TRUE(wallsPanel(page));
+    EXPECT_TRUE(wallsPanel(page)->isVisible());
+    EXPECT_EQ(wallsPanel(page)->carousel()->count(), 4);
+}
