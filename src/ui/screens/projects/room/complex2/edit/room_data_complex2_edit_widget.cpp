@@ -589,8 +589,10 @@ void RoomDataComplex2EditWidget::buildBottomPanel()
         delete item;
     }
     QWidget* panel = m_panels ? m_panels(*this, m_editor.mode) : nullptr;
-    if (panel)
+    if (panel) {
         m_panelLayout->addWidget(panel);
+        panel->show(); // at once, not when the layout gets round to it
+    }
     m_panelSlot->setVisible(panel != nullptr);
     m_divider->setVisible(panel != nullptr);
 }

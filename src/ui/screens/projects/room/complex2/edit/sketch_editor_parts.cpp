@@ -3,10 +3,26 @@
 #include "injection/service_locator.h"
 #include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
 #include "ui/screens/projects/room/complex2/edit/sketch_panels.h"
+#include "ui/screens/projects/room/complex2/edit/sketch_sizing_panels.h"
 #include "ui/screens/projects/room/complex2/plan_photo_import/plan_photo_import.h"
 #include "ui/screens/projects/room/room_editor_parts.h"
 
 #include <QVariant>
+
+QWidget* makeSketchPanel(RoomDataComplex2EditWidget& editor, V2EditorMode mode)
+{
+    switch (mode) {
+    case V2EditorMode::sizing:
+        return buildWallsCarousel(editor);
+    case V2EditorMode::diagonal:
+        return buildDiagonalsCarousel(editor);
+    case V2EditorMode::sketching:
+    case V2EditorMode::height:
+    case V2EditorMode::radius:
+        return SketchPanels::make(editor, mode);
+    }
+    return nullptr;
+}
 
 void registerSketchEditorParts(ServiceLocator& locator)
 {
@@ -30,18 +46,6 @@ void registerSketchEditorParts(ServiceLocator& locator)
     };
 
     // The bottom panels of the sketch editor's modes.
-    auto panels = std::make_shared<SketchPanelFactory>();
-    panels->make = [](RoomDataComplex2EditWidget& editor, V2EditorMode mode) -> QWidget* {
-        switch (mode) {
-        case V2EditorMode::sketching:
-        case V2EditorMode::height:
-        case V2EditorMode::radius:
-            return SketchPanels::make(editor, mode);
-        case V2EditorMode::sizing:
-        case V2EditorMode::diagonal:
-            return nullptr;
-        }
-        return nullptr;
-    };
-    locator.registerInstance<SketchPanelFactory>(panels);
+    locator.registerInstance<SketchPanelFactory>(
+        std::make_shared<SketchPanelFactory>(SketchPanelFactory {makeSketchPanel}));
 }
