@@ -8,6 +8,7 @@
 
 #include "core/sketch/v2_geometry.h"
 #include "domain/entities/night_theme_entity.h"
+#include "domain/repositories/preference_storage/preference_keys.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
@@ -51,8 +52,13 @@ V2Sketch fiveWalls()
     return sketch;
 }
 
+// The gesture coach was seen before.
 struct PanelsWindow : RoomEditorWindow {
-    using RoomEditorWindow::RoomEditorWindow;
+    explicit PanelsWindow(const char* language = "en")
+        : RoomEditorWindow(language)
+    {
+        prefs.store->writeBool(PreferenceKeys::complex2GestureCoachShown.storedName(), true);
+    }
 
     RoomDataComplex2EditWidget* open(const V2Sketch& sketch)
     {
