@@ -15,10 +15,10 @@ constexpr int kCandidates = 300;
 // then, as a contractor's catalogue has them.
 QList<SettingWorkEntity> catalogue()
 {
-    const QStringList actions = {QStringLiteral("Штукатурка"), QStringLiteral("Шпаклёвка"),
-        QStringLiteral("Покраска"), QStringLiteral("Грунтовка"), QStringLiteral("Укладка"), QStringLiteral("Демонтаж"),
-        QStringLiteral("Монтаж"), QStringLiteral("Облицовка"), QStringLiteral("Выравнивание"),
-        QStringLiteral("Установка"), QStringLiteral("Оклейка"), QStringLiteral("Шлифовка")};
+    const QStringList actions = {QStringLiteral("Штукатурка"), QStringLiteral("Шпаклёвка"), QStringLiteral("Покраска"),
+        QStringLiteral("Грунтовка"), QStringLiteral("Укладка"), QStringLiteral("Демонтаж"), QStringLiteral("Монтаж"),
+        QStringLiteral("Облицовка"), QStringLiteral("Выравнивание"), QStringLiteral("Установка"),
+        QStringLiteral("Оклейка"), QStringLiteral("Шлифовка")};
     const QStringList objects = {QStringLiteral("стен"), QStringLiteral("потолка"), QStringLiteral("пола"),
         QStringLiteral("откосов"), QStringLiteral("плитки"), QStringLiteral("ламината"), QStringLiteral("обоев"),
         QStringLiteral("гипсокартона"), QStringLiteral("розеток"), QStringLiteral("дверей"), QStringLiteral("окон"),

@@ -45,7 +45,6 @@ public:
 
 class AiMicVoiceTest : public CatalogueDatabase {
 public: // the cases of a table reach the fixture through a reference
-
     void SetUp() override
     {
         CatalogueDatabase::SetUp();
@@ -90,8 +89,8 @@ public: // the cases of a table reach the fixture through a reference
     void hold()
     {
         QTest::mousePress(mic, Qt::LeftButton, {}, mic->rect().center());
-        ASSERT_TRUE(TestAwait::until(
-            [&] { return mic->isPressed() || mic->isListening() || !notice().isEmpty(); }, 5000));
+        ASSERT_TRUE(
+            TestAwait::until([&] { return mic->isPressed() || mic->isListening() || !notice().isEmpty(); }, 5000));
     }
     void release() { QTest::mouseRelease(mic, Qt::LeftButton, {}, mic->rect().center()); }
     // The text of the notice shown now, or "".

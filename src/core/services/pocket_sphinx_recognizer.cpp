@@ -286,7 +286,8 @@ PocketSphinxRecognizer::ModelFiles PocketSphinxRecognizer::modelFor(const QStrin
                 found.acoustic = entry.absoluteFilePath();
             else if (entry.isFile() && file.endsWith(QLatin1String(".dict")))
                 found.dictionary = entry.absoluteFilePath();
-            else if (entry.isFile() && file.endsWith(QLatin1String(".lm.bin")) && !file.contains(QLatin1String("phone")))
+            else if (entry.isFile() && file.endsWith(QLatin1String(".lm.bin"))
+                && !file.contains(QLatin1String("phone")))
                 found.languageModel = entry.absoluteFilePath();
         }
         if (found.complete()) {

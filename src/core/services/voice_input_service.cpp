@@ -132,8 +132,8 @@ void VoiceInputService::onResult(const SpeechRecognitionResult& result)
     if (!m_pending)
         return;
     m_lastText = result.recognizedWords;
-    aiLog(result.finalResult ? QStringLiteral("voice.result FINAL") : QStringLiteral("voice.result partial"),
-        m_lastText);
+    aiLog(
+        result.finalResult ? QStringLiteral("voice.result FINAL") : QStringLiteral("voice.result partial"), m_lastText);
     if (m_onPartial)
         m_onPartial(m_lastText);
     if (result.finalResult)

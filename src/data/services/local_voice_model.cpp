@@ -13,8 +13,8 @@ using Json = nlohmann::ordered_json;
 
 bool isTokenChar(char16_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-        || (c >= u'а' && c <= u'я') || (c >= u'А' && c <= u'Я') || c == u'ё' || c == u'Ё';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || (c >= u'а' && c <= u'я')
+        || (c >= u'А' && c <= u'Я') || c == u'ё' || c == u'Ё';
 }
 
 // Weights count / max × idf of the counted ids (in first-appearance order), kept
