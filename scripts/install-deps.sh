@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   nlohmann-json3-dev
   libxlsxwriter-dev zlib1g-dev
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us pocketsphinx-testdata
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-roboto fonts-noto-core

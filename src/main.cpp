@@ -5,6 +5,7 @@
 #include "core/services/app_startup.h"
 #include "core/services/clock.h"
 #include "core/services/database_check.h"
+#include "core/services/pocket_sphinx_recognizer.h"
 #include "core/services/process_memory.h"
 #include "core/services/single_instance.h"
 #include "core/services/update_checker.h"
@@ -75,6 +76,10 @@ QCoro::Task<> startUp(Program* program)
         container.locator().registerInstance<OpenFileDialog>(program->openFileDialog);
         container.locator().registerInstance<ShareSheet>(std::make_shared<QtShareSheet>());
         container.locator().registerInstance<WakeLock>(WakeLock::system());
+        // Speech input: the models of the configured folder, sound from the default
+        // capture device; made on the first use of a microphone.
+        container.locator().registerLazySingleton<SpeechRecognizer>(
+            [](ServiceLocator&) { return std::make_shared<PocketSphinxRecognizer>(AppConfig::speechModelDir()); });
         program->updateChecker = std::make_unique<UpdateChecker>(AppConfig::version());
         AppStartup::Options options;
         options.updateChecker = program->updateChecker.get();

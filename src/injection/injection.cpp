@@ -13,5 +13,6 @@ void registerAllDependencies(ServiceLocator& container)
     registerDocumentDependencies(container);
     registerFinanceDependencies(container);
     registerAiDependencies(container);
+    registerVoiceDependencies(container);
     registerShellDependencies(container);
 }

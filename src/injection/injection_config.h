@@ -20,3 +20,5 @@ void registerAiDependencies(ServiceLocator& locator);
 // The assistant over the given server address; an empty address registers nothing.
 void registerAiDependencies(ServiceLocator& locator, const QString& serverUrl);
 void registerShellDependencies(ServiceLocator& locator);
+// Speech input and the voice model (no server needed).
+void registerVoiceDependencies(ServiceLocator& locator);

@@ -3,6 +3,7 @@
 #include "core/services/speech_recognizer.h"
 #include "data/services/local_voice_suggestion_service.h"
 
+#include <QStringList>
 #include <QTimer>
 
 #include <QCoroSignal>
@@ -16,6 +17,8 @@
 // delivers that final result afterwards, as a real service does.
 struct ScriptedSpeechRecognizer : SpeechRecognizer {
     bool usable = true;
+    // Languages (the part of a locale id before "-") it has no model for.
+    QStringList unsupportedLanguages;
     int initializeCalls = 0;
     int listenCalls = 0;
     int stopCalls = 0;
@@ -25,13 +28,32 @@ struct ScriptedSpeechRecognizer : SpeechRecognizer {
     ErrorCallback onError;
     StatusCallback onStatus;
     ResultCallback onResult;
+    // While set, an initialisation waits until `releaseInitialize` (a slow start).
+    bool holdInitialize = false;
+    std::shared_ptr<QTimer> initializeGate = std::make_shared<QTimer>();
+
+    void releaseInitialize()
+    {
+        holdInitialize = false;
+        initializeGate->setSingleShot(true);
+        initializeGate->start(0);
+    }
 
     QCoro::Task<bool> initialize(ErrorCallback error, StatusCallback status) override
     {
         ++initializeCalls;
         onError = std::move(error);
         onStatus = std::move(status);
-        co_return usable;
+        if (holdInitialize) {
+            std::shared_ptr<QTimer> gate = initializeGate;
+            co_await qCoro(gate.get(), &QTimer::timeout);
+        }
+        const bool answer = usable;
+        co_return answer;
+    }
+    bool supportsLocale(const QString& localeId) const override
+    {
+        return !unsupportedLanguages.contains(localeId.section(QLatin1Char('-'), 0, 0).toLower());
     }
     QCoro::Task<> listen(SpeechListenOptions options, ResultCallback result) override
     {

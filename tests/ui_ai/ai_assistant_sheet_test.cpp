@@ -306,14 +306,14 @@ TEST_F(AiAssistantSheetTest, TheWorksListOffersItsSectionsMicrophoneAndReloadsAf
     EXPECT_FALSE(mic->inSheet());
     EXPECT_TRUE(mic->animating());
 
-    // A hold has no voice input to start yet: no sheet, no notice.
+    // Without a recogniser in the container a hold cannot listen: it says so and
+    // opens no sheet.
     window.container->timings().longPressMs = 0;
     QTest::mousePress(mic, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mic->isPressed(); }, 5000));
+    EXPECT_EQ(window.waitForSnack(), QStringLiteral("Нужно разрешение на микрофон"));
     QTest::mouseRelease(mic, Qt::LeftButton);
     EXPECT_FALSE(mic->isPressed());
     EXPECT_EQ(window.window->findChild<AiAssistantSheet*>(), nullptr);
-    EXPECT_TRUE(window.snacks().isEmpty());
 
     // A tap opens the sheet in works mode; its own microphone only tells how to talk.
     QTest::mouseClick(mic, Qt::LeftButton);

@@ -125,3 +125,7 @@ VideoServices AppConfig::videoServices()
     services.okUrl = value("TARVIK_VIDEO_OK_URL", TARVIK_VIDEO_OK_URL_DEFAULT);
     return services;
 }
+QString AppConfig::speechModelDir()
+{
+    return value("TARVIK_SPEECH_MODEL_DIR", TARVIK_SPEECH_MODEL_DIR_DEFAULT);
+}

@@ -51,6 +51,9 @@ public:
     static VideoServices videoServices();
     // A picture file drawn behind the about cards (empty: the cards draw their own).
     static QString aboutCardPicture(); // TARVIK_ABOUT_CARD_PICTURE
+    // The folder of the speech recogniser's language models, one folder per language
+    // ("en-us"); by default where Debian's model packages put them.
+    static QString speechModelDir(); // TARVIK_SPEECH_MODEL_DIR
 
     // The environment variable when it is set (even to an empty text), else the default.
     static QString value(const char* environmentName, const char* builtDefault);

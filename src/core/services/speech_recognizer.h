@@ -20,6 +20,9 @@ struct SpeechListenOptions {
     bool partialResults = true;
     bool confirmationMode = true; // a short request (not dictation)
     bool cancelOnError = false;
+    // The loudness of what is heard while listening, about -2 (silence) to 10 (loud);
+    // none: not reported.
+    std::function<void(double level)> onSoundLevel;
 };
 
 // Speech-to-text of this machine. The assistant's speech input registers the real
@@ -35,7 +38,15 @@ public:
     // Prepares the service with the callbacks of its current user; false when speech
     // input cannot be used (no service, no microphone or no permission).
     virtual QCoro::Task<bool> initialize(ErrorCallback onError, StatusCallback onStatus) = 0;
-    // Starts listening; results arrive through `onResult`.
+    // Whether speech in the language of `localeId` ("en-US", "ru") can be recognised
+    // here; a recogniser without a model for it cannot listen in it.
+    virtual bool supportsLocale(const QString& localeId) const
+    {
+        Q_UNUSED(localeId);
+        return true;
+    }
+    // Starts listening; results arrive through `onResult`. Throws when it cannot (the
+    // capture device will not open).
     virtual QCoro::Task<> listen(SpeechListenOptions options, ResultCallback onResult) = 0;
     // Ends listening; a final result may still follow.
     virtual QCoro::Task<> stop() = 0;

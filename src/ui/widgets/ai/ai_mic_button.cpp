@@ -3,12 +3,14 @@
 #include "bloc/ai/ai_assistant_bloc.h"
 #include "core/services/haptic_service.h"
 #include "core/services/timings.h"
+#include "core/services/voice_input_service.h"
 #include "ground/ai_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
 #include "ui/widgets/ai/ai_assistant_sheet.h"
 #include "ui/widgets/ai/ai_icons.h"
+#include "ui/widgets/ai/ai_listening_panel.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -112,7 +114,10 @@ AiMicButton::AiMicButton(AiMode mode, std::optional<QString> applicabilityUuid, 
     retranslate();
 }
 
-AiMicButton::~AiMicButton() = default;
+AiMicButton::~AiMicButton()
+{
+    dropVoiceInput();
+}
 
 bool AiMicButton::assistantAvailable(const QWidget* widget)
 {
@@ -190,10 +195,18 @@ void AiMicButton::hideEvent(QHideEvent* event)
     m_pulse->stop();
     m_holdTimer.stop();
     m_down = false;
+    dropVoiceInput();
+}
+
+void AiMicButton::dropVoiceInput()
+{
+    const bool running = m_pressed || m_listening;
     m_pressed = false;
-    // VOICE INPUT: a listening voice input is cancelled here, without waiting.
     m_listening = false;
     m_level = 0;
+    removePanel();
+    if (running && m_voice)
+        m_voice->cancel();
 }
 
 void AiMicButton::paintEvent(QPaintEvent*)
@@ -305,13 +318,93 @@ void AiMicButton::longPressStart()
         Json {{"mode", modeText(m_mode)}, {"inSheet", m_inSheet}, {"locale", locale.toStdString()}});
     if (AppScope* scope = AppScope::of(this))
         scope->container().haptics().longPress();
-    // VOICE INPUT: the speech input plugs in here. It is started with `locale`; once
-    // it has started and the press is still held (m_pressed), the button turns to
-    // listening (m_listening, the floating panel with the partial texts, the sound
-    // level through shownLevel); a start that fails shows its notice; a start that
-    // ends after the release is cancelled. longPressEnd then stops it and submits the
-    // final text, longPressCancel cancels it. Until a speech input exists a hold only
-    // gives its cue and sends nothing.
+    startListening(locale);
+}
+
+AiListeningPanel* AiMicButton::listeningPanel() const
+{
+    return m_panel.data();
+}
+
+std::shared_ptr<VoiceInputService> AiMicButton::voiceInput()
+{
+    if (m_voice)
+        return m_voice;
+    AppScope* scope = AppScope::of(this);
+    if (!scope || !scope->container().locator().isRegistered<VoiceInputService>())
+        return nullptr;
+    m_voice = scope->container().locator().get<VoiceInputService>();
+    return m_voice;
+}
+
+QCoro::Task<> AiMicButton::startListening(QString locale)
+{
+    QPointer<AiMicButton> self(this);
+    std::shared_ptr<VoiceInputService> voice = voiceInput();
+    VoiceStartResult result = VoiceStartResult::failed;
+    if (voice) {
+        VoiceInputService::PartialCallback onPartial = [self](const QString& text) {
+            if (!self)
+                return;
+            self->m_lastText = text;
+            if (self->m_panel)
+                self->m_panel->setRecognizedText(text);
+        };
+        VoiceInputService::LevelCallback onLevel = [self](double level) {
+            if (!self || !self->isVisible())
+                return;
+            self->m_level = shownLevel(level);
+            self->update();
+        };
+        result = co_await voice->start(locale, std::move(onPartial), std::move(onLevel));
+    }
+    if (!self || !isVisible()) {
+        // The button left the screen while the start ran: nothing listens for it.
+        if (voice && result == VoiceStartResult::started)
+            voice->cancel();
+        co_return;
+    }
+    if (result != VoiceStartResult::started) {
+        m_pressed = false;
+        const std::shared_ptr<AppLocalizations> loc = currentAppLocalizations(this);
+        if (result == VoiceStartResult::unavailable) {
+            aiLog(QStringLiteral("ui.mic: распознавание недоступно для языка, показываем сообщение"));
+            notice(loc->voice_input_unavailable());
+        } else {
+            aiLog(QStringLiteral("ui.mic: запись не началась, показываем ошибку разрешения микрофона"));
+            notice(loc->voice_input_permission_error());
+        }
+        co_return;
+    }
+    if (!m_pressed) {
+        aiLog(QStringLiteral("ui.mic: кнопку отпустили до старта записи, отменяем"));
+        voice->cancel();
+        co_return;
+    }
+    m_listening = true;
+    m_lastText.clear();
+    showPanel();
+    update();
+}
+
+void AiMicButton::showPanel()
+{
+    removePanel();
+    QWidget* window = this->window();
+    if (!window || window == this)
+        return;
+    m_panel = new AiListeningPanel(window, m_diameter + 40);
+    m_panel->setRecognizedText(m_lastText);
+    m_panel->show();
+}
+
+void AiMicButton::removePanel()
+{
+    if (m_panel) {
+        m_panel->hide();
+        m_panel->deleteLater();
+    }
+    m_panel = nullptr;
 }
 
 void AiMicButton::longPressEnd()
@@ -320,12 +413,32 @@ void AiMicButton::longPressEnd()
     m_pressed = false;
     if (!m_listening)
         return;
-    // VOICE INPUT: stop the speech input, wait for its final text and remove the
-    // panel; then, while the button is on screen, leave listening, give the
-    // button-tap cue and submit() the text, or show ai_hold_to_talk for a blank one.
+    finishListening();
+}
+
+QCoro::Task<> AiMicButton::finishListening()
+{
+    QPointer<AiMicButton> self(this);
+    std::shared_ptr<VoiceInputService> voice = m_voice;
+    QString text;
+    if (voice)
+        text = co_await voice->stop();
+    if (!self)
+        co_return;
+    removePanel();
+    if (!isVisible())
+        co_return;
     m_listening = false;
     m_level = 0;
     update();
+    if (AppScope* scope = AppScope::of(this))
+        scope->container().haptics().buttonTap();
+    if (!text.trimmed().isEmpty()) {
+        submit(text.trimmed());
+        co_return;
+    }
+    aiLog(QStringLiteral("ui.mic: распознан пустой текст, ничего не отправляем"));
+    notice(currentAppLocalizations(this)->ai_hold_to_talk());
 }
 
 void AiMicButton::longPressCancel()
@@ -334,7 +447,9 @@ void AiMicButton::longPressCancel()
     m_pressed = false;
     if (!m_listening)
         return;
-    // VOICE INPUT: cancel the speech input and remove the panel; nothing is sent.
+    if (m_voice)
+        m_voice->cancel();
+    removePanel();
     m_listening = false;
     m_level = 0;
     update();

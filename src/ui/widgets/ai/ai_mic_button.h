@@ -7,11 +7,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QCoroTask>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
+class AiListeningPanel;
 class QBoxLayout;
 class QVariantAnimation;
+class VoiceInputService;
 
 // The assistant's entry point: a round button with the assistant's turning gradient
 // and a pulsing glow. A tap opens the assistant's sheet (in the sheet itself it
@@ -54,6 +59,12 @@ public:
     bool inSheet() const { return m_inSheet; }
     bool isPressed() const { return m_pressed; }
     bool isListening() const { return m_listening; }
+    // The sound level shown, 0..1.
+    double level() const { return m_level; }
+    // The text recognised so far while listening.
+    const QString& lastText() const { return m_lastText; }
+    // The floating panel while listening, or none.
+    AiListeningPanel* listeningPanel() const;
     bool animating() const;
 
     QSize sizeHint() const override;
@@ -75,6 +86,15 @@ private:
     void longPressStart();
     void longPressEnd();
     void longPressCancel();
+    // The voice path: start listening (the hold began), stop and submit (released).
+    QCoro::Task<> startListening(QString locale);
+    QCoro::Task<> finishListening();
+    // The service of this button, made on the first hold; none without one.
+    std::shared_ptr<VoiceInputService> voiceInput();
+    void showPanel();
+    void removePanel();
+    // Ends a running voice input without waiting (the button leaves the screen).
+    void dropVoiceInput();
     // Sends a recognised request: to the open conversation in the sheet, otherwise
     // into a newly opened sheet as its first message.
     void submit(const QString& text);
@@ -94,4 +114,7 @@ private:
     bool m_pressed = false; // a hold is running (a voice start may still be pending)
     bool m_listening = false;
     double m_level = 0;
+    QString m_lastText;
+    std::shared_ptr<VoiceInputService> m_voice;
+    QPointer<AiListeningPanel> m_panel;
 };

@@ -436,6 +436,11 @@ QCoro::Task<> WorksListWidget::handleVoiceTap()
             if (!gone(self))
                 self->onSpeechStatus(status);
         };
+        const QString localeId = QLocale(loc->localeName()).bcp47Name();
+        if (!speech->supportsLocale(localeId)) {
+            showVoiceSnack(loc->voice_input_unavailable());
+            co_return;
+        }
         const bool usable = co_await speech->initialize(std::move(onError), std::move(onStatus));
         if (gone(self))
             co_return;
@@ -449,7 +454,7 @@ QCoro::Task<> WorksListWidget::handleVoiceTap()
         SpeechListenOptions options;
         options.listenForMs = 20000;
         options.pauseForMs = 5000;
-        options.localeId = QLocale(loc->localeName()).bcp47Name();
+        options.localeId = localeId;
         options.partialResults = true;
         options.confirmationMode = true;
         options.cancelOnError = false;
