@@ -23,9 +23,10 @@ QCoro::Task<> SettingMaterialBloc::load(qsizetype rows)
 {
     rows = std::max<qsizetype>(rows, kPageSize);
     QList<SettingMaterialEntity> materials;
+    // One row more than asked tells whether the list goes on.
+    const RowPage page {0, rows + 1};
     try {
-        // One row more than asked tells whether the list goes on.
-        materials = co_await m_repository->getAllSettingMaterials(m_rubric, m_text, RowPage {0, rows + 1});
+        materials = co_await m_repository->getAllSettingMaterials(m_rubric, m_text, page);
     } catch (const std::exception& e) {
         emitState(SettingMaterialErrorState {QString::fromUtf8(e.what())});
         co_return;
@@ -55,9 +56,10 @@ QCoro::Task<> SettingMaterialBloc::on(SettingMaterialMoreEvent)
         co_return;
     QList<SettingMaterialEntity> materials = fetched->materials;
     const qsizetype kept = materials.size();
+    const RowPage next {kept, kPageSize + 1};
     QList<SettingMaterialEntity> page;
     try {
-        page = co_await m_repository->getAllSettingMaterials(m_rubric, m_text, RowPage {kept, kPageSize + 1});
+        page = co_await m_repository->getAllSettingMaterials(m_rubric, m_text, next);
     } catch (const std::exception& e) {
         emitState(SettingMaterialErrorState {QString::fromUtf8(e.what())});
         co_return;
