@@ -1,7 +1,7 @@
 #pragma once
 
 // One device of an account against the fake application server: its own database,
-// preference file, credential store and device id, the real sync clients and
+// preference file, credential store, documents folder and device id, the real sync clients and
 // operations under a real engine, a clock the test moves, an instant sleeper and a
 // probe that answers at once. Several devices may share one server.
 #include "await_task.h"
@@ -25,6 +25,9 @@
 #include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "domain/internet_storage/repositories_sync/sync_push_channel.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <memory>
 
 // A push channel that only counts its downloads.
@@ -46,6 +49,10 @@ struct DeviceRig {
     FakeServer& server;
     QString token;
     QString deviceId;
+    // The program finds its documents folder under the home folder; the rig points the
+    // home at its own while it works (see enter()) and gives the process's back at its end.
+    QTemporaryDir home;
+    QByteArray processHome = qgetenv("HOME");
     std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
     FreshPreferences preferences;
     std::shared_ptr<PreferenceStorage> storage = preferences.storage();
@@ -69,6 +76,7 @@ struct DeviceRig {
         , token(std::move(accountToken))
         , deviceId(std::move(device))
     {
+        QDir().mkpath(documents());
         facts = [id = deviceId] { return DeviceFacts {{QStringLiteral("deviceId"), DeviceFactValue(id)}}; };
         UserEntity signedIn;
         signedIn.id = kUserId;
@@ -93,9 +101,19 @@ struct DeviceRig {
         QObject::connect(bloc.get(), &StateHolder::changed, [this] { states << bloc->state(); });
     }
 
+    DeviceRig(const DeviceRig&) = delete;
+    DeviceRig& operator=(const DeviceRig&) = delete;
+    ~DeviceRig() { qputenv("HOME", processHome); }
+
+    // Makes this device's documents folder the program's: every step of the rig does
+    // it first, so pictures written or read belong to this device alone.
+    void enter() { qputenv("HOME", home.path().toUtf8()); }
+    QString documents() const { return home.path() + QStringLiteral("/Documents"); }
+
     // Sends the event and waits until the engine is idle again.
     [[nodiscard]] bool run(SyncEvent event)
     {
+        enter();
         bloc->add(std::move(event));
         return TestAwait::idle(bloc);
     }
@@ -113,9 +131,14 @@ struct DeviceRig {
         return list;
     }
 
-    void exec(const QString& sql, const QVariantList& args = {}) { TestDatabase::exec(*provider, sql, args); }
+    void exec(const QString& sql, const QVariantList& args = {})
+    {
+        enter();
+        TestDatabase::exec(*provider, sql, args);
+    }
     QVariant value(const QString& sql, const QVariantList& args = {})
     {
+        enter();
         const SqlRows rows = TestDatabase::query(*provider, sql, args);
         return rows.empty() ? QVariant() : rows.front().values().front().second;
     }

@@ -2,8 +2,8 @@
 // preference file, credential store and device id, real repositories, clients and
 // engines; only full syncs (and the events a screen would send) move the data. Each
 // scenario ends by comparing what it touched on both devices and on the server.
-// The devices share one documents folder, as two programs of one user would: a
-// picture is compared by its bytes, never by its file name.
+// Each device keeps its pictures in its own documents folder: a picture is compared
+// by its bytes, never by its file name.
 #include "sync_device_rig.h"
 
 #include "routes/server_secrets.h"
@@ -47,23 +47,23 @@ QByteArray picture(Qt::GlobalColor colour)
     return bytes;
 }
 
-// Writes the bytes under the name in the documents folder; gives the name.
-QString storePicture(const QString& name, const QByteArray& bytes)
+// Writes the bytes under the name in the device's documents folder; gives the name.
+QString storePicture(DeviceRig& d, const QString& name, const QByteArray& bytes)
 {
-    QDir().mkpath(PhotoFile::documentsFolder());
-    QFile file(QDir(PhotoFile::documentsFolder()).filePath(name));
+    QFile file(QDir(d.documents()).filePath(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return name;
 }
 
-// The bytes of a stored picture name's file in the documents folder, empty when none.
-QByteArray storedPicture(const QString& photo)
+// The bytes of a stored picture name's file in the device's documents folder, empty
+// when none.
+QByteArray storedPicture(DeviceRig& d, const QString& photo)
 {
     const QString name = PhotoFile::safeShortName(photo);
     if (name.isEmpty())
         return {};
-    QFile file(QDir(PhotoFile::documentsFolder()).filePath(name));
+    QFile file(QDir(d.documents()).filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -167,13 +167,13 @@ QString serverSummary(Pair& p)
 QString pictures(DeviceRig& d)
 {
     QStringList parts {QStringLiteral("project=")
-        + digest(
-            storedPicture(d.value(QStringLiteral("SELECT photo FROM Project WHERE uuid = ?"), {kProject}).toString()))};
+        + digest(storedPicture(
+            d, d.value(QStringLiteral("SELECT photo FROM Project WHERE uuid = ?"), {kProject}).toString()))};
     const SqlRows rooms = TestDatabase::query(
         *d.provider, QStringLiteral("SELECT uuid, photo FROM Room WHERE projectUUID = ? ORDER BY uuid"), {kProject});
     for (const SqlRow& room : rooms)
         parts << room.value(QStringLiteral("uuid")).toString() + QLatin1Char('=')
-                + digest(storedPicture(room.value(QStringLiteral("photo")).toString()));
+                + digest(storedPicture(d, room.value(QStringLiteral("photo")).toString()));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -213,6 +213,7 @@ OutsideJson::Json withoutLocal(OutsideJson::Json json)
 // The project as the device would send it now (pictures as their bytes).
 OutsideJson::Json wireOf(DeviceRig& d)
 {
+    d.enter();
     const std::optional<ProjectEntity> project = await(ProjectRepository(*d.provider).getByUUID(kProject));
     if (!project)
         return {};
@@ -246,9 +247,10 @@ void expectSameProject(Pair& p, const QString& expected)
 // The company details both devices and the server hold: title and logo by its bytes.
 QString company(DeviceRig& d)
 {
+    d.enter();
     const SettingsEntity details = await(d.storage->getSettings());
     return details.title.value_or(QString()) + QStringLiteral(" logo=")
-        + digest(storedPicture(details.logo.value_or(QString())));
+        + digest(storedPicture(d, details.logo.value_or(QString())));
 }
 
 QString serverCompany(Pair& p)
@@ -282,9 +284,9 @@ TEST(TwoDevices, Scenarios)
                 const QByteArray front = picture(Qt::red);
                 const QByteArray kitchen = picture(Qt::blue);
                 p.a.exec(QStringLiteral("UPDATE Project SET photo = ? WHERE uuid = ?"),
-                    {storePicture(QStringLiteral("a-front.png"), front), kProject});
+                    {storePicture(p.a, QStringLiteral("a-front.png"), front), kProject});
                 p.a.exec(QStringLiteral("UPDATE Room SET photo = ? WHERE uuid = ?"),
-                    {storePicture(QStringLiteral("a-kitchen.png"), kitchen), roomUuid(1)});
+                    {storePicture(p.a, QStringLiteral("a-kitchen.png"), kitchen), roomUuid(1)});
                 ASSERT_TRUE(p.a.fullSync());
                 ASSERT_TRUE(p.b.fullSync());
                 const QString both = QStringLiteral("project=%1 %2=%3 %4=-")
@@ -304,7 +306,7 @@ TEST(TwoDevices, Scenarios)
                 // And a new picture of the kitchen: B's copy of the old one goes.
                 const QByteArray newKitchen = picture(Qt::green);
                 p.a.exec(QStringLiteral("UPDATE Room SET photo = ? WHERE uuid = ?"),
-                    {storePicture(QStringLiteral("a-kitchen-2.png"), newKitchen), roomUuid(1)});
+                    {storePicture(p.a, QStringLiteral("a-kitchen-2.png"), newKitchen), roomUuid(1)});
                 const QString oldCopy
                     = p.b.value(QStringLiteral("SELECT photo FROM Room WHERE uuid = ?"), {roomUuid(1)}).toString();
                 p.a.exec(QStringLiteral("UPDATE Project SET isEdited = 1, version = version + 1 WHERE uuid = ?"),
@@ -318,7 +320,7 @@ TEST(TwoDevices, Scenarios)
                     QStringLiteral("project=%1 %2=%3 %4=-")
                         .arg(digest(front), roomUuid(1), digest(newKitchen), roomUuid(2)));
                 EXPECT_FALSE(oldCopy.isEmpty());
-                EXPECT_TRUE(storedPicture(oldCopy).isEmpty());
+                EXPECT_TRUE(storedPicture(p.b, oldCopy).isEmpty());
             }},
         {"B's edit reaches A through full syncs only; an edit made on B during its upload follows at the next run",
             [](Pair& p) {
@@ -494,7 +496,7 @@ TEST(TwoDevices, Scenarios)
                 const QByteArray logo = picture(Qt::darkGreen);
                 SettingsEntity details;
                 details.title = QStringLiteral("Ремонт под ключ");
-                details.logo = storePicture(QStringLiteral("a-logo.png"), logo);
+                details.logo = storePicture(p.a, QStringLiteral("a-logo.png"), logo);
                 await(p.a.storage->setSettings(details));
                 ASSERT_TRUE(p.a.run(SyncSettingsEvent {}));
                 ASSERT_TRUE(p.b.fullSync());
@@ -503,7 +505,7 @@ TEST(TwoDevices, Scenarios)
                 const QByteArray newLogo = picture(Qt::magenta);
                 SettingsEntity changed = await(p.b.storage->getSettings());
                 changed.title = QStringLiteral("Ремонт и отделка");
-                changed.logo = storePicture(QStringLiteral("b-logo.png"), newLogo);
+                changed.logo = storePicture(p.b, QStringLiteral("b-logo.png"), newLogo);
                 await(p.b.storage->setSettings(changed));
                 ASSERT_TRUE(p.b.run(SyncSettingsEvent {}));
                 p.b.probe.fails = false;
