@@ -16,7 +16,6 @@
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
 #include "domain/internet_storage/repositories_sync/sync_push_channel.h"
-#include "ground/photo_file.h"
 #include "seam_fakes.h"
 
 #include <QBuffer>
@@ -381,8 +380,6 @@ TEST(ProjectSyncTest, PicturesAboveFiveHundredPixelsFitProportionally)
 // from the form the file was uploaded in; the new file is written before the old goes.
 TEST(ProjectSyncTest, ADownloadedPictureReplacesOnlyADifferentOne)
 {
-    const QString folder = PhotoFile::documentsFolder();
-    QDir().mkpath(folder);
     auto png = [](QSize size, Qt::GlobalColor colour) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
@@ -404,6 +401,7 @@ TEST(ProjectSyncTest, ADownloadedPictureReplacesOnlyADifferentOne)
         {"not base64", QByteArray("%%%"), false}, {"another picture", other.toBase64(), true}};
     for (const Row& row : rows) {
         Rig rig;
+        const QString folder = rig.device.documents();
         QFile file(QDir(folder).filePath(QStringLiteral("old.png")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(original);
