@@ -8,6 +8,8 @@
 #include "ui/screens/projects/room/complex2/edit/v2_sketch_canvas.h"
 #include "ui/screens/projects/room/complex2/painter/v2_painter.h"
 
+#include "sketch_fixtures.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,43 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-// Forty walls round an ellipse-like star, every tenth an arc, four diagonals, five columns.
-V2Sketch fortyWalls()
-{
-    std::vector<PlanePoint> corners;
-    for (int i = 0; i < 40; ++i) {
-        const double angle = 2 * std::numbers::pi * i / 40;
-        const double radius = i % 2 ? 330.0 : 370.0;
-        corners.push_back({500 + radius * std::cos(angle) * 1.2, 450 + radius * std::sin(angle) * 0.9});
-    }
-    V2Sketch sketch;
-    sketch.originX = corners[0].x;
-    sketch.originY = corners[0].y;
-    sketch.closed = true;
-    for (int i = 0; i < 40; ++i) {
-        const PlanePoint a = corners[i];
-        const PlanePoint b = corners[(i + 1) % 40];
-        V2Edge edge;
-        edge.angleDeg = V2SketchEditor::angleDegBetween(a, b);
-        edge.sketchLengthCm = std::hypot(b.x - a.x, b.y - a.y);
-        edge.lengthCm = edge.sketchLengthCm;
-        if (i % 10 == 4) {
-            edge.radiusCm = 40;
-            edge.inside = i % 20 == 4;
-        }
-        sketch.edges.push_back(edge);
-    }
-    sketch.diagonals = {{0, 20, 700.0}, {5, 25, 690.0}, {10, 30, std::nullopt}, {15, 35, 710.0}};
-    for (int i = 0; i < 5; ++i)
-        sketch.columns.push_back(
-            V2Column {300.0 + 100 * i, 450, 40, 40, i % 2 ? V2ColumnShape::circle : V2ColumnShape::rect});
-    sketch.protrusions = {V2Protrusion {3, 20, 60, 30, 10, true}};
-    return sketch;
-}
 
 struct Rig {
     V2SketchEditor editor;
@@ -65,7 +32,7 @@ struct Rig {
 
     Rig()
     {
-        editor.load(fortyWalls());
+        editor.load(fortyWallSketch());
         editor.layout(1920, 1080);
         editor.activeWall = 3;
     }

@@ -10,44 +10,15 @@
 #include "ui/screens/projects/room/complex2/edit/v2_sketch_canvas.h"
 #include "ui/widgets/paged_carousel.h"
 
+#include "sketch_fixtures.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStackedWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <numbers>
-
 namespace {
-
-// Forty walls round an ellipse-like star, every tenth an arc, four diagonals.
-V2Sketch fortyWalls()
-{
-    std::vector<PlanePoint> corners;
-    for (int i = 0; i < 40; ++i) {
-        const double angle = 2 * std::numbers::pi * i / 40;
-        const double radius = i % 2 ? 330.0 : 370.0;
-        corners.push_back({500 + radius * std::cos(angle) * 1.2, 450 + radius * std::sin(angle) * 0.9});
-    }
-    V2Sketch sketch;
-    sketch.originX = corners[0].x;
-    sketch.originY = corners[0].y;
-    sketch.closed = true;
-    for (int i = 0; i < 40; ++i) {
-        const PlanePoint a = corners[i];
-        const PlanePoint b = corners[(i + 1) % 40];
-        V2Edge edge;
-        edge.angleDeg = V2SketchEditor::angleDegBetween(a, b);
-        edge.sketchLengthCm = std::hypot(b.x - a.x, b.y - a.y);
-        edge.lengthCm = edge.sketchLengthCm;
-        if (i % 10 == 4)
-            edge.radiusCm = 40;
-        sketch.edges.push_back(edge);
-    }
-    sketch.diagonals = {{0, 20, 700.0}, {5, 25, 690.0}, {10, 30, std::nullopt}, {15, 35, 710.0}};
-    return sketch;
-}
 
 // Counts the paints of the widget it watches.
 struct PaintCounter : QObject {
@@ -74,7 +45,7 @@ void BM_WallCardEnter(benchmark::State& state)
     page.setPanelFactory(makeSketchPanel);
     page.resize(1280, 800);
     page.show();
-    page.editor().load(fortyWalls());
+    page.editor().load(fortyWallSketch());
     // No room editor here: the editor's area is brought up as the outline's arrival would.
     page.findChild<QStackedWidget*>()->setCurrentIndex(1);
     QApplication::processEvents();

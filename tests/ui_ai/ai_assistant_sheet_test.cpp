@@ -3,13 +3,8 @@
 // sending, and where the microphone stands.
 #include "ui/widgets/ai/ai_assistant_sheet.h"
 
-#include "bloc/ai/ai_assistant_bloc.h"
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
-#include "core/ai/ai_context_builder.h"
-#include "core/ai/ai_plan_executor.h"
-#include "core/ai/ai_read_tools.h"
-#include "data/internet_storage_impl/ai_assistant_repository_impl.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
@@ -20,6 +15,7 @@
 #include "ui/widgets/ai/ai_plan_preview.h"
 #include "ui/widgets/bottom_sheet.h"
 
+#include "assistant_holder.h"
 #include "catalogue_database.h"
 #include "fake_ai_model.h"
 #include "interface_language_scope.h"
@@ -80,12 +76,7 @@ protected:
         user.api_token = QStringLiteral("tok-1");
         await(storage->setUser(user));
         DatabaseProvider& db = *provider;
-        bloc = makeStateHolder<AiAssistantBloc>(
-            AiAssistantBloc::Services {std::make_shared<AiAssistantRepositoryImpl>(fake.url(), 3000), storage,
-                std::make_shared<AiReadTools>(ProjectRepository(db), RoomRepository(db), HoleRepository(db),
-                    WorkRepository(db), SettingWorkRepository(db), SettingApplicabilityRepository(db)),
-                executor, executor,
-                std::make_shared<AiContextBuilder>(SettingApplicabilityRepository(db), SettingWorkRepository(db))});
+        bloc = assistantHolder(fake.url(), storage, db, executor);
         auto made = bloc;
         window.locator().registerFactory<AiAssistantBloc>([made](ServiceLocator&) { return made; });
         host = window.open(new Page);

@@ -1,19 +1,14 @@
 // The microphone's hold over the scripted recogniser: what a spoken request sends
 // and which notice each failing or racing hold shows; its sound level; and the
 // floating panel for a look by eye (only when TARVIK_SHOT_DIR names a folder).
-#include "bloc/ai/ai_assistant_bloc.h"
-#include "core/ai/ai_context_builder.h"
-#include "core/ai/ai_plan_executor.h"
-#include "core/ai/ai_read_tools.h"
 #include "core/services/voice_input_service.h"
-#include "data/internet_storage_impl/ai_assistant_repository_impl.h"
-#include "data/repository/setting_applicability_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/interface_language.h"
 #include "ui/widgets/ai/ai_assistant_sheet.h"
 #include "ui/widgets/ai/ai_listening_panel.h"
 #include "ui/widgets/ai/ai_mic_button.h"
 
+#include "assistant_holder.h"
 #include "catalogue_database.h"
 #include "fake_ai_model.h"
 #include "interface_language_scope.h"
@@ -53,12 +48,7 @@ public: // the cases of a table reach the fixture through a reference
         TestAwait::await(storage->setUser(user));
         DatabaseProvider& db = *provider;
         auto executor = std::make_shared<NoPlans>();
-        bloc = makeStateHolder<AiAssistantBloc>(
-            AiAssistantBloc::Services {std::make_shared<AiAssistantRepositoryImpl>(fake.url(), 3000), storage,
-                std::make_shared<AiReadTools>(ProjectRepository(db), RoomRepository(db), HoleRepository(db),
-                    WorkRepository(db), SettingWorkRepository(db), SettingApplicabilityRepository(db)),
-                executor, executor,
-                std::make_shared<AiContextBuilder>(SettingApplicabilityRepository(db), SettingWorkRepository(db))});
+        bloc = assistantHolder(fake.url(), storage, db, executor);
         auto made = bloc;
         window.locator().registerFactory<AiAssistantBloc>([made](ServiceLocator&) { return made; });
         window.locator().registerInstance<SpeechRecognizer>(speech);

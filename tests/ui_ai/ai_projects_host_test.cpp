@@ -1,17 +1,13 @@
 // The microphone on the projects list, with and without the assistant, and the
 // pictures of the button, the sheet and a plan's preview for a look by eye (only when
 // TARVIK_SHOT_DIR names a folder).
-#include "bloc/ai/ai_assistant_bloc.h"
-#include "core/ai/ai_context_builder.h"
-#include "core/ai/ai_plan_executor.h"
-#include "core/ai/ai_read_tools.h"
-#include "data/internet_storage_impl/ai_assistant_repository_impl.h"
 #include "l10n/interface_language.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/widgets/ai/ai_assistant_sheet.h"
 #include "ui/widgets/ai/ai_mic_button.h"
 #include "ui/widgets/ai/ai_plan_preview.h"
 
+#include "assistant_holder.h"
 #include "fake_ai_model.h"
 #include "projects_window.h"
 #include "test_shots.h"
@@ -132,12 +128,7 @@ TEST(AiProjectsHostTest, RenderButtonSheetAndPlan)
         TestAwait::await(storage->setUser(user));
         DatabaseProvider& db = *w.provider;
         auto executor = std::make_shared<PictureExecutor>();
-        auto bloc = makeStateHolder<AiAssistantBloc>(
-            AiAssistantBloc::Services {std::make_shared<AiAssistantRepositoryImpl>(fake.url(), 3000), storage,
-                std::make_shared<AiReadTools>(ProjectRepository(db), RoomRepository(db), HoleRepository(db),
-                    WorkRepository(db), SettingWorkRepository(db), SettingApplicabilityRepository(db)),
-                executor, executor,
-                std::make_shared<AiContextBuilder>(SettingApplicabilityRepository(db), SettingWorkRepository(db))});
+        auto bloc = assistantHolder(fake.url(), storage, db, executor);
         w.locator().registerFactory<AiAssistantBloc>([bloc](ServiceLocator&) { return bloc; });
         w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
         w.scope->language().setLanguage(look.languageCode());
