@@ -34,6 +34,9 @@ SketchRoundButton::SketchRoundButton(const QString& iconPath, QWidget* parent)
     , m_iconPath(iconPath)
 {
     setCursor(Qt::PointingHandCursor);
+    // A click leaves the keyboard where it was: a button that hides or turns disabled
+    // under it would hand the keyboard on to a wall card, whose wall then turns active.
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(44, 44);
 }
 
@@ -67,6 +70,8 @@ SketchPill::SketchPill(const QString& iconPath, QColor background, QColor foregr
     , m_foreground(foreground)
 {
     setCursor(Qt::PointingHandCursor);
+    // As the round buttons: the pop-over hides under its pill once it has acted.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void SketchPill::setColours(QColor background, QColor foreground)

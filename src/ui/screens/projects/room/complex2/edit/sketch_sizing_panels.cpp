@@ -326,10 +326,13 @@ void WallLengthCard::handleFocusRequest(std::optional<int> previousToken)
 {
     if (!m_config.focusToken || m_config.focusToken == previousToken)
         return;
-    // After the carousel has placed the card.
+    // After the carousel has placed the card. The keyboard arrives with the text
+    // selected, as by Tab: what is typed next replaces the drawn length, not adds to it.
     QTimer::singleShot(0, this, [this] {
-        if (!m_field->hasFocus())
+        if (!m_field->hasFocus()) {
             m_field->setFocus(Qt::OtherFocusReason);
+            m_field->selectAll();
+        }
     });
 }
 
