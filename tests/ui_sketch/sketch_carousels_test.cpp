@@ -29,18 +29,9 @@
 
 namespace {
 
+using SketchShapes::outlineWith;
 using SketchShapes::rectangle;
 using SketchShapes::wall;
-
-ComplexEntity outlineWith(const V2Sketch& sketch)
-{
-    ComplexEntity entity;
-    entity.data = sketch.toComplexData();
-    entity.height = 2.7;
-    entity.mScaleFactor = 1.0;
-    entity.updateMeasures();
-    return entity;
-}
 
 // A closed five-wall room: a 4 × 3 m rectangle whose last side is two walls, the
 // last one without a typed length.

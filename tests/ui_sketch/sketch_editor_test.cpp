@@ -37,6 +37,7 @@
 
 namespace {
 
+using SketchShapes::outlineWith;
 using SketchShapes::rectangle;
 using SketchShapes::wall;
 
@@ -83,18 +84,6 @@ void drawTo(RoomDataComplex2EditWidget* page, PlanePoint endCm, bool release = t
         mouse(canvas, QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::NoButton, Qt::LeftButton);
     if (release)
         mouse(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-ComplexEntity outlineWith(const V2Sketch& sketch, double height = 2.7)
-{
-    ComplexEntity entity;
-    entity.data = sketch.toComplexData();
-    entity.height = height;
-    entity.mScaleFactor = 1.0;
-    entity.aX = 0.0;
-    entity.aY = 0.0;
-    entity.updateMeasures();
-    return entity;
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 
 namespace {
 
+using SketchShapes::outlineWith;
 using SketchShapes::rectangle;
 using SketchShapes::wall;
 
@@ -63,18 +64,6 @@ struct PanelsWindow : RoomEditorWindow {
         QApplication::processEvents();
     }
 };
-
-ComplexEntity outlineWith(const V2Sketch& sketch, double height = 2.7)
-{
-    ComplexEntity entity;
-    entity.data = sketch.toComplexData();
-    entity.height = height;
-    entity.mScaleFactor = 1.0;
-    entity.aX = 0.0;
-    entity.aY = 0.0;
-    entity.updateMeasures();
-    return entity;
-}
 
 template <typename T>
 T* waitForChild(QWidget* parent, const char* name = nullptr)
