@@ -167,6 +167,12 @@ rule_no_co_await_in_both_branches() {
     }'
 }
 
+# A private signal (QTimer::timeout) cannot be awaited soundly: its hidden argument
+# reaches the awaiting code as a null reference. Await a signal of our own instead.
+rule_no_awaited_private_signals() {
+  grep -rnE 'qCoro\([^;]*&QTimer::timeout' src || true
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 # The web engine lives in the web-view module only (src/ui/web_view_module), which the
 # program opens on first use: anything else that includes it, or a target other than
@@ -193,6 +199,7 @@ rules=(
   rule_screen_constructors_short
   rule_no_temporaries_in_co_await
   rule_no_co_await_in_both_branches
+  rule_no_awaited_private_signals
   rule_sync_event_names_in_one_table
   rule_web_engine_in_its_module_only
 )

@@ -3,8 +3,6 @@
 #include "core/services/speech_recognizer.h"
 #include "ground/ai_log.h"
 
-#include <QTimer>
-
 #include <QCoroSignal>
 
 #include <nlohmann/json.hpp>
@@ -15,23 +13,33 @@ namespace {
 using Json = nlohmann::ordered_json;
 } // namespace
 
+namespace {
+
+// Tells a stop that waits that the listening has completed. A signal of our own: a
+// private signal such as QTimer::timeout cannot be awaited soundly.
+class CompletionSignal : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void completed();
+};
+
+} // namespace
+
 // The completion of one listening: completed once, by the first final result, "done"
-// status, error or cancel; later completions are ignored. `wake` fires when it
+// status, error or cancel; later completions are ignored. `wake` signals when it
 // completes, for a stop that waits.
 struct VoiceInputService::Pending {
     bool done = false;
     QString text;
-    QTimer wake;
-
-    Pending() { wake.setSingleShot(true); }
+    CompletionSignal wake;
 };
 
 namespace {
 
 // Waits until the pending listening completes or `ms` pass.
-QCoro::Task<> waitForCompletion(QTimer* wake, int ms)
+QCoro::Task<> waitForCompletion(CompletionSignal* wake, int ms)
 {
-    co_await qCoro(wake, &QTimer::timeout, std::chrono::milliseconds(ms));
+    co_await qCoro(wake, &CompletionSignal::completed, std::chrono::milliseconds(ms));
 }
 
 } // namespace
@@ -160,7 +168,8 @@ void VoiceInputService::complete(const QString& text)
         return;
     m_pending->done = true;
     m_pending->text = text;
-    m_pending->wake.start(0);
+    // Queued, as a stop that waits resumes on it: never inside this call.
+    QMetaObject::invokeMethod(&m_pending->wake, &CompletionSignal::completed, Qt::QueuedConnection);
 }
 
 QCoro::Task<QString> VoiceInputService::stop()
@@ -216,3 +225,5 @@ void VoiceInputService::cancel()
     m_onPartial = nullptr;
     m_onLevel = nullptr;
 }
+
+#include "voice_input_service.moc"
