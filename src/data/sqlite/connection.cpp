@@ -140,11 +140,17 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
 SqlRows Connection::query(const QString& sql, const QVariantList& args)
 {
     SqlRows rows;
-    eachRow(sql, args, [&rows](const SqlRow& row) { rows.push_back(row); });
+    // Each row is moved into the list, not copied: stepRows makes the next one afresh.
+    stepRows(sql, args, [&rows](SqlRow& row) { rows.push_back(std::move(row)); });
     return rows;
 }
 
 void Connection::eachRow(const QString& sql, const QVariantList& args, const std::function<void(const SqlRow&)>& visit)
+{
+    stepRows(sql, args, [&visit](SqlRow& row) { visit(row); });
+}
+
+void Connection::stepRows(const QString& sql, const QVariantList& args, const std::function<void(SqlRow&)>& visit)
 {
     sqlite3_stmt* stmt = prepare(sql);
     const bool cached = m_statements.contains(sql);
@@ -153,19 +159,23 @@ void Connection::eachRow(const QString& sql, const QVariantList& args, const std
         const int columns = sqlite3_column_count(stmt);
         // Each column's place in the row: a repeated name keeps the first one's place
         // and the last one's value, as SqlRow::set does.
-        SqlRow row;
+        SqlRow shape;
         std::vector<int> places(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-            int place = row.indexOf(name);
+            int place = shape.indexOf(name);
             if (place < 0) {
-                row.set(name, QVariant());
-                place = row.size() - 1;
+                shape.set(name, QVariant());
+                place = shape.size() - 1;
             }
             places[static_cast<size_t>(c)] = place;
         }
+        SqlRow row = shape;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            // A visitor that took the row leaves it empty.
+            if (row.size() != shape.size())
+                row = shape;
             for (int c = 0; c < columns; ++c)
                 row.setAt(places[static_cast<size_t>(c)], columnValue(stmt, c));
             visit(row);

@@ -96,6 +96,9 @@ public:
     }
 
 private:
+    // Runs one statement, filling one row in place for each result and handing it to
+    // `visit`, which may take it (move it away); the next row is then made afresh.
+    void stepRows(const QString& sql, const QVariantList& args, const std::function<void(SqlRow&)>& visit);
     explicit Connection(sqlite3* handle, QString path);
     sqlite3_stmt* prepare(const QString& sql);
     void bindAll(sqlite3_stmt* stmt, const QVariantList& args, const QString& sql);
