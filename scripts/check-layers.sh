@@ -176,9 +176,12 @@ rule_no_awaited_private_signals() {
 # The rules that run. A rule joins this list once the tree keeps it.
 # The web engine lives in the web-view module only (src/ui/web_view_module), which the
 # program opens on first use: anything else that includes it, or a target other than
-# the module that links it, would load the engine's libraries at start-up again.
+# the module that links it, would load the engine's libraries at start-up again. The
+# OpenGL context the engine shares is made just before the module loads: asking Qt for
+# it at start-up (AA_ShareOpenGLContexts) loads the OpenGL driver on every start.
 rule_web_engine_in_its_module_only() {
   cxx_grep '#include <QtWebEngine|#include <QWebEngine' src tests | drop '^src/ui/web_view_module/' | code_only
+  cxx_grep 'AA_ShareOpenGLContexts' src tests bench | code_only
   grep -nE 'WebEngine' CMakeLists.txt tests/CMakeLists.txt | drop 'find_package|tarvik_webview' || true
 }
 

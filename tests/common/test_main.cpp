@@ -11,8 +11,6 @@ int main(int argc, char** argv)
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     TestEnvironment::prepareProcess();
-    // As the program does: the web-view module may be opened later in the run.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TarvikTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tarvik-tests"));

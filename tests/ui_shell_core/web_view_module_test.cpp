@@ -3,6 +3,7 @@
 
 #include "test_environment.h"
 
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -27,9 +28,13 @@ TEST(WebViewModule, OpensOnFirstUseAndShowsAPage)
 {
     WebViewEnvironment environment({QStringLiteral(TARVIK_WEB_VIEW_MODULE_DIR)});
     EXPECT_FALSE(environment.isPrepared());
+    // Start-up made no OpenGL context (it would load the driver on every start); the
+    // engine stops the program without the shared one, so the module's opening makes it.
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
     WebViewModule* module = environment.module();
     ASSERT_NE(module, nullptr) << environment.loadError().toStdString();
     EXPECT_TRUE(environment.isPrepared());
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
 
     QWidget host;
     std::optional<bool> loaded;

@@ -7,7 +7,35 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QPluginLoader>
+#include <QSurfaceFormat>
+
+// Qt GUI's setter of the application-wide OpenGL context, exported for its own modules
+// (the web engine reads the context through the public getter); it has no public form.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace {
+
+// The web engine draws through OpenGL contexts that share with one application-wide
+// context, and stops the program when it finds none. Qt can make that context while
+// the application starts, but doing so loads the OpenGL driver, about 100 ms of every
+// start-up, for a view most runs never open; it is made here, before the engine loads.
+void ensureSharedOpenGLContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    // As at start-up: a context that could not be made is still handed over, and the
+    // engine then draws without sharing.
+    if (!context->create())
+        devLog(QStringLiteral("Main"), QStringLiteral("web view: no OpenGL context could be made"));
+    qt_gl_set_global_share_context(context);
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
+}
+
+} // namespace
 
 WebViewEnvironment::WebViewEnvironment(QStringList moduleFolders)
     : m_folders(std::move(moduleFolders))
@@ -43,6 +71,7 @@ WebViewModule* WebViewEnvironment::module()
         devLog(QStringLiteral("Main"), QStringLiteral("web view: ") + m_error);
         return nullptr;
     }
+    ensureSharedOpenGLContext();
     // The loader object may go; the module stays loaded for the rest of the run.
     QPluginLoader loader(path);
     QObject* instance = loader.instance();
