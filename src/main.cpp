@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -39,6 +40,7 @@
 #include <unistd.h>
 #endif
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -144,6 +146,25 @@ QCoro::Task<> startUp(Program* program)
     }
 }
 
+// The system's font list is read when the first text is measured: some 15 ms of
+// parsing the font configuration on the interface thread. Read on a thread of its own
+// while the database opens and the first screen is built (the font database may be
+// used from any thread), it is ready when the first screen needs it. Joined before the
+// application goes.
+class FontListReading {
+public:
+    FontListReading()
+        : m_thread([] { QFontDatabase::families(); })
+    {
+    }
+    ~FontListReading() { m_thread.join(); }
+    FontListReading(const FontListReading&) = delete;
+    FontListReading& operator=(const FontListReading&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,6 +187,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationVersion(AppConfig::version());
+    const FontListReading fontList;
 
     Program program;
     // One copy per database: a later start hands over to the running copy and leaves

@@ -9,8 +9,10 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/page.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -274,4 +276,43 @@ TEST_F(NavigatorTest, TheGuardAsksAgainOnceItsMessageIsGone)
     delete snack; // as when its 4 seconds are over
     EXPECT_FALSE(TestAwait::await(guarded->willPop()));
     EXPECT_TRUE(TestAwait::await(guarded->willPop()));
+}
+
+// Under the application's style sheet a widget that changes parent is styled again:
+// a page made on its own and then taken onto the stack was styled twice over, which
+// made opening a screen cost about twice its building. A named route's page is made
+// inside the stack; the same page made on its own and pushed is the comparison.
+TEST_F(NavigatorTest, ANamedRoutesPageIsMadeInsideTheStackAndNotStyledTwice)
+{
+    class PolishCounts : public QProxyStyle {
+    public:
+        QHash<QWidget*, int> counts;
+        void polish(QWidget* widget) override
+        {
+            ++counts[widget];
+            QProxyStyle::polish(widget);
+        }
+        qsizetype styledTwice(QWidget* page) const
+        {
+            const QList<QWidget*> widgets = page->findChildren<QWidget*>();
+            return std::count_if(widgets.begin(), widgets.end(), [this](QWidget* w) { return counts.value(w) > 1; });
+        }
+    };
+    const QString styleBefore = qApp->style()->name();
+    const QString sheetBefore = qApp->styleSheet();
+    auto* polishes = new PolishCounts;
+    QApplication::setStyle(polishes);
+    qApp->setStyleSheet(QStringLiteral("QLabel { color: #123456; }"));
+    window->start(QStringLiteral("welcome"));
+
+    Page* named = nav->pushNamed(QStringLiteral("about"));
+    Page* alone = nav->push(RouteGenerator::generateRoute(RouteSettings {QStringLiteral("about"), {}}));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(named->screenName(), QStringLiteral("AboutScreen"));
+    EXPECT_EQ(named->parentWidget(), nav);
+    EXPECT_GT(polishes->styledTwice(alone), 50);
+    EXPECT_LT(polishes->styledTwice(named), polishes->styledTwice(alone) / 4);
+    qApp->setStyleSheet(sheetBefore);
+    QApplication::setStyle(styleBefore);
 }

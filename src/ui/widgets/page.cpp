@@ -1,6 +1,7 @@
 #include "ui/widgets/page.h"
 
 #include "ui/widgets/double_back_guard.h"
+#include "ui/widgets/page_nursery.h"
 
 #include "constants/constants.h"
 #include "ground/dev_log.h"
@@ -15,6 +16,9 @@
 #include <QPointer>
 
 namespace {
+
+// The widget of the innermost living nursery (the interface thread's only).
+QWidget* g_nurseryHome = nullptr;
 
 // The catalogue of the process-wide language (pages outside a root scope: tests, tools).
 std::shared_ptr<AppLocalizations> processLanguageCatalogue()
@@ -60,8 +64,24 @@ void announceLanguageChange()
     }
 }
 
+PageNursery::PageNursery(QWidget* home)
+    : m_previous(g_nurseryHome)
+{
+    g_nurseryHome = home;
+}
+
+PageNursery::~PageNursery()
+{
+    g_nurseryHome = m_previous;
+}
+
+QWidget* PageNursery::home()
+{
+    return g_nurseryHome;
+}
+
 Page::Page(QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent ? parent : PageNursery::home())
 {
 }
 
