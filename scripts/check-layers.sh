@@ -173,6 +173,13 @@ rule_no_awaited_private_signals() {
   grep -rnE 'qCoro\([^;]*&QTimer::timeout' src || true
 }
 
+# A page is made inside the navigator that shows it (a named route, or
+# Navigator::makePage): a page made on its own and then pushed is styled twice over
+# under the application's style sheet, which doubled the cost of opening a screen.
+rule_pages_made_inside_the_navigator() {
+  cxx_grep '(push|pushReplacement|pushForResult|pushAndRemoveUntil)\(new ' src | code_only
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 # The web engine lives in the web-view module only (src/ui/web_view_module), which the
 # program opens on first use: anything else that includes it, or a target other than
@@ -205,6 +212,7 @@ rules=(
   rule_no_awaited_private_signals
   rule_sync_event_names_in_one_table
   rule_web_engine_in_its_module_only
+  rule_pages_made_inside_the_navigator
 )
 
 failed=0

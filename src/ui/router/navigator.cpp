@@ -14,7 +14,7 @@ namespace {
 
 // A named route's page, made inside the navigator's stack so that taking it onto the
 // stack styles nothing twice.
-Page* makePage(QWidget* navigator, const RouteSettings& settings)
+Page* makeRoutePage(QWidget* navigator, const RouteSettings& settings)
 {
     const PageNursery nursery(navigator);
     return RouteGenerator::generateRoute(settings);
@@ -138,12 +138,12 @@ QCoro::Task<QVariant> Navigator::awaitCompletion(std::shared_ptr<RouteCompletion
 
 Page* Navigator::pushNamed(const QString& name, const QVariant& arguments)
 {
-    return push(makePage(this, RouteSettings {name, arguments}));
+    return push(makeRoutePage(this, RouteSettings {name, arguments}));
 }
 
 QCoro::Task<QVariant> Navigator::pushNamedForResult(QString name, QVariant arguments)
 {
-    return pushForResult(makePage(this, RouteSettings {name, arguments}));
+    return pushForResult(makeRoutePage(this, RouteSettings {name, arguments}));
 }
 
 Page* Navigator::push(Page* page)
@@ -162,7 +162,7 @@ QCoro::Task<QVariant> Navigator::pushForResult(Page* page)
 
 Page* Navigator::pushReplacementNamed(const QString& name, const QVariant& arguments, const QVariant& result)
 {
-    return pushReplacement(makePage(this, RouteSettings {name, arguments}), result);
+    return pushReplacement(makeRoutePage(this, RouteSettings {name, arguments}), result);
 }
 
 Page* Navigator::pushReplacement(Page* page, const QVariant& result)
@@ -177,7 +177,7 @@ Page* Navigator::pushReplacement(Page* page, const QVariant& result)
 
 Page* Navigator::pushNamedAndRemoveUntil(const QString& name, const RoutePredicate& keep, const QVariant& arguments)
 {
-    return pushAndRemoveUntil(makePage(this, RouteSettings {name, arguments}), keep);
+    return pushAndRemoveUntil(makeRoutePage(this, RouteSettings {name, arguments}), keep);
 }
 
 Page* Navigator::pushAndRemoveUntil(Page* page, const RoutePredicate& keep)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/page_nursery.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Page;
 class QStackedLayout;
@@ -63,6 +66,15 @@ public:
     {
         const QVariant value = co_await pushNamedForResult(std::move(name), std::move(arguments));
         co_return resultAs<T>(value);
+    }
+
+    // A page for one of the pushes below, made inside the stack: a page made on its own
+    // is styled twice over when it is taken (see PageNursery).
+    template <typename P, typename... Args>
+    P* makePage(Args&&... args)
+    {
+        const PageNursery nursery(this);
+        return new P(std::forward<Args>(args)...);
     }
 
     // Pushes a page made by the caller; the navigator takes ownership.

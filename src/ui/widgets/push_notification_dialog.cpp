@@ -305,7 +305,7 @@ QCoro::Task<> PushNotificationDialog::handleOpenDetails()
     QPointer<QWidget> over = m_over;
     done(QDialog::Accepted);
     if (Navigator* navigator = over ? Navigator::of(over) : nullptr)
-        navigator->push(new PushDetailScreen(message));
+        navigator->push(navigator->makePage<PushDetailScreen>(message));
 }
 
 QCoro::Task<> PushNotificationDialog::handleOpenLink()

@@ -110,7 +110,7 @@ void AccountForm::followStartOrError(const UserState& state)
     // has left must not bring it back.
     if (auto pending = std::get_if<UserMaxAuthPendingState>(&state); pending && m_busy) {
         setBusy(false);
-        navigator()->push(new MaxAuthWaitingScreen(pending->session));
+        navigator()->push(navigator()->makePage<MaxAuthWaitingScreen>(pending->session));
     } else if (auto error = std::get_if<UserErrorState>(&state)) {
         setBusy(false);
         showMessage(this, errorText(*l10n(), *error));

@@ -240,7 +240,7 @@ void MaxAuthWaitingScreen::onState()
         const QString phone = ready->sms.phoneMasked.value_or(m_session.phoneMasked.value_or(QString()));
         m_poll->stop();
         if (Navigator* navigator = this->navigator())
-            navigator->pushReplacement(new UserConfirm(phone, ready->sms));
+            navigator->pushReplacement(navigator->makePage<UserConfirm>(phone, ready->sms));
     } else if (auto completed = std::get_if<UserMaxAuthCompletedState>(&state)) {
         m_poll->stop();
         if (AnalyticsService* sink = analytics(this))
@@ -251,7 +251,7 @@ void MaxAuthWaitingScreen::onState()
         const bool needsProfile = completed->session.status == QLatin1String("completed")
             && completed->session.user.has_value() && completed->session.needsProfile;
         if (needsProfile)
-            navigator->pushAndRemoveUntil(new CompleteProfileScreen(), Navigator::removeAll());
+            navigator->pushAndRemoveUntil(navigator->makePage<CompleteProfileScreen>(), Navigator::removeAll());
         else
             navigator->pushNamedAndRemoveUntil(QString::fromLatin1(Routes::projects), Navigator::removeAll());
     } else if (auto error = std::get_if<UserErrorState>(&state)) {

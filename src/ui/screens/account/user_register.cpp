@@ -211,7 +211,8 @@ void UserRegister::onState()
         if (AnalyticsService* sink = analytics(this))
             sink->reportEvent(QStringLiteral("user_registration"));
         if (Navigator* navigator = this->navigator())
-            navigator->push(new UserConfirm(m_submitted.isEmpty() ? identifier() : m_submitted, accepted->sms));
+            navigator->push(
+                navigator->makePage<UserConfirm>(m_submitted.isEmpty() ? identifier() : m_submitted, accepted->sms));
         return;
     }
     followStartOrError(state);

@@ -253,5 +253,5 @@ void ProjectAccountsDetailScreen::removeRow(int row)
 void ProjectAccountsDetailScreen::openSend()
 {
     if (Navigator* nav = navigator())
-        nav->push(new AccountSend);
+        nav->push(nav->makePage<AccountSend>());
 }

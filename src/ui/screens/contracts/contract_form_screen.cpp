@@ -467,7 +467,7 @@ void ContractFormScreen::onContractState()
             return;
         m_requestSent = false;
         if (Navigator* nav = navigator())
-            nav->push(new ContractViewer(generated->file, requestFields()));
+            nav->push(nav->makePage<ContractViewer>(generated->file, requestFields()));
     } else if (const auto* error = std::get_if<ContractErrorState>(&state)) {
         m_requestSent = false;
         SnackBar::showError(this, error->message, 4000);

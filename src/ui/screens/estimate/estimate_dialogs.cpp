@@ -86,5 +86,5 @@ void ProjectEstimateScreen::openSend(const std::optional<QString>& format, std::
     Navigator* nav = navigator();
     if (!nav || !m_project)
         return;
-    nav->push(new EstimateSend(m_project, m_isExec, byStage(), format, withMaterials));
+    nav->push(nav->makePage<EstimateSend>(m_project, m_isExec, byStage(), format, withMaterials));
 }

@@ -240,7 +240,7 @@ void ProjectEstimateScreen::onState()
             return;
         m_awaitingEdit = false;
         if (Navigator* nav = navigator())
-            nav->push(new WorkDialog(edit->room, edit->applicability, edit->work));
+            nav->push(nav->makePage<WorkDialog>(edit->room, edit->applicability, edit->work));
     } else if (std::holds_alternative<EstimateWorkDeleteState>(state)) {
         if (!m_awaitingDelete)
             return;

@@ -247,7 +247,7 @@ void PushListScreen::openMessage(int index)
     if (!push.isRead && m_bloc)
         m_bloc->add(MarkPushAsReadEvent {push.uuid});
     if (Navigator* nav = navigator())
-        nav->push(new PushDetailScreen(push));
+        nav->push(nav->makePage<PushDetailScreen>(push));
 }
 
 void PushListScreen::askForMoreWhenNearTheEnd()

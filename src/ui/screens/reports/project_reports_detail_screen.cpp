@@ -317,5 +317,5 @@ void ProjectReportsDetailScreen::removeWork(qint64 workId)
 void ProjectReportsDetailScreen::openSend()
 {
     if (Navigator* nav = navigator())
-        nav->push(new ReportSend);
+        nav->push(nav->makePage<ReportSend>());
 }

@@ -278,5 +278,5 @@ void ProjectReworksDetailScreen::exportPdf()
 void ProjectReworksDetailScreen::openSend()
 {
     if (Navigator* nav = navigator())
-        nav->push(new ReworkSend);
+        nav->push(nav->makePage<ReworkSend>());
 }

@@ -348,17 +348,17 @@ void SettingsScreen::showSettings(const QString& id)
     else if (id == QLatin1String("units"))
         openUnits();
     else if (id == QLatin1String("city"))
-        navigator->push(new CityScreen());
+        navigator->push(navigator->makePage<CityScreen>());
     else if (id == QLatin1String("currency"))
-        navigator->push(new CurrencyScreen());
+        navigator->push(navigator->makePage<CurrencyScreen>());
     else if (id == QLatin1String("language"))
-        navigator->push(new LanguageScreen());
+        navigator->push(navigator->makePage<LanguageScreen>());
 }
 
 QCoro::Task<> SettingsScreen::openUnits()
 {
     QPointer<SettingsScreen> self(this);
-    co_await navigator()->pushForResult(new UnitsScreen());
+    co_await navigator()->pushForResult(navigator()->makePage<UnitsScreen>());
     if (self)
         self->refreshValues();
 }

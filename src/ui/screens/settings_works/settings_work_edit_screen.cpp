@@ -226,7 +226,7 @@ void SettingsWorkEditScreen::openNorm(int index)
             return;
         norm = m_norms[index];
     }
-    nav->push(new WorkMaterialDialog(
+    nav->push(nav->makePage<WorkMaterialDialog>(
         m_work, norm, norm ? WorkMaterialDialogType::edit : WorkMaterialDialogType::add, m_holders));
 }
 

@@ -135,7 +135,7 @@ void SettingsWorkGroupScreen::openPicker()
     Navigator* nav = navigator();
     if (!nav || !m_connected)
         return;
-    nav->push(new WorkGroupDialog(m_applicability, m_type->currentIndex(), m_work, m_holders));
+    nav->push(nav->makePage<WorkGroupDialog>(m_applicability, m_type->currentIndex(), m_work, m_holders));
 }
 
 void SettingsWorkGroupScreen::save()

@@ -322,7 +322,7 @@ void SettingsWorksApplicabilitiesScreen::openApplicability(int index)
     if (index < 0 || index >= m_applicabilities.size())
         return;
     if (Navigator* nav = navigator())
-        nav->push(new SettingsWorksListScreen(m_applicabilities[index], m_search->text(), m_holders));
+        nav->push(nav->makePage<SettingsWorksListScreen>(m_applicabilities[index], m_search->text(), m_holders));
 }
 
 void SettingsWorksApplicabilitiesScreen::editApplicability(int index)

@@ -115,5 +115,5 @@ void RoomWorksWidget::openSection(int index)
     if (!m_headings || index < 0 || index >= m_headings->size())
         return;
     if (Navigator* nav = Navigator::of(this))
-        nav->push(new WorksListWidget(m_bloc, m_headings->at(index)));
+        nav->push(nav->makePage<WorksListWidget>(m_bloc, m_headings->at(index)));
 }
