@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 // Turns a storage record into an entity; an absent record may map to an entity of
 // defaults or to nothing. mapList drops the records that map to nothing.
@@ -38,4 +39,6 @@ public:
         const auto& definition = Fields::definition();
         return E(definition.withDefaults(record ? *record : definition.blank()));
     }
+    // A record read for this mapping alone (a list's row) is moved in, not copied.
+    E mapOne(Fields&& record) const { return E(Fields::definition().withDefaults(std::move(record))); }
 };

@@ -16,14 +16,24 @@ public:
     }
     SettingWorkEntity mapOne(const std::optional<SettingWorkFields>& record) const
     {
-        SettingWorkEntity work = RecordMapper<SettingWorkEntity>().mapOne(record);
-        work.isEdited = 1;
-        work.version = 0;
-        return work;
+        return marked(RecordMapper<SettingWorkEntity>().mapOne(record));
+    }
+    // A record read for this mapping alone (a list's row) is moved in, not copied.
+    SettingWorkEntity mapOne(SettingWorkFields&& record) const
+    {
+        return marked(RecordMapper<SettingWorkEntity>().mapOne(std::move(record)));
     }
     SettingWorkEntity mapOne(const std::shared_ptr<SettingWorkModel>& record) const
     {
         return record ? mapOne(std::optional<SettingWorkFields>(*record)) : mapOne(std::nullopt);
+    }
+
+private:
+    static SettingWorkEntity marked(SettingWorkEntity work)
+    {
+        work.isEdited = 1;
+        work.version = 0;
+        return work;
     }
 };
 
