@@ -15,6 +15,8 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 // The widget of the innermost living nursery (the interface thread's only).
@@ -75,13 +77,13 @@ PageNursery::~PageNursery()
     g_nurseryHome = m_previous;
 }
 
-QWidget* PageNursery::home()
+QWidget* PageNursery::takeHome()
 {
-    return g_nurseryHome;
+    return std::exchange(g_nurseryHome, nullptr);
 }
 
 Page::Page(QWidget* parent)
-    : QWidget(parent ? parent : PageNursery::home())
+    : QWidget(parent ? parent : PageNursery::takeHome())
 {
 }
 

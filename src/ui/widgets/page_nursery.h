@@ -2,8 +2,9 @@
 
 class QWidget;
 
-// While one lives, a page made without a parent is made inside the given widget, the
-// navigator that is about to show it.
+// While one lives, the first page made without a parent is made inside the given
+// widget, the navigator that is about to show it (a page that page makes for itself
+// is not).
 //
 // The application's style sheet styles every widget again when it changes parent: a
 // page built on its own and then moved onto the navigator's stack was styled twice,
@@ -16,8 +17,9 @@ public:
     PageNursery(const PageNursery&) = delete;
     PageNursery& operator=(const PageNursery&) = delete;
 
-    // Where a page made now without a parent goes, or null outside a nursery.
-    static QWidget* home();
+    // Where a page made now without a parent goes, or null outside a nursery or once
+    // a page took it.
+    static QWidget* takeHome();
 
 private:
     QWidget* m_previous;
