@@ -31,6 +31,14 @@ bool isAbsent(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
+// The value a variant holds when it is of type `V` (as the database rows' are), read
+// without QVariant's conversion machinery; nullptr otherwise.
+template <typename V>
+const V* held(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<V>() ? static_cast<const V*>(v.constData()) : nullptr;
+}
+
 [[noreturn]] void wrongKind(const QVariant& v, const QString& table, const QString& column, const char* expected)
 {
     throw RecordReadError(
@@ -46,6 +54,8 @@ namespace RecordValues {
 
 std::optional<qint64> readInt(const QVariant& v, const QString& table, const QString& column, bool strictKinds)
 {
+    if (const qint64* value = held<qint64>(v))
+        return *value;
     if (isAbsent(v))
         return std::nullopt;
     if (isInteger(v))
@@ -61,6 +71,8 @@ std::optional<qint64> readInt(const QVariant& v, const QString& table, const QSt
 
 std::optional<double> readReal(const QVariant& v, const QString& table, const QString& column)
 {
+    if (const double* value = held<double>(v))
+        return *value;
     if (isAbsent(v))
         return std::nullopt;
     if (isInteger(v) || isReal(v))
@@ -70,6 +82,8 @@ std::optional<double> readReal(const QVariant& v, const QString& table, const QS
 
 std::optional<QString> readText(const QVariant& v, const QString& table, const QString& column)
 {
+    if (const QString* value = held<QString>(v))
+        return *value;
     if (isAbsent(v))
         return std::nullopt;
     if (v.typeId() == QMetaType::QString)
