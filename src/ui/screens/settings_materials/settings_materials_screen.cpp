@@ -17,6 +17,7 @@
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/network_picture.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -332,8 +333,7 @@ SettingsMaterialsScreen::MaterialCard SettingsMaterialsScreen::makeMaterialCard(
     made.picture->setFixedSize(48, 48);
     row->addWidget(made.picture);
     auto* texts = new QVBoxLayout;
-    made.title = new QLabel(card);
-    made.title->setWordWrap(true);
+    made.title = new WrappingLabel(card);
     made.subtitle = new QLabel(card);
     made.subtitle->setObjectName(QStringLiteral("materialSubtitle"));
     texts->addWidget(made.title);

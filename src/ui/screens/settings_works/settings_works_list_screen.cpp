@@ -17,6 +17,7 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/speed_dial.h"
+#include "ui/widgets/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -220,8 +221,8 @@ void SettingsWorksListScreen::showWorks()
         label->setStyleSheet(
             QStringLiteral("font-size: 10px; color: %1;").arg((group ? theme.groupMark : theme.primary).name()));
         const QString titleText = work.title.value_or(QString());
-        auto* title = new QLabel(titleText, card);
-        title->setWordWrap(true);
+        auto* title = new WrappingLabel(card);
+        title->setText(titleText);
         const qint64 unit = work.measurement.value_or(0);
         const QString unitName = unit >= 0 && unit < units.size() ? units[unit] : QString();
         const QString priceLine = unitName + QStringLiteral(", ") + money.format(work.price.value_or(0.0))
