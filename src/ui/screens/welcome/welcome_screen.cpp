@@ -42,16 +42,26 @@ WelcomeScreen::WelcomeScreen(std::shared_ptr<CountryService> countries, QWidget*
     : Page(parent)
     , m_countries(std::move(countries))
     , m_loader(new LoaderWidget({}, this))
-    , m_slide(new QWidget(this))
-    , m_title(new QLabel(m_slide))
-    , m_subtitle(new QLabel(m_slide))
-    , m_text(new QLabel(m_slide))
     , m_next(new MyFloatButton)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_loader);
-    layout->addWidget(m_slide);
+
+    m_next->setObjectName(QStringLiteral("nextButton"));
+    setFloatingButton(m_next);
+    showStep();
+}
+
+void WelcomeScreen::buildSlides()
+{
+    if (m_slide)
+        return;
+    m_slide = new QWidget(this);
+    m_title = new QLabel(m_slide);
+    m_subtitle = new QLabel(m_slide);
+    m_text = new QLabel(m_slide);
+    layout()->addWidget(m_slide);
 
     auto* slideLayout = new QVBoxLayout(m_slide);
     slideLayout->setContentsMargins(20, 20, 20, 0);
@@ -73,10 +83,6 @@ WelcomeScreen::WelcomeScreen(std::shared_ptr<CountryService> countries, QWidget*
     slideLayout->addWidget(m_subtitle);
     slideLayout->addWidget(m_text);
     slideLayout->addStretch();
-
-    m_next->setObjectName(QStringLiteral("nextButton"));
-    setFloatingButton(m_next);
-    showStep();
 }
 
 void WelcomeScreen::showEvent(QShowEvent* event)
@@ -115,16 +121,21 @@ QCoro::Task<> WelcomeScreen::checkUserCountry()
     if (!self)
         co_return;
     m_regionKnown = true;
-    showStep();
     if (!inRussia) {
-        if (Navigator* navigator = this->navigator())
+        // Outside Russia the slides are never shown: the login screen takes this one's place.
+        if (Navigator* navigator = this->navigator()) {
             navigator->pushReplacementNamed(QString::fromLatin1(Routes::userLogin));
+            co_return;
+        }
     }
+    buildSlides();
+    showStep();
+    retranslate();
 }
 
 void WelcomeScreen::next()
 {
-    if (!m_regionKnown)
+    if (!m_regionKnown || !m_slide)
         return;
     if (m_step >= kSteps) {
         if (Navigator* navigator = this->navigator())
@@ -148,23 +159,26 @@ QCoro::Task<bool> WelcomeScreen::willPop()
 
 void WelcomeScreen::showStep()
 {
-    m_loader->setVisible(!m_regionKnown);
-    m_slide->setVisible(m_regionKnown);
-    // The button has no action until the region is known.
-    if (m_regionKnown)
+    // The slides are made once the region is known.
+    const bool slides = m_regionKnown && m_slide;
+    m_loader->setVisible(!slides);
+    // The button has no action until the slides are there.
+    if (slides)
         m_next->setAction([this] { next(); });
     else
         m_next->setAction({});
+    if (!slides)
+        return;
+    m_slide->setVisible(true);
     const Theme theme = currentTheme(this);
     for (int i = 0; i < m_bars.size(); ++i) {
         QPalette palette = m_bars[i]->palette();
         palette.setColor(QPalette::Window, i + 1 == m_step ? theme.primary : theme.divider);
         m_bars[i]->setPalette(palette);
     }
-    QFont title = m_title->font();
-    title.setPixelSize(28);
-    m_title->setFont(title);
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primary.name()));
+    // The size in the title's own sheet: a font set beside a sheet gives way to the
+    // application's sheet when the label is styled after it was shown.
+    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 28px;").arg(theme.primary.name()));
     m_title->setVisible(m_step == 1);
     QFont subtitle = m_subtitle->font();
     subtitle.setPixelSize(18);
@@ -183,6 +197,8 @@ void WelcomeScreen::retranslate()
     m_loader->label()->setStyleSheet(
         QStringLiteral("color: %1; font-size: 16px;").arg(currentTheme(this).secondaryText.name()));
     m_next->setText(l->button_next());
+    if (!m_slide)
+        return;
     m_title->setText(l->welcome_title());
     const QString subtitles[] = {l->welcome_subtitle_1(), l->welcome_subtitle_2(), l->welcome_subtitle_3(),
         l->welcome_subtitle_4(), l->welcome_subtitle_5()};
@@ -195,7 +211,7 @@ void WelcomeScreen::retranslate()
 void WelcomeScreen::paintEvent(QPaintEvent* event)
 {
     Page::paintEvent(event);
-    if (!m_regionKnown)
+    if (!m_regionKnown || !m_slide)
         return;
     // The slide's picture sits behind its texts, 40 above the bottom edge.
     QPainter p(this);

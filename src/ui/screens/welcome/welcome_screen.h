@@ -36,6 +36,8 @@ protected:
 
 private:
     QCoro::Task<> checkUserCountry();
+    // The slides' widgets, made when they are first shown.
+    void buildSlides();
     void next();
     void showStep();
 
