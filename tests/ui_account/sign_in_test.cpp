@@ -51,7 +51,7 @@ TEST(UserLogin, InternationalPasswordLoginStoresTheUserAndOpensTheProjects)
     auto* login = w.open(new UserLogin());
     ASSERT_TRUE(waitForCountry(login));
     EXPECT_FALSE(login->isRussia());
-    EXPECT_EQ(login->phoneField()->text(), QString()) << "outside Russia the phone text is emptied";
+    EXPECT_EQ(login->phoneField(), nullptr) << "outside Russia only the e-mail form is made";
 
     // Rules first: a "+" in the local part is refused, nothing is sent.
     type(login->emailField(), QStringLiteral("a+b@example.org"));

@@ -27,15 +27,8 @@ using namespace AccountScreens;
 UserLogin::UserLogin(QWidget* parent)
     : AccountForm(parent)
 {
+    // The form waits for the country under the loader: only the body for it is made.
     removeBackButton(bar());
-    buildRussianBody();
-    buildInternationalBody();
-    AccountField::shareEye({m_passwordRu, m_passwordIntl});
-    AccountField::chain({phoneField(), m_passwordRu});
-    AccountField::chain({emailField(), m_passwordIntl});
-    connect(m_passwordRu->edit(), &QLineEdit::returnPressed, this, &UserLogin::login);
-    connect(m_passwordIntl->edit(), &QLineEdit::returnPressed, this, &UserLogin::login);
-    refreshButtons();
 }
 
 UserLogin::~UserLogin() = default;
@@ -44,6 +37,7 @@ UserLogin::~UserLogin() = default;
 void UserLogin::buildRussianBody()
 {
     const ScrollColumn scroll = addBody(QMargins(12, 0, 12, 12), 0);
+    m_body = scroll.area;
     m_topGap = new QWidget(scroll.content);
     m_topGap->setFixedHeight(10);
     scroll.column->addWidget(m_topGap);
@@ -64,13 +58,16 @@ void UserLogin::buildRussianBody()
     form->addWidget(makePhoneField(m_passwordCard));
     m_passwordRu = new AccountField(AccountField::Kind::Password, m_passwordCard);
     form->addWidget(m_passwordRu);
+    AccountField::shareEye({m_passwordRu});
+    AccountField::chain({phoneField(), m_passwordRu});
+    connect(m_passwordRu->edit(), &QLineEdit::returnPressed, this, &UserLogin::login);
     form->addSpacing(16);
     m_loginRu = new MyButton(m_passwordCard);
     form->addWidget(m_loginRu);
     m_forgotRu = textButton(m_passwordCard);
     form->addWidget(m_forgotRu);
     connect(m_forgotRu, &QPushButton::clicked, this, [this] { openRoute(Routes::userPassword); });
-    m_passwordCard->hide();
+    m_passwordCard->setVisible(m_passwordForm);
     scroll.column->addWidget(m_passwordCard);
     scroll.column->addStretch();
     m_gapAnimation = new QVariantAnimation(this);
@@ -84,6 +81,7 @@ void UserLogin::buildRussianBody()
 void UserLogin::buildInternationalBody()
 {
     const ScrollColumn scroll = addBody(QMargins(12, 12, 12, 12), 0);
+    m_body = scroll.area;
     QVBoxLayout* inner = nullptr;
     scroll.column->addWidget(FormKit::card(scroll.content, &inner, 16));
     m_emailInfo = new QLabel(scroll.content);
@@ -96,6 +94,9 @@ void UserLogin::buildInternationalBody()
     inner->addWidget(makeEmailField(scroll.content));
     m_passwordIntl = new AccountField(AccountField::Kind::Password, scroll.content);
     inner->addWidget(m_passwordIntl);
+    AccountField::shareEye({m_passwordIntl});
+    AccountField::chain({emailField(), m_passwordIntl});
+    connect(m_passwordIntl->edit(), &QLineEdit::returnPressed, this, &UserLogin::login);
     inner->addSpacing(16);
     m_loginIntl = new MyButton(scroll.content);
     inner->addWidget(m_loginIntl);
@@ -124,21 +125,25 @@ void UserLogin::retranslate()
 {
     const auto l = l10n();
     bar()->setTitle(l->auth());
-    // The messenger texts are Russian only, as the messenger is.
-    m_max->setLabel(QStringLiteral("Войти через MAX"));
-    m_passwordToggle->setText(
-        m_passwordForm ? QStringLiteral("Скрыть вход по паролю") : QStringLiteral("Войти по паролю"));
-    m_registerRu->setText(l->auth_register());
-    phoneField()->setLabel(l->phone_number());
-    m_passwordRu->setLabel(l->auth_password());
-    m_passwordIntl->setLabel(l->auth_password());
-    m_loginRu->setLabel(l->auth());
-    m_loginIntl->setLabel(l->auth());
-    m_forgotRu->setText(l->auth_forgot_password());
-    m_emailInfo->setText(QStringLiteral("✉  ") + l->email_login_international());
-    emailField()->setLabel(l->auth_email());
-    m_forgotIntl->setText(l->auth_forgot_password());
-    m_registerIntl->setText(l->auth_register());
+    if (m_max) {
+        // The messenger texts are Russian only, as the messenger is.
+        m_max->setLabel(QStringLiteral("Войти через MAX"));
+        m_passwordToggle->setText(
+            m_passwordForm ? QStringLiteral("Скрыть вход по паролю") : QStringLiteral("Войти по паролю"));
+        m_registerRu->setText(l->auth_register());
+        phoneField()->setLabel(l->phone_number());
+        m_passwordRu->setLabel(l->auth_password());
+        m_loginRu->setLabel(l->auth());
+        m_forgotRu->setText(l->auth_forgot_password());
+    }
+    if (m_emailInfo) {
+        m_emailInfo->setText(QStringLiteral("✉  ") + l->email_login_international());
+        emailField()->setLabel(l->auth_email());
+        m_passwordIntl->setLabel(l->auth_password());
+        m_loginIntl->setLabel(l->auth());
+        m_forgotIntl->setText(l->auth_forgot_password());
+        m_registerIntl->setText(l->auth_register());
+    }
 }
 
 AccountField* UserLogin::passwordField() const
@@ -153,7 +158,15 @@ MyButton* UserLogin::loginButton() const
 
 void UserLogin::countryChecked()
 {
-    stack()->setCurrentIndex(isRussia() ? 1 : 2);
+    if (!m_body) {
+        if (isRussia())
+            buildRussianBody();
+        else
+            buildInternationalBody();
+        retranslate();
+        refreshButtons();
+    }
+    stack()->setCurrentWidget(m_body);
     placeCard(false);
     if (!isRussia())
         emailField()->edit()->setFocus();
@@ -162,6 +175,8 @@ void UserLogin::countryChecked()
 void UserLogin::setPasswordFormShown(bool shown)
 {
     m_passwordForm = shown;
+    if (!m_passwordCard)
+        return; // the card takes the flag when it is made
     m_passwordCard->setVisible(shown);
     if (!shown) {
         phoneField()->setError(std::nullopt);
@@ -174,11 +189,13 @@ void UserLogin::setPasswordFormShown(bool shown)
 
 bool UserLogin::gapSettled() const
 {
-    return m_gapAnimation->state() != QAbstractAnimation::Running;
+    return !m_gapAnimation || m_gapAnimation->state() != QAbstractAnimation::Running;
 }
 
 void UserLogin::placeCard(bool animate)
 {
+    if (!m_topGap)
+        return;
     const int target = m_passwordForm ? 10 : std::max(10, stack()->height() / 2 - 200);
     m_gapAnimation->stop();
     if (!animate) {
@@ -193,15 +210,17 @@ void UserLogin::placeCard(bool animate)
 void UserLogin::resizeEvent(QResizeEvent* event)
 {
     Page::resizeEvent(event);
-    if (m_gapAnimation->state() != QAbstractAnimation::Running)
+    if (gapSettled())
         placeCard(false);
 }
 
 void UserLogin::refreshButtons()
 {
-    m_max->setLoading(isBusy() && !m_passwordForm);
-    m_max->setAction(isBusy() ? std::function<void()>() : [this] { startMax(); });
-    for (MyButton* button : {m_loginRu, m_loginIntl}) {
+    if (m_max) {
+        m_max->setLoading(isBusy() && !m_passwordForm);
+        m_max->setAction(isBusy() ? std::function<void()>() : [this] { startMax(); });
+    }
+    if (MyButton* button = loginButton()) {
         button->setLoading(isBusy());
         button->setAction([this] {
             if (!isBusy())
@@ -213,7 +232,8 @@ void UserLogin::refreshButtons()
 void UserLogin::login()
 {
     start();
-    if (isBusy())
+    // Before the country is known the loader stands where the form will be.
+    if (isBusy() || !m_body)
         return;
     const auto l = l10n();
     bool valid = true;
@@ -234,7 +254,7 @@ void UserLogin::login()
 void UserLogin::startMax()
 {
     start();
-    if (isBusy())
+    if (isBusy() || !m_max)
         return;
     if (AnalyticsService* analytics = AccountScreens::analytics(this))
         analytics->logCustomEvent(

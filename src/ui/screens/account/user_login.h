@@ -23,7 +23,7 @@ public:
     // The messenger card has reached its place.
     bool gapSettled() const;
 
-    // The password field of the body shown.
+    // The password field of the body shown (none before the country is known).
     AccountField* passwordField() const;
     MyButton* loginButton() const;
     MaxGradientButton* maxButton() const { return m_max; }
@@ -46,6 +46,8 @@ private:
     void openRoute(const char* route);
 
     bool m_passwordForm = false;
+    // The body of the visitor's country, made once the country is known.
+    QWidget* m_body = nullptr;
 
     // Russian body.
     QWidget* m_topGap = nullptr;
