@@ -72,6 +72,20 @@ TEST(RecordDefinition, ReadingFollowsColumnKinds)
     EXPECT_EQ(m.price, 4.0);
     EXPECT_EQ(m.dateUpdate->microsSinceEpoch, 0);
 
+    // A plain int (the defaults are written so) reads into either kind of number; a
+    // typed variant made without a value is absent, as NULL is.
+    const SampleModel ints
+        = sampleDefinition().fromRow(SqlRow {{QStringLiteral("count"), 5}, {QStringLiteral("price"), 6}});
+    EXPECT_EQ(ints.count, 5);
+    EXPECT_EQ(ints.price, 6.0);
+    const SampleModel typedNulls
+        = sampleDefinition().fromRow(SqlRow {{QStringLiteral("count"), QVariant(QMetaType::fromType<qint64>())},
+            {QStringLiteral("price"), QVariant(QMetaType::fromType<double>())},
+            {QStringLiteral("title"), QVariant(QMetaType::fromType<QString>())}});
+    EXPECT_EQ(typedNulls.count, std::nullopt);
+    EXPECT_EQ(typedNulls.price, std::nullopt);
+    EXPECT_EQ(typedNulls.title, std::nullopt);
+
     for (const auto& [column, value] : std::vector<std::pair<QString, QVariant>> {
              {QStringLiteral("count"), QStringLiteral("3")}, {QStringLiteral("price"), QStringLiteral("x")},
              {QStringLiteral("title"), 5}, {QStringLiteral("dateUpdate"), 1.5}}) {

@@ -32,11 +32,12 @@ bool isAbsent(const QVariant& v)
 }
 
 // The value a variant holds when it is of type `V` (as the database rows' are), read
-// without QVariant's conversion machinery; nullptr otherwise.
+// without QVariant's conversion machinery; nullptr otherwise, and for a typed variant
+// made without a value, which reads as absent.
 template <typename V>
 const V* held(const QVariant& v)
 {
-    return v.metaType() == QMetaType::fromType<V>() ? static_cast<const V*>(v.constData()) : nullptr;
+    return v.metaType() == QMetaType::fromType<V>() && !v.isNull() ? static_cast<const V*>(v.constData()) : nullptr;
 }
 
 [[noreturn]] void wrongKind(const QVariant& v, const QString& table, const QString& column, const char* expected)
@@ -56,6 +57,9 @@ std::optional<qint64> readInt(const QVariant& v, const QString& table, const QSt
 {
     if (const qint64* value = held<qint64>(v))
         return *value;
+    // The fields' defaults are plain ints, read for every absent value of a row.
+    if (const int* value = held<int>(v))
+        return *value;
     if (isAbsent(v))
         return std::nullopt;
     if (isInteger(v))
@@ -72,6 +76,8 @@ std::optional<qint64> readInt(const QVariant& v, const QString& table, const QSt
 std::optional<double> readReal(const QVariant& v, const QString& table, const QString& column)
 {
     if (const double* value = held<double>(v))
+        return *value;
+    if (const int* value = held<int>(v))
         return *value;
     if (isAbsent(v))
         return std::nullopt;
