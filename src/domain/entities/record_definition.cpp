@@ -90,10 +90,9 @@ std::optional<QString> readText(const QVariant& v, const QString& table, const Q
 {
     if (const QString* value = held<QString>(v))
         return *value;
+    // A text variant is read above unless it holds no value.
     if (isAbsent(v))
         return std::nullopt;
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
     wrongKind(v, table, column, "a text");
 }
 
