@@ -135,7 +135,7 @@ QCoro::Task<> WelcomeScreen::checkUserCountry()
 
 void WelcomeScreen::next()
 {
-    if (!m_regionKnown || !m_slide)
+    if (!m_slide)
         return;
     if (m_step >= kSteps) {
         if (Navigator* navigator = this->navigator())
@@ -160,7 +160,7 @@ QCoro::Task<bool> WelcomeScreen::willPop()
 void WelcomeScreen::showStep()
 {
     // The slides are made once the region is known.
-    const bool slides = m_regionKnown && m_slide;
+    const bool slides = m_slide != nullptr;
     m_loader->setVisible(!slides);
     // The button has no action until the slides are there.
     if (slides)
@@ -211,7 +211,7 @@ void WelcomeScreen::retranslate()
 void WelcomeScreen::paintEvent(QPaintEvent* event)
 {
     Page::paintEvent(event);
-    if (!m_regionKnown || !m_slide)
+    if (!m_slide)
         return;
     // The slide's picture sits behind its texts, 40 above the bottom edge.
     QPainter p(this);
