@@ -3,15 +3,14 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QLocalServer;
-class QLockFile;
 
 // One running copy of the program per database folder. The first start holds a lock
-// file in the folder and listens on a local socket named after the folder; a later
-// start finds the lock, asks the running copy to show its window and leaves, so two
-// copies never write the same database.
+// on a file in the folder and listens on a local socket named after the folder; a
+// later start finds the lock, asks the running copy to show its window and leaves, so
+// two copies never write the same database. The lock is the system's advisory lock
+// on the open file (the one QLockFile takes as well, so copies of either kind exclude
+// each other); the system lets go of it when the process ends, however it ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +30,8 @@ public:
 
     // The lock file: "<folder>/.tarvik_app.db.lock".
     QString lockPath() const;
-    // The local socket the holding copy listens on (derived from the folder).
+    // The local socket the holding copy listens on (derived from the folder): in the
+    // user's private runtime folder, which only the user can enter.
     QString serverName() const;
 
 Q_SIGNALS:
@@ -39,9 +39,11 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
+    // The socket's name alone (the hash of the folder).
+    QString socketName() const;
     void listen();
 
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFile = -1; // open while this copy holds the lock
     QLocalServer* m_server = nullptr;
 };
