@@ -2,7 +2,9 @@
 # Start-up time: launches the built program and three reference windows several times,
 # in rounds (one launch of each per round, so a change of the machine's load touches
 # all alike), and reports the median time from launch to the first window, in
-# milliseconds, with the program's ratio to each reference.
+# milliseconds, with the program's ratio to each reference. Each launch is timed to
+# the first frame of its window drawn and handed to the display (the line
+# "first window shown" that the program and the references print then).
 #
 #   bench/startup_time.sh [rounds]      (default 11; the build folder is
 #                                        $TARVIK_BUILD_DIR or build/)

@@ -19,6 +19,7 @@
 #include "l10n/app_localizations_delegate.h"
 #include "l10n/interface_language.h"
 #include "ui/my_app.h"
+#include "ui/services/first_frame_report.h"
 #include "ui/services/qt_image_picker.h"
 #include "ui/services/qt_open_file_dialog.h"
 #include "ui/services/qt_save_dialog.h"
@@ -34,7 +35,6 @@
 
 #include <QCoroTask>
 
-#include <cstdio>
 #include <ctime>
 #ifdef Q_OS_LINUX
 #include <unistd.h>
@@ -131,13 +131,9 @@ QCoro::Task<> startUp(Program* program)
                     l10n->settings_damaged(QDir::toNativeSeparators(copy)), l10n->ok());
             });
         }
-        // For the start-up bench: one line once the first window has been shown.
-        if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW")) {
-            QTimer::singleShot(0, [] {
-                std::fputs("first window shown\n", stdout);
-                std::fflush(stdout);
-            });
-        }
+        // For the start-up bench: one line once the first window's first frame is drawn.
+        if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW"))
+            FirstFrameReport::watch(program->app->window());
     } catch (const std::exception& e) {
         devLog(kTag, QStringLiteral("start-up failed: ") + QString::fromUtf8(e.what()));
         MessageBox::information(nullptr, QStringLiteral("TARVIK"), QString::fromUtf8(e.what()), QStringLiteral("OK"));

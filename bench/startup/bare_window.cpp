@@ -1,11 +1,10 @@
 // A bare window for bench/startup_time.sh: shown at once, with the line the program
-// prints once its first window is shown. Built three times: alone, linked with every
-// library the program links, and with those less the web engine.
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
+// prints once its first frame is on the display. Built three times: alone, linked with
+// every library the program links, and with those less the web engine.
+#include "ui/services/first_frame_report.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QWidget>
 
 int main(int argc, char** argv)
 {
@@ -13,9 +12,6 @@ int main(int argc, char** argv)
     QWidget window;
     window.resize(420, 720);
     window.show();
-    QTimer::singleShot(0, [] {
-        std::fputs("first window shown\n", stdout);
-        std::fflush(stdout);
-    });
+    FirstFrameReport::watch(&window);
     return application.exec();
 }
