@@ -1,6 +1,8 @@
 // Start-up of the program, in order: the database, the toolkit, the container,
 // haptics, analytics and the update check, the stored preferences, and then the
-// interface rooted at MyApp (the web view is prepared when a screen first needs it).
+// interface rooted at MyApp, shown while the database opens; the background sync
+// once the database has passed its check (the web view is prepared when a screen
+// first needs it).
 #include "core/services/app_config.h"
 #include "core/services/app_startup.h"
 #include "core/services/clock.h"
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -58,10 +61,20 @@ struct Program {
     std::unique_ptr<UpdateChecker> updateChecker;
     std::unique_ptr<ThemeNotifier> themeNotifier;
     std::unique_ptr<MyApp> app;
+    // The program's end has begun (its event loop returned) / the start-up has ended.
+    bool ending = false;
+    bool startedUp = false;
+};
+
+// Marks the start-up ended however its coroutine ends.
+struct StartUpEnd {
+    bool& ended;
+    ~StartUpEnd() { ended = true; }
 };
 
 QCoro::Task<> startUp(Program* program)
 {
+    const StartUpEnd end {program->startedUp};
     // Database engine: opened beside the steps below; nothing goes on without it.
     program->database = std::make_shared<DatabaseProvider>();
     auto opening = openMainDatabase(*program->database);
@@ -89,9 +102,40 @@ QCoro::Task<> startUp(Program* program)
         options.updateIntervalSeconds = 3600;
         options.analyticsKey = AppConfig::analyticsKey();
         StartupResult startup = co_await AppStartup::run(container, options);
-        if (const std::optional<DatabaseProblem> problem = co_await std::move(opening)) {
+        if (program->ending)
+            co_return; // the program ends before it had a window
+
+        // The interface: made and shown while the database opens and is checked; the
+        // screens' own reads wait for the open. Nothing that writes in the background
+        // (the sync) starts before the check has passed.
+        Clock& clock = container.clock();
+        program->themeNotifier = std::make_unique<ThemeNotifier>(
+            container.get<PreferenceStorage>(), [&clock] { return clock.currentHour(); });
+        program->app = std::make_unique<MyApp>(
+            container, std::move(startup), *program->themeNotifier, program->updateChecker.get());
+        program->app->showWindow();
+        const QPointer<MainWindow> window = program->app->window();
+        // A later start of the program on the same database shows this window instead.
+        QObject::connect(program->instance.get(), &SingleInstance::activationRequested, window.data(), [window] {
+            window->show();
+            window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            window->raise();
+            window->activateWindow();
+        });
+        program->saveDialog->setWindow(window);
+        program->imagePicker->setWindow(window);
+        program->openFileDialog->setWindow(window);
+        // For the start-up bench: one line once the first window's first frame is drawn.
+        if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW"))
+            FirstFrameReport::watch(window);
+
+        const std::optional<DatabaseProblem> problem = co_await std::move(opening);
+        if (!window)
+            co_return; // closed while the database opened: the program is ending
+        if (problem) {
             // The user learns which file and why; the program does not go on without it.
             const auto l10n = container.language().localizations();
+            window->hide();
             MessageBox::information(
                 nullptr, l10n->database_open_failed_title(), databaseProblemText(*problem, *l10n), l10n->ok());
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
@@ -100,40 +144,19 @@ QCoro::Task<> startUp(Program* program)
         if (container.database().restoredFromBackup()) {
             // An interrupted import had left the user's data aside; they are back.
             const auto l10n = container.language().localizations();
-            MessageBox::information(nullptr, l10n->database_restored_title(),
+            MessageBox::information(window, l10n->database_restored_title(),
                 l10n->database_restored(QDir::toNativeSeparators(container.database().targetPath())), l10n->ok());
         }
-
-        // The interface.
-        Clock& clock = container.clock();
-        program->themeNotifier = std::make_unique<ThemeNotifier>(
-            container.get<PreferenceStorage>(), [&clock] { return clock.currentHour(); });
-        program->app = std::make_unique<MyApp>(
-            container, std::move(startup), *program->themeNotifier, program->updateChecker.get());
-        program->app->start();
-        // A later start of the program on the same database shows this window instead.
-        QObject::connect(program->instance.get(), &SingleInstance::activationRequested, program->app->window(),
-            [window = program->app->window()] {
-                window->show();
-                window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-                window->raise();
-                window->activateWindow();
-            });
-        program->saveDialog->setWindow(program->app->window());
-        program->imagePicker->setWindow(program->app->window());
-        program->openFileDialog->setWindow(program->app->window());
+        program->app->startBackgroundSync();
         // A damaged settings file was put aside when the store opened: said once, over
         // the first window.
         if (const QString copy = container.get<PreferenceStore>()->damagedFileCopy(); !copy.isEmpty()) {
-            QTimer::singleShot(0, program->app->window(), [&container, copy, window = program->app->window()] {
+            QTimer::singleShot(0, window.data(), [&container, copy, window] {
                 const auto l10n = container.language().localizations();
                 MessageBox::information(window, l10n->settings_damaged_title(),
                     l10n->settings_damaged(QDir::toNativeSeparators(copy)), l10n->ok());
             });
         }
-        // For the start-up bench: one line once the first window's first frame is drawn.
-        if (qEnvironmentVariableIsSet("TARVIK_REPORT_FIRST_WINDOW"))
-            FirstFrameReport::watch(program->app->window());
     } catch (const std::exception& e) {
         devLog(kTag, QStringLiteral("start-up failed: ") + QString::fromUtf8(e.what()));
         MessageBox::information(nullptr, QStringLiteral("TARVIK"), QString::fromUtf8(e.what()), QStringLiteral("OK"));
@@ -207,10 +230,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("TARVIK_QUIT_AFTER_MS"))
         QTimer::singleShot(qEnvironmentVariableIntValue("TARVIK_QUIT_AFTER_MS"), &application, &QApplication::quit);
     const int code = application.exec();
+    program.ending = true;
     program.app.reset();
     program.themeNotifier.reset();
     // The state holders closed with the root are deleted through deferred deletes,
     // which no event loop runs any more.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The window closed while the database still opened (or was upgraded): the open
+    // runs to its end first, so that the database's own thread is stopped with the
+    // program instead of running on into its end.
+    while (!program.startedUp)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return code;
 }

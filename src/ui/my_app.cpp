@@ -55,12 +55,17 @@ MyApp::~MyApp()
 
 void MyApp::start()
 {
+    showWindow();
+    startBackgroundSync();
+}
+
+void MyApp::showWindow()
+{
     m_window = new MainWindow();
     m_scope->attachTo(m_window);
     applyTheme();
     m_window->start(initialRoute());
     m_window->show();
-    startBackgroundSync();
     // The first check runs during start-up, before there was a window to tell.
     if (m_updateChecker) {
         if (const std::optional<UpdateInfo> update = m_updateChecker->lastAnnounced())

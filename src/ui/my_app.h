@@ -19,8 +19,8 @@ struct UpdateInfo;
 // The root of the interface: owns the root scope (feature holders, theme notifier,
 // company-details provider, catalogue of the current locale) and the main window
 // whose navigator opens "welcome" when no user was stored and "/" otherwise. The
-// window follows the theme notifier, the locale follows setLocale. From start() to
-// its end it runs the background sync of the signed-in user.
+// window follows the theme notifier, the locale follows setLocale. From
+// startBackgroundSync() to its end it runs the background sync of the signed-in user.
 class MyApp : public QObject {
     Q_OBJECT
 public:
@@ -28,9 +28,14 @@ public:
         UpdateChecker* updateChecker = nullptr, QObject* parent = nullptr);
     ~MyApp() override;
 
+    // showWindow() and then startBackgroundSync().
+    void start();
     // Builds the window, applies the theme, opens the first route and shows it; a
     // newer version found before the window existed is announced then.
-    void start();
+    void showWindow();
+    // The background sync of the signed-in user, until the end; started once the
+    // database has passed its check (the program's start shows the window before).
+    void startBackgroundSync();
 
     // Switches the interface language at once.
     void setLocale(const QString& languageCode);
@@ -45,7 +50,6 @@ public:
 
 private:
     void applyTheme();
-    void startBackgroundSync();
     void showUpdateNotice(const UpdateInfo& info);
 
     StartupResult m_startup;
