@@ -16,7 +16,7 @@ PACKAGES=(
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-roboto fonts-noto-core
-  libgl1-mesa-dev libxkbcommon-dev
+  libgl1-mesa-dev libxkbcommon-dev libfontconfig-dev
   xvfb x11-utils
 )
 

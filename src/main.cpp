@@ -38,10 +38,15 @@
 
 #include <QCoroTask>
 
+#ifdef TARVIK_READ_FONT_CONFIGURATION
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <ctime>
 #ifdef Q_OS_LINUX
 #include <unistd.h>
 #endif
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -167,20 +172,40 @@ QCoro::Task<> startUp(Program* program)
 
 // The system's font list is read when the first text is measured: some 15 ms of
 // parsing the font configuration on the interface thread. Read on a thread of its own
-// while the database opens and the first screen is built (the font database may be
-// used from any thread), it is ready when the first screen needs it. Joined before the
-// application goes.
+// while the toolkit starts, the database opens and the first screen is built (the
+// font database may be used from any thread), it is ready when the first screen needs
+// it. The configuration itself is read at once; the list needs the application object
+// and waits for it. Joined before the application goes.
 class FontListReading {
 public:
     FontListReading()
-        : m_thread([] { QFontDatabase::families(); })
+        : m_thread([ready = m_applicationMade.get_future()]() mutable {
+#ifdef TARVIK_READ_FONT_CONFIGURATION
+            FcInit();
+#endif
+            if (ready.get())
+                QFontDatabase::families();
+        })
     {
     }
-    ~FontListReading() { m_thread.join(); }
+    ~FontListReading()
+    {
+        if (!m_told)
+            m_applicationMade.set_value(false);
+        m_thread.join();
+    }
     FontListReading(const FontListReading&) = delete;
     FontListReading& operator=(const FontListReading&) = delete;
 
+    void applicationMade()
+    {
+        m_told = true;
+        m_applicationMade.set_value(true);
+    }
+
 private:
+    std::promise<bool> m_applicationMade;
+    bool m_told = false;
     std::thread m_thread;
 };
 
@@ -202,11 +227,12 @@ int main(int argc, char** argv)
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+    FontListReading fontList;
     QApplication application(argc, argv);
+    fontList.applicationMade();
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationVersion(AppConfig::version());
-    const FontListReading fontList;
 
     Program program;
     // One copy per database: a later start hands over to the running copy and leaves
