@@ -97,6 +97,9 @@ protected:
         SettingWorkDao works(*provider);
         const QString likes = QStringLiteral("title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?");
         const QString workOrder = QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC");
+        // The works as the search sorted them before it read its order from an index
+        // of its own: equal titles come in the order that plan gave them.
+        const QString sortedWorks = QStringLiteral("SELECT * FROM SettingWork INDEXED BY i_isGroup_isTop_title WHERE ");
         for (const QString& text : kTexts) {
             SCOPED_TRACE(text.toStdString());
             const QVariantList patterns = SettingMaterialDao::titlePatterns(text);
@@ -110,12 +113,10 @@ protected:
             if (text.isEmpty())
                 continue;
             EXPECT_EQ(ids(await(works.getSearch(std::nullopt, std::nullopt, text, std::nullopt))),
-                ids(QStringLiteral("SELECT * FROM SettingWork WHERE (") + likes + QLatin1Char(')') + workOrder,
-                    patterns));
+                ids(sortedWorks + QLatin1Char('(') + likes + QLatin1Char(')') + workOrder, patterns));
             EXPECT_EQ(ids(await(works.getSearch(QStringLiteral("s1"), 0, text, 1))),
-                ids(QStringLiteral("SELECT * FROM SettingWork WHERE applicability_uuid = ? AND type = ? AND "
-                                   "isGroup = ? AND (")
-                        + likes + QLatin1Char(')') + workOrder,
+                ids(sortedWorks + QStringLiteral("applicability_uuid = ? AND type = ? AND isGroup = ? AND (") + likes
+                        + QLatin1Char(')') + workOrder,
                     QVariantList {QStringLiteral("s1"), n(1), n(0)} + patterns));
         }
     }

@@ -63,17 +63,22 @@ TEST(DatabaseProvider, FirstStartCopiesTheShippedSeed)
             = TestAwait::await(db->run([name = table.name](Connection& c) { return c.columnNames(name); }));
         EXPECT_EQ(columns.size(), static_cast<int>(table.columns.size())) << table.name.toStdString();
     }
-    // The look-ups by parent and by uuid read an index, not the whole table.
+    // The look-ups by parent and by uuid read an index, not the whole table; an index
+    // in a search's order gives that order without sorting.
     for (const SchemaIndex& index : Schema::lookupIndexes()) {
-        const QString plan = TestAwait::await(db->run([&index](Connection& c) {
+        const bool ordering = index.columns.front().endsWith(QStringLiteral(" DESC"));
+        const QString statement = ordering
+            ? QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2").arg(index.table, index.columns.join(QLatin1Char(',')))
+            : QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(index.table, index.columns.front());
+        const QString plan = TestAwait::await(db->run([&statement, ordering](Connection& c) {
             QStringList details;
-            for (const SqlRow& row : c.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM \"%1\" WHERE \"%2\" = ?")
-                                                 .arg(index.table, index.columns.front()),
-                     {1}))
+            for (const SqlRow& row : c.query(
+                     QStringLiteral("EXPLAIN QUERY PLAN ") + statement, ordering ? QVariantList() : QVariantList {1}))
                 details << row.value(QStringLiteral("detail")).toString();
             return details.join(QLatin1Char(' '));
         }));
         EXPECT_TRUE(plan.contains(index.name)) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
     }
     // A second call returns the same handle without any file step.
     QFile::remove(f.seed);

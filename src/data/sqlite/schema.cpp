@@ -42,9 +42,12 @@ bool SchemaTable::hasColumn(const QString& column) const
 
 QString SchemaIndex::createStatement() const
 {
+    // A column may end in " DESC" for an index read in a search's own order.
+    static const QString descending = QStringLiteral(" DESC");
     QStringList quoted;
     for (const QString& c : columns)
-        quoted << QStringLiteral("\"%1\"").arg(c);
+        quoted << (c.endsWith(descending) ? QStringLiteral("\"%1\"%2").arg(c.chopped(descending.size()), descending)
+                                          : QStringLiteral("\"%1\"").arg(c));
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON \"%3\" (%4)")
         .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, quoted.join(QStringLiteral(", ")));
 }
@@ -152,6 +155,10 @@ const std::vector<SchemaIndex>& lookupIndexes()
         {"i_lookup_income_uuid", "Income", {"uuid"}}, {"i_lookup_expense_uuid", "Expense", {"uuid"}},
         {"i_lookup_setting_work_uuid", "SettingWork", {"uuid"}},
         {"i_lookup_setting_material_uuid", "SettingMaterial", {"uuid"}},
+        // The works search's order (groups, then top works, then by title) read from
+        // the index instead of sorting every row found. Equal titles come newest
+        // first, as they did when the search sorted them.
+        {"i_lookup_setting_work_order", "SettingWork", {"isGroup DESC", "isTop DESC", "title", "id DESC"}},
         {"i_lookup_push_date", "Push", {"dateCreate"}}, // the messages' pages, newest first
     };
     return all;
