@@ -67,6 +67,25 @@ qsizetype characters(const QString& text)
     return count;
 }
 
+// The form with the letters lowered whose case the index's tokenizer folds for
+// certain: Latin A-Z and the Cyrillic capitals of U+0400-U+042F. Every other
+// character stays, so two forms of one key always find the same rows and one phrase
+// does for both (the tokenizer folds case by default); a phrase costs the index a
+// pass of its own.
+QString foldedKey(QString form)
+{
+    for (QChar& c : form) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(static_cast<char16_t>(u + 0x20));
+        else if (u >= 0x0410 && u <= 0x042F)
+            c = QChar(static_cast<char16_t>(u + 0x20));
+        else if (u >= 0x0400 && u <= 0x040F)
+            c = QChar(static_cast<char16_t>(u + 0x50));
+    }
+    return form;
+}
+
 } // namespace
 
 void ensure(Connection& connection)
@@ -111,14 +130,17 @@ std::optional<std::pair<QString, QVariant>> narrowing(
     if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(QChar(0)))
         return std::nullopt;
     QStringList phrases;
+    QStringList keys;
     for (const QString& form : forms) {
         if (characters(form) < 3)
             return std::nullopt;
+        const QString key = foldedKey(form);
+        if (keys.contains(key))
+            continue;
+        keys << key;
         QString phrase = form;
         phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        phrase = QLatin1Char('"') + phrase + QLatin1Char('"');
-        if (!phrases.contains(phrase))
-            phrases << phrase;
+        phrases << QLatin1Char('"') + phrase + QLatin1Char('"');
     }
     if (phrases.isEmpty())
         return std::nullopt;
