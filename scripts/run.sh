@@ -57,9 +57,10 @@ stop_server() {
 trap stop_server EXIT
 trap 'exit 130' INT TERM
 
-# Wait (up to 30 s) until the server has written its address and takes connections.
+# Wait (up to 30 s) until the server has written its address and takes connections;
+# it takes about a tenth of a second, so the check is made often.
 url=""
-for _ in $(seq 300); do
+for _ in $(seq 1500); do
   if [ -s "$state/url" ]; then
     url="$(cat "$state/url")"
     if (exec 3<>"/dev/tcp/127.0.0.1/${url##*:}") 2>/dev/null; then
@@ -70,7 +71,7 @@ for _ in $(seq 300); do
   if ! kill -0 "$server_pid" 2>/dev/null; then
     break
   fi
-  sleep 0.1
+  sleep 0.02
 done
 if [ -z "$url" ]; then
   echo "The local server did not start (its log: $data/server.log)." >&2
