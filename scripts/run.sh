@@ -33,7 +33,7 @@ if build_needed; then
   touch "$build_stamp.next"
   if [ -f "$build/build.ninja" ]; then
     export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-    cmake --build "$build" --parallel "$(nproc)" --target tarvik
+    cmake --build "$build" --parallel "${TARVIK_JOBS:-$(nproc)}" --target tarvik
   else
     TARVIK_BUILD_TARGET=tarvik "$root/scripts/build.sh"
   fi

@@ -2,7 +2,7 @@
 // in its own data folder, on 127.0.0.1 only. Confirmation codes, which a deployed
 // server would send by SMS or e-mail, go to the terminal and to the log file.
 #include "routes/account_store.h"
-#include "routes/server_http.h"
+#include "routes/local_http_server.h"
 #include "routes/server_routes.h"
 
 #include <QCommandLineParser>
@@ -10,11 +10,27 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QHttpServer>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+// The data folder holds password hashes, live codes and the users' synced data: only
+// its owner may enter it. A folder made by an earlier version is mended.
+bool makePrivate(const QString& dataDir)
+{
+    if (!QDir().mkpath(dataDir) || ::chmod(QFile::encodeName(dataDir).constData(), 0700) != 0)
+        return false;
+    const QDir dir(dataDir);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (::chmod(QFile::encodeName(dir.filePath(name)).constData(), 0600) != 0)
+            return false;
+    return true;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,8 +54,11 @@ int main(int argc, char** argv)
     const QString dataDir = parser.isSet(dataOption)
         ? parser.value(dataOption)
         : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!QDir().mkpath(dataDir)) {
-        std::fprintf(stderr, "tarvik-server: cannot create %s\n", qPrintable(dataDir));
+    // Everything the server creates (the database, its journal files, the log) is the
+    // owner's alone.
+    ::umask(077);
+    if (!makePrivate(dataDir)) {
+        std::fprintf(stderr, "tarvik-server: cannot create %s or make it private\n", qPrintable(dataDir));
         return 1;
     }
     QFile log(QDir(dataDir).filePath(QStringLiteral("server.log")));
@@ -66,9 +85,8 @@ int main(int argc, char** argv)
         return 1;
     }
     ServerRoutes routes(*store, notice);
-    QHttpServer server;
-    ServerHttp::serve(server, routes);
-    const quint16 port = ServerHttp::listenOnLoopback(server, static_cast<quint16>(parser.value(portOption).toUInt()));
+    LocalHttpServer server(routes);
+    const quint16 port = server.listen(static_cast<quint16>(parser.value(portOption).toUInt()));
     if (port == 0) {
         std::fprintf(stderr, "tarvik-server: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;

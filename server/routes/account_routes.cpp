@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using Json = RouteAnswers::Json;
 using RouteAnswers::recoveryRefusal;
 using RouteAnswers::refusal;
@@ -82,25 +84,84 @@ QString startSession(const AccountStore::User& user, ServerContext& context)
     return token;
 }
 
-ServerAnswer login(const ServerCall& call, ServerContext& context)
+// The keys the attempt limits count under: the login as the account knows it (or as
+// typed, when it is no login at all) and the client's address.
+QString loginKeyText(const QString& typed)
+{
+    return loginKey(typed).value_or(typed.trimmed().toLower());
+}
+
+QString byLogin(const char* what, const QString& login)
+{
+    return QString::fromLatin1(what) + QLatin1String(":login:") + login;
+}
+
+QString byAddress(const char* what, const ServerCall& call)
+{
+    return QString::fromLatin1(what) + QLatin1String(":address:") + call.peer;
+}
+
+ServerAnswer tooMany(const QString& what, qint64 waitMs, bool recoveryForm = false)
+{
+    const QString message = what + QLatin1Char(' ') + AttemptLimits::retryText(waitMs);
+    return recoveryForm ? recoveryRefusal(429, message) : refusal(429, message);
+}
+
+// A successful sign-in (or recovery) clears the failures counted for the login and
+// for the client's address.
+void forgetFailures(ServerContext& context, const ServerCall& call, const QString& login)
+{
+    context.limits.forget(byLogin("sign-in", login));
+    context.limits.forget(byAddress("sign-in", call));
+    context.limits.forget(byLogin("code", login));
+    context.limits.forget(byAddress("code", call));
+}
+
+RouteReply login(const ServerCall& call, ServerContext& context)
 {
     const RequestBody body(call);
     const QString username = body.text("username", kMaxLogin);
     const QString password = body.text("password", kMaxPassword);
+    const QString loginText = loginKeyText(username);
+    const QString loginLimit = byLogin("sign-in", loginText);
+    const QString addressLimit = byAddress("sign-in", call);
+    const qint64 now = context.nowMs();
+    const qint64 wait = std::max(context.limits.waitMs(loginLimit, AttemptLimits::kSignInByLogin, now),
+        context.limits.waitMs(addressLimit, AttemptLimits::kSignInByAddress, now));
+    if (wait > 0)
+        return tooMany(QStringLiteral("Слишком много неудачных попыток входа."), wait);
     const std::optional<QString> key = loginKey(username);
     const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
-    if (!user) {
-        // The same work as for a known login, so that the answer's time does not
-        // tell which logins exist.
-        (void)ServerSecrets::hashPassword(password);
-        return refusal(401, QStringLiteral("Неверный логин или пароль."));
-    }
-    if (!ServerSecrets::passwordMatches(password, user->passwordHash, user->passwordSalt, user->passwordRounds))
-        return refusal(401, QStringLiteral("Неверный логин или пароль."));
-    return userAnswer(*user, startSession(*user, context));
+    // The check is counted as a failure until it ends, so parallel guesses get no
+    // more tries than guesses one after the other.
+    context.limits.begin(loginLimit);
+    return RouteReply::offThread([call, password, user, loginText, loginLimit, addressLimit]() -> RouteStep {
+        bool matches = false;
+        if (user)
+            matches = ServerSecrets::passwordMatches(
+                password, user->passwordHash, user->passwordSalt, user->passwordRounds);
+        else
+            // The same work as for a known login, so that the answer's time does not
+            // tell which logins exist.
+            (void)ServerSecrets::hashPassword(password);
+        return [call, matches, user, loginText, loginLimit, addressLimit](ServerContext& context) -> RouteReply {
+            context.limits.finish(loginLimit);
+            // The password may have changed while it was checked.
+            const std::optional<AccountStore::User> current
+                = matches ? context.store.userByLogin(user->login) : std::nullopt;
+            if (!current || current->passwordHash != user->passwordHash) {
+                const qint64 now = context.nowMs();
+                context.limits.fail(loginLimit, AttemptLimits::kSignInByLogin, now);
+                context.limits.fail(addressLimit, AttemptLimits::kSignInByAddress, now);
+                return refusal(401, QStringLiteral("Неверный логин или пароль."));
+            }
+            forgetFailures(context, call, loginText);
+            return userAnswer(*current, startSession(*current, context));
+        };
+    });
 }
 
-ServerAnswer registerUser(const ServerCall& call, ServerContext& context)
+RouteReply registerUser(const ServerCall& call, ServerContext& context)
 {
     const RequestBody body(call);
     const QString typed = body.filledText("phone", kMaxLogin);
@@ -120,28 +181,35 @@ ServerAnswer registerUser(const ServerCall& call, ServerContext& context)
     if (context.store.userByLogin(*key))
         body.refuse(QStringLiteral("Этот телефон или e-mail уже зарегистрирован."));
 
-    const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
-    const QString data = ServerSecrets::newToken();
-    const QString code = ServerSecrets::newCode();
-    AccountStore::Registration registration;
-    registration.dataDigest = ServerSecrets::digest(data);
-    registration.user.login = *key;
-    registration.user.name = name;
-    const bool email = key->contains(QLatin1Char('@'));
-    registration.user.email = email ? *key : QString();
-    registration.user.phone = email ? QString() : *key;
-    registration.user.type = type;
-    registration.user.passwordHash = hash.hash;
-    registration.user.passwordSalt = hash.salt;
-    registration.user.passwordRounds = hash.rounds;
-    registration.codeDigest = ServerSecrets::digest(code);
-    registration.expiresAtMs = context.nowMs() + kCodeLifetimeMs;
-    context.store.putRegistration(registration);
-    if (context.notice)
-        context.notice(QStringLiteral("Confirmation code for %1: %2").arg(*key, code));
-    Json answer = Json::object();
-    answer["data"] = data.toStdString();
-    return RouteAnswers::json(200, answer);
+    return RouteReply::offThread([password, name, type, key = *key]() -> RouteStep {
+        const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
+        return [hash, name, type, key](ServerContext& context) -> RouteReply {
+            // Registered by someone else while the password was hashed.
+            if (context.store.userByLogin(key))
+                return refusal(422, QStringLiteral("Этот телефон или e-mail уже зарегистрирован."));
+            const QString data = ServerSecrets::newToken();
+            const QString code = ServerSecrets::newCode();
+            AccountStore::Registration registration;
+            registration.dataDigest = ServerSecrets::digest(data);
+            registration.user.login = key;
+            registration.user.name = name;
+            const bool email = key.contains(QLatin1Char('@'));
+            registration.user.email = email ? key : QString();
+            registration.user.phone = email ? QString() : key;
+            registration.user.type = type;
+            registration.user.passwordHash = hash.hash;
+            registration.user.passwordSalt = hash.salt;
+            registration.user.passwordRounds = hash.rounds;
+            registration.codeDigest = ServerSecrets::digest(code);
+            registration.expiresAtMs = context.nowMs() + kCodeLifetimeMs;
+            context.store.putRegistration(registration);
+            if (context.notice)
+                context.notice(QStringLiteral("Confirmation code for %1: %2").arg(key, code));
+            Json answer = Json::object();
+            answer["data"] = data.toStdString();
+            return RouteAnswers::json(200, answer);
+        };
+    });
 }
 
 ServerAnswer confirm(const ServerCall& call, ServerContext& context)
@@ -173,11 +241,22 @@ ServerAnswer confirm(const ServerCall& call, ServerContext& context)
 ServerAnswer sendRecoveryCode(const ServerCall& call, ServerContext& context)
 {
     const RequestBody body(call, true);
-    const std::optional<QString> key = loginKey(body.filledText("username", kMaxLogin));
+    const QString typed = body.filledText("username", kMaxLogin);
+    const QString loginLimit = byLogin("codes", loginKeyText(typed));
+    const QString addressLimit = byAddress("codes", call);
+    const qint64 now = context.nowMs();
+    const qint64 wait = std::max(context.limits.waitMs(loginLimit, AttemptLimits::kCodesByLogin, now),
+        context.limits.waitMs(addressLimit, AttemptLimits::kCodesByAddress, now));
+    if (wait > 0)
+        return tooMany(QStringLiteral("Слишком много запросов кода."), wait, true);
+    // Asking counts whether or not the login exists, so the limit tells nothing either.
+    context.limits.take(loginLimit, AttemptLimits::kCodesByLogin, now);
+    context.limits.take(addressLimit, AttemptLimits::kCodesByAddress, now);
+    const std::optional<QString> key = loginKey(typed);
     if (!key || !context.store.userByLogin(*key))
         return recoveryRefusal(404, QStringLiteral("Пользователь не найден."));
     const QString code = ServerSecrets::newCode();
-    context.store.putRecoveryCode(*key, {ServerSecrets::digest(code), 0, context.nowMs() + kCodeLifetimeMs});
+    context.store.putRecoveryCode(*key, {ServerSecrets::digest(code), 0, now + kCodeLifetimeMs});
     if (context.notice)
         context.notice(QStringLiteral("Password recovery code for %1: %2").arg(*key, code));
     Json answer = Json::object();
@@ -185,32 +264,49 @@ ServerAnswer sendRecoveryCode(const ServerCall& call, ServerContext& context)
     return RouteAnswers::json(200, answer);
 }
 
-ServerAnswer recoverPassword(const ServerCall& call, ServerContext& context)
+RouteReply recoverPassword(const ServerCall& call, ServerContext& context)
 {
     const RequestBody body(call, true);
-    const std::optional<QString> key = loginKey(body.filledText("username", kMaxLogin));
+    const QString typed = body.filledText("username", kMaxLogin);
+    const std::optional<QString> key = loginKey(typed);
     const QString password = body.text("password", kMaxPassword);
     const QString code = body.filledText("code", kMaxSecret);
     if (password.size() < kMinPassword)
         body.refuse(QStringLiteral("Пароль должен быть не короче %1 знаков.").arg(kMinPassword));
+    const QString loginText = loginKeyText(typed);
+    const QString loginLimit = byLogin("code", loginText);
+    const QString addressLimit = byAddress("code", call);
+    const qint64 now = context.nowMs();
+    const qint64 wait = std::max(context.limits.waitMs(loginLimit, AttemptLimits::kCodeTriesByLogin, now),
+        context.limits.waitMs(addressLimit, AttemptLimits::kCodeTriesByAddress, now));
+    if (wait > 0)
+        return tooMany(QStringLiteral("Слишком много неверных кодов."), wait, true);
     const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
     if (!user)
         return recoveryRefusal(404, QStringLiteral("Пользователь не найден."));
     const std::optional<AccountStore::Code> stored = context.store.recoveryCode(*key);
-    if (!stored || stored->expiresAtMs < context.nowMs() || stored->attempts >= kMaxCodeAttempts) {
+    if (!stored || stored->expiresAtMs < now || stored->attempts >= kMaxCodeAttempts) {
         context.store.removeRecoveryCode(*key);
         return recoveryRefusal(410, QStringLiteral("Код устарел. Запросите новый код."));
     }
     if (ServerSecrets::digest(code.trimmed()) != stored->codeDigest) {
         context.store.countRecoveryAttempt(*key);
+        context.limits.fail(loginLimit, AttemptLimits::kCodeTriesByLogin, now);
+        context.limits.fail(addressLimit, AttemptLimits::kCodeTriesByAddress, now);
         return recoveryRefusal(422, QStringLiteral("Неверный код."));
     }
-    const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
-    context.store.changePassword(user->id, hash.hash, hash.salt, hash.rounds);
+    // The code is used up here; the new password is hashed away from the serving thread.
     context.store.removeRecoveryCode(*key);
-    Json answer = Json::object();
-    answer["success"] = true;
-    return RouteAnswers::json(200, answer);
+    forgetFailures(context, call, loginText);
+    return RouteReply::offThread([password, userId = user->id]() -> RouteStep {
+        const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
+        return [hash, userId](ServerContext& context) -> RouteReply {
+            context.store.changePassword(userId, hash.hash, hash.salt, hash.rounds);
+            Json answer = Json::object();
+            answer["success"] = true;
+            return RouteAnswers::json(200, answer);
+        };
+    });
 }
 
 ServerAnswer currentUser(const ServerCall& call, ServerContext& context)

@@ -21,6 +21,7 @@ ServerCall callFrom(const QHttpServerRequest& request)
     call.query = request.url().query(QUrl::FullyEncoded);
     call.headers = request.headers();
     call.body = request.body();
+    call.peer = request.remoteAddress().toString();
     static const QString root = QStringLiteral("/api/");
     if (call.path.startsWith(root))
         call.path.remove(0, root.size());
@@ -31,8 +32,17 @@ ServerCall callFrom(const QHttpServerRequest& request)
 
 void write(QHttpServerResponder& responder, const ServerAnswer& answer)
 {
-    responder.write(answer.body, {{"Content-Type", answer.contentType}},
-        static_cast<QHttpServerResponder::StatusCode>(answer.status));
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(answer.status);
+    if (answer.headers.isEmpty()) {
+        responder.write(answer.body, {{"Content-Type", answer.contentType}}, status);
+        return;
+    }
+    responder.writeStatusLine(status);
+    responder.writeHeader("Content-Type", answer.contentType);
+    for (const auto& [name, value] : answer.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    responder.writeBody(answer.body);
 }
 
 void serve(QHttpServer& server, ServerRoutes& routes)

@@ -4,6 +4,8 @@
 #include "route_answers.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QThreadPool>
 
 std::vector<Route> allRoutes()
 {
@@ -36,28 +38,36 @@ ServerRoutes::ServerRoutes(
 {
 }
 
-ServerAnswer ServerRoutes::handle(const ServerCall& call)
+ServerRoutes::Found ServerRoutes::find(const ServerCall& call) const
 {
-    const Route* found = nullptr;
     bool pathKnown = false;
     for (const Route& route : m_routes) {
         if (!pathMatches(route.path, call.path))
             continue;
         pathKnown = true;
-        if (route.method == call.method) {
-            found = &route;
-            break;
-        }
+        if (route.method == call.method)
+            return {&route, std::nullopt};
     }
-    if (!found)
-        return pathKnown ? RouteAnswers::refusal(405, QStringLiteral("Этот метод здесь не принимается."))
-                         : RouteAnswers::refusal(404, QStringLiteral("Нет такого запроса."));
-    if (call.body.size() > (found->maxBodyBytes > 0 ? found->maxBodyBytes : kMaxBodyBytes))
-        return RouteAnswers::refusal(413, QStringLiteral("Запрос слишком велик."));
+    return {nullptr,
+        pathKnown ? RouteAnswers::refusal(405, QStringLiteral("Этот метод здесь не принимается."))
+                  : RouteAnswers::refusal(404, QStringLiteral("Нет такого запроса."))};
+}
+
+qsizetype ServerRoutes::maxBodyBytes(const QByteArray& method, const QString& path) const
+{
+    ServerCall call;
+    call.method = method;
+    call.path = path;
+    const Found found = find(call);
+    return found.route && found.route->maxBodyBytes > 0 ? found.route->maxBodyBytes : kMaxBodyBytes;
+}
+
+RouteReply ServerRoutes::inTransaction(const ServerCall& call, const std::function<RouteReply()>& step)
+{
     try {
-        ServerAnswer answer;
-        m_context.store.transaction([&] { answer = found->handle(call, m_context); });
-        return answer;
+        std::optional<RouteReply> reply;
+        m_context.store.transaction([&] { reply = step(); });
+        return std::move(*reply);
     } catch (const RouteRefusal& refusal) {
         return refusal.answer();
     } catch (const std::exception& error) {
@@ -66,4 +76,61 @@ ServerAnswer ServerRoutes::handle(const ServerCall& call)
                                  .arg(QString::fromLatin1(call.method), call.path, QString::fromUtf8(error.what())));
         return RouteAnswers::refusal(500, QStringLiteral("Внутренняя ошибка сервера."));
     }
+}
+
+RouteReply ServerRoutes::first(const ServerCall& call)
+{
+    const Found found = find(call);
+    if (!found.route)
+        return *found.refusal;
+    if (call.body.size() > (found.route->maxBodyBytes > 0 ? found.route->maxBodyBytes : kMaxBodyBytes))
+        return RouteAnswers::refusal(413, QStringLiteral("Запрос слишком велик."));
+    return inTransaction(call, [&] { return found.route->handle(call, m_context); });
+}
+
+namespace {
+// Runs a handler's work; a failure becomes a step that throws it again, so that it is
+// answered where handlers' failures are.
+RouteStep runWork(const std::function<RouteStep()>& work)
+{
+    try {
+        return work();
+    } catch (...) {
+        return [failure = std::current_exception()](ServerContext&) -> RouteReply { std::rethrow_exception(failure); };
+    }
+}
+} // namespace
+
+ServerAnswer ServerRoutes::handle(const ServerCall& call)
+{
+    RouteReply reply = first(call);
+    while (!reply.answer) {
+        const RouteStep next = runWork(reply.work);
+        reply = inTransaction(call, [&] { return next(m_context); });
+    }
+    return *reply.answer;
+}
+
+void ServerRoutes::handle(
+    const ServerCall& call, QThreadPool& pool, QObject* receiver, std::function<void(ServerAnswer)> done)
+{
+    carryOn(call, first(call), pool, receiver, std::move(done));
+}
+
+void ServerRoutes::carryOn(const ServerCall& call, RouteReply reply, QThreadPool& pool, QObject* receiver,
+    std::function<void(ServerAnswer)> done)
+{
+    if (reply.answer) {
+        done(std::move(*reply.answer));
+        return;
+    }
+    pool.start([this, call, work = std::move(reply.work), &pool, receiver, done = std::move(done)] {
+        RouteStep next = runWork(work);
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, call, next = std::move(next), &pool, receiver, done] {
+                carryOn(call, inTransaction(call, [&] { return next(m_context); }), pool, receiver, done);
+            },
+            Qt::QueuedConnection);
+    });
 }

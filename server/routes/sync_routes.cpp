@@ -1,6 +1,7 @@
 // The sync calls: per account the projects, catalogue works, stages, materials,
 // sections and the company record; per device a cursor over what the other devices
-// wrote, served in pages whose "total" tells how many records remain; delete notices
+// wrote, served in pages whose "total" tells how many records remain (and moved on
+// when the device acknowledges the page it stored, where it does); delete notices
 // for the account's other devices. A merging upload keeps a stored record whose
 // version is higher and answers with it; a replacing upload replaces the set.
 #include "account_store.h"
@@ -9,10 +10,15 @@
 #include "server_secrets.h"
 #include "sync_store.h"
 
+#include "domain/internet_storage/repositories_sync/sync_page_headers.h"
 #include "ground/outside_json.h"
 
 #include <QMap>
 #include <QUrl>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
 
 using Json = RouteAnswers::Json;
 using RouteAnswers::refusal;
@@ -94,10 +100,23 @@ QString uuidOf(const Json& record, const QString& field)
     return QString::fromStdString(it->get<std::string>());
 }
 
+// The record's version: none (absent or null) counts as 0; anything but a whole number
+// within the 64-bit range is refused, so that no later upload slips under it.
 qint64 versionOf(const Json& record)
 {
     auto it = record.find("version");
-    return it != record.end() && it->is_number() ? it->get<qint64>() : 0;
+    if (it == record.end() || it->is_null())
+        return 0;
+    if (it->is_number_integer() && (!it->is_number_unsigned() || it->get<std::uint64_t>() <= std::uint64_t(INT64_MAX)))
+        return it->get<qint64>();
+    if (it->is_number_float()) {
+        // 2^63 is the first double above the range.
+        const double value = it->get<double>();
+        if (std::isfinite(value) && value == std::trunc(value) && value >= -9223372036854775808.0
+            && value < 9223372036854775808.0)
+            return static_cast<qint64>(value);
+    }
+    throw RouteRefusal(refusal(400, QStringLiteral("Версия записи должна быть целым числом.")));
 }
 
 bool flagOf(const QMap<QString, QString>& form, const char* key)
@@ -105,23 +124,89 @@ bool flagOf(const QMap<QString, QString>& form, const char* key)
     return form.value(QString::fromLatin1(key)) == QLatin1String("true");
 }
 
-// Stores the records of a list; gives the stored copies that were kept because
-// their version is higher.
-Json store(SyncStore& sync, const Caller& caller, const QString& kind, const Json& records, const QString& field)
+// The records of a list as they are stored, read and checked before anything is.
+QList<SyncStore::Record> recordsToStore(const Json& records, const QString& field)
 {
-    Json kept = Json::array();
-    for (const Json& record : records) {
-        const SyncStore::Record next {
-            uuidOf(record, field), versionOf(record), QByteArray::fromStdString(record.dump())};
-        if (!sync.put(caller.userId, kind, next, caller.deviceId))
-            kept.push_back(OutsideJson::parse(sync.record(caller.userId, kind, next.uuid)->body));
-    }
-    return kept;
+    QList<SyncStore::Record> list;
+    list.reserve(qsizetype(records.size()));
+    for (const Json& record : records)
+        list.append({uuidOf(record, field), versionOf(record), QByteArray::fromStdString(record.dump())});
+    return list;
 }
 
 ServerAnswer ok()
 {
     return RouteAnswers::json(200, Json::object());
+}
+
+// An upload read and checked: its records and the kind they go to (and the works
+// upload's steps), and the kinds it empties first (an upload that replaces the set).
+struct Upload {
+    QList<SyncStore::Record> records;
+    QString recordsKind;
+    QList<SyncStore::Record> steps;
+    QStringList clears;
+};
+
+// The answer to an upload once it is stored, given the stored copies kept because
+// their version is higher (of the records, of the steps).
+using UploadAnswer = ServerAnswer (*)(const Json& kept, const Json& keptSteps, const Upload& upload);
+
+// How many records one step of an upload stores: a step holds the serving thread
+// (about 20 µs a record, and its commit) while other clients wait.
+constexpr qsizetype kRecordsPerStep = 250;
+
+// An upload being stored, step by step.
+struct Storing {
+    Caller caller;
+    std::shared_ptr<const Upload> upload;
+    UploadAnswer answer;
+    qsizetype done = 0;
+    Json kept = Json::array();
+    Json keptSteps = Json::array();
+};
+
+// The next step of the upload: up to kRecordsPerStep records, each step a transaction
+// of its own, so that other clients are served between them. A failure keeps the steps
+// before it (sending the upload again stores the same versions again). An upload that
+// replaces the set is stored in one step: emptied and refilled in one transaction, so
+// no other device ever reads the set half replaced, nor keeps it so after a failure.
+RouteStep storingStep(std::shared_ptr<Storing> storing)
+{
+    return [storing](ServerContext& context) -> RouteReply {
+        const Upload& upload = *storing->upload;
+        const Caller& caller = storing->caller;
+        SyncStore sync(context.store.connection());
+        if (storing->done == 0)
+            for (const QString& kind : upload.clears)
+                sync.clear(caller.userId, kind);
+        const qsizetype total = upload.records.size() + upload.steps.size();
+        const qsizetype end = upload.clears.isEmpty() ? std::min(total, storing->done + kRecordsPerStep) : total;
+        for (qsizetype i = storing->done; i < end; ++i) {
+            const bool step = i >= upload.records.size();
+            const SyncStore::Record& next = step ? upload.steps[i - upload.records.size()] : upload.records[i];
+            const QString& kind = step ? kSteps : upload.recordsKind;
+            if (!sync.put(caller.userId, kind, next, caller.deviceId))
+                (step ? storing->keptSteps : storing->kept)
+                    .push_back(OutsideJson::parse(sync.record(caller.userId, kind, next.uuid)->body));
+        }
+        storing->done = end;
+        if (end < total)
+            return RouteReply::offThread([storing] { return storingStep(storing); });
+        return storing->answer(storing->kept, storing->keptSteps, upload);
+    };
+}
+
+// An upload: the caller is known first; the body, up to 64 MB, is read and checked on
+// the worker pool; then it is stored on the serving thread in steps.
+RouteReply upload(
+    const ServerCall& call, ServerContext& context, Upload (*read)(const ServerCall&), UploadAnswer answer)
+{
+    const Caller caller = callerOf(call, context);
+    return RouteReply::offThread([call, caller, read, answer]() -> RouteStep {
+        auto parsed = std::make_shared<const Upload>(read(call));
+        return storingStep(std::make_shared<Storing>(Storing {caller, parsed, answer}));
+    });
 }
 
 Json bodiesOf(const QList<QByteArray>& bodies)
@@ -132,31 +217,51 @@ Json bodiesOf(const QList<QByteArray>& bodies)
     return list;
 }
 
+Json noticeOf(const QString& type, const QString& uuid)
+{
+    Json notice = Json::object();
+    notice["uuid"] = uuid.toStdString();
+    notice["type"] = type.toStdString();
+    return notice;
+}
+
 Json noticesOf(SyncStore& sync, const Caller& caller, const QString& page)
 {
     Json list = Json::array();
-    for (const auto& [type, uuid] : sync.takeNotices(caller.userId, caller.deviceId, page)) {
-        Json notice = Json::object();
-        notice["uuid"] = uuid.toStdString();
-        notice["type"] = type.toStdString();
-        list.push_back(std::move(notice));
-    }
+    for (const auto& [type, uuid] : sync.takeNotices(caller.userId, caller.deviceId, page))
+        list.push_back(noticeOf(type, uuid));
     return list;
 }
 
-// A paged download: {"<kind>": [...], "deletes": [...], "total": remaining}.
+// A paged download: {"<kind>": [...], "deletes": [...], "total": remaining}. A device
+// that acknowledges its pages (SyncPageHeaders) moves its cursor only by the
+// acknowledgement; the answer then names its page.
 ServerAnswer page(const ServerCall& call, ServerContext& context, const QString& kind, const char* key)
 {
     const Caller caller = callerOf(call, context);
     SyncStore sync(context.store.connection());
-    const SyncStore::Page next = sync.nextPage(caller.userId, caller.deviceId, kind, context.syncPageSize);
+    const bool acknowledging = call.hasHeader(SyncPageHeaders::acknowledged);
+    const SyncStore::Page next = acknowledging
+        ? sync.acknowledgedPage(caller.userId, caller.deviceId, kind, context.syncPageSize,
+            QString::fromLatin1(call.header(SyncPageHeaders::acknowledged)))
+        : sync.nextPage(caller.userId, caller.deviceId, kind, context.syncPageSize);
     Json body = Json::object();
     body[key] = bodiesOf(next.bodies);
     if (kind == kWorks)
         body["steps"] = Json::array();
-    body["deletes"] = noticesOf(sync, caller, kind);
+    if (acknowledging) {
+        Json notices = Json::array();
+        for (const auto& [type, uuid] : next.notices)
+            notices.push_back(noticeOf(type, uuid));
+        body["deletes"] = std::move(notices);
+    } else {
+        body["deletes"] = noticesOf(sync, caller, kind);
+    }
     body["total"] = next.remaining;
-    return RouteAnswers::json(200, body);
+    ServerAnswer answer = RouteAnswers::json(200, body);
+    if (acknowledging)
+        answer.headers.append({SyncPageHeaders::page, next.id.toLatin1()});
+    return answer;
 }
 
 // A whole set at once (no cursor).
@@ -192,17 +297,20 @@ std::vector<Route> syncRoutes()
         [](const ServerCall& call, ServerContext& context) { return page(call, context, kProjects, "projects"); }});
     routes.push_back({"POST", QStringLiteral("sync/project"),
         [](const ServerCall& call, ServerContext& context) {
-            const Caller caller = callerOf(call, context);
-            const auto form = formOf(call);
-            const Json records = recordsOf(form.value(kProjects), kProjects);
-            SyncStore sync(context.store.connection());
-            if (flagOf(form, "replace"))
-                sync.clear(caller.userId, kProjects);
-            Json body = Json::object();
-            body["projects"] = store(sync, caller, kProjects, records, kProjects);
-            body["deletes"] = Json::array();
-            body["total"] = 0;
-            return RouteAnswers::json(200, body);
+            return upload(
+                call, context,
+                [](const ServerCall& call) {
+                    const auto form = formOf(call);
+                    return Upload {recordsToStore(recordsOf(form.value(kProjects), kProjects), kProjects), kProjects,
+                        {}, flagOf(form, "replace") ? QStringList {kProjects} : QStringList {}};
+                },
+                [](const Json& kept, const Json&, const Upload&) {
+                    Json body = Json::object();
+                    body["projects"] = kept;
+                    body["deletes"] = Json::array();
+                    body["total"] = 0;
+                    return RouteAnswers::json(200, body);
+                });
         },
         kMaxSyncBody});
     routes.push_back(
@@ -222,21 +330,23 @@ std::vector<Route> syncRoutes()
                       }});
     routes.push_back({"POST", QStringLiteral("sync/work"),
         [](const ServerCall& call, ServerContext& context) {
-            const Caller caller = callerOf(call, context);
-            const auto form = formOf(call);
-            const Json works = recordsOf(form.value(QStringLiteral("settingWorks")), QStringLiteral("settingWorks"));
-            const Json steps = recordsOf(form.value(kSteps, QStringLiteral("[]")), kSteps);
-            SyncStore sync(context.store.connection());
-            if (flagOf(form, "replace")) {
-                sync.clear(caller.userId, kWorks);
-                sync.clear(caller.userId, kSteps);
-            }
-            Json body = Json::object();
-            body["works"] = store(sync, caller, kWorks, works, QStringLiteral("settingWorks"));
-            body["steps"] = store(sync, caller, kSteps, steps, kSteps);
-            body["deletes"] = Json::array();
-            body["total"] = 0;
-            return RouteAnswers::json(200, body);
+            return upload(
+                call, context,
+                [](const ServerCall& call) {
+                    const auto form = formOf(call);
+                    const QString works = QStringLiteral("settingWorks");
+                    return Upload {recordsToStore(recordsOf(form.value(works), works), works), kWorks,
+                        recordsToStore(recordsOf(form.value(kSteps, QStringLiteral("[]")), kSteps), kSteps),
+                        flagOf(form, "replace") ? QStringList {kWorks, kSteps} : QStringList {}};
+                },
+                [](const Json& kept, const Json& keptSteps, const Upload&) {
+                    Json body = Json::object();
+                    body["works"] = kept;
+                    body["steps"] = keptSteps;
+                    body["deletes"] = Json::array();
+                    body["total"] = 0;
+                    return RouteAnswers::json(200, body);
+                });
         },
         kMaxSyncBody});
     routes.push_back(
@@ -253,13 +363,13 @@ std::vector<Route> syncRoutes()
                       }});
     routes.push_back({"POST", QStringLiteral("sync/step"),
         [](const ServerCall& call, ServerContext& context) {
-            const Caller caller = callerOf(call, context);
-            const auto form = formOf(call);
-            const Json steps = recordsOf(form.value(kSteps), kSteps);
-            SyncStore sync(context.store.connection());
-            sync.clear(caller.userId, kSteps);
-            store(sync, caller, kSteps, steps, kSteps);
-            return ok();
+            return upload(
+                call, context,
+                [](const ServerCall& call) {
+                    return Upload {
+                        recordsToStore(recordsOf(formOf(call).value(kSteps), kSteps), kSteps), kSteps, {}, {kSteps}};
+                },
+                [](const Json&, const Json&, const Upload&) { return ok(); });
         },
         kMaxSyncBody});
     routes.push_back(
@@ -269,13 +379,14 @@ std::vector<Route> syncRoutes()
         [](const ServerCall& call, ServerContext& context) { return page(call, context, kMaterials, "materials"); }});
     routes.push_back({"POST", QStringLiteral("sync/material"),
         [](const ServerCall& call, ServerContext& context) {
-            const Caller caller = callerOf(call, context);
-            const auto form = formOf(call);
-            const Json material
-                = recordsOf(form.value(QStringLiteral("settingMaterial")), QStringLiteral("settingMaterial"), true);
-            SyncStore sync(context.store.connection());
-            store(sync, caller, kMaterials, Json::array({material}), QStringLiteral("settingMaterial"));
-            return ok();
+            return upload(
+                call, context,
+                [](const ServerCall& call) {
+                    const QString field = QStringLiteral("settingMaterial");
+                    const Json material = recordsOf(formOf(call).value(field), field, true);
+                    return Upload {recordsToStore(Json::array({material}), field), kMaterials, {}, {}};
+                },
+                [](const Json&, const Json&, const Upload&) { return ok(); });
         },
         kMaxSyncBody});
     routes.push_back(deleteRoute(QStringLiteral("sync/material"), kMaterials, QStringLiteral("setting_material_delete"),
@@ -292,18 +403,19 @@ std::vector<Route> syncRoutes()
          }});
     routes.push_back({"POST", QStringLiteral("sync/applicability"),
         [](const ServerCall& call, ServerContext& context) {
-            const Caller caller = callerOf(call, context);
-            // The application sends this one call as a JSON object without "Accept",
-            // its records as the JSON text of their list.
-            if (call.hasHeader("Accept"))
-                refuse(QStringLiteral("Выгрузка применимостей приходит без заголовка Accept."));
-            RequestBody body(call);
-            const Json list = recordsOf(body.text("applicabilities", int(kMaxSyncBody)), kApplicabilities);
-            SyncStore sync(context.store.connection());
-            if (body.flag("replace"))
-                sync.clear(caller.userId, kApplicabilities);
-            store(sync, caller, kApplicabilities, list, kApplicabilities);
-            return ok();
+            return upload(
+                call, context,
+                [](const ServerCall& call) {
+                    // The application sends this one call as a JSON object without
+                    // "Accept", its records as the JSON text of their list.
+                    if (call.hasHeader("Accept"))
+                        refuse(QStringLiteral("Выгрузка применимостей приходит без заголовка Accept."));
+                    RequestBody body(call);
+                    const Json list = recordsOf(body.text("applicabilities", int(kMaxSyncBody)), kApplicabilities);
+                    return Upload {recordsToStore(list, kApplicabilities), kApplicabilities, {},
+                        body.flag("replace") ? QStringList {kApplicabilities} : QStringList {}};
+                },
+                [](const Json&, const Json&, const Upload&) { return ok(); });
         },
         kMaxSyncBody});
     routes.push_back(deleteRoute(QStringLiteral("sync/applicability"), kApplicabilities,
@@ -319,13 +431,14 @@ std::vector<Route> syncRoutes()
                       }});
     routes.push_back({"POST", QStringLiteral("sync/settings"),
         [](const ServerCall& call, ServerContext& context) {
-            const Caller caller = callerOf(call, context);
-            RequestBody body(call);
-            const Json company = recordsOf(body.text("company", int(kMaxSyncBody)), kCompany, true);
-            SyncStore sync(context.store.connection());
-            sync.put(
-                caller.userId, kCompany, {kCompany, 0, QByteArray::fromStdString(company.dump())}, caller.deviceId);
-            return ok();
+            return upload(
+                call, context,
+                [](const ServerCall& call) {
+                    RequestBody body(call);
+                    const Json company = recordsOf(body.text("company", int(kMaxSyncBody)), kCompany, true);
+                    return Upload {{{kCompany, 0, QByteArray::fromStdString(company.dump())}}, kCompany, {}, {}};
+                },
+                [](const Json&, const Json&, const Upload&) { return ok(); });
         },
         kMaxSyncBody});
 
@@ -333,32 +446,36 @@ std::vector<Route> syncRoutes()
     // stored as a merging upload stores it; the answer lists the uuids taken, in order.
     routes.push_back({"POST", QStringLiteral("user/restore/data"),
         [](const ServerCall& call, ServerContext& context) {
-            static const QMap<QString, QString> kinds {{QStringLiteral("material"), kMaterials},
-                {QStringLiteral("step"), kSteps}, {QStringLiteral("applicability"), kApplicabilities},
-                {QStringLiteral("work"), kWorks}, {QStringLiteral("project"), kProjects}};
-            const Caller caller = callerOf(call, context);
-            const Json body = OutsideJson::tryParse(QString::fromUtf8(call.body));
-            if (!body.is_object())
-                refuse(QStringLiteral("Тело запроса должно быть объектом JSON."));
-            auto kind = body.find("kind");
-            if (kind == body.end() || !kind->is_string()
-                || !kinds.contains(QString::fromStdString(kind->get<std::string>())))
-                refuse(QStringLiteral("Неизвестный вид записей."));
-            auto items = body.find("items");
-            if (items == body.end() || !items->is_array())
-                refuse(QStringLiteral("Поле items должно быть списком."));
-            for (const Json& item : *items)
-                if (!item.is_object())
-                    refuse(QStringLiteral("Записи поля items должны быть объектами."));
-            SyncStore sync(context.store.connection());
-            store(sync, caller, kinds.value(QString::fromStdString(kind->get<std::string>())), *items,
-                QStringLiteral("items"));
-            Json accepted = Json::array();
-            for (const Json& item : *items)
-                accepted.push_back(uuidOf(item, QStringLiteral("items")).toStdString());
-            Json answer = Json::object();
-            answer["accepted"] = std::move(accepted);
-            return RouteAnswers::json(200, answer);
+            return upload(
+                call, context,
+                [](const ServerCall& call) {
+                    static const QMap<QString, QString> kinds {{QStringLiteral("material"), kMaterials},
+                        {QStringLiteral("step"), kSteps}, {QStringLiteral("applicability"), kApplicabilities},
+                        {QStringLiteral("work"), kWorks}, {QStringLiteral("project"), kProjects}};
+                    const Json body = OutsideJson::tryParse(QString::fromUtf8(call.body));
+                    if (!body.is_object())
+                        refuse(QStringLiteral("Тело запроса должно быть объектом JSON."));
+                    auto kind = body.find("kind");
+                    if (kind == body.end() || !kind->is_string()
+                        || !kinds.contains(QString::fromStdString(kind->get<std::string>())))
+                        refuse(QStringLiteral("Неизвестный вид записей."));
+                    auto items = body.find("items");
+                    if (items == body.end() || !items->is_array())
+                        refuse(QStringLiteral("Поле items должно быть списком."));
+                    for (const Json& item : *items)
+                        if (!item.is_object())
+                            refuse(QStringLiteral("Записи поля items должны быть объектами."));
+                    const QString stored = kinds.value(QString::fromStdString(kind->get<std::string>()));
+                    return Upload {recordsToStore(*items, QStringLiteral("items")), stored, {}, {}};
+                },
+                [](const Json&, const Json&, const Upload& upload) {
+                    Json accepted = Json::array();
+                    for (const SyncStore::Record& item : upload.records)
+                        accepted.push_back(item.uuid.toStdString());
+                    Json answer = Json::object();
+                    answer["accepted"] = std::move(accepted);
+                    return RouteAnswers::json(200, answer);
+                });
         },
         kMaxSyncBody});
     return routes;

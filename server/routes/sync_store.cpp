@@ -2,6 +2,8 @@
 
 #include "data/sqlite/connection.h"
 
+#include <algorithm>
+
 namespace {
 QVariant id(qint64 value)
 {
@@ -31,9 +33,20 @@ bool SyncStore::put(qint64 userId, const QString& kind, const Record& record, co
 {
     if (const auto stored = this->record(userId, kind, record.uuid); stored && stored->version > record.version)
         return false;
-    const SqlRows last = m_db.query(
-        QStringLiteral("SELECT COALESCE(MAX(seq), 0) AS seq FROM sync_records WHERE user_id = ?"), {id(userId)});
-    const qint64 seq = last.front().value(QStringLiteral("seq")).toLongLong() + 1;
+    if (m_lastSeq < 0 || m_seqUser != userId) {
+        // Above every record still stored and every device's cursor: a number at or
+        // below a cursor (the newest record deleted or replaced before a restart) would
+        // never be served to that device.
+        m_lastSeq = m_db.query(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(seq) FROM sync_records WHERE user_id = "
+                                              "?), 0), COALESCE((SELECT MAX(seq) FROM sync_cursors WHERE user_id = ?), "
+                                              "0)) AS seq"),
+                            {id(userId), id(userId)})
+                        .front()
+                        .value(QStringLiteral("seq"))
+                        .toLongLong();
+        m_seqUser = userId;
+    }
+    const qint64 seq = ++m_lastSeq;
     m_db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
                                 "VALUES(?, ?, ?, ?, ?, ?, ?)"),
         {id(userId), kind, record.uuid, id(record.version), QString::fromUtf8(record.body), id(seq), originDevice});
@@ -85,6 +98,74 @@ SyncStore::Page SyncStore::nextPage(qint64 userId, const QString& deviceId, cons
                          .front()
                          .value(QStringLiteral("n"))
                          .toLongLong();
+    return page;
+}
+
+namespace {
+// The two numbers of a page id "<record seq>:<notice id>"; none for any other text.
+std::optional<std::pair<qint64, qint64>> pageIdParts(const QString& pageId)
+{
+    const QStringList parts = pageId.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool seqOk = false;
+    bool noticeOk = false;
+    const qint64 seq = parts[0].toLongLong(&seqOk);
+    const qint64 notice = parts[1].toLongLong(&noticeOk);
+    if (!seqOk || !noticeOk || seq < 0 || notice < 0)
+        return std::nullopt;
+    return std::make_pair(seq, notice);
+}
+} // namespace
+
+SyncStore::Page SyncStore::acknowledgedPage(
+    qint64 userId, const QString& deviceId, const QString& kind, int size, const QString& acknowledged)
+{
+    const QVariantList key {id(userId), deviceId, kind};
+    const SqlRows cursor = m_db.query(
+        QStringLiteral("SELECT seq FROM sync_cursors WHERE user_id = ? AND device_id = ? AND kind = ?"), key);
+    qint64 from = cursor.empty() ? 0 : cursor.front().value(QStringLiteral("seq")).toLongLong();
+    if (const auto parts = pageIdParts(acknowledged)) {
+        // Only a page's last record moves the cursor: an id the server never gave (or
+        // whose record was replaced since) skips nothing, and the page is served again.
+        const bool served = !m_db.query(QStringLiteral("SELECT 1 FROM sync_records WHERE user_id = ? AND kind = ? "
+                                                       "AND seq = ? AND origin <> ?"),
+                                     {id(userId), kind, id(parts->first), deviceId})
+                                 .empty();
+        const qint64 stored = served ? parts->first : from;
+        if (stored > from) {
+            from = stored;
+            m_db.execute(
+                QStringLiteral("INSERT OR REPLACE INTO sync_cursors(user_id, device_id, kind, seq) VALUES(?, ?, ?, ?)"),
+                {id(userId), deviceId, kind, id(from)});
+        }
+        m_db.execute(
+            QStringLiteral("DELETE FROM sync_notices WHERE user_id = ? AND device_id = ? AND page = ? AND id <= ?"),
+            {id(userId), deviceId, kind, id(parts->second)});
+    }
+    Page page;
+    qint64 end = from;
+    static const QString newer = QStringLiteral(" FROM sync_records WHERE user_id = ? AND kind = ? AND seq > ? "
+                                                "AND origin <> ?");
+    for (const SqlRow& row :
+        m_db.query(QStringLiteral("SELECT body, seq") + newer + QStringLiteral(" ORDER BY seq LIMIT ?"),
+            {id(userId), kind, id(from), deviceId, size})) {
+        page.bodies.append(row.value(QStringLiteral("body")).toString().toUtf8());
+        end = row.value(QStringLiteral("seq")).toLongLong();
+    }
+    page.remaining = m_db.query(QStringLiteral("SELECT COUNT(*) AS n") + newer, {id(userId), kind, id(end), deviceId})
+                         .front()
+                         .value(QStringLiteral("n"))
+                         .toLongLong();
+    qint64 lastNotice = 0;
+    for (const SqlRow& row : m_db.query(QStringLiteral("SELECT id, type, uuid FROM sync_notices "
+                                                       "WHERE user_id = ? AND device_id = ? AND page = ? ORDER BY id"),
+             key)) {
+        page.notices.append(
+            {row.value(QStringLiteral("type")).toString(), row.value(QStringLiteral("uuid")).toString()});
+        lastNotice = row.value(QStringLiteral("id")).toLongLong();
+    }
+    page.id = QStringLiteral("%1:%2").arg(end).arg(lastNotice);
     return page;
 }
 

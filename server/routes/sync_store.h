@@ -31,6 +31,9 @@ public:
     void seeDevice(qint64 userId, const QString& deviceId);
     std::optional<Record> record(qint64 userId, const QString& kind, const QString& uuid);
     // Stores the record unless the stored one has a higher version; false when refused.
+    // Each record written gets the account's next sequence number, counted once per
+    // store from the highest record or device cursor, so an upload costs the same for
+    // every record and no number falls behind a device's cursor.
     bool put(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);
     // Removes every record of the kind (an upload that replaces the set).
     void clear(qint64 userId, const QString& kind);
@@ -38,13 +41,24 @@ public:
     QList<Record> all(qint64 userId, const QString& kind);
 
     // The next records of the kind written by other devices than this one, at most
-    // `size`, in the order they were written; the cursor moves past them. `remaining`
-    // counts what is left after them.
+    // `size`, in the order they were written. `remaining` counts what is left after
+    // them; `id` names the page ("<last record>:<last notice>") for its acknowledgement.
     struct Page {
         QList<QByteArray> bodies;
         qint64 remaining = 0;
+        QList<std::pair<QString, QString>> notices; // (type, uuid), acknowledged pages only
+        QString id;
     };
+    // The cursor moves past the records as they are served (a device that does not
+    // acknowledge its pages).
     Page nextPage(qint64 userId, const QString& deviceId, const QString& kind, int size);
+    // A device that acknowledges its pages: the page `acknowledged` names counts as
+    // stored (the cursor moves past its records and its notices are dropped), then the
+    // records and notices after the cursor are served without moving it, so a page
+    // that was never acknowledged is served again. An id the server never gave (or
+    // "none", the start of a download) acknowledges nothing.
+    Page acknowledgedPage(
+        qint64 userId, const QString& deviceId, const QString& kind, int size, const QString& acknowledged);
 
     // Queues the notice for every other device of the account, once for each page
     // kind that carries it.
@@ -56,4 +70,7 @@ public:
 
 private:
     Connection& m_db;
+    // The highest sequence number of the account whose records were last put.
+    qint64 m_seqUser = 0;
+    qint64 m_lastSeq = -1;
 };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using TestAwait::await;
 
 namespace {
@@ -17,6 +19,13 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The permission bits of a file or folder (-1 when it is missing).
+int modeOf(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 } // namespace
 
@@ -57,4 +66,34 @@ TEST(ServerProgramTest, RegisterConfirmWithTheLoggedCodeAndSignIn)
 
     server.terminate();
     EXPECT_TRUE(server.waitForFinished(10000));
+}
+
+TEST(ServerProgramTest, TheDataFolderAndItsFilesAreTheOwnersAlone)
+{
+    const QDir parent(TestEnvironment::freshFolder());
+    // A folder left by an earlier version, open to everyone, and a fresh one.
+    const QString old = parent.filePath(QStringLiteral("old"));
+    ASSERT_TRUE(QDir().mkpath(old));
+    ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0755), 0);
+    QFile log(QDir(old).filePath(QStringLiteral("server.log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(log.fileName()).constData(), 0644), 0);
+    for (const QString& data : {old, parent.filePath(QStringLiteral("fresh/data"))}) {
+        SCOPED_TRACE(data.toStdString());
+        const QString urlFile = parent.filePath(QStringLiteral("url"));
+        QFile::remove(urlFile);
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
+            {QStringLiteral("--data"), data, QStringLiteral("--url-file"), urlFile});
+        ASSERT_TRUE(server.waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(urlFile); }, 10000));
+        EXPECT_EQ(modeOf(data), 0700);
+        const QDir dir(data);
+        for (const char* name : {"server.sqlite", "server.sqlite-wal", "server.sqlite-shm", "server.log"})
+            EXPECT_EQ(modeOf(dir.filePath(QLatin1String(name))), 0600) << name;
+        server.terminate();
+        EXPECT_TRUE(server.waitForFinished(10000));
+    }
 }

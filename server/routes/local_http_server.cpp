@@ -1,0 +1,424 @@
+#include "local_http_server.h"
+
+#include "route_answers.h"
+#include "server_routes.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace {
+// What a connection being closed may still send us (read and dropped), and for how
+// long, so that its client reads our answer rather than a reset.
+constexpr qint64 kLingerBytes = 1024 * 1024;
+constexpr int kLingerMs = 2000;
+// What the socket itself buffers at most while a request is being answered.
+constexpr qint64 kSocketBuffer = 64 * 1024;
+// Connections being refused at once (each told why) before the next are just reset.
+constexpr int kMostRefusing = 256;
+// How long accepting rests after the system refused a connection (no descriptors left).
+constexpr int kAcceptPauseMs = 100;
+
+QByteArray reasonOf(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 422:
+        return "Unprocessable Content";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
+    default:
+        return "Status";
+    }
+}
+
+bool isToken(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (char c : text)
+        if (c <= ' ' || c >= 127 || std::string_view("\"(),/:;<=>?@[\\]{}").find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+ServerAnswer busy()
+{
+    return RouteAnswers::refusal(503, QStringLiteral("Сервер занят. Повторите запрос через минуту."));
+}
+} // namespace
+
+struct LocalHttpServer::Link : QObject {
+    enum class Stage { Head, Body, Handling, Closing };
+
+    QTcpSocket* socket = nullptr;
+    QTimer timer;
+    Stage stage = Stage::Head;
+    QByteArray buffer; // the next request's head, or what came after the last one
+    ServerCall call;
+    qint64 bodyLength = 0;
+    qint64 reserved = 0; // body bytes counted in the server's budget
+    qint64 discarded = 0;
+    bool keepAlive = true;
+    bool headOnly = false; // HEAD: the answer has no body
+    bool headStarted = false;
+    bool counted = true; // a served connection; else one being refused
+    bool shutDown = false;
+    bool dropped = false;
+
+    explicit Link(QObject* parent)
+        : QObject(parent)
+    {
+        timer.setSingleShot(true);
+    }
+};
+
+LocalHttpServer::LocalHttpServer(ServerRoutes& routes)
+    : LocalHttpServer(routes, Limits())
+{
+}
+
+LocalHttpServer::LocalHttpServer(ServerRoutes& routes, Limits limits)
+    : m_routes(routes)
+    , m_limits(limits)
+    , m_server(new QTcpServer(this))
+{
+    m_pool.setMaxThreadCount(
+        m_limits.workers > 0 ? m_limits.workers : std::clamp(QThread::idealThreadCount() - 1, 2, 4));
+    connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    // Out of descriptors: rest instead of being woken for the same connection again.
+    connect(m_server, &QTcpServer::acceptError, this, [this] {
+        m_server->pauseAccepting();
+        QTimer::singleShot(kAcceptPauseMs, this, [this] { m_server->resumeAccepting(); });
+    });
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    // Work not started is dropped; what runs ends before the routes' answers, posted
+    // to this object, are discarded with it.
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+quint16 LocalHttpServer::listen(quint16 port)
+{
+    if (!m_server->listen(QHostAddress(QHostAddress::LocalHost), port))
+        return 0;
+    return m_server->serverPort();
+}
+
+int LocalHttpServer::connectionCount() const
+{
+    return m_links;
+}
+
+void LocalHttpServer::accept()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_links >= m_limits.maxConnections)
+            refuse(socket, busy());
+        else
+            adopt(socket);
+    }
+}
+
+void LocalHttpServer::adopt(QTcpSocket* socket)
+{
+    auto* link = new Link(this);
+    link->socket = socket;
+    socket->setParent(link);
+    socket->setReadBufferSize(kSocketBuffer);
+    ++m_links;
+    connect(&link->timer, &QTimer::timeout, link, [this, link] { drop(link); });
+    connect(socket, &QTcpSocket::readyRead, link, [this, link] { readFrom(link); });
+    connect(socket, &QTcpSocket::bytesWritten, link, [link] {
+        if (link->stage == Link::Stage::Closing && !link->shutDown && link->socket->bytesToWrite() == 0) {
+            // Our side is done; what the client still sends is read and dropped.
+            link->shutDown = true;
+            ::shutdown(int(link->socket->socketDescriptor()), SHUT_WR);
+        }
+    });
+    connect(socket, &QTcpSocket::disconnected, link, [this, link] { drop(link); });
+    connect(socket, &QTcpSocket::errorOccurred, link, [this, link] { drop(link); });
+    link->timer.start(m_limits.idleTimeoutMs);
+}
+
+void LocalHttpServer::refuse(QTcpSocket* socket, const ServerAnswer& refusal)
+{
+    if (m_closing >= std::max(kMostRefusing, m_limits.maxConnections)) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_closing;
+    adopt(socket);
+    --m_links;
+    auto* link = static_cast<Link*>(socket->parent());
+    link->counted = false;
+    answer(link, refusal, true);
+}
+
+void LocalHttpServer::readFrom(Link* link)
+{
+    for (;;) {
+        switch (link->stage) {
+        case Link::Stage::Head:
+            if (!readHead(link))
+                return;
+            break;
+        case Link::Stage::Body: {
+            const qint64 missing = link->bodyLength - link->call.body.size();
+            if (missing > 0) {
+                const QByteArray chunk = link->socket->read(missing);
+                if (chunk.isEmpty())
+                    return;
+                link->call.body.append(chunk);
+                link->timer.start(m_limits.idleTimeoutMs);
+            }
+            if (link->call.body.size() < link->bodyLength)
+                break;
+            dispatch(link);
+            return;
+        }
+        case Link::Stage::Handling:
+            return;
+        case Link::Stage::Closing: {
+            const qint64 skipped = link->socket->skip(kSocketBuffer);
+            if (skipped <= 0)
+                return;
+            link->discarded += skipped;
+            if (link->discarded > kLingerBytes) {
+                drop(link);
+                return;
+            }
+            break;
+        }
+        }
+    }
+}
+
+// Reads what is there of the head; true once it was read whole and the request moved
+// on (or was refused), false while more must come.
+bool LocalHttpServer::readHead(Link* link)
+{
+    const qsizetype cap = m_limits.maxHeadBytes;
+    if (link->buffer.size() <= cap + 4)
+        link->buffer.append(link->socket->read(cap + 4 - link->buffer.size()));
+    // Blank lines between requests are allowed.
+    while (link->buffer.startsWith("\r\n"))
+        link->buffer.remove(0, 2);
+    if (link->buffer.isEmpty())
+        return false;
+    if (!link->headStarted) {
+        link->headStarted = true;
+        link->timer.start(m_limits.headTimeoutMs);
+    }
+    const qsizetype end = link->buffer.indexOf("\r\n\r\n");
+    if (end < 0 || end > cap) {
+        if (end > cap || link->buffer.size() > cap + 3)
+            answer(link, RouteAnswers::refusal(431, QStringLiteral("Заголовки запроса слишком велики.")), true);
+        return false;
+    }
+    const QByteArray head = link->buffer.left(end);
+    link->buffer.remove(0, end + 4);
+    link->headStarted = false;
+
+    const auto bad = [&](int status, const QString& message) {
+        answer(link, RouteAnswers::refusal(status, message), true);
+        return false;
+    };
+    QList<QByteArray> lines;
+    for (qsizetype from = 0; from <= head.size();) {
+        qsizetype next = head.indexOf("\r\n", from);
+        if (next < 0)
+            next = head.size();
+        lines.append(head.mid(from, next - from));
+        from = next + 2;
+    }
+    const QList<QByteArray> start = lines.front().split(' ');
+    if (start.size() != 3 || !isToken(start[0]) || !start[1].startsWith('/'))
+        return bad(400, QStringLiteral("Неверная строка запроса."));
+    if (start[2] != "HTTP/1.1" && start[2] != "HTTP/1.0")
+        return bad(505, QStringLiteral("Поддерживается только HTTP/1.1."));
+
+    ServerCall call;
+    call.method = start[0];
+    const QUrl url = QUrl::fromEncoded("http://127.0.0.1" + start[1]);
+    if (!url.isValid())
+        return bad(400, QStringLiteral("Неверный адрес запроса."));
+    call.path = url.path(QUrl::FullyEncoded);
+    call.query = url.query(QUrl::FullyEncoded);
+    call.peer = link->socket->peerAddress().toString();
+    static const QString root = QStringLiteral("/api/");
+    if (call.path.startsWith(root))
+        call.path.remove(0, root.size());
+    else
+        call.method.clear();
+
+    const bool http10 = start[2] == "HTTP/1.0";
+    link->keepAlive = !http10;
+    bool expectContinue = false;
+    std::optional<qint64> length;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        const QByteArray name = colon > 0 ? lines[i].left(colon) : QByteArray();
+        if (!isToken(name))
+            return bad(400, QStringLiteral("Неверный заголовок запроса."));
+        const QByteArray value = lines[i].mid(colon + 1).trimmed();
+        const QByteArray lower = name.toLower();
+        if (lower == "content-length") {
+            bool ok = value.size() <= 18 && !value.isEmpty();
+            for (char c : value)
+                ok = ok && c >= '0' && c <= '9';
+            if (!ok || (length && *length != value.toLongLong()))
+                return bad(400, QStringLiteral("Неверная длина тела запроса."));
+            length = value.toLongLong();
+        } else if (lower == "transfer-encoding") {
+            return bad(411, QStringLiteral("Тело запроса должно приходить с его длиной (Content-Length)."));
+        } else if (lower == "connection") {
+            const QByteArray options = value.toLower();
+            if (options.contains("close"))
+                link->keepAlive = false;
+            else if (options.contains("keep-alive"))
+                link->keepAlive = true;
+        } else if (lower == "expect") {
+            if (value.toLower() != "100-continue")
+                return bad(400, QStringLiteral("Неверный заголовок Expect."));
+            expectContinue = true;
+        }
+        call.headers.append({name, value});
+    }
+
+    const qint64 bodyLength = length.value_or(0);
+    const qsizetype bodyCap
+        = call.method.isEmpty() ? ServerRoutes::kMaxBodyBytes : m_routes.maxBodyBytes(call.method, call.path);
+    if (bodyLength > bodyCap)
+        return bad(413, QStringLiteral("Запрос слишком велик."));
+    if (bodyLength > 0 && m_bodyBytes + bodyLength > m_limits.maxBodyBytesInFlight) {
+        answer(link, busy(), true);
+        return false;
+    }
+    m_bodyBytes += bodyLength;
+    link->reserved = bodyLength;
+    link->bodyLength = bodyLength;
+    link->headOnly = call.method == "HEAD";
+    link->call = std::move(call);
+    link->call.body.reserve(bodyLength);
+    const qsizetype now = std::min<qsizetype>(link->buffer.size(), bodyLength);
+    link->call.body.append(link->buffer.left(now));
+    link->buffer.remove(0, now);
+    if (expectContinue && link->call.body.size() < bodyLength)
+        link->socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    link->stage = Link::Stage::Body;
+    link->timer.start(m_limits.idleTimeoutMs);
+    return true;
+}
+
+void LocalHttpServer::dispatch(Link* link)
+{
+    link->stage = Link::Stage::Handling;
+    link->timer.stop();
+    if (link->call.method.isEmpty()) {
+        answer(link, RouteAnswers::refusal(404, QStringLiteral("Нет такого запроса.")), !link->keepAlive);
+        return;
+    }
+    m_routes.handle(link->call, m_pool, this, [this, link = QPointer<Link>(link)](ServerAnswer result) {
+        if (link && !link->dropped)
+            answer(link, result, !link->keepAlive);
+    });
+}
+
+void LocalHttpServer::answer(Link* link, const ServerAnswer& result, bool close)
+{
+    releaseBody(link);
+    link->call = ServerCall {};
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(result.status) + ' ' + reasonOf(result.status)
+        + "\r\nContent-Type: " + result.contentType + "\r\nContent-Length: " + QByteArray::number(result.body.size())
+        + "\r\n";
+    if (close)
+        head += "Connection: close\r\n";
+    head += "\r\n";
+    link->socket->write(head);
+    if (!link->headOnly)
+        link->socket->write(result.body);
+    link->headOnly = false;
+    if (close) {
+        link->stage = Link::Stage::Closing;
+        link->buffer.clear();
+        link->timer.start(kLingerMs);
+    } else {
+        link->stage = Link::Stage::Head;
+        link->timer.start(m_limits.idleTimeoutMs);
+    }
+    // A request that came behind this one is read once this answer is on its way.
+    QMetaObject::invokeMethod(
+        link,
+        [this, link] {
+            if (!link->dropped)
+                readFrom(link);
+        },
+        Qt::QueuedConnection);
+}
+
+void LocalHttpServer::releaseBody(Link* link)
+{
+    m_bodyBytes -= link->reserved;
+    link->reserved = 0;
+}
+
+void LocalHttpServer::drop(Link* link)
+{
+    if (link->dropped)
+        return;
+    link->dropped = true;
+    releaseBody(link);
+    link->timer.stop();
+    if (link->counted)
+        --m_links;
+    else
+        --m_closing;
+    link->socket->abort();
+    link->deleteLater();
+}

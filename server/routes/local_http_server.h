@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+class ServerRoutes;
+struct ServerAnswer;
+
+// The local server's HTTP/1.1 on 127.0.0.1: it reads each request within bounds and
+// answers it from the routes, whose heavy work (password hashes, large uploads) runs
+// on a small worker pool so the serving thread stays free.
+//
+// - Connections: at most `maxConnections`; one more is answered 503 and closed. A
+//   connection without a request on its way closes after `idleTimeoutMs`; a request
+//   whose head does not arrive within `headTimeoutMs` of its first byte, or whose body
+//   stalls for `idleTimeoutMs`, is dropped.
+// - Heads: at most `maxHeadBytes` for the request line and headers together (431).
+// - Bodies: only with a Content-Length (411 otherwise), refused (413) by the declared
+//   length, before a byte of it is read, when it is above the route's cap; bodies
+//   being received all together stay under `maxBodyBytesInFlight` (503).
+class LocalHttpServer : public QObject {
+public:
+    struct Limits {
+        int maxConnections = 128;
+        int idleTimeoutMs = 60 * 1000;
+        int headTimeoutMs = 10 * 1000;
+        qsizetype maxHeadBytes = 16 * 1024;
+        qint64 maxBodyBytesInFlight = 256LL * 1024 * 1024;
+        // Threads for the routes' work; 0: one fewer than the cores, 2 to 4.
+        int workers = 0;
+    };
+
+    explicit LocalHttpServer(ServerRoutes& routes);
+    LocalHttpServer(ServerRoutes& routes, Limits limits);
+    ~LocalHttpServer() override;
+
+    // Listens on 127.0.0.1 only, on the port (0: a free one). Gives the port, or 0
+    // when it could not listen.
+    quint16 listen(quint16 port = 0);
+    // Connections open now (those being refused not counted).
+    int connectionCount() const;
+
+private:
+    struct Link;
+    void accept();
+    void adopt(QTcpSocket* socket);
+    void refuse(QTcpSocket* socket, const ServerAnswer& answer);
+    void readFrom(Link* link);
+    bool readHead(Link* link);
+    void dispatch(Link* link);
+    void answer(Link* link, const ServerAnswer& answer, bool close);
+    void drop(Link* link);
+    void releaseBody(Link* link);
+
+    ServerRoutes& m_routes;
+    Limits m_limits;
+    QTcpServer* m_server = nullptr;
+    QThreadPool m_pool;
+    int m_links = 0;
+    int m_closing = 0;
+    qint64 m_bodyBytes = 0;
+};

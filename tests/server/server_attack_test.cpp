@@ -1,0 +1,538 @@
+// The local server's HTTP under attack and load, on 127.0.0.1: guessing, floods of
+// logins and uploads, oversized bodies and heads, more connections than it takes, and
+// records that try to slip under every later upload. Every run is bounded in count
+// and time.
+#include "routes/account_store.h"
+#include "routes/attempt_limits.h"
+#include "routes/local_http_server.h"
+#include "routes/server_routes.h"
+#include "routes/server_secrets.h"
+
+#include "account_client.h"
+#include "await_task.h"
+#include "data/sqlite/connection.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using TestAwait::await;
+
+namespace {
+constexpr qint64 kProbeBoundMs = 100;
+
+// The local server as the program runs it, on this thread, with a clock the test moves.
+struct LiveServer {
+    QTemporaryDir dir;
+    AccountStore store {dir.filePath(QStringLiteral("server.sqlite"))};
+    QStringList notices;
+    qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    ServerRoutes routes {store, [this](const QString& line) { notices << line; }, [this] { return nowMs; }};
+    LocalHttpServer http;
+    quint16 port = 0;
+
+    LiveServer()
+        : LiveServer(LocalHttpServer::Limits())
+    {
+    }
+    explicit LiveServer(LocalHttpServer::Limits limits)
+        : http(routes, limits)
+    {
+        port = http.listen();
+    }
+
+    // Accounts "<prefix><i>@example.org" with the password "secret1", hashed with
+    // `rounds` (once: they share salt and hash); gives the first one's token.
+    QByteArray addAccounts(const QString& prefix, int count, int rounds = ServerSecrets::kPasswordRounds)
+    {
+        const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(QStringLiteral("secret1"), rounds);
+        QByteArray token;
+        for (int i = 0; i < count; ++i) {
+            AccountStore::User user;
+            user.login = QStringLiteral("%1%2@example.org").arg(prefix).arg(i);
+            user.name = user.login;
+            user.email = user.login;
+            user.createdAt = QStringLiteral("2024-01-01T00:00:00.000");
+            user.passwordHash = hash.hash;
+            user.passwordSalt = hash.salt;
+            user.passwordRounds = hash.rounds;
+            const qint64 id = store.addUser(user);
+            if (i == 0) {
+                token = ServerSecrets::newToken().toLatin1();
+                store.addToken(ServerSecrets::digest(QString::fromLatin1(token)), id);
+            }
+        }
+        return token;
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+};
+
+struct Answer {
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+};
+
+// A client on a connection of its own that writes raw bytes and reads answers by
+// their Content-Length.
+struct RawClient {
+    QTcpSocket socket;
+    QByteArray received;
+
+    explicit RawClient(quint16 port, const QByteArray& bytes = {})
+    {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!bytes.isEmpty())
+            socket.write(bytes);
+    }
+
+    // The next whole answer, if one came by now.
+    std::optional<Answer> take()
+    {
+        received += socket.readAll();
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        if (end < 0)
+            return std::nullopt;
+        Answer answer;
+        answer.head = received.left(end);
+        qsizetype length = 0;
+        for (const QByteArray& line : answer.head.split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (received.size() < end + 4 + length)
+            return std::nullopt;
+        answer.status = received.mid(9, 3).toInt();
+        answer.body = received.mid(end + 4, length);
+        received.remove(0, end + 4 + length);
+        return answer;
+    }
+
+    std::optional<Answer> wait(int timeoutMs = 10000)
+    {
+        std::optional<Answer> answer;
+        (void)QTest::qWaitFor([&] { return (answer = take()).has_value(); }, timeoutMs);
+        return answer;
+    }
+
+    bool closedByServer(int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+    }
+};
+
+QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
+    const QByteArray& headers = {}, const QByteArray& contentType = "application/json")
+{
+    return method + " /api/" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + headers + "\r\n" + body;
+}
+
+QByteArray loginBody(const QString& login, const QString& password)
+{
+    return QStringLiteral(R"({"username":"%1","password":"%2"})").arg(login, password).toUtf8();
+}
+
+QByteArray signedIn(const QByteArray& token)
+{
+    return "Authorization: Bearer " + token
+        + "\r\nx-DeviceInfo: " + QUrl::toPercentEncoding(QStringLiteral(R"({"deviceId":"attacker"})")) + "\r\n";
+}
+
+// The signed-in user's record: a request unrelated to any flood.
+QByteArray probe(const QByteArray& token)
+{
+    return "GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+}
+
+// How long a probe on a fresh connection waits for its answer (-1: none in 10 s).
+qint64 probeMs(quint16 port, const QByteArray& token)
+{
+    QElapsedTimer clock;
+    clock.start();
+    RawClient client(port, probe(token));
+    const std::optional<Answer> answer = client.wait();
+    EXPECT_TRUE(answer && answer->status == 200);
+    return answer ? clock.elapsed() : -1;
+}
+
+// The middle of the probes' waits: a loaded machine may stall any one of them.
+qint64 median(std::vector<qint64> waits)
+{
+    std::sort(waits.begin(), waits.end());
+    return waits[waits.size() / 2];
+}
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong();
+    return 0;
+}
+
+QByteArray projectsForm(int count, const QByteArray& version = "1")
+{
+    QByteArray list = "[";
+    for (int i = 0; i < count; ++i)
+        list += (i > 0 ? "," : "") + QByteArray(R"({"uuid":"p-)") + QByteArray::number(i) + R"(","version":)" + version
+            + R"(,"name":"Квартира )" + QByteArray::number(i) + R"(","address":"ул. Ленина, д. 1"})";
+    list += ']';
+    return "projects=" + QUrl::toPercentEncoding(QString::fromUtf8(list)) + "&replace=false";
+}
+
+qint64 storedProjects(LiveServer& s)
+{
+    return s.store.connection()
+        .query(QStringLiteral("SELECT COUNT(*) AS n FROM sync_records WHERE kind = 'projects'"))
+        .front()
+        .value(QStringLiteral("n"))
+        .toLongLong();
+}
+
+void loginGuessingStopsAtTheLimitAndASuccessResetsIt()
+{
+    LiveServer s;
+    s.addAccounts(QStringLiteral("victim"), 1, 1000);
+    const QString victim = QStringLiteral("victim0@example.org");
+    RawClient attacker(s.port);
+    const int free = AttemptLimits::kSignInByLogin.freeFailures;
+    int checked = 0;
+    std::optional<Answer> refused;
+    for (int guess = 0; guess < 100 && !refused; ++guess) {
+        attacker.socket.write(request("POST", "login", loginBody(victim, QStringLiteral("guess%1").arg(guess))));
+        const std::optional<Answer> answer = attacker.wait();
+        ASSERT_TRUE(answer);
+        if (answer->status == 429) {
+            refused = answer;
+        } else {
+            EXPECT_EQ(answer->status, 401);
+            ++checked;
+        }
+    }
+    // The free tries and the one that starts the wait; then a refusal that the
+    // program shows as it is.
+    EXPECT_EQ(checked, free + 1);
+    ASSERT_TRUE(refused);
+    AccountClient client(s.url());
+    try {
+        await(client.client.login(victim, QStringLiteral("secret1")));
+        ADD_FAILURE() << "the right password is not checked while the login waits";
+    } catch (const ClientError& error) {
+        EXPECT_TRUE(
+            error.message().startsWith(QStringLiteral("Слишком много неудачных попыток входа. Повторите через")))
+            << error.message().toStdString();
+    }
+    // 64 guesses at once get no more room than one after the other.
+    s.nowMs += AttemptLimits::kSignInByLogin.maxWaitMs;
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 64; ++i)
+        crowd.push_back(std::make_unique<RawClient>(
+            s.port, request("POST", "login", loginBody(victim, QStringLiteral("crowd%1").arg(i)))));
+    int crowdChecked = 0;
+    for (auto& c : crowd) {
+        const std::optional<Answer> answer = c->wait();
+        ASSERT_TRUE(answer);
+        crowdChecked += answer->status == 401;
+    }
+    EXPECT_EQ(crowdChecked, 1);
+    // Once the wait is over the right password signs in and clears the count.
+    s.nowMs += AttemptLimits::kSignInByLogin.maxWaitMs;
+    EXPECT_TRUE(await(client.client.login(victim, QStringLiteral("secret1"))));
+    for (int guess = 0; guess < free; ++guess)
+        EXPECT_FALSE(await(client.client.login(victim, QStringLiteral("wrong"))));
+
+    // Guessing across many logins is stopped by the client's address.
+    s.addAccounts(QStringLiteral("spray"), AttemptLimits::kSignInByAddress.freeFailures + 2, 1000);
+    int sprayed = 0;
+    for (int i = 0; i < AttemptLimits::kSignInByAddress.freeFailures + 2; ++i) {
+        attacker.socket.write(
+            request("POST", "login", loginBody(QStringLiteral("spray%1@example.org").arg(i), QStringLiteral("x"))));
+        const std::optional<Answer> answer = attacker.wait();
+        ASSERT_TRUE(answer);
+        if (answer->status == 429)
+            break;
+        ++sprayed;
+    }
+    EXPECT_EQ(sprayed, AttemptLimits::kSignInByAddress.freeFailures - free + 1);
+}
+
+void recoveryCodeGuessingStopsAtTheLimit()
+{
+    LiveServer s;
+    s.addAccounts(QStringLiteral("victim"), 1, 1000);
+    const QByteArray login = R"("username":"victim0@example.org")";
+    RawClient attacker(s.port);
+    // The attack that found a code in 1.5 h: ask a code, try five, again and again.
+    int codesSent = 0;
+    int codesChecked = 0;
+    for (int round = 0; round < 50; ++round) {
+        attacker.socket.write(request("POST", "recovery/code", "{" + login + "}"));
+        std::optional<Answer> answer = attacker.wait();
+        ASSERT_TRUE(answer);
+        codesSent += answer->status == 200;
+        for (int t = 0; t < 5; ++t) {
+            attacker.socket.write(request("POST", "recovery",
+                "{" + login + R"(,"password":"hacked1","code":")" + QByteArray::number(100000 + round * 5 + t)
+                    + "\"}"));
+            answer = attacker.wait();
+            ASSERT_TRUE(answer);
+            codesChecked += answer->status != 429;
+        }
+    }
+    EXPECT_EQ(codesSent, AttemptLimits::kCodesByLogin.count);
+    EXPECT_EQ(codesChecked, AttemptLimits::kCodeTriesByLogin.freeFailures + 1);
+    // The program shows the server's text.
+    AccountClient client(s.url());
+    EXPECT_TRUE(await(client.client.getCode(QStringLiteral("victim0@example.org")))
+                    .toString()
+                    .startsWith(QStringLiteral("Слишком много запросов кода. Повторите через")));
+    EXPECT_TRUE(await(client.client.recoverPassword(
+                          QStringLiteral("victim0@example.org"), QStringLiteral("hacked1"), QStringLiteral("123456")))
+                    .toString()
+                    .startsWith(QStringLiteral("Слишком много неверных кодов. Повторите через")));
+}
+
+void aProbeIsAnsweredUnder64ParallelLogins()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("crowd"), 64);
+    std::vector<std::unique_ptr<RawClient>> logins;
+    for (int i = 0; i < 64; ++i)
+        logins.push_back(std::make_unique<RawClient>(
+            s.port, request("POST", "login", loginBody(QStringLiteral("crowd%1@example.org").arg(i), "secret1"))));
+    // Each login is read and handed to the workers before the probe comes.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto& l : logins)
+                if (l->socket.bytesToWrite() > 0 || l->socket.state() != QAbstractSocket::ConnectedState)
+                    return false;
+            return true;
+        },
+        10000));
+    std::vector<qint64> waits;
+    for (int i = 0; i < 5; ++i)
+        waits.push_back(probeMs(s.port, token));
+    EXPECT_LE(median(waits), kProbeBoundMs);
+    std::vector<std::optional<Answer>> answers;
+    for (auto& l : logins)
+        answers.push_back(l->take());
+    EXPECT_LT(std::count_if(answers.begin(), answers.end(), [](const auto& a) { return a.has_value(); }), 64)
+        << "the probes came while logins were checked";
+    for (std::size_t i = 0; i < logins.size(); ++i) {
+        if (!answers[i])
+            answers[i] = logins[i]->wait(120000);
+        ASSERT_TRUE(answers[i]);
+        EXPECT_EQ(answers[i]->status, 200);
+    }
+}
+
+void aProbeIsAnsweredDuringA20000RecordUpload()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    RawClient upload(s.port,
+        request("POST", "sync/project", projectsForm(20000), signedIn(token), "application/x-www-form-urlencoded"));
+    // Probes one after the other until the upload is answered.
+    std::vector<qint64> waits;
+    std::optional<Answer> uploaded;
+    QElapsedTimer bound;
+    bound.start();
+    while (!(uploaded = upload.take()) && bound.elapsed() < 120000)
+        waits.push_back(probeMs(s.port, token));
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->status, 200);
+    ASSERT_FALSE(waits.empty());
+    EXPECT_LE(median(waits), kProbeBoundMs);
+    std::printf("[ probes   ] %zu during the upload, median %lld ms, slowest %lld ms\n", waits.size(),
+        static_cast<long long>(median(waits)), static_cast<long long>(*std::max_element(waits.begin(), waits.end())));
+    EXPECT_EQ(storedProjects(s), 20000);
+}
+
+void aGigabyteBodyIsRefusedByItsDeclaredLength()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    const qint64 before = residentKiB();
+    qint64 peak = before;
+    RawClient client(s.port,
+        "POST /api/sync/project HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: 1073741824\r\n"
+            + signedIn(token) + "\r\n");
+    // The client starts on the body; the answer comes before it had to send it.
+    const QByteArray chunk(1024 * 1024, 'x');
+    client.socket.write(chunk);
+    std::optional<Answer> answer;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            peak = std::max(peak, residentKiB());
+            return (answer = client.take()).has_value();
+        },
+        10000));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 413);
+    EXPECT_TRUE(answer->head.contains("Connection: close"));
+    EXPECT_LT(peak - before, 64 * 1024);
+    EXPECT_TRUE(client.closedByServer(10000));
+    EXPECT_EQ(storedProjects(s), 0);
+
+    // A login's body is refused above 64 KiB, by its declared length too.
+    RawClient login(s.port,
+        "POST /api/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(65 * 1024) + "\r\n\r\n");
+    answer = login.wait();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 413);
+    // A body without a length is not taken.
+    RawClient chunked(s.port, "POST /api/login HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n");
+    answer = chunked.wait();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 411);
+}
+
+void aHeadOverTheCapIsRefused()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    for (const qsizetype size : {qsizetype(17 * 1024), qsizetype(64 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        RawClient client(s.port, "GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ");
+        qsizetype sent = 0;
+        std::optional<Answer> answer;
+        // The header is sent in pieces until the server answers.
+        while (sent < size && !(answer = client.take())) {
+            client.socket.write(QByteArray(std::min<qsizetype>(size - sent, 64 * 1024), 'a'));
+            sent += 64 * 1024;
+            (void)QTest::qWaitFor(
+                [&] { return client.socket.bytesToWrite() == 0 || client.socket.bytesAvailable() > 0; }, 1000);
+        }
+        if (!answer)
+            answer = client.wait();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 431);
+        EXPECT_LT(sent, 1024 * 1024) << "refused long before the 64 MB";
+    }
+    // A head just under the cap is served.
+    RawClient fits(s.port,
+        probe(token).chopped(2) + "X-Pad: " + QByteArray(LocalHttpServer::Limits().maxHeadBytes - 200, 'a')
+            + "\r\n\r\n");
+    const std::optional<Answer> answer = fits.wait();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+}
+
+void connectionsOverTheCapAreRefusedWhileAProbeIsAnswered()
+{
+    LocalHttpServer::Limits limits;
+    limits.maxConnections = 16;
+    LiveServer s(limits);
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    RawClient kept(s.port, probe(token));
+    ASSERT_TRUE(kept.wait());
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < 48; ++i)
+        flood.push_back(std::make_unique<RawClient>(s.port));
+    // The kept connection and 15 of the flood are served; the rest hear why not.
+    std::vector<int> statuses(flood.size(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int refused = 0;
+            for (std::size_t i = 0; i < flood.size(); ++i) {
+                if (statuses[i] == 0)
+                    if (const std::optional<Answer> answer = flood[i]->take())
+                        statuses[i] = answer->status;
+                refused += statuses[i] == 503;
+            }
+            return refused == int(flood.size()) - (limits.maxConnections - 1);
+        },
+        10000));
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), limits.maxConnections - 1);
+    EXPECT_EQ(s.http.connectionCount(), 16);
+    QElapsedTimer clock;
+    clock.start();
+    kept.socket.write(probe(token));
+    const std::optional<Answer> answer = kept.wait();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_LE(clock.elapsed(), kProbeBoundMs);
+    // Once the flood goes, newcomers are served again.
+    flood.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.http.connectionCount() == 1; }, 10000));
+    EXPECT_LE(probeMs(s.port, token), kProbeBoundMs);
+}
+
+void idleAndSlowConnectionsAreClosed()
+{
+    LocalHttpServer::Limits limits;
+    limits.idleTimeoutMs = 200;
+    limits.headTimeoutMs = 200;
+    LiveServer s(limits);
+    RawClient idle(s.port);
+    RawClient slow(s.port, "GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    EXPECT_TRUE(idle.closedByServer(10000));
+    EXPECT_TRUE(slow.closedByServer(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.http.connectionCount() == 0; }, 10000));
+}
+
+void aVersionThatIsNoIntegerIsRefused()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    RawClient client(s.port);
+    for (const QByteArray version : {"1e300", "1.5", "-1e19", "18446744073709551615", "\"7\"", "true"}) {
+        SCOPED_TRACE(version.toStdString());
+        client.socket.write(request(
+            "POST", "sync/project", projectsForm(2, version), signedIn(token), "application/x-www-form-urlencoded"));
+        const std::optional<Answer> answer = client.wait();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400);
+        EXPECT_TRUE(answer->body.contains("message"));
+        EXPECT_EQ(storedProjects(s), 0);
+    }
+    // The largest whole numbers, and one written with a point, are versions.
+    for (const QByteArray version : {"9223372036854775807", "-9223372036854775808", "3.0"}) {
+        SCOPED_TRACE(version.toStdString());
+        client.socket.write(request(
+            "POST", "sync/project", projectsForm(1, version), signedIn(token), "application/x-www-form-urlencoded"));
+        const std::optional<Answer> answer = client.wait();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+    }
+}
+} // namespace
+
+TEST(ServerAttackTest, EachAttackIsBoundedAndEveryoneElseIsServed)
+{
+    const struct {
+        const char* name;
+        void (*run)();
+    } attacks[] = {
+        {"login guessing", &loginGuessingStopsAtTheLimitAndASuccessResetsIt},
+        {"recovery-code guessing", &recoveryCodeGuessingStopsAtTheLimit},
+        {"64 parallel logins", &aProbeIsAnsweredUnder64ParallelLogins},
+        {"20,000-record upload", &aProbeIsAnsweredDuringA20000RecordUpload},
+        {"1 GB declared body", &aGigabyteBodyIsRefusedByItsDeclaredLength},
+        {"head over the cap", &aHeadOverTheCapIsRefused},
+        {"connections over the cap", &connectionsOverTheCapAreRefusedWhileAProbeIsAnswered},
+        {"idle and slow connections", &idleAndSlowConnectionsAreClosed},
+        {"version that is no integer", &aVersionThatIsNoIntegerIsRefused},
+    };
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        QElapsedTimer clock;
+        clock.start();
+        attack.run();
+        std::printf("[ attack   ] %s: %lld ms\n", attack.name, static_cast<long long>(clock.elapsed()));
+    }
+}
