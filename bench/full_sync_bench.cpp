@@ -1,8 +1,9 @@
 // One full sync (the process's first, so the company details and the sections run
 // too) of a device holding 100 projects of 3 rooms (each 20 works, 10 materials and 2
-// openings, small pictures), 10 of them edited, against the fake application server
-// holding the same 100 as another device wrote them: the download and merge of the
-// 100, the upload of the 10 and the second download.
+// openings, small pictures), 10 of them edited here (one version above the server's),
+// against the fake application server holding the same 100 as another device wrote
+// them: the download and merge of the 100, the upload of the 10 and the second
+// download.
 #include "bench_fixtures.h"
 #include "fake_server.h"
 #include "seam_fakes.h"
@@ -43,7 +44,10 @@ struct Device {
         insertCatalogue(t);
         for (int p = 1; p <= kProjects; ++p)
             insertProject(t, p, 3);
-        t.execute(QStringLiteral("UPDATE Project SET isEdited = CASE WHEN id <= ? THEN 1 ELSE 0 END"), {kEdited});
+        // An edit made here raises the project above the version the server holds.
+        t.execute(QStringLiteral("UPDATE Project SET isEdited = CASE WHEN id <= ? THEN 1 ELSE 0 END, version = CASE "
+                                 "WHEN id <= ? THEN 2 ELSE 1 END"),
+            {kEdited, kEdited});
     }};
     PreferenceStore store {db.dir.path() + QStringLiteral("/preferences.ini")};
     InMemoryCredentialStore credentials;
@@ -76,7 +80,8 @@ struct Device {
                 random, probe, QStringLiteral("sync.example.org")});
     }
 
-    // The device's 100 projects as the server's records.
+    // The device's 100 projects as the server's records, each at version 1 (the
+    // server's copy from before the edits made here).
     SyncProjectRequestEntity records()
     {
         ProjectWireDao wire(*db.provider);
@@ -84,6 +89,7 @@ struct Device {
         for (int p = 1; p <= kProjects; ++p) {
             const ProjectEntity project = *TestAwait::await(ProjectRepository(*db.provider).getProject(p));
             request.projects.push_back(TestAwait::await(wire.read(project)).record);
+            request.projects.back().version = 1;
         }
         return request;
     }

@@ -1,9 +1,13 @@
 // The project wire record: writing a project of 10 rooms (each with 30 works, 20
 // materials, 4 openings and 2 outlines) as JSON text (target: under 2 ms), and
 // reading a page of 20 such projects (target: under 30 ms), from the decoded answer
-// and from its text.
+// and from its text as the client decodes it. Then the reading of outside JSON
+// alone: one list of many small objects (target: linear, 100 000 under 0.5 s).
+#include "bench_compare.h"
+
 #include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_page_entities.h"
+#include "ground/outside_json.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,18 +124,41 @@ void BM_ReadPageOfTwenty(benchmark::State& state)
 }
 BENCHMARK(BM_ReadPageOfTwenty)->Unit(benchmark::kMillisecond);
 
-// The whole way from the answer's text (3.7 MB): decoding plus reading.
+// The whole way from the answer's text (3.7 MB): decoding as the client decodes
+// every answer (the nesting limit of outside JSON) plus reading.
 void BM_DecodeAndReadPageOfTwenty(benchmark::State& state)
 {
     const std::string text = pageText();
     state.counters["bytes"] = double(text.size());
     for (auto _ : state) {
-        const ProjectsEntity read = ProjectsEntity::fromJson(SyncJson::Json::parse(text));
+        const ProjectsEntity read = ProjectsEntity::fromJson(OutsideJson::parse(text));
         benchmark::DoNotOptimize(read.total);
     }
 }
 BENCHMARK(BM_DecodeAndReadPageOfTwenty)->Unit(benchmark::kMillisecond);
 
+// One list of `count` small objects, about 16 bytes each (100 000: 1.6 MB).
+void BM_ReadListOfSmallObjects(benchmark::State& state)
+{
+    const auto count = int(state.range(0));
+    std::string text = "[";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i % 1000) + ",\"k\":1}";
+    text += "]";
+    state.counters["bytes"] = double(text.size());
+    for (auto _ : state) {
+        const OutsideJson::Json list = OutsideJson::parse(text);
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+BENCHMARK(BM_ReadListOfSmallObjects)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    BenchCompare::run();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "ui/background_sync.h"
 
+#include "bloc/sync/bloc/sync_state.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/monotonic_clock.h"
 #include "core/services/sync_engine.h"
@@ -7,6 +8,7 @@
 #include "domain/repositories/push_store.h"
 #include "ground/dev_log.h"
 #include "ui/widgets/push_popup.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QWidget>
 
@@ -37,6 +39,26 @@ BackgroundSync::BackgroundSync(Seams seams, QObject* parent)
 {
     connect(&m_seams.lifecycle, &AppLifecycle::paused, this, &BackgroundSync::onPaused);
     connect(&m_seams.lifecycle, &AppLifecycle::resumed, this, &BackgroundSync::onResumed);
+    if (m_seams.engine)
+        connect(m_seams.engine.get(), &SyncEngine::stateChanged, this, &BackgroundSync::onEngineState);
+}
+
+void BackgroundSync::onEngineState()
+{
+    const SyncStatus status = m_seams.engine->status();
+    if (status.kind != QLatin1String("all"))
+        return;
+    if (status.complete) {
+        m_stopShown = false;
+        return;
+    }
+    if (status.name != QLatin1String(SyncErrorState::name) || status.retryable || m_stopShown || m_disposed)
+        return;
+    QWidget* anchor = m_seams.navigator ? m_seams.navigator() : nullptr;
+    if (!anchor)
+        return;
+    m_stopShown = true;
+    SnackBar::showError(anchor, status.message);
 }
 
 BackgroundSync::~BackgroundSync()

@@ -68,6 +68,9 @@ private:
     QCoro::Task<> loadPushesAndCheckUnread();
     QCoro::Task<> checkAndShowUnreadPush();
     void endWhenPushesLoaded(std::shared_ptr<SyncEngine> engine);
+    // A full sync that stopped on something only the user can mend (a full disk) says
+    // so once, until a full sync ends well again.
+    void onEngineState();
 
     Seams m_seams;
     QTimer* m_timer = nullptr;
@@ -75,6 +78,7 @@ private:
     std::optional<qint64> m_lastSyncStartMs;
     bool m_popupFlag = false;
     bool m_disposed = false;
+    bool m_stopShown = false;
     // Push engines whose download still runs; each is closed once it ends.
     std::vector<std::shared_ptr<SyncEngine>> m_pushEngines;
 };

@@ -10,6 +10,7 @@
 #include "data/dao/catalogue_wire_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_settings.h"
 #include "data/internet_storage_impl/repositories_sync/sync_settings_api_impl.h"
+#include "domain/repositories/main_data_provider.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "seam_fakes.h"
 
@@ -21,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using TestAwait::await;
 using Json = nlohmann::ordered_json;
@@ -399,9 +402,9 @@ TEST(CatalogueSyncTest, APendingCompanyChangeSurvivesADownload)
     SyncSettingsEntity server;
     server.title = QStringLiteral("server");
     ASSERT_TRUE(await(rig.otherSettings.syncSettings(rig.token, server)));
-    SettingsEntity local = await(rig.storage->getSettings());
+    CompanyValues local;
     local.title = QStringLiteral("local");
-    await(rig.storage->setSettings(local));
+    await(MainDataProvider(rig.storage).saveCompany(local));
 
     rig.server.faults[QStringLiteral("sync/settings")] = FakeServer::Fault {};
     EXPECT_FALSE(await(rig.sync->syncSettings()));
@@ -418,6 +421,45 @@ TEST(CatalogueSyncTest, APendingCompanyChangeSurvivesADownload)
     ASSERT_TRUE(await(rig.otherSettings.syncSettings(rig.token, server)));
     EXPECT_TRUE(await(rig.sync->companyStep()));
     EXPECT_EQ(await(rig.storage->getSettings()).title, QStringLiteral("server"));
+}
+
+// Only a change saved here goes up; one saved while the details were on their way
+// stays pending and follows.
+TEST(CatalogueSyncTest, CompanyDetailsGoUpOnlyWhenChangedHere)
+{
+    Rig rig;
+    const auto saved = [&rig](const QString& title) {
+        CompanyValues values;
+        values.title = title;
+        await(MainDataProvider(rig.storage).saveCompany(values));
+    };
+    const auto onServer = [&rig] { return await(rig.otherSettings.syncSettingsGet(rig.token))->title; };
+    const auto posts = [&rig] {
+        return std::count_if(rig.server.requests.begin(), rig.server.requests.end(),
+            [](const FakeServer::Request& call) { return call.path.endsWith(QLatin1String("/sync/settings")); });
+    };
+
+    EXPECT_FALSE(await(rig.sync->syncSettings()));
+    EXPECT_EQ(posts(), 0);
+
+    saved(QStringLiteral("first"));
+    auto changed = std::make_shared<bool>(false);
+    rig.server.scripted[QStringLiteral("sync/settings")] = [&rig, saved, changed](const FakeServer::Request& call) {
+        if (!*changed) {
+            *changed = true;
+            saved(QStringLiteral("second"));
+        }
+        const ServerAnswer answer = rig.server.routes->handle(call);
+        return FakeServer::Reply {answer.status, answer.body, answer.contentType};
+    };
+    EXPECT_TRUE(await(rig.sync->syncSettings()));
+    EXPECT_EQ(onServer(), QStringLiteral("first"));
+    EXPECT_EQ(await(rig.storage->get(PreferenceKeys::settingsUploadPending)), std::optional<bool>(true));
+    EXPECT_TRUE(await(rig.sync->syncSettings()));
+    EXPECT_EQ(onServer(), QStringLiteral("second"));
+    EXPECT_EQ(await(rig.storage->get(PreferenceKeys::settingsUploadPending)), std::optional<bool>(false));
+    EXPECT_FALSE(await(rig.sync->syncSettings()));
+    EXPECT_EQ(posts(), 2);
 }
 
 TEST(CatalogueSyncTest, TheServersCompanyRecordOverTheLocalOne)

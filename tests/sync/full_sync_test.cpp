@@ -5,6 +5,7 @@
 // and stages before it replaces them.
 #include "sync_device_rig.h"
 
+#include "domain/repositories/main_data_provider.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 
 #include <nlohmann/json.hpp>
@@ -155,9 +156,9 @@ TEST(FullSync, CompanyDetailsCountAsSyncedOnlyWhenTheyCame)
     EXPECT_EQ(await(device.storage->getSettings()).title, std::optional<QString>(QStringLiteral("Ремонт и отделка")));
 
     DeviceRig other(server, token, QStringLiteral("B"));
-    SettingsEntity theirs;
+    CompanyValues theirs;
     theirs.title = QStringLiteral("Мастер на час");
-    await(other.storage->setSettings(theirs));
+    await(MainDataProvider(other.storage).saveCompany(theirs));
     ASSERT_TRUE(other.run(SyncSettingsEvent {}));
 
     ASSERT_TRUE(device.fullSync());

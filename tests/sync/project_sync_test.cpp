@@ -16,6 +16,7 @@
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
 #include "domain/internet_storage/repositories_sync/sync_push_channel.h"
+#include "ground/photo_file.h"
 #include "seam_fakes.h"
 
 #include <QBuffer>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using TestAwait::await;
@@ -98,12 +100,13 @@ TEST(ProjectSyncTest, ConflictRulesOfTheDownload)
         const char* title;
         qint64 isEditedAfter;
         bool overwritten;
+        bool keptAsCopy; // the local edit lives on in a new project
     };
     const Row rows[] {
-        {0, 6, 5, "server", 0, true}, // not edited: always overwritten
-        {1, 6, 5, "local", 1, false}, // edited and newer: kept, and still counted as merged
-        {1, 6, 6, "server", 0, true}, // edited at the same version: the server's copy wins
-        {1, 5, 7, "server", 0, true},
+        {0, 6, 5, "server", 0, true, false}, // not edited: always overwritten
+        {1, 6, 5, "local", 1, false, false}, // edited and newer: kept, and still counted as merged
+        {1, 6, 6, "server", 0, true, true}, // edited at the same version: the server's copy wins
+        {1, 5, 7, "server", 0, true, true},
     };
     for (const Row& row : rows) {
         Rig rig;
@@ -112,10 +115,141 @@ TEST(ProjectSyncTest, ConflictRulesOfTheDownload)
         const ProjectSync::Received received = await(rig.sync().syncGetProjects(rig.announce()));
         EXPECT_EQ(received.merged.size(), 1);
         EXPECT_EQ(received.overwritten.size(), row.overwritten ? 1 : 0);
-        EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project")).toString(), QString::fromLatin1(row.title));
-        EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project")).toLongLong(), row.isEditedAfter);
-        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt(), 1);
+        EXPECT_EQ(received.keptCopies.size(), row.keptAsCopy ? 1 : 0);
+        const QVariantList key {kUuid};
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project WHERE lower(uuid) = ?"), key).toString(),
+            QString::fromLatin1(row.title));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project WHERE lower(uuid) = ?"), key).toLongLong(),
+            row.isEditedAfter);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt(), row.keptAsCopy ? 2 : 1);
+        if (row.keptAsCopy) {
+            EXPECT_EQ(rig.value(QStringLiteral("SELECT title || ' ' || version || ' ' || isEdited FROM Project "
+                                               "WHERE lower(uuid) <> ?"),
+                             key)
+                          .toString(),
+                received.keptCopies.front() + QStringLiteral(" 1 1"));
+        }
     }
+}
+
+// The copy that keeps a local edit holds the whole local project: its rooms with their
+// rows and pictures of their own, its acts and invoices with the copied lines on them,
+// its incomes and expenses pointing at the copies. A project whose merge fails keeps
+// no copy.
+TEST(ProjectSyncTest, AKeptCopyHoldsTheWholeLocalProject)
+{
+    Rig rig;
+    rig.device.enter();
+    const QString folder = PhotoFile::documentsFolder();
+    const auto file = [&folder](const QString& name) {
+        QFile f(QDir(folder).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("kitchen.png"))));
+
+    for (const QString& uuid : {kUuid, kOther}) {
+        const qint64 id = rig.localProject(uuid, QStringLiteral("local ") + uuid.right(1), 3, 1);
+        const QString room = uuid.left(35) + QStringLiteral("9");
+        rig.device.exec(QStringLiteral("INSERT INTO Report(project, uuid, number, projectUUID, isExec, dateCreate, "
+                                       "dateUpdate) VALUES(?, ?, 1, ?, 0, '2024-03-09', '2024-03-09')"),
+            {id, QStringLiteral("act-") + uuid, uuid});
+        rig.device.exec(QStringLiteral("INSERT INTO Account(project, uuid, number, projectUUID, dateCreate, "
+                                       "dateUpdate) VALUES(?, ?, 1, ?, '2024-03-09', '2024-03-09')"),
+            {id, QStringLiteral("invoice-") + uuid, uuid});
+        rig.device.exec(
+            QStringLiteral("INSERT INTO Room(project, projectUUID, uuid, title, photo) VALUES(?, ?, ?, 'Кухня', ?)"),
+            {id, uuid, room, QStringLiteral("kitchen.png")});
+        const qint64 roomId = rig.value(QStringLiteral("SELECT id FROM Room WHERE uuid = ?"), {room}).toLongLong();
+        rig.device.exec(
+            QStringLiteral("INSERT INTO Work(room, uuid, title, count, price, roomUUID, projectUUID, report, "
+                           "reportUUID) VALUES(?, ?, 'Покраска', 2, 100, ?, ?, (SELECT id FROM Report "
+                           "WHERE uuid = ?), ?)"),
+            {roomId, QStringLiteral("work-") + uuid, room, uuid, QStringLiteral("act-") + uuid,
+                QStringLiteral("act-") + uuid});
+        rig.device.exec(QStringLiteral("INSERT INTO Material(room, project, uuid, title, count, price, account, "
+                                       "accountUUID) VALUES(?, ?, ?, 'Краска', 3, 500, (SELECT id FROM Account WHERE "
+                                       "uuid = ?), ?)"),
+            {roomId, id, QStringLiteral("material-") + uuid, QStringLiteral("invoice-") + uuid,
+                QStringLiteral("invoice-") + uuid});
+        rig.device.exec(QStringLiteral("INSERT INTO Income(uuid, projectUUID, date, sourceType, groupType, sum, "
+                                       "paidSum, paymentMethod, status, reportUUID, dateCreate, dateUpdate, isEdited) "
+                                       "VALUES(?, ?, '2024-03-09', 1, 0, 5000, 0, 1, 0, ?, '2024-03-09', "
+                                       "'2024-03-09', 0)"),
+            {QStringLiteral("income-") + uuid, uuid, QStringLiteral("act-") + uuid});
+        rig.device.exec(QStringLiteral("INSERT INTO Expense(uuid, projectUUID, date, category, groupType, sum, paid, "
+                                       "paymentMethod, roomUUID, dateCreate, dateUpdate, isEdited) VALUES(?, ?, "
+                                       "'2024-03-09', 0, 1, 700, 0, 1, ?, '2024-03-09', '2024-03-09', 0)"),
+            {QStringLiteral("expense-") + uuid, uuid, room});
+    }
+    // The server's copies: the first without rooms or documents, the second unreadable.
+    SyncProjectEntity plain = serverProject(kUuid, QStringLiteral("server"), 3);
+    plain.accounts.emplace();
+    plain.reports.emplace();
+    rig.serverHas(plain);
+    SyncProjectEntity bad = serverProject(kOther, QStringLiteral("bad"), 4);
+    SyncIncomeEntity unreadable;
+    unreadable.uuid = QStringLiteral("i1");
+    unreadable.date = QStringLiteral("not a date");
+    bad.incomes.emplace();
+    bad.incomes->push_back(unreadable);
+    rig.serverHas(bad);
+
+    const ProjectSync::Received received = await(rig.sync().syncGetProjects(rig.announce()));
+    EXPECT_EQ(received.merged, QStringList {kUuid});
+    ASSERT_EQ(received.keptCopies.size(), 1);
+    const auto told = std::find_if(rig.states.begin(), rig.states.end(),
+        [](const SyncState& state) { return std::holds_alternative<SyncProjectState>(state); });
+    ASSERT_NE(told, rig.states.end());
+    EXPECT_EQ(std::get<SyncProjectState>(*told).keptCopies, received.keptCopies);
+    EXPECT_EQ(std::get<SyncProjectState>(*told).changed, QStringList {kUuid});
+
+    // The server's copy is the project; the failed one is as it was, with no copy.
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project WHERE uuid = ?"), {kUuid}), QStringLiteral("server"));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Room WHERE projectUUID = ?"), {kUuid}), 0);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT title || isEdited FROM Project WHERE uuid = ?"), {kOther}),
+        QStringLiteral("local 21"));
+    const QString copy
+        = rig.value(QStringLiteral("SELECT uuid FROM Project WHERE uuid NOT IN (?, ?)"), {kUuid, kOther}).toString();
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project")), 3);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project WHERE uuid = ?"), {copy}).toString(),
+        received.keptCopies.front());
+    EXPECT_TRUE(received.keptCopies.front().startsWith(QStringLiteral("local 1")));
+
+    const qint64 copyId = rig.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {copy}).toLongLong();
+    const QString room = rig.value(QStringLiteral("SELECT uuid FROM Room WHERE project = ?"), {copyId}).toString();
+    const QString act = rig.value(QStringLiteral("SELECT uuid FROM Report WHERE projectUUID = ?"), {copy}).toString();
+    const QString invoice
+        = rig.value(QStringLiteral("SELECT uuid FROM Account WHERE projectUUID = ?"), {copy}).toString();
+    for (const QString& uuid : {room, act, invoice}) {
+        EXPECT_FALSE(uuid.isEmpty());
+        EXPECT_FALSE(uuid.contains(kUuid));
+    }
+    // The lines on the copied documents, by row id and by uuid.
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT w.reportUUID = r.uuid AND w.report = r.id FROM Work w JOIN Room m ON "
+                                       "m.id = w.room JOIN Report r ON r.uuid = ? WHERE m.uuid = ?"),
+                  {act, room}),
+        1);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT a.accountUUID = b.uuid AND a.account = b.id FROM Material a JOIN Room m "
+                                       "ON m.id = a.room JOIN Account b ON b.uuid = ? WHERE m.uuid = ?"),
+                  {invoice, room}),
+        1);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT reportUUID || ' ' || isEdited || ' ' || CAST(sum AS INTEGER) FROM "
+                                       "Income WHERE projectUUID = ?"),
+                  {copy}),
+        act + QStringLiteral(" 1 5000"));
+    EXPECT_EQ(
+        rig.value(QStringLiteral("SELECT roomUUID || ' ' || isEdited FROM Expense WHERE projectUUID = ?"), {copy}),
+        room + QStringLiteral(" 1"));
+    // Its room's picture is a file of its own, with the same picture.
+    const QString photo = rig.value(QStringLiteral("SELECT photo FROM Room WHERE uuid = ?"), {room}).toString();
+    EXPECT_NE(photo, QStringLiteral("kitchen.png"));
+    EXPECT_FALSE(file(photo).isEmpty());
+    EXPECT_EQ(file(photo), file(QStringLiteral("kitchen.png")));
+    // Nothing of a copy is left from the merge that failed.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 }
 
 // A project kept for its newer local edit goes up with the same full sync.

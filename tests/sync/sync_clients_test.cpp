@@ -3,6 +3,8 @@
 // time-outs, and the server's paging, notices and version rule.
 #include "await_task.h"
 #include "fake_server.h"
+#include "routes/server_secrets.h"
+#include "routes/sync_store.h"
 
 #include "data/internet_storage_impl/repositories_sync/sync_api_client.h"
 #include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
@@ -321,15 +323,95 @@ TEST(SyncClientsTest, PagesFollowEachDevicesCursorAndTheVersionRule)
     ASSERT_TRUE(kept && kept->projects->size() == 1);
     EXPECT_EQ(kept->projects->front()->version, 5);
 
+    // Each page comes again until the device acknowledges it by its name with the
+    // next request: a download started anew gets the page it never acknowledged.
     std::vector<std::pair<qsizetype, qint64>> pages;
+    QString stored;
     for (int i = 0; i < 3; ++i) {
-        const auto page = await(b.projects.syncProjectsGet(token));
+        const auto page = await(b.projects.syncProjectsGet(token, stored));
         ASSERT_TRUE(page);
+        EXPECT_FALSE(page->pageId.isEmpty());
         pages.push_back({qsizetype(page->projects->size()), page->total});
+        const auto again = await(b.projects.syncProjectsGet(token));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again, *page);
+        EXPECT_EQ(again->pageId, page->pageId);
+        stored = page->pageId;
     }
     EXPECT_EQ(pages, (std::vector<std::pair<qsizetype, qint64>> {{2, 1}, {1, 0}, {0, 0}}));
+    // A name the server never gave skips nothing.
+    SyncProjectRequestEntity later;
+    later.projects.push_back(projectRecord(QStringLiteral("p4"), 1));
+    await(a.projects.syncProject(token, later));
+    EXPECT_EQ(await(b.projects.syncProjectsGet(token, QStringLiteral("999999:0")))->projects->size(), 1);
+    EXPECT_EQ(await(b.projects.syncProjectsGet(token, QStringLiteral("junk")))->projects->size(), 1);
     // The uploading device does not get its own records back.
     EXPECT_TRUE(await(a.projects.syncProjectsGet(token))->projects->empty());
+}
+
+// A record written after the newest one was deleted, by a server started again, is
+// numbered past every device's cursor: a device that had received the deleted one
+// still gets the new one.
+TEST(SyncClientsTest, ARecordAfterADeletedNewestOneStillReachesEveryDevice)
+{
+    FakeServer server;
+    const QString token = server.addAccount(QStringLiteral("a@example.com"));
+    const qint64 user = server.store->userByToken(ServerSecrets::digest(token))->id;
+    const QString kind = QStringLiteral("projects");
+    SyncStore before(server.store->connection());
+    for (const QString& uuid : {QStringLiteral("p1"), QStringLiteral("p2")})
+        ASSERT_TRUE(before.put(user, kind, {uuid, 1, QByteArray("{}")}, QStringLiteral("device-a")));
+    const SyncStore::Page received = before.acknowledgedPage(user, QStringLiteral("device-b"), kind, 10, {});
+    ASSERT_EQ(received.bodies.size(), 2);
+    EXPECT_TRUE(before.acknowledgedPage(user, QStringLiteral("device-b"), kind, 10, received.id).bodies.isEmpty());
+    ASSERT_TRUE(before.remove(user, kind, QStringLiteral("p2")));
+
+    SyncStore restarted(server.store->connection());
+    ASSERT_TRUE(restarted.put(
+        user, kind, {QStringLiteral("p3"), 1, QByteArray("{\"uuid\":\"p3\"}")}, QStringLiteral("device-a")));
+    const SyncStore::Page next = restarted.acknowledgedPage(user, QStringLiteral("device-b"), kind, 10, received.id);
+    ASSERT_EQ(next.bodies.size(), 1);
+    EXPECT_EQ(next.bodies.front(), QByteArray("{\"uuid\":\"p3\"}"));
+}
+
+// Delete notices wait for their page's acknowledgement like records do; a device
+// that sends no acknowledgement at all is served as before, its cursor moving as
+// pages are served.
+TEST(SyncClientsTest, NoticesWaitForTheAcknowledgementAndOlderDevicesAreServedAsBefore)
+{
+    FakeServer server;
+    const QString token = server.addAccount(QStringLiteral("a@example.com"));
+    Clients a(server.url(), QStringLiteral("device-a"));
+    Clients b(server.url(), QStringLiteral("device-b"));
+    EXPECT_TRUE(await(b.projects.syncProjectsGet(token))); // b is one of the account's devices
+    SyncProjectRequestEntity request;
+    request.projects.push_back(projectRecord(QStringLiteral("p1"), 1));
+    await(a.projects.syncProject(token, request));
+    EXPECT_TRUE(await(a.projects.syncProjectDelete(token, QStringLiteral("p1"))));
+    const auto first = await(b.projects.syncProjectsGet(token));
+    ASSERT_TRUE(first && first->deletes && first->deletes->size() == 1);
+    const auto again = await(b.projects.syncProjectsGet(token));
+    ASSERT_TRUE(again && again->deletes && again->deletes->size() == 1);
+    const auto after = await(b.projects.syncProjectsGet(token, first->pageId));
+    ASSERT_TRUE(after && after->deletes);
+    EXPECT_TRUE(after->deletes->empty());
+
+    // Without the header: served once, gone.
+    request.projects.front().uuid = QStringLiteral("p2");
+    await(a.projects.syncProject(token, request));
+    const auto plain = [&] {
+        ServerCall call;
+        call.method = "GET";
+        call.path = QStringLiteral("sync/projects/get");
+        call.headers = {{"Authorization", "Bearer " + token.toUtf8()},
+            {"x-DeviceInfo", encodeDeviceInfoHeader(factsOf(QStringLiteral("device-b"))).toLatin1()}};
+        const ServerAnswer answer = server.routes->handle(call);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(answer.headers.isEmpty());
+        return nlohmann::json::parse(answer.body.toStdString())["projects"].size();
+    };
+    EXPECT_EQ(plain(), 1u);
+    EXPECT_EQ(plain(), 0u);
 }
 
 TEST(SyncClientsTest, CutBodiesAndMaskedHeaders)

@@ -9,19 +9,32 @@
 #include "routes/server_secrets.h"
 #include "routes/sync_store.h"
 
+#include "bloc/finance/finance_bloc.h"
+#include "bloc/project/project_bloc.h"
+#include "bloc/room_edit/room_edit_bloc.h"
+#include "bloc/setting_work/setting_work_bloc.h"
+#include "core/services/interface_texts.h"
+#include "data/dao/estimate_documents_dao.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/repository/project_repository.h"
+#include "data/repository/setting_work_repository.h"
+#include "domain/repositories/main_data_provider.h"
 #include "ground/date_time_value.h"
 #include "ground/outside_json.h"
 #include "ground/photo_file.h"
+#include "l10n/app_localizations.h"
+#include "room_rectangle.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using TestAwait::await;
 
@@ -201,6 +214,12 @@ OutsideJson::Json withoutLocal(OutsideJson::Json json)
     if (json.is_object()) {
         for (const char* key : local)
             json.erase(key);
+        // A room's section headings keep the date of the device that stored them: the
+        // download copies every field of a heading but that one.
+        if (const auto headings = json.find("workApplicabilities"); headings != json.end() && headings->is_array())
+            for (auto& heading : *headings)
+                if (heading.is_object())
+                    heading.erase("dateUpdate");
         for (auto& [key, value] : json.items())
             value = withoutLocal(value);
     } else if (json.is_array()) {
@@ -494,19 +513,19 @@ TEST(TwoDevices, Scenarios)
         {"A's company details with logo reach B; a change B made offline, logo too, is not lost",
             [](Pair& p) {
                 const QByteArray logo = picture(Qt::darkGreen);
-                SettingsEntity details;
+                CompanyValues details;
                 details.title = QStringLiteral("Ремонт под ключ");
                 details.logo = storePicture(p.a, QStringLiteral("a-logo.png"), logo);
-                await(p.a.storage->setSettings(details));
+                await(MainDataProvider(p.a.storage).saveCompany(details));
                 ASSERT_TRUE(p.a.run(SyncSettingsEvent {}));
                 ASSERT_TRUE(p.b.fullSync());
                 expectSameCompany(p, QStringLiteral("Ремонт под ключ logo=") + digest(logo));
                 p.b.probe.fails = true;
                 const QByteArray newLogo = picture(Qt::magenta);
-                SettingsEntity changed = await(p.b.storage->getSettings());
+                CompanyValues changed;
                 changed.title = QStringLiteral("Ремонт и отделка");
                 changed.logo = storePicture(p.b, QStringLiteral("b-logo.png"), newLogo);
-                await(p.b.storage->setSettings(changed));
+                await(MainDataProvider(p.b.storage).saveCompany(changed));
                 ASSERT_TRUE(p.b.run(SyncSettingsEvent {}));
                 p.b.probe.fails = false;
                 p.b.bloc->setLastSettingsSyncTime(std::nullopt);
@@ -587,6 +606,555 @@ TEST(TwoDevices, Scenarios)
                 expectSameProject(p,
                     QStringLiteral("title=Квартира до восстановления rooms=2 works=4 incomes=income-1:5000 "
                                    "accounts=0 reports=0"));
+            }},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        Pair pair;
+        s.run(pair);
+    }
+}
+
+// ---- Edits neither device loses ------------------------------------------------------
+
+namespace {
+
+// What the devices and the server must agree on about one project: its fields that
+// the scenarios edit and the counts of what hangs below it.
+QString facts(DeviceRig& d, const QString& uuid)
+{
+    const QVariantList key {uuid};
+    const QString project = QStringLiteral("(SELECT id FROM Project WHERE uuid = ?)");
+    const QStringList fields {d.value(QStringLiteral("SELECT title FROM Project WHERE uuid = ?"), key).toString(),
+        d.value(QStringLiteral("SELECT house FROM Project WHERE uuid = ?"), key).toString(),
+        d.value(QStringLiteral("SELECT clientPhone FROM Project WHERE uuid = ?"), key).toString()};
+    return QStringLiteral("title=%1 house=%2 phone=%3 rooms=%4 works=%5 acts=%6 invoices=%7 incomes=%8")
+        .arg(fields[0], fields[1], fields[2],
+            d.value(QStringLiteral("SELECT COUNT(*) FROM Room WHERE project = ") + project, key).toString(),
+            d.value(QStringLiteral("SELECT COUNT(*) FROM Work WHERE room IN (SELECT id FROM Room WHERE project = ")
+                     + project + QLatin1Char(')'),
+                 key)
+                .toString(),
+            d.value(QStringLiteral("SELECT COUNT(*) FROM Report WHERE projectUUID = ?"), key).toString(),
+            d.value(QStringLiteral("SELECT COUNT(*) FROM Account WHERE projectUUID = ?"), key).toString(),
+            d.value(QStringLiteral("SELECT group_concat(s) FROM (SELECT CAST(sum AS INTEGER) AS s FROM Income "
+                                   "WHERE projectUUID = ? ORDER BY s)"),
+                 key)
+                .toString());
+}
+
+QString serverFacts(Pair& p, const QString& uuid)
+{
+    const OutsideJson::Json record = p.serverRecord(QStringLiteral("projects"), uuid);
+    if (record.is_discarded())
+        return QStringLiteral("none");
+    const auto text = [&record](const char* key) {
+        const auto found = record.find(key);
+        return found != record.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
+                                                           : QString();
+    };
+    const auto list = [&record](const char* key) {
+        const auto found = record.find(key);
+        return found != record.end() && found->is_array() ? *found : OutsideJson::Json::array();
+    };
+    int works = 0;
+    for (const auto& room : list("rooms"))
+        if (room.is_object())
+            works += int(room.value("works", OutsideJson::Json::array()).size());
+    QList<int> sums;
+    for (const auto& income : list("incomes"))
+        if (income.is_object())
+            sums << int(income.value("sum", 0.0));
+    std::sort(sums.begin(), sums.end());
+    QStringList incomes;
+    for (int sum : sums)
+        incomes << QString::number(sum);
+    return QStringLiteral("title=%1 house=%2 phone=%3 rooms=%4 works=%5 acts=%6 invoices=%7 incomes=%8")
+        .arg(text("title"), text("house"), text("clientPhone"))
+        .arg(list("rooms").size())
+        .arg(works)
+        .arg(list("reports").size())
+        .arg(list("accounts").size())
+        .arg(incomes.join(QLatin1Char(',')));
+}
+
+// Both devices and the server hold the project alike: the same facts and the same
+// record in the wire form, row ids aside.
+void expectSameEverywhere(Pair& p, const QString& uuid, const QString& expected)
+{
+    SCOPED_TRACE(uuid.toStdString());
+    EXPECT_EQ(facts(p.a, uuid).toStdString(), expected.toStdString());
+    EXPECT_EQ(facts(p.b, uuid).toStdString(), expected.toStdString());
+    EXPECT_EQ(serverFacts(p, uuid).toStdString(), expected.toStdString());
+    const auto wire = [uuid](DeviceRig& d) {
+        d.enter();
+        const std::optional<ProjectEntity> project = await(ProjectRepository(*d.provider).getByUUID(uuid));
+        return project ? withoutLocal(await(d.operations->projects().GetSyncProjectByProjectEntity(*project)).toJson())
+                       : OutsideJson::Json();
+    };
+    const OutsideJson::Json record = p.serverRecord(QStringLiteral("projects"), uuid);
+    const OutsideJson::Json server
+        = record.is_discarded() ? OutsideJson::Json() : withoutLocal(SyncProjectEntity::fromJson(record).toJson());
+    const OutsideJson::Json a = wire(p.a);
+    EXPECT_EQ(OutsideJson::Json::diff(a, wire(p.b)).dump(1), "[]");
+    EXPECT_EQ(OutsideJson::Json::diff(server, a).dump(1), "[]");
+}
+
+// The projects of the device other than `uuid`.
+QStringList otherProjects(DeviceRig& d, const QString& uuid)
+{
+    QStringList uuids;
+    for (const SqlRow& row : TestDatabase::query(
+             *d.provider, QStringLiteral("SELECT uuid FROM Project WHERE uuid <> ? ORDER BY id"), {uuid}))
+        uuids << row.value(QStringLiteral("uuid")).toString();
+    return uuids;
+}
+
+// A change of the project's form, stored as its page stores it (marked, version + 1).
+void editProject(DeviceRig& d, const std::function<void(ProjectEntity&)>& change)
+{
+    d.enter();
+    ProjectRepository projects(*d.provider);
+    std::optional<ProjectEntity> project = await(projects.getByUUID(kProject));
+    ASSERT_TRUE(project);
+    change(*project);
+    project->save();
+    await(projects.updateProject(*project));
+}
+
+// The states of the download that told of copies kept, by their copies' titles.
+QList<QStringList> keptCopiesTold(const DeviceRig& d)
+{
+    QList<QStringList> told;
+    for (const SyncState& state : d.states)
+        if (const auto* merged = std::get_if<SyncProjectState>(&state); merged && !merged->keptCopies.isEmpty())
+            told << merged->keptCopies;
+    return told;
+}
+
+// B edits offline, A edits online; B comes back. The server's copy stays the project
+// on every device; B's edit lives on, whole, in a new project on every device.
+void offlineEditAgainstOnlineEdit(Pair& p, bool sameField)
+{
+    createProject(p.a, QStringLiteral("Дача"));
+    ASSERT_TRUE(p.a.fullSync());
+    ASSERT_TRUE(p.b.fullSync());
+    p.b.probe.fails = true;
+    editProject(p.b, [sameField](ProjectEntity& project) {
+        if (sameField) {
+            project.title = QStringLiteral("Дача B");
+        } else {
+            project.house = QStringLiteral("12");
+            project.clientPhone = QStringLiteral("+7 900 000-00-00");
+        }
+    });
+    ASSERT_TRUE(p.b.fullSync()); // offline: nothing moves
+    editProject(p.a, [](ProjectEntity& project) { project.title = QStringLiteral("Дача A"); });
+    ASSERT_TRUE(p.a.fullSync());
+
+    p.b.probe.fails = false;
+    p.b.states.clear();
+    ASSERT_TRUE(p.b.fullSync());
+    ASSERT_TRUE(p.a.fullSync());
+
+    expectSameProject(p, QStringLiteral("title=Дача A rooms=2 works=4 incomes=income-1:5000 accounts=0 reports=0"));
+    const QStringList copies = otherProjects(p.b, kProject);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(otherProjects(p.a, kProject), copies);
+    const QString title
+        = interfaceTexts()->sync_local_copy_title(sameField ? QStringLiteral("Дача B") : QStringLiteral("Дача"),
+            QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    expectSameEverywhere(p, copies.front(),
+        QStringLiteral("title=%1 house=%2 phone=%3 rooms=2 works=4 acts=0 invoices=0 incomes=5000")
+            .arg(title, sameField ? QString() : QStringLiteral("12"),
+                sameField ? QString() : QStringLiteral("+7 900 000-00-00")));
+    // Told once; the copy went up with the same run.
+    EXPECT_EQ(keptCopiesTold(p.b), QList<QStringList> {QStringList {title}});
+    EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {copies.front()}), 0);
+}
+
+// The catalogue work of that uuid changed through the works editor's holder, as its
+// form saves it.
+void editWork(DeviceRig& d, const QString& uuid, const std::function<void(SettingWorkEntity&)>& change)
+{
+    d.enter();
+    std::optional<SettingWorkEntity> work = await(SettingWorkRepository(*d.provider).getByUUID(uuid));
+    ASSERT_TRUE(work);
+    auto editor = makeStateHolder<SettingWorkBloc>(*d.provider);
+    bool saved = false;
+    QObject::connect(editor.get(), &StateHolder::changed,
+        [&saved, raw = editor.get()] { saved = saved || std::holds_alternative<SettingWorkSaveState>(raw->state()); });
+    editor->add(SettingWorkEditInitEvent {*work});
+    ASSERT_TRUE(TestAwait::idle(editor));
+    change(*work);
+    editor->add(SettingWorkSaveEvent {*work});
+    ASSERT_TRUE(TestAwait::idle(editor));
+    ASSERT_TRUE(saved);
+}
+
+// A catalogue work as the devices and the server hold it: title, price, version.
+QString workFacts(DeviceRig& d, const QString& uuid)
+{
+    const SqlRows rows = TestDatabase::query(
+        *d.provider, QStringLiteral("SELECT title, price, version FROM SettingWork WHERE uuid = ?"), {uuid});
+    if (rows.empty())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 v%3")
+        .arg(rows.front().value(QStringLiteral("title")).toString())
+        .arg(rows.front().value(QStringLiteral("price")).toDouble())
+        .arg(rows.front().value(QStringLiteral("version")).toLongLong());
+}
+
+QString serverWorkFacts(Pair& p, const QString& uuid)
+{
+    const OutsideJson::Json record = p.serverRecord(QStringLiteral("works"), uuid);
+    if (record.is_discarded())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 v%3")
+        .arg(QString::fromStdString(record.value("title", std::string())))
+        .arg(record.value("price", 0.0))
+        .arg(record.value("version", qint64(0)));
+}
+
+void expectSameWork(Pair& p, const QString& uuid, const QString& expected)
+{
+    SCOPED_TRACE(uuid.toStdString());
+    EXPECT_EQ(workFacts(p.a, uuid), expected);
+    EXPECT_EQ(workFacts(p.b, uuid), expected);
+    EXPECT_EQ(serverWorkFacts(p, uuid), expected);
+}
+
+// A holder's event, waited for.
+template <typename Holder, typename Event>
+void deliver(const std::shared_ptr<Holder>& holder, Event event)
+{
+    holder->add(std::move(event));
+    ASSERT_TRUE(TestAwait::idle(holder));
+}
+
+} // namespace
+
+TEST(TwoDevices, EditsNeitherDeviceLoses)
+{
+    struct Scenario {
+        const char* name;
+        std::function<void(Pair&)> run;
+    };
+    const Scenario scenarios[] = {
+        {"B's offline edit of other fields than A's online edit is kept as a copy on every device",
+            [](Pair& p) { offlineEditAgainstOnlineEdit(p, false); }},
+        {"B's offline edit of the field A edited online is kept as a copy on every device",
+            [](Pair& p) { offlineEditAgainstOnlineEdit(p, true); }},
+        {"a catalogue work and a group work edited in the works editor reach the other device, above version 1 and "
+         "during an upload",
+            [](Pair& p) {
+                // Works with a history: the group at version 3, the work at version 2.
+                p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, isGroup, isTop, price, version, "
+                                        "isEdited) VALUES('work-a', 'Шпаклёвка', 0, 0, 0, 300, 2, 1)"));
+                p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, isGroup, isTop, price, version, "
+                                        "isEdited) VALUES('group-a', 'Стены под покраску', 0, 1, 0, 0, 3, 1)"));
+                p.a.exec(QStringLiteral("INSERT INTO SettingWorkGroup(groupId, settingWork, uuid) VALUES((SELECT id "
+                                        "FROM SettingWork WHERE uuid = 'group-a'), (SELECT id FROM SettingWork "
+                                        "WHERE uuid = 'work-a'), 'member-a')"));
+                p.a.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.a.fullSync()); // run 3 uploads the edited works
+                p.b.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.b.fullSync()); // and B's run 3 takes them in
+                expectSameWork(p, QStringLiteral("group-a"), QStringLiteral("Стены под покраску 0 v3"));
+
+                // B renames the group and prices the work; while they go up, B prices the
+                // work again.
+                editWork(p.b, QStringLiteral("group-a"),
+                    [](SettingWorkEntity& work) { work.title = QStringLiteral("Стены под обои"); });
+                editWork(p.b, QStringLiteral("work-a"), [](SettingWorkEntity& work) { work.price = 320.0; });
+                auto edited = std::make_shared<bool>(false);
+                p.server.scripted[QStringLiteral("sync/work")] = [&p, edited](const FakeServer::Request& call) {
+                    if (call.method == "POST" && !*edited) {
+                        *edited = true;
+                        editWork(p.b, QStringLiteral("work-a"), [](SettingWorkEntity& work) { work.price = 350.0; });
+                    }
+                    const ServerAnswer answer = p.server.routes->handle(call);
+                    return FakeServer::Reply {answer.status, answer.body, answer.contentType};
+                };
+                p.b.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.b.fullSync()); // run 6: both go up
+                ASSERT_TRUE(*edited);
+                EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM SettingWork WHERE uuid = 'work-a'")), 1);
+                p.b.bloc->setSyncCounter(8);
+                ASSERT_TRUE(p.b.fullSync()); // run 9: the later price follows
+                p.a.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.a.fullSync());
+                expectSameWork(p, QStringLiteral("group-a"), QStringLiteral("Стены под обои 0 v4"));
+                expectSameWork(p, QStringLiteral("work-a"), QStringLiteral("Шпаклёвка 350 v4"));
+            }},
+        {"a device that only opens the settings hub sends nothing over the other device's newer details",
+            [](Pair& p) {
+                const auto save = [](DeviceRig& d, const QString& title) {
+                    d.enter();
+                    CompanyValues values;
+                    values.title = title;
+                    MainDataProvider company(d.storage);
+                    await(company.saveCompany(values));
+                    ASSERT_TRUE(d.run(SyncSettingsEvent {}));
+                };
+                save(p.a, QStringLiteral("Ремонт под ключ"));
+                ASSERT_TRUE(p.b.fullSync());
+                expectSameCompany(p, QStringLiteral("Ремонт под ключ logo=-"));
+                save(p.a, QStringLiteral("Ремонт и отделка"));
+                // B starts: its project list and its settings hub ask for the details' sync.
+                const qsizetype before = p.server.requests.size();
+                ASSERT_TRUE(p.b.run(SyncSettingsEvent {}));
+                ASSERT_TRUE(p.b.run(SyncSettingsEvent {}));
+                EXPECT_FALSE(p.b.requestsFrom(before).contains(QStringLiteral("POST sync/settings")));
+                p.b.bloc->setLastSettingsSyncTime(std::nullopt);
+                ASSERT_TRUE(p.b.fullSync());
+                p.a.bloc->setLastSettingsSyncTime(std::nullopt);
+                ASSERT_TRUE(p.a.fullSync());
+                expectSameCompany(p, QStringLiteral("Ремонт и отделка logo=-"));
+            }},
+        {"a fresh project with two rooms, an act and an income made and synced at once goes up whole",
+            [](Pair& p) {
+                DeviceRig& d = p.a;
+                d.enter();
+                // The new project's form, then its page, open on the project holder.
+                auto project = makeStateHolder<ProjectBloc>(*d.provider);
+                deliver(project, ProjectInitEvent {std::nullopt, 0});
+                SaveProjectEvent form;
+                form.title = QStringLiteral("Новая квартира");
+                deliver(project, form);
+                const qint64 id = project->currentProject()->id.value_or(0);
+                ASSERT_GT(id, 0);
+                const QString uuid = project->currentProject()->uuid;
+                deliver(project, ProjectInitEvent {id, 0});
+
+                // Each room as the room page stores it; then the page asks for the
+                // project's upload and its totals.
+                auto room = makeStateHolder<RoomEditBloc>(*d.provider);
+                const auto openRoom = [&] { deliver(room, RoomEditInitEvent {id, std::nullopt}); };
+                const auto saveRoom = [&](const QString& title) {
+                    deliver(room, rectangle());
+                    deliver(room, RoomEditTitleEvent {title});
+                    deliver(room, RoomEditSaveEvent {});
+                    ASSERT_TRUE(d.run(SyncProjectEvent {int(id)}));
+                    deliver(project, ProjectRecalculateEvent {id});
+                };
+                openRoom();
+                saveRoom(QStringLiteral("Кухня"));
+                openRoom(); // the second room's page is open while the act and income are made
+                const ReportEntity act
+                    = await(EstimateDocumentsDao(*d.provider)
+                                .storeReport(ReportEntity {}, {}, uuid, false, *project->currentProject()));
+                ASSERT_TRUE(act.uuid);
+                auto finance = makeStateHolder<FinanceBloc>(*d.provider);
+                deliver(finance, FinanceInitEvent {id});
+                IncomeEntity income = IncomeEntity::empty(uuid);
+                income.sum = 5000.0;
+                deliver(finance, FinanceAddIncomeEvent {income});
+                ASSERT_TRUE(d.run(SyncProjectEvent {int(id)}));
+                saveRoom(QStringLiteral("Спальня"));
+
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                expectSameEverywhere(p, uuid,
+                    QStringLiteral(
+                        "title=Новая квартира house= phone= rooms=2 works=0 acts=1 invoices=0 incomes=5000"));
+                EXPECT_EQ(p.a.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {uuid}), 0);
+            }},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        Pair pair;
+        s.run(pair);
+    }
+}
+
+namespace {
+
+// The message in the tests' interface language.
+QString diskFullMessage()
+{
+    return interfaceTexts()->sync_disk_full();
+}
+
+QString pagedUuid(int i)
+{
+    return QStringLiteral("0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c1%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+// Projects of A for a download of several pages: each with one room of `works` works.
+void createProjects(DeviceRig& d, int count, int works)
+{
+    for (int i = 1; i <= count; ++i) {
+        const QString uuid = pagedUuid(i);
+        d.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
+                              "projectSquare, projectSum, status, dateCreate, dateUpdate) VALUES(?, ?, 1, 1, 0, 0, "
+                              "0, 0, 0, '2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000')"),
+            {uuid, QStringLiteral("Объект %1").arg(i)});
+        const qint64 id = d.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {uuid}).toLongLong();
+        const QString room = uuid + QStringLiteral("-room");
+        d.exec(QStringLiteral("INSERT INTO Room(project, projectUUID, uuid, title) VALUES(?, ?, ?, 'Кухня')"),
+            {id, uuid, room});
+        const qint64 roomId = d.value(QStringLiteral("SELECT id FROM Room WHERE uuid = ?"), {room}).toLongLong();
+        for (int w = 1; w <= works; ++w)
+            d.exec(QStringLiteral("INSERT INTO Work(room, uuid, title, count, price, roomUUID, projectUUID) "
+                                  "VALUES(?, ?, ?, 2.5, 100.0, ?, ?)"),
+                {roomId, QStringLiteral("%1-work-%2").arg(uuid).arg(w),
+                    QStringLiteral("Шпаклёвка стен под покраску в два слоя, позиция %1").arg(w), room, uuid});
+    }
+}
+
+// The paged projects the device holds: "uuid:title:rooms:works;…" in uuid order.
+QString pagedProjects(DeviceRig& d)
+{
+    return d
+        .value(QStringLiteral("SELECT group_concat(line, ';') FROM (SELECT p.uuid || ':' || p.title || ':' || "
+                              "(SELECT COUNT(*) FROM Room r WHERE r.projectUUID = p.uuid) || ':' || (SELECT "
+                              "COUNT(*) FROM Work w WHERE w.projectUUID = p.uuid) AS line FROM Project p WHERE "
+                              "p.uuid LIKE '0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c1%' ORDER BY p.uuid)"))
+        .toString();
+}
+
+QString serverPagedProjects(Pair& p)
+{
+    QStringList lines;
+    for (const SyncStore::Record& record :
+        SyncStore(p.server.store->connection()).all(p.account(), QStringLiteral("projects"))) {
+        const OutsideJson::Json json = OutsideJson::parse(record.body);
+        int works = 0;
+        const auto rooms = json.value("rooms", OutsideJson::Json::array());
+        for (const auto& room : rooms)
+            works += int(room.value("works", OutsideJson::Json::array()).size());
+        lines << QStringLiteral("%1:%2:%3:%4")
+                     .arg(record.uuid, QString::fromStdString(json.value("title", std::string())))
+                     .arg(rooms.size())
+                     .arg(works);
+    }
+    lines.sort();
+    return lines.join(QLatin1Char(';'));
+}
+
+// Both devices and the server hold the same `count` projects.
+void expectAllProjects(Pair& p, int count)
+{
+    const QString a = pagedProjects(p.a);
+    EXPECT_EQ(a.split(QLatin1Char(';'), Qt::SkipEmptyParts).size(), count) << a.toStdString();
+    EXPECT_EQ(pagedProjects(p.b).toStdString(), a.toStdString());
+    EXPECT_EQ(serverPagedProjects(p).toStdString(), a.toStdString());
+}
+
+// The uuids of the server's projects in the order its pages serve them.
+QStringList servedOrder(Pair& p)
+{
+    QStringList uuids;
+    for (const SyncStore::Record& record :
+        SyncStore(p.server.store->connection()).all(p.account(), QStringLiteral("projects")))
+        uuids << record.uuid;
+    return uuids;
+}
+
+// The device's storage fills up: its database may grow by `headroom` pages, and, with
+// a row of `table` under `uuid`, a write that does not fit is asked for at once.
+void fillStorage(DeviceRig& d, int headroom, const QString& table = {}, const QString& uuid = {})
+{
+    d.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TestFiller(b BLOB)"));
+    if (!table.isEmpty())
+        d.exec(QStringLiteral("CREATE TRIGGER TestFull AFTER INSERT ON %1 WHEN NEW.uuid = '%2' BEGIN INSERT INTO "
+                              "TestFiller VALUES(zeroblob(16000000)); END")
+                   .arg(table, uuid));
+    const qint64 pages = d.value(QStringLiteral("PRAGMA page_count")).toLongLong();
+    d.value(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + headroom));
+}
+
+void freeStorage(DeviceRig& d)
+{
+    d.exec(QStringLiteral("DROP TRIGGER IF EXISTS TestFull"));
+    d.value(QStringLiteral("PRAGMA max_page_count = 2147483646"));
+}
+
+const SyncErrorState* lastError(DeviceRig& d)
+{
+    return d.states.isEmpty() ? nullptr : std::get_if<SyncErrorState>(&d.states.last());
+}
+
+} // namespace
+
+// Downloads stopped part-way, as a killed program or a full disk stops them: after the
+// next successful run nothing of the server's is missing on the device.
+TEST(TwoDevices, DownloadsStoppedPartWay)
+{
+    static constexpr int kCount = 8; // three pages of 3, 3 and 2
+    const QString pages = QStringLiteral("sync/projects/get");
+    const auto start = [](Pair& p, int works = 3) {
+        p.server.routes->setSyncPageSize(3);
+        createProjects(p.a, kCount, works);
+        ASSERT_TRUE(p.a.fullSync());
+        ASSERT_EQ(servedOrder(p).size(), kCount);
+    };
+    struct Scenario {
+        const char* name;
+        std::function<void(Pair&)> run;
+    };
+    const Scenario scenarios[] = {
+        {"the second page's answer is lost on the way after the server served it",
+            [&](Pair& p) {
+                start(p);
+                FakeServer::Fault lost {FakeServer::Fault::Kind::Lost};
+                lost.onCall = p.server.callCounts[pages] + 2;
+                p.server.faults[pages] = lost;
+                ASSERT_TRUE(p.b.fullSync());
+                p.server.faults.clear();
+                ASSERT_TRUE(p.b.fullSync());
+                expectAllProjects(p, kCount);
+            }},
+        {"the second page stops at its first project, right after its answer",
+            [&](Pair& p) {
+                start(p);
+                fillStorage(p.b, 2000, QStringLiteral("Project"), servedOrder(p).at(3));
+                ASSERT_TRUE(p.b.fullSync());
+                const SyncErrorState* error = lastError(p.b);
+                ASSERT_NE(error, nullptr);
+                EXPECT_EQ(error->message, diskFullMessage());
+                // Nothing of the page stayed, and the first page did.
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?"), {servedOrder(p).at(4)}),
+                    0);
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?"), {servedOrder(p).at(2)}),
+                    1);
+                freeStorage(p.b);
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_NE(std::get_if<SyncCompleteState>(&p.b.states.last()), nullptr);
+                expectAllProjects(p, kCount);
+            }},
+        {"the second page stops at the last write of its last project, right before its commit",
+            [&](Pair& p) {
+                start(p);
+                fillStorage(p.b, 2000, QStringLiteral("Room"), servedOrder(p).at(5) + QStringLiteral("-room"));
+                ASSERT_TRUE(p.b.fullSync());
+                ASSERT_NE(lastError(p.b), nullptr);
+                freeStorage(p.b);
+                ASSERT_TRUE(p.b.fullSync());
+                expectAllProjects(p, kCount);
+            }},
+        {"B's disk fills during its first download: an error to read, then space freed and all arrives",
+            [&](Pair& p) {
+                start(p, 60);
+                fillStorage(p.b, 12);
+                ASSERT_TRUE(p.b.fullSync());
+                const SyncErrorState* error = lastError(p.b);
+                ASSERT_NE(error, nullptr);
+                EXPECT_EQ(error->message, diskFullMessage());
+                EXPECT_EQ(error->syncType, SyncType::all);
+                // A manual merging sync stops with the same message.
+                ASSERT_TRUE(p.b.run(SyncProjectsEvent {false}));
+                error = lastError(p.b);
+                ASSERT_NE(error, nullptr);
+                EXPECT_EQ(error->message, diskFullMessage());
+                EXPECT_EQ(error->syncType, SyncType::projects);
+                freeStorage(p.b);
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_NE(std::get_if<SyncCompleteState>(&p.b.states.last()), nullptr);
+                expectAllProjects(p, kCount);
             }},
     };
     for (const Scenario& s : scenarios) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -50,6 +51,13 @@ struct SyncStatus {
     QString message; // of a loading, progress or error state; else empty
     QString kind; // the state's kind ("projects", "works", "all", …); empty without one
     bool complete = false; // a state of the complete family (SyncCompleteState and its kinds)
+    // Of the project download's state: the projects it changed here (by uuid), and the
+    // titles of the copies that keep edits made here which the server's copy overwrote.
+    QStringList changedProjects = {};
+    QStringList keptCopies = {};
+    // Of an error state: false when trying again cannot succeed before the user acts
+    // (the device's storage is full).
+    bool retryable = true;
 };
 
 // The sync engine (SyncBloc) as the shell uses it: requests in, its state's name

@@ -3,6 +3,7 @@
 #include "data/dao/record_statements.h"
 #include "data/dao/synced_marks.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/entities/project_entity.h"
 
 bool ProjectSyncDao::markUploaded(Connection& c, const QString& projectUUID, qint64 version, const QStringList& incomes,
     const QStringList& expenses, const DateTimeValue& uploadStart)
@@ -25,6 +26,19 @@ void ProjectSyncDao::markEdited(Connection& c, const QString& projectUUID)
         + RecordStatements::kUuidLike;
     if (!projectUUID.isEmpty())
         c.execute(mark, {dateTimeToText(DateTimeValue::now()), RecordStatements::escapeLike(projectUUID)});
+}
+
+void ProjectSyncDao::raiseVersion(Connection& c, ProjectFields& project)
+{
+    if (!project.id || project.isEdited <= 0)
+        return;
+    const SqlRows rows = c.query(
+        QStringLiteral("SELECT version FROM Project WHERE id = ?"), {QVariant::fromValue<qint64>(*project.id)});
+    if (rows.empty())
+        return;
+    const qint64 stored = rows.front().value(QStringLiteral("version")).toLongLong();
+    if (project.version <= stored)
+        project.version = stored + 1;
 }
 
 QCoro::Task<bool> ProjectSyncDao::markUploaded(

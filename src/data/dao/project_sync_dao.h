@@ -9,6 +9,7 @@
 
 class Connection;
 class DatabaseProvider;
+struct ProjectFields;
 
 // The change marks an upload carries and clears.
 class ProjectSyncDao {
@@ -32,6 +33,14 @@ public:
     // next upload carries the change and a download does not overwrite it. The sync
     // merge writes documents itself and never calls this.
     static void markEdited(Connection& c, const QString& projectUUID);
+
+    // For every write of a project row changed here (isEdited > 0): the version goes
+    // above the stored one, even when the copy written was read before a later save or
+    // a document's mark raised it. An upload clears the mark only at the version it
+    // sent, so a change made while it was on its way keeps its mark, and the server,
+    // which keeps the higher version, never gets a lower one. Inside the caller's
+    // transaction; a row without id, or not stored, is left as it is.
+    static void raiseVersion(Connection& c, ProjectFields& project);
 
     // The uuids of the projects that hold an income or expense edited here and not sent.
     QCoro::Task<QStringList> projectsWithEditedFinance();

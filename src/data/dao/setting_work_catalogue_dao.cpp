@@ -44,6 +44,18 @@ void writeSections(Connection& c, const QList<SettingApplicabilityEntity>& secti
 
 } // namespace
 
+void SettingWorkCatalogueDao::raiseVersion(Connection& c, SettingWorkFields& work)
+{
+    if (!work.id || *work.id < 1 || work.isEdited <= 0)
+        return;
+    const SqlRows rows = c.query(QStringLiteral("SELECT version FROM SettingWork WHERE id = ?"), {n(*work.id)});
+    if (rows.empty())
+        return;
+    const qint64 stored = rows.front().value(QStringLiteral("version")).toLongLong();
+    if (work.version <= stored)
+        work.version = stored + 1;
+}
+
 QCoro::Task<qint64> SettingWorkCatalogueDao::saveWork(WorkSave save)
 {
     return m_provider.run([save = std::move(save)](Connection& c) {
@@ -52,10 +64,11 @@ QCoro::Task<qint64> SettingWorkCatalogueDao::saveWork(WorkSave save)
                 const auto& workDef = SettingWorkFields::definition();
                 const auto& normDef = SettingWorkMaterialFields::definition();
                 const auto& memberDef = SettingWorkGroupFields::definition();
-                const SettingWorkFields workFields(save.work.deMapDB());
+                SettingWorkFields workFields(save.work.deMapDB());
                 qint64 id = 0;
                 if (save.work.id && *save.work.id >= 1) {
                     id = *save.work.id;
+                    raiseVersion(t, workFields);
                     t.execute(RecordStatements::updateById(workDef), updateArgs(workDef, workFields, id));
                 } else {
                     SettingWorkFields fresh = workFields;

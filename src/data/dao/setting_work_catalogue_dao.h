@@ -32,6 +32,11 @@ public:
     };
     // The work's row id (the new one for an inserted work).
     QCoro::Task<qint64> saveWork(WorkSave save);
+    // A stored work written as changed here goes above the version its row holds (the
+    // server's, after a download), even when the copy saved was read before that: the
+    // server keeps the higher version, and an upload clears a mark only at the version
+    // it sent. Inside the caller's transaction; a new work is left as it is.
+    static void raiseVersion(Connection& c, SettingWorkFields& work);
 
     // The work with its norms, its member rows and the member rows naming it; each
     // group that loses members gets its worksCount lowered and the save marks.

@@ -6,8 +6,8 @@
 using SettingMaterialMapper = RecordMapper<SettingMaterialEntity>;
 
 // Record -> catalogue work, absent values at the table's defaults. The stored
-// change mark and counter are not read back: every mapped work has isEdited 1 and
-// version 0.
+// version is kept, so that a save raises it above what this device and the server
+// last held; the change mark is not read back: every mapped work has isEdited 1.
 class SettingWorkMapper : public Mapper<SettingWorkFields, SettingWorkEntity> {
 public:
     std::optional<SettingWorkEntity> map(const std::optional<SettingWorkFields>& record) const override
@@ -32,7 +32,6 @@ private:
     static SettingWorkEntity marked(SettingWorkEntity work)
     {
         work.isEdited = 1;
-        work.version = 0;
         return work;
     }
 };

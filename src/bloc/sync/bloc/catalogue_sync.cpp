@@ -159,6 +159,8 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
     }
     auto download = std::make_shared<SyncSettingWorks::Download>();
     qsizetype total = 0;
+    // The page stored last, acknowledged by the next request (as the project pages).
+    QString acknowledged;
     for (int pass = 1;; ++pass) {
         if (pass > kMaxPages) {
             logSync(
@@ -166,7 +168,7 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
             break;
         }
         logSync(QStringLiteral("syncGetSettingWorks: итерация %1, запрос работ с сервера (all: false)").arg(pass));
-        std::optional<WorksEntity> page = co_await m_services.works->syncSettingWorksGet(false, *user);
+        std::optional<WorksEntity> page = co_await m_services.works->syncSettingWorksGet(false, *user, acknowledged);
         if (!page) {
             logSync(QStringLiteral("syncGetSettingWorks: получен null от сервера, завершаем"));
             break;
@@ -178,10 +180,13 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
                     .arg(works)
                     .arg(steps)
                     .arg(total));
+        const QString pageId = page->pageId;
+        const bool notices = !pageId.isEmpty() && countOf(page->deletes) > 0;
         std::function<QStringList(Connection&)> job
             = [page = std::move(*page), download](Connection& c) { return SyncSettingWorks::sync(c, page, *download); };
         uuids << co_await inTransaction(m_services.provider, std::move(job));
-        const bool more = works > 0 || steps > 0;
+        acknowledged = pageId;
+        const bool more = works > 0 || steps > 0 || notices;
         logSync(QStringLiteral("syncGetSettingWorks: продолжать цикл: ")
             + (more ? QStringLiteral("true") : QStringLiteral("false")));
         if (!more)
@@ -266,16 +271,21 @@ QCoro::Task<> CatalogueSync::syncGetSettingMaterials(SyncEmit announce)
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
+    // The page stored last, acknowledged by the next request (as the project pages).
+    QString acknowledged;
     for (int pass = 1; pass <= kMaxPages; ++pass) {
-        std::optional<MaterialsEntity> page = co_await m_services.materials->syncSettingMaterialsGet(*user);
+        std::optional<MaterialsEntity> page
+            = co_await m_services.materials->syncSettingMaterialsGet(*user, acknowledged);
         if (!page) {
             devLog(kTag, QStringLiteral("NULL NULL NULL"));
             co_return;
         }
-        const bool more = countOf(page->materials) > 0;
+        const QString pageId = page->pageId;
+        const bool more = countOf(page->materials) > 0 || (!pageId.isEmpty() && countOf(page->deletes) > 0);
         std::function<QStringList(Connection&)> job
             = [page = std::move(*page)](Connection& c) { return SyncSettingMaterials::sync(c, page); };
         co_await inTransaction(m_services.provider, std::move(job));
+        acknowledged = pageId;
         announce(complete<SyncSettingMaterialState>(SyncType::materials, 1));
         if (!more)
             co_return;
@@ -615,24 +625,30 @@ QCoro::Task<bool> CatalogueSync::syncGetSettings()
     co_return true;
 }
 
-QCoro::Task<> CatalogueSync::markSettingsPending()
-{
-    co_await m_services.preferences->set(PreferenceKeys::settingsUploadPending, true);
-}
-
 QCoro::Task<bool> CatalogueSync::syncSettings()
 {
-    co_await markSettingsPending();
+    const std::optional<bool> pending = co_await m_services.preferences->get(PreferenceKeys::settingsUploadPending);
+    if (!pending.value_or(false)) {
+        devLog(kTag, QStringLiteral("syncSettings: реквизиты компании не менялись, выгружать нечего"));
+        co_return false;
+    }
     const std::optional<QString> user = co_await token();
     if (!user || !m_services.settings)
         co_return false;
     SyncSettings settings(m_services.preferences, std::nullopt, documentsFolder());
     SyncSettingsEntity record = co_await settings.uploadRecord();
+    const SyncSettingsEntity read = record;
     record.logo = logoText(record.logo.value_or(QString()));
     const bool sent = co_await m_services.settings->syncSettings(*user, std::move(record));
-    if (sent)
-        co_await m_services.preferences->set(PreferenceKeys::settingsUploadPending, false);
-    co_return sent;
+    if (!sent)
+        co_return false;
+    // Cleared first and read again after: a save that lands in between either shows
+    // in the second read or sets the mark after this clear.
+    co_await m_services.preferences->set(PreferenceKeys::settingsUploadPending, false);
+    const SyncSettingsEntity now = co_await settings.uploadRecord();
+    if (!(static_cast<const SettingsFields&>(now) == static_cast<const SettingsFields&>(read)))
+        co_await m_services.preferences->set(PreferenceKeys::settingsUploadPending, true);
+    co_return true;
 }
 
 QCoro::Task<bool> CatalogueSync::companyStep()

@@ -79,11 +79,11 @@ public:
     // Company details.
     // True when the server's record came and was applied.
     QCoro::Task<bool> syncGetSettings();
-    // True when the server accepted the details; a failed upload leaves the pending
-    // mark set.
+    // Sends the details when a change made here is pending (the company forms' save
+    // sets the mark), else nothing. True when the server accepted them; the mark is
+    // cleared then unless the details changed again while they were on their way. A
+    // failed upload leaves the mark set.
     QCoro::Task<bool> syncSettings();
-    // The details changed here: set before every upload is attempted.
-    QCoro::Task<> markSettingsPending();
     // The full sync's company step: with a pending change the upload goes first and
     // the download follows only after it succeeded. True when the download was applied.
     QCoro::Task<bool> companyStep();

@@ -1,7 +1,8 @@
 // The periodic two-way sync: deletes first, then the uploads, then the downloads, with
 // the slow kinds at a lower cadence. Every step but the delete step is contained: a
 // step that still fails after its retries leaves its success mark unset and the run
-// goes on.
+// goes on, unless what it received could not be stored on the device (a full disk):
+// then the run ends with that error.
 #include "bloc/sync/bloc/sync_bloc.h"
 #include "bloc/sync/bloc/sync_exception.h"
 #include "bloc/sync/bloc/sync_operations_impl.h"
@@ -34,6 +35,9 @@ QCoro::Task<bool> SyncOperationsImpl::contained(SyncUtils& utils, std::function<
     }
     if (failure)
         logFull(QStringLiteral("шаг не выполнен: ") + syncErrorText(failure));
+    // What was received could not be stored: the run ends here with that message.
+    if (syncStopMessage(failure))
+        std::rethrow_exception(failure);
     co_return !failure;
 }
 
@@ -167,8 +171,11 @@ QCoro::Task<> SyncOperationsImpl::fullSync(SyncBloc& engine, SyncEmit announce)
         failure = std::current_exception();
     }
     if (failure) {
-        announce(SyncErrorState {
-            QStringLiteral("Ошибка полной синхронизации: ") + syncErrorText(failure), SyncType::all, true, 0});
+        // What was received could not be stored: no later run succeeds before the user acts.
+        const std::optional<QString> stop = syncStopMessage(failure);
+        announce(
+            SyncErrorState {stop ? *stop : QStringLiteral("Ошибка полной синхронизации: ") + syncErrorText(failure),
+                SyncType::all, !stop, 0});
         co_return;
     }
     SyncCompleteState done;

@@ -1,6 +1,7 @@
 #include "bloc/sync/bloc/project_sync.h"
 
 #include "bloc/sync/bloc/sync_exception.h"
+#include "core/services/interface_texts.h"
 #include "data/dao/project_sync_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
@@ -8,7 +9,9 @@
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "ground/photo_file.h"
+#include "l10n/app_localizations.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QtConcurrent>
@@ -67,6 +70,35 @@ Pictures encodePictures(QString folder, QString projectPhoto, QStringList roomPh
         pictures.roomError = QString::fromUtf8(error.what());
     }
     return pictures;
+}
+
+// The title of the copy that keeps an edit made here, in the interface language of
+// the moment; the merge asks for it on the database worker.
+SyncProjects::CopyTitle localCopyTitle()
+{
+    return [texts = interfaceTexts()](const QString& title) {
+        return texts->sync_local_copy_title(title, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    };
+}
+
+// The state that tells the screens what a merge changed here.
+SyncProjectState mergedState(int merged, const QStringList& changed, const QStringList& keptCopies)
+{
+    SyncProjectState done;
+    done.syncType = SyncType::projects;
+    done.totalProcessed = merged;
+    done.changed = changed;
+    done.keptCopies = keptCopies;
+    return done;
+}
+
+// A page the device could not store stops the sync with a message the user can act on.
+SyncStopException notStored(const PageNotStored& error)
+{
+    logSync(QStringLiteral("syncGetProjects: страница не сохранена: ") + QString::fromUtf8(error.what()));
+    const auto l = interfaceTexts();
+    return SyncStopException(
+        error.diskFull() ? l->sync_disk_full() : l->sync_unexpected_error(QString::fromUtf8(error.what())));
 }
 
 QString documentsFolder()
@@ -180,8 +212,18 @@ QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
     const std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), replace);
     if (!replace && answer && answer->projects && !answer->projects->empty()) {
         announce(loading(QStringLiteral("Обновление проектов на устройстве...")));
-        SyncProjects merge(m_provider, *answer, documentsFolder());
-        co_await merge.sync();
+        SyncProjects merge(m_provider, *answer, documentsFolder(), localCopyTitle());
+        SyncProjects::Result merged;
+        std::optional<PageNotStored> refused;
+        try {
+            merged = co_await merge.sync();
+        } catch (const PageNotStored& error) {
+            refused = error;
+        }
+        if (refused)
+            throw notStored(*refused);
+        if (!merged.merged.isEmpty())
+            announce(mergedState(int(merged.merged.size()), merged.overwritten, merged.keptCopies));
     }
     co_await _markProjectsUploaded(std::move(pairs), start);
 }
@@ -231,6 +273,9 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
     }
     announce(loading(QStringLiteral("Получение проектов с сервера...")));
     const QString folder = documentsFolder();
+    // The page this download stored last: the next request acknowledges it, so the
+    // server counts a page as delivered only once its transaction has committed here.
+    QString acknowledged;
     for (int pass = 1;; ++pass) {
         if (pass > kMaxPages) {
             logSync(QStringLiteral("syncGetProjects: превышено максимальное количество итераций: %1").arg(kMaxPages));
@@ -238,7 +283,7 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         }
         std::optional<ProjectsEntity> page;
         try {
-            page = co_await m_api.syncProjectsGet(*user);
+            page = co_await m_api.syncProjectsGet(*user, acknowledged);
         } catch (const std::exception& error) {
             logSync(QStringLiteral("syncGetProjects: ") + QString::fromUtf8(error.what()));
         }
@@ -248,20 +293,29 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
             break;
         }
         announce(loading(QStringLiteral("Синхронизация проектов, осталось: %1").arg(page->total)));
-        const bool more = page->projects && !page->projects->empty();
-        SyncProjects merge(m_provider, std::move(*page), folder);
-        const SyncProjects::Result result = co_await merge.sync();
+        // A page of delete notices alone is acknowledged by one more request too.
+        const bool more = (page->projects && !page->projects->empty())
+            || (!page->pageId.isEmpty() && page->deletes && !page->deletes->empty());
+        const QString pageId = page->pageId;
+        SyncProjects merge(m_provider, std::move(*page), folder, localCopyTitle());
+        SyncProjects::Result result;
+        std::optional<PageNotStored> refused;
+        try {
+            result = co_await merge.sync();
+        } catch (const PageNotStored& error) {
+            refused = error;
+        }
+        if (refused)
+            throw notStored(*refused);
+        acknowledged = pageId;
         received.merged << result.merged;
         received.overwritten << result.overwritten;
+        received.keptCopies << result.keptCopies;
         if (!more)
             break;
     }
-    if (!received.merged.isEmpty()) {
-        SyncProjectState done;
-        done.syncType = SyncType::projects;
-        done.totalProcessed = int(received.merged.size());
-        announce(done);
-    }
+    if (!received.merged.isEmpty())
+        announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies));
     co_return received;
 }
 

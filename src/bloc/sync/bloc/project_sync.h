@@ -44,6 +44,7 @@ public:
     struct Received {
         QStringList merged; // every project merged, kept ones included
         QStringList overwritten; // created or overwritten from the server's copy
+        QStringList keptCopies; // the titles of the copies that keep edits made here
     };
     QCoro::Task<Received> syncGetProjects(SyncEmit announce);
 

@@ -2,11 +2,11 @@
 
 #include "bloc/sync/utils/sync_mutex.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 namespace {
 const QString kTag = QStringLiteral("SyncBloc");
@@ -146,7 +146,8 @@ QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type,
     try {
         std::rethrow_exception(failure);
     } catch (const SyncException& e) {
-        emitState(SyncErrorState {e.message(), type, e.isRetryable(), count});
+        // A failure the user must act on shows its own message, not the give-up's.
+        emitState(SyncErrorState {syncStopMessage(failure).value_or(e.message()), type, e.isRetryable(), count});
     } catch (...) {
         emitState(SyncErrorState {interfaceTexts()->sync_unexpected_error(syncErrorText(failure)), type, true, count});
     }
@@ -263,7 +264,6 @@ QCoro::Task<> SyncBloc::on(SyncSettingApplicabilityDeleteEvent e)
 
 QCoro::Task<> SyncBloc::on(SyncSettingsEvent e)
 {
-    co_await m_services.operations->settingsChanged();
     Operation operation = [this] { return syncSettingsAndNote(); };
     co_await runLocked(lockKey(e), std::move(operation), SyncType::settings, false);
 }

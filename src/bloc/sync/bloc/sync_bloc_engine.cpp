@@ -75,7 +75,7 @@ template <std::size_t... I>
 std::optional<SyncEvent> fromName(const SyncRequest& request, std::size_t index, std::index_sequence<I...>)
 {
     std::optional<SyncEvent> result;
-    ((index == I ? (result = fill<I>(request), true) : false) || ...);
+    (void)((index == I ? (result = fill<I>(request), true) : false) || ...);
     return result;
 }
 } // namespace
@@ -158,11 +158,17 @@ SyncStatus SyncBlocEngine::status() const
             if constexpr (std::is_base_of_v<SyncCompleteState, S>) {
                 status.kind = kindName(s.syncType);
                 status.complete = true;
+                if constexpr (std::is_same_v<S, SyncProjectState>) {
+                    status.changedProjects = s.changed;
+                    status.keptCopies = s.keptCopies;
+                }
             } else if constexpr (
                 std::is_same_v<S,
                     SyncLoadingState> || std::is_same_v<S, SyncProgressState> || std::is_same_v<S, SyncErrorState>) {
                 status.message = s.message;
                 status.kind = kindName(s.syncType);
+                if constexpr (std::is_same_v<S, SyncErrorState>)
+                    status.retryable = s.isRetryable;
             }
         },
         state);

@@ -31,3 +31,19 @@ QString syncErrorText(const std::exception_ptr& error)
         return QStringLiteral("unknown error");
     }
 }
+
+std::optional<QString> syncStopMessage(const std::exception_ptr& error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SyncStopException& e) {
+        return e.message();
+    } catch (const SyncException& e) {
+        if (e.details() && e.details() != error)
+            return syncStopMessage(e.details());
+    } catch (...) {
+    }
+    return std::nullopt;
+}

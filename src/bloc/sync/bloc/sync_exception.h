@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 // The sync engine's own failure: a message for the error state, the error that
@@ -22,6 +23,19 @@ private:
     std::exception_ptr m_details;
     bool m_isRetryable;
 };
+
+// A failure the user has to act on before the sync can succeed: what was received
+// could not be stored on the device (its storage is full, or refused the write). Its
+// message is what the error state shows, also after the retry rule gave up, and a
+// full sync ends at it instead of going on without the step.
+class SyncStopException : public SyncException {
+public:
+    using SyncException::SyncException;
+};
+
+// The message of the SyncStopException the error is, or carries as the details of
+// the retry rule's give-up; none for any other error.
+std::optional<QString> syncStopMessage(const std::exception_ptr& error);
 
 // The text of any error, as the sync log lines and error states show it.
 QString syncErrorText(const std::exception_ptr& error);

@@ -34,9 +34,6 @@ public:
     virtual QCoro::Task<> syncSettingApplicabilityDelete(QString uuid, SyncEmit announce) = 0;
     // True when the company details reached the server.
     virtual QCoro::Task<bool> syncSettings(SyncEmit announce) = 0;
-    // The company details changed here (noted before the upload is even tried, so that
-    // a change that cannot go up now is not overwritten by the next download).
-    virtual QCoro::Task<> settingsChanged() { co_return; }
     virtual QCoro::Task<> syncGetSettingMaterials(SyncEmit announce) = 0;
     virtual QCoro::Task<> syncGetPush(SyncEmit announce) = 0;
     // The full sync, run under the key "SyncAllEvent"; it ends with a complete or an
@@ -46,7 +43,8 @@ public:
     virtual QCoro::Task<> restoreUpload(SyncBloc& engine, SyncEmit announce) = 0;
 };
 
-// Until the operations are plugged in: every operation does nothing.
+// The operations of a build without a server address: there is nothing to talk to,
+// so every operation does nothing.
 class NoSyncOperations : public SyncOperations {
 public:
     QCoro::Task<> syncProjects(bool, SyncEmit) override { co_return; }

@@ -51,11 +51,6 @@ QCoro::Task<bool> SyncOperationsImpl::syncSettings(SyncEmit)
     co_return sent;
 }
 
-QCoro::Task<> SyncOperationsImpl::settingsChanged()
-{
-    co_await m_catalogueSync.markSettingsPending();
-}
-
 QCoro::Task<> SyncOperationsImpl::syncGetSettingMaterials(SyncEmit announce)
 {
     co_await m_catalogueSync.syncGetSettingMaterials(std::move(announce));

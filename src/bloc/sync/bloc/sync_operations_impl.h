@@ -57,7 +57,6 @@ public:
     QCoro::Task<> syncSettingWork(QString uuid, SyncEmit announce) override;
     QCoro::Task<> syncSettingMaterial(QString uuid, SyncEmit announce) override;
     QCoro::Task<bool> syncSettings(SyncEmit announce) override;
-    QCoro::Task<> settingsChanged() override;
     QCoro::Task<> syncGetSettingMaterials(SyncEmit announce) override;
     // The periodic full sync (full_sync.cpp).
     QCoro::Task<> fullSync(SyncBloc& engine, SyncEmit announce) override;

@@ -3,6 +3,7 @@
 #include "bloc/sync/bloc/sync_type.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,8 @@ struct SyncErrorState {
     bool operator==(const SyncErrorState&) const = default;
 };
 
-// A finished run; the subclasses below say what finished and carry nothing more.
+// A finished run; the subclasses below say what finished (only the project
+// download's carries more).
 // Two complete states are equal when they are of the same class and all three fields
 // are equal (the span in microseconds).
 struct SyncCompleteState {
@@ -60,8 +62,15 @@ struct SyncCompleteState {
         static constexpr char name[] = #Kind;                                                                          \
         bool operator==(const Kind&) const = default;                                                                  \
     };
-// At least one project merged by the project download.
-TARVIK_SYNC_COMPLETE_KIND(SyncProjectState)
+// At least one project merged by the project download; with the projects it changed
+// here (created or overwritten by the server's copy, by uuid) and the titles of the
+// copies that keep edits made here which the server's copy overwrote.
+struct SyncProjectState : SyncCompleteState {
+    static constexpr char name[] = "SyncProjectState";
+    QStringList changed = {};
+    QStringList keptCopies = {};
+    bool operator==(const SyncProjectState&) const = default;
+};
 // At least one new push message stored.
 TARVIK_SYNC_COMPLETE_KIND(SyncPushState)
 // The push download ended.

@@ -1,12 +1,12 @@
 #include "bloc/sync/utils/sync_utils.h"
 
+#include "core/services/interface_texts.h"
 #include "core/services/network_probe.h"
 #include "core/services/random_source.h"
 #include "core/services/sleeper.h"
 #include "domain/internet_storage/tarvik_repository.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <cmath>
 

@@ -4,6 +4,7 @@
 #include "data/dao/project_tree_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_setting_works.h"
+#include "data/sqlite/connection.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/account_entity.h"
 #include "domain/entities/applicability_entity.h"
@@ -25,8 +26,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <sqlite3.h>
 
 #include <typeinfo>
 
@@ -94,10 +98,12 @@ std::optional<QString> mergePhoto(const std::optional<QString>& serverText, cons
         logLine(QStringLiteral("sync: фото не заменено (то же имя файла): ") + name);
         return std::nullopt;
     }
+    QDir().mkpath(folder);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(incoming->bytes) != incoming->bytes.size() || !file.commit()) {
         logLine(QStringLiteral("sync: фото не записано: ") + name);
-        return std::nullopt;
+        throw PageNotStored(QStringLiteral("sync: фото не записано: %1: %2").arg(name, file.errorString()),
+            file.error() == QFileDevice::ResourceError);
     }
     journal.written << path;
     if (!currentPath.isEmpty() && QFile::exists(currentPath))
@@ -320,10 +326,12 @@ void removeFiles(const QStringList& paths)
 }
 } // namespace
 
-SyncProjects::SyncProjects(DatabaseProvider& provider, ProjectsEntity page, QString documentsFolder)
+SyncProjects::SyncProjects(
+    DatabaseProvider& provider, ProjectsEntity page, QString documentsFolder, CopyTitle copyTitle)
     : m_provider(provider)
     , m_page(std::move(page))
     , m_documentsFolder(std::move(documentsFolder))
+    , m_copyTitle(std::move(copyTitle))
 {
 }
 
@@ -339,9 +347,81 @@ bool SyncProjects::_serverCopyIsStale(
 }
 
 namespace {
-// One project's merge on a connection inside a transaction.
-SyncProjects::Outcome mergeProject(
-    Connection& c, const SyncProjectEntity& wire, const QString& documentsFolder, PhotoJournal& journal)
+// A picture of the kept copy as a file of its own, named `stem` and the source's
+// extension, so that the server's picture replacing the source's removes nothing the
+// copy shows. The source's name when there is no file to copy or it cannot be copied.
+QString copiedPhoto(const QString& photo, const QString& stem, const QString& folder, PhotoJournal& journal)
+{
+    const QString shortName = PhotoFile::safeShortName(photo);
+    if (shortName.isEmpty() || folder.isEmpty() || !isPlainUuid(stem.section(QStringLiteral(" - "), 0, 0)))
+        return photo;
+    const QString source = QDir(folder).filePath(shortName);
+    if (!QFile::exists(source))
+        return photo;
+    const QString suffix = QFileInfo(shortName).suffix();
+    const QString name = suffix.isEmpty() ? stem : stem + QLatin1Char('.') + suffix;
+    const QString path = QDir(folder).filePath(name);
+    if (!QFile::copy(source, path)) {
+        logLine(QStringLiteral("sync: фото копии не записано: ") + name);
+        return photo;
+    }
+    journal.written << path;
+    return name;
+}
+
+// Keeps the local project, with its whole tree, as a new project before the server's
+// copy overwrites it; gives the new project's title.
+QString keepLocalCopy(Connection& c, const ProjectEntity& local, const QString& folder, PhotoJournal& journal,
+    const SyncProjects::CopyTitle& copyTitle)
+{
+    ProjectEntity copy = local;
+    copy.id.reset();
+    copy.uuid = QString();
+    copy.version = 0;
+    copy.save();
+    copy.dateCreate = copy.dateUpdate;
+    const QString title = local.title.value_or(QString());
+    copy.title = copyTitle ? copyTitle(title) : title;
+    copy.photo
+        = copiedPhoto(local.photo, copy.uuid + QStringLiteral(" - ") + QString::number(copy.version), folder, journal);
+    copy.id = insertFields<ProjectFields>(c, copy);
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    for (const qint64 roomId : ProjectTreeDao::copyProjectTree(c, local, *copy.id, copy.uuid)) {
+        const SqlRows rows = c.query(QStringLiteral("SELECT uuid, photo FROM Room WHERE id = ?"), {idValue(roomId)});
+        if (rows.empty())
+            continue;
+        const QString photo = rows.front().value(QStringLiteral("photo")).toString();
+        const QString name = copiedPhoto(photo,
+            rows.front().value(QStringLiteral("uuid")).toString() + QStringLiteral(" - ") + stamp, folder, journal);
+        if (name != photo)
+            c.execute(QStringLiteral("UPDATE Room SET photo = ? WHERE id = ?"), {name, idValue(roomId)});
+    }
+    logLine(QStringLiteral("sync: правка проекта ") + local.uuid + QStringLiteral(" сохранена в копии ") + copy.uuid);
+    return *copy.title;
+}
+
+// A write the device's storage refused: a database failure other than a record
+// breaking a rule of the schema, or a picture file that could not be written.
+bool storageRefused(const std::exception& error)
+{
+    if (dynamic_cast<const PageNotStored*>(&error))
+        return true;
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    return db && !db->isConstraint();
+}
+
+bool diskFull(const std::exception& error)
+{
+    if (const auto* page = dynamic_cast<const PageNotStored*>(&error))
+        return page->diskFull();
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    return db && (db->code() & 0xff) == SQLITE_FULL;
+}
+
+// One project's merge on a connection inside a transaction. `keptCopy` gets the
+// title of the copy that keeps a local edit, when one is made.
+SyncProjects::Outcome mergeProject(Connection& c, const SyncProjectEntity& wire, const QString& documentsFolder,
+    PhotoJournal& journal, const SyncProjects::CopyTitle& copyTitle, QString& keptCopy)
 {
     using Outcome = SyncProjects::Outcome;
     Outcome outcome = Outcome::overwritten;
@@ -356,6 +436,10 @@ SyncProjects::Outcome mergeProject(
         if (project.isEdited > 0 && wire.version < project.version) {
             return Outcome::kept;
         }
+        // The server's copy is not older, but an edit made here has not gone up: the
+        // server's copy stays the project, and the edit is kept in a copy.
+        if (project.isEdited > 0)
+            keptCopy = keepLocalCopy(c, project, documentsFolder, journal, copyTitle);
         project.updateFromSync(wire);
     }
     if (auto name = mergePhoto(
@@ -387,12 +471,14 @@ SyncProjects::Outcome mergeProject(
 } // namespace
 
 SyncProjects::Outcome SyncProjects::syncProject(
-    Connection& c, const SyncProjectEntity& wire, const QString& documentsFolder)
+    Connection& c, const SyncProjectEntity& wire, const QString& documentsFolder, const CopyTitle& copyTitle)
 {
     PhotoJournal journal;
     Outcome outcome = Outcome::overwritten;
+    QString keptCopy;
     try {
-        outcome = c.transaction([&](Connection& t) { return mergeProject(t, wire, documentsFolder, journal); });
+        outcome = c.transaction(
+            [&](Connection& t) { return mergeProject(t, wire, documentsFolder, journal, copyTitle, keptCopy); });
     } catch (...) {
         removeFiles(journal.written);
         throw;
@@ -401,8 +487,8 @@ SyncProjects::Outcome SyncProjects::syncProject(
     return outcome;
 }
 
-QList<SyncProjects::Merged> SyncProjects::syncProjects(
-    Connection& c, const std::vector<SyncProjectEntity>& projects, const QString& documentsFolder)
+QList<SyncProjects::Merged> SyncProjects::syncProjects(Connection& c, const std::vector<SyncProjectEntity>& projects,
+    const QString& documentsFolder, const CopyTitle& copyTitle)
 {
     QList<Merged> merged;
     QList<PhotoJournal> journals;
@@ -414,22 +500,35 @@ QList<SyncProjects::Merged> SyncProjects::syncProjects(
                 one.uuid = wire.uuid;
                 t.exec(QStringLiteral("SAVEPOINT merge_project"));
                 try {
-                    one.outcome = mergeProject(t, wire, documentsFolder, journal);
+                    one.outcome = mergeProject(t, wire, documentsFolder, journal, copyTitle, one.keptCopy);
                     t.exec(QStringLiteral("RELEASE merge_project"));
                     journals << journal;
                 } catch (const std::exception& error) {
+                    // The storage refused a write: the rest of the page would fare no
+                    // better, and a page stored in part must not count as received.
+                    journals << journal;
+                    if (storageRefused(error))
+                        throw;
+                    journals.removeLast();
                     t.exec(QStringLiteral("ROLLBACK TO merge_project"));
                     t.exec(QStringLiteral("RELEASE merge_project"));
                     removeFiles(journal.written);
+                    one.keptCopy.clear();
                     one.error = QString::fromUtf8(error.what());
                     one.errorType = QString::fromLatin1(typeid(error).name());
                 }
                 merged << one;
             }
         });
-    } catch (...) {
+    } catch (const PageNotStored&) {
         for (const PhotoJournal& journal : journals)
             removeFiles(journal.written);
+        throw;
+    } catch (const std::exception& error) {
+        for (const PhotoJournal& journal : journals)
+            removeFiles(journal.written);
+        if (storageRefused(error))
+            throw PageNotStored(QString::fromUtf8(error.what()), diskFull(error));
         throw;
     }
     for (const PhotoJournal& journal : journals)
@@ -466,6 +565,7 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
                 continue;
             const QString type = notice->type.value_or(QStringLiteral("null"));
             logLine(QStringLiteral("sync: удаление ") + type + QStringLiteral(", uuid=") + *notice->uuid);
+            std::optional<PageNotStored> refused;
             try {
                 auto job = [entry = *notice](Connection& c) { syncDelete(c, entry); };
                 co_await m_provider.run(std::move(job));
@@ -474,7 +574,12 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
                     + QStringLiteral(", uuid: ") + *notice->uuid + QStringLiteral("): ")
                     + QString::fromUtf8(error.what()));
                 logLine(QStringLiteral("Stack trace: ") + QString::fromLatin1(typeid(error).name()));
+                if (storageRefused(error))
+                    refused = PageNotStored(QString::fromUtf8(error.what()), diskFull(error));
             }
+            // A notice the storage could not apply must come again: the page is not received.
+            if (refused)
+                throw *refused;
         }
     }
     Result result;
@@ -486,19 +591,29 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
     for (const std::optional<SyncProjectEntity>& project : *m_page.projects)
         if (project)
             projects.push_back(*project);
-    auto job = [projects = std::move(projects), folder = m_documentsFolder](
-                   Connection& c) { return syncProjects(c, projects, folder); };
+    auto job = [projects = std::move(projects), folder = m_documentsFolder, title = m_copyTitle](
+                   Connection& c) { return syncProjects(c, projects, folder, title); };
     QList<Merged> merged;
+    std::optional<PageNotStored> refused;
     try {
         merged = co_await m_provider.run(std::move(job));
+    } catch (const PageNotStored& error) {
+        refused = error;
     } catch (const std::exception& error) {
-        logLine(QStringLiteral("sync: ошибка при синхронизации страницы проектов: ") + QString::fromUtf8(error.what()));
+        refused = PageNotStored(QString::fromUtf8(error.what()), false);
+    }
+    if (refused) {
+        logLine(
+            QStringLiteral("sync: ошибка при синхронизации страницы проектов: ") + QString::fromUtf8(refused->what()));
+        throw *refused;
     }
     for (const Merged& one : merged) {
         if (one.outcome) {
             result.merged << one.uuid;
             if (*one.outcome != Outcome::kept)
                 result.overwritten << one.uuid;
+            if (!one.keptCopy.isEmpty())
+                result.keptCopies << one.keptCopy;
             continue;
         }
         logLine(QStringLiteral("sync: ошибка при синхронизации проекта (uuid: ") + one.uuid + QStringLiteral("): ")

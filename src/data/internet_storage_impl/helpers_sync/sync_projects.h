@@ -7,37 +7,72 @@
 
 #include <QCoroTask>
 
+#include <functional>
+#include <stdexcept>
+
 class Connection;
 class DatabaseProvider;
 
+// A page of the download that the device could not store: the database or the
+// documents folder refused a write (a full disk, an I/O error) or the page's commit
+// failed. Its transaction was undone, so nothing of the page counts as received.
+class PageNotStored : public std::runtime_error {
+public:
+    PageNotStored(const QString& message, bool diskFull)
+        : std::runtime_error(message.toStdString())
+        , m_diskFull(diskFull)
+    {
+    }
+    // The device's storage is full.
+    bool diskFull() const { return m_diskFull; }
+
+private:
+    bool m_diskFull;
+};
+
 // Merges one page of the project download into the local database: first the page's
 // delete notices, one after another, then its projects, each with everything below
-// it inside a savepoint of its own within the page's transaction (a failure undoes
-// that project only and leaves it out of the result). Records match by uuid only. Picture files are written before
-// their project's transaction and the files they replace removed after it commits.
+// it inside a savepoint of its own within the page's transaction (a record that
+// cannot be merged undoes that project only and leaves it out of the result; a
+// write the storage refuses undoes the whole page and raises PageNotStored). Records
+// match by uuid only. Picture files are written before their project's transaction
+// and the files they replace removed after it commits.
+//
+// A project that carries an unsent edit here is overwritten by a server copy that is
+// not older, as the rule of versions says; nothing of the edit is lost for that: the
+// local project is first kept whole as a new project (a new uuid, a title made by
+// `copyTitle`, marked edited so that it goes up), and the result names it.
 class SyncProjects {
 public:
-    SyncProjects(DatabaseProvider& provider, ProjectsEntity page, QString documentsFolder);
+    // The title of the copy that keeps a local edit, from the project's title.
+    using CopyTitle = std::function<QString(const QString& title)>;
+
+    SyncProjects(DatabaseProvider& provider, ProjectsEntity page, QString documentsFolder, CopyTitle copyTitle = {});
 
     struct Result {
         QStringList merged; // every project whose merge finished, kept ones included
         QStringList overwritten; // created or overwritten by the server's copy
+        QStringList keptCopies; // the titles of the copies that keep local edits
     };
+    // Raises PageNotStored when the page could not be stored.
     QCoro::Task<Result> sync();
 
     // The pieces, on a connection (each project's merge inside its own transaction).
     enum class Outcome { created, overwritten, kept };
-    static Outcome syncProject(Connection& c, const SyncProjectEntity& project, const QString& documentsFolder);
+    static Outcome syncProject(Connection& c, const SyncProjectEntity& project, const QString& documentsFolder,
+        const CopyTitle& copyTitle = {});
     // The projects of a page in one transaction, each inside a savepoint of its own,
-    // so a failing project is undone alone; per project its outcome or its error.
+    // so a failing project is undone alone; per project its outcome or its error. A
+    // write the storage refuses undoes them all and raises PageNotStored.
     struct Merged {
         QString uuid;
         std::optional<Outcome> outcome;
+        QString keptCopy; // the title of the copy that keeps the local edit, if one was made
         QString error;
         QString errorType;
     };
-    static QList<Merged> syncProjects(
-        Connection& c, const std::vector<SyncProjectEntity>& projects, const QString& documentsFolder);
+    static QList<Merged> syncProjects(Connection& c, const std::vector<SyncProjectEntity>& projects,
+        const QString& documentsFolder, const CopyTitle& copyTitle = {});
     static void syncDelete(Connection& c, const SyncSyncEntity& notice);
     // The project of that uuid with everything below it (its reworks kept), inside the
     // caller's transaction; nothing when no project has it. Every download's
@@ -52,4 +87,5 @@ private:
     DatabaseProvider& m_provider;
     ProjectsEntity m_page;
     QString m_documentsFolder;
+    CopyTitle m_copyTitle;
 };

@@ -4,6 +4,7 @@
 #include "data/dao/setting_work_catalogue_dao.h"
 #include "data/dao/settings_applicability_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
+#include "data/sqlite/connection.h"
 #include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "ground/date_time_value.h"
@@ -27,7 +28,8 @@ QString jsonText(const SyncJson::Json& json)
 }
 
 // Runs one entry inside a savepoint: a failure is logged with the entry and undone
-// alone. A failure of the savepoint itself (the transaction is gone) reaches the
+// alone. A failure of the savepoint itself (the transaction is gone), and a write the
+// storage refused (a full disk: the whole page must not count as stored), reach the
 // caller. True when the entry merged.
 template <typename F>
 bool guarded(Connection& c, const QString& where, const QString& label, const std::function<QString()>& data, F&& fn)
@@ -37,6 +39,13 @@ bool guarded(Connection& c, const QString& where, const QString& label, const st
         fn();
         c.exec(QStringLiteral("RELEASE catalogue_entry"));
         return true;
+    } catch (const DbError& error) {
+        if (!error.isConstraint())
+            throw;
+        c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
+        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        devLog(kTag, QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        devLog(kTag, label + data());
     } catch (const std::exception& error) {
         c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
         c.exec(QStringLiteral("RELEASE catalogue_entry"));

@@ -1,7 +1,7 @@
 #include "data/internet_storage_impl/helpers_sync/sync_settings.h"
 
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
-#include "data/main_data_provider.h"
+#include "domain/repositories/main_data_provider.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 

@@ -1,5 +1,6 @@
 #include "data/internet_storage_impl/repositories_sync/sync_api_client.h"
 
+#include "domain/internet_storage/repositories_sync/sync_page_headers.h"
 #include "ground/dev_log.h"
 
 #include <QUrl>
@@ -22,6 +23,7 @@ QCoro::Task<ServerExchange::Answer> SyncApiClient::send(QString token, Call call
     request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
     const DeviceFacts facts = m_deviceFacts ? m_deviceFacts() : DeviceFacts {};
     request.headers.append(qMakePair(QByteArray("x-DeviceInfo"), encodeDeviceInfoHeader(facts).toLatin1()));
+    request.headers.append(call.headers);
     request.body = std::move(call.body);
     request.totalTimeoutMs = call.timeoutMs;
     ServerExchange::Answer answer = co_await m_exchange.send(std::move(request));
@@ -46,6 +48,20 @@ QString SyncApiClient::pathSegment(const QString& uuid)
     if (dots.isEmpty())
         return {};
     return QString::fromLatin1(QUrl::toPercentEncoding(uuid));
+}
+
+QPair<QByteArray, QByteArray> SyncApiClient::acknowledgement(const QString& pageId)
+{
+    return {SyncPageHeaders::acknowledged,
+        pageId.isEmpty() ? QByteArray(SyncPageHeaders::nothingStored) : pageId.toLatin1()};
+}
+
+QString SyncApiClient::headerOf(const ServerExchange::Headers& headers, const QByteArray& name)
+{
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(value);
+    return {};
 }
 
 QString SyncApiClient::cutBody(const QString& body)

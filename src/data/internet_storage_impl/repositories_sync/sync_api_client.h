@@ -37,6 +37,7 @@ public:
         bool accept = true; // sends "Accept: application/json"
         QByteArray body;
         int timeoutMs = 0;
+        ServerExchange::Headers headers; // sent after the common ones
     };
 
     // Sends the call; raises NetworkError when no status came back.
@@ -58,6 +59,11 @@ public:
     // A uuid as one path segment: every reserved byte percent-encoded, so none
     // reaches another path; empty for a uuid that is empty or only dots.
     static QString pathSegment(const QString& uuid);
+    // The header of a page request that acknowledges the page named (SyncPageHeaders);
+    // an empty name is the start of a download, which acknowledges nothing.
+    static QPair<QByteArray, QByteArray> acknowledgement(const QString& pageId);
+    // The value of an answer's header (names compare without case); empty when absent.
+    static QString headerOf(const ServerExchange::Headers& headers, const QByteArray& name);
     // The first 500 characters and "..." when the body is longer, else the whole body.
     static QString cutBody(const QString& body);
     // The answer's headers as the log shows them, cookies and tokens masked.

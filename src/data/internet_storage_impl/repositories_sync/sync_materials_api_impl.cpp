@@ -1,5 +1,6 @@
 #include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
 
+#include "domain/internet_storage/repositories_sync/sync_page_headers.h"
 #include "ground/outside_json.h"
 
 #include <nlohmann/json.hpp>
@@ -14,17 +15,21 @@ SyncMaterialsApiImpl::SyncMaterialsApiImpl(
 {
 }
 
-QCoro::Task<std::optional<MaterialsEntity>> SyncMaterialsApiImpl::syncSettingMaterialsGet(QString token)
+QCoro::Task<std::optional<MaterialsEntity>> SyncMaterialsApiImpl::syncSettingMaterialsGet(
+    QString token, QString acknowledged)
 {
     SyncApiClient::Call call;
     call.path = QStringLiteral("sync/materials/get");
     call.timeoutMs = m_client.timeouts().standardMs;
+    call.headers.append(SyncApiClient::acknowledgement(acknowledged));
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     SyncApiClient::logAnswer(
         kTag, QStringLiteral("Получение материалов - Status Code: ") + QString::number(answer.status), answer);
     if (answer.status != 200)
         co_return std::nullopt;
-    co_return MaterialsEntity::fromJson(OutsideJson::parse(answer.body));
+    MaterialsEntity page = MaterialsEntity::fromJson(OutsideJson::parse(answer.body));
+    page.pageId = SyncApiClient::headerOf(answer.headers, SyncPageHeaders::page);
+    co_return page;
 }
 
 QCoro::Task<bool> SyncMaterialsApiImpl::syncMaterial(QString token, SyncSettingMaterialRequestEntity request)

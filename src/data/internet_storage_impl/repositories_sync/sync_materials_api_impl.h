@@ -9,7 +9,8 @@ public:
     SyncMaterialsApiImpl(
         const QString& serverUrl, SyncApiClient::DeviceFactsSource deviceFacts, SyncClientTimeouts timeouts = {});
 
-    QCoro::Task<std::optional<MaterialsEntity>> syncSettingMaterialsGet(QString token) override;
+    QCoro::Task<std::optional<MaterialsEntity>> syncSettingMaterialsGet(
+        QString token, QString acknowledged = {}) override;
     QCoro::Task<bool> syncMaterial(QString token, SyncSettingMaterialRequestEntity request) override;
     QCoro::Task<bool> syncSettingMaterialDelete(QString token, QString uuid) override;
 

@@ -1,5 +1,6 @@
 #include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
 
+#include "domain/internet_storage/repositories_sync/sync_page_headers.h"
 #include "domain/internet_storage/tarvik_repository.h"
 #include "ground/dev_log.h"
 #include "ground/outside_json.h"
@@ -44,13 +45,14 @@ SyncProjectsApiImpl::SyncProjectsApiImpl(
 {
 }
 
-QCoro::Task<std::optional<ProjectsEntity>> SyncProjectsApiImpl::syncProjectsGet(QString token)
+QCoro::Task<std::optional<ProjectsEntity>> SyncProjectsApiImpl::syncProjectsGet(QString token, QString acknowledged)
 {
     const QString op = QStringLiteral("syncProjectsGet");
     logSync(op + QStringLiteral(": начало запроса проектов с сервера"));
     SyncApiClient::Call call;
     call.path = QStringLiteral("sync/projects/get");
     call.timeoutMs = m_client.timeouts().standardMs;
+    call.headers.append(SyncApiClient::acknowledgement(acknowledged));
     logSync(op + QStringLiteral(": отправка GET запроса на ") + m_client.apiRoot() + call.path);
     ServerExchange::Answer answer;
     try {
@@ -68,6 +70,7 @@ QCoro::Task<std::optional<ProjectsEntity>> SyncProjectsApiImpl::syncProjectsGet(
     logSync(op + QStringLiteral(": статус 200, парсинг JSON"));
     try {
         ProjectsEntity page = ProjectsEntity::fromJson(OutsideJson::parse(answer.body));
+        page.pageId = SyncApiClient::headerOf(answer.headers, SyncPageHeaders::page);
         logSync(op + QStringLiteral(": успешно распарсен ответ, проектов=") + QString::number(countOf(page))
             + QStringLiteral(", total=") + QString::number(page.total));
         co_return page;

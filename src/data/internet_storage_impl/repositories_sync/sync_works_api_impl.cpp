@@ -1,5 +1,6 @@
 #include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 
+#include "domain/internet_storage/repositories_sync/sync_page_headers.h"
 #include "ground/dev_log.h"
 #include "ground/outside_json.h"
 
@@ -17,17 +18,22 @@ SyncWorksApiImpl::SyncWorksApiImpl(
 {
 }
 
-QCoro::Task<std::optional<WorksEntity>> SyncWorksApiImpl::syncSettingWorksGet(bool all, QString token)
+QCoro::Task<std::optional<WorksEntity>> SyncWorksApiImpl::syncSettingWorksGet(
+    bool all, QString token, QString acknowledged)
 {
     SyncApiClient::Call call;
     call.path = QStringLiteral("sync/works/get?all=") + (all ? QStringLiteral("true") : QStringLiteral("false"));
     call.timeoutMs = m_client.timeouts().standardMs;
+    if (!all)
+        call.headers.append(SyncApiClient::acknowledgement(acknowledged));
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     SyncApiClient::logAnswer(
         kTag, QStringLiteral("Получение работ - Status Code: ") + QString::number(answer.status), answer);
     if (answer.status != 200)
         co_return std::nullopt;
-    co_return WorksEntity::fromJson(OutsideJson::parse(answer.body));
+    WorksEntity page = WorksEntity::fromJson(OutsideJson::parse(answer.body));
+    page.pageId = SyncApiClient::headerOf(answer.headers, SyncPageHeaders::page);
+    co_return page;
 }
 
 QCoro::Task<std::optional<WorksEntity>> SyncWorksApiImpl::syncWork(QString token, SyncSettingWorkRequestEntity request)

@@ -9,7 +9,8 @@ public:
     SyncWorksApiImpl(
         const QString& serverUrl, SyncApiClient::DeviceFactsSource deviceFacts, SyncClientTimeouts timeouts = {});
 
-    QCoro::Task<std::optional<WorksEntity>> syncSettingWorksGet(bool all, QString token) override;
+    QCoro::Task<std::optional<WorksEntity>> syncSettingWorksGet(
+        bool all, QString token, QString acknowledged = {}) override;
     QCoro::Task<std::optional<WorksEntity>> syncWork(QString token, SyncSettingWorkRequestEntity request) override;
     QCoro::Task<bool> syncWorkDelete(QString token, QString uuid) override;
 

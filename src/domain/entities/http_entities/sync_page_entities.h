@@ -25,6 +25,9 @@ struct ProjectsEntity {
     SyncSlots<SyncProjectEntity> projects;
     SyncSlots<SyncSyncEntity> deletes;
     qint64 total = 0; // the records that remain on the server after this page
+    // The server's name of a downloaded page, to acknowledge it once it is stored
+    // (SyncPageHeaders); not part of the record, empty when the server names none.
+    QString pageId;
 
     // By the projects alone.
     bool operator==(const ProjectsEntity& other) const;
@@ -37,6 +40,7 @@ struct WorksEntity {
     SyncSlots<SyncStepEntity> steps;
     SyncSlots<SyncSyncEntity> deletes;
     qint64 total = 0;
+    QString pageId; // as ProjectsEntity's
 
     bool operator==(const WorksEntity& other) const;
     static WorksEntity fromJson(const SyncJson::Json& json);
@@ -57,6 +61,7 @@ struct MaterialsEntity {
     SyncSlots<SyncSettingMaterialEntity> materials;
     SyncSlots<SyncSyncEntity> deletes;
     qint64 total = 0;
+    QString pageId; // as ProjectsEntity's
 
     static MaterialsEntity fromJson(const SyncJson::Json& json);
     SyncJson::Json toJson() const;

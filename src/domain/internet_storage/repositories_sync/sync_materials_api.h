@@ -13,8 +13,11 @@
 class SyncMaterialsApi {
 public:
     virtual ~SyncMaterialsApi() = default;
-    // The page, or none for a refusal; an unreadable answer raises its error.
-    virtual QCoro::Task<std::optional<MaterialsEntity>> syncSettingMaterialsGet(QString token) = 0;
+    // The page, or none for a refusal; an unreadable answer raises its error. Pages
+    // are acknowledged as the project pages are (SyncProjectsApi::syncProjectsGet).
+    virtual QCoro::Task<std::optional<MaterialsEntity>> syncSettingMaterialsGet(
+        QString token, QString acknowledged = {})
+        = 0;
     virtual QCoro::Task<bool> syncMaterial(QString token, SyncSettingMaterialRequestEntity request) = 0;
     virtual QCoro::Task<bool> syncSettingMaterialDelete(QString token, QString uuid) = 0;
 };

@@ -14,8 +14,11 @@
 class SyncProjectsApi {
 public:
     virtual ~SyncProjectsApi() = default;
-    // The next page, or none for a refusal or an unreadable answer.
-    virtual QCoro::Task<std::optional<ProjectsEntity>> syncProjectsGet(QString token) = 0;
+    // The next page, or none for a refusal or an unreadable answer. `acknowledged`
+    // names the last page of this download that the device has stored (its
+    // `pageId`); empty at the start of a download, when the server serves again
+    // whatever this device has not acknowledged yet.
+    virtual QCoro::Task<std::optional<ProjectsEntity>> syncProjectsGet(QString token, QString acknowledged = {}) = 0;
     // Posts the records. A refusal raises ClientError "Project upload failed (HTTP …)";
     // merging (replace false) gives the answer's page, or none when it is empty or
     // unreadable; replacing gives none.

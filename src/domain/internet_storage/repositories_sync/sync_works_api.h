@@ -13,8 +13,12 @@
 class SyncWorksApi {
 public:
     virtual ~SyncWorksApi() = default;
-    // The page, or none for a refusal; an unreadable answer raises its error.
-    virtual QCoro::Task<std::optional<WorksEntity>> syncSettingWorksGet(bool all, QString token) = 0;
+    // The page, or none for a refusal; an unreadable answer raises its error. A page
+    // of the edited works (`all` false) is acknowledged as the project pages are
+    // (SyncProjectsApi::syncProjectsGet); the whole catalogue needs no acknowledgement.
+    virtual QCoro::Task<std::optional<WorksEntity>> syncSettingWorksGet(
+        bool all, QString token, QString acknowledged = {})
+        = 0;
     // The answer's page, or none for a refusal, an empty or an unreadable answer.
     virtual QCoro::Task<std::optional<WorksEntity>> syncWork(QString token, SyncSettingWorkRequestEntity request) = 0;
     virtual QCoro::Task<bool> syncWorkDelete(QString token, QString uuid) = 0;

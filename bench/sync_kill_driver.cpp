@@ -1,0 +1,277 @@
+// Kills a device's first full sync at a random moment of its download, again and
+// again, and counts what a clean sync after each kill leaves on the device. The
+// application's server runs in this process on 127.0.0.1 (its own routes on a private
+// store) and holds the projects another device uploaded; each trial is a new device
+// whose sync runs in a child process (this program with --device). The child is killed
+// with SIGKILL a random delay after it asked for its first page of projects, below the
+// length of one whole download (from that first request to the end of the sync), then
+// started again and let finish.
+//
+//     sync_kill_driver [kills=20] [projects=60] [seed]
+//
+// Prints one line per trial and "kills survived: n/kills" (a trial survives when the
+// device ends with every project and as many rooms, works and materials as a device
+// whose sync was never killed). Bounded: every child is killed after 120 s.
+#include "bench_fixtures.h"
+#include "fake_server.h"
+#include "seam_fakes.h"
+#include "sync_bench_fixtures.h"
+
+#include "bloc/sync/bloc/sync_bloc.h"
+#include "bloc/sync/bloc/sync_operations_impl.h"
+#include "bloc/sync/utils/sync_mutex.h"
+#include "bloc/sync/utils/transaction_manager.h"
+#include "core/services/clock.h"
+#include "data/dao/project_wire_dao.h"
+#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_settings_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
+#include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
+#include "data/repository/project_repository.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using namespace SyncBench;
+
+constexpr int kChildLimitMs = 120000;
+
+DeviceFacts device(const QString& id)
+{
+    return {{QStringLiteral("deviceId"), DeviceFactValue(id)}};
+}
+
+// The child: one full sync of the device whose database is in `folder`.
+int runDevice(const QString& folder, const QString& url, const QString& token, const QString& deviceId)
+{
+    DatabaseProvider provider(DatabasePaths {folder, QString(), QString()});
+    PreferenceStore store(folder + QStringLiteral("/preferences.ini"));
+    InMemoryCredentialStore credentials;
+    auto preferences = std::make_shared<PreferenceStorageImpl>(store, credentials);
+    TransactionManager transactions;
+    FakeUserSession user;
+    SyncMutex mutex;
+    FixedClock clock {QDateTime(QDate(2024, 3, 9), QTime(12, 0), Qt::UTC)};
+    RecordingSleeper sleeper;
+    FixedRandom random;
+    FakeProbe probe;
+    UserEntity signedIn;
+    signedIn.id = 7;
+    signedIn.api_token = token;
+    TestAwait::await(preferences->setUser(signedIn));
+    user.user = signedIn;
+    user.verified = true;
+    const auto facts = [deviceId] { return device(deviceId); };
+    SyncOperationsImpl::Services services {provider, preferences, transactions,
+        std::make_shared<SyncProjectsApiImpl>(url, facts), std::make_shared<SyncWorksApiImpl>(url, facts),
+        std::make_shared<SyncStepsApiImpl>(url, facts), std::make_shared<SyncMaterialsApiImpl>(url, facts),
+        std::make_shared<SyncApplicabilitiesImpl>(url, facts), nullptr,
+        std::make_shared<SyncSettingsApiImpl>(url, facts)};
+    auto bloc
+        = makeStateHolder<SyncBloc>(SyncBloc::Services {user, std::make_shared<SyncOperationsImpl>(std::move(services)),
+            mutex, clock, sleeper, random, probe, QStringLiteral("sync.example.org")});
+    bloc->add(SyncAllEvent {});
+    settle(*bloc);
+    const bool complete = std::holds_alternative<SyncCompleteState>(bloc->state());
+    bloc.reset();
+    QCoreApplication::processEvents();
+    TestAwait::await(provider.close());
+    return complete ? 0 : 1;
+}
+
+// A new device's folder: an empty database at the current schema and its documents.
+void makeDevice(const QString& folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/home/Documents"));
+    auto c = Connection::open(folder + QLatin1Char('/') + DatabaseProvider::kFileName);
+    Schema::create(*c);
+    c->setUserVersion(Schema::kVersion);
+}
+
+// The rows a device holds: projects, rooms, works and materials.
+struct Rows {
+    int projects = 0;
+    int rooms = 0;
+    int works = 0;
+    int materials = 0;
+    bool operator==(const Rows&) const = default;
+};
+
+Rows rowsOn(const QString& folder)
+{
+    auto c = Connection::open(folder + QLatin1Char('/') + DatabaseProvider::kFileName);
+    const auto count = [&c](const char* table) {
+        return c->query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(QLatin1String(table)))
+            .front()
+            .value(QStringLiteral("n"))
+            .toInt();
+    };
+    return {count("Project"), count("Room"), count("Work"), count("Material")};
+}
+
+struct Child {
+    QProcess process;
+    Child(const QString& folder, const QString& url, const QString& token, const QString& deviceId)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(
+            QCoreApplication::applicationFilePath(), {QStringLiteral("--device"), folder, url, token, deviceId});
+        process.waitForStarted();
+    }
+};
+
+// The server answers in this process's event loop while the driver waits.
+bool waitFor(QProcess& process, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && process.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return process.state() == QProcess::NotRunning;
+}
+
+const QString kPagePath = QStringLiteral("/api/sync/projects/get");
+
+// Waits until the server has been asked for a page of projects after the request
+// numbered `from`; false when the process ended first.
+bool waitForDownload(QProcess& process, const FakeServer& server, qsizetype from)
+{
+    const auto asked = [&] {
+        for (qsizetype i = from; i < server.requests.size(); ++i)
+            if (server.requests.at(i).path == kPagePath)
+                return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!asked() && clock.elapsed() < kChildLimitMs && process.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return asked();
+}
+
+qsizetype pagesAsked(const FakeServer& server, qsizetype from)
+{
+    qsizetype n = 0;
+    for (qsizetype i = from; i < server.requests.size(); ++i)
+        n += server.requests.at(i).path == kPagePath;
+    return n;
+}
+
+bool runToEnd(QProcess& process)
+{
+    const bool ended = waitFor(process, kChildLimitMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+int drive(int kills, int projects, unsigned seed)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    writePictures();
+    FakeServer server;
+    const QString token = server.addAccount(QStringLiteral("a@example.com"));
+    {
+        // Another device's projects on the server.
+        BenchDatabase source {[projects](Connection& t) {
+            insertCatalogue(t);
+            for (int p = 1; p <= projects; ++p)
+                insertProject(t, p, 3);
+        }};
+        ProjectWireDao wire(*source.provider);
+        SyncProjectRequestEntity request;
+        for (int p = 1; p <= projects; ++p) {
+            const ProjectEntity project = *TestAwait::await(ProjectRepository(*source.provider).getProject(p));
+            request.projects.push_back(TestAwait::await(wire.read(project)).record);
+        }
+        SyncProjectsApiImpl other(server.url(), [] { return device(QStringLiteral("source")); });
+        TestAwait::await(other.syncProject(token, request, false));
+        TestAwait::await(source.provider->close());
+    }
+    QTemporaryDir root;
+    std::mt19937 random(seed);
+
+    // One whole first sync, to know how long its download lasts and what it leaves.
+    const QString calibration = root.filePath(QStringLiteral("calibration"));
+    makeDevice(calibration);
+    QElapsedTimer clock;
+    clock.start();
+    Child whole(calibration, server.url(), token, QStringLiteral("calibration"));
+    const bool downloading = waitForDownload(whole.process, server, 0);
+    const qint64 startMs = clock.elapsed();
+    const bool wholeOk = runToEnd(whole.process) && downloading;
+    const qint64 spanMs = clock.elapsed() - startMs;
+    const Rows full = rowsOn(calibration);
+    std::printf("one whole first sync: %lld ms, its download %lld ms, %s, %d/%d projects, %d rooms, %d works, "
+                "%d materials\n",
+        static_cast<long long>(clock.elapsed()), static_cast<long long>(spanMs), wholeOk ? "complete" : "failed",
+        full.projects, projects, full.rooms, full.works, full.materials);
+    if (!wholeOk || full.projects != projects)
+        return 2;
+
+    int survived = 0;
+    int killedMidway = 0;
+    for (int k = 1; k <= kills; ++k) {
+        const QString folder = root.filePath(QStringLiteral("device-%1").arg(k));
+        const QString id = QStringLiteral("device-%1").arg(k);
+        makeDevice(folder);
+        const int delayMs = std::uniform_int_distribution<int>(0, int(spanMs))(random);
+        const qsizetype from = server.requests.size();
+        Child first(folder, server.url(), token, id);
+        const bool endedBefore = !waitForDownload(first.process, server, from) || waitFor(first.process, delayMs);
+        if (!endedBefore) {
+            first.process.kill();
+            first.process.waitForFinished();
+            ++killedMidway;
+        }
+        const qsizetype pages = pagesAsked(server, from);
+        const Rows atKill = rowsOn(folder);
+        Child again(folder, server.url(), token, id);
+        const bool cleanOk = runToEnd(again.process);
+        const Rows after = rowsOn(folder);
+        if (after == full)
+            ++survived;
+        std::printf("trial %2d: kill %5d ms into the download%s, %lld page requests, %2d projects at the kill, clean "
+                    "sync %s, %d/%d projects, %d/%d rooms, %d/%d works, %d/%d materials\n",
+            k, delayMs, endedBefore ? " (the sync had ended)" : "", static_cast<long long>(pages), atKill.projects,
+            cleanOk ? "complete" : "failed", after.projects, projects, after.rooms, full.rooms, after.works, full.works,
+            after.materials, full.materials);
+        std::fflush(stdout);
+    }
+    std::printf(
+        "kills survived: %d/%d (%d killed during the download), seed %u\n", survived, kills, killedMidway, seed);
+    return survived == kills ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 6 && args.at(1) == QLatin1String("--device"))
+        return runDevice(args.at(2), args.at(3), args.at(4), args.at(5));
+    const int kills = args.size() > 1 ? args.at(1).toInt() : 20;
+    const int projects = args.size() > 2 ? args.at(2).toInt() : 60;
+    const unsigned seed = args.size() > 3 ? args.at(3).toUInt() : std::random_device {}();
+    if (kills < 1 || kills > 100 || projects < 1 || projects > 1000) {
+        std::fprintf(stderr, "usage: sync_kill_driver [kills 1-100] [projects 1-1000] [seed]\n");
+        return 2;
+    }
+    return drive(kills, projects, seed);
+}
