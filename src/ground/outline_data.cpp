@@ -27,7 +27,6 @@ constexpr int arcSegments = 48;
 constexpr double kMaxCoordinate = 100000.0;
 constexpr double kMaxWall = 100000.0;
 constexpr double kMaxRadius = 100000.0;
-constexpr std::size_t kMaxCorners = 10000;
 constexpr double kMaxPerimeter = 2000000.0;
 
 // Also false for NaN.

@@ -25,6 +25,10 @@ namespace OutlineData {
 using Json = nlohmann::ordered_json;
 using WallsSettings = std::map<qint64, Json>;
 
+// The most corners an outline may have; no room comes near it. Readers of outline
+// data (the sketch's walls among them) refuse more before reading any of it.
+inline constexpr std::size_t kMaxCorners = 10000;
+
 // The six measures of an outline, metres and square metres.
 struct Measures {
     double squareFloor = 0.0;

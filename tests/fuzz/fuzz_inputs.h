@@ -29,5 +29,21 @@ std::optional<std::string> outline(const QByteArray& bytes);
 std::optional<std::string> serverAnswer(const QByteArray& bytes);
 // A page of server records: a list of records, each read as every kind of record.
 std::optional<std::string> wirePage(const QByteArray& bytes);
+// A sync download page as the server answers it: read as each kind of page (projects,
+// works, steps, materials, sections).
+std::optional<std::string> syncPage(const QByteArray& bytes);
+// The push messages' download.
+std::optional<std::string> pushList(const QByteArray& bytes);
+// The assistant's answer to a chat request, read as an answer (status 200) and as a
+// refusal (the first byte picks its status).
+std::optional<std::string> assistantAnswer(const QByteArray& bytes);
+// A room's outline data as the sketch editor stores it, and a sketch's own JSON.
+std::optional<std::string> sketch(const QByteArray& bytes);
+// The voice model file, read as the voice input reads it, then used to rank works.
+std::optional<std::string> voiceModel(const QByteArray& bytes);
+// One request to the local server: a first line "METHOD path[?query]", header lines
+// "Name: value", an empty line and the body; answered on a fresh store holding one
+// user, whose token is "fuzz-token".
+std::optional<std::string> serverRoute(const QByteArray& bytes);
 
 } // namespace FuzzInputs

@@ -92,14 +92,14 @@ TEST(HostileInput, EachCaseEndsInItsReadersError)
         // Workbooks.
         {"a row numbered 2147483647, then one without a number", FuzzInputs::worksWorkbook,
             QByteArray(R"(<row r="2147483647">)" + cell("B1", "a") + "</row><row>" + cell("B1", "b") + "</row>"),
-            "не является книгой Excel"},
+            "строка с номером больше 1048576"},
         {"a row past the last row", FuzzInputs::worksWorkbook,
-            QByteArray(R"(<row r="1048577">)" + cell("B1", "a") + "</row>"), "не является книгой Excel"},
+            QByteArray(R"(<row r="1048577">)" + cell("B1", "a") + "</row>"), "строка с номером больше 1048576"},
         {"a column past the last column", FuzzInputs::worksWorkbook,
-            QByteArray(R"(<row r="1">)" + cell("XFE1", "a") + "</row>"), "не является книгой Excel"},
+            QByteArray(R"(<row r="1">)" + cell("XFE1", "a") + "</row>"), "правее столбца XFD"},
         {"cells without references past the last column", FuzzInputs::worksWorkbook,
             QByteArray("<row>" + repeat(R"(<c t="inlineStr"><is><t>a</t></is></c>)", 16385) + "</row>"),
-            "не является книгой Excel"},
+            "правее столбца XFD"},
         {"the last row and column", FuzzInputs::worksWorkbook,
             QByteArray(R"(<row r="1">)" + cell("B1", "Наименование") + R"(</row><row r="1048576">)"
                 + cell("B1048576", "Штукатурка") + cell("XFD1048576", "a") + "</row>"),

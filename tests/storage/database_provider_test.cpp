@@ -383,11 +383,27 @@ TEST(DatabaseProvider, ReplacementMustBeSoundOfThisProgramAndNotNewer)
         c->setUserVersion(version);
         return path;
     };
-    EXPECT_EQ(DatabaseProvider::checkReplacement(make("ours.db", 71, {"Project", "Room"})).problem, Problem::None);
-    EXPECT_EQ(DatabaseProvider::checkReplacement(make("older.db", 40, {"Project", "Room"})).problem, Problem::None);
+    // A file of this program, of this version or of the oldest, is taken; the older
+    // one is brought to this version on the copy.
+    auto program = [&](const QString& name, int version) {
+        const QString path = folder + QLatin1Char('/') + name;
+        auto c = Connection::open(path);
+        if (version == Schema::kVersion)
+            Schema::create(*c);
+        else
+            DatabaseUpgrade::createBaseTables(*c);
+        c->setUserVersion(version);
+        return path;
+    };
+    EXPECT_EQ(DatabaseProvider::checkReplacement(program("ours.db", 71)).problem, Problem::None);
+    const QString oldest = program("oldest.db", 1);
+    EXPECT_EQ(DatabaseProvider::checkReplacement(oldest).problem, Problem::None);
+    EXPECT_EQ(Connection::open(oldest)->userVersion(), 71);
     EXPECT_EQ(DatabaseProvider::checkReplacement(make("newer.db", 99, {"Project", "Room"})).problem, Problem::Newer);
     EXPECT_EQ(DatabaseProvider::checkReplacement(make("noproject.db", 71, {"Room"})).problem, Problem::Foreign);
     EXPECT_EQ(DatabaseProvider::checkReplacement(make("noroom.db", 71, {"Project"})).problem, Problem::Foreign);
+    // Two tables of the right names but nothing else of the program's.
+    EXPECT_EQ(DatabaseProvider::checkReplacement(make("bare.db", 71, {"Project", "Room"})).problem, Problem::Altered);
 
     // A damaged page of a table: the header and the schema still read.
     const QString damaged = make("damaged.db", 71, {"Project", "Room"});

@@ -1,9 +1,9 @@
 #include "core/exchange/works_import_planner.h"
 
+#include "core/services/interface_texts.h"
 #include "ground/date_time_value.h"
 #include "ground/uuid_generator.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <nlohmann/json.hpp>
 

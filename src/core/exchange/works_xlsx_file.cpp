@@ -104,6 +104,33 @@ QString cellName(int row, int column)
     return letters + QString::number(row);
 }
 
+// What is wrong with a workbook the reader refused, for the user.
+QString unreadableBook(const XlsxReadError& e, const AppLocalizations& l)
+{
+    using Fault = XlsxReadError::Fault;
+    switch (e.fault) {
+    case Fault::NotWorkbook:
+        break;
+    case Fault::MissingPart:
+        return l.works_exchange_book_part_missing(e.where);
+    case Fault::DamagedPart:
+        return l.works_exchange_book_part_damaged(e.where);
+    case Fault::MalformedPart:
+        return l.works_exchange_book_part_malformed(e.where);
+    case Fault::MalformedSheet:
+        return l.works_exchange_sheet_malformed(e.where);
+    case Fault::RowOutOfRange:
+        return l.works_exchange_sheet_row_out_of_range(e.where, QString::number(XlsxReader::kMaxRow));
+    case Fault::ColumnOutOfRange:
+        return l.works_exchange_sheet_column_out_of_range(e.where);
+    case Fault::MissingSharedString:
+        return l.works_exchange_sheet_missing_text(e.where);
+    case Fault::SheetWithoutPart:
+        return l.works_exchange_sheet_without_part(e.where);
+    }
+    return l.works_exchange_not_xlsx();
+}
+
 } // namespace
 
 QString WorksXlsxFile::numberText(double value)
@@ -239,7 +266,7 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
         throw WorksImportError(text.toStdString());
     } catch (const XlsxReadError& e) {
         planner.log(QStringLiteral("Stop: not a workbook: ") + QString::fromUtf8(e.what()));
-        throw WorksImportError(planner.texts().works_exchange_not_xlsx().toStdString());
+        throw WorksImportError(unreadableBook(e, planner.texts()).toStdString());
     }
 
     planner.busy(planner.texts().works_exchange_busy_matching());

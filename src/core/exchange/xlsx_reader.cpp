@@ -6,13 +6,30 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <memory>
 #include <string_view>
 
 namespace {
 
 using Reader = QXmlStreamReader;
 
-// The zip's parts, read on demand within the caps.
+[[noreturn]] void damaged(const std::string& why, const QString& part)
+{
+    throw XlsxReadError("the workbook is damaged or too large: " + why, XlsxReadError::Fault::DamagedPart, part);
+}
+
+// A sheet's part is named to the user by the sheet's name.
+void checkXml(const Reader& xml, const QString& part, const QString* sheet = nullptr)
+{
+    if (xml.hasError())
+        throw XlsxReadError(
+            "the part " + part.toStdString() + " is not well-formed XML: " + xml.errorString().toStdString(),
+            sheet ? XlsxReadError::Fault::MalformedSheet : XlsxReadError::Fault::MalformedPart, sheet ? *sheet : part);
+}
+
+// The zip's parts, each unpacked while its XML is read, so that the readers' caps on
+// rows and cells stop a part before the rest of it is unpacked. All parts together
+// unpack to at most the cap on unpacked bytes.
 class Package {
 public:
     Package(const QByteArray& bytes, const XlsxReader::Limits& limits)
@@ -25,19 +42,53 @@ public:
 
     bool contains(const QString& name) const { return m_names.contains(name.toLower()); }
 
-    QByteArray part(const QString& name)
+    // One part being read: its XML, over the unpacking reader.
+    class Part {
+    public:
+        Part(std::unique_ptr<ZipEntryReader> reader, QString name, qint64& unpacked)
+            : m_reader(std::move(reader))
+            , m_name(std::move(name))
+            , m_unpacked(unpacked)
+            , xml(m_reader.get())
+        {
+        }
+        ~Part() { m_unpacked += m_reader->unpacked(); }
+        Part(const Part&) = delete;
+        Part& operator=(const Part&) = delete;
+
+        // After the XML's end: the part's damage, else malformed XML, throws. The rest
+        // of a well-formed part is unpacked too, so that its CRC is checked.
+        void finish(const QString* sheet = nullptr)
+        {
+            if (!xml.hasError()) {
+                char rest[16384];
+                while (m_reader->read(rest, sizeof rest) > 0) { }
+            }
+            if (!m_reader->fault().empty())
+                damaged(m_reader->fault(), m_name);
+            checkXml(xml, m_name, sheet);
+        }
+
+    private:
+        std::unique_ptr<ZipEntryReader> m_reader;
+        QString m_name;
+        qint64& m_unpacked;
+
+    public:
+        Reader xml;
+    };
+
+    std::unique_ptr<Part> part(const QString& name)
     {
         const auto found = m_names.constFind(name.toLower());
         if (found == m_names.constEnd())
-            throw XlsxReadError("the workbook lacks the part " + name.toStdString());
-        QByteArray data;
+            throw XlsxReadError(
+                "the workbook lacks the part " + name.toStdString(), XlsxReadError::Fault::MissingPart, name);
         try {
-            data = m_zip.read(*found, m_limits.maxUnpackedBytes - m_unpacked);
+            return std::make_unique<Part>(m_zip.open(*found, m_limits.maxUnpackedBytes - m_unpacked), name, m_unpacked);
         } catch (const ZipReadError& error) {
-            throw XlsxReadError(std::string("the workbook is damaged or too large: ") + error.what());
+            damaged(error.what(), name);
         }
-        m_unpacked += data.size();
-        return data;
     }
 
 private:
@@ -55,12 +106,6 @@ private:
     QHash<QString, QString> m_names;
     qint64 m_unpacked = 0;
 };
-
-void checkXml(const Reader& xml, const QString& part)
-{
-    if (xml.hasError())
-        throw XlsxReadError("the part " + part.toStdString() + " is not well-formed XML");
-}
 
 // The text of the element the reader stands on, <t> children joined (rich runs),
 // phonetic runs left out. The reader ends on the element's end.
@@ -106,10 +151,10 @@ struct CellBudget {
     }
 };
 
-QStringList readSharedStrings(const QByteArray& data, CellBudget& budget)
+QStringList readSharedStrings(Package::Part& part, CellBudget& budget)
 {
     QStringList strings;
-    Reader xml(data);
+    Reader& xml = part.xml;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
@@ -117,15 +162,15 @@ QStringList readSharedStrings(const QByteArray& data, CellBudget& budget)
             strings << runsText(xml);
         }
     }
-    checkXml(xml, QStringLiteral("sharedStrings"));
+    part.finish();
     return strings;
 }
 
 // Relationship id -> target part name (from the package root).
-QHash<QString, QString> readRelationships(const QByteArray& data, const QString& baseFolder, QString* sharedStrings)
+QHash<QString, QString> readRelationships(Package::Part& part, const QString& baseFolder, QString* sharedStrings)
 {
     QHash<QString, QString> targets;
-    Reader xml(data);
+    Reader& xml = part.xml;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
@@ -140,39 +185,48 @@ QHash<QString, QString> readRelationships(const QByteArray& data, const QString&
         if (attributes.value(QLatin1String("Type")).endsWith(QLatin1String("/sharedStrings")))
             *sharedStrings = target;
     }
-    checkXml(xml, QStringLiteral("workbook relationships"));
+    part.finish();
     return targets;
 }
 
-void readSheetData(const QByteArray& data, const QString& part, const QStringList& shared,
+// Rows and cells are counted as their elements come out of the unpacking, empty ones
+// too, so a sheet past the caps stops there.
+void readSheetData(Package::Part& data, const QString& part, const QStringList& shared,
     const XlsxReader::Limits& limits, CellBudget& budget, XlsxReader::Sheet& sheet)
 {
-    Reader xml(data);
+    Reader& xml = data.xml;
     int rowNumber = 0;
     int column = -1;
-    int cells = 0;
-    const auto outOfRange = [&](const char* what) {
-        throw XlsxReadError("a " + std::string(what) + " number of " + part.toStdString() + " is out of range");
+    int rowElements = 0;
+    int cellElements = 0;
+    const auto outOfRange = [&](const char* what, XlsxReadError::Fault fault) {
+        throw XlsxReadError(
+            "a " + std::string(what) + " number of " + part.toStdString() + " is out of range", fault, sheet.name);
     };
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
+            if (++rowElements > limits.maxRowsPerSheet)
+                tooLarge(sheet.name, "rows", limits.maxRowsPerSheet);
             bool ok = false;
             const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
             // Numbers go up to kMaxRow, so the next row's number cannot overflow.
             rowNumber = ok && r > 0 ? r : rowNumber + 1;
             if (rowNumber > XlsxReader::kMaxRow)
-                outOfRange("row");
+                outOfRange("row", XlsxReadError::Fault::RowOutOfRange);
             column = -1;
         } else if (xml.name() == QLatin1String("c")) {
+            if (++cellElements > limits.maxCellsPerSheet)
+                tooLarge(sheet.name, "cells", limits.maxCellsPerSheet);
+            budget.take();
             const auto attributes = xml.attributes();
             const QString reference = attributes.value(QLatin1String("r")).toString();
             const int fromReference = XlsxReader::columnIndex(reference);
             column = fromReference >= 0 ? fromReference : column + 1;
             if (column >= XlsxReader::kMaxColumns)
-                outOfRange("column");
+                outOfRange("column", XlsxReadError::Fault::ColumnOutOfRange);
             if (rowNumber == 0)
                 rowNumber = 1;
             const QString type = attributes.value(QLatin1String("t")).toString();
@@ -198,7 +252,8 @@ void readSheetData(const QByteArray& data, const QString& part, const QStringLis
                 bool ok = false;
                 const int index = value.trimmed().toInt(&ok);
                 if (!ok || index < 0 || index >= shared.size())
-                    throw XlsxReadError("a cell of " + part.toStdString() + " names a missing shared string");
+                    throw XlsxReadError("a cell of " + part.toStdString() + " names a missing shared string",
+                        XlsxReadError::Fault::MissingSharedString, sheet.name);
                 value = shared[index];
             } else if (type == QLatin1String("b")) {
                 value = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -211,13 +266,10 @@ void readSheetData(const QByteArray& data, const QString& part, const QStringLis
                     tooLarge(sheet.name, "rows", limits.maxRowsPerSheet);
                 row = sheet.rows.insert(rowNumber, {});
             }
-            if (++cells > limits.maxCellsPerSheet)
-                tooLarge(sheet.name, "cells", limits.maxCellsPerSheet);
-            budget.take();
             row->insert(column, value);
         }
     }
-    checkXml(xml, part);
+    data.finish(&sheet.name);
 }
 
 } // namespace
@@ -249,17 +301,18 @@ QList<XlsxReader::Sheet> XlsxReader::read(const QByteArray& bytes, const Limits&
     CellBudget budget {0, limits.maxCells};
     QString sharedPart;
     const QHash<QString, QString> targets = readRelationships(
-        package.part(QStringLiteral("xl/_rels/workbook.xml.rels")), QStringLiteral("xl/"), &sharedPart);
+        *package.part(QStringLiteral("xl/_rels/workbook.xml.rels")), QStringLiteral("xl/"), &sharedPart);
     if (sharedPart.isEmpty() && package.contains(QStringLiteral("xl/sharedStrings.xml")))
         sharedPart = QStringLiteral("xl/sharedStrings.xml");
     const QStringList shared = sharedPart.isEmpty() || !package.contains(sharedPart)
         ? QStringList()
-        : readSharedStrings(package.part(sharedPart), budget);
+        : readSharedStrings(*package.part(sharedPart), budget);
 
     QList<Sheet> sheets;
     QList<QString> parts;
     {
-        Reader xml(package.part(QStringLiteral("xl/workbook.xml")));
+        const std::unique_ptr<Package::Part> part = package.part(QStringLiteral("xl/workbook.xml"));
+        Reader& xml = part->xml;
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement() || xml.name() != QLatin1String("sheet"))
@@ -270,17 +323,18 @@ QList<XlsxReader::Sheet> XlsxReader::read(const QByteArray& bytes, const Limits&
                 if (attribute.name() == QLatin1String("id"))
                     relation = attribute.value().toString();
             }
-            const QString target = targets.value(relation);
-            if (target.isEmpty())
-                throw XlsxReadError("a sheet of the workbook has no part");
             Sheet sheet;
             sheet.name = attributes.value(QLatin1String("name")).toString();
+            const QString target = targets.value(relation);
+            if (target.isEmpty())
+                throw XlsxReadError(
+                    "a sheet of the workbook has no part", XlsxReadError::Fault::SheetWithoutPart, sheet.name);
             sheets << sheet;
             parts << target;
         }
-        checkXml(xml, QStringLiteral("workbook"));
+        part->finish();
     }
     for (int i = 0; i < sheets.size(); ++i)
-        readSheetData(package.part(parts[i]), parts[i], shared, limits, budget, sheets[i]);
+        readSheetData(*package.part(parts[i]), parts[i], shared, limits, budget, sheets[i]);
     return sheets;
 }

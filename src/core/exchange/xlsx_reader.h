@@ -8,10 +8,29 @@
 #include <stdexcept>
 
 // The file is not a workbook we can read (not a zip, a part missing or malformed,
-// over the size caps).
+// over the size caps). `what()` is the technical reason for the log; `fault` and
+// `where` say what is wrong in words a reader of the workbook can act on.
 class XlsxReadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Fault {
+        NotWorkbook, // not a zip archive, or its directory cannot be read
+        MissingPart, // `where`: the part's name
+        DamagedPart, // `where`: the part's name; its packed data cannot be unpacked
+        MalformedPart, // `where`: the part's name; not well-formed XML
+        MalformedSheet, // `where`: the sheet's name; its part is not well-formed XML
+        RowOutOfRange, // `where`: the sheet's name
+        ColumnOutOfRange, // `where`: the sheet's name
+        MissingSharedString, // `where`: the sheet's name
+        SheetWithoutPart, // `where`: the sheet's name
+    };
+    explicit XlsxReadError(const std::string& message, Fault fault = Fault::NotWorkbook, QString where = {})
+        : std::runtime_error(message)
+        , fault(fault)
+        , where(std::move(where))
+    {
+    }
+    Fault fault;
+    QString where;
 };
 
 // A sheet or workbook past the reader's caps on rows and cells. The caps lie far
@@ -36,12 +55,15 @@ public:
 // formulas themselves are not.
 class XlsxReader {
 public:
+    // Rows and cells are counted as the sheet unpacks, each row and cell element
+    // whether it holds a text or not, so a sheet past a cap stops there.
     struct Limits {
         int maxEntries = 2000; // zip entries
-        qint64 maxUnpackedBytes = 256LL * 1024 * 1024; // all parts read, unpacked
-        int maxRowsPerSheet = 100000; // rows holding a cell
-        int maxCellsPerSheet = 1000000; // cells with a text
-        int maxCells = 2000000; // cells with a text and shared strings, the whole workbook
+        // All parts read, unpacked: about 100 000 catalogue works with their norms.
+        qint64 maxUnpackedBytes = 64LL * 1024 * 1024;
+        int maxRowsPerSheet = 100000; // row elements
+        int maxCellsPerSheet = 1000000; // cell elements
+        int maxCells = 2000000; // cell elements and shared strings, the whole workbook
     };
 
     // The largest row and column numbers a sheet can have (as in the spreadsheet

@@ -1,6 +1,7 @@
 #include "core/sketch/v2_sketch.h"
 
 #include "ground/json_keys.h"
+#include "ground/outline_data.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,17 @@ int intOr(const Json& object, const char* key, const char* record, int fallback)
     return static_cast<int>(JsonKeys::readInt(object, key, record).value_or(fallback));
 }
 
+// A sketch never holds more walls, diagonals, columns or protrusions than an outline
+// may have corners: a longer list is refused before any of it is read (the editor
+// would spend minutes on it, and its outline could not be saved).
+void checkCount(std::size_t count, const char* key, const char* what)
+{
+    if (count > OutlineData::kMaxCorners)
+        throw RecordReadError(
+            std::string(kSketch) + "." + key + ": more than " + std::to_string(OutlineData::kMaxCorners) + " " + what,
+            key);
+}
+
 // The list under `key`: none for a missing key or null; anything but a list of
 // objects fails the read.
 template <typename T>
@@ -35,6 +47,7 @@ std::vector<T> readList(const Json& object, const char* key)
         return items;
     if (!it->is_array())
         throw RecordReadError(std::string(kSketch) + "." + key + ": expected a list, got " + it->type_name(), key);
+    checkCount(it->size(), key, "items");
     items.reserve(it->size());
     for (const Json& element : *it)
         items.push_back(T::fromJson(element));
@@ -54,6 +67,7 @@ Json writeList(const std::vector<T>& items)
 // ignored) and going "length" ahead. Closed from three steps on.
 V2Sketch readTurtleSteps(const Json& json, const Json& walls)
 {
+    checkCount(walls.size(), "walls", "corners");
     V2Sketch sketch;
     sketch.originX = realOr(json, "originX", kSketch, 0.0);
     sketch.originY = realOr(json, "originY", kSketch, 0.0);
@@ -203,6 +217,8 @@ V2Sketch V2Sketch::fromJson(const Json& json)
         sketch.originX = realOr(json, "originX", kSketch, 0.0);
         sketch.originY = realOr(json, "originY", kSketch, 0.0);
         sketch.closed = JsonKeys::readBool(json, "closed", kSketch).value_or(false);
+        // An open chain has a corner more than it has walls.
+        checkCount(edges->size() + (sketch.closed ? 0 : 1), "edges", "corners");
         sketch.edges = readList<V2Edge>(json, "edges");
         sketch.diagonals = readList<V2Diagonal>(json, "diagonals");
         sketch.columns = readList<V2Column>(json, "columns");

@@ -1,6 +1,7 @@
 #include "core/sketch/v2_sketch.h"
 
 #include "core/sketch/v2_geometry.h"
+#include "ground/dev_log.h"
 #include "ground/json_keys.h"
 #include "ground/outside_json.h"
 
@@ -47,7 +48,8 @@ V2Sketch V2Sketch::fromComplexData(const std::optional<QString>& data)
         if (v2 == wrapper.end() || !v2->is_object())
             return {};
         return fromJson(*v2);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        devLog(QStringLiteral("V2Sketch"), QStringLiteral("Unreadable sketch: ") + QString::fromUtf8(error.what()));
         return {};
     }
 }

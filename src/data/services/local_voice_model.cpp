@@ -1,10 +1,13 @@
 #include "data/services/local_voice_model.h"
 
+#include "ground/outside_json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -153,17 +156,25 @@ QByteArray LocalVoiceModel::toJson() const
 
 LocalVoiceModel LocalVoiceModel::fromJson(const QByteArray& text)
 {
-    const Json root = Json::parse(text.constData(), text.constData() + text.size());
+    // The file is outside data: it may have been replaced or damaged since it was written.
+    const Json root = OutsideJson::parse(text);
     if (!root.is_object())
         throw std::runtime_error("the model is not a JSON object");
     LocalVoiceModel model;
     const auto version = root.find("version");
-    if (version == root.end() || version->is_null())
+    if (version == root.end() || version->is_null()) {
         model.version = 0;
-    else if (version->is_number())
-        model.version = int(version->get<double>());
-    else
+    } else if (version->is_number()) {
+        // Taken towards zero as an integer; a number no integer holds is no version.
+        const double number = version->get<double>();
+        constexpr double kBelow = double(std::numeric_limits<int>::min()) - 1.0;
+        constexpr double kAbove = double(std::numeric_limits<int>::max()) + 1.0;
+        if (!(number > kBelow && number < kAbove))
+            throw std::runtime_error("\"version\" is out of range");
+        model.version = int(number);
+    } else {
         throw std::runtime_error("\"version\" is not a number");
+    }
 
     const Json& words = root.at("vocabulary");
     if (!words.is_array())

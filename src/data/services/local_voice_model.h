@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/services/local_voice_suggestion_service.h"
+#include "domain/services/local_voice_suggestion_service.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -36,8 +36,10 @@ struct LocalVoiceModel {
 
     // The file's JSON text: "version", "vocabulary", "idf", "vectors".
     QByteArray toJson() const;
-    // Reads the file's JSON text; throws std::exception when it is not JSON or a value
-    // has the wrong type. The version is not checked here ("version" absent reads 0).
+    // Reads the file's JSON text as outside JSON (nesting limited); throws
+    // std::exception when it is not JSON, a value has the wrong type or "version" is
+    // a number out of the integers' range. The version is not checked here
+    // ("version" absent reads 0).
     static LocalVoiceModel fromJson(const QByteArray& text);
 
 private:

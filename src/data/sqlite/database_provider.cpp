@@ -98,23 +98,171 @@ void DatabaseProvider::defaultUpgrade(Connection& connection, int oldVersion, in
     DatabaseUpgrade::onUpgrade(connection, oldVersion, newVersion);
 }
 
-DatabaseProvider::ReplacementCheck DatabaseProvider::checkReplacement(const QString& path)
+DatabaseProvider::ReplacementProblem DatabaseProvider::problemOf(const std::exception& error)
 {
-    using Problem = ReplacementProblem;
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    if (!db)
+        return ReplacementProblem::Failed;
+    switch (db->code() & 0xff) {
+    case SQLITE_NOTADB:
+        return ReplacementProblem::NotADatabase;
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_RANGE:
+        return ReplacementProblem::Damaged;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return ReplacementProblem::Unwritable;
+    case SQLITE_FULL:
+        return ReplacementProblem::DiskFull;
+    case SQLITE_ERROR:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+        // A statement of the program's that the file's tables do not take.
+        return ReplacementProblem::Altered;
+    default:
+        return ReplacementProblem::Failed;
+    }
+}
+
+namespace {
+
+using Problem = DatabaseProvider::ReplacementProblem;
+using Check = DatabaseProvider::ReplacementCheck;
+
+// SQLite's full check ("PRAGMA integrity_check"): besides every page (what the quick
+// check of Connection::damage reads), every index against its table. Empty when the
+// file is sound, else the first problems it names.
+QString integrityProblems(Connection& c)
+{
+    QStringList problems;
+    for (const SqlRow& row : c.query(QStringLiteral("PRAGMA integrity_check(5)"))) {
+        const QString line = row.values().empty() ? QString() : row.values().front().second.toString();
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    return problems.join(QLatin1Char('\n'));
+}
+
+// A page written over another page keeps a well-formed tree when it lands on the root
+// of an empty table: the table then holds another table's rows, and the integrity
+// check sees nothing wrong. Two of the program's tables never share a page of rows, so two table pages
+// with the same bytes mean such a copy. Reads the file's pages as the tables list
+// them, the schema's own table too (SQLite's page statistics); a build of SQLite without them skips the check.
+QString repeatedPage(Connection& c, const QString& path)
+{
+    SqlRows pages;
+    try {
+        pages
+            = c.query(QStringLiteral("SELECT d.name AS name, d.pageno AS page FROM dbstat AS d JOIN sqlite_master AS m "
+                                     "ON m.name = d.name AND m.type = 'table' WHERE d.ncell > 0 AND d.pagetype IN "
+                                     "('leaf', 'internal') UNION ALL SELECT name, pageno FROM dbstat WHERE name IN "
+                                     "('sqlite_schema', 'sqlite_master') AND ncell > 0"));
+    } catch (const DbError&) {
+        return {};
+    }
+    const qint64 pageSize = c.query(QStringLiteral("PRAGMA page_size")).front().values().front().second.toLongLong();
+    QFile file(path);
+    if (pageSize <= 0 || !file.open(QIODevice::ReadOnly))
+        return {};
+    // The full-text index keeps tables of its own that may well match page for page.
+    QSet<QString> ownTables;
+    for (const SchemaTable& table : Schema::tables())
+        ownTables.insert(table.name);
+    QHash<QByteArray, std::pair<QString, qint64>> seen;
+    for (const SqlRow& row : pages) {
+        const QString table = row.value(QStringLiteral("name")).toString();
+        const qint64 page = row.value(QStringLiteral("page")).toLongLong();
+        if (page <= 1 || !file.seek((page - 1) * pageSize))
+            continue;
+        const QByteArray bytes = file.read(pageSize);
+        const auto other = seen.constFind(bytes);
+        if (other == seen.constEnd())
+            seen.insert(bytes, {table, page});
+        else if (other->first != table && (ownTables.contains(table) || ownTables.contains(other->first)))
+            return QStringLiteral("page %1 of %2 repeats page %3 of %4")
+                .arg(page)
+                .arg(table)
+                .arg(other->second)
+                .arg(other->first);
+    }
+    return {};
+}
+
+// The file's own schema, before anything of the program's runs on it.
+Check schemaProblem(Connection& c, const QString& path)
+{
+    if (const QString damage = integrityProblems(c); !damage.isEmpty())
+        return {Problem::Damaged, damage};
+    if (const QString repeated = repeatedPage(c, path); !repeated.isEmpty())
+        return {Problem::Damaged, repeated};
+    const int version = c.userVersion();
+    if (version > Schema::kVersion)
+        return {Problem::Newer, QStringLiteral("user version %1").arg(version)};
+    // Every file of the program carries its version; 0 is a file made elsewhere.
+    if (version <= 0)
+        return {Problem::Foreign, QStringLiteral("user version %1").arg(version)};
+    for (const QString& table : {QStringLiteral("Project"), QStringLiteral("Room")}) {
+        if (!c.hasTable(table))
+            return {Problem::Foreign, QStringLiteral("no table %1").arg(table)};
+    }
+    // A file of this version holds every table already: the open would make a missing
+    // one anew and empty, and hide that the file lost it (a damaged schema page, say).
+    if (version == Schema::kVersion) {
+        for (const SchemaTable& table : Schema::tables()) {
+            if (!c.hasTable(table.name))
+                return {Problem::Altered, QStringLiteral("no table %1").arg(table.name)};
+        }
+    }
+    // A trigger would run inside the program's own writes (and could refuse them all).
+    for (const SqlRow& row :
+        c.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name"))) {
+        if (!CatalogueTitleIndex::isOwnTrigger(row.value(QStringLiteral("sql")).toString()))
+            return {Problem::Altered, QStringLiteral("trigger %1").arg(row.value(QStringLiteral("name")).toString())};
+    }
+    return {};
+}
+
+// Every table the program uses, with every column, read to its last row.
+Check readEverything(Connection& c)
+{
+    for (const SchemaTable& table : Schema::tables()) {
+        const QStringList present = c.columnNames(table.name);
+        if (present.isEmpty())
+            return {Problem::Altered, QStringLiteral("no table %1").arg(table.name)};
+        QStringList columns;
+        for (const SchemaColumn& column : table.columns) {
+            if (!present.contains(column.name))
+                return {Problem::Altered, QStringLiteral("no column %1.%2").arg(table.name, column.name)};
+            columns << QLatin1Char('"') + column.name + QLatin1Char('"');
+        }
+        c.eachRow(QStringLiteral("SELECT %1 FROM \"%2\"").arg(columns.join(QStringLiteral(", ")), table.name), {},
+            [](const SqlRow&) {});
+    }
+    return {};
+}
+
+} // namespace
+
+DatabaseProvider::ReplacementCheck DatabaseProvider::checkReplacement(
+    const QString& path, const UpgradeCallback& onUpgrade)
+{
     try {
         const std::unique_ptr<Connection> c = Connection::open(path);
-        if (const QString damage = c->damage(); !damage.isEmpty())
-            return {Problem::Damaged, damage};
-        if (const int version = c->userVersion(); version > Schema::kVersion)
-            return {Problem::Newer, QStringLiteral("user version %1").arg(version)};
-        for (const QString& table : {QStringLiteral("Project"), QStringLiteral("Room")}) {
-            if (!c->hasTable(table))
-                return {Problem::Foreign, QStringLiteral("no table %1").arg(table)};
-        }
-        return {};
-    } catch (const DbError& e) {
-        const int code = e.code() & 0xff;
-        return {code == SQLITE_NOTADB ? Problem::NotADatabase : Problem::Damaged, QString::fromUtf8(e.what())};
+        if (Check found = schemaProblem(*c, path); found.problem != Problem::None)
+            return found;
+        // The program writes to its database: a file that takes no write (its header
+        // marks it read-only) is of no use, even where the open itself would write nothing.
+        c->transaction([](Connection&) {}, Connection::Lock::Immediate);
+        // The open's own steps, on the copy: what would fail after the swap fails here.
+        openWithVersion(*c, Schema::kVersion, onUpgrade);
+        Schema::ensureLookupIndexes(*c);
+        CatalogueTitleIndex::ensure(*c);
+        return readEverything(*c);
+    } catch (const std::exception& e) {
+        return {problemOf(e), QString::fromUtf8(e.what())};
     }
 }
 

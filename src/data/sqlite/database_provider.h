@@ -74,16 +74,33 @@ public:
     void setUpgradeCallback(UpgradeCallback callback) { m_onUpgrade = std::move(callback); }
     static void defaultUpgrade(Connection& connection, int oldVersion, int newVersion);
 
-    // Why a file offered to take the database's place cannot: checked on a copy before
-    // the open database is touched.
-    enum class ReplacementProblem { None, NotADatabase, Damaged, Newer, Foreign };
+    // Why a file offered to take the database's place cannot, or why a database does
+    // not open: checked on a copy before the open database is touched.
+    enum class ReplacementProblem {
+        None,
+        NotADatabase,
+        Damaged, // fails SQLite's checks, or a page does not read
+        Newer, // of a later schema version than this program's
+        Foreign, // not of this program: no version, or no project and room tables
+        Altered, // of this program, but its tables were changed by something else
+        Unwritable, // the file or its folder is read-only
+        DiskFull,
+        Failed, // anything else; the details say what
+    };
     struct ReplacementCheck {
         ReplacementProblem problem = ReplacementProblem::None;
         QString details; // SQLite's words, for the log
     };
-    // The file must pass SQLite's quick check, be of this program's schema version or
-    // an earlier one, and hold the project and room tables. Runs on the caller's thread.
-    static ReplacementCheck checkReplacement(const QString& path);
+    // The copy must pass SQLite's full integrity check, be of this program's schema
+    // version or an earlier one (not 0), hold the project and room tables and no
+    // trigger of another's, and then take the open's own steps (the upgrade, the
+    // look-up indexes) and read as the program first reads it: every table the
+    // program uses with every column, every row. The copy is left at the current
+    // version, as the open after the swap would leave it. Runs on the caller's thread.
+    static ReplacementCheck checkReplacement(
+        const QString& path, const UpgradeCallback& onUpgrade = &DatabaseProvider::defaultUpgrade);
+    // The kind of a failure met while opening or checking a database.
+    static ReplacementProblem problemOf(const std::exception& error);
 
     // Opens an already opened connection at the given version (the versioned-open rule).
     static void openWithVersion(Connection& connection, int version, const UpgradeCallback& onUpgrade);
