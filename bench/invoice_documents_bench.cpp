@@ -38,7 +38,7 @@ void BM_InvoiceXlsx(benchmark::State& state)
     DocumentInputs inputs;
     NumberHelper::formatter();
     for (auto _ : state) {
-        account::ExcelGenerator writer(discounted(), groups, inputs);
+        account::ExcelGenerator writer(discounted(), AccountEntity(), groups, inputs);
         benchmark::DoNotOptimize(writer.generate());
     }
 }
@@ -52,7 +52,7 @@ void BM_InvoicePdf(benchmark::State& state)
     inputs.fontFamilies = Pdf::Fonts::ensureLoaded();
     NumberHelper::formatter();
     for (auto _ : state) {
-        account::PdfGenerator writer(discounted(), groups, inputs);
+        account::PdfGenerator writer(discounted(), AccountEntity(), groups, inputs);
         benchmark::DoNotOptimize(writer.generate());
     }
 }

@@ -165,6 +165,28 @@ TEST_F(AccountBlocTest, RemovingRowsDownToNoneKeepsCountAndSumEqualToTheRowsLeft
     EXPECT_EQ(TestDatabase::query(*provider, QStringLiteral("SELECT id FROM Material")).size(), 5);
 }
 
+// The links and the invoice's figures are one write: when the second part fails,
+// the first is undone and the invoice reads as before.
+TEST_F(AccountBlocTest, AFailedRemovalLeavesTheInvoiceAsItWas)
+{
+    send(AccountInitEvent {*project.id});
+    send(AccountDetailInitEvent {*accounts[0].id});
+    ASSERT_EQ(bloc->materialGroups().size(), 3);
+    const AccountEntity before = stored(*accounts[0].id);
+    TestDatabase::exec(*provider,
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Account BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    states.clear();
+    send(AccountDetailRemoveMaterialEvent {bloc->materialGroups().first()});
+    ASSERT_NE(last<AccountErrorState>(), nullptr);
+    EXPECT_TRUE(last<AccountErrorState>()->message.contains(QStringLiteral("disk full")));
+    EXPECT_EQ(linkedTo(QStringLiteral("account-1")), 4);
+    const AccountEntity after = stored(*accounts[0].id);
+    EXPECT_EQ(after.materialCount, before.materialCount);
+    EXPECT_EQ(after.materialSum, before.materialSum);
+    EXPECT_EQ(bloc->materialGroups().size(), 3);
+    EXPECT_EQ(bloc->account()->materialCount, before.materialCount);
+}
+
 TEST_F(AccountBlocTest, FileNamesKeepTheBlanksOfMissingParts)
 {
     const struct {
@@ -209,7 +231,7 @@ TEST_F(AccountBlocTest, ExportWritesSharesOrEndsInAVisibleFailure)
     EXPECT_EQ(sent->file, dir.filePath(QStringLiteral("invoice.pdf.old.pdf")));
     QFile written(sent->file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdfText(written.readAll()).contains(QStringLiteral("1 0 | Шпаклёвка шт. 3,00 450,00")));
+    EXPECT_TRUE(pdfText(written.readAll()).contains(QStringLiteral("1 Шпаклёвка шт. 3,00 450,00")));
     ASSERT_EQ(share->calls.size(), 1u);
     EXPECT_EQ(share->calls[0].paths, QStringList {sent->file});
     EXPECT_EQ(share->calls[0].subject, QStringLiteral("Квартира, Ленина 5 А, 12"));

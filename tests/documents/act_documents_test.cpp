@@ -41,7 +41,7 @@ TEST_F(EnglishDocuments, ActPdfForClientAndExecutor)
             {QStringLiteral("Appendix No.2 to Contract No.12 from 01.02.2026"), QStringLiteral("1 Walls. Plaster"),
                 QStringLiteral("2,250.00"), QStringLiteral("2 Walls. Paint"), QStringLiteral("1,080.00"),
                 QStringLiteral("Total: 2,250.00"), totalLabel + QStringLiteral(" 3,330.00"),
-                QStringLiteral("Tax 20.00%: 666.00"), QStringLiteral("Overall total: 3,996.00"),
+                QStringLiteral("Tax 20%: 666.00"), QStringLiteral("Overall total: 3,996.00"),
                 QStringLiteral("The total amount is 3,996.00"), QStringLiteral("Customer____________/Ivan P./"),
                 QStringLiteral("Contractor____________/Smith J. R./")})
             EXPECT_TRUE(text.contains(expected)) << isExec << " " << expected.toStdString() << "\n"
@@ -95,4 +95,55 @@ TEST_F(EnglishDocuments, ActWorkOutsideTheCatalogueKeepsItsTitleAndABadUnitFails
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Odd unit")));
     }
+}
+
+// A room without a title and works whose room is gone: each prints under the
+// "without room" heading, numbered on with the others, in both formats.
+TEST_F(EnglishDocuments, ActPrintsEveryWorkItCounts)
+{
+    DocumentInputs in = inputs();
+    in.fontFamilies = Pdf::Fonts::ensureLoaded();
+    const QList<RoomEntity> rooms = {room(1, QStringLiteral("Kitchen")), room(2, QString())};
+    const QList<WorkEntity> works = {work(1, 1, QStringLiteral("Plaster"), 1, 100),
+        work(2, 2, QStringLiteral("Paint"), 1, 200), work(3, 9, QStringLiteral("Demolition"), 1, 300)};
+    report::PdfGenerator pdf(project(0, 0, 0), rooms, works, ReportEntity(), sections(), {}, in);
+    const QByteArray bytes = pdf.generate();
+    keepForReading(bytes, QStringLiteral("act_without_room.pdf"));
+    const QString text = pdfText(bytes);
+    for (const QString& expected : {QStringLiteral("Kitchen 1 Walls. Plaster"),
+             QStringLiteral("Without room 2 Walls. Paint"), QStringLiteral("Without room 3 Walls. Demolition"),
+             QStringLiteral("Total: 300.00"), QStringLiteral("Total works: 600.00")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+
+    report::ExcelGenerator xlsx(project(0, 0, 0), rooms, works, ReportEntity(), sections(), {}, in);
+    const QStringList cells = Sheet::read(xlsx.generate()).texts();
+    EXPECT_EQ(cells.count(QStringLiteral("Without room")), 2);
+    for (const QString& title :
+        {QStringLiteral("Walls. Plaster"), QStringLiteral("Walls. Paint"), QStringLiteral("Walls. Demolition")})
+        EXPECT_TRUE(cells.contains(title)) << title.toStdString();
+}
+
+// A Russian act without company details: the parties line opens with a blank for
+// the contractor, the tax rate and the amount in words read as Russian.
+TEST_F(RussianDocuments, ActWithoutCompanyDetailsReadsRight)
+{
+    DocumentInputs in = inputs();
+    in.languageCode = QStringLiteral("ru");
+    in.settings = SettingsEntity();
+    in.settings.title = QString();
+    in.fontFamilies = Pdf::Fonts::ensureLoaded();
+    report::ReportGenerator::Options options;
+    options.includeTax = true;
+    options.taxPercent = 20;
+    options.taxIncludedInPrice = true;
+    report::PdfGenerator pdf(project(0, 0, 0), {room(1, QStringLiteral("Кухня"))},
+        {work(1, 1, QStringLiteral("Штукатурка"), 1, 21)}, ReportEntity(), sections(), options, in);
+    const QByteArray bytes = pdf.generate();
+    keepForReading(bytes, QStringLiteral("act_without_company.pdf"));
+    const QString text = pdfText(bytes);
+    const QString blank(29, QLatin1Char('_'));
+    EXPECT_TRUE(text.contains(blank + QStringLiteral(", именуемый в дальнейшем «Подрядчик»"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(" , именуемый"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("В т.ч. налог 20%:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("(Двадцать один) рубль 00 копеек"))) << text.toStdString();
 }

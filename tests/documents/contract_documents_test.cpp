@@ -361,6 +361,36 @@ TEST_F(ContractDocumentsTest, IndividualContractWithEmptyDetails)
     expectNoDoubledWord(text);
 }
 
+// The estimate is titled "Приложение №1" and the act "Приложение №2": every
+// reference of the main contracts names them so.
+TEST_F(ContractDocumentsTest, AppendixReferencesMatchTheDocumentTitles)
+{
+    // Compared without blanks: a line may break inside a phrase or after a hyphen.
+    auto flat = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    static const QRegularExpression reference(QStringLiteral("Приложени[еи]№(\\d)"));
+    for (const QString& kind : {QStringLiteral("individual"), QStringLiteral("prepayment"), QStringLiteral("legal")}) {
+        const QString text = flat(write(kind, fullInputs()));
+        for (const QString& expected :
+            {QStringLiteral("перечень которых указан в Приложении № 1 к настоящему Договору"),
+                QStringLiteral("размер которого определён в Приложении № 1"),
+                QStringLiteral("Приложение № 1 - Перечень выполняемых работ"),
+                QStringLiteral("Приложение № 2 - Акт сдачи-приемки выполненных работ")})
+            EXPECT_TRUE(text.contains(flat(expected))) << kind.toStdString() << ": " << expected.toStdString();
+        // Appendix 2 is named only beside the act.
+        int second = 0;
+        for (auto it = reference.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            if (match.captured(1) != QLatin1String("2"))
+                continue;
+            ++second;
+            const QString around = text.mid(std::max<qsizetype>(0, match.capturedStart() - 40), 80).toLower();
+            EXPECT_TRUE(around.contains(QStringLiteral("актсдачи-приемки")))
+                << kind.toStdString() << ": " << around.toStdString();
+        }
+        EXPECT_GE(second, 2) << kind.toStdString();
+    }
+}
+
 TEST_F(ContractDocumentsTest, LegalContractReadBack)
 {
     ContractInputs in = fullInputs();
@@ -397,7 +427,12 @@ TEST_F(ContractDocumentsTest, AmendmentReadBack)
     in.workingDays = QStringLiteral("30");
     in.extensionDays = QStringLiteral("10");
     const QString text = write(QStringLiteral("amendment_term"), in);
-    EXPECT_TRUE(text.contains(QStringLiteral("ДОПОЛНИТЕЛЬНОЕ СОГЛАШЕНИЕ №1 к договору № 15/24 от 01.02.2024")));
+    // Titled by its subject, not "№1": the rework agreements of the same contract
+    // are numbered 1, 2, …
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "ДОПОЛНИТЕЛЬНОЕ СОГЛАШЕНИЕ об изменении срока выполнения работ к договору № 15/24 от 01.02.2024")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("СОГЛАШЕНИЕ №")));
     EXPECT_TRUE(text.contains(QStringLiteral("«2.1.2. Окончание работ: в течение 40 рабочих дней с момента начала "
                                              "выполнения работ.»")));
     EXPECT_TRUE(text.contains(QStringLiteral("Дата выдачи: 01.02.2010")));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "constants/constants.h"
-#include "constants/system_locale.h"
 #include "core/helpers/generators/document_texts.h"
 #include "core/helpers/generators/estimate/estimate_generator.h"
 #include "core/helpers/number_helper.h"
@@ -9,9 +8,11 @@
 #include "core/helpers/zip_archive.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
+#include "l10n/system_locale.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -42,6 +43,33 @@ protected:
         resetProcessSettings();
         NumberHelper::updateFormat();
     }
+};
+
+// Russian documents with Russian number formats ("1 234,50"); restored when the
+// test ends.
+class RussianDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProcessSettings();
+        setSystemPreferredLocales(QStringList {QStringLiteral("ru-RU")});
+        setLanguageShortening(QStringLiteral("ru"));
+        NumberHelper::updateFormat();
+        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
+    }
+    void TearDown() override
+    {
+        setSystemPreferredLocales(std::nullopt);
+        resetProcessSettings();
+        NumberHelper::updateFormat();
+    }
+    // No-break blanks (the Russian digit grouping) as plain ones.
+    static QString folded(QString text)
+    {
+        return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+    }
+    // A number as the documents print it, its blanks folded.
+    static QString figure(double value) { return folded(NumberHelper::formatter().format(value)); }
 };
 
 inline WorkEntity work(qint64 id, qint64 room, const QString& title, double count, double price, qint64 step = 0)
@@ -131,6 +159,19 @@ inline EstimateGenerator oneRoomEstimate(bool withLongList = false)
     options.taxPercent = 20;
     return EstimateGenerator(project(10, 5, workSum), {room(1, QStringLiteral("Kitchen"))}, {}, works,
         {MaterialEntity(m)}, options, QDir(), sections(), {});
+}
+
+// A copy of a written document in the shot folder, to read by eye when shots are
+// asked for (TARVIK_SHOT_DIR).
+inline void keepForReading(const QByteArray& bytes, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TARVIK_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QFile copy(QDir(folder).filePath(name));
+    if (copy.open(QIODevice::WriteOnly))
+        copy.write(bytes);
 }
 
 // The text of a PDF document, blanks folded.

@@ -63,7 +63,7 @@ TEST_F(EstimateDocuments, PdfShowsRowsTotalsWordsAndSignatures)
     for (const char* expected :
         {"Appendix No.1 to Contract No.12 from 01.02.2026", "Flat | Main st, bld. 5", "Walls. Plaster", "900.00",
             "180.00", "Overall total with 10%: 1,080.00", "Primer", "шт.", "600.00", "Total materials: 600.00",
-            "Tax 20.00%: 216.00", "Materials total with 5% discount 570.00", "Works total with 10% discount 1,080.00",
+            "Tax 20%: 216.00", "Materials total with 5% discount 570.00", "Works total with 10% discount 1,080.00",
             "Overall total with 10%: 1,866.00", "The total amount is 1,866.00 (One thousand eight hundred sixty six)",
             "Customer____________/Ivan P./", "Contractor____________/Smith J. R./"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
@@ -174,7 +174,7 @@ TEST_F(EstimateDocuments, XlsxLaysTheEstimateOnTheGrid)
     EXPECT_TRUE(sheet.drawing.contains(QStringLiteral("cx=\"1905000\" cy=\"952500\"")));
 
     const QStringList texts = sheet.texts();
-    for (const char* expected : {"Tax 20.00%:", "216", "1866", "570", "1080", "Ivan P."})
+    for (const char* expected : {"Tax 20%:", "216", "1866", "570", "1080", "Ivan P."})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
 }
 

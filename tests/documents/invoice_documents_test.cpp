@@ -31,6 +31,15 @@ ProjectEntity withDiscount(std::optional<qint64> percentMaterial)
     return p;
 }
 
+// Invoice № 3 of 4 March 2026.
+AccountEntity invoice()
+{
+    AccountEntity a;
+    a.number = 3;
+    a.dateCreate = DateTimeValue::fromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+    return a;
+}
+
 DocumentInputs documentInputs(const QString& language)
 {
     DocumentInputs in = inputs();
@@ -38,18 +47,6 @@ DocumentInputs documentInputs(const QString& language)
     in.fontFamilies = Pdf::Fonts::ensureLoaded();
     return in;
 }
-
-// Russian documents with Russian number formats.
-class RussianDocuments : public EnglishDocuments {
-protected:
-    void SetUp() override
-    {
-        EnglishDocuments::SetUp();
-        setSystemPreferredLocales(QStringList {QStringLiteral("ru-RU")});
-        setLanguageShortening(QStringLiteral("ru"));
-        NumberHelper::updateFormat();
-    }
-};
 
 } // namespace
 
@@ -62,13 +59,14 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesTotalWordsSignaturesAndNoteAfterTheLin
             groups << row(QStringLiteral("Item %1").arg(i + 1), 2.3, 100 + i);
             total += 3 * (100 + i);
         }
-        account::ExcelGenerator writer(withDiscount(std::nullopt), groups, documentInputs(QStringLiteral("en")));
+        account::ExcelGenerator writer(
+            withDiscount(std::nullopt), invoice(), groups, documentInputs(QStringLiteral("en")));
         const QByteArray bytes = writer.generate();
         const Sheet sheet = Sheet::read(bytes);
         SCOPED_TRACE(n);
 
         EXPECT_EQ(sheet.name, QStringLiteral("Invoice"));
-        EXPECT_EQ(sheet.value.value(QStringLiteral("A1")), QStringLiteral("Invoice"));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A1")), QStringLiteral("Invoice No. 3 dated 04.03.2026"));
         for (const char* merge : {"A1:BU1", "A2:B3", "C2:AW3", "AX2:BC3", "BD2:BI3", "BJ2:BO3", "BP2:BU3", "A4:BU4"})
             EXPECT_TRUE(sheet.merges.contains(QLatin1String(merge))) << merge;
         EXPECT_EQ(sheet.value.value(QStringLiteral("C2")), QStringLiteral("Name"));
@@ -96,6 +94,9 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesTotalWordsSignaturesAndNoteAfterTheLin
             << sheet.value.value(QStringLiteral("P%1").arg(t + 2)).toStdString();
         EXPECT_EQ(sheet.value.value(QStringLiteral("B%1").arg(t + 4)), QStringLiteral("Customer"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("U%1").arg(t + 4)), QStringLiteral("/"));
+        // The parties' names on their signature lines.
+        EXPECT_EQ(sheet.value.value(QStringLiteral("V%1").arg(t + 4)), QStringLiteral("Ivan P."));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BG%1").arg(t + 4)), QStringLiteral("Smith J. R."));
         EXPECT_EQ(sheet.value.value(QStringLiteral("AN%1").arg(t + 4)), QStringLiteral("Contractor"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("BF%1").arg(t + 4)), QStringLiteral("/"));
         for (const QString& merge : {QStringLiteral("J%1:T%1"), QStringLiteral("V%1:AI%1"), QStringLiteral("AU%1:BE%1"),
@@ -141,7 +142,8 @@ TEST_F(RussianDocuments, InvoiceXlsxDiscountsOnlyTheTotalAndRoundsWithoutNoise)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
-        account::ExcelGenerator writer(withDiscount(c.percent), c.groups, documentInputs(QStringLiteral("ru")));
+        account::ExcelGenerator writer(
+            withDiscount(c.percent), invoice(), c.groups, documentInputs(QStringLiteral("ru")));
         const Sheet sheet = Sheet::read(writer.generate());
         EXPECT_EQ(sheet.name, QStringLiteral("Счёт на оплату"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("A6")), c.label);
@@ -151,8 +153,8 @@ TEST_F(RussianDocuments, InvoiceXlsxDiscountsOnlyTheTotalAndRoundsWithoutNoise)
         // The line keeps its stored price.
         EXPECT_EQ(sheet.value.value(QStringLiteral("BJ5")), QString::number(c.groups[0].price));
     }
-    account::ExcelGenerator other(withDiscount(0), {row(QStringLiteral("Клей"), 1, 10, QStringLiteral("кг"))},
-        documentInputs(QStringLiteral("ru")));
+    account::ExcelGenerator other(withDiscount(0), invoice(),
+        {row(QStringLiteral("Клей"), 1, 10, QStringLiteral("кг"))}, documentInputs(QStringLiteral("ru")));
     EXPECT_EQ(Sheet::read(other.generate()).value.value(QStringLiteral("AX5")), QStringLiteral("кг"));
 }
 
@@ -180,17 +182,23 @@ TEST_F(RussianDocuments, InvoicePdfDiscountsEveryLine)
 {
     const QList<MaterialGroupEntity> groups = {row(QStringLiteral("Шпаклёвка"), 2.3, 100, QStringLiteral("Меш"), 57),
         row(QStringLiteral("Грунт"), 1, 50, QStringLiteral("кг"))};
-    account::PdfGenerator writer(withDiscount(10), groups, documentInputs(QStringLiteral("ru")));
-    const QString text = pdfText(writer.generate());
-    for (const QString& expected : {QStringLiteral("Счёт на оплату"), QStringLiteral("№ Наименование Ед. изм."),
-             QStringLiteral("1 57 | Шпаклёвка меш. 3,00 90,00 270,00"),
-             QStringLiteral("2 0 | Грунт кг 1,00 45,00 45,00"), QStringLiteral("Итого общее, со скидкой 10%: 315,00"),
-             QStringLiteral("Итоговая сумма составляет 315,00 (Триста пятнадцать)"),
-             QStringLiteral("Заказчик____________/____________________/"),
-             QStringLiteral("Подрядчик____________/____________________/")})
+    account::PdfGenerator writer(withDiscount(10), invoice(), groups, documentInputs(QStringLiteral("ru")));
+    const QByteArray bytes = writer.generate();
+    keepForReading(bytes, QStringLiteral("invoice.pdf"));
+    const QString text = pdfText(bytes);
+    // The number, the date and the parties head the invoice; no row prints an
+    // internal id.
+    for (const QString& expected : {QStringLiteral("Счёт на оплату № 3 от 04.03.2026"),
+             QStringLiteral("Заказчик: Ivan Petrov"), QStringLiteral("Подрядчик: Build Co"),
+             QStringLiteral("№ Наименование Ед. изм."), QStringLiteral("1 Шпаклёвка меш. 3,00 90,00 270,00"),
+             QStringLiteral("2 Грунт кг 1,00 45,00 45,00"), QStringLiteral("Итого общее, со скидкой 10%: 315,00"),
+             QStringLiteral("Итоговая сумма составляет 315,00 (Триста пятнадцать) рублей 00 копеек"),
+             QStringLiteral("Заказчик____________/Ivan P./"), QStringLiteral("Подрядчик____________/Smith J. R./")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("57"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(" | "))) << text.toStdString();
 
-    account::PdfGenerator plain(withDiscount(0), {}, documentInputs(QStringLiteral("ru")));
+    account::PdfGenerator plain(withDiscount(0), invoice(), {}, documentInputs(QStringLiteral("ru")));
     const QString empty = pdfText(plain.generate());
     EXPECT_TRUE(empty.contains(QStringLiteral("Итого 0,00"))) << empty.toStdString();
     EXPECT_TRUE(empty.contains(QStringLiteral("0,00 (Ноль)"))) << empty.toStdString();
@@ -201,7 +209,7 @@ TEST_F(EnglishDocuments, InvoicePdfBreaksALongTableWithoutRepeatingItsHeader)
     QList<MaterialGroupEntity> groups;
     for (int i = 0; i < 120; ++i)
         groups << row(QStringLiteral("Material %1").arg(i + 1), 1, 10);
-    account::PdfGenerator writer(withDiscount(0), groups, documentInputs(QStringLiteral("en")));
+    account::PdfGenerator writer(withDiscount(0), invoice(), groups, documentInputs(QStringLiteral("en")));
     const QByteArray bytes = writer.generate();
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("i.pdf")));
@@ -219,6 +227,6 @@ TEST_F(EnglishDocuments, InvoicePdfBreaksALongTableWithoutRepeatingItsHeader)
     for (int page = 1; page < doc.pageCount(); ++page)
         EXPECT_FALSE(compact(page).contains(QStringLiteral("NameUnit"))) << page;
     const QString all = pdfText(bytes);
-    EXPECT_TRUE(all.contains(QStringLiteral("120 0 | Material 120")));
+    EXPECT_TRUE(all.contains(QStringLiteral("120 Material 120")));
     EXPECT_TRUE(all.contains(QStringLiteral("Total 1,200.00")));
 }

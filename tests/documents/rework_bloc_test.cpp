@@ -261,7 +261,8 @@ TEST_F(ReworkBlocTest, SendStoresTheDeadlineEvenWhenCancelled)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     const QString second = pdfText(again.readAll());
     EXPECT_TRUE(second.contains(QStringLiteral("7 (семь) рабочих дней"))) << second.toStdString();
-    EXPECT_TRUE(second.contains(QStringLiteral("Всего к оплате: 240.00"))) << second.toStdString();
+    // In the number locale's format, as clause 3.1 writes it.
+    EXPECT_TRUE(second.contains(QStringLiteral("Всего к оплате: 240,00"))) << second.toStdString();
 }
 
 TEST_F(ReworkBlocTest, APageExportCancelledEndsQuietlyAndAFailedOneSaysSo)

@@ -209,12 +209,12 @@ TEST_F(EnglishDocuments, ReworkPdfGroupsRoomsAndReadsThrough)
             copy.write(bytes);
     }
     const QString text = pdfText(bytes);
-    for (const QString& expected : {QStringLiteral("ДОПОЛНИТЕЛЬНОЕ СОГЛАШЕНИЕ №4"),
+    for (const QString& expected : {QStringLiteral("ДОПОЛНИТЕЛЬНОЕ СОГЛАШЕНИЕ №4 о дополнительных работах"),
              QStringLiteral("к Договору подряда № ___ от «__» __________ 20__ г."),
              QStringLiteral("г. Казань 04.03.2026 г."), QStringLiteral("Зал 1 Walls. Шпаклевка"),
-             QStringLiteral("3.00 500.00 1500.00"), QStringLiteral("2 Walls. Покраска"),
+             QStringLiteral("3.00 500.00 1,500.00"), QStringLiteral("2 Walls. Покраска"),
              QStringLiteral("Кухня 3 Walls. Штукатурка"), QStringLiteral("Без комнаты 4 Walls. Демонтаж"),
-             QStringLiteral("Итого общее: 5850.00"),
+             QStringLiteral("Итого общее: 5,850.00"),
              QStringLiteral("составляет: 5,850.00(пять тысяч восемьсот пятьдесят) рублей 00 копеек."),
              QStringLiteral("по Договору подряда № ___ от «__» __________ 20__ г. увеличивается на 7 (семь) рабочих "
                             "дней."),
@@ -238,29 +238,29 @@ TEST_F(EnglishDocuments, ReworkPdfTaxRowsAndTotalClause)
     };
     const QList<Case> cases = {
         {false, 20, false, 7350,
-            {QStringLiteral("Итого общее: 7350.00"),
+            {QStringLiteral("Итого общее: 7,350.00"),
                 QStringLiteral("7,350.00(семь тысяч триста пятьдесят) рублей 00 копеек.")},
             {QStringLiteral("Налог")}},
         {true, 20, false, 1000,
-            {QStringLiteral("Итого без налога: 1000.00"), QStringLiteral("Налог (20.0%): 200.00"),
-                QStringLiteral("Всего к оплате: 1200.00"),
+            {QStringLiteral("Итого без налога: 1,000.00"), QStringLiteral("Налог (20%): 200.00"),
+                QStringLiteral("Всего к оплате: 1,200.00"),
                 QStringLiteral("1,200.00(одна тысяча двести) рублей 00 копеек.")},
             {QStringLiteral("Итого общее")}},
         {true, 20, true, 1000,
-            {QStringLiteral("Итого (в т.ч. налог): 1000.00"), QStringLiteral("В т.ч. налог (20.0%): 200.00"),
+            {QStringLiteral("Итого (в т.ч. налог): 1,000.00"), QStringLiteral("В т.ч. налог (20%): 200.00"),
                 QStringLiteral("1,000.00(одна тысяча) рублей 00 копеек.")},
             {QStringLiteral("Всего к оплате")}},
         {true, 13, false, 100,
-            {QStringLiteral("Налог (13.0%): 13.00"), QStringLiteral("113.00(сто тринадцать) рублей 00 копеек.")}, {}},
+            {QStringLiteral("Налог (13%): 13.00"), QStringLiteral("113.00(сто тринадцать) рублей 00 копеек.")}, {}},
         {true, 12.5, false, 1000.5,
             {QStringLiteral("Налог (12.5%): 125.06"),
                 QStringLiteral("1,125.56(одна тысяча сто двадцать пять) рублей 56 копеек.")},
             {}},
         // A negative percent adds no tax rows, and so it changes the total no more.
         {true, -10, false, 1000,
-            {QStringLiteral("Итого общее: 1000.00"), QStringLiteral("1,000.00(одна тысяча) рублей 00 копеек.")},
+            {QStringLiteral("Итого общее: 1,000.00"), QStringLiteral("1,000.00(одна тысяча) рублей 00 копеек.")},
             {QStringLiteral("Налог")}},
-        {true, 0, false, 1000, {QStringLiteral("Итого общее: 1000.00")}, {QStringLiteral("Налог")}},
+        {true, 0, false, 1000, {QStringLiteral("Итого общее: 1,000.00")}, {QStringLiteral("Налог")}},
     };
     for (const Case& c : cases) {
         Agreement a;
@@ -293,4 +293,48 @@ TEST_F(EnglishDocuments, ReworkPdfOddWorksDoNotFailTheExport)
     EXPECT_TRUE(text.contains(QStringLiteral("2 Walls. Пустая"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("0.00 0.00 0.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Итого общее: 100.00"))) << text.toStdString();
+}
+
+TEST_F(EnglishDocuments, ReworkTotalClauseTakesTheFormsOfItsNumbers)
+{
+    const QList<std::pair<double, QString>> cases = {
+        {1, QStringLiteral("(один) рубль 00 копеек.")},
+        {2, QStringLiteral("(два) рубля 00 копеек.")},
+        {5, QStringLiteral("(пять) рублей 00 копеек.")},
+        {14, QStringLiteral("(четырнадцать) рублей 00 копеек.")},
+        {21, QStringLiteral("(двадцать один) рубль 00 копеек.")},
+        {101, QStringLiteral("(сто один) рубль 00 копеек.")},
+        {111, QStringLiteral("(сто одиннадцать) рублей 00 копеек.")},
+        {1001.21, QStringLiteral("(одна тысяча один) рубль 21 копейка.")},
+        {1003.02, QStringLiteral("(одна тысяча три) рубля 02 копейки.")},
+        {1003.12, QStringLiteral("(одна тысяча три) рубля 12 копеек.")},
+    };
+    for (const auto& [price, expected] : cases) {
+        Agreement a;
+        a.works = {work(1, 1, QStringLiteral("Штукатурка"), 1, price)};
+        EXPECT_TRUE(a.make().totalClauseAmount().endsWith(expected))
+            << price << ": " << a.make().totalClauseAmount().toStdString();
+    }
+    // Read back from the written agreement as well.
+    Agreement a;
+    a.works = {work(1, 1, QStringLiteral("Штукатурка"), 1, 21)};
+    EXPECT_TRUE(a.text().contains(QStringLiteral("(двадцать один) рубль 00 копеек.")));
+}
+
+// The table, the tax line and clause 3.1 print their numbers alike, in the number
+// locale's format.
+TEST_F(RussianDocuments, ReworkNumbersFollowTheNumberLocale)
+{
+    Agreement a;
+    a.works = {work(1, 1, QStringLiteral("Штукатурка"), 44.61, 620)};
+    a.options.includeTax = true;
+    a.options.taxPercent = 20;
+    const QString text = folded(a.text());
+    const double sum = 44.61 * 620;
+    for (const QString& expected : {figure(44.61) + QLatin1Char(' ') + figure(620) + QLatin1Char(' ') + figure(sum),
+             QStringLiteral("Итого без налога: ") + figure(sum), QStringLiteral("Налог (20%): ") + figure(sum * 0.2),
+             QStringLiteral("составляет: ") + figure(sum * 1.2) + QLatin1Char('(')})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("27658.20"))) << text.toStdString();
+    EXPECT_TRUE(figure(sum).contains(QLatin1Char(','))) << figure(sum).toStdString();
 }

@@ -45,13 +45,20 @@ TEST(ContractHelpers, PartiesIntro)
             + QStringLiteral(", именуемый в дальнейшем «Подрядчик», и Общество Заказчик, в лице директора "
                              "Петров П. П., именуемый в дальнейшем «Заказчик»"));
 
-    // A plain name is the label alone; an absent one is a blank, an empty one stays empty.
+    // A plain name is the label alone; an absent or empty one is a blank, so that the
+    // act's parties line never opens with a comma.
     project.clientName = QStringLiteral("Сидоров Иван");
     EXPECT_EQ(ContractHelpers::_getClientLabel(project), QStringLiteral("Сидоров Иван"));
     project.clientName.reset();
     EXPECT_EQ(ContractHelpers::_getClientLabel(project), kBlank29);
     settings.title = QString();
-    EXPECT_EQ(ContractHelpers::_getContractorLabel(settings), QString());
+    EXPECT_EQ(ContractHelpers::_getContractorLabel(settings), kBlank29);
+    EXPECT_TRUE(ContractHelpers::contractorMissing(settings));
+    settings.title = QStringLiteral("  ");
+    EXPECT_TRUE(ContractHelpers::contractorMissing(settings));
+    EXPECT_EQ(ContractHelpers::partyName(settings.title), kBlank29);
+    settings.title = QStringLiteral("ИП Петров");
+    EXPECT_FALSE(ContractHelpers::contractorMissing(settings));
     settings.title.reset();
     settings.responsiblePerson = QStringLiteral("Иванов И. И.");
     EXPECT_EQ(ContractHelpers::_getContractorLabel(settings), kBlank29);

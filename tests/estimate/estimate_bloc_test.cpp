@@ -263,7 +263,8 @@ TEST_F(EstimateBlocTest, ProjectSaveTakesItsOwnFieldsOntoTheStoredProject)
     form.title = QStringLiteral("Stale");
     send(EstimateProjectSave {form});
     const auto stored = TestAwait::await(ProjectRepository(*provider).getProject(*project.id));
-    EXPECT_EQ(stored->version, 40);
+    // A write made here goes above the stored version, never back to the form's.
+    EXPECT_EQ(stored->version, 41);
     EXPECT_EQ(stored->title, QStringLiteral("Renamed"));
     EXPECT_EQ(stored->percent, 12);
     EXPECT_EQ(stored->boostCoefficient, 3);

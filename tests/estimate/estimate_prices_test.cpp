@@ -4,6 +4,7 @@
 
 #include "bloc/estimate/estimate_bloc.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "data/repository/material_repository.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
@@ -11,7 +12,6 @@
 #include "domain/internet_storage/tarvik_repository.h"
 #include "fresh_preferences.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 #include "loop_check.h"
 #include "seam_fakes.h"
 #include "storage_fixtures.h"

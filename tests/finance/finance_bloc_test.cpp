@@ -73,12 +73,25 @@ TEST_F(Finance, AnEmptyProjectLoadsWithItsPlanOnly)
 
 TEST_F(Finance, ActsWithoutAnExecutorFlagAreClientActs)
 {
-    FinanceFixture::addAct(*provider, project.uuid, 1, 6000, 0);
-    FinanceFixture::addAct(*provider, project.uuid, 2, 2000, std::nullopt);
-    FinanceFixture::addAct(*provider, project.uuid, 1, 3000, 1);
+    const QString first = FinanceFixture::addAct(*provider, project.uuid, 1, 6000, 0);
+    const QString second = FinanceFixture::addAct(*provider, project.uuid, 2, 2000, std::nullopt);
+    const QString executor = FinanceFixture::addAct(*provider, project.uuid, 1, 3000, 1);
     FinanceFixture::addAct(*provider, project.uuid, 3, std::nullopt, 0);
     FinanceFixture::addInvoice(*provider, project.uuid, 1, 4000);
     FinanceFixture::addInvoice(*provider, project.uuid, 2, std::nullopt);
+    // Every document issued: billed counts the client's documents only.
+    for (const QString& act : {first, second, executor}) {
+        IncomeEntity income = newIncome(0, 0, IncomeStatus::invoiced);
+        income.projectUUID = project.uuid;
+        income.reportUUID = act;
+        await(IncomeRepository(*provider).insert(income));
+    }
+    for (const QString& invoice : {QStringLiteral("inv-1"), QStringLiteral("inv-2")}) {
+        IncomeEntity income = newIncome(0, 0, IncomeStatus::invoiced, FinanceGroup::materials);
+        income.projectUUID = project.uuid;
+        income.accountUUID = invoice;
+        await(IncomeRepository(*provider).insert(income));
+    }
     init();
     const FinanceSummary& s = loaded().summary;
     EXPECT_EQ(s.works.invoiced, 8000);
@@ -88,6 +101,26 @@ TEST_F(Finance, ActsWithoutAnExecutorFlagAreClientActs)
     EXPECT_EQ(s.total.execActs, 3000);
     EXPECT_EQ(s.total.expenses, 0); // executor acts are no expenses
     EXPECT_EQ(loaded().acts.size(), 4);
+}
+
+// An act that was never issued is not billed; the estimate still owed is to be
+// received; the project's reworks show beside the plan that holds their works.
+TEST_F(Finance, BilledIsWhatWasIssuedAndTheRestOfTheEstimateIsStillToBeReceived)
+{
+    FinanceFixture::Seeded flat = FinanceFixture::seedProject(*provider, 45293, 0);
+    FinanceFixture::addAct(*provider, flat.uuid, 1, 22103, 0);
+    FinanceFixture::addRework(*provider, flat.uuid, 1, 27658.2);
+    IncomeEntity prepayment = newIncome(22103, 22103, IncomeStatus::paid);
+    prepayment.projectUUID = flat.uuid;
+    await(IncomeRepository(*provider).insert(prepayment));
+    ASSERT_EQ(deliver(*bloc, FinanceInitEvent {flat.id}), (QStringList {"Initial", "Loaded"}));
+    const FinanceSummary& s = loaded().summary;
+    EXPECT_EQ(s.total.invoiced, 0);
+    EXPECT_NEAR(s.works.debt, 23190, 1e-9);
+    EXPECT_NEAR(s.total.debt, 23190, 1e-9);
+    EXPECT_NEAR(s.works.reworks, 27658.2, 1e-9);
+    EXPECT_NEAR(s.total.reworks, 27658.2, 1e-9);
+    EXPECT_EQ(s.materials.reworks, 0);
 }
 
 TEST_F(Finance, EveryChangeRaisesTheVersionOnceAndEmitsOnce)

@@ -10,6 +10,7 @@
 #include "data/repository/account_repository.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
+#include "data/repository/rework_repository.h"
 
 namespace FinanceFixture {
 
@@ -31,7 +32,8 @@ inline Seeded seedProject(DatabaseProvider& provider, double workSum, double mat
     return seeded;
 }
 
-inline void addAct(DatabaseProvider& provider, const QString& projectUUID, qint64 number, std::optional<double> sum,
+// Gives the act's uuid.
+inline QString addAct(DatabaseProvider& provider, const QString& projectUUID, qint64 number, std::optional<double> sum,
     std::optional<qint64> isExec, std::optional<DateTimeValue> date = std::nullopt)
 {
     ReportFields fields;
@@ -44,6 +46,21 @@ inline void addAct(DatabaseProvider& provider, const QString& projectUUID, qint6
     ReportEntity act(fields);
     act.save();
     TestAwait::await(ReportRepository(provider).insertReport(act));
+    return act.uuid.value_or(QString());
+}
+
+// A rework agreement of the project with the given amount.
+inline void addRework(DatabaseProvider& provider, const QString& projectUUID, qint64 number, double sum)
+{
+    ReworkFields fields;
+    fields.projectUUID = projectUUID;
+    fields.number = number;
+    fields.workSum = sum;
+    fields.workCount = 2;
+    fields.status = 0;
+    ReworkEntity rework(fields);
+    rework.save();
+    TestAwait::await(ReworkRepository(provider).createRework(rework));
 }
 
 inline void addInvoice(DatabaseProvider& provider, const QString& projectUUID, qint64 number, std::optional<double> sum,

@@ -43,6 +43,7 @@ void expectGroup(const FinanceGroupSummary& actual, const FinanceGroupSummary& e
     EXPECT_NEAR(actual.debt, expected.debt, 1e-9);
     EXPECT_NEAR(actual.payable, expected.payable, 1e-9);
     EXPECT_NEAR(actual.execActs, expected.execActs, 1e-9);
+    EXPECT_NEAR(actual.reworks, expected.reworks, 1e-9);
     ASSERT_EQ(actual.margin.has_value(), expected.margin.has_value());
     if (expected.margin) {
         EXPECT_NEAR(*actual.margin, *expected.margin, 1e-9);
@@ -59,6 +60,7 @@ struct SummaryCase {
     double materialSum = 0;
     double workSum = 0;
     FinanceSummary expected;
+    double reworks = 0;
 };
 
 TEST(FinanceSummaryCalc, Table)
@@ -67,11 +69,24 @@ TEST(FinanceSummaryCalc, Table)
     const std::vector<SummaryCase> cases = {
         {"estimate only: every debt is the plan", {}, {}, 0, 0, 0, 5000, 10000,
             {{.plan = 10000, .debt = 10000}, {.plan = 5000, .debt = 5000}, {}, {.plan = 15000, .debt = 15000}}},
-        {"acts and invoices: the debt counts from what was billed; executor acts only in execActs", {}, {}, 3000, 4000,
-            8000, 5000, 10000,
-            {{.plan = 10000, .invoiced = 8000, .debt = 8000, .execActs = 3000},
-                {.plan = 5000, .invoiced = 4000, .debt = 4000}, {},
-                {.plan = 15000, .invoiced = 12000, .debt = 12000, .execActs = 3000}}},
+        {"part of the estimate billed: the debt is the whole estimate still; executor acts only in execActs", {}, {},
+            3000, 4000, 8000, 5000, 10000,
+            {{.plan = 10000, .invoiced = 8000, .debt = 10000, .execActs = 3000},
+                {.plan = 5000, .invoiced = 4000, .debt = 5000}, {},
+                {.plan = 15000, .invoiced = 12000, .debt = 15000, .execActs = 3000}}},
+        {"billed above the estimate: the debt counts from what was billed", {}, {}, 0, 6000, 12000, 5000, 10000,
+            {{.plan = 10000, .invoiced = 12000, .debt = 12000}, {.plan = 5000, .invoiced = 6000, .debt = 6000}, {},
+                {.plan = 15000, .invoiced = 18000, .debt = 18000}}},
+        {"an act of 22103 not issued, 22103 received of an estimate of 45293: 23190 to receive",
+            {income(G::works, 22103, 22103)}, {}, 0, 0, 0, 0, 45293,
+            {{.plan = 45293, .received = 22103, .incomeTotal = 22103, .profit = 22103, .debt = 23190, .margin = 100},
+                {}, {},
+                {.plan = 45293,
+                    .received = 22103,
+                    .incomeTotal = 22103,
+                    .profit = 22103,
+                    .debt = 23190,
+                    .margin = 100}}},
         {"incomes by group, paid and unpaid expenses",
             {income(G::works, 5000, 3000), income(G::materials, 2000, 2000), income(G::other, 500, 500)},
             {expense(G::works, 1000, true), expense(G::materials, 300, false), expense(G::other, 200, true)}, 0, 0, 0,
@@ -81,21 +96,32 @@ TEST(FinanceSummaryCalc, Table)
                  .incomeTotal = 5000,
                  .expenses = 1000,
                  .profit = 2000,
-                 .debt = 2000,
+                 .debt = 7000,
                  .margin = 2000.0 / 3000 * 100},
-                {.plan = 5000, .received = 2000, .incomeTotal = 2000, .profit = 2000, .payable = 300, .margin = 100},
+                {.plan = 5000,
+                    .received = 2000,
+                    .incomeTotal = 2000,
+                    .profit = 2000,
+                    .debt = 3000,
+                    .payable = 300,
+                    .margin = 100},
                 {.received = 500, .incomeTotal = 500, .expenses = 200, .profit = 300, .margin = 60},
                 {.plan = 15000,
                     .received = 5500,
                     .incomeTotal = 7500,
                     .expenses = 1200,
                     .profit = 4300,
-                    .debt = 2000,
+                    .debt = 9500,
                     .payable = 300,
                     .margin = 4300.0 / 5500 * 100}}},
-        {"incomes recorded, nothing paid: no margin, debt from the incomes' sums", {income(G::works, 700, 0)}, {}, 0, 0,
+        {"incomes recorded, nothing paid: no margin, the estimate is still owed", {income(G::works, 700, 0)}, {}, 0, 0,
             0, 0, 1000,
-            {{.plan = 1000, .incomeTotal = 700, .debt = 700}, {}, {}, {.plan = 1000, .incomeTotal = 700, .debt = 700}}},
+            {{.plan = 1000, .incomeTotal = 700, .debt = 1000}, {}, {},
+                {.plan = 1000, .incomeTotal = 700, .debt = 1000}}},
+        {"incomes recorded above the estimate: the debt counts from the incomes", {income(G::works, 1700, 200)}, {}, 0,
+            0, 0, 0, 1000,
+            {{.plan = 1000, .received = 200, .incomeTotal = 1700, .profit = 200, .debt = 1500, .margin = 100}, {}, {},
+                {.plan = 1000, .received = 200, .incomeTotal = 1700, .profit = 200, .debt = 1500, .margin = 100}}},
         {"paid more than billed: the debt is 0, never below", {income(G::works, 1500, 1500)}, {}, 0, 0, 1000, 0, 0,
             {{.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100}, {}, {},
                 {.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100}}},
@@ -106,10 +132,14 @@ TEST(FinanceSummaryCalc, Table)
                 {.invoiced = 200, .received = 150, .incomeTotal = 150, .profit = 150, .debt = 50, .margin = 100}}},
         {"paid expenses without money received: a loss and no margin", {}, {expense(G::materials, 800, true)}, 0, 0, 0,
             0, 0, {{}, {.expenses = 800, .profit = -800}, {}, {.expenses = 800, .profit = -800}}},
+        {"reworks are shown beside the plan of works, never added to it", {}, {}, 0, 0, 0, 0, 45293,
+            {{.plan = 45293, .debt = 45293, .reworks = 27658.2}, {}, {},
+                {.plan = 45293, .debt = 45293, .reworks = 27658.2}},
+            27658.2},
     };
     for (const SummaryCase& c : cases) {
         const FinanceSummary s = FinanceSummary::calc(
-            c.expenses, c.incomes, c.execActs, c.invoices, c.clientActs, c.materialSum, c.workSum);
+            c.expenses, c.incomes, c.execActs, c.invoices, c.clientActs, c.materialSum, c.workSum, c.reworks);
         expectGroup(s.works, c.expected.works, c.name + " / works");
         expectGroup(s.materials, c.expected.materials, c.name + " / materials");
         expectGroup(s.other, c.expected.other, c.name + " / other");
@@ -202,6 +232,56 @@ TEST(FinanceDocumentsOrder, NewestFirstUndatedLastAndTheNewestLinkedIncomeWins)
     EXPECT_EQ(FinanceDocuments::linkedIncome(incomes, acts[0])->id, 5);
     EXPECT_FALSE(FinanceDocuments::linkedIncome(incomes, acts[1]));
     EXPECT_FALSE(FinanceDocuments::linkedIncome(incomes, AccountEntity(AccountFields {})));
+}
+
+// Billed is what the documents' statuses say was issued: an act without an income
+// ("not issued") or with an expected one ("waiting") is not billed.
+TEST(FinanceDocumentsIssued, OnlyIssuedClientDocumentsAreBilled)
+{
+    struct Case {
+        const char* name;
+        std::optional<IncomeStatus> linked; // none: no income names the document
+        bool issued;
+    };
+    const Case cases[] = {
+        {"no income", std::nullopt, false},
+        {"expected", IncomeStatus::expected, false},
+        {"invoiced", IncomeStatus::invoiced, true},
+        {"partly paid", IncomeStatus::partial, true},
+        {"paid", IncomeStatus::paid, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFields actFields;
+        actFields.uuid = QStringLiteral("act-1");
+        actFields.workSum = 22103;
+        actFields.isExec = 0;
+        ReportFields executorFields = actFields;
+        executorFields.uuid = QStringLiteral("act-2");
+        executorFields.isExec = 1;
+        AccountFields invoiceFields;
+        invoiceFields.uuid = QStringLiteral("inv-1");
+        invoiceFields.materialSum = 4000;
+        QList<IncomeEntity> incomes;
+        if (c.linked) {
+            for (const char* act : {"act-1", "act-2"}) {
+                IncomeEntity entry = income(FinanceGroup::works, 0, 0);
+                entry.id = incomes.size() + 1;
+                entry.status = *c.linked;
+                entry.reportUUID = QString::fromLatin1(act);
+                incomes << entry;
+            }
+            IncomeEntity entry = income(FinanceGroup::materials, 0, 0);
+            entry.id = 9;
+            entry.status = *c.linked;
+            entry.accountUUID = QStringLiteral("inv-1");
+            incomes << entry;
+        }
+        const QList<ReportEntity> acts {ReportEntity(actFields), ReportEntity(executorFields)};
+        EXPECT_EQ(FinanceDocuments::isIssued(FinanceDocuments::linkedIncome(incomes, acts[0])), c.issued);
+        EXPECT_EQ(FinanceDocuments::issuedActTotal(acts, incomes), c.issued ? 22103 : 0);
+        EXPECT_EQ(FinanceDocuments::issuedInvoiceTotal({AccountEntity(invoiceFields)}, incomes), c.issued ? 4000 : 0);
+    }
 }
 
 } // namespace

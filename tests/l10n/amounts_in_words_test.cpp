@@ -3,9 +3,9 @@
 #include "core/helpers/numbers_to_words_russian.h"
 
 #include "constants/constants.h"
-#include "constants/system_locale.h"
 #include "core/helpers/number_helper.h"
 #include "l10n/app_localizations.h"
+#include "l10n/system_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ TEST_F(AmountInWords, RussianRoubles)
     // Rounded up: 999.01 is written as 1000, and the space after the words stays.
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 999.01), figure(1000) + " (Одна тысяча ) рублей 00 копеек");
     // Floating-point noise does not add a unit.
-    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 0.1 + 2.7 + 0.2), figure(3) + " (Три) рублей 00 копеек");
+    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 0.1 + 2.7 + 0.2), figure(3) + " (Три) рубля 00 копеек");
 }
 
 TEST_F(AmountInWords, CurrencyWordsFollowTheSettingAndTheDocumentLanguage)
@@ -104,14 +104,75 @@ TEST_F(AmountInWords, CurrencyWordsFollowTheSettingAndTheDocumentLanguage)
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsKk(), 21),
         figure(21) + " (Жиырма бір) еуро 00 eurocents");
     setCurrencyShortening("rub");
-    EXPECT_EQ(CurrencyWordsHelper::currencyMain(AppLocalizationsRu()), "рублей");
+    EXPECT_EQ(CurrencyWordsHelper::currencyMain(AppLocalizationsRu(), 5), "рублей");
     setCurrencyShortening("MDL");
-    EXPECT_EQ(CurrencyWordsHelper::currencyFraction(AppLocalizationsEn()), "bani");
+    EXPECT_EQ(CurrencyWordsHelper::currencyFraction(AppLocalizationsEn(), 0), "bani");
     // No catalogue words for GEL: the words stored with the currency setting.
     setCurrencyShortening("GEL");
     setCurrencyToEstimateMain("лари");
     setCurrencyToEstimateComponent("тетри");
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsRu(), 5), figure(5) + " (Пять) лари 00 тетри");
+    // The stored word is the one for every number.
+    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsRu(), 1), figure(1) + " (Один) лари 00 тетри");
+}
+
+struct CurrencyFormCase {
+    const char* lang;
+    const char* currency;
+    double amount;
+    const char* words; // what follows the number in words
+};
+
+class CurrencyForms : public AmountInWords, public ::testing::WithParamInterface<CurrencyFormCase> { };
+
+// The currency word takes the form of the number it follows; the kopecks ("00")
+// take the form of zero.
+TEST_P(CurrencyForms, FollowTheNumber)
+{
+    const auto& c = GetParam();
+    setCurrencyShortening(QString::fromLatin1(c.currency));
+    const QString text = CurrencyWordsHelper::formatAmountInWords(*loadAppLocalizations(c.lang), c.amount);
+    EXPECT_TRUE(text.endsWith(QStringLiteral(") ") + QString::fromUtf8(c.words)))
+        << c.lang << " " << c.currency << " " << c.amount << ": " << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roubles, CurrencyForms,
+    ::testing::Values(CurrencyFormCase {"ru", "RUR", 1, "рубль 00 копеек"},
+        CurrencyFormCase {"ru", "RUB", 2, "рубля 00 копеек"}, CurrencyFormCase {"ru", "RUR", 4, "рубля 00 копеек"},
+        CurrencyFormCase {"ru", "RUR", 5, "рублей 00 копеек"}, CurrencyFormCase {"ru", "RUR", 20, "рублей 00 копеек"},
+        CurrencyFormCase {"ru", "RUR", 11, "рублей 00 копеек"}, CurrencyFormCase {"ru", "RUR", 14, "рублей 00 копеек"},
+        CurrencyFormCase {"ru", "RUR", 21, "рубль 00 копеек"}, CurrencyFormCase {"ru", "RUR", 101, "рубль 00 копеек"},
+        CurrencyFormCase {"ru", "RUR", 111, "рублей 00 копеек"},
+        CurrencyFormCase {"ru", "RUR", 1022, "рубля 00 копеек"},
+        // Rounded up first: 0.4 is one rouble.
+        CurrencyFormCase {"ru", "RUR", 0.4, "рубль 00 копеек"}));
+
+INSTANTIATE_TEST_SUITE_P(Hryvnias, CurrencyForms,
+    ::testing::Values(CurrencyFormCase {"uk", "UAH", 1, "гривня 00 копійок"},
+        CurrencyFormCase {"uk", "UAH", 3, "гривні 00 копійок"}, CurrencyFormCase {"uk", "UAH", 7, "гривень 00 копійок"},
+        CurrencyFormCase {"uk", "UAH", 12, "гривень 00 копійок"},
+        CurrencyFormCase {"uk", "UAH", 21, "гривня 00 копійок"},
+        CurrencyFormCase {"uk", "UAH", 101, "гривня 00 копійок"},
+        CurrencyFormCase {"uk", "UAH", 111, "гривень 00 копійок"},
+        CurrencyFormCase {"ru", "UAH", 2, "гривны 00 копеек"}, CurrencyFormCase {"ru", "UAH", 5, "гривен 00 копеек"}));
+
+INSTANTIATE_TEST_SUITE_P(Dollars, CurrencyForms,
+    ::testing::Values(CurrencyFormCase {"ru", "USD", 1, "доллар 00 центов"},
+        CurrencyFormCase {"ru", "USD", 3, "доллара 00 центов"}, CurrencyFormCase {"ru", "USD", 9, "долларов 00 центов"},
+        CurrencyFormCase {"ru", "USD", 13, "долларов 00 центов"},
+        CurrencyFormCase {"ru", "USD", 21, "доллар 00 центов"}, CurrencyFormCase {"ru", "USD", 101, "доллар 00 центов"},
+        CurrencyFormCase {"ru", "USD", 111, "долларов 00 центов"}, CurrencyFormCase {"en", "USD", 1, "dollar 00 cents"},
+        CurrencyFormCase {"en", "USD", 21, "dollars 00 cents"},
+        // A language without words of its own counts the English ones by the English rule.
+        CurrencyFormCase {"be", "USD", 1, "dollar 00 cents"}, CurrencyFormCase {"be", "USD", 2, "dollars 00 cents"}));
+
+TEST(CurrencyForms, LargeAmountsKeepTheirLastDigits)
+{
+    const AppLocalizationsRu ru;
+    EXPECT_EQ(CurrencyWordsHelper::mainUnitWord(ru, "RUR", 5000000001), "рубль");
+    EXPECT_EQ(CurrencyWordsHelper::mainUnitWord(ru, "RUR", 5000000012), "рублей");
+    EXPECT_EQ(CurrencyWordsHelper::mainUnitWord(ru, "RUR", -22), "рубля");
+    EXPECT_EQ(CurrencyWordsHelper::fractionWord(ru, "RUR", 21), "копейка");
 }
 
 TEST_F(AmountInWords, MendedListsInDocuments)
@@ -122,7 +183,7 @@ TEST_F(AmountInWords, MendedListsInDocuments)
     EXPECT_EQ(
         CurrencyWordsHelper::formatAmountInWords(AppLocalizationsTg(), 13), figure(13) + " (Сездаҳ ) drams 00 luma");
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsUk(), 3000),
-        figure(3000) + " (Три тисячі ) drams 00 luma");
+        figure(3000) + " (Три тисячі ) драмів 00 лум");
     // Azerbaijani letters are lower-cased by Azerbaijani rules.
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsAz(), 22),
         figure(22) + " (İyirmi iki ) drams 00 luma");

@@ -57,6 +57,38 @@ TEST(ProjectTotals, MaterialGroupsAndWholeUnitSums)
     }
 }
 
+// The project, a room and each line all count what is bought: whole units at the
+// unit price. The project groups its rooms' lines first; a room counts its own lines.
+TEST(ProjectTotals, RoomsAndTheProjectCountWholeUnitsAsTheLinesDo)
+{
+    const QString paint = QStringLiteral("Paint");
+    const QString glue = QStringLiteral("Glue");
+    struct Case {
+        const char* name;
+        QList<MaterialEntity> lines;
+        double room;
+        double project;
+    };
+    const std::vector<Case> cases = {
+        {"9.4 at 720 is bought as 10", {material(paint, 720, 9.4)}, 7200.0, 7200.0},
+        {"0.1 + 2.7 + 0.2 of one line each", {material(paint, 10, 0.1 + 2.7 + 0.2)}, 30.0, 30.0},
+        {"two lines of one material: each line whole in the room, grouped in the project",
+            {material(paint, 100, 1.2), material(paint, 100, 0.5)}, 300.0, 200.0},
+        {"absent count and price count as 0", {material(glue, std::nullopt, 2.5), material(glue, 5, std::nullopt)}, 0.0,
+            0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(MaterialEntity::totalCost(c.lines), c.room);
+        EXPECT_DOUBLE_EQ(ProjectTotals::materialSum(c.lines), c.project);
+        EXPECT_DOUBLE_EQ(ProjectTotals::compute({}, c.lines).materialSum, c.project);
+        double lineCosts = 0;
+        for (const MaterialEntity& line : c.lines)
+            lineCosts += ProjectTotals::materialCost(line.count.value_or(0), line.price.value_or(0));
+        EXPECT_DOUBLE_EQ(lineCosts, c.room) << "a room is the sum its lines show";
+    }
+}
+
 TEST(ProjectTotals, WorkLinesAtTheStoredClientPriceAndFloorAreas)
 {
     RoomEntity kitchen;

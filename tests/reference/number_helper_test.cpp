@@ -1,7 +1,7 @@
 #include "constants/constants.h"
-#include "constants/system_locale.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/typed_number.h"
+#include "l10n/system_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -84,17 +84,38 @@ TEST_F(NumberHelperTest, EnglishFormats)
         const char* decimal;
     };
     const Case cases[] = {
-        {1234.5, "1,234.50", "$1,234.50", "m²1,234.50", "1,234.5"},
-        {0, "0.00", "$0.00", "m²0.00", "0"},
-        {-1234.5, "-1,234.50", "-$1,234.50", "-m²1,234.50", "-1,234.5"},
-        {1000000, "1,000,000.00", "$1,000,000.00", "m²1,000,000.00", "1,000,000"},
+        {1234.5, "1,234.50", "$1,234.50", "1,234.50_m²", "1,234.5"},
+        {0, "0.00", "$0.00", "0.00_m²", "0"},
+        {-1234.5, "-1,234.50", "-$1,234.50", "-1,234.50_m²", "-1,234.5"},
+        {1000000, "1,000,000.00", "$1,000,000.00", "1,000,000.00_m²", "1,000,000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(NumberHelper::formatter().format(c.value), QString::fromUtf8(c.plain));
         EXPECT_EQ(NumberHelper::formatterCurrency().format(c.value), QString::fromUtf8(c.currency));
-        EXPECT_EQ(NumberHelper::formatterSquare().format(c.value), QString::fromUtf8(c.square));
+        EXPECT_EQ(NumberHelper::formatterSquare().format(c.value), ru(c.square));
         EXPECT_EQ(NumberHelper::formatterDecimal().format(c.value), QString::fromUtf8(c.decimal));
+    }
+    EXPECT_EQ(NumberHelper::formatterPerimeter().format(2.7), ru("2.70_m"));
+    EXPECT_EQ(NumberHelper::formatterMeasure(QStringLiteral("sq.m.")).format(15), ru("15.00_sq.m."));
+}
+
+TEST_F(NumberHelperTest, EveryUnitFollowsItsNumberAfterANoBreakSpace)
+{
+    // Whatever pattern a language's money takes, a measure is its number, one
+    // no-break space and the unit: the number alone is the sign-less money format.
+    for (const QString& country : {QStringLiteral("RU"), QStringLiteral("US")}) {
+        for (const QString& language : supportedLanguageCodes()) {
+            pin(language, {language + u'-' + country});
+            SCOPED_TRACE((language + u'-' + country).toStdString());
+            for (const double value : {0.0, 2.7, 1234.5, -18.0}) {
+                const QString number = NumberHelper::formatter().format(value);
+                EXPECT_EQ(NumberHelper::formatterSquare().format(value), number + nbsp + QStringLiteral("m²"));
+                EXPECT_EQ(NumberHelper::formatterPerimeter().format(value), number + nbsp + QStringLiteral("m"));
+                EXPECT_EQ(NumberHelper::formatterMeasure(QStringLiteral("kg")).format(value),
+                    number + nbsp + QStringLiteral("kg"));
+            }
+        }
     }
 }
 

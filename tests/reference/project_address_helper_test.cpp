@@ -1,4 +1,7 @@
 #include "core/helpers/project_address_helper.h"
+#include "domain/entities/project_entity.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_delegate.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +59,46 @@ TEST(ProjectAddressHelper, GetPartsKeepsTheOrderAndLeavesOutEmptyParts)
                   QStringLiteral("Lenina"), QString(), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("ru")),
         (QStringList {QStringLiteral("Lenina"), QStringLiteral("корп. 2"), QStringLiteral("кв. 5")}));
     EXPECT_TRUE(ProjectAddressHelper::getParts({}, {}, {}, {}, {}).isEmpty());
+}
+
+// The screens' address line: only the parts that have a value, each in its language's
+// own pattern, the word before or after the value as the language writes it.
+TEST(ProjectAddressHelper, FormatForScreen)
+{
+    struct Case {
+        const char* language;
+        const char* street;
+        const char* house;
+        const char* housing;
+        const char* flat;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ru", "ул. Ленина", "5", nullptr, "12", "ул. Ленина, д. 5, кв. 12"},
+        {"en", "ул. Ленина", "5", nullptr, "12", "ул. Ленина, house 5, apt. 12"},
+        {"en", "Baker St", "3", "B", "7", "Baker St, house 3, building B, apt. 7"},
+        {"kk", "Абай", "5", nullptr, "12", "Абай, 5 үй, 12 пәтер"},
+        // Empty parts leave no bare word behind.
+        {"kk", nullptr, "5", nullptr, nullptr, "5 үй"},
+        {"ru", " ", "", " ", "7", "кв. 7"},
+        {"en", nullptr, nullptr, nullptr, nullptr, ""},
+        // A value typed with its word keeps it once; a house letter is no word.
+        {"ru", "Мира", "дом 7", nullptr, "кв.3", "Мира, дом 7, кв.3"},
+        {"ru", "Мира", "5д", nullptr, nullptr, "Мира, д. 5д"},
+        {"kk", "Абай", "5 үй", nullptr, nullptr, "Абай, 5 үй"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.expected);
+        ProjectEntity project;
+        if (c.street)
+            project.street = text(c.street);
+        if (c.house)
+            project.house = text(c.house);
+        if (c.housing)
+            project.housing = text(c.housing);
+        if (c.flat)
+            project.flat = text(c.flat);
+        const auto loc = loadAppLocalizations(QString::fromLatin1(c.language));
+        EXPECT_EQ(ProjectAddressHelper::formatForScreen(project, *loc), QString::fromUtf8(c.expected));
+    }
 }

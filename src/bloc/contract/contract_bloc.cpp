@@ -4,11 +4,11 @@
 #include "core/documents/document_share_texts.h"
 #include "core/helpers/generators/contract/contract_pdf_generator.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "core/services/share_sheet.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <QPointer>
 

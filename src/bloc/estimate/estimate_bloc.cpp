@@ -2,6 +2,7 @@
 
 #include "core/helpers/estimate_work_order.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "core/services/project_totals.h"
 #include "data/dao/estimate_documents_dao.h"
 #include "data/repository/account_repository.h"
@@ -18,7 +19,6 @@
 #include "ground/dev_log.h"
 #include "ground/uuid_generator.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <stdexcept>
 

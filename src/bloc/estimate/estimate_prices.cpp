@@ -1,13 +1,13 @@
 // The estimate's price refresh from the retailer's catalogue.
 #include "bloc/estimate/estimate_bloc.h"
 
+#include "core/services/interface_texts.h"
 #include "data/repository/material_repository.h"
 #include "data/repository/setting_material_repository.h"
 #include "domain/internet_storage/catalog_search_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <cmath>
 

@@ -5,6 +5,8 @@
 #include "data/repository/income_repository.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
+#include "data/repository/rework_repository.h"
+#include "domain/entities/finance_documents.h"
 #include "ground/date_time_value.h"
 #include "ground/dev_log.h"
 
@@ -30,6 +32,19 @@ void answer(const FinanceChangeReply& reply, FinanceChangeOutcome::Kind kind, co
         reply(FinanceChangeOutcome {kind, message});
 }
 
+// The repository belongs to the holder, which its caller keeps alive meanwhile.
+template <typename Entry, typename Repository>
+QCoro::Task<FinanceStoredEntry<Entry>> readStored(Repository* repository, qint64 id)
+{
+    FinanceStoredEntry<Entry> read;
+    try {
+        read.entry = co_await repository->getById(id);
+    } catch (const std::exception& error) {
+        read.failure = QString::fromUtf8(error.what());
+    }
+    co_return read;
+}
+
 } // namespace
 
 const QString FinanceBloc::kProjectNotFound = QStringLiteral("project_not_found");
@@ -42,11 +57,22 @@ FinanceBloc::FinanceBloc(DatabaseProvider& provider, QObject* parent)
     , m_expenseRepository(std::make_unique<ExpenseRepository>(provider))
     , m_reportRepository(std::make_unique<ReportRepository>(provider))
     , m_accountRepository(std::make_unique<AccountRepository>(provider))
+    , m_reworkRepository(std::make_unique<ReworkRepository>(provider))
 {
     setOneAtATime(true);
 }
 
 FinanceBloc::~FinanceBloc() = default;
+
+QCoro::Task<FinanceStoredEntry<IncomeEntity>> FinanceBloc::readIncome(qint64 id)
+{
+    return readStored<IncomeEntity>(m_incomeRepository.get(), id);
+}
+
+QCoro::Task<FinanceStoredEntry<ExpenseEntity>> FinanceBloc::readExpense(qint64 id)
+{
+    return readStored<ExpenseEntity>(m_expenseRepository.get(), id);
+}
 
 void FinanceBloc::recalculateIncomeStatus(IncomeEntity& income)
 {
@@ -73,6 +99,11 @@ QCoro::Task<> FinanceBloc::reload(QString projectUUID)
     QList<ExpenseEntity> expenses = co_await m_expenseRepository->getListByProjectUUID(projectUUID);
     QList<ReportEntity> acts = co_await m_reportRepository->getListByProjectUUID(projectUUID);
     QList<AccountEntity> invoices = co_await m_accountRepository->getListByProjectUUID(projectUUID);
+    QList<ReworkEntity> reworks = co_await m_reworkRepository->getListByProjectUUID(projectUUID);
+    double reworkTotal = 0.0;
+    for (const ReworkEntity& rework : reworks)
+        reworkTotal += rework.workSum.value_or(0.0);
+    m_reworkTotal = reworkTotal;
     m_incomes = std::move(incomes);
     m_expenses = std::move(expenses);
     m_acts = std::move(acts);
@@ -93,16 +124,15 @@ QCoro::Task<> FinanceBloc::markProjectEdited()
 
 FinanceLoadedState FinanceBloc::loadedState() const
 {
-    double clientActs = 0.0;
     double executorActs = 0.0;
-    for (const ReportEntity& act : m_acts)
-        (act.isExec.value_or(0) == 1 ? executorActs : clientActs) += act.workSum.value_or(0.0);
-    double invoices = 0.0;
-    for (const AccountEntity& invoice : m_invoices)
-        invoices += invoice.materialSum.value_or(0.0);
+    for (const ReportEntity& act : FinanceDocuments::executorActs(m_acts))
+        executorActs += act.workSum.value_or(0.0);
+    // Billed is what was issued to the client, as each document's status shows it.
+    const double clientActs = FinanceDocuments::issuedActTotal(m_acts, m_incomes);
+    const double invoices = FinanceDocuments::issuedInvoiceTotal(m_invoices, m_incomes);
     FinanceLoadedState state {*m_project, {}, m_incomes, m_expenses, m_acts, m_invoices};
-    state.summary = FinanceSummary::calc(
-        m_expenses, m_incomes, executorActs, invoices, clientActs, m_project->materialSum, m_project->workSum);
+    state.summary = FinanceSummary::calc(m_expenses, m_incomes, executorActs, invoices, clientActs,
+        m_project->materialSum, m_project->workSum, m_reworkTotal);
     return state;
 }
 
@@ -113,6 +143,7 @@ void FinanceBloc::dropHeld()
     m_expenses.clear();
     m_acts.clear();
     m_invoices.clear();
+    m_reworkTotal = 0.0;
 }
 
 void FinanceBloc::fail(const QString& message, const FinanceChangeReply& reply)

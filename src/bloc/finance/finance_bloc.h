@@ -13,9 +13,18 @@ class ExpenseRepository;
 class IncomeRepository;
 class ProjectRepository;
 class ReportRepository;
+class ReworkRepository;
 
-// The finances of one project at a time: its incomes and expenses, and its acts and
-// invoices as inputs of the summary. Every change is stored, marks the project
+// A stored income or expense as its form reads it: the entry (none when it is not
+// stored), or the failure of the read.
+template <typename Entry>
+struct FinanceStoredEntry {
+    std::optional<Entry> entry;
+    std::optional<QString> failure;
+};
+
+// The finances of one project at a time: its incomes and expenses, and its acts,
+// invoices and reworks as inputs of the summary. Every change is stored, marks the project
 // edited (version + 1, so the sync sends it with its finance records), reloads the
 // lists and emits a fresh loaded state.
 //
@@ -39,6 +48,10 @@ public:
     // paid income is paid in full, an invoiced one stays invoiced and any other is
     // expected.
     static void recalculateIncomeStatus(IncomeEntity& income);
+
+    // One stored entry by its id, for its edit form; never raises.
+    QCoro::Task<FinanceStoredEntry<IncomeEntity>> readIncome(qint64 id);
+    QCoro::Task<FinanceStoredEntry<ExpenseEntity>> readExpense(qint64 id);
 
     QCoro::Task<> on(FinanceInitEvent event);
     QCoro::Task<> on(FinanceRefreshEvent event);
@@ -80,10 +93,12 @@ private:
     std::unique_ptr<ExpenseRepository> m_expenseRepository;
     std::unique_ptr<ReportRepository> m_reportRepository;
     std::unique_ptr<AccountRepository> m_accountRepository;
+    std::unique_ptr<ReworkRepository> m_reworkRepository;
 
     std::optional<ProjectEntity> m_project;
     QList<IncomeEntity> m_incomes;
     QList<ExpenseEntity> m_expenses;
     QList<ReportEntity> m_acts;
     QList<AccountEntity> m_invoices;
+    double m_reworkTotal = 0.0;
 };

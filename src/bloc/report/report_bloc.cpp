@@ -1,6 +1,7 @@
 #include "bloc/report/report_bloc.h"
 
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
 #include "data/repository/room_repository.h"
@@ -10,7 +11,6 @@
 #include "domain/entities/work_price.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <QSet>
 

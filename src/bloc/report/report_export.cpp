@@ -10,12 +10,12 @@
 #include "core/helpers/generators/report/pdf_generator.h"
 #include "core/helpers/number_helper.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "core/services/share_sheet.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "ground/photo_file.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <QPointer>
 

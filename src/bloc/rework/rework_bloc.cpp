@@ -2,6 +2,7 @@
 
 #include "core/documents/document_share_texts.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/rework_repository.h"
 #include "data/repository/room_repository.h"
@@ -11,7 +12,6 @@
 #include "ground/dev_log.h"
 #include "ground/uuid_generator.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <QHash>
 

@@ -2,9 +2,9 @@
 
 #include "core/helpers/document_file_name.h"
 #include "core/helpers/file_save_helper.h"
+#include "core/services/interface_texts.h"
 #include "core/services/share_sheet.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>

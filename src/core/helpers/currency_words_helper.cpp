@@ -23,6 +23,16 @@ QString capitalizeIn(const QString& text, const QString& languageCode)
     return isKnownLanguage(locale, languageCode) ? capitalize(text, locale) : capitalize(text);
 }
 
+// The count handed to the catalogue: every plural rule of the catalogue reads a
+// large number only by its last two digits, so one above a billion keeps those.
+int pluralCount(qint64 count)
+{
+    const qint64 size = count == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max()
+        : count < 0                                                 ? -count
+                                                                    : count;
+    return static_cast<int>(size > 1000000000 ? 1000000000 + size % 100 : size);
+}
+
 } // namespace
 
 QString CurrencyWordsHelper::normalizeLangCode(const std::optional<QString>& code)
@@ -65,16 +75,26 @@ QString CurrencyWordsHelper::normalizeCurrencyCode(const QString& code)
     return upper;
 }
 
-QString CurrencyWordsHelper::currencyMain(const AppLocalizations& l10n)
+QString CurrencyWordsHelper::mainUnitWord(const AppLocalizations& l10n, const QString& code, qint64 count)
 {
-    const QString word = l10n.currency_main(normalizeCurrencyCode(currencyShortening()));
+    const QString word = l10n.currency_main(normalizeCurrencyCode(code), pluralCount(count));
     return word.isEmpty() ? currencyToEstimateMain() : word;
 }
 
-QString CurrencyWordsHelper::currencyFraction(const AppLocalizations& l10n)
+QString CurrencyWordsHelper::fractionWord(const AppLocalizations& l10n, const QString& code, qint64 count)
 {
-    const QString word = l10n.currency_fraction(normalizeCurrencyCode(currencyShortening()));
+    const QString word = l10n.currency_fraction(normalizeCurrencyCode(code), pluralCount(count));
     return word.isEmpty() ? currencyToEstimateComponent() : word;
+}
+
+QString CurrencyWordsHelper::currencyMain(const AppLocalizations& l10n, qint64 count)
+{
+    return mainUnitWord(l10n, currencyShortening(), count);
+}
+
+QString CurrencyWordsHelper::currencyFraction(const AppLocalizations& l10n, qint64 count)
+{
+    return fractionWord(l10n, currencyShortening(), count);
 }
 
 QString CurrencyWordsHelper::formatAmountInWords(const AppLocalizations& l10n, double amount)
@@ -88,5 +108,5 @@ QString CurrencyWordsHelper::formatAmountInWords(const AppLocalizations& l10n, d
     const auto n = static_cast<qint64>(whole);
     return NumberHelper::formatter().format(static_cast<double>(n)) + QStringLiteral(" (")
         + capitalizeIn(NumbersToWordsRussian::convert(n, l10n), l10n.localeName()) + QStringLiteral(") ")
-        + currencyMain(l10n) + QStringLiteral(" 00 ") + currencyFraction(l10n);
+        + currencyMain(l10n, n) + QStringLiteral(" 00 ") + currencyFraction(l10n, 0);
 }

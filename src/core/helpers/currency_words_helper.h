@@ -18,13 +18,19 @@ public:
 
     // "1 500 (Одна тысяча пятьсот) рублей 00 копеек": the amount rounded up to a whole
     // number, formatted with NumberHelper::formatter(), its words capitalised, then the
-    // currency words of the current currency setting.
+    // currency words of the current currency setting, each in the form its number
+    // asks for ("1 (Один) рубль", "2 (Два) рубля", "00 копеек").
     static QString formatAmountInWords(const AppLocalizations& l10n, double amount);
 
-    // currency_main / currency_fraction of the current currency code (normalised);
-    // when the catalogue has no word for it, the word stored with the currency setting.
-    static QString currencyMain(const AppLocalizations& l10n);
-    static QString currencyFraction(const AppLocalizations& l10n);
+    // The word of the main or the fractional unit of a currency code (normalised) for
+    // `count` of them, in the form the catalogue's language gives that number. A code
+    // the catalogue has no words for takes the word stored with the currency setting,
+    // the same for every number.
+    static QString mainUnitWord(const AppLocalizations& l10n, const QString& code, qint64 count);
+    static QString fractionWord(const AppLocalizations& l10n, const QString& code, qint64 count);
+    // The same for the current currency setting.
+    static QString currencyMain(const AppLocalizations& l10n, qint64 count);
+    static QString currencyFraction(const AppLocalizations& l10n, qint64 count);
 
     // Upper-cased, with "RUB" read as "RUR" and "MDL" as "LEU".
     static QString normalizeCurrencyCode(const QString& code);

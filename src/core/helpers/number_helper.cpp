@@ -3,8 +3,8 @@
 #include "core/helpers/typed_number.h"
 
 #include "constants/constants.h"
-#include "constants/system_locale.h"
 #include "ground/string_extension.h"
+#include "l10n/system_locale.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -49,8 +49,8 @@ std::unique_ptr<Formats> buildFormats()
         NumberFormat::decimal(locale, 3),
         NumberFormat::currency(locale, QString(), 2),
         NumberFormat::currency(locale, currencySymbol(), 2),
-        NumberFormat::currency(locale, QStringLiteral("m²"), 2),
-        NumberFormat::currency(locale, QStringLiteral("m"), 2),
+        NumberFormat::unit(locale, QStringLiteral("m²"), 2),
+        NumberFormat::unit(locale, QStringLiteral("m"), 2),
     });
 }
 
@@ -85,6 +85,11 @@ NumberFormat NumberFormat::currency(const QLocale& locale, const QString& symbol
     return NumberFormat(Style::Currency, locale, symbol, std::max(0, decimals));
 }
 
+NumberFormat NumberFormat::unit(const QLocale& locale, const QString& unit, int decimals)
+{
+    return NumberFormat(Style::Unit, locale, unit, std::max(0, decimals));
+}
+
 QString NumberFormat::format(double value) const
 {
     if (!std::isfinite(value))
@@ -111,12 +116,13 @@ QString NumberFormat::format(double value) const
 
     // The locale's own money layout for the magnitude, with the marker where the sign
     // goes. Negative amounts carry the locale's minus sign in front (not the
-    // accounting brackets some locales use).
+    // accounting brackets some locales use). A measure is the sign-less number with
+    // its unit after it: a unit is no currency sign that some locales put first.
     const double magnitude = std::fabs(value);
     QString text = m_locale.toCurrencyString(magnitude, QString(kSignMarker), m_decimals);
     const qsizetype at = text.indexOf(kSignMarker);
     if (at >= 0) {
-        if (m_symbol.isEmpty()) {
+        if (m_symbol.isEmpty() || m_style == Style::Unit) {
             qsizetype from = at;
             qsizetype to = at + 1;
             while (from > 0 && isSeparatorBlank(text.at(from - 1)))
@@ -132,6 +138,8 @@ QString NumberFormat::format(double value) const
     const bool showsNonZero = std::round(magnitude * scale) != 0.0;
     if (value < 0 && showsNonZero)
         text.prepend(m_locale.negativeSign());
+    if (m_style == Style::Unit && !m_symbol.isEmpty())
+        text += QChar(0x00A0) + m_symbol;
     return text;
 }
 
@@ -174,6 +182,11 @@ NumberFormat NumberHelper::formatterSquare()
 NumberFormat NumberHelper::formatterPerimeter()
 {
     return current(&Formats::perimeter);
+}
+
+NumberFormat NumberHelper::formatterMeasure(const QString& unit)
+{
+    return NumberFormat::unit(current(&Formats::plain).locale(), unit, 2);
 }
 
 void NumberHelper::updateFormat()

@@ -12,9 +12,10 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// One number format of a locale: either the locale's decimal style (grouping, at most
-// a given number of decimals) or its money style (grouping, exactly a given number
-// of decimals, a text where the locale puts its currency sign).
+// One number format of a locale: the locale's decimal style (grouping, at most a given
+// number of decimals), its money style (grouping, exactly a given number of decimals,
+// a text where the locale puts its currency sign) or a measure (the money style's
+// number without a sign, then a no-break space and the unit, in every language).
 class NumberFormat {
 public:
     // The decimal style of the locale with at most maxDecimals decimals.
@@ -23,6 +24,10 @@ public:
     // the locale puts its currency sign. An empty symbol shows no sign at all (and no
     // blank where it would have stood).
     static NumberFormat currency(const QLocale& locale, const QString& symbol, int decimals = 2);
+    // A measure: exactly `decimals` decimals with the locale's grouping and decimal
+    // sign, followed by a no-break space and `unit` ("25,00 m²", "25.00 m²"). An empty
+    // unit shows the number alone.
+    static NumberFormat unit(const QLocale& locale, const QString& unit, int decimals = 2);
 
     QString format(double value) const;
 
@@ -30,7 +35,7 @@ public:
     const QString& symbol() const { return m_symbol; }
 
 private:
-    enum class Style { Decimal, Currency };
+    enum class Style { Decimal, Currency, Unit };
     NumberFormat(Style style, const QLocale& locale, const QString& symbol, int decimals);
 
     Style m_style;
@@ -54,10 +59,13 @@ public:
     static NumberFormat formatter();
     // Money style, 2 decimals, the currency symbol of the time of building.
     static NumberFormat formatterCurrency();
-    // Money style, 2 decimals, "m²" in the place of the sign.
+    // An area: 2 decimals, then a no-break space and "m²".
     static NumberFormat formatterSquare();
-    // Money style, 2 decimals, "m" in the place of the sign.
+    // A length: 2 decimals, then a no-break space and "m".
     static NumberFormat formatterPerimeter();
+    // A measure in a unit of the caller's (a catalogue's "sq.m."): the number as
+    // formatterSquare prints it, then a no-break space and `unit`.
+    static NumberFormat formatterMeasure(const QString& unit);
 
     // Composes the locale once and rebuilds all five formats.
     static void updateFormat();

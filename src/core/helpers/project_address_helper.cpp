@@ -1,6 +1,11 @@
 #include "core/helpers/project_address_helper.h"
 
+#include "domain/entities/project_entity.h"
+#include "l10n/app_localizations.h"
+
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -30,7 +35,49 @@ QString withLabel(const QString& value, const QString& label)
     return label + u' ' + trimmed;
 }
 
+// A value put into its language's pattern, unless it already carries the pattern's
+// word where the pattern puts it (before the value, or after it as in "5 үй"); empty
+// when there is no value.
+template <typename Pattern>
+QString inPattern(const std::optional<QString>& value, Pattern pattern)
+{
+    const QString trimmed = value.value_or(QString()).trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QChar marker(0xE001);
+    const bool wordAfter = pattern(QString(marker)).trimmed().startsWith(marker);
+    const QString valueForm = compareForm(trimmed);
+    const auto carries = [&](const QString& word) {
+        return !word.isEmpty() && (wordAfter ? valueForm.endsWith(word) : valueForm.startsWith(word));
+    };
+    QString word = compareForm(pattern(QString()));
+    if (carries(word))
+        return trimmed;
+    word.remove(u'.');
+    word.remove(u':');
+    if (carries(word))
+        return trimmed;
+    return pattern(trimmed);
+}
+
 } // namespace
+
+QString ProjectAddressHelper::formatForScreen(const ProjectEntity& project, const AppLocalizations& loc)
+{
+    QStringList parts;
+    const QString street = project.street.value_or(QString()).trimmed();
+    if (!street.isEmpty())
+        parts << street;
+    const QString house = inPattern(project.house, [&loc](const QString& v) { return loc.project_address_house(v); });
+    const QString housing
+        = inPattern(project.housing, [&loc](const QString& v) { return loc.project_address_housing(v); });
+    const QString flat = inPattern(project.flat, [&loc](const QString& v) { return loc.project_address_flat(v); });
+    for (const QString& part : {house, housing, flat}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(", "));
+}
 
 QStringList ProjectAddressHelper::getParts(const QString& street, const QString& house, const QString& housing,
     const QString& flat, const QString& languageCode)

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -75,7 +76,7 @@ ZipArchive::ZipArchive(QByteArray bytes, int maxEntries)
     }
 }
 
-QByteArray ZipArchive::read(const QString& name, qint64 maxBytes) const
+std::unique_ptr<ZipEntryReader> ZipArchive::open(const QString& name, qint64 maxBytes) const
 {
     const auto found = m_entries.constFind(name);
     if (found == m_entries.constEnd())
@@ -91,30 +92,98 @@ QByteArray ZipArchive::read(const QString& name, qint64 maxBytes) const
     const qint64 data = header + 30 + u16(m_bytes, header + 26) + u16(m_bytes, header + 28);
     if (data < 0 || data + qint64(entry.packedSize) > m_bytes.size())
         throw ZipReadError(name.toStdString() + " is cut short");
-
-    QByteArray out;
-    if (entry.method == kStored) {
-        out = m_bytes.mid(data, qint64(entry.packedSize));
-    } else if (entry.method == kDeflated) {
-        out.resize(qint64(entry.size));
-        z_stream stream;
-        std::memset(&stream, 0, sizeof stream);
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            throw ZipReadError("the unpacker cannot start");
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_bytes.constData() + data));
-        stream.avail_in = uInt(entry.packedSize);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = uInt(entry.size);
-        const int result = inflate(&stream, Z_FINISH);
-        const quint64 produced = stream.total_out;
-        inflateEnd(&stream);
-        // A stream that does not end exactly at the declared size is damaged (or lies about its size).
-        if (result != Z_STREAM_END || produced != entry.size)
-            throw ZipReadError(name.toStdString() + " is damaged");
-    } else {
+    if (entry.method != kStored && entry.method != kDeflated)
         throw ZipReadError(name.toStdString() + " is packed in a form that is not read");
-    }
-    if (quint32(crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()))) != entry.crc)
-        throw ZipReadError(name.toStdString() + " is damaged");
+    return std::unique_ptr<ZipEntryReader>(new ZipEntryReader(
+        m_bytes.constData() + data, qint64(entry.packedSize), entry.method, entry.size, entry.crc, name));
+}
+
+QByteArray ZipArchive::read(const QString& name, qint64 maxBytes) const
+{
+    const std::unique_ptr<ZipEntryReader> reader = open(name, maxBytes);
+    // Room for one byte more than declared: the last read then sees the stream's end
+    // (and its CRC) or the byte too many.
+    QByteArray out(qsizetype(m_entries.value(name).size) + 1, Qt::Uninitialized);
+    qint64 at = 0;
+    for (qint64 got = 0; (got = reader->read(out.data() + at, out.size() - at)) > 0;)
+        at += got;
+    if (!reader->fault().empty())
+        throw ZipReadError(reader->fault());
+    out.resize(at);
     return out;
+}
+
+ZipEntryReader::ZipEntryReader(
+    const char* packed, qint64 packedSize, quint16 method, quint64 size, quint32 crc, QString name)
+    : m_packed(packed)
+    , m_packedSize(packedSize)
+    , m_method(method)
+    , m_size(size)
+    , m_crc(crc)
+    , m_name(std::move(name))
+    , m_runningCrc(quint32(crc32(0L, nullptr, 0)))
+{
+    if (m_method == kDeflated) {
+        m_stream = std::make_unique<z_stream_s>();
+        if (inflateInit2(m_stream.get(), -MAX_WBITS) != Z_OK) {
+            m_stream.reset();
+            m_fault = "the unpacker cannot start";
+        }
+    }
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+ZipEntryReader::~ZipEntryReader()
+{
+    if (m_stream)
+        inflateEnd(m_stream.get());
+}
+
+qint64 ZipEntryReader::fail(const char* what)
+{
+    m_fault = m_name.toStdString() + " " + what;
+    setErrorString(QString::fromStdString(m_fault));
+    return -1;
+}
+
+qint64 ZipEntryReader::readData(char* data, qint64 maxSize)
+{
+    if (!m_fault.empty())
+        return -1;
+    if (m_finished || maxSize <= 0)
+        return 0;
+    // zlib counts in 32 bits.
+    const qint64 room = std::min<qint64>(maxSize, 1 << 30);
+    qint64 produced = 0;
+    bool ended = false;
+    if (m_method == kStored) {
+        produced = std::min(room, m_packedSize - m_packedRead);
+        std::memcpy(data, m_packed + m_packedRead, size_t(produced));
+        m_packedRead += produced;
+        ended = m_packedRead == m_packedSize;
+    } else {
+        z_stream_s& stream = *m_stream;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_packed + m_packedRead));
+        stream.avail_in = uInt(std::min<qint64>(m_packedSize - m_packedRead, 1 << 30));
+        stream.next_out = reinterpret_cast<Bytef*>(data);
+        stream.avail_out = uInt(room);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        m_packedRead = qint64(reinterpret_cast<const char*>(stream.next_in) - m_packed);
+        produced = room - qint64(stream.avail_out);
+        ended = result == Z_STREAM_END;
+        // All the packed bytes are at hand, so a stream that makes no progress is cut short.
+        if (!ended && (result != Z_OK || produced == 0))
+            return fail("is damaged");
+    }
+    m_unpacked += produced;
+    // A stream that runs past its declared size is damaged (or lies about its size).
+    if (quint64(m_unpacked) > m_size)
+        return fail("is damaged");
+    m_runningCrc = quint32(crc32(m_runningCrc, reinterpret_cast<const Bytef*>(data), uInt(produced)));
+    if (ended) {
+        if (quint64(m_unpacked) != m_size || m_runningCrc != m_crc)
+            return fail("is damaged");
+        m_finished = true;
+    }
+    return produced;
 }

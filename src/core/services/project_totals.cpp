@@ -33,7 +33,15 @@ Result compute(const QList<RoomWorks>& rooms, const QList<MaterialEntity>& mater
 
 double materialCost(double count, double price)
 {
-    return Rounding::ceilWhole(count) * price;
+    return MaterialEntity::costOf(count, price);
+}
+
+double materialSum(const QList<MaterialEntity>& materials)
+{
+    double sum = 0.0;
+    for (const MaterialGroupEntity& group : groupMaterialsFunction(materials))
+        sum += materialCost(group.count, group.price);
+    return sum;
 }
 
 void applyHeadingTotals(QList<ApplicabilityEntity>& headings, const QList<WorkEntity>& works)

@@ -37,8 +37,13 @@ struct Result {
 Result compute(const QList<RoomWorks>& rooms, const QList<MaterialEntity>& materials);
 
 // What an amount of a material costs: the whole units bought (the amount rounded
-// up) at the unit price.
+// up) at the unit price (MaterialEntity::costOf).
 double materialCost(double count, double price);
+
+// A project's materials as bought: the lines grouped as the estimate groups them,
+// each group's whole units at its price. A room's figure is
+// MaterialEntity::totalCost of its own lines.
+double materialSum(const QList<MaterialEntity>& materials);
 
 // A room's section headings from its work lines: `count` the number of lines whose
 // `applicability_uuid` is the heading's, `sum` their count x price. Lines of no

@@ -70,4 +70,37 @@ std::optional<IncomeEntity> linkedIncome(const QList<IncomeEntity>& incomes, con
     return firstLinked(incomes, act.uuid, &IncomeEntity::reportUUID);
 }
 
+bool isIssued(const std::optional<IncomeEntity>& linked)
+{
+    if (!linked)
+        return false;
+    switch (linked->status) {
+    case IncomeStatus::invoiced:
+    case IncomeStatus::partial:
+    case IncomeStatus::paid:
+        return true;
+    case IncomeStatus::expected:
+        return false;
+    }
+    return false;
+}
+
+double issuedActTotal(const QList<ReportEntity>& acts, const QList<IncomeEntity>& incomes)
+{
+    double total = 0.0;
+    for (const ReportEntity& act : clientActs(acts))
+        if (isIssued(linkedIncome(incomes, act)))
+            total += act.workSum.value_or(0.0);
+    return total;
+}
+
+double issuedInvoiceTotal(const QList<AccountEntity>& invoices, const QList<IncomeEntity>& incomes)
+{
+    double total = 0.0;
+    for (const AccountEntity& invoice : invoices)
+        if (isIssued(linkedIncome(incomes, invoice)))
+            total += invoice.materialSum.value_or(0.0);
+    return total;
+}
+
 } // namespace FinanceDocuments

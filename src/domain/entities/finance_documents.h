@@ -26,4 +26,14 @@ QList<AccountEntity> newestFirst(QList<AccountEntity> invoices);
 std::optional<IncomeEntity> linkedIncome(const QList<IncomeEntity>& incomes, const AccountEntity& invoice);
 std::optional<IncomeEntity> linkedIncome(const QList<IncomeEntity>& incomes, const ReportEntity& act);
 
+// Whether a document was issued to the client: its linked income is invoiced, partly
+// paid or paid. Without a linked income, or with one that is only expected, it was
+// not (its status reads "not issued" or "waiting").
+bool isIssued(const std::optional<IncomeEntity>& linked);
+
+// What was billed to the client: the work sums of the issued client acts (executor
+// acts never count) and the material sums of the issued invoices; a missing sum is 0.
+double issuedActTotal(const QList<ReportEntity>& acts, const QList<IncomeEntity>& incomes);
+double issuedInvoiceTotal(const QList<AccountEntity>& invoices, const QList<IncomeEntity>& incomes);
+
 } // namespace FinanceDocuments

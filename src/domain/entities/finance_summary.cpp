@@ -48,8 +48,8 @@ double FinanceGroupSummary::pipelineFraction(double amount) const
     return std::clamp(amount / base, 0.0, 1.0);
 }
 
-FinanceGroupSummary FinanceSummary::buildGroup(
-    double plan, double invoiced, double received, double incomeTotal, double expenses, double payable, double execActs)
+FinanceGroupSummary FinanceSummary::buildGroup(double plan, double invoiced, double received, double incomeTotal,
+    double expenses, double payable, double execActs, double reworks)
 {
     FinanceGroupSummary group;
     group.plan = plan;
@@ -59,8 +59,9 @@ FinanceGroupSummary FinanceSummary::buildGroup(
     group.expenses = expenses;
     group.payable = payable;
     group.execActs = execActs;
+    group.reworks = reworks;
     group.profit = received - expenses;
-    const double base = invoiced > 0 ? invoiced : (incomeTotal > 0 ? incomeTotal : plan);
+    const double base = std::max({plan, invoiced, incomeTotal});
     group.debt = std::max(0.0, base - received);
     if (received > 0)
         group.margin = (received - expenses) / received * 100.0;
@@ -68,7 +69,8 @@ FinanceGroupSummary FinanceSummary::buildGroup(
 }
 
 FinanceSummary FinanceSummary::calc(const QList<ExpenseEntity>& expenses, const QList<IncomeEntity>& incomes,
-    double execActTotal, double invoiceTotal, double clientActTotal, double projectMaterialSum, double projectWorkSum)
+    double execActTotal, double invoiceTotal, double clientActTotal, double projectMaterialSum, double projectWorkSum,
+    double reworkTotal)
 {
     std::array<GroupSums, 3> sums {};
     for (const IncomeEntity& income : incomes) {
@@ -85,14 +87,14 @@ FinanceSummary FinanceSummary::calc(const QList<ExpenseEntity>& expenses, const 
     const GroupSums& o = sums[2];
 
     FinanceSummary summary;
-    summary.works = buildGroup(
-        projectWorkSum, clientActTotal, w.received, w.incomeTotal, w.paidExpenses, w.unpaidExpenses, execActTotal);
+    summary.works = buildGroup(projectWorkSum, clientActTotal, w.received, w.incomeTotal, w.paidExpenses,
+        w.unpaidExpenses, execActTotal, reworkTotal);
     summary.materials
         = buildGroup(projectMaterialSum, invoiceTotal, m.received, m.incomeTotal, m.paidExpenses, m.unpaidExpenses);
     summary.other = buildGroup(0.0, 0.0, o.received, o.incomeTotal, o.paidExpenses, o.unpaidExpenses);
     summary.total = buildGroup(projectWorkSum + projectMaterialSum, clientActTotal + invoiceTotal,
         w.received + m.received + o.received, w.incomeTotal + m.incomeTotal + o.incomeTotal,
         w.paidExpenses + m.paidExpenses + o.paidExpenses, w.unpaidExpenses + m.unpaidExpenses + o.unpaidExpenses,
-        execActTotal);
+        execActTotal, reworkTotal);
     return summary;
 }

@@ -1,6 +1,7 @@
 #include "core/helpers/generators/document_texts.h"
 
 #include "core/helpers/generators/contract/contract_helpers.h"
+#include "core/helpers/number_helper.h"
 #include "core/helpers/project_address_helper.h"
 
 #include <QFileInfo>
@@ -58,7 +59,7 @@ QString workUnit(const QStringList& units, std::optional<qint64> measurement, co
 
 QString taxRate(double percent)
 {
-    return QString::number(percent, 'f', 2);
+    return NumberHelper::formatterDecimal().format(percent);
 }
 
 QString projectLine(const ProjectEntity& project, const QString& languageCode)

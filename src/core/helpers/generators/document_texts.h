@@ -46,7 +46,8 @@ QString workName(const QHash<QString, QString>& sections, const QString& section
 // the index is not one of the seven.
 QString workUnit(const QStringList& units, std::optional<qint64> measurement, const QString& workTitle);
 
-// The tax rate with exactly two decimals and a point: 20 -> "20.00".
+// The tax rate in the number locale's decimal format: 20 -> "20", 12.5 -> "12,5"
+// in Russian.
 QString taxRate(double percent);
 
 // The project title, then " | " and the one-line address when it has one.

@@ -7,8 +7,9 @@
 namespace account {
 
 AccountGenerator::AccountGenerator(
-    ProjectEntity project, QList<MaterialGroupEntity> materialGroups, DocumentInputs inputs)
+    ProjectEntity project, AccountEntity account, QList<MaterialGroupEntity> materialGroups, DocumentInputs inputs)
     : m_project(std::move(project))
+    , m_account(std::move(account))
     , m_groups(std::move(materialGroups))
     , m_inputs(std::move(inputs))
 {
@@ -34,6 +35,24 @@ double AccountGenerator::invoicedCount(const MaterialGroupEntity& group)
 void AccountGenerator::loadTexts()
 {
     m_l10n = loadAppLocalizations(m_inputs.languageCode);
+}
+
+QString AccountGenerator::titleLine() const
+{
+    const QDate date = m_account.dateCreate ? m_account.dateCreate->toQDateTime().toLocalTime().date()
+        : m_inputs.today.isValid()          ? m_inputs.today
+                                            : QDate::currentDate();
+    return m_l10n->invoice_title_number(QString::number(m_account.number), date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QString AccountGenerator::customerSignature() const
+{
+    return DocumentTexts::clientSignatureName(m_project, DocumentTexts::kSignatureBlank);
+}
+
+QString AccountGenerator::contractorSignature() const
+{
+    return DocumentTexts::contractorSignatureName(m_inputs.settings, DocumentTexts::kSignatureBlank);
 }
 
 } // namespace account

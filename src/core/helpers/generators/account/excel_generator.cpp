@@ -22,7 +22,7 @@ QByteArray ExcelGenerator::generate()
     const QString leftBordered = QStringLiteral("csLeftBordered9");
     const QString underline = QStringLiteral("csCenterBold11Underline");
 
-    ExcelGrid::fullLine(sheet, 1, m_l10n->invoice_title(), boldCentre);
+    ExcelGrid::fullLine(sheet, 1, titleLine(), boldCentre);
     const struct {
         ExcelGrid::Block block;
         QString text;
@@ -59,11 +59,12 @@ QByteArray ExcelGenerator::generate()
     sheet.setTextAndMerge(at("B", s), at("I", s), m_l10n->customer_label(), boldCentre);
     sheet.setTextAndMerge(at("J", s), at("T", s), QString(), underline);
     sheet.setTextAndMerge(at("U", s), at("U", s), QStringLiteral("/"), QString());
-    sheet.setTextAndMerge(at("V", s), at("AI", s), QString(), underline);
+    sheet.setTextAndMerge(at("V", s), at("AI", s), DocumentTexts::clientSignatureName(m_project, QString()), underline);
     sheet.setTextAndMerge(at("AN", s), at("AT", s), m_l10n->contractor_label(), boldCentre);
     sheet.setTextAndMerge(at("AU", s), at("BE", s), QString(), underline);
     sheet.setTextAndMerge(at("BF", s), at("BF", s), QStringLiteral("/"), QString());
-    sheet.setTextAndMerge(at("BG", s), at("BU", s), QString(), underline);
+    sheet.setTextAndMerge(
+        at("BG", s), at("BU", s), DocumentTexts::contractorSignatureName(m_inputs.settings, QString()), underline);
     ExcelGrid::fullLine(sheet, s + 1, m_l10n->contract_note(), QStringLiteral("csCenter8"));
     return sheet.save();
 }

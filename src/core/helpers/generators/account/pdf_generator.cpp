@@ -49,8 +49,19 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
 {
     QList<Pdf::BlockPtr> out;
     const Pdf::Style bold = style(Pdf::kNormalSize, true);
-    out << Pdf::text(m_l10n->invoice_title(), bold, Pdf::Align::Center);
-    out << Pdf::spacer(20);
+    out << Pdf::text(titleLine(), bold, Pdf::Align::Center);
+    out << Pdf::spacer(10);
+    // The parties the project knows; a party without a name has no line.
+    QList<Pdf::BlockPtr> parties;
+    const QString customer = m_project.clientName.value_or(QString()).trimmed();
+    if (!customer.isEmpty())
+        parties << Pdf::text(m_l10n->customer_label() + QStringLiteral(": ") + customer, style(10));
+    const QString contractor = m_inputs.settings.title.value_or(QString()).trimmed();
+    if (!contractor.isEmpty())
+        parties << Pdf::text(m_l10n->contractor_label() + QStringLiteral(": ") + contractor, style(10));
+    if (!parties.isEmpty())
+        out << Pdf::column(parties);
+    out << Pdf::spacer(10);
 
     // A table of its own, so a long list of lines continues on the next page
     // without it.
@@ -70,10 +81,9 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     for (const MaterialGroupEntity& group : m_groups) {
         const double count = invoicedCount(group);
         const double price = group.price * f;
-        lines->addRow({{Pdf::cell(QString::number(counter++), s),
-            Pdf::cell(QString::number(group.settingMaterial) + QStringLiteral(" | ") + group.title, s),
-            Pdf::cell(shownUnit(group.unit), s), Pdf::cell(money(count), s), Pdf::cell(money(price), s),
-            Pdf::cell(money(price * count), s)}});
+        lines->addRow(
+            {{Pdf::cell(QString::number(counter++), s), Pdf::cell(group.title, s), Pdf::cell(shownUnit(group.unit), s),
+                Pdf::cell(money(count), s), Pdf::cell(money(price), s), Pdf::cell(money(price * count), s)}});
     }
     out << lines;
 
@@ -88,10 +98,15 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     out << Pdf::text(m_l10n->final_sum_prefix() + QLatin1Char(' ')
             + CurrencyWordsHelper::formatAmountInWords(*m_l10n, discountedTotal()),
         bold, Pdf::Align::Left, 20);
-    const QString line = DocumentTexts::kSignatureLine + DocumentTexts::kSignatureBlank + QLatin1Char('/');
     out << Pdf::spacer(20)
-        << Pdf::row({{1, {Pdf::text(m_l10n->customer_label() + line, bold)}},
-               {1, {Pdf::text(m_l10n->contractor_label() + line, bold)}}});
+        << Pdf::row({{1,
+                         {Pdf::text(m_l10n->customer_label() + DocumentTexts::kSignatureLine + customerSignature()
+                                 + QLatin1Char('/'),
+                             bold)}},
+               {1,
+                   {Pdf::text(m_l10n->contractor_label() + DocumentTexts::kSignatureLine + contractorSignature()
+                           + QLatin1Char('/'),
+                       bold)}}});
     return out;
 }
 

@@ -47,7 +47,7 @@ QList<Pdf::BlockPtr> AmendmentContractGenerator::buildContent() const
     QString restated = T::kAmendmentRestated;
     restated.replace(QStringLiteral("{term}"), termWithDays(getNewTerm()));
     QList<Pdf::BlockPtr> out;
-    out << centred(T::kAmendmentTitle, 14)
+    out << centred(T::kAmendmentTitle, 14) << centred(T::kAmendmentSubject, 14)
         << centred(T::kAmendmentReference + getContractNumber() + T::kDateJoin + getContractDate(), 12)
         << Pdf::spacer(15) << headerRow() << Pdf::spacer(10) << text(buildOpening()) << Pdf::spacer(10)
         << text(T::kAmendmentItem1) << text(restated, 11, false, 15) << Pdf::spacer(5) << text(T::kAmendmentItem2)

@@ -16,7 +16,7 @@ const QString kClientRole = QStringLiteral(", именуемый в дальне
 
 QString partyLabel(const std::optional<QString>& name, const std::optional<QString>& director)
 {
-    QString label = name.value_or(kLabelBlank);
+    QString label = ContractHelpers::partyName(name);
     if (ContractHelpers::isOOO(name)) {
         label += kDirectorClause;
         label += director && !director->isEmpty() ? *director : kLabelBlank;
@@ -45,6 +45,16 @@ bool ContractHelpers::isOOO(const std::optional<QString>& name)
         return false;
     const QString lower = name->toLower();
     return lower.contains(QStringLiteral("ооо")) || lower.contains(QStringLiteral("общество"));
+}
+
+QString ContractHelpers::partyName(const std::optional<QString>& name)
+{
+    return name && !name->trimmed().isEmpty() ? *name : kLabelBlank;
+}
+
+bool ContractHelpers::contractorMissing(const SettingsEntity& settings)
+{
+    return !settings.title || settings.title->trimmed().isEmpty();
 }
 
 bool ContractHelpers::isClientLegalEntity(const ProjectEntity& project)

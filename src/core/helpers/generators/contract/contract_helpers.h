@@ -17,6 +17,12 @@ public:
     static bool isOOO(const std::optional<QString>& name);
     // The client is a legal entity: the project has a client INN.
     static bool isClientLegalEntity(const ProjectEntity& project);
+    // A party's name as a document prints it: the name, or a blank line for
+    // handwriting when it is absent or only blanks.
+    static QString partyName(const std::optional<QString>& name);
+    // The company details name no contractor: the documents would print a blank in
+    // its place.
+    static bool contractorMissing(const SettingsEntity& settings);
     // "<contractor>, именуемый в дальнейшем «Подрядчик», и <client>, именуемый в дальнейшем «Заказчик»".
     // The contract's date as the header prints it: the stored date without blanks
     // around it when it is neither empty nor "0", else the project's creation date

@@ -4,7 +4,9 @@
 #include <QString>
 
 // Every fixed text of the contract documents, in the order each document prints it,
-// so the wording can be read and reviewed in one place. "{address}" stands for the
+// so the wording can be read and reviewed in one place. The appendices are those the
+// other documents are titled as: № 1 the estimate (the works, their cost and the
+// materials), № 2 the act of completed works. "{address}" stands for the
 // object address, "{term}" for the term of the works with its day word and
 // "{percent}" for the prepayment percent.
 namespace ContractTexts {
@@ -92,7 +94,7 @@ inline const QList<Line> kIndividualOpening = {
     {Kind::Heading, QStringLiteral("1. Предмет Договора")},
     {Kind::Clause,
         QStringLiteral("1.1. Подрядчик обязуется по заданию Заказчика выполнить ремонтно-строительные работы, перечень "
-                       "которых указан в Приложении № 2 к настоящему Договору (далее – «Работы»), на объекте, "
+                       "которых указан в Приложении № 1 к настоящему Договору (далее – «Работы»), на объекте, "
                        "расположенном по адресу: {address} (далее – «Объект», «Место выполнения работ») и сдать "
                        "результат Работ Заказчику, а Заказчик обязуется принять результат Работ и оплатить его в "
                        "порядке и на условиях настоящего Договора.")},
@@ -200,7 +202,7 @@ inline const QList<Line> kIndividualOpening = {
     {Kind::Heading, QStringLiteral("5. Финансовые условия и порядок расчета")},
     {Kind::Clause,
         QStringLiteral(
-            "5.1. Заказчик выплачивает Подрядчику вознаграждение, размер которого определён в Приложении № 2 "
+            "5.1. Заказчик выплачивает Подрядчику вознаграждение, размер которого определён в Приложении № 1 "
             "к настоящему Договору.")},
     {Kind::Clause, QStringLiteral("5.2. Оплата работ по настоящему Договору производится в следующем порядке:")},
 };
@@ -350,8 +352,8 @@ inline const QList<Line> kIndividualClosing = {
         QStringLiteral("11.7. Во всём, что не предусмотрено Договором, Стороны руководствуются законодательством "
                        "Российской Федерации.")},
     {Kind::Clause, QStringLiteral("11.8. Приложения к настоящему Договору:")},
-    {Kind::Item, QStringLiteral("Приложение № 2 - Акт сдачи-приемки выполненных работ (форма);")},
-    {Kind::Item, QStringLiteral("Приложение № 1 - Перечень выполняемых работ и используемых материалов (форма).")},
+    {Kind::Item, QStringLiteral("Приложение № 1 - Перечень выполняемых работ и используемых материалов (смета);")},
+    {Kind::Item, QStringLiteral("Приложение № 2 - Акт сдачи-приемки выполненных работ (форма).")},
 };
 
 // The contract with a legal entity: sections 1 to 5 up to clause 5.2.
@@ -608,14 +610,17 @@ inline const QList<Line> kLegalClosing = {
         QStringLiteral("11.7. Во всём остальном, что не предусмотрено Договором, Стороны руководствуются "
                        "законодательством Российской Федерации.")},
     {Kind::Clause, QStringLiteral("11.8. Приложения к настоящему Договору:")},
-    {Kind::Item, QStringLiteral("Приложение № 2 - Акт сдачи-приемки выполненных работ (форма);")},
-    {Kind::Item, QStringLiteral("Приложение № 1 - Перечень выполняемых работ и используемых материалов (форма).")},
+    {Kind::Item, QStringLiteral("Приложение № 1 - Перечень выполняемых работ и используемых материалов (смета);")},
+    {Kind::Item, QStringLiteral("Приложение № 2 - Акт сдачи-приемки выполненных работ (форма).")},
 };
 
 // ---------------------------------------------------------------------------------
 // The agreement that changes the term.
 
-inline const QString kAmendmentTitle = QStringLiteral("ДОПОЛНИТЕЛЬНОЕ СОГЛАШЕНИЕ №1");
+// The program keeps no numbering of these agreements: the subject line tells one
+// from the rework agreements, which carry their own numbers.
+inline const QString kAmendmentTitle = QStringLiteral("ДОПОЛНИТЕЛЬНОЕ СОГЛАШЕНИЕ");
+inline const QString kAmendmentSubject = QStringLiteral("об изменении срока выполнения работ");
 inline const QString kAmendmentReference = QStringLiteral("к договору ");
 inline const QString kDateJoin = QStringLiteral(" от ");
 inline const QString kAmendmentMiddle = QStringLiteral(", с одной стороны, ");

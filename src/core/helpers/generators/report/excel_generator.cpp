@@ -31,17 +31,15 @@ QByteArray ExcelGenerator::generate()
     row += 2;
 
     int number = 1;
-    for (const RoomEntity& room : m_rooms) {
-        ExcelGrid::fullLine(sheet, row++, room.title.value_or(QString()), QStringLiteral("csCenterBoldBlue11"));
-        for (const WorkEntity& work : m_works) {
-            if (work.room != room.id)
-                continue;
+    for (const RoomSection& section : roomSections()) {
+        ExcelGrid::fullLine(sheet, row++, section.title, QStringLiteral("csCenterBoldBlue11"));
+        for (const WorkEntity& work : section.works) {
             const QString title = work.title.value_or(QString());
             ExcelGrid::tableRow(sheet, row++, QString::number(number++), QStringLiteral("csCenterBordered9"),
                 DocumentTexts::workName(APPLICABILITY_LIST, work),
                 DocumentTexts::workUnit(m_units, work.measurement, title), work.count.value_or(0), getWorkPrice(work));
         }
-        ExcelGrid::totalLine(sheet, row++, m_l10n->total_header() + QLatin1Char(':'), roomSum(room));
+        ExcelGrid::totalLine(sheet, row++, m_l10n->total_header() + QLatin1Char(':'), section.sum);
     }
 
     ExcelGrid::totalLine(sheet, row++, worksTotalLabel(), Rounding::ceilWhole(m_total));

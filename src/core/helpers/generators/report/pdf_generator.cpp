@@ -52,18 +52,13 @@ QByteArray PdfGenerator::generate()
     return document.render();
 }
 
-void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomEntity& room, int& row)
+void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& section, int& row)
 {
-    const QString title = room.title.value_or(QString());
-    if (title.isEmpty())
-        throw std::runtime_error("A room of the act has no title");
-    out << Pdf::box(
-        {Pdf::text(title, style(Pdf::kNormalSize, true), Pdf::Align::Center)}, Pdf::BoxStyle {kFill, kBorder, 1});
+    out << Pdf::box({Pdf::text(section.title, style(Pdf::kNormalSize, true), Pdf::Align::Center)},
+        Pdf::BoxStyle {kFill, kBorder, 1});
     auto table = sixColumns(false);
     const Pdf::Style s = style(9);
-    for (const WorkEntity& work : m_works) {
-        if (work.room != room.id)
-            continue;
+    for (const WorkEntity& work : section.works) {
         const double price = getWorkPrice(work);
         const double count = work.count.value_or(0);
         table->addRow(
@@ -74,7 +69,7 @@ void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomEntity& room
     out << table;
     auto total = twoColumns();
     total->addRow({{Pdf::cell(m_l10n->total_header() + QStringLiteral(": "), style(9, true)),
-        Pdf::cell(money(roomSum(room)), style(9, true))}});
+        Pdf::cell(money(section.sum), style(9, true))}});
     out << total;
 }
 
@@ -101,8 +96,8 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     out << header;
 
     int row = 1;
-    for (const RoomEntity& room : m_rooms)
-        roomSection(out, room, row);
+    for (const RoomSection& section : roomSections())
+        roomSection(out, section, row);
 
     auto totals = twoColumns();
     const Pdf::Style ts = style(9, true);

@@ -10,14 +10,15 @@ class PdfGenerator : public ReportGenerator {
 public:
     using ReportGenerator::ReportGenerator;
     DocumentFormat format() const override { return DocumentFormat::Pdf; }
-    // Throws std::runtime_error when the fonts are missing, a work has an unknown
-    // unit or a room has no title.
+    // Throws std::runtime_error when the fonts are missing or a work has an unknown
+    // unit.
     QByteArray generate() override;
     QList<Pdf::BlockPtr> getPdfRows();
 
 private:
-    // The room's title band, its works table and its total; `row` runs over all rooms.
-    void roomSection(QList<Pdf::BlockPtr>& out, const RoomEntity& room, int& row);
+    // The section's title band, its works table and its total; `row` runs over all
+    // sections.
+    void roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& section, int& row);
 };
 
 } // namespace report

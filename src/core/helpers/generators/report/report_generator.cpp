@@ -6,6 +6,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace report {
@@ -70,8 +72,9 @@ QString ReportGenerator::partiesLine() const
     if (m_project.contractType.value_or(QString()) == QLatin1String("legal"))
         return ContractHelpers::getPartiesSimpleIntro(m_inputs.settings, m_project)
             + QStringLiteral(", составили настоящий Акт о нижеследующем:");
+    // A party without a name gets a blank line, so the sentence never opens with a comma.
     return m_l10n->contractor_customer_intro(
-        m_inputs.settings.title.value_or(QString()), m_project.clientName.value_or(QString()));
+        ContractHelpers::partyName(m_inputs.settings.title), ContractHelpers::partyName(m_project.clientName));
 }
 
 QString ReportGenerator::clauseLine() const
@@ -89,13 +92,33 @@ QString ReportGenerator::worksTotalLabel() const
     return m_l10n->works_total() + QLatin1Char(':');
 }
 
-double ReportGenerator::roomSum(const RoomEntity& room) const
+QList<ReportGenerator::RoomSection> ReportGenerator::roomSections() const
 {
-    double sum = 0;
+    const QString withoutRoom = m_l10n->without_room();
+    QList<RoomSection> sections;
+    QSet<qint64> roomIds;
+    for (const RoomEntity& room : m_rooms) {
+        RoomSection section;
+        section.title = room.title.value_or(QString());
+        if (section.title.trimmed().isEmpty())
+            section.title = withoutRoom;
+        if (room.id)
+            roomIds.insert(*room.id);
+        for (const WorkEntity& work : m_works)
+            if (work.room && work.room == room.id)
+                section.works << work;
+        sections << section;
+    }
+    RoomSection strays {withoutRoom, {}, 0.0};
     for (const WorkEntity& work : m_works)
-        if (work.room == room.id)
-            sum += getWorkPrice(work) * work.count.value_or(0);
-    return sum;
+        if (!work.room || !roomIds.contains(*work.room))
+            strays.works << work;
+    if (!strays.works.isEmpty())
+        sections << strays;
+    for (RoomSection& section : sections)
+        for (const WorkEntity& work : section.works)
+            section.sum += getWorkPrice(work) * work.count.value_or(0);
+    return sections;
 }
 
 } // namespace report

@@ -46,7 +46,16 @@ protected:
     QString clauseLine() const;
     // The label of the first totals line.
     QString worksTotalLabel() const;
-    double roomSum(const RoomEntity& room) const;
+    // One section of the works table: a room's heading and its works, in the order
+    // of the rooms given; a room without a title is headed as "without room", and the
+    // works whose room is none of those given follow under one "without room" heading,
+    // so that every work counted in the total is printed.
+    struct RoomSection {
+        QString title;
+        QList<WorkEntity> works;
+        double sum = 0.0;
+    };
+    QList<RoomSection> roomSections() const;
     void loadTexts();
 
     ProjectEntity m_project;

@@ -9,6 +9,9 @@ namespace ReworkAgreementTexts {
 
 inline const QString kTitle = QStringLiteral("ДОПОЛНИТЕЛЬНОЕ СОГЛАШЕНИЕ");
 inline const QString kNumberSign = QStringLiteral("№");
+// After the rework's number: the subject that tells the agreement from the one on the
+// term of the works.
+inline const QString kSubject = QStringLiteral(" о дополнительных работах");
 // %1: the contract reference.
 inline const QString kContractLine = QStringLiteral("к Договору подряда %1");
 inline const QString kYearMark = QStringLiteral(" г.");
@@ -61,8 +64,8 @@ inline const QString kSection3 = QStringLiteral("3. СТОИМОСТЬ И ПОР
 // Followed by the amount (see ReworkPdfGenerator::totalClauseAmount).
 inline const QString kClause31
     = QStringLiteral("3.1. Общая стоимость дополнительных работ по настоящему Соглашению составляет: ");
-inline const QString kRoubles = QStringLiteral(") рублей ");
-inline const QString kKopecks = QStringLiteral(" копеек.");
+// The agreement's amounts are in roubles; the words take the form of their number.
+inline const QString kCurrencyCode = QStringLiteral("RUR");
 inline const QString kClause32
     = QStringLiteral("3.2. Заказчик оплачивает дополнительные работы после подписания настоящего Соглашения "
                      "в соответствии с фактически выполненным объемом работ.");

@@ -1,6 +1,7 @@
 #include "core/helpers/generators/rework/rework_pdf_generator.h"
 
 #include "constants/constants_localized.h"
+#include "core/helpers/currency_words_helper.h"
 #include "core/helpers/generators/contract/contract_helpers.h"
 #include "core/helpers/generators/rework/rework_agreement_texts.h"
 #include "core/helpers/number_helper.h"
@@ -92,10 +93,10 @@ QString words(qint64 n, bool feminine)
     return withRest(words(m, false) + QLatin1Char(' ') + ReworkPdfGenerator::getMillionsWord(m), n % 1'000'000, false);
 }
 
-// A number written with two decimals, a point and no grouping.
+// An amount or a quantity of the table: two decimals in the number locale's format.
 QString plain(double value)
 {
-    return QString::number(value, 'f', 2);
+    return NumberHelper::formatter().format(value);
 }
 
 Pdf::Style style(double size, bool bold = false)
@@ -177,7 +178,7 @@ QList<Pdf::BlockPtr> ReworkPdfGenerator::buildContent()
     const QString reference = contractReference();
     auto gap = [](double h) { return Pdf::spacer(h); };
     QList<Pdf::BlockPtr> out;
-    out << centred(T::kTitle, 14) << centred(T::kNumberSign + QString::number(m_rework.number), 14)
+    out << centred(T::kTitle, 14) << centred(T::kNumberSign + QString::number(m_rework.number) + T::kSubject, 14)
         << centred(T::kContractLine.arg(reference), 12) << gap(15)
         << Pdf::twoEnds({Pdf::Span {getCity(), style(kTextSize)}},
                {Pdf::Span {getCurrentDate() + T::kYearMark, style(kTextSize)}})
@@ -325,10 +326,10 @@ std::shared_ptr<Pdf::Table> ReworkPdfGenerator::getWorksTable() const
     const double p = m_options.taxPercent;
     if (taxCharged() && m_options.taxIncludedInPrice) {
         table->addRow(totalRow(T::kTotalWithTax, sum));
-        table->addRow(totalRow(T::kTaxIncluded.arg(decimalText(p)), p / 100 * sum));
+        table->addRow(totalRow(T::kTaxIncluded.arg(DocumentTexts::taxRate(p)), p / 100 * sum));
     } else if (taxCharged()) {
         table->addRow(totalRow(T::kTotalWithoutTax, sum));
-        table->addRow(totalRow(T::kTax.arg(decimalText(p)), p / 100 * sum));
+        table->addRow(totalRow(T::kTax.arg(DocumentTexts::taxRate(p)), p / 100 * sum));
         table->addRow(totalRow(T::kToPay, sum + p / 100 * sum));
     } else {
         table->addRow(totalRow(T::kTotal, sum));
@@ -376,12 +377,19 @@ QString ReworkPdfGenerator::sumInWords(double value)
 QString ReworkPdfGenerator::totalClauseAmount() const
 {
     const double rounded = Rounding::roundKopecks(m_total);
-    QString kopecks = QStringLiteral("00");
+    qint64 whole = 0;
+    qint64 kopecks = 0;
     if (std::isfinite(rounded)) {
         const double fraction = std::abs(rounded - std::trunc(rounded));
-        kopecks = QStringLiteral("%1").arg(qint64(std::llround(fraction * 100)) % 100, 2, 10, QLatin1Char('0'));
+        kopecks = qint64(std::llround(fraction * 100)) % 100;
+        const double truncated = std::trunc(rounded);
+        whole = std::abs(truncated) > double(kLargestInWords) ? qint64(std::fmod(truncated, 100.0)) : qint64(truncated);
     }
-    return formatSum(m_total) + QLatin1Char('(') + sumInWords(m_total) + T::kRoubles + kopecks + T::kKopecks;
+    const auto ru = loadAppLocalizations(QStringLiteral("ru"));
+    return formatSum(m_total) + QLatin1Char('(') + sumInWords(m_total) + QStringLiteral(") ")
+        + CurrencyWordsHelper::mainUnitWord(*ru, T::kCurrencyCode, whole) + QLatin1Char(' ')
+        + QStringLiteral("%1").arg(kopecks, 2, 10, QLatin1Char('0')) + QLatin1Char(' ')
+        + CurrencyWordsHelper::fractionWord(*ru, T::kCurrencyCode, kopecks) + QLatin1Char('.');
 }
 
 QString ReworkPdfGenerator::convertNumberToWords(qint64 n)

@@ -55,7 +55,8 @@ public:
     QString getDeadlineText() const;
     std::shared_ptr<Pdf::Table> getWorksTable() const;
     Pdf::BlockPtr buildSignatures() const;
-    // Clause 3.1's amount: the formatted sum, then "(<words>) рублей <kk> копеек.".
+    // Clause 3.1's amount: the formatted sum, then "(<words>) " and the rouble and
+    // kopeck words in the forms their numbers take ("рубль", "рубля", "рублей").
     QString totalClauseAmount() const;
 
     static QString formatSum(double value);
