@@ -1,8 +1,9 @@
 # Build options of the CI and of the sanitizer runs (see README).
 
-# The CI build (scripts/test.sh) treats every warning of our own code as an error.
-# A precompiled header the compiler cannot use costs time only; it stays a warning.
-option(TARVIK_WARNINGS_AS_ERRORS "Treat compiler warnings in Tarvik's own code as errors" OFF)
+# Every build treats a warning of our own code as an error (the tree is clean): the
+# program's first build and the CI's then compile alike, and one compiler cache serves
+# both. A precompiled header the compiler cannot use costs time only; it stays a warning.
+option(TARVIK_WARNINGS_AS_ERRORS "Treat compiler warnings in Tarvik's own code as errors" ON)
 if(TARVIK_WARNINGS_AS_ERRORS)
   list(APPEND TARVIK_WARNINGS -Werror -Wno-error=invalid-pch)
 endif()
@@ -46,3 +47,39 @@ option(TARVIK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 if(TARVIK_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "TARVIK_FUZZ needs clang (libFuzzer): configure with CC=clang CXX=clang++")
 endif()
+
+# Debug information: line tables by default (a crash's or a failing test's backtrace
+# names file and line), which costs a fraction of full information to compile and
+# link; "full" for a build someone steps through in a debugger.
+set(TARVIK_DEBUG_INFO "line" CACHE STRING "Debug information: line or full")
+set_property(CACHE TARVIK_DEBUG_INFO PROPERTY STRINGS line full)
+if(TARVIK_FUZZ)
+  # scripts/fuzz.sh sets the fuzz build's own flags.
+elseif(TARVIK_DEBUG_INFO STREQUAL "line")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+  set(CMAKE_C_FLAGS_DEBUG "-g1")
+  set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+else()
+  # Full information in every test and benchmark program takes much disk: compressed
+  # at link time a build tree shrinks from 12 GB to about 5 GB.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
+# Linking the forty-odd test and benchmark programs is a large share of a build: a
+# faster linker where the system has one (mold, then lld), else the GNU linker.
+include(CheckLinkerFlag)
+set(TARVIK_LINKER "auto" CACHE STRING "Linker: auto (mold, lld, else the default), or a -fuse-ld name")
+if(TARVIK_LINKER STREQUAL "auto")
+  set(_tarvik_linkers mold lld)
+else()
+  set(_tarvik_linkers ${TARVIK_LINKER})
+endif()
+foreach(_linker IN LISTS _tarvik_linkers)
+  check_linker_flag(CXX "-fuse-ld=${_linker}" TARVIK_HAS_LINKER_${_linker})
+  if(TARVIK_HAS_LINKER_${_linker})
+    add_link_options(-fuse-ld=${_linker})
+    message(STATUS "Linking with ${_linker}")
+    break()
+  endif()
+endforeach()

@@ -13,12 +13,11 @@ if [ "${1:-}" = "--fix" ]; then
   "$formatter" -i --style=file "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  if ! "$formatter" --style=file --dry-run --Werror "$f" >/dev/null 2>&1; then
-    bad+=("$f")
-  fi
-done
+# One formatter per core, each over a share of the files (a start per file costs more
+# than the check itself); each names the files that differ in its report.
+mapfile -t bad < <(printf '%s\0' "${files[@]}" \
+  | xargs -0 -n 100 -P "$(nproc)" "$formatter" --style=file --dry-run 2>&1 \
+  | sed -n 's/^\(.*\):[0-9]*:[0-9]*: [a-z]*: code should be clang-formatted.*/\1/p' | sort -u)
 if [ ${#bad[@]} -gt 0 ]; then
   printf 'not formatted: %s\n' "${bad[@]}" >&2
   echo "check-format: ${#bad[@]} file(s) differ from .clang-format; run scripts/check-format.sh --fix" >&2

@@ -7,7 +7,9 @@
 # The floors, from the bottom: the ground (src/ground), entities (src/domain),
 # storage (src/data), the application floor (src/core), state holders
 # (src/state_holder, src/bloc, src/cubit), and the interface (src/ui). A floor never
-# includes one above it.
+# includes one above it. Beside them: the message catalogue (src/l10n) stands on the
+# ground, the reference lists (src/constants) on the catalogue, and the container
+# (src/injection) and the program's start compose everything.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -53,6 +55,27 @@ rule_entities_include_only_ground() {
 # the interface.
 rule_storage_below_application_floor() {
   cxx_grep '#include "(core|bloc|cubit|state_holder|ui|injection|l10n)/' src/data | code_only
+}
+
+# The application floor (documents, exchange, outline engine, totals, room geometry,
+# start-up) is handed what it works on: it includes no state holder, no screen and
+# not the container that composes them.
+rule_application_floor_below_holders() {
+  cxx_grep '#include "(bloc|cubit|state_holder|ui|injection)/' src/core | code_only
+}
+
+# The interface includes no storage: a screen asks its holder (or an application
+# service the container hands it) and renders what it gets.
+rule_interface_includes_no_storage() {
+  cxx_grep '#include "data/' src/ui | code_only
+}
+
+# The message catalogue stands on the ground only, and the reference lists stand on
+# the catalogue, the entities and the ground: the two never include each other.
+rule_catalogue_below_reference_lists() {
+  { cxx_grep '#include "' src/l10n | drop '#include "(l10n|ground)/'
+    cxx_grep '#include "' src/constants | drop '#include "(constants|l10n|domain|ground)/'
+  } | code_only
 }
 
 # The state-holder bases live in src/state_holder; the holders of one kind (bloc,
@@ -197,6 +220,9 @@ rules=(
   rule_entities_include_only_ground
   rule_ground_includes_nothing_above
   rule_storage_below_application_floor
+  rule_application_floor_below_holders
+  rule_interface_includes_no_storage
+  rule_catalogue_below_reference_lists
   rule_bloc_and_cubit_apart
   rule_sql_in_storage_only
   rule_ui_included_only_by_ui
