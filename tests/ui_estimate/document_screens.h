@@ -6,7 +6,7 @@
 
 #include "constants/constants.h"
 #include "core/helpers/pdf/pdf_flow.h"
-#include "l10n/interface_language.h"
+#include "core/services/interface_language.h"
 #include "ui/router/router.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "test_shots.h"
 
 #include "constants/constants.h"
-#include "l10n/interface_language.h"
+#include "core/services/interface_language.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/themes/theme.h"

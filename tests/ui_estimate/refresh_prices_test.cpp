@@ -6,11 +6,11 @@
 
 #include "bloc/estimate/estimate_bloc.h"
 #include "core/services/clock.h"
+#include "core/services/interface_language.h"
 #include "core/services/wake_lock.h"
 #include "data/repository/material_repository.h"
 #include "data/repository/setting_material_repository.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/refresh_prices/refresh_prices_screen.h"

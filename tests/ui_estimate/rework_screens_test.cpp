@@ -12,8 +12,8 @@
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"
 #include "core/services/clock.h"
+#include "core/services/interface_language.h"
 #include "data/repository/rework_repository.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/reworks/project_reworks_detail_screen.h"
 #include "ui/screens/reworks/project_reworks_screen.h"
 #include "ui/screens/reworks/rework_send.h"
@@ -130,21 +130,28 @@ TEST_F(ReworkScreensTest, DeletingAfterConfirmingRenumbersTheCards)
 TEST_F(ReworkScreensTest, ThePageShowsRoomsWithWorksAndTakingOneOutUpdatesTheList)
 {
     setCurrencySymbol(QStringLiteral("$"));
+    NumberHelper::updateFormat();
     ReworkFixture f(w);
     auto* list = open<ProjectReworksScreen>(Routes::reworks, {{QStringLiteral("projectId"), f.project}});
     auto* page = open<ProjectReworksDetailScreen>(
         Routes::reworksDetail, {{QStringLiteral("reworkId"), f.first}, {QStringLiteral("projectId"), f.project}});
     ASSERT_EQ(page->roomCards().size(), 2); // the bath has no works of this rework
-    EXPECT_EQ(page->totalValue()->text(), QStringLiteral("1234.50 ₽"));
+    // Amounts and quantities in the number locale's format, with the currency's sign.
+    const NumberFormat money = NumberHelper::formatterCurrency();
+    EXPECT_EQ(page->totalValue()->text(), money.format(1234.5));
+    EXPECT_TRUE(page->totalValue()->text().contains(QStringLiteral("$")));
     const auto lines = page->findChildren<QLabel*>(QStringLiteral("workLine"));
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0]->text().startsWith(QStringLiteral("1.0 "))) << lines[0]->text().toStdString();
-    EXPECT_TRUE(lines[0]->text().endsWith(QStringLiteral(" × 34.50 ₽"))) << lines[0]->text().toStdString();
+    EXPECT_TRUE(lines[0]->text().startsWith(NumberHelper::formatterDecimal().format(1) + QLatin1Char(' ')))
+        << lines[0]->text().toStdString();
+    EXPECT_TRUE(lines[0]->text().endsWith(QStringLiteral(" × ") + money.format(34.5)))
+        << lines[0]->text().toStdString();
+    EXPECT_EQ(money.format(1234.5).contains(QStringLiteral("1234.50")), false);
 
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     page->removeWork(*f.works[0].id);
     settle();
-    EXPECT_EQ(page->totalValue()->text(), QStringLiteral("234.50 ₽"));
+    EXPECT_EQ(page->totalValue()->text(), money.format(234.5));
     EXPECT_EQ(labelText(list->cards()[0], "workCount"), QStringLiteral("Работ: 2"));
     EXPECT_TRUE(labelText(list->cards()[0], "workSum").contains(QStringLiteral("234")))
         << labelText(list->cards()[0], "workSum").toStdString();

@@ -7,8 +7,8 @@
 
 #include "constants/constants.h"
 #include "core/helpers/room_geometry.h"
+#include "core/services/interface_language.h"
 #include "domain/entities/hole_entity.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/estimate/estimate_pick_page.h"
 #include "ui/screens/estimate/estimate_send.h"
 #include "ui/screens/estimate/estimate_viewer.h"

@@ -55,13 +55,21 @@ MessageBox::Answer MessageBox::question(QWidget* parent, const QString& question
     if (inTestMode() || !hooks().answers.empty())
         return preAnswered();
 
-    QMessageBox box(parent);
-    box.setWindowTitle(question);
-    box.setText(text.isEmpty() ? question : text);
-    auto* confirm = box.addButton(confirmText, QMessageBox::AcceptRole);
-    box.addButton(dismissText, QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == confirm ? Answer::Confirm : Answer::Dismiss;
+    std::unique_ptr<QMessageBox> box(questionDialog(parent, question, confirmText, dismissText, text));
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    return clicked && box->buttonRole(clicked) == QMessageBox::AcceptRole ? Answer::Confirm : Answer::Dismiss;
+}
+
+QMessageBox* MessageBox::questionDialog(QWidget* parent, const QString& question, const QString& confirmText,
+    const QString& dismissText, const QString& text)
+{
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(question);
+    box->setText(text.isEmpty() ? question : text);
+    box->addButton(confirmText, QMessageBox::AcceptRole);
+    box->addButton(dismissText, QMessageBox::RejectRole);
+    return box;
 }
 
 MessageBox::Answer MessageBox::askToSave(QWidget* parent, const QString& question, const QString& saveText,

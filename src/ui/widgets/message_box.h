@@ -23,6 +23,9 @@ public:
     // button (`yes`, `delete`, ...) and a dismissing one (`cancel`).
     static Answer question(QWidget* parent, const QString& question, const QString& confirmText,
         const QString& dismissText, const QString& text = {});
+    // The question dialog itself, not shown (screenshots).
+    static QMessageBox* questionDialog(QWidget* parent, const QString& question, const QString& confirmText,
+        const QString& dismissText, const QString& text = {});
     // Whether to keep changes before leaving: save (Confirm), leave without saving
     // (Decline), or stay (Dismiss: the cancelling button, Esc or closing the dialog).
     static Answer askToSave(QWidget* parent, const QString& question, const QString& saveText,

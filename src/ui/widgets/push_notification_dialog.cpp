@@ -2,7 +2,7 @@
 
 #include "core/helpers/web_url.h"
 #include "core/services/url_launcher.h"
-#include "data/repository/push_repository.h"
+#include "domain/repositories/push_store.h"
 #include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
@@ -272,7 +272,7 @@ QCoro::Task<bool> PushNotificationDialog::markRead()
         AppScope* scope = AppScope::of(over);
         if (!scope)
             throw std::runtime_error("no application scope");
-        std::shared_ptr<PushRepository> pushes = scope->container().get<PushRepository>();
+        std::shared_ptr<PushStore> pushes = scope->container().get<PushStore>();
         co_await pushes->markAsRead(uuid);
         marked = true;
     } catch (const std::exception& error) {

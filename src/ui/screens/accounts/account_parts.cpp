@@ -31,4 +31,20 @@ QString rowUnit(const MaterialGroupEntity& row, const QStringList& unitNames)
     return row.unit;
 }
 
+DocumentExportOutcome exportOutcome(const AccountState& state, const QString& format)
+{
+    using Kind = DocumentExportOutcome::Kind;
+    if (const auto* sent = std::get_if<AccountSentState>(&state)) {
+        if (sent->format == format)
+            return {Kind::Saved, sent->file};
+    } else if (const auto* failed = std::get_if<AccountExportFailedState>(&state)) {
+        if (failed->format == format)
+            return failed->cancelled ? DocumentExportOutcome {Kind::Cancelled, {}}
+                                     : DocumentExportOutcome {Kind::Failed, failed->message};
+    } else if (const auto* error = std::get_if<AccountErrorState>(&state)) {
+        return {Kind::Error, error->message};
+    }
+    return {};
+}
+
 } // namespace AccountParts

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "bloc/account/account_state.h"
 #include "domain/entities/material_group_entity.h"
 #include "domain/entities/project_entity.h"
+#include "ui/widgets/document_outcome.h"
 
 #include <QString>
 
@@ -19,5 +21,7 @@ QString money(double value);
 // The unit a row shows: the short form of a retailer unit, else the unit name at the
 // row's index, else (an index outside the units) the stored unit text.
 QString rowUnit(const MaterialGroupEntity& row, const QStringList& unitNames);
+// What the invoice holder's state says about an export in `format` ("pdf" or "excel").
+DocumentExportOutcome exportOutcome(const AccountState& state, const QString& format);
 
 } // namespace AccountParts

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/document_viewer_page.h"
+#include "ui/widgets/document_export_viewer.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class AccountBloc;
 // The open invoice as a PDF ("projects/detail/estimate/accounts/vewer"): on opening it
 // asks the invoice holder to save and share the PDF, then shows the file; it closes
 // when the save was cancelled and shows the error when the export failed.
-class AccountViewer : public DocumentViewerPage {
+class AccountViewer : public DocumentExportViewer {
     Q_OBJECT
 public:
     explicit AccountViewer(QWidget* parent = nullptr);
@@ -17,11 +17,10 @@ public:
     void retranslate() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void requestExport() override;
+    DocumentExportOutcome outcome() const override;
 
 private:
-    void onState();
-
     bool m_started = false;
     std::shared_ptr<AccountBloc> m_bloc;
 };

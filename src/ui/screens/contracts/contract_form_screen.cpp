@@ -8,6 +8,7 @@
 #include "ui/router/navigator.h"
 #include "ui/screens/contracts/contract_viewer.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/company_details_prompt.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/share_origin.h"
 #include "ui/widgets/snack_bar.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -425,6 +427,19 @@ ContractRequestFields ContractFormScreen::requestFields() const
 }
 
 void ContractFormScreen::generateContract()
+{
+    generateAfterPrompt();
+}
+
+QCoro::Task<> ContractFormScreen::generateAfterPrompt()
+{
+    QPointer<ContractFormScreen> self(this);
+    const bool write = co_await CompanyDetailsPrompt::confirmWriting(this);
+    if (self && write)
+        self->writeContract();
+}
+
+void ContractFormScreen::writeContract()
 {
     const SaveContractDetailsEvent details = contractDetails();
     details.applyTo(m_project);

@@ -5,6 +5,8 @@
 #include "ui/widgets/page.h"
 #include "ui/widgets/page_frame.h"
 
+#include <QCoroTask>
+
 #include <memory>
 
 class ContractBloc;
@@ -52,7 +54,10 @@ public:
     SaveContractDetailsEvent contractDetails() const;
     ContractRequestFields requestFields() const;
     // Stores the values and asks for the document.
+    // Asks first when the company details name no contractor.
     void generateContract();
+    QCoro::Task<> generateAfterPrompt();
+    void writeContract();
 
     QLineEdit* termField() const { return m_term; }
     QLineEdit* terminationDateField() const { return m_terminationDate; }

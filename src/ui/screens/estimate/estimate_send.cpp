@@ -14,6 +14,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/document_outcome.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/format_card.h"
 #include "ui/widgets/message_box.h"
@@ -58,18 +59,6 @@ QLabel* heading(QWidget* parent)
     return l;
 }
 
-QHBoxLayout* switchRow(QWidget* parent, QLabel** label, QCheckBox** box, const QString& name)
-{
-    auto* row = new QHBoxLayout;
-    *label = new QLabel(parent);
-    (*label)->setWordWrap(true);
-    *box = new QCheckBox(parent);
-    (*box)->setObjectName(name);
-    row->addWidget(*label, 1);
-    row->addWidget(*box);
-    return row;
-}
-
 } // namespace
 
 EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, bool isStep,
@@ -112,7 +101,7 @@ EstimateSend::EstimateSend(std::shared_ptr<ProjectEntity> project, bool isExec, 
     column->addStretch();
 
     m_withMaterials->setChecked(withMaterials.value_or(true));
-    for (QCheckBox* box : {m_withMaterials, m_includeTax, m_taxIncluded, m_split})
+    for (QCheckBox* box : {m_withMaterials, m_taxOptions.includeTax, m_taxOptions.taxIncluded, m_split})
         connect(box, &QCheckBox::toggled, this, &EstimateSend::update);
 
     // Contract number: the stored one, else the project's id; date: the stored one
@@ -153,24 +142,7 @@ QWidget* EstimateSend::buildParamsCard(QWidget* body)
     QVBoxLayout* params = nullptr;
     QFrame* paramsCard = FormKit::card(body, &params);
     params->addLayout(switchRow(paramsCard, &m_withMaterialsLabel, &m_withMaterials, QStringLiteral("withMaterials")));
-    params->addLayout(switchRow(paramsCard, &m_includeTaxLabel, &m_includeTax, QStringLiteral("includeTax")));
-    m_taxRows = new QWidget(paramsCard);
-    auto* taxColumn = new QVBoxLayout(m_taxRows);
-    taxColumn->setContentsMargins(0, 0, 0, 0);
-    auto* taxRow = new QHBoxLayout;
-    m_taxLabel = new QLabel(m_taxRows);
-    m_tax = new QLineEdit(m_taxRows);
-    m_tax->setObjectName(QStringLiteral("taxPercent"));
-    m_tax->setFixedWidth(120);
-    m_tax->setAlignment(Qt::AlignRight);
-    m_tax->setPlaceholderText(QStringLiteral("0"));
-    m_tax->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_tax->setText(QStringLiteral("0"));
-    taxRow->addWidget(m_taxLabel, 1);
-    taxRow->addWidget(m_tax);
-    taxColumn->addLayout(taxRow);
-    taxColumn->addLayout(switchRow(m_taxRows, &m_taxIncludedLabel, &m_taxIncluded, QStringLiteral("taxIncluded")));
-    params->addWidget(m_taxRows);
+    m_taxOptions.build(paramsCard, params);
     m_splitRow = new QWidget(paramsCard);
     auto* splitLayout = switchRow(m_splitRow, &m_splitLabel, &m_split, QStringLiteral("splitMaterials"));
     splitLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,9 +160,7 @@ void EstimateSend::retranslate()
     m_dateLabel->setText(loc->from_short());
     m_paramsHeading->setText(loc->estimate_params());
     m_withMaterialsLabel->setText(loc->with_materials());
-    m_includeTaxLabel->setText(loc->tax_consider());
-    m_taxLabel->setText(loc->tax_percent());
-    m_taxIncludedLabel->setText(loc->tax_included_in_price());
+    m_taxOptions.retranslate(*loc);
     m_splitLabel->setText(m_isStep ? loc->split_by_stages() : loc->split_by_rooms());
     m_formatHeading->setText(loc->estimate_format());
     m_pdf->setTitle(loc->pdf_format());
@@ -220,9 +190,9 @@ void EstimateSend::onState()
         const auto loc = l10n();
         MessageBox::information(this, loc->calc_error(), error->message, loc->ok());
     } else if (const auto* generated = std::get_if<EstimateGeneratedState>(&state)) {
-        EstimateExportNotices::saved(this, generated->file);
+        DocumentExportNotices::saved(this, generated->file);
     } else if (const auto* unshared = std::get_if<EstimateShareFailedState>(&state)) {
-        EstimateExportNotices::notShared(this, unshared->file);
+        DocumentExportNotices::notShared(this, unshared->file);
     }
 }
 
@@ -234,7 +204,7 @@ void EstimateSend::setFormat(const QString& format)
 
 void EstimateSend::update()
 {
-    m_taxRows->setVisible(m_includeTax->isChecked());
+    m_taxOptions.update();
     m_splitRow->setVisible(m_withMaterials->isChecked());
     m_pdf->setChecked(m_format == QLatin1String("pdf"));
     m_excel->setChecked(m_format == QLatin1String("excel"));
@@ -279,16 +249,17 @@ void EstimateSend::submit()
         scope->holder<ProjectBloc>()->add(SaveContractEvent {number, date});
         scope->holder<EstimateBloc>()->add(EstimateProjectSave {*m_project});
     }
-    const double tax = readTaxPercent(m_tax->text());
+    const double tax = readTaxPercent(m_taxOptions.tax->text());
     if (m_format == QLatin1String("pdf")) {
         if (Navigator* nav = navigator())
             nav->pushNamed(QString::fromLatin1(Routes::estimateViewer),
                 QVariantMap {{QStringLiteral("withMaterials"), m_withMaterials->isChecked()},
                     {QStringLiteral("splitMaterials"), m_split->isChecked()}, {QStringLiteral("isExec"), m_isExec},
                     {QStringLiteral("isStep"), m_isStep}, {QStringLiteral("contractNum"), number},
-                    {QStringLiteral("contractDate"), date}, {QStringLiteral("includeTax"), m_includeTax->isChecked()},
+                    {QStringLiteral("contractDate"), date},
+                    {QStringLiteral("includeTax"), m_taxOptions.includeTax->isChecked()},
                     {QStringLiteral("taxPercent"), tax},
-                    {QStringLiteral("taxIncludedInPrice"), m_taxIncluded->isChecked()}});
+                    {QStringLiteral("taxIncludedInPrice"), m_taxOptions.taxIncluded->isChecked()}});
         return;
     }
     if (!scope)
@@ -300,8 +271,8 @@ void EstimateSend::submit()
     event.splitMaterials = m_split->isChecked();
     event.isExec = m_isExec;
     event.isStep = m_isStep;
-    event.includeTax = m_includeTax->isChecked();
+    event.includeTax = m_taxOptions.includeTax->isChecked();
     event.taxPercent = tax;
-    event.taxIncludedInPrice = m_taxIncluded->isChecked();
+    event.taxIncludedInPrice = m_taxOptions.taxIncluded->isChecked();
     scope->holder<EstimateBloc>()->add(event);
 }

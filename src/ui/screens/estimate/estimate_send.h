@@ -2,6 +2,7 @@
 
 #include "domain/entities/project_entity.h"
 #include "ui/widgets/page.h"
+#include "ui/widgets/tax_options.h"
 
 #include <QDate>
 
@@ -34,13 +35,13 @@ public:
     void setFormat(const QString& format);
     QLineEdit* contractNumberField() const { return m_number; }
     QLineEdit* contractDateField() const { return m_date; }
-    QLineEdit* taxField() const { return m_tax; }
+    QLineEdit* taxField() const { return m_taxOptions.tax; }
     QCheckBox* withMaterialsSwitch() const { return m_withMaterials; }
     QCheckBox* splitSwitch() const { return m_split; }
-    QCheckBox* taxSwitch() const { return m_includeTax; }
-    QCheckBox* taxIncludedSwitch() const { return m_taxIncluded; }
+    QCheckBox* taxSwitch() const { return m_taxOptions.includeTax; }
+    QCheckBox* taxIncludedSwitch() const { return m_taxOptions.taxIncluded; }
     QLabel* splitLabel() const { return m_splitLabel; }
-    QWidget* taxRows() const { return m_taxRows; }
+    QWidget* taxRows() const { return m_taxOptions.rows; }
     QWidget* splitRow() const { return m_splitRow; }
     MyFloatButton* sendButton() const { return m_send; }
 
@@ -79,13 +80,7 @@ private:
     QLabel* m_paramsHeading = nullptr;
     QCheckBox* m_withMaterials = nullptr;
     QLabel* m_withMaterialsLabel = nullptr;
-    QCheckBox* m_includeTax = nullptr;
-    QLabel* m_includeTaxLabel = nullptr;
-    QWidget* m_taxRows = nullptr;
-    QLabel* m_taxLabel = nullptr;
-    QLineEdit* m_tax = nullptr;
-    QCheckBox* m_taxIncluded = nullptr;
-    QLabel* m_taxIncludedLabel = nullptr;
+    TaxOptions m_taxOptions;
     QWidget* m_splitRow = nullptr;
     QCheckBox* m_split = nullptr;
     QLabel* m_splitLabel = nullptr;

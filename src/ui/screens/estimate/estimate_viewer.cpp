@@ -3,23 +3,8 @@
 #include "bloc/estimate/estimate_bloc.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
-#include "ui/widgets/message_box.h"
+#include "ui/widgets/document_outcome.h"
 #include "ui/widgets/share_origin.h"
-#include "ui/widgets/snack_bar.h"
-
-#include <QDir>
-
-void EstimateExportNotices::saved(QWidget* anchor, const QString& file)
-{
-    SnackBar::show(anchor, currentAppLocalizations(anchor)->document_saved_to(QDir::toNativeSeparators(file)), 6000);
-}
-
-void EstimateExportNotices::notShared(QWidget* anchor, const QString& file)
-{
-    const auto l10n = currentAppLocalizations(anchor);
-    MessageBox::information(anchor, l10n->document_open_failed_title(),
-        l10n->document_open_failed(QDir::toNativeSeparators(file)), l10n->ok());
-}
 
 EstimateViewer::EstimateViewer(const Options& options, QWidget* parent)
     : DocumentViewerPage(parent)
@@ -62,9 +47,9 @@ void EstimateViewer::onState()
     const EstimateState& state = m_bloc->state();
     if (const auto* generated = std::get_if<EstimateGeneratedState>(&state)) {
         showFile(generated->file);
-        EstimateExportNotices::saved(this, generated->file);
+        DocumentExportNotices::saved(this, generated->file);
     } else if (const auto* unshared = std::get_if<EstimateShareFailedState>(&state))
-        EstimateExportNotices::notShared(this, unshared->file);
+        DocumentExportNotices::notShared(this, unshared->file);
     else if (const auto* error = std::get_if<EstimateErrorState>(&state))
         showError(error->message);
     else if (std::holds_alternative<EstimateGenerationCancelledState>(state))

@@ -5,15 +5,6 @@
 #include <memory>
 
 class EstimateBloc;
-class QWidget;
-
-// The notices of a finished estimate export, shared by the viewer (PDF) and the send
-// screen (spreadsheet): where the file was saved, and, separately, that it could not
-// be handed on to another program.
-namespace EstimateExportNotices {
-void saved(QWidget* anchor, const QString& file);
-void notShared(QWidget* anchor, const QString& file);
-} // namespace EstimateExportNotices
 
 // The estimate as a PDF ("projects/detail/estimate/vewer"): asks the estimate holder
 // for the PDF with the send options and shows the file, the error, or closes when

@@ -314,11 +314,11 @@ void ProjectEstimateScreen::onPricesUpdated()
         m_project->materialSum = sum;
     }
     for (RoomEntity& room : m_rooms) {
-        double sum = 0.0;
+        QList<MaterialEntity> lines;
         for (const MaterialEntity& material : materials)
             if (material.room == room.id)
-                sum += material.count.value_or(0.0) * material.price.value_or(0.0);
-        room.materialSum = sum;
+                lines << material;
+        room.materialSum = MaterialEntity::totalCost(lines);
         m_bloc->add(EstimateUpdateRoomEvent {room});
     }
     if (m_project)

@@ -74,6 +74,22 @@ bool discounted(const std::optional<ProjectEntity>& project, bool isExec)
     return !isExec && project && project->percent.value_or(0) > 0;
 }
 
+DocumentExportOutcome exportOutcome(const ReportState& state, const QString& format)
+{
+    using Kind = DocumentExportOutcome::Kind;
+    if (const auto* sent = std::get_if<ReportSentState>(&state)) {
+        if (sent->type == format)
+            return {Kind::Saved, sent->file};
+    } else if (const auto* failed = std::get_if<ReportExportFailedState>(&state)) {
+        if (failed->type == format)
+            return failed->cancelled ? DocumentExportOutcome {Kind::Cancelled, {}}
+                                     : DocumentExportOutcome {Kind::Failed, failed->message};
+    } else if (const auto* error = std::get_if<ReportErrorState>(&state)) {
+        return {Kind::Error, error->message};
+    }
+    return {};
+}
+
 } // namespace ReportParts
 
 ReportStatusDialog::ReportStatusDialog(qint64 current, std::function<void(int)> chosen, QWidget* parent)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "bloc/report/report_state.h"
 #include "domain/entities/project_entity.h"
 #include "domain/entities/report_entity.h"
+#include "ui/widgets/document_outcome.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -21,6 +23,8 @@ QLabel* statusBadge(QWidget* parent, qint64 status, int pixelSize);
 // Whether act totals are drawn in the accent colour: a client act of a project with
 // a discount.
 bool discounted(const std::optional<ProjectEntity>& project, bool isExec);
+// What the act holder's state says about an export in `format` ("pdf" or "excel").
+DocumentExportOutcome exportOutcome(const ReportState& state, const QString& format);
 
 } // namespace ReportParts
 

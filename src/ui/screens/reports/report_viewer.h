@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/document_viewer_page.h"
+#include "ui/widgets/document_export_viewer.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class ReportBloc;
 // The open act as a PDF ("projects/detail/estimate/reports/vewer"): on opening it asks
 // the act holder to save and share the PDF, then shows the file; it closes when the
 // save was cancelled and shows the error when the export failed.
-class ReportViewer : public DocumentViewerPage {
+class ReportViewer : public DocumentExportViewer {
     Q_OBJECT
 public:
     struct Options {
@@ -23,11 +23,10 @@ public:
     const Options& options() const { return m_options; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void requestExport() override;
+    DocumentExportOutcome outcome() const override;
 
 private:
-    void onState();
-
     Options m_options;
     bool m_started = false;
     std::shared_ptr<ReportBloc> m_bloc;

@@ -3,6 +3,7 @@
 #include "bloc/rework/rework_bloc.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/generators/document_texts.h"
+#include "core/helpers/number_helper.h"
 #include "ground/string_extension.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -29,10 +30,10 @@
 
 namespace {
 
-// "1234.50 ₽": two decimals and a point whatever the number locale and currency.
+// An amount in the number locale's money format with the currency's sign.
 QString rubles(double value)
 {
-    return QString::number(value, 'f', 2) + QStringLiteral(" ₽");
+    return NumberHelper::formatterCurrency().format(value);
 }
 
 } // namespace
@@ -225,8 +226,8 @@ QWidget* ProjectReworksDetailScreen::workTile(QWidget* parent, const WorkEntity&
     title->setText(DocumentTexts::workName(sections, work));
     QLabel* subtitle = FormKit::textLabel(tile, 12, false, true);
     subtitle->setObjectName(QStringLiteral("workLine"));
-    subtitle->setText(decimalText(count) + QLatin1Char(' ') + units.value(int(work.measurement.value_or(0)))
-        + QStringLiteral(" × ") + rubles(price));
+    subtitle->setText(NumberHelper::formatterDecimal().format(count) + QLatin1Char(' ')
+        + units.value(int(work.measurement.value_or(0))) + QStringLiteral(" × ") + rubles(price));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);

@@ -2,13 +2,11 @@
 
 #include "bloc/rework/rework_bloc.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
-#include "ui/screens/estimate/estimate_viewer.h"
+#include "ui/widgets/holder_link.h"
 #include "ui/widgets/share_origin.h"
-#include "ui/widgets/snack_bar.h"
 
 ReworkViewer::ReworkViewer(const Options& options, QWidget* parent)
-    : DocumentViewerPage(parent)
+    : DocumentExportViewer(parent)
     , m_options(options)
 {
     setObjectName(QStringLiteral("reworkViewer"));
@@ -20,17 +18,10 @@ void ReworkViewer::retranslate()
     setTitle(l10n()->rework_pdf_title());
 }
 
-void ReworkViewer::showEvent(QShowEvent* event)
+void ReworkViewer::requestExport()
 {
-    DocumentViewerPage::showEvent(event);
-    if (m_started)
+    if (!linkHolderOnFirstShow(this, m_started, m_bloc, &ReworkViewer::onState))
         return;
-    m_started = true;
-    AppScope* scope = AppScope::of(this);
-    if (!scope)
-        return;
-    m_bloc = scope->holder<ReworkBloc>();
-    connect(m_bloc.get(), &StateHolder::changed, this, &ReworkViewer::onState);
     ReworkSendEvent request;
     request.shareOrigin = shareOrigin(this);
     request.format = QStringLiteral("pdf");
@@ -41,21 +32,21 @@ void ReworkViewer::showEvent(QShowEvent* event)
     m_bloc->add(request);
 }
 
-void ReworkViewer::onState()
+// Every written agreement is the viewer's (the page's own export announces another
+// state); of the failures, those of the page's export are not.
+DocumentExportOutcome ReworkViewer::outcome() const
 {
+    using Kind = DocumentExportOutcome::Kind;
     const ReworkState& state = m_bloc->state();
-    if (const auto* sent = std::get_if<ReworkSentState>(&state)) {
-        showFile(sent->file);
-        EstimateExportNotices::saved(this, sent->file);
-    } else if (const auto* failed = std::get_if<ReworkExportFailedState>(&state)) {
+    if (const auto* sent = std::get_if<ReworkSentState>(&state))
+        return {Kind::Saved, sent->file};
+    if (const auto* failed = std::get_if<ReworkExportFailedState>(&state)) {
         if (failed->fromPage)
-            return;
-        if (failed->cancelled)
-            closeViewer();
-        else
-            showError(failed->message);
-    } else if (const auto* error = std::get_if<ReworkErrorState>(&state)) {
-        if (mode() == Mode::Document)
-            SnackBar::showError(this, error->message);
+            return {};
+        return failed->cancelled ? DocumentExportOutcome {Kind::Cancelled, {}}
+                                 : DocumentExportOutcome {Kind::Failed, failed->message};
     }
+    if (const auto* error = std::get_if<ReworkErrorState>(&state))
+        return {Kind::Error, error->message};
+    return {};
 }

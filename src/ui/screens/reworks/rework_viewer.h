@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/document_viewer_page.h"
+#include "ui/widgets/document_export_viewer.h"
 
 #include <memory>
 #include <optional>
@@ -11,7 +11,7 @@ class ReworkBloc;
 // opening it asks the rework holder to store the deadline, save and share the PDF,
 // then shows the file; it closes when the save was cancelled and shows the error
 // when the export failed.
-class ReworkViewer : public DocumentViewerPage {
+class ReworkViewer : public DocumentExportViewer {
     Q_OBJECT
 public:
     struct Options {
@@ -26,11 +26,10 @@ public:
     const Options& options() const { return m_options; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void requestExport() override;
+    DocumentExportOutcome outcome() const override;
 
 private:
-    void onState();
-
     Options m_options;
     bool m_started = false;
     std::shared_ptr<ReworkBloc> m_bloc;

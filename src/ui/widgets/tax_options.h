@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class AppLocalizations;
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class QWidget;
+
+// A row of a send screen's parameters: a wrapped label and a switch (named `name`)
+// at its end.
+QHBoxLayout* switchRow(QWidget* parent, QLabel** label, QCheckBox** box, const QString& name);
+
+// The tax on a send screen's parameters card (the estimate's and the act's): the
+// switch "includeTax", and while it is on the percent ("taxPercent", right-aligned,
+// "0" at first) and the switch "taxIncluded". Hidden rows keep their values.
+struct TaxOptions {
+    QLabel* includeTaxLabel = nullptr;
+    QCheckBox* includeTax = nullptr;
+    QWidget* rows = nullptr;
+    QLabel* taxLabel = nullptr;
+    QLineEdit* tax = nullptr;
+    QLabel* taxIncludedLabel = nullptr;
+    QCheckBox* taxIncluded = nullptr;
+
+    // Adds the switch and the rows to `params`, the layout of `card`.
+    void build(QWidget* card, QVBoxLayout* params);
+    void retranslate(const AppLocalizations& texts) const;
+    // Shows the rows while the switch is on.
+    void update() const;
+};
