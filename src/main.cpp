@@ -7,6 +7,7 @@
 #include "core/services/app_startup.h"
 #include "core/services/clock.h"
 #include "core/services/database_check.h"
+#include "core/services/interface_language.h"
 #include "core/services/pocket_sphinx_recognizer.h"
 #include "core/services/process_memory.h"
 #include "core/services/single_instance.h"
@@ -19,7 +20,6 @@
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
-#include "l10n/interface_language.h"
 #include "ui/my_app.h"
 #include "ui/services/first_frame_report.h"
 #include "ui/services/qt_image_picker.h"
@@ -106,7 +106,12 @@ QCoro::Task<> startUp(Program* program)
         options.updateFeedUrl = AppConfig::updateFeedUrl();
         options.updateIntervalSeconds = 3600;
         options.analyticsKey = AppConfig::analyticsKey();
-        StartupResult startup = co_await AppStartup::run(container, options);
+        AppStartup::Services services;
+        services.storage = container.get<PreferenceStorage>();
+        services.haptics = &container.haptics();
+        services.analytics = &container.analytics();
+        services.language = &container.language();
+        StartupResult startup = co_await AppStartup::run(services, options);
         if (program->ending)
             co_return; // the program ends before it had a window
 

@@ -1,7 +1,7 @@
 #include "constants/constants.h"
 
-#include "constants/system_locale.h"
 #include "l10n/app_localizations.h"
+#include "l10n/system_locale.h"
 
 #include <QMutex>
 

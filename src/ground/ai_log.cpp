@@ -1,6 +1,7 @@
 #include "ground/ai_log.h"
 
 #include "ground/dev_log.h"
+#include "ground/throttled_printer.h"
 
 #include <QMutex>
 #include <QTime>
@@ -14,6 +15,17 @@ AiLogSink& sinkSlot()
 {
     static AiLogSink sink;
     return sink;
+}
+
+// The console side of the log: the developer log, at the throttled rate.
+ThrottledPrinter& console()
+{
+    static ThrottledPrinter printer([](const QString& piece) {
+        // The developer log writes the "[AI] " tag itself.
+        devLog(QStringLiteral("AI"), piece.startsWith(QStringLiteral("[AI] ")) ? piece.mid(5) : piece,
+            QStringLiteral("AI"));
+    });
+    return printer;
 }
 
 // The pieces of a long line: at most kAiLogWrapWidth characters each, broken after
@@ -47,9 +59,7 @@ void print(const QString& event, const QString* payload)
         sink = sinkSlot();
     }
     for (const QString& piece : wrapped(line)) {
-        // The developer log writes the "[AI] " tag itself.
-        devLog(QStringLiteral("AI"), piece.startsWith(QStringLiteral("[AI] ")) ? piece.mid(5) : piece,
-            QStringLiteral("AI"));
+        console().add(piece);
         if (sink)
             sink(piece);
     }

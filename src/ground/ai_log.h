@@ -11,7 +11,9 @@
 // when a payload is given. A payload map is written as compact JSON (non-ASCII as it
 // is); a payload text longer than kAiLogPayloadLimit characters is cut to its start
 // followed by "…(+<cut> симв.)". Lines longer than kAiLogWrapWidth characters are
-// printed in pieces of at most that width, broken at a blank where one is near.
+// printed in pieces of at most that width, broken at a blank where one is near. The
+// pieces reach the developer log through a ThrottledPrinter: a burst beyond its
+// capacity waits for the next second rather than flooding the console.
 // Never pass a token here.
 inline constexpr int kAiLogPayloadLimit = 1500;
 inline constexpr int kAiLogWrapWidth = 1024;
@@ -26,7 +28,7 @@ QString aiLogPayloadText(const QString& payload);
 // plain "{key: value, …}" form.
 QString aiLogMapText(const nlohmann::ordered_json& map);
 
-// Every printed piece also goes to the sink while one is set; tests read the log
-// through it. An empty function removes it.
+// Every piece also goes to the sink while one is set, as it is logged (before the
+// console's throttle); tests read the log through it. An empty function removes it.
 using AiLogSink = std::function<void(const QString& piece)>;
 void setAiLogSinkForTests(AiLogSink sink);

@@ -6,6 +6,7 @@
 #include "core/services/app_config.h"
 #include "core/services/clock.h"
 #include "core/services/haptic_service.h"
+#include "core/services/interface_language.h"
 #include "core/services/network_probe.h"
 #include "core/services/random_source.h"
 #include "core/services/save_dialog.h"
@@ -14,7 +15,6 @@
 #include "data/stores/credential_store.h"
 #include "data/stores/preference_store.h"
 #include "injection/injection.h"
-#include "l10n/interface_language.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>

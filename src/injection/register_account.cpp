@@ -5,12 +5,14 @@
 #include "injection/service_locator.h"
 
 #include "bloc/city/city_bloc.h"
+#include "bloc/push/push_bloc.h"
 #include "bloc/user/user_bloc.h"
 #include "bloc/user/user_bloc_session.h"
 #include "core/services/app_config.h"
 #include "core/services/country_service.h"
 #include "core/services/open_file_dialog.h"
 #include "core/services/share_sheet.h"
+#include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
 #include "data/internet_storage_impl/city_search_repository_impl.h"
 #include "data/internet_storage_impl/device_info_header.h"
@@ -38,7 +40,7 @@ void registerAccountDependencies(ServiceLocator& locator)
         session->bloc().setFileServices(std::move(files));
         return session;
     });
-    locator.registerLazySingleton<CountryService>([](ServiceLocator&) { return std::make_shared<CountryService>(); });
+    locator.registerFactory<CountryService>([](ServiceLocator&) { return std::make_shared<CountryService>(); });
     // Places come from the local directory, a city's store from the retailer.
     locator.registerLazySingleton<CitiesDatabase>([](ServiceLocator&) { return CitiesDatabase::installed(); });
     locator.registerLazySingleton<CitySearchRepository>([](ServiceLocator& l) {
@@ -51,6 +53,12 @@ void registerAccountDependencies(ServiceLocator& locator)
     locator.registerFactory<PushRepository>(
         [](ServiceLocator& l) { return std::make_shared<PushRepository>(*l.get<DatabaseProvider>()); });
     locator.registerFactory<PushStore>([](ServiceLocator& l) { return l.get<PushRepository>(); });
+    // Each push list has a holder of its own, which takes a fresh sync engine for
+    // every download.
+    locator.registerFactory<PushBloc>([](ServiceLocator& l) {
+        ServiceLocator* engines = &l;
+        return makeStateHolder<PushBloc>(l.get<PushRepository>(), [engines] { return engines->get<SyncEngine>(); });
+    });
     locator.registerFactory<SyncPushApi>([](ServiceLocator& l) {
         std::shared_ptr<PreferenceStore> store = l.get<PreferenceStore>();
         return std::make_shared<SyncPushApiImpl>(

@@ -6,8 +6,6 @@
 #include "core/services/clock.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
-#include "data/repository/expense_repository.h"
-#include "data/repository/income_repository.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/injection_config.h"
@@ -45,9 +43,4 @@ void registerFinanceDependencies(ServiceLocator& locator)
     });
     locator.registerFactory<FinanceBloc>(
         [](ServiceLocator& l) { return makeStateHolder<FinanceBloc>(*l.get<DatabaseProvider>()); });
-    // The edit screens read the stored entry they open.
-    locator.registerFactory<IncomeRepository>(
-        [](ServiceLocator& l) { return std::make_shared<IncomeRepository>(*l.get<DatabaseProvider>()); });
-    locator.registerFactory<ExpenseRepository>(
-        [](ServiceLocator& l) { return std::make_shared<ExpenseRepository>(*l.get<DatabaseProvider>()); });
 }

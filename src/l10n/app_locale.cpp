@@ -1,6 +1,6 @@
 #include "l10n/app_locale.h"
 
-#include "constants/system_locale.h"
+#include "l10n/system_locale.h"
 
 #include <QLocale>
 #include <QRegularExpression>

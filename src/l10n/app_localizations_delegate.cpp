@@ -1,8 +1,8 @@
 #include "l10n/app_localizations_delegate.h"
 
-#include "constants/system_locale.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
+#include "l10n/system_locale.h"
 
 const AppLocalizationsDelegate AppLocalizations::delegate {};
 

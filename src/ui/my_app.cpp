@@ -20,6 +20,7 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/push_notification_dialog.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -83,6 +84,18 @@ void MyApp::startBackgroundSync()
             *m_pushPopup, *container.get<AppLifecycle>(), *container.get<MonotonicClock>(),
             [window]() -> QWidget* { return window ? window->navigator() : nullptr; }, BackgroundSync::Periods {}});
     m_backgroundSync->initState();
+
+    // Edits of this device kept as copies are told once, over whatever page is open.
+    std::shared_ptr<SyncEngine> engine = m_scope->holder<SyncEngine>();
+    connect(engine.get(), &SyncEngine::stateChanged, this, [this, source = QPointer<SyncEngine>(engine.get())] {
+        if (!source || !m_window)
+            return;
+        const QStringList copies = source->status().keptCopies;
+        if (!copies.isEmpty())
+            SnackBar::show(m_window,
+                m_scope->localizations()->sync_projects_kept_as_copies(copies.join(QStringLiteral(", "))),
+                kKeptCopiesNoticeMs);
+    });
 }
 
 void MyApp::setLocale(const QString& languageCode)

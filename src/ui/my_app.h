@@ -42,6 +42,7 @@ public:
 
     // How long a theme change takes to fade in.
     static constexpr int kThemeFadeMs = 200;
+    static constexpr int kKeptCopiesNoticeMs = 8000;
 
     AppScope* scope() const { return m_scope; }
     MainWindow* window() const { return m_window.data(); }

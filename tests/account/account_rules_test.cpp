@@ -68,8 +68,8 @@ TEST(AccountRulesTest, CountryOfTheLocaleName)
         const char* locale;
         const char* country;
     };
-    for (const Case& c :
-        {Case {"sr_Latn_RS", "RS"}, Case {"ru-RU", "US"}, Case {"C", "US"}, Case {"ru_RU", "RU"}, Case {"en_US", "US"}})
+    for (const Case& c : {Case {"sr_Latn_RS", "RS"}, Case {"ru-RU", "US"}, Case {"C", "US"}, Case {"ru_RU", "RU"},
+             Case {"en_US", "US"}, Case {"uk_ua", "UA"}})
         EXPECT_EQ(CountryService::countryFromLocaleName(QString::fromLatin1(c.locale)), QString::fromLatin1(c.country))
             << c.locale;
 }

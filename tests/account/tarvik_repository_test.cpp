@@ -80,6 +80,15 @@ TEST(TarvikRepositoryTest, LoginSeparatesWrongCredentialsFromServerFailures)
     } catch (const ClientError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("503 down"));
     }
+    // Too many failed tries: the server's text, not a wrong password.
+    c.fake.replies[QStringLiteral("login")]
+        = {429, R"({"message":"Слишком много неудачных попыток входа. Повторите через 4 с."})"};
+    try {
+        await(c.client.login(QStringLiteral("a"), QStringLiteral("b")));
+        FAIL() << "a refusal to check must raise";
+    } catch (const ClientError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Слишком много неудачных попыток входа. Повторите через 4 с."));
+    }
     // The server's own text, when it gives one.
     c.fake.replies[QStringLiteral("login")] = {500, R"({"message":"Сервис на обслуживании"})"};
     try {

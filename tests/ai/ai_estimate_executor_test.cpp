@@ -217,7 +217,7 @@ TEST_F(AiEstimateExecutorTest, ANewProjectWithARoomAndANormedWorkIsStoredWhole)
         = query("SELECT projectUUID, workCount, workSum, materialCount, materialSum, squareWall FROM Room").front();
     EXPECT_EQ(r.value("projectUUID").toString(), p.value("uuid").toString());
     EXPECT_DOUBLE_EQ(r.value("workSum").toDouble(), 14580);
-    EXPECT_DOUBLE_EQ(r.value("materialSum").toDouble(), 12.15 * 500);
+    EXPECT_DOUBLE_EQ(r.value("materialSum").toDouble(), 6500); // the room too: 13 bought at 500
     EXPECT_DOUBLE_EQ(r.value("squareWall").toDouble(), 48.6);
 
     const SqlRow m = query("SELECT count, settingMaterial, project, title FROM Material").front();

@@ -178,11 +178,11 @@ TEST_F(AiWorksExecutorTest, APlanIsPreviewedThenStoredAsEditedWorks)
     ASSERT_EQ(result.changedSettingWorks.size(), 2);
     EXPECT_EQ(result.changedSettingWorks[0],
         value(QStringLiteral("SELECT uuid FROM SettingWork WHERE id = ?"), {n(created)}).toString());
-    // A stored work is read back at version 0 (the catalogue's mapping rule), so its save stores 1.
+    // A stored work keeps its version when read, so its save goes above it.
     EXPECT_EQ(column(QStringLiteral("SELECT title || ':' || price || ':' || isEdited || ':' || version FROM "
                                     "SettingWork ORDER BY id")),
         (QStringList {
-            "Укладка плитки:1360.0:1:1", "Демонтаж плитки:5.0:0:1", "Отделка:100.0:0:1", "Грунтовка:90.0:1:1"}));
+            "Укладка плитки:1360.0:1:2", "Демонтаж плитки:5.0:0:1", "Отделка:100.0:0:1", "Грунтовка:90.0:1:1"}));
     EXPECT_EQ(value(QStringLiteral("SELECT count FROM SettingApplicability WHERE uuid = 'walls'")).toLongLong(), 3);
 }
 

@@ -40,8 +40,9 @@ struct FakeServer {
         // WrongKind: 200 with every list of a sync page as text; NoTotal: the
         // route's answer without its "total"; Reversed and Short: the route's answer
         // with its "accepted" list (the restore upload's) reversed, or without its
-        // last uuid.
-        enum class Kind { Status, Delay, Drop, MalformedJson, WrongKind, NoTotal, Reversed, Short };
+        // last uuid; Lost: the route answers (and keeps what it did), but the
+        // connection breaks before the answer is written.
+        enum class Kind { Status, Delay, Drop, MalformedJson, WrongKind, NoTotal, Reversed, Short, Lost };
         Kind kind = Kind::Status;
         int status = 500;
         int delayMs = 0; // Delay: the route's answer is written this much later
@@ -153,6 +154,10 @@ private:
             ServerHttp::write(responder, {fault->second.status, R"({"message":"injected failure"})"});
             return;
         case Fault::Kind::Drop:
+            responder.socket()->abort();
+            return;
+        case Fault::Kind::Lost:
+            routes->handle(call);
             responder.socket()->abort();
             return;
         case Fault::Kind::MalformedJson:

@@ -6,11 +6,11 @@
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "constants/constants.h"
 #include "constants/stored_settings.h"
-#include "constants/system_locale.h"
 #include "core/helpers/number_helper.h"
+#include "core/services/interface_language.h"
 #include "data/stores/preference_store.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
-#include "l10n/interface_language.h"
+#include "l10n/system_locale.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/speech_recognizer.h"
-#include "data/services/local_voice_suggestion_service.h"
+#include "domain/services/local_voice_suggestion_service.h"
 
 #include <QStringList>
 #include <QTimer>

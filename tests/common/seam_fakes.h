@@ -165,7 +165,7 @@ struct FakeCountryService : CountryService {
         : code(std::move(c))
     {
     }
-    QCoro::Task<QString> getCountryCode() override
+    QCoro::Task<QString> getUserCountry() override
     {
         if (code.isEmpty())
             throw std::runtime_error("no locale");

@@ -2,8 +2,8 @@
 // reads the language's own texts, in its own script, with the arguments filled;
 // only the assistant's messages stay English outside Russian.
 #include "constants/constants.h"
+#include "core/services/interface_language.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 
 #include <gtest/gtest.h>
 

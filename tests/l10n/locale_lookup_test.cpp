@@ -2,8 +2,8 @@
 // loaders for code outside the screens.
 #include "l10n/app_localizations.h"
 
-#include "constants/system_locale.h"
 #include "core/helpers/currency_words_helper.h"
+#include "l10n/system_locale.h"
 
 #include <QLocale>
 #include <QSet>

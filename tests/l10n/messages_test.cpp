@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(EnglishAndRussian, Messages,
         MessageCase {"negative", [](auto& l) { return l.complex2_missing_lengths(-3); },
             "Specify length for -3 more wall(s).", "Укажите длину еще -3 стен."},
         MessageCase {"numberSign", [](auto& l) { return l.report_completed_works_number(7); },
-            "Work completion report No. 7", "Акт выполненых работ №7"},
+            "Work completion report No. 7", "Акт выполненных работ №7"},
         MessageCase {"appendix", [](auto& l) { return l.appendix_contract("1", "15", "01.02.2024"); },
             "Appendix No.1 to Contract No.15 from 01.02.2024", "Приложение №1 к Договору №15 от 01.02.2024"},
         MessageCase {"parentheses", [](auto& l) { return l.complex_diagonal_length_label("mm"); },
@@ -104,25 +104,38 @@ TEST(MessageNames, AKeywordKeyHasATrailingUnderscore)
     EXPECT_EQ(AppLocalizationsRu().delete_(), "Удалить");
 }
 
-TEST(CurrencyMessages, SelectAWordByCode)
+TEST(CurrencyMessages, SelectAWordByCodeAndCount)
 {
-    EXPECT_EQ(AppLocalizationsEn().currency_main("RUR"), "rubles");
-    EXPECT_EQ(AppLocalizationsEn().currency_fraction("EUR"), "eurocents");
-    EXPECT_EQ(AppLocalizationsRu().currency_main("BYN"), "беларусских рублей");
-    EXPECT_EQ(AppLocalizationsRu().currency_fraction("AMD"), "лум");
-    EXPECT_EQ(AppLocalizationsKk().currency_main("KZT"), "теңге");
-    EXPECT_EQ(AppLocalizationsKy().currency_main("EUR"), "евро");
-    // Kazakh and Kyrgyz have no fractional words of their own; others none at all.
-    EXPECT_EQ(AppLocalizationsKk().currency_fraction("KZT"), "tiyns");
-    EXPECT_EQ(AppLocalizationsUk().currency_main("UAH"), "hryvnias");
+    EXPECT_EQ(AppLocalizationsEn().currency_main("RUR", 1), "ruble");
+    EXPECT_EQ(AppLocalizationsEn().currency_main("RUR", 5), "rubles");
+    EXPECT_EQ(AppLocalizationsEn().currency_fraction("EUR", 0), "eurocents");
+    EXPECT_EQ(AppLocalizationsRu().currency_main("BYN", 22), "беларусских рубля");
+    EXPECT_EQ(AppLocalizationsRu().currency_main("BYN", 5), "беларусских рублей");
+    EXPECT_EQ(AppLocalizationsRu().currency_fraction("AMD", 11), "лум");
+    // One word for every number.
+    EXPECT_EQ(AppLocalizationsRu().currency_main("EUR", 1), "евро");
+    EXPECT_EQ(AppLocalizationsKk().currency_main("KZT", 3), "теңге");
+    EXPECT_EQ(AppLocalizationsKy().currency_main("EUR", 1), "евро");
+    // Kazakh has no fractional words of its own: the English ones by the English rule.
+    EXPECT_EQ(AppLocalizationsKk().currency_fraction("KZT", 1), "tiyn");
+    EXPECT_EQ(AppLocalizationsKk().currency_fraction("KZT", 2), "tiyns");
+    EXPECT_EQ(AppLocalizationsUk().currency_main("UAH", 3), "гривні");
+    EXPECT_EQ(AppLocalizationsBe().currency_main("UAH", 3), "hryvnias");
     // "RUB" is not a case: callers normalise the code first.
-    EXPECT_EQ(AppLocalizationsRu().currency_main("RUB"), "");
+    EXPECT_EQ(AppLocalizationsRu().currency_main("RUB", 1), "");
     for (const auto& code : appLocalizationsLanguageCodes()) {
         const auto l10n = loadAppLocalizations(code);
-        EXPECT_EQ(l10n->currency_main("GEL"), "") << code.toStdString();
-        EXPECT_EQ(l10n->currency_fraction("GEL"), "") << code.toStdString();
-        EXPECT_EQ(l10n->currency_main("rur"), "") << code.toStdString();
+        EXPECT_EQ(l10n->currency_main("GEL", 1), "") << code.toStdString();
+        EXPECT_EQ(l10n->currency_fraction("GEL", 5), "") << code.toStdString();
+        EXPECT_EQ(l10n->currency_main("rur", 2), "") << code.toStdString();
+        EXPECT_EQ(l10n->currency_main("RUR/one", 2), "") << code.toStdString();
     }
+}
+
+TEST(ActTitles, SpellCompletedWithTwoN)
+{
+    EXPECT_EQ(AppLocalizationsRu().report_completed_works(), "Акт выполненных работ");
+    EXPECT_EQ(AppLocalizationsRu().report_completed_works_number(3), "Акт выполненных работ №3");
 }
 
 TEST(NumberWordLists, EveryLanguageHasTheReadPositions)

@@ -170,8 +170,9 @@ TEST_F(WorksCatalogue, ChangeMarkAndCounterOverAWorksLife)
         {"save", false, [](SettingWorkEntity& w) { w.save(); }, 1, 1, 1, 1},
         {"save again", false, [](SettingWorkEntity& w) { w.save(); }, 1, 2, 1, 2},
         {"upload cleared the mark", false, [](SettingWorkEntity& w) { w.isEdited = 0; }, 0, 2, 0, 2},
-        {"read again: the stored mark and counter are not read", true, [](SettingWorkEntity&) {}, 1, 0, 1, 0},
-        {"read and saved", true, [](SettingWorkEntity& w) { w.save(); }, 1, 1, 1, 1},
+        {"read again: the stored counter is kept, the mark is set", true, [](SettingWorkEntity&) {}, 1, 2, 1, 2},
+        {"read and saved: the counter goes above the stored one", true, [](SettingWorkEntity& w) { w.save(); }, 1, 3, 1,
+            3},
     };
     SettingWorkEntity current;
     for (const Step& step : steps) {

@@ -98,8 +98,9 @@ TEST(WorkRecords, MappersFillDefaultsAndNeverLeaveANestedObjectAbsent)
     SettingWorkFields stored;
     stored.isEdited = 0;
     stored.version = 7;
+    // The stored version is kept (a save raises it); the mark is not read back.
     const SettingWorkEntity read = SettingWorkMapper().mapOne(stored);
-    EXPECT_EQ(std::pair(read.isEdited, read.version), (std::pair<qint64, qint64>(1, 0)));
+    EXPECT_EQ(std::pair(read.isEdited, read.version), (std::pair<qint64, qint64>(1, 7)));
 
     const SettingWorkGroupEntity link = SettingWorkGroupMapper().mapOne(std::nullopt);
     EXPECT_EQ(link.groupId, 0);

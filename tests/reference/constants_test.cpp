@@ -1,5 +1,5 @@
 #include "constants/constants.h"
-#include "constants/system_locale.h"
+#include "l10n/system_locale.h"
 
 #include <gtest/gtest.h>
 

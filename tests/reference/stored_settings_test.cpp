@@ -1,6 +1,6 @@
 #include "constants/constants.h"
 #include "constants/stored_settings.h"
-#include "constants/system_locale.h"
+#include "l10n/system_locale.h"
 
 #include <gtest/gtest.h>
 

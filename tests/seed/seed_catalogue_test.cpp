@@ -122,3 +122,30 @@ TEST(SeedCatalogue, NormsStayInTheMakersConsumptionRanges)
         EXPECT_LE(perWorkUnit, norm.high);
     }
 }
+
+// A grouting work carries the grout; the work that lays the tiles of the same section
+// does not carry it too, or a room with both works would buy the grout twice.
+TEST(SeedCatalogue, GroutIsCarriedByTheGroutingWorkOnly)
+{
+    auto c = openSeed();
+    EXPECT_EQ(
+        texts(*c,
+            QStringLiteral("SELECT W.title || ': ' || M.title FROM SettingWorkMaterial N "
+                           "JOIN SettingWork W ON W.id = N.settingWork "
+                           "JOIN SettingMaterial M ON M.id = N.settingMaterial "
+                           "WHERE W.title NOT LIKE 'Затирка швов%' AND N.settingMaterial IN ("
+                           "SELECT G.settingMaterial FROM SettingWorkMaterial G "
+                           "JOIN SettingWork GW ON GW.id = G.settingWork "
+                           "WHERE GW.title LIKE 'Затирка швов%' AND GW.applicability_uuid = W.applicability_uuid)")),
+        QStringList());
+    // Each grouting work keeps its grout.
+    EXPECT_EQ(
+        texts(*c,
+            QStringLiteral("SELECT W.title FROM SettingWork W WHERE W.title LIKE 'Затирка швов%' AND NOT EXISTS ("
+                           "SELECT 1 FROM SettingWorkMaterial N JOIN SettingMaterial M ON M.id = N.settingMaterial "
+                           "WHERE N.settingWork = W.id AND M.title = 'Затирка для швов') ORDER BY W.title")),
+        QStringList());
+    EXPECT_EQ(texts(*c, QStringLiteral("SELECT title FROM SettingWork WHERE title LIKE 'Затирка швов%' ORDER BY id")),
+        (QStringList {
+            QStringLiteral("Затирка швов настенной плитки"), QStringLiteral("Затирка швов напольной плитки")}));
+}

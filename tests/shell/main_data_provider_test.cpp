@@ -2,7 +2,7 @@
 
 #include "await_task.h"
 #include "cubit/preferences/preferences_cubit.h"
-#include "data/main_data_provider.h"
+#include "domain/repositories/main_data_provider.h"
 
 #include <QSignalSpy>
 

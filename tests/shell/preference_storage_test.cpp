@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <random>
+
 using TestAwait::await;
 
 TEST(PreferenceStorageTest, FreshStoreGivesDefaults)
@@ -190,6 +192,68 @@ TEST(PreferenceStorageTest, ADamagedFileIsKeptAndTheStoreStartsFromDefaults)
     EXPECT_TRUE(again.damagedFileCopy().isEmpty());
     EXPECT_EQ(again.getString(QStringLiteral("language")), QStringLiteral("en"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+// Damage is decided by what the file must hold, not only by what the toolkit's
+// lenient reader refuses: random bytes, or a key of the table holding a value of
+// another kind, are kept aside like any other damage; files the store writes (and
+// hand-edited ones with comments) are read as they are.
+TEST(PreferenceStorageTest, AFileThatDoesNotHoldPreferencesIsKeptAsDamaged)
+{
+    std::mt19937 random(9);
+    QByteArray noise(4096, '\0');
+    for (char& byte : noise)
+        byte = char(random() & 0xff);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool damaged;
+    };
+    const std::vector<Case> cases {
+        {"random bytes", noise, true},
+        {"zeros", QByteArray(512, '\0'), true},
+        {"text without keys", "Список покупок\nобои, клей\n", true},
+        {"a user record that is not JSON", "[General]\nuser=signed in\nwelcome=true\n", true},
+        {"a flag that is not a flag", "[General]\nwelcome=maybe\n", true},
+        {"a number that is not a number", "[General]\ncomplexScale=big\n", true},
+        {"keys of every kind",
+            "[General]\nuser=\"{\\\"id\\\":1}\"\nwelcome=true\ncomplexScale=1.5\n"
+            "Unit=\\x43c\nother.key=anything\n",
+            false},
+        {"comments and blank lines", "; written by hand\n\n[General]\nwelcome=false\n\n", false},
+        {"an empty file", QByteArray(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = TestEnvironment::freshFolder();
+        const QString path = folder + QStringLiteral("/preferences.ini");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        PreferenceStore store(path);
+        EXPECT_EQ(!store.damagedFileCopy().isEmpty(), c.damaged);
+        if (!c.damaged)
+            continue;
+        QFile kept(store.damagedFileCopy());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        EXPECT_TRUE(store.keys().isEmpty());
+    }
+    // What the store writes itself reads back without a mend.
+    const QString path = TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini");
+    {
+        PreferenceStore store(path);
+        ASSERT_TRUE(store.writeString(QStringLiteral("user"), QStringLiteral("{\"name\":\"Иван \\\"Мастер\\\"\"}")));
+        ASSERT_TRUE(store.writeString(QStringLiteral("settings"), QString()));
+        ASSERT_TRUE(store.writeBool(QStringLiteral("welcome"), true));
+        ASSERT_TRUE(store.writeDouble(QStringLiteral("complexScale"), 0.25));
+        ASSERT_TRUE(store.writeString(QStringLiteral("Unit"), QStringLiteral("м\tм\n")));
+    }
+    PreferenceStore again(path);
+    EXPECT_TRUE(again.damagedFileCopy().isEmpty());
+    EXPECT_EQ(again.getDouble(QStringLiteral("complexScale")), 0.25);
 }
 
 TEST(PreferenceStorageTest, NightThemeRecordRoundTripAndPartialRecord)

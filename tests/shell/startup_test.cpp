@@ -21,7 +21,12 @@ protected:
     StartupResult start()
     {
         container = std::make_unique<AppContainer>(prefs.services());
-        return await(AppStartup::run(*container, AppStartup::Options {}));
+        AppStartup::Services services;
+        services.storage = container->get<PreferenceStorage>();
+        services.haptics = &container->haptics();
+        services.analytics = &container->analytics();
+        services.language = &container->language();
+        return await(AppStartup::run(services, AppStartup::Options {}));
     }
 
     FreshPreferences prefs;

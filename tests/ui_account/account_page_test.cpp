@@ -3,11 +3,11 @@
 #include "await_task.h"
 #include "bloc/city/city_bloc.h"
 #include "constants/specializations.h"
+#include "core/services/interface_language.h"
 #include "data/internet_storage_impl/mobile_session_recovery.h"
 #include "data/sqlite/connection.h"
 #include "data/sqlite/database_provider.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/account/account_page.h"
 #include "ui/screens/account/city_first_time_choice_page.h"
 #include "ui/screens/account/city_screen.h"
@@ -257,6 +257,19 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
         file.seek(file.size() - 3 * 4096);
         file.write(QByteArray(4096, '\x5a'));
     }
+    // Marked read-only in its header (file format write version 3), and lacking a
+    // look-up index that the open would build.
+    const QString readOnly = copyOf(QStringLiteral("readonly.db"),
+        [](Connection& c) { c.exec(QStringLiteral("DROP INDEX i_lookup_room_project")); });
+    {
+        QFile file(readOnly);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(18);
+        file.write(QByteArray(1, '\3'));
+    }
+    const QString trigger = copyOf(QStringLiteral("trigger.db"), [](Connection& c) {
+        c.exec(QStringLiteral("CREATE TRIGGER no_rooms BEFORE INSERT ON Room BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    });
     const QString good = copyOf(QStringLiteral("good.db"), [](Connection&) {});
 
     auto* page = w.open(new AccountPage());
@@ -270,7 +283,9 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
     };
     for (const Refusal& r : {Refusal {damaged, QStringLiteral("the file is damaged.")},
              Refusal {newer, QStringLiteral("the file was made by a newer version of the program.")},
-             Refusal {foreign, QStringLiteral("the file holds no projects and rooms of this program.")}}) {
+             Refusal {foreign, QStringLiteral("the file holds no projects and rooms of this program.")},
+             Refusal {readOnly, QStringLiteral("the database file or its folder is read-only.")},
+             Refusal {trigger, QStringLiteral("the file's tables were changed by another program.")}}) {
         SCOPED_TRACE(r.file.toStdString());
         EXPECT_EQ(import(r.file), prefix + r.reason);
         EXPECT_EQ(marker(), QStringLiteral("old"));

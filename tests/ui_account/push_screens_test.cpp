@@ -5,10 +5,10 @@
 #include "test_shots.h"
 
 #include "bloc/push/push_bloc.h"
+#include "core/services/interface_language.h"
 #include "data/repository/push_repository.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/push/push_detail_screen.h"
 #include "ui/screens/push/push_list_screen.h"
 #include "ui/services/web_view_module.h"

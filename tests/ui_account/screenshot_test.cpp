@@ -4,7 +4,7 @@
 #include "account_fakes.h"
 #include "test_shots.h"
 
-#include "l10n/interface_language.h"
+#include "core/services/interface_language.h"
 #include "ui/screens/account/account_page.h"
 #include "ui/screens/account/account_widgets.h"
 #include "ui/screens/account/city_first_time_choice_page.h"

@@ -1,8 +1,8 @@
 #include "account_fakes.h"
 
 #include "core/helpers/account_rules.h"
+#include "core/services/interface_language.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/account/account_page.h"
 #include "ui/screens/account/account_widgets.h"
 #include "ui/screens/account/complete_profile_screen.h"

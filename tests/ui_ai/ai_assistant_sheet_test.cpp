@@ -5,9 +5,9 @@
 
 #include "bloc/setting_applicability/setting_applicability_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
+#include "core/services/interface_language.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/router/router.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"

@@ -1,9 +1,9 @@
 // The microphone's hold over the scripted recogniser: what a spoken request sends
 // and which notice each failing or racing hold shows; its sound level; and the
 // floating panel for a look by eye (only when TARVIK_SHOT_DIR names a folder).
+#include "core/services/interface_language.h"
 #include "core/services/voice_input_service.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/widgets/ai/ai_assistant_sheet.h"
 #include "ui/widgets/ai/ai_listening_panel.h"
 #include "ui/widgets/ai/ai_mic_button.h"

@@ -1,7 +1,7 @@
 // The microphone on the projects list, with and without the assistant, and the
 // pictures of the button, the sheet and a plan's preview for a look by eye (only when
 // TARVIK_SHOT_DIR names a folder).
-#include "l10n/interface_language.h"
+#include "core/services/interface_language.h"
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/widgets/ai/ai_assistant_sheet.h"
 #include "ui/widgets/ai/ai_mic_button.h"

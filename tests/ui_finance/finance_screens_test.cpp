@@ -5,6 +5,7 @@
 #include "finance_window.h"
 
 #include "domain/entities/finance_documents.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
 #include "ui/screens/projects/finance/income_edit_route.h"
@@ -56,6 +57,26 @@ TEST(FinancesOverview, AnEmptyProjectShowsEmptyBarsAndNoChip)
     for (FillBar* bar : screen->findChildren<FillBar*>()) {
         EXPECT_EQ(bar->fraction(), 0.0);
     }
+}
+
+// An act not yet issued is not billed, the rest of the estimate is still to be
+// received, and the project's reworks show in the works card.
+TEST(FinancesOverview, ReworksShowAndTheEstimateStillOwedIsToBeReceived)
+{
+    FinanceWindow w;
+    const qint64 id = w.addProject(45293, 0);
+    w.addAct(1, 22103, 0, QStringLiteral("act-1"));
+    w.addRework(1, 27658.2);
+    w.addIncome(FinanceGroup::works, 22103, 22103, IncomeStatus::paid);
+    auto* screen = w.open(new ProjectFinancesScreen(id));
+    ASSERT_TRUE(w.waitLoaded());
+    const QStringList works = labelsIn(child(screen, QStringLiteral("worksCard")));
+    EXPECT_TRUE(works.contains(screen->l10n()->rework_list_title())) << works.join(u'|').toStdString();
+    EXPECT_TRUE(works.contains(FinanceUi::money(27658.2))) << works.join(u'|').toStdString();
+    EXPECT_TRUE(works.contains(FinanceUi::money(23190))) << works.join(u'|').toStdString();
+    EXPECT_TRUE(works.contains(QStringLiteral("—"))); // nothing billed yet
+    const QStringList total = labelsIn(child(screen, QStringLiteral("totalCard")));
+    EXPECT_TRUE(total.contains(FinanceUi::money(23190))) << total.join(u'|').toStdString();
 }
 
 TEST(FinancesOverview, ALossShowsInTheBannerTheMetricsAndTheChip)
@@ -185,6 +206,13 @@ TEST(FinanceDocuments, TabsRowsChipsAndTheExecutorBand)
     ASSERT_TRUE(paid);
     EXPECT_TRUE(paid->text().startsWith(QStringLiteral("Оплачено: ")));
     EXPECT_TRUE(child(screen, QStringLiteral("executorTotal")));
+    // The header's billed amount is what the chips call issued: invoice 3 (part paid)
+    // only; act 1 is waiting and act 2 not issued.
+    const QWidget* header = child(screen, QStringLiteral("documentsHeader"));
+    ASSERT_TRUE(header);
+    const QList<QLabel*> amounts = header->findChildren<QLabel*>(QStringLiteral("metricAmount"));
+    ASSERT_EQ(amounts.size(), 2);
+    EXPECT_EQ(amounts[0]->text(), FinanceUi::money(10000));
 
     // The linked act opens the newer income.
     const qint64 newest = *FinanceDocuments::linkedIncome(std::get<FinanceLoadedState>(w.bloc()->state()).incomes,

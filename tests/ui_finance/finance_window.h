@@ -16,6 +16,7 @@
 #include "data/repository/income_repository.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/report_repository.h"
+#include "data/repository/rework_repository.h"
 
 #include <QLabel>
 #include <QTest>
@@ -128,5 +129,16 @@ struct FinanceWindow : ScopedWindow {
         fields.uuid = uuid;
         fields.dateCreate = date;
         TestAwait::await(AccountRepository(*provider).insertAccount(AccountEntity(fields)));
+    }
+    void addRework(qint64 number, double sum)
+    {
+        ReworkFields fields;
+        fields.projectUUID = QStringLiteral("project-uuid");
+        fields.number = number;
+        fields.workSum = sum;
+        fields.status = 0;
+        ReworkEntity rework(fields);
+        rework.save();
+        TestAwait::await(ReworkRepository(*provider).createRework(rework));
     }
 };

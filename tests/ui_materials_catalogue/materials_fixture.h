@@ -9,7 +9,7 @@
 #include "bloc/setting_room/setting_room_bloc.h"
 #include "bloc/setting_rubric/setting_rubric_bloc.h"
 #include "bloc/setting_step/setting_step_bloc.h"
-#include "constants/system_locale.h"
+#include "l10n/system_locale.h"
 #include "ui/screens/settings_materials/catalogue_screen_holders.h"
 
 // The works catalogue fixture with the holders of the materials, stages and presets

@@ -7,13 +7,13 @@
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "constants/constants.h"
 #include "constants/stored_settings.h"
-#include "constants/system_locale.h"
 #include "core/complex/complex_worker.h"
 #include "core/helpers/number_helper.h"
+#include "core/services/interface_language.h"
 #include "data/stores/preference_store.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
+#include "l10n/system_locale.h"
 #include "ui/screens/projects/room/complex/room_data_complex_edit_widget.h"
 
 #include <QTest>

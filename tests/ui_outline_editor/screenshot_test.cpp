@@ -2,8 +2,8 @@
 
 #include "test_shots.h"
 
+#include "core/services/interface_language.h"
 #include "domain/entities/night_theme_entity.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/complex/room_data_complex_widget.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/bottom_sheet.h"

@@ -5,8 +5,8 @@
 #include "projects_window.h"
 #include "test_shots.h"
 
+#include "core/services/interface_language.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"

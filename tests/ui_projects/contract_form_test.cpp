@@ -8,11 +8,14 @@
 #include "bloc/contract/contract_bloc.h"
 #include "core/helpers/pdf/pdf_flow.h"
 #include "core/services/clock.h"
+#include "core/services/interface_language.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
-#include "l10n/interface_language.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/contracts/contract_form_screen.h"
+#include "ui/screens/settings/settings_company_screen.h"
 #include "ui/widgets/document_viewer_page.h"
+#include "ui/widgets/message_box.h"
 
 #include "ui/screens/contracts/contract_viewer.h"
 #include "ui/screens/projects/project_detail_screen.h"
@@ -22,6 +25,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,6 +229,31 @@ TEST_F(ContractFormTest, ACancelledDialogShowsTheErrorAndKeepsTheForm)
     EXPECT_EQ(w.nav()->currentPage(), form);
 }
 
+// Without a contractor in the company details the form asks first: filling them in
+// opens the company details page and writes nothing; going on writes with blanks.
+TEST_F(ContractFormTest, BlankCompanyDetailsAskBeforeWriting)
+{
+    TestAwait::await(w.prefs.storage()->setSettings(SettingsEntity()));
+    ContractFormScreen* form = openForm(projectOfKind(std::nullopt));
+    MessageBox::takeAsked();
+    MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
+    form->generateButton()->click();
+    ASSERT_NE(w.waitForTop<SettingsCompanyScreen>(), nullptr);
+    const QList<MessageBox::Asked> asked = MessageBox::takeAsked();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Company details are not filled in"));
+    EXPECT_EQ(asked[0].buttons, (QStringList {QStringLiteral("Fill in"), QStringLiteral("Continue without them")}));
+    EXPECT_TRUE(w.dialog->titles.isEmpty());
+
+    w.nav()->pop();
+    ASSERT_EQ(w.nav()->currentPage(), form);
+    MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+    form->generateButton()->click();
+    ASSERT_NE(w.waitForTop<ContractViewer>(), nullptr);
+    EXPECT_EQ(MessageBox::takeAsked().size(), 1);
+    EXPECT_EQ(w.dialog->titles.size(), 1);
+}
+
 TEST(ContractScreenshots, RenderFormAndViewer)
 {
     TARVIK_SHOTS_OR_SKIP();
@@ -248,6 +277,15 @@ TEST(ContractScreenshots, RenderFormAndViewer)
         shoot(QStringLiteral("contract_form_amendment"));
         form->kindButton(QStringLiteral("termination"))->click();
         shoot(QStringLiteral("contract_form_termination"));
+        {
+            // The question asked when the company details name no contractor.
+            const auto loc = form->l10n();
+            std::unique_ptr<QMessageBox> ask(MessageBox::questionDialog(form, loc->company_details_missing_title(),
+                loc->company_details_fill(), loc->company_details_write_blank(), loc->company_details_missing_text()));
+            ask->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(ask->grab().save(folder + QStringLiteral("/company_details_missing") + look.suffix()));
+        }
         form->kindButton(QStringLiteral("individual"))->click();
         form->generateButton()->click();
         auto* viewer = w.waitForTop<ContractViewer>();

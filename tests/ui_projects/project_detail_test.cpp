@@ -2,6 +2,7 @@
 
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
+#include "core/services/sync_engine.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/photo_file.h"
 #include "l10n/app_localizations.h"
@@ -67,6 +68,19 @@ TEST_F(ProjectDetailTest, WithoutRoomsOnlyTheAddButtonShows)
     EXPECT_EQ(MessageBox::takeAsked().first().text, page->l10n()->project_detail_empty_hint());
     EXPECT_EQ(w.window->navigator()->currentPage()->routeName(), QStringLiteral("projects/detail/room/edit"));
     EXPECT_EQ(w.sink->events.last(), QStringLiteral("room_create: project_id=%1").arg(id));
+}
+
+// A download that changed the open project here shows at once (its uuid told in any
+// letter case).
+TEST_F(ProjectDetailTest, ADownloadThatChangedTheProjectShowsAtOnce)
+{
+    const qint64 id = w.addProject(QStringLiteral("Flat"));
+    ProjectDetailScreen* page = open(id);
+    w.addRoom(id, QStringLiteral("Kitchen"), 10.5); // as the download stores it
+    SyncStatus merged {QStringLiteral("SyncProjectState"), {}, QStringLiteral("projects"), true};
+    merged.changedProjects = QStringList {QStringLiteral("uuid-Other"), QStringLiteral("UUID-FLAT")};
+    w.sync->setStatus(merged);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoading() && page->rooms().size() == 1; }, 5000));
 }
 
 TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
@@ -157,9 +171,11 @@ TEST_F(ProjectDetailTest, AddressLineAndStatusColoursOfThePage)
     };
     const QList<Case> cases {
         {QStringLiteral("Lenina"), {}, {}, {}, QStringLiteral("Lenina")},
-        {{}, {}, {}, QStringLiteral("7"), loc->flat() + QStringLiteral(": 7")},
+        {{}, {}, {}, QStringLiteral("7"), loc->project_address_flat(QStringLiteral("7"))},
         {QStringLiteral("Lenina"), QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("7"),
-            QStringLiteral("Lenina, %1: 5, %2: 2, %3: 7").arg(loc->project_house(), loc->corpus(), loc->flat())},
+            QStringLiteral("Lenina, %1, %2, %3")
+                .arg(loc->project_address_house(QStringLiteral("5")), loc->project_address_housing(QStringLiteral("2")),
+                    loc->project_address_flat(QStringLiteral("7")))},
         {{}, {}, {}, {}, {}},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 #include "projects_window.h"
 
 #include "constants/constants.h"
+#include "core/services/interface_language.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/widgets/app_bar.h"

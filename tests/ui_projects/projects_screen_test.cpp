@@ -97,9 +97,14 @@ TEST_F(ProjectsScreenTest, CardsShowTitleAddressStatusAndDateUnderTheCompactBann
         EXPECT_TRUE(card->statusLabel()->styleSheet().contains(getProjectStatusColor(status).name(QColor::HexArgb)));
         EXPECT_EQ(card->dateLabel()->text(), QStringLiteral("09.03.2024"));
     }
-    const QString street = loc->project_street(), house = loc->project_house(), flat = loc->project_flat();
-    EXPECT_TRUE(addresses.contains(QStringLiteral("Lenina %1, 5 %2, 12 %3").arg(street, house, flat)));
-    EXPECT_TRUE(addresses.contains(QStringLiteral(" %1,  %2,  %3").arg(street, house, flat)));
+    // Only the parts that have a value, each in the language's pattern; nothing at all
+    // for a project without an address.
+    EXPECT_TRUE(addresses.contains(
+        QStringLiteral("Lenina, %1, %2")
+            .arg(loc->project_address_house(QStringLiteral("5")), loc->project_address_flat(QStringLiteral("12")))))
+        << addresses.join(u'|').toStdString();
+    EXPECT_TRUE(addresses.contains(QString())) << addresses.join(u'|').toStdString();
+    EXPECT_FALSE(addresses.join(u'|').contains(loc->project_street()));
 }
 
 // A lone card in a list with room to spare keeps its own height: the spare room stays

@@ -5,10 +5,10 @@
 #include "test_shots.h"
 
 #include "constants/constants.h"
+#include "core/services/interface_language.h"
 #include "core/services/lumora_pro_exporter.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"

@@ -291,6 +291,23 @@ TEST_F(RoomDataTest, TheOpeningEditorWorksOnACopyInTheUnitOfInput)
 
 namespace {
 
+// The wall perimeter runs along the floor and the ceiling: a 4 x 5 m room shows 36,
+// and the label says what the figure measures.
+TEST_F(RoomDataTest, TheWallPerimeterSaysItRunsAlongFloorAndCeiling)
+{
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 4, 5, 2.7);
+    ProjectRoomEditScreen* page = w.openEditor(project, room);
+    ASSERT_NE(page, nullptr);
+    RoomDataSimpleWidget* card = dataTab(page)->simpleCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->field(RoomDataSimpleWidget::FloorPerimeter)->text(), QStringLiteral("18"));
+    EXPECT_EQ(card->field(RoomDataSimpleWidget::WallPerimeter)->text(), QStringLiteral("36"));
+    EXPECT_EQ(card->field(RoomDataSimpleWidget::WallPerimeter)->label(),
+        page->l10n()->measurement_wall_perimeter() + QStringLiteral(", ") + page->l10n()->unit_meters_short());
+    EXPECT_EQ(page->l10n()->measurement_wall_perimeter(), QStringLiteral("perimeter wall (floor and ceiling edges)"));
+}
+
 TEST_F(RoomDataTest, DerivedFieldsFollowOnlySizeChanges)
 {
     const qint64 project = w.addProject(QStringLiteral("Flat"));

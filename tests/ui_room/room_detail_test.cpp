@@ -1,9 +1,11 @@
 #include "room_fixture.h"
 
+#include "core/services/interface_language.h"
 #include "ground/photo_file.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +46,8 @@ protected:
     RoomWindow w;
 };
 
-TEST_F(RoomDetailTest, SumsAndMeasuresInTheRussianStyle)
+// Sums and measures take the interface language's number forms (English here).
+TEST_F(RoomDetailTest, SumsAndMeasuresInTheInterfaceLanguagesNumberForms)
 {
     const qint64 project = w.addProject(QStringLiteral("Flat"));
     const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 4, 3, 2.5);
@@ -56,12 +59,47 @@ TEST_F(RoomDetailTest, SumsAndMeasuresInTheRussianStyle)
         TestAwait::await(rooms.updateRoom(stored));
     }
     ProjectRoomDetailScreen* page = open(project, room);
-    const QChar nbsp(0x00A0);
-    EXPECT_TRUE(
-        page->value(QStringLiteral("total"))->text().startsWith(QStringLiteral("1") + nbsp + QStringLiteral("250,50")))
+    EXPECT_TRUE(page->value(QStringLiteral("total"))->text().contains(QStringLiteral("1,250.50")))
         << page->value(QStringLiteral("total"))->text().toStdString();
-    EXPECT_TRUE(page->value(QStringLiteral("squareWall"))->text().startsWith(QStringLiteral("35,00")));
+    EXPECT_TRUE(page->value(QStringLiteral("squareWall"))->text().startsWith(QStringLiteral("35.00")));
     EXPECT_TRUE(page->shownPhoto().isEmpty()); // the built-in picture
+}
+
+// The measures follow the interface language's number format with the unit after the
+// number; the floor's heading is the surface, not a storey; the reveals' rows say
+// reveals, not openings.
+TEST_F(RoomDetailTest, MeasuresAndHeadingsReadInTheInterfaceLanguage)
+{
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    const qint64 room = w.addSizedRoom(project, QStringLiteral("Hall"), 5, 3, 2.5);
+    struct Case {
+        const char* language;
+        const char* floorHeading;
+        const char* squareFloor;
+        const char* perimeterFloor;
+        const char* doorJambs;
+    };
+    const Case cases[] = {
+        {"ru", "Пол", "15,00_кв.м.", "16,00_м", "Площадь дверных откосов"},
+        {"en", "Floor", "15.00_sq.m.", "16.00_m", "Door jambs area"},
+    };
+    w.scope->language().setLanguage(QStringLiteral("ru"));
+    ProjectRoomDetailScreen* page = open(project, room);
+    ASSERT_NE(page, nullptr);
+    const auto text = [page](const QString& name) {
+        const QLabel* label = page->findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("<missing>");
+    };
+    const auto expected = [](const char* s) { return QString::fromUtf8(s).replace(u'_', QChar(0x00A0)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        w.scope->language().setLanguage(QString::fromLatin1(c.language));
+        QApplication::processEvents();
+        EXPECT_EQ(text(QStringLiteral("label_floor")), QString::fromUtf8(c.floorHeading));
+        EXPECT_EQ(text(QStringLiteral("value_squareFloor")), expected(c.squareFloor));
+        EXPECT_EQ(text(QStringLiteral("value_perimeterFloor")), expected(c.perimeterFloor));
+        EXPECT_EQ(text(QStringLiteral("label_holeDoorJambs")), QString::fromUtf8(c.doorJambs));
+    }
 }
 
 TEST_F(RoomDetailTest, APickedPhotoIsCopiedUnderANewNameEachTime)

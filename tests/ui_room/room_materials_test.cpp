@@ -1,8 +1,8 @@
 #include "room_fixture.h"
 
+#include "core/services/interface_language.h"
 #include "data/repository/setting_material_repository.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_materials_widget.h"
 #include "ui/widgets/network_picture.h"

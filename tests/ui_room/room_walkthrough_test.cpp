@@ -115,7 +115,7 @@ TEST(RoomWalkthrough, ANewRoomFromSizesToSummary)
             QVariantMap {{QStringLiteral("projectId"), project}, {QStringLiteral("roomId"), room}}));
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !summary->isLoading(); }, 5000));
-    EXPECT_TRUE(summary->value(QStringLiteral("squareWall"))->text().startsWith(QStringLiteral("50,40")));
+    EXPECT_TRUE(summary->value(QStringLiteral("squareWall"))->text().startsWith(QStringLiteral("50.40")));
     QTemporaryDir gallery;
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);

@@ -5,8 +5,8 @@
 #include "test_shots.h"
 
 #include "constants/constants.h"
+#include "core/services/interface_language.h"
 #include "data/repository/setting_work_repository.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 #include "ui/screens/projects/room/room_materials_widget.h"

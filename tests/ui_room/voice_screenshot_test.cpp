@@ -5,8 +5,8 @@
 #include "scripted_voice.h"
 #include "test_shots.h"
 
+#include "core/services/interface_language.h"
 #include "data/repository/setting_work_repository.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/room_works_widget.h"
 #include "ui/screens/projects/room/works_list_widget.h"
 #include "ui/widgets/bottom_sheet.h"

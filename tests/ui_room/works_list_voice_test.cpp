@@ -2,9 +2,9 @@
 #include "room_fixture.h"
 #include "scripted_voice.h"
 
+#include "core/services/interface_language.h"
 #include "data/repository/setting_work_repository.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_works_widget.h"
 #include "ui/screens/projects/room/works_list_widget.h"

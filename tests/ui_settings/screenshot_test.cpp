@@ -5,7 +5,7 @@
 #include "test_shots.h"
 
 #include "constants/constants.h"
-#include "l10n/interface_language.h"
+#include "core/services/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/settings/currency_screen.h"
 #include "ui/screens/settings/language_screen.h"

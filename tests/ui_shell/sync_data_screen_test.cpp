@@ -7,8 +7,8 @@
 
 #include "bloc/sync/bloc/sync_bloc_engine.h"
 
+#include "core/services/interface_language.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/sync_data/sync_data_screen.h"
@@ -88,7 +88,6 @@ TEST(SyncDataScreen, ClosesOnTheStatesThatEndItsWork)
     };
     const Case cases[] = {
         {"works sync ended", status("SyncSettingWorkCompleteState", {}, QStringLiteral("works"), true), true, {}},
-        {"projects merged", status("SyncProjectState", {}, QStringLiteral("projects"), true), true, {}},
         {"projects complete", status("SyncCompleteState", {}, QStringLiteral("projects"), true), true, {}},
         {"error", status("SyncErrorState", QStringLiteral("Отсутствует подключение к интернету"), "projects"), false,
             QStringLiteral("Отсутствует подключение к интернету")},
@@ -115,6 +114,34 @@ TEST(SyncDataScreen, ClosesOnTheStatesThatEndItsWork)
         const QString expected
             = c.snack == QLatin1String("-") ? currentAppLocalizations(w.window.get())->sync_not_available() : c.snack;
         EXPECT_EQ(w.snack(), expected);
+    }
+}
+
+// The download of a merging projects sync announces what it merged while the upload
+// still runs: the page waits for the end of the whole request, and an upload that
+// fails after the download shows its error.
+TEST(SyncDataScreen, AProjectsRequestEndsOnlyWithItsWholeRun)
+{
+    for (const bool uploadFails : {false, true}) {
+        SCOPED_TRACE(uploadFails ? "upload fails" : "upload succeeds");
+        SyncDataWindow w;
+        ASSERT_NE(w.screen, nullptr);
+        w.sync->setStatus(status("SyncLoadingState", QStringLiteral("Получение проектов с сервера..."), "unknown"));
+        w.sync->setStatus(status("SyncProjectState", {}, QStringLiteral("projects"), true));
+        w.sync->setStatus(status("SyncLoadingState", QStringLiteral("Выгрузка проектов на сервер..."), "unknown"));
+        EXPECT_EQ(w.screen->messageLabel()->text(), QStringLiteral("Выгрузка проектов на сервер..."));
+        EXPECT_FALSE(w.closed());
+        if (uploadFails) {
+            w.sync->setStatus(
+                status("SyncErrorState", QStringLiteral("Операция не удалась после 4 попыток"), "projects"));
+            EXPECT_TRUE(w.closed());
+            EXPECT_EQ(w.snack(), QStringLiteral("Операция не удалась после 4 попыток"));
+            continue;
+        }
+        w.sync->setStatus(status("SyncCompleteState", {}, QStringLiteral("projects"), true));
+        EXPECT_EQ(w.screen->messageLabel()->text(), QStringLiteral("Синхронизация завершена успешно"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.closed(); }, 5000));
+        EXPECT_TRUE(w.snack().isEmpty());
     }
 }
 

@@ -6,7 +6,7 @@
 #include "core/helpers/number_helper.h"
 #include "core/services/update_checker.h"
 #include "cubit/preferences/preferences_cubit.h"
-#include "data/main_data_provider.h"
+#include "domain/repositories/main_data_provider.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "test_environment.h"

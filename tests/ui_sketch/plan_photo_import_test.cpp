@@ -6,10 +6,10 @@
 #include "test_shots.h"
 
 #include "constants/stored_settings.h"
+#include "core/services/interface_language.h"
 #include "domain/entities/night_theme_entity.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/router/router.h"
 #include "ui/screens/projects/room/complex2/plan_photo_import/plan_photo_import.h"
 #include "ui/screens/projects/room/complex2/plan_photo_import/plan_photo_import_screen.h"

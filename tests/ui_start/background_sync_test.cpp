@@ -3,6 +3,7 @@
 #include "core/services/monotonic_clock.h"
 #include "ui/background_sync.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -195,4 +196,31 @@ TEST(WindowLifecycleDecision, PausesAndResumesOnlyOnWhatTheWindowsShow)
     QObject::connect(&lifecycle, &AppLifecycle::resumed, [&] { ++resumes; });
     lifecycle.report(State::Resumed);
     EXPECT_EQ(resumes, 0) << "the start is no resume";
+}
+
+// A full sync that stopped because the device could not store what it received says
+// so once; other errors of the periodic sync (no network) say nothing, and a full
+// sync that ends well lets the next stop be told again.
+TEST_F(BackgroundSyncTest, AFullSyncStoppedByAFullDiskIsToldOnce)
+{
+    const auto snacks = [this] {
+        int shown = 0;
+        for (QLabel* label : navigator.findChildren<QLabel*>())
+            shown += label->objectName() == QLatin1String("snackBar") ? 1 : 0;
+        return shown;
+    };
+    const QString full = QStringLiteral("Недостаточно места на устройстве");
+    SyncStatus offline {QStringLiteral("SyncErrorState"), QStringLiteral("Отсутствует подключение к интернету"),
+        QStringLiteral("all"), false};
+    engine->setStatus(offline);
+    EXPECT_EQ(snacks(), 0);
+    SyncStatus stopped {QStringLiteral("SyncErrorState"), full, QStringLiteral("all"), false};
+    stopped.retryable = false;
+    engine->setStatus(stopped);
+    engine->setStatus(SyncStatus {QStringLiteral("SyncLoadingState"), {}, QStringLiteral("all"), false});
+    engine->setStatus(stopped);
+    EXPECT_EQ(snacks(), 1);
+    engine->setStatus(SyncStatus {QStringLiteral("SyncCompleteState"), {}, QStringLiteral("all"), true});
+    engine->setStatus(stopped);
+    EXPECT_EQ(snacks(), 2);
 }

@@ -14,6 +14,7 @@
 struct FakePushStore : PushStore {
     std::optional<PushEntity> latest;
     int marks = 0;
+    QCoro::Task<> markAsRead(QString) override { co_return; }
     QCoro::Task<> markOlderThanLatestAsRead() override
     {
         ++marks;
@@ -36,7 +37,7 @@ class GatedCountryService : public QObject, public CountryService {
     Q_OBJECT
 public:
     void open() { Q_EMIT opened(); }
-    QCoro::Task<QString> getCountryCode() override
+    QCoro::Task<QString> getUserCountry() override
     {
         co_await qCoro(this, &GatedCountryService::opened);
         co_return QStringLiteral("RU");

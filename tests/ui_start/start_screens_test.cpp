@@ -115,17 +115,3 @@ TEST(WelcomeScreen, BackOnTheFirstSlideLeaves)
     EXPECT_TRUE(await(navigator->maybePop()));
     EXPECT_EQ(navigator->currentPage()->routeName(), QStringLiteral("about"));
 }
-
-TEST(CountryService, CountryFromTheLocaleName)
-{
-    struct Case {
-        const char* locale;
-        const char* country;
-    };
-    for (const Case& c :
-        {Case {"ru_RU", "RU"}, Case {"en", "US"}, Case {"ru-RU", "US"}, Case {"sr_Latn_RS", "RS"}, Case {"", "US"}}) {
-        CountryService service([&] { return QString::fromLatin1(c.locale); });
-        EXPECT_EQ(await(service.getCountryCode()), QString::fromLatin1(c.country)) << c.locale;
-        EXPECT_EQ(await(service.isUserInRussia()), QLatin1String(c.country) == QLatin1String("RU"));
-    }
-}

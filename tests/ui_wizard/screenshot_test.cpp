@@ -5,7 +5,7 @@
 #include "wizard_fixture.h"
 
 #include "constants/constants.h"
-#include "l10n/interface_language.h"
+#include "core/services/interface_language.h"
 #include "ui/screens/onboarding/steps/holes_step.h"
 #include "ui/screens/onboarding/steps/works_step.h"
 #include "ui/themes/theme.h"

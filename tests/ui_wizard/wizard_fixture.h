@@ -3,10 +3,10 @@
 #include "projects_window.h"
 
 #include "constants/constants.h"
+#include "core/services/interface_language.h"
 #include "core/services/room_shape_editor.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
-#include "l10n/interface_language.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/onboarding/wizard_screen.h"
 

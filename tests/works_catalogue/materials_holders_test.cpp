@@ -10,10 +10,10 @@
 #include "bloc/setting_room/setting_room_bloc.h"
 #include "bloc/setting_step/setting_step_bloc.h"
 #include "constants/constants_localized.h"
-#include "constants/system_locale.h"
 #include "data/dao/setting_material_dao.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
+#include "l10n/system_locale.h"
 
 namespace {
 

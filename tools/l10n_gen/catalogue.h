@@ -20,7 +20,9 @@ constexpr char kArgMarker = '\x01'; // followed by '0' + argument index
 constexpr char kCaseKeySep = '\x1f'; // between a case and its text
 constexpr char kCaseSep = '\x1e'; // between two cases
 
-enum class Kind { Plain, Args, List, Select, Plural };
+// SelectPlural: a word chosen by a code (its cases) and then by a count (the
+// case's plural forms, or one word for every count).
+enum class Kind { Plain, Args, List, Select, Plural, SelectPlural };
 
 struct Param {
     std::string name;
@@ -33,8 +35,9 @@ struct Message {
     Kind kind = Kind::Plain;
     std::vector<Param> params;
     int listLength = 0;
-    std::vector<std::string> cases; // Select
-    std::size_t pluralParam = 0; // Plural: the index of the counted parameter
+    std::vector<std::string> cases; // Select, SelectPlural
+    std::size_t selectParam = 0; // SelectPlural: the index of the selecting parameter
+    std::size_t pluralParam = 0; // Plural, SelectPlural: the index of the counted parameter
     std::map<std::string, Json> texts; // language -> string (or object for Select, Plural)
 };
 

@@ -95,8 +95,59 @@ void checkPlural(const Message& m, const std::string& lang, const std::string& w
             fail(what + ": lacks the plural form \"" + std::string(c) + "\"");
 }
 
+// A counted selection: every case is one word for every count or an object of the
+// plural forms of the language's rule; words hold no placeholder.
+void checkSelectPlural(const Message& m, const std::string& lang, const std::string& where)
+{
+    const Json& v = m.texts.at(lang);
+    const auto what = where + ": \"" + m.key + "\"";
+    if (!v.is_object()) {
+        fail(what + ": expected an object of cases");
+        return;
+    }
+    const auto needed = PluralRules::categories(lang);
+    auto checkWord = [&](const Json& word, const std::string& label) {
+        if (!word.is_string()) {
+            fail(label + " is not a text");
+            return;
+        }
+        const auto text = word.get<std::string>();
+        if (text.empty())
+            fail(label + ": empty text");
+        if (!placeholders(text).empty())
+            fail(label + ": a word holds no placeholder");
+        for (char c : text)
+            if (c == kArgMarker || c == kCaseKeySep || c == kCaseSep)
+                fail(label + ": control character");
+    };
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const auto label = what + ": case \"" + it.key() + "\"";
+        if (std::find(m.cases.begin(), m.cases.end(), it.key()) == m.cases.end()) {
+            fail(what + ": unknown case \"" + it.key() + "\"");
+            continue;
+        }
+        if (!it.value().is_object()) {
+            checkWord(it.value(), label);
+            continue;
+        }
+        for (auto form = it.value().begin(); form != it.value().end(); ++form) {
+            if (std::find(needed.begin(), needed.end(), form.key()) == needed.end() && form.key() != "other")
+                fail(label + ": \"" + form.key() + "\" is not a plural form of this language");
+            else
+                checkWord(form.value(), label + " (" + form.key() + ")");
+        }
+        for (const auto& c : needed)
+            if (!it.value().contains(std::string(c)))
+                fail(label + ": lacks the plural form \"" + std::string(c) + "\"");
+    }
+}
+
 void checkText(const Message& m, const std::string& lang, const std::string& where)
 {
+    if (m.kind == Kind::SelectPlural) {
+        checkSelectPlural(m, lang, where);
+        return;
+    }
     if (m.kind == Kind::Plural) {
         checkPlural(m, lang, where);
         return;
@@ -251,7 +302,8 @@ void checkCatalogue(const Catalogue& catalogue)
                 fail(m.area + ": \"" + m.key + "\" has no " + (std::string(required) == "en" ? "English" : "Russian")
                     + " text");
         }
-        if (m.kind == Kind::Select && m.texts.count("en") && m.texts.at("en").is_object()) {
+        if ((m.kind == Kind::Select || m.kind == Kind::SelectPlural) && m.texts.count("en")
+            && m.texts.at("en").is_object()) {
             for (const auto& c : m.cases)
                 if (!m.texts.at("en").contains(c))
                     fail(m.area + ": \"" + m.key + "\": the English text lacks case \"" + c + "\"");

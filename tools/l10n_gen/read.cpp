@@ -87,6 +87,35 @@ bool parseKeyDecl(const std::string& where, const std::string& key, const Json& 
         m.listLength = v["list"].get<int>();
         return true;
     }
+    if (v.is_object() && v.contains("select") && v.contains("plural")) {
+        if (!parseParams(v.value("params", Json::array())))
+            return false;
+        const auto& sel = v["select"];
+        const auto selected = sel.is_object() ? sel.value("param", std::string()) : std::string();
+        const auto counted = v["plural"].is_string() ? v["plural"].get<std::string>() : std::string();
+        const auto code = std::find_if(
+            m.params.begin(), m.params.end(), [&](const Param& p) { return p.name == selected && p.type == "String"; });
+        const auto count = std::find_if(
+            m.params.begin(), m.params.end(), [&](const Param& p) { return p.name == counted && p.type == "int"; });
+        if (m.params.size() != 2 || code == m.params.end() || count == m.params.end() || !sel.contains("cases")
+            || !sel["cases"].is_array() || sel["cases"].empty()) {
+            fail(where + ": \"" + key
+                + "\": a counted selection takes a String parameter it selects by, an int parameter it counts "
+                  "and its cases");
+            return false;
+        }
+        for (const auto& c : sel["cases"]) {
+            if (!c.is_string()) {
+                fail(where + ": \"" + key + "\": a case is not a text");
+                return false;
+            }
+            m.cases.push_back(c.get<std::string>());
+        }
+        m.selectParam = static_cast<std::size_t>(code - m.params.begin());
+        m.pluralParam = static_cast<std::size_t>(count - m.params.begin());
+        m.kind = Kind::SelectPlural;
+        return true;
+    }
     if (v.is_object() && v.contains("select")) {
         if (!parseParams(v.value("params", Json::array())))
             return false;

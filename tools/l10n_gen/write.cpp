@@ -96,6 +96,31 @@ bool storedText(const Message& m, const std::string& lang, std::string& out)
         }
         return true;
     }
+    if (m.kind == Kind::SelectPlural) {
+        // Each case as "<case>" with one word, or as "<case>/<form>" per plural form; a
+        // case the language leaves out takes the English words.
+        const Json& english = m.texts.at("en");
+        out.clear();
+        auto add = [&](const std::string& key, const Json& word) {
+            if (!out.empty())
+                out += kCaseSep;
+            out += key;
+            out += kCaseKeySep;
+            out += word.get<std::string>();
+        };
+        for (const auto& c : m.cases) {
+            const Json* words = it->second.contains(c) ? &it->second[c] : english.contains(c) ? &english[c] : nullptr;
+            if (!words)
+                continue;
+            if (!words->is_object()) {
+                add(c, *words);
+                continue;
+            }
+            for (auto form = words->begin(); form != words->end(); ++form)
+                add(c + "/" + form.key(), form.value());
+        }
+        return true;
+    }
     if (m.kind == Kind::Plural) {
         out.clear();
         for (auto form = it->second.begin(); form != it->second.end(); ++form) {
@@ -195,6 +220,7 @@ private:
     QString messageFill(int id, std::initializer_list<QString> args) const;
     QString messageSelect(int id, const QString& value) const;
     QString messagePlural(int id, int count, std::initializer_list<QString> args) const;
+    QString messageSelectPlural(int id, const QString& value, int count) const;
 
     QString m_localeName;
     const char* const* m_texts;
@@ -265,6 +291,22 @@ QString AppLocalizations::messagePlural(int id, int count, std::initializer_list
         QByteArray(category.data(), static_cast<qsizetype>(category.size())), args);
 }
 
+// The case's form for the count's category, else its "other" form, else its one word
+// for every count; the empty text for a value that is no case.
+QString AppLocalizations::messageSelectPlural(int id, const QString& value, int count) const {
+    const char* text = m_texts[id];
+    const char* compiled = text ? text : kL10nTexts_en[id];
+    const auto category = PluralRules::category(text ? m_language : "en", count);
+    const QString form = value + QLatin1Char('/');
+    QString word = MessageTemplate::select(compiled,
+        form + QString::fromLatin1(category.data(), static_cast<qsizetype>(category.size())));
+    if (word.isEmpty())
+        word = MessageTemplate::select(compiled, form + QStringLiteral("other"));
+    if (word.isEmpty() && !value.contains(QLatin1Char('/')))
+        word = MessageTemplate::select(compiled, value);
+    return word;
+}
+
 )";
     for (const auto& lang : codes) {
         c << className(lang) << "::" << className(lang)
@@ -294,6 +336,10 @@ QString AppLocalizations::messagePlural(int id, int count, std::initializer_list
             break;
         case Kind::Select:
             c << "messageSelect(" << id << ", " << cppName(m.params[0].name) << ")";
+            break;
+        case Kind::SelectPlural:
+            c << "messageSelectPlural(" << id << ", " << cppName(m.params[m.selectParam].name) << ", "
+              << cppName(m.params[m.pluralParam].name) << ")";
             break;
         case Kind::Args:
         case Kind::Plural:

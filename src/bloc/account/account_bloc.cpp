@@ -6,6 +6,7 @@
 #include "core/helpers/generators/account/excel_generator.h"
 #include "core/helpers/generators/account/pdf_generator.h"
 #include "core/helpers/number_helper.h"
+#include "core/services/interface_texts.h"
 #include "core/services/share_sheet.h"
 #include "data/repository/account_repository.h"
 #include "data/repository/material_repository.h"
@@ -13,7 +14,6 @@
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <QPointer>
 
@@ -177,21 +177,21 @@ QCoro::Task<> AccountBloc::on(AccountDetailRemoveMaterialEvent e)
     if (!m_account || !m_project)
         co_return;
     const QList<qint64> ids = materialIds(e.materialGroup);
+    QList<MaterialGroupEntity> groups = m_groups;
+    groups.removeIf([&ids](const MaterialGroupEntity& g) { return materialIds(g) == ids; });
+    double sum = 0.0;
+    for (const MaterialGroupEntity& group : groups)
+        sum += group.sum;
+    AccountEntity account = *m_account;
+    account.materialCount = groups.size();
+    account.materialSum = sum;
     QString error;
     try {
-        // Only the link goes: the materials stay in their rooms and the estimate.
-        for (MaterialEntity material : e.materialGroup.materials) {
-            material.account = 0;
-            material.accountUUID = QStringLiteral("");
-            co_await m_services->materials.updateMaterial(material);
-        }
-        m_groups.removeIf([&ids](const MaterialGroupEntity& g) { return materialIds(g) == ids; });
-        double sum = 0.0;
-        for (const MaterialGroupEntity& group : m_groups)
-            sum += group.sum;
-        m_account->materialCount = m_groups.size();
-        m_account->materialSum = sum;
-        co_await m_services->accounts.updateAccount(*m_account);
+        // Only the link goes: the materials stay in their rooms and the estimate. The
+        // links and the invoice's figures are written together, or neither is.
+        co_await m_services->accounts.removeMaterials(account, ids);
+        m_groups = groups;
+        m_account = account;
         m_accounts = co_await m_services->accounts.getListByProjectUUID(m_project->uuid);
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
@@ -265,13 +265,14 @@ QCoro::Task<std::optional<QString>> AccountBloc::generateDocument(bool pdf)
     if (!m_export.saveDialog || !m_export.preferences)
         throw failure(interfaceTexts()->invoice_bloc_saving_unavailable());
     const ProjectEntity project = *m_project;
+    const AccountEntity account = *m_account;
     const QList<MaterialGroupEntity> groups = m_groups;
     std::shared_ptr<PreferenceStorage> preferences = m_export.preferences;
     std::shared_ptr<SaveDialog> saveDialog = m_export.saveDialog;
     QPointer<AccountBloc> self(this);
 
     DocumentExportRequest request;
-    request.name = fileName(project, *m_account);
+    request.name = fileName(project, account);
     request.format = pdf ? DocumentFormat::Pdf : DocumentFormat::Xlsx;
     request.dialogTitle = kDialogTitle;
     std::optional<QString> path = co_await DocumentExport::choosePath(*saveDialog, request);
@@ -287,9 +288,9 @@ QCoro::Task<std::optional<QString>> AccountBloc::generateDocument(bool pdf)
     std::shared_ptr<DocumentWriter> writer;
     if (pdf) {
         inputs.fontFamilies = Pdf::Fonts::ensureLoaded();
-        writer = std::make_shared<account::PdfGenerator>(project, groups, inputs);
+        writer = std::make_shared<account::PdfGenerator>(project, account, groups, inputs);
     } else {
-        writer = std::make_shared<account::ExcelGenerator>(project, groups, inputs);
+        writer = std::make_shared<account::ExcelGenerator>(project, account, groups, inputs);
     }
     co_return co_await DocumentExport::writeDocument(writer, *path);
 }

@@ -15,6 +15,9 @@
 #include "data/repository/setting_work_material_repository.h"
 #include "data/repository/setting_work_repository.h"
 #include "data/repository/work_repository.h"
+#include "data/services/setting_material_service.h"
+#include "data/services/setting_room_service.h"
+#include "data/services/setting_work_service.h"
 #include "domain/entities/setting_room_entity.h"
 #include "ground/dev_log.h"
 #include "ground/uuid_generator.h"
@@ -104,6 +107,31 @@ RoomEditBloc::RoomEditBloc(DatabaseProvider& provider, QObject* parent)
 }
 
 RoomEditBloc::~RoomEditBloc() = default;
+
+// Each lookup keeps its service in its own frame: the database provider outlives
+// the holder, and the holder is not touched once the lookup runs.
+QCoro::Task<QList<SettingRoomEntity>> RoomEditBloc::searchRoomPresets(QString text)
+{
+    SettingRoomService rooms(m_provider);
+    QList<SettingRoomEntity> found = co_await rooms.search(std::move(text));
+    co_return found;
+}
+
+QCoro::Task<QList<SettingMaterialEntity>> RoomEditBloc::searchMaterials(QString text)
+{
+    SettingMaterialService materials(m_provider);
+    QList<SettingMaterialEntity> found = co_await materials.search(std::move(text));
+    co_return found;
+}
+
+QCoro::Task<QList<SettingWorkEntity>> RoomEditBloc::searchWorks(
+    std::optional<QString> applicabilityUuid, qint64 type, std::optional<QString> text, std::optional<qint64> isGroup)
+{
+    SettingWorkService works(m_provider);
+    QList<SettingWorkEntity> found
+        = co_await works.search(std::move(applicabilityUuid), type, std::move(text), std::move(isGroup));
+    co_return found;
+}
 
 QCoro::Task<> RoomEditBloc::onEvent(RoomEditEvent event)
 {
@@ -1002,10 +1030,7 @@ QCoro::Task<RoomPtr> RoomEditBloc::saveRoom()
     bundle.room.workCount = workCount;
     bundle.room.workSum = workSum;
     bundle.room.materialCount = static_cast<double>(m_materials->size());
-    double materialSum = 0;
-    for (const MaterialEntity& line : *m_materials)
-        materialSum += line.count.value_or(0.0) * line.price.value_or(0.0);
-    bundle.room.materialSum = materialSum;
+    bundle.room.materialSum = MaterialEntity::totalCost(*m_materials);
     bundle.holes = *m_holes;
     bundle.complexes = *m_complexes;
     bundle.applicabilities = *m_applicabilities;

@@ -6,6 +6,7 @@
 #include "domain/entities/project_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_material_entity.h"
+#include "domain/entities/setting_room_entity.h"
 #include "domain/entities/setting_work_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
 #include "state_holder/bloc.h"
@@ -27,8 +28,13 @@ public:
     explicit RoomEditBloc(DatabaseProvider& provider, QObject* parent = nullptr);
     ~RoomEditBloc() override;
 
-    // The database it works over; the editor's lookups read the same one.
-    DatabaseProvider& provider() const { return m_provider; }
+    // The catalogue lookups of the editor's type-ahead fields (see the services in
+    // data/services): room-name presets by the start of their title, catalogue
+    // materials by text, catalogue works by section, type, group flag and text.
+    QCoro::Task<QList<SettingRoomEntity>> searchRoomPresets(QString text);
+    QCoro::Task<QList<SettingMaterialEntity>> searchMaterials(QString text);
+    QCoro::Task<QList<SettingWorkEntity>> searchWorks(std::optional<QString> applicabilityUuid, qint64 type,
+        std::optional<QString> text, std::optional<qint64> isGroup = std::nullopt);
 
     // Held data; the lists are the objects the states carry.
     const RoomPtr& room() const { return m_room; }

@@ -6,6 +6,7 @@
 #include "core/exchange/works_json_file.h"
 #include "core/exchange/works_xlsx_file.h"
 #include "core/helpers/file_save_helper.h"
+#include "core/services/interface_texts.h"
 #include "core/services/open_file_dialog.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
@@ -14,7 +15,6 @@
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
-#include "l10n/interface_texts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -226,10 +226,8 @@ QCoro::Task<WorksImportOutcome> SettingWorkBloc::runImport(ExchangeFormat format
         const WorksImportOutcome nothing;
         co_return nothing;
     }
-    devLog(kImportTag,
-        QString::fromUtf8("Selected file: path=%1, sizeBytes=%2, androidRelease=10")
-            .arg(*path)
-            .arg(QFileInfo(*path).size()));
+    devLog(
+        kImportTag, QString::fromUtf8("Selected file: path=%1, sizeBytes=%2").arg(*path).arg(QFileInfo(*path).size()));
     emitState(SettingWorkBusyAlert {texts->works_exchange_busy_reading_file()});
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))

@@ -1,12 +1,13 @@
 #include "bloc/user/user_bloc.h"
 
+#include "core/services/interface_texts.h"
+#include "data/internet_storage_impl/mobile_session_recovery.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "domain/internet_storage/tarvik_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "ground/outside_json.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <QTimer>
 
@@ -151,6 +152,15 @@ QCoro::Task<std::optional<UserEntity>> UserBloc::getUserFromInternet(QString log
     if (user)
         user->auth_type = QStringLiteral("api"); // copyWith
     co_return user;
+}
+
+QCoro::Task<std::optional<QString>> UserBloc::supportReference(QString token)
+{
+    if (!m_credentials)
+        co_return std::nullopt;
+    CredentialStore& credentials = *m_credentials;
+    std::optional<QString> reference = co_await MobileSessionRecovery::referenceFor(credentials, token);
+    co_return reference;
 }
 
 QCoro::Task<bool> UserBloc::persistAuthenticatedUser(UserEntity user, std::optional<QString> phone)

@@ -13,6 +13,7 @@
 #include <variant>
 
 class AppLocalizations;
+class CredentialStore;
 class DatabaseProvider;
 class OpenFileDialog;
 class PreferenceStorage;
@@ -156,6 +157,12 @@ public:
     QCoro::Task<std::optional<UserEntity>> getUserFromCache();
     QCoro::Task<std::optional<UserEntity>> getUserFromInternet(QString login, QString password);
 
+    // The store of the session-recovery keys; without it no support reference is known.
+    void setCredentials(CredentialStore* credentials) { m_credentials = credentials; }
+    // The reference that support knows the account's recovery key by (the account
+    // page shows it); none when no key is stored for the token.
+    QCoro::Task<std::optional<QString>> supportReference(QString token);
+
     // What the export and the import of the database file need; without them the
     // export and the import report an error.
     struct FileServices {
@@ -220,4 +227,5 @@ private:
     QTimer* m_revalidation = nullptr;
     quint64 m_revalidationGeneration = 0;
     FileServices m_files;
+    CredentialStore* m_credentials = nullptr;
 };

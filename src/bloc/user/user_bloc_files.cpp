@@ -1,13 +1,13 @@
 // The export and the import of the whole database file.
 #include "bloc/user/user_bloc.h"
 
+#include "core/services/interface_texts.h"
 #include "core/services/open_file_dialog.h"
 #include "core/services/share_sheet.h"
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/durable_file.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_texts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -57,6 +57,32 @@ QString exportFolder()
         .filePath(QStringLiteral("database-export"));
 }
 
+// Why a file cannot take the database's place, in the user's words.
+QString replacementReason(DatabaseProvider::ReplacementProblem problem, const AppLocalizations& l)
+{
+    using Problem = DatabaseProvider::ReplacementProblem;
+    switch (problem) {
+    case Problem::NotADatabase:
+        return l.import_db_not_database();
+    case Problem::Damaged:
+        return l.import_db_damaged();
+    case Problem::Newer:
+        return l.import_db_newer();
+    case Problem::Foreign:
+        return l.import_db_foreign();
+    case Problem::Altered:
+        return l.import_db_altered();
+    case Problem::Unwritable:
+        return l.import_db_unwritable();
+    case Problem::DiskFull:
+        return l.import_db_disk_full();
+    case Problem::None:
+    case Problem::Failed:
+        break;
+    }
+    return l.import_db_open_failed();
+}
+
 // Copies the chosen file beside the database, synced to disk, and checks the copy;
 // empty on success, else the reason for the user (the technical one goes to the log).
 QString stageCopy(const QString& chosen, const QString& staged, const AppLocalizations& l)
@@ -76,24 +102,12 @@ QString stageCopy(const QString& chosen, const QString& staged, const AppLocaliz
         QFile::remove(staged);
         return l.user_db_copy_failed(chosen);
     }
-    using Problem = DatabaseProvider::ReplacementProblem;
     const DatabaseProvider::ReplacementCheck check = DatabaseProvider::checkReplacement(staged);
-    if (check.problem == Problem::None)
+    if (check.problem == DatabaseProvider::ReplacementProblem::None)
         return {};
     devLog(kTag, QStringLiteral("database import refused: %1: %2").arg(chosen, check.details));
     QFile::remove(staged);
-    switch (check.problem) {
-    case Problem::NotADatabase:
-        return l.import_db_not_database();
-    case Problem::Damaged:
-        return l.import_db_damaged();
-    case Problem::Newer:
-        return l.import_db_newer();
-    case Problem::Foreign:
-    case Problem::None:
-        break;
-    }
-    return l.import_db_foreign();
+    return replacementReason(check.problem, l);
 }
 
 // Where an older file set aside by an earlier import goes, so that this import never
@@ -236,12 +250,14 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         emitState(UserErrorState {l->import_db_error(swapError)});
         co_return;
     }
+    // The reason is shown in words; SQLite's own (with its statement) goes to the log.
     QString openError;
     if (m_files.database) {
         try {
             co_await m_files.database->database();
         } catch (const std::exception& error) {
-            openError = reasonOf(error);
+            devLog(kTag, QStringLiteral("database import: the new file does not open: ") + reasonOf(error));
+            openError = replacementReason(DatabaseProvider::problemOf(error), *l);
         }
     }
     if (!openError.isEmpty()) {

@@ -17,6 +17,7 @@ UserBlocSession::UserBlocSession(
     m_client = std::make_shared<TarvikRepositoryImpl>(serverUrl, *m_preferences, store, credentials,
         [storePointer] { return readLinuxDeviceFacts(deviceId(*storePointer)); });
     m_bloc = makeStateHolder<UserBloc>(*m_client, *m_preferences, store);
+    m_bloc->setCredentials(&credentials);
     connect(m_bloc.get(), &UserBloc::changed, this, [this] {
         const UserState& state = m_bloc->state();
         UserSessionState seen;

@@ -1052,11 +1052,8 @@ void persistRoom(AiPlanWriter& w, RoomState& room, const Session& s, const RoomC
     room.room.workCount = static_cast<double>(room.works.size());
     room.room.workSum = workSum;
     const QList<MaterialEntity> materials = w.roomMaterials(roomId);
-    double materialSum = 0;
-    for (const MaterialEntity& material : materials)
-        materialSum += material.count.value_or(0.0) * material.price.value_or(0.0);
     room.room.materialCount = static_cast<double>(materials.size());
-    room.room.materialSum = materialSum;
+    room.room.materialSum = MaterialEntity::totalCost(materials);
     w.update(room.room);
     updateRoomApplicabilities(w, room, s);
 }

@@ -23,13 +23,3 @@ public:
         = 0;
     virtual QCoro::Task<AiApplyResult> apply(QList<AiToolCall> calls) = 0;
 };
-
-// The executor of a mode whose write tools this build does not have: every call is
-// refused with "unknown tool " and its name, so the model hears why and nothing is
-// shown or written.
-class NoAiPlanExecutor : public AiPlanExecutor {
-public:
-    QCoro::Task<AiActionPlan> preview(
-        QList<AiToolCall> calls, std::shared_ptr<const AppLocalizations> localizations) override;
-    QCoro::Task<AiApplyResult> apply(QList<AiToolCall> calls) override;
-};

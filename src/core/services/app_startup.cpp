@@ -4,11 +4,10 @@
 #include "constants/stored_settings.h"
 #include "core/services/analytics_service.h"
 #include "core/services/haptic_service.h"
+#include "core/services/interface_language.h"
 #include "core/services/update_checker.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
-#include "injection/app_container.h"
-#include "l10n/interface_language.h"
 
 QString initialRouteFor(const std::optional<UserEntity>& storedUser)
 {
@@ -20,16 +19,16 @@ QString StartupResult::initialRoute() const
     return initialRouteFor(user);
 }
 
-QCoro::Task<StartupResult> AppStartup::run(AppContainer& container, Options options)
+QCoro::Task<StartupResult> AppStartup::run(Services services, Options options)
 {
     // One handle on the stored preferences for every step below.
-    const std::shared_ptr<PreferenceStorage> storage = container.get<PreferenceStorage>();
+    const std::shared_ptr<PreferenceStorage> storage = services.storage;
 
     // Haptics: "vibrationEnabled", on unless stored as false.
-    co_await container.haptics().init(storage);
+    co_await services.haptics->init(storage);
 
     // Analytics (not awaited) and the update check.
-    container.analytics().activate(options.analyticsKey);
+    services.analytics->activate(options.analyticsKey);
     if (options.updateChecker) {
         co_await options.updateChecker->setFeedURL(options.updateFeedUrl);
         co_await options.updateChecker->checkForUpdates();
@@ -52,7 +51,7 @@ QCoro::Task<StartupResult> AppStartup::run(AppContainer& container, Options opti
     const QString language = storage->value(PreferenceKeys::languageList).value_or(QString());
     applyStoredPreferences(currency, language);
     // The interface language takes what was applied (catalogue and number formats).
-    container.language().setLanguage(languageShortening());
+    services.language->setLanguage(languageShortening());
 
     // Push token.
     const std::optional<QString> token = co_await storage->getToken();

@@ -9,7 +9,10 @@
 #include <memory>
 #include <optional>
 
-class AppContainer;
+class AnalyticsService;
+class HapticService;
+class InterfaceLanguage;
+class PreferenceStorage;
 class UpdateChecker;
 
 // What start-up hands to the root component.
@@ -21,12 +24,19 @@ struct StartupResult {
 };
 
 // The steps of start-up between the database engine and the first window, in
-// order, on the container the caller built: haptics, the analytics activation (not
-// awaited) and the update check, the stored user, currency and language lists,
-// their application to the process-wide settings and the interface language, and
-// the push token check.
+// order, on the services the caller's container holds: haptics, the analytics
+// activation (not awaited) and the update check, the stored user, currency and
+// language lists, their application to the process-wide settings and the interface
+// language, and the push token check.
 class AppStartup {
 public:
+    // What start-up works on; every one must outlive the task.
+    struct Services {
+        std::shared_ptr<PreferenceStorage> storage;
+        HapticService* haptics = nullptr;
+        AnalyticsService* analytics = nullptr;
+        InterfaceLanguage* language = nullptr;
+    };
     struct Options {
         // The update checker to configure (owned by the caller); null skips it.
         UpdateChecker* updateChecker = nullptr;
@@ -35,8 +45,7 @@ public:
         QString analyticsKey;
     };
 
-    // The container must outlive the task.
-    static QCoro::Task<StartupResult> run(AppContainer& container, Options options);
+    static QCoro::Task<StartupResult> run(Services services, Options options);
 
     // The diagnostic line of a missing push token.
     static inline const QString kNoTokenLine = QStringLiteral("no token in prefs yet");

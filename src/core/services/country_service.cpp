@@ -1,6 +1,22 @@
 #include "core/services/country_service.h"
 
+#include "ground/dev_log.h"
+
 #include <QLocale>
+
+#include <exception>
+
+namespace {
+
+const QString kTag = QStringLiteral("CountryService");
+const QString kDefaultCountry = QStringLiteral("US");
+
+QString whatOf(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
 
 CountryService::CountryService(std::function<QString()> localeName)
     : m_localeName(std::move(localeName))
@@ -11,19 +27,39 @@ CountryService::CountryService(std::function<QString()> localeName)
 
 QString CountryService::countryFromLocaleName(const QString& localeName)
 {
-    const qsizetype cut = localeName.lastIndexOf(QLatin1Char('_'));
-    if (cut < 0)
-        return QStringLiteral("US");
-    return localeName.mid(cut + 1);
+    if (!localeName.contains(QLatin1Char('_')))
+        return kDefaultCountry;
+    return localeName.split(QLatin1Char('_')).constLast().toUpper();
 }
 
-QCoro::Task<QString> CountryService::getCountryCode()
+QString CountryService::detect() const
 {
-    co_return countryFromLocaleName(m_localeName());
+    try {
+        QString name;
+        try {
+            name = m_localeName();
+        } catch (const std::exception& error) {
+            devLog(kTag, QStringLiteral("locale_get_error: ") + whatOf(error));
+            return kDefaultCountry;
+        }
+        devLog(kTag, QStringLiteral("locale: ") + name);
+        return countryFromLocaleName(name);
+    } catch (const std::exception& error) {
+        devLog(kTag, QStringLiteral("country_detect_error: ") + whatOf(error));
+        return kDefaultCountry;
+    }
+}
+
+QCoro::Task<QString> CountryService::getUserCountry()
+{
+    if (!m_countryCode)
+        m_countryCode = detect();
+    const QString code = *m_countryCode;
+    co_return code;
 }
 
 QCoro::Task<bool> CountryService::isUserInRussia()
 {
-    const QString code = co_await getCountryCode();
+    const QString code = co_await getUserCountry();
     co_return code == QLatin1String("RU");
 }

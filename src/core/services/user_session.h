@@ -39,17 +39,3 @@ public:
 Q_SIGNALS:
     void stateChanged(const UserSessionState& state);
 };
-
-// Until the account holder exists: no user, every event answered with an empty
-// "UserData" state.
-class NoUserSession : public UserSession {
-    Q_OBJECT
-public:
-    using UserSession::UserSession;
-    std::optional<UserEntity> currentUser() const override { return std::nullopt; }
-    bool restorePending() const override { return false; }
-    bool sessionVerified() const override { return false; }
-    void finishRestore(const QString&) override { }
-    void init() override;
-    void refresh() override;
-};

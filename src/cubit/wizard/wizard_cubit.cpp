@@ -2,6 +2,8 @@
 
 #include "core/helpers/room_geometry.h"
 #include "core/services/project_totals.h"
+#include "data/services/setting_room_service.h"
+#include "data/services/setting_work_service.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/date_time_value.h"
 #include "ground/dev_log.h"
@@ -102,6 +104,24 @@ WizardCubit::WizardCubit(DatabaseProvider& provider, std::shared_ptr<PreferenceS
     , m_writer(provider)
     , m_preferences(std::move(preferences))
 {
+}
+
+// Each lookup keeps its service in its own frame: the database provider outlives
+// the holder, and the holder is not touched once the lookup runs.
+QCoro::Task<QList<SettingRoomEntity>> WizardCubit::searchRoomPresets(QString text)
+{
+    SettingRoomService rooms(m_provider);
+    QList<SettingRoomEntity> found = co_await rooms.search(std::move(text));
+    co_return found;
+}
+
+QCoro::Task<QList<SettingWorkEntity>> WizardCubit::searchWorks(
+    std::optional<QString> applicabilityUuid, qint64 type, std::optional<QString> text, std::optional<qint64> isGroup)
+{
+    SettingWorkService works(m_provider);
+    QList<SettingWorkEntity> found
+        = co_await works.search(std::move(applicabilityUuid), type, std::move(text), std::move(isGroup));
+    co_return found;
 }
 
 QCoro::Task<> WizardCubit::initialize()
@@ -387,26 +407,24 @@ QCoro::Task<WizardProjectRecords> WizardCubit::buildRecords(WizardState s)
 
     ProjectTotals::applyHeadingTotals(r.headings, r.works);
 
-    double materialSum = 0.0;
     qint64 materialCounter = 0;
     for (MaterialEntity& m : r.materials) {
         m.save();
         materialCounter += 1;
-        materialSum += m.count.value_or(0.0) * m.price.value_or(0.0);
     }
 
     room.workCount = static_cast<double>(workCounter);
     room.workSum = workSum;
     room.materialCount = static_cast<double>(materialCounter);
-    room.materialSum = materialSum;
+    room.materialSum = MaterialEntity::totalCost(r.materials);
     room.save();
 
     r.project.workCount = roundUpCount(static_cast<double>(workCounter));
     r.project.materialCount = roundUpCount(static_cast<double>(materialCounter));
     r.project.workSum = workSum;
-    r.project.materialSum = materialSum;
+    r.project.materialSum = ProjectTotals::materialSum(r.materials);
     r.project.projectSquare = orZero(geometry.squareFloor);
-    r.project.projectSum = workSum + materialSum;
+    r.project.projectSum = workSum + r.project.materialSum;
     r.project.save();
 
     co_return r;

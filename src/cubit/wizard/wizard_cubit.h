@@ -7,6 +7,8 @@
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_work_material_repository.h"
 #include "domain/entities/room_entity.h"
+#include "domain/entities/setting_room_entity.h"
+#include "domain/entities/setting_work_entity.h"
 #include "state_holder/cubit.h"
 
 #include <QCoroTask>
@@ -61,8 +63,11 @@ public:
     // While a commit runs, another returns the state's id at once and writes nothing.
     QCoro::Task<std::optional<qint64>> commit();
 
-    // The database the wizard writes to; its pages look the catalogue up in it too.
-    DatabaseProvider& provider() const { return m_provider; }
+    // The catalogue lookups of the wizard's pages: room-name presets by the start of
+    // their title, and catalogue works by section, type, group flag and text.
+    QCoro::Task<QList<SettingRoomEntity>> searchRoomPresets(QString text);
+    QCoro::Task<QList<SettingWorkEntity>> searchWorks(std::optional<QString> applicabilityUuid, qint64 type,
+        std::optional<QString> text, std::optional<qint64> isGroup = std::nullopt);
 
     // Kept apart so that tests can see what a commit would write.
     QCoro::Task<WizardProjectRecords> buildRecords(WizardState state);

@@ -42,3 +42,15 @@ QCoro::Task<qint64> AccountDao::deleteItem(QString uuid)
         });
     });
 }
+
+QCoro::Task<qint64> AccountDao::removeMaterials(AccountEntity account, QList<qint64> materialIds)
+{
+    return runJob([account = std::move(account), ids = std::move(materialIds)](Connection& c) {
+        return c.transaction([&](Connection& t) {
+            for (const qint64 id : ids)
+                t.execute(QStringLiteral("UPDATE Material SET account = ?, accountUUID = ? WHERE id = ?"),
+                    {ConnectionRecords::idValue(0), QString(QLatin1String("")), ConnectionRecords::idValue(id)});
+            return ProjectDocumentWrites::updateIfChanged(t, account);
+        });
+    });
+}

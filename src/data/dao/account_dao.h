@@ -32,4 +32,8 @@ public:
     // Releases the invoice's materials, then deletes it, in one transaction;
     // invoices deleted.
     QCoro::Task<qint64> deleteItem(QString uuid);
+    // Takes the materials out of the invoice (they stay in their rooms and the
+    // estimate) and stores the invoice's new count and sum, in one transaction: a
+    // failure leaves both as they were. Rows of the invoice changed.
+    QCoro::Task<qint64> removeMaterials(AccountEntity account, QList<qint64> materialIds);
 };

@@ -1,6 +1,8 @@
 #include "data/dao/ai_plan_dao.h"
 
 #include "data/dao/connection_records.h"
+#include "data/dao/project_sync_dao.h"
+#include "data/dao/setting_work_catalogue_dao.h"
 #include "data/models/setting_work_model.h"
 #include "data/sqlite/database_provider.h"
 
@@ -40,7 +42,9 @@ qint64 AiPlanWriter::insert(const ProjectEntity& project)
 }
 void AiPlanWriter::update(const ProjectEntity& project)
 {
-    updateRow(m_c, project);
+    ProjectEntity row = project;
+    ProjectSyncDao::raiseVersion(m_c, row);
+    updateRow(m_c, row);
 }
 qint64 AiPlanWriter::insert(const RoomEntity& room)
 {
@@ -102,7 +106,9 @@ qint64 AiPlanWriter::insert(const SettingWorkEntity& work)
 
 void AiPlanWriter::update(const SettingWorkEntity& work)
 {
-    updateFields(m_c, SettingWorkFields(work.deMapDB()), work.id);
+    SettingWorkFields row(work.deMapDB());
+    SettingWorkCatalogueDao::raiseVersion(m_c, row);
+    updateFields(m_c, row, work.id);
 }
 
 void AiPlanWriter::updateSectionCount(const QString& uuid, qint64 count)

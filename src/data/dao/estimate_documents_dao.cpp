@@ -37,6 +37,10 @@ ReportEntity storeReportIn(Connection& c, ReportEntity report, const QList<WorkE
     const QString& projectUUID, bool isExec, const ProjectEntity& project)
 {
     report.save();
+    // An act always belongs to the project it is made in: one stored without the link
+    // would show in no list and never go up with its project.
+    if (report.projectUUID.value_or(QString()).isEmpty())
+        report.projectUUID = projectUUID;
     const QString table = ReportFields::definition().table();
     if (!report.id || *report.id < 1) {
         // Acts of the other kind are numbered on their own.

@@ -1,5 +1,6 @@
 #include "data/dao/project_dao.h"
 
+#include "data/dao/project_sync_dao.h"
 #include "ground/string_extension.h"
 
 ProjectDao::ProjectDao(DatabaseProvider& provider)
@@ -71,7 +72,11 @@ QCoro::Task<qint64> ProjectDao::create(ProjectEntity entity)
 
 QCoro::Task<qint64> ProjectDao::update(ProjectEntity entity)
 {
-    return updateEntity(entity);
+    return runJob([entity = std::move(entity)](Connection& c) {
+        ProjectEntity row = entity;
+        ProjectSyncDao::raiseVersion(c, row);
+        return c.execute(updateSql(), updateArgs(row));
+    });
 }
 
 QCoro::Task<qint64> ProjectDao::deleteItem(qint64 id)

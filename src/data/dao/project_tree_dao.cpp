@@ -1,20 +1,28 @@
 #include "data/dao/project_tree_dao.h"
 
 #include "data/dao/connection_records.h"
+#include "data/dao/project_sync_dao.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/entities/account_entity.h"
 #include "domain/entities/applicability_entity.h"
 #include "domain/entities/complex_entity.h"
+#include "domain/entities/expense_entity.h"
 #include "domain/entities/hole_entity.h"
+#include "domain/entities/income_entity.h"
 #include "domain/entities/material_entity.h"
+#include "domain/entities/report_entity.h"
 #include "domain/entities/work_entity.h"
+#include "ground/uuid_generator.h"
 
 #include <QHash>
 
 namespace {
 
 using ConnectionRecords::idValue;
+using ConnectionRecords::insertFields;
 using ConnectionRecords::insertRow;
 using ConnectionRecords::readEntities;
+using ConnectionRecords::readFields;
 using ConnectionRecords::updateRow;
 
 std::optional<double> optionalReal(const QVariant& value)
@@ -25,6 +33,13 @@ std::optional<double> optionalReal(const QVariant& value)
 }
 
 const QString kByRoom = QStringLiteral(" WHERE room = ? ORDER BY id");
+
+// The project's row as written here: a changed one goes above the stored version.
+void updateProjectRow(Connection& c, ProjectEntity project)
+{
+    ProjectSyncDao::raiseVersion(c, project);
+    updateRow(c, project);
+}
 
 // Copies the rows of one child table from one room to another: each copy gets no
 // id, a new uuid, the new room, and whatever `adjust` sets or clears.
@@ -41,10 +56,36 @@ void copyChildren(Connection& c, qint64 sourceRoomId, qint64 roomId, Adjust adju
     }
 }
 
-} // namespace
+// A copied document: the copy's row id and uuid, by the source's uuid.
+struct CopiedDocument {
+    qint64 id = 0;
+    QString uuid;
+};
+using DocumentCopies = QHash<QString, CopiedDocument>;
 
-qint64 ProjectTreeDao::copyRoom(
-    Connection& c, RoomEntity room, std::optional<qint64> projectId, std::optional<QString> projectUUID)
+// Where the lines of a copied room point: the copies of the project's acts and
+// invoices. Without them a copied line is on no document.
+struct LineLinks {
+    DocumentCopies reports;
+    DocumentCopies accounts;
+};
+
+// A line's link to a document of the source, moved onto that document's copy.
+void relink(std::optional<qint64>& id, std::optional<QString>& uuid, const DocumentCopies* copies)
+{
+    const auto found = copies && uuid ? copies->constFind(*uuid) : DocumentCopies::const_iterator();
+    if (copies && uuid && found != copies->constEnd()) {
+        id = found->id;
+        uuid = found->uuid;
+        return;
+    }
+    id = 0;
+    uuid = QString();
+}
+
+// Copies the room with its rows; the copy's row id and uuid.
+std::pair<qint64, QString> copyRoomRows(Connection& c, RoomEntity room, std::optional<qint64> projectId,
+    std::optional<QString> projectUUID, const LineLinks* links)
 {
     const qint64 sourceId = room.id.value_or(0);
     room.id.reset();
@@ -64,20 +105,109 @@ qint64 ProjectTreeDao::copyRoom(
         w.roomUUID = roomUUID;
         if (projectUUID)
             w.projectUUID = projectUUID;
-        // A copied line is on no act yet.
-        w.report = 0;
-        w.reportExec = 0;
-        w.reportUUID = QString();
-        w.reportUUIDExec = QString();
+        // A copied line is on the copy of its act, or on no act.
+        relink(w.report, w.reportUUID, links ? &links->reports : nullptr);
+        relink(w.reportExec, w.reportUUIDExec, links ? &links->reports : nullptr);
     });
     copyChildren<MaterialEntity>(c, sourceId, roomId, [&](MaterialEntity& m) {
         if (projectId)
             m.project = projectId;
-        // A copied line is on no invoice yet.
-        m.account = 0;
-        m.accountUUID = QString();
+        // A copied line is on the copy of its invoice, or on no invoice.
+        relink(m.account, m.accountUUID, links ? &links->accounts : nullptr);
     });
-    return roomId;
+    return {roomId, roomUUID};
+}
+
+// Copies the project's documents of one kind (acts or invoices) onto the copy.
+template <typename E>
+DocumentCopies copyDocuments(
+    Connection& c, const QString& table, const QString& sourceUUID, qint64 projectId, const QString& projectUUID)
+{
+    DocumentCopies copies;
+    if (sourceUUID.isEmpty())
+        return copies;
+    for (E document : readEntities<E>(c, QStringLiteral(" WHERE projectUUID = ? ORDER BY id"), {sourceUUID})) {
+        const QString from = document.uuid.value_or(QString());
+        document.id.reset();
+        document.uuid = UuidGenerator::v4();
+        document.projectUUID = projectUUID;
+        document.dateUpdate = DateTimeValue::now();
+        const qint64 id = insertRow(c, document);
+        c.execute(
+            QStringLiteral("UPDATE \"%1\" SET project = ? WHERE id = ?").arg(table), {idValue(projectId), idValue(id)});
+        if (!from.isEmpty())
+            copies.insert(from, CopiedDocument {id, *document.uuid});
+    }
+    return copies;
+}
+
+std::optional<QString> copiedUuid(const std::optional<QString>& uuid, const QHash<QString, QString>& copies)
+{
+    if (uuid && copies.contains(*uuid))
+        return copies.value(*uuid);
+    return uuid;
+}
+
+QHash<QString, QString> uuidsOf(const DocumentCopies& copies)
+{
+    QHash<QString, QString> uuids;
+    for (auto it = copies.constBegin(); it != copies.constEnd(); ++it)
+        uuids.insert(it.key(), it->uuid);
+    return uuids;
+}
+
+} // namespace
+
+qint64 ProjectTreeDao::copyRoom(
+    Connection& c, RoomEntity room, std::optional<qint64> projectId, std::optional<QString> projectUUID)
+{
+    return copyRoomRows(c, std::move(room), std::move(projectId), std::move(projectUUID), nullptr).first;
+}
+
+QList<qint64> ProjectTreeDao::copyProjectTree(
+    Connection& c, const ProjectEntity& source, qint64 projectId, const QString& projectUUID)
+{
+    LineLinks links;
+    links.reports = copyDocuments<ReportEntity>(c, QStringLiteral("Report"), source.uuid, projectId, projectUUID);
+    links.accounts = copyDocuments<AccountEntity>(c, QStringLiteral("Account"), source.uuid, projectId, projectUUID);
+
+    QList<qint64> rooms;
+    QHash<QString, QString> roomUuids;
+    for (const RoomEntity& room : readEntities<RoomEntity>(
+             c, QStringLiteral(" WHERE project = ? ORDER BY id"), {idValue(source.id.value_or(0))})) {
+        const auto [id, uuid] = copyRoomRows(c, room, projectId, projectUUID, &links);
+        rooms << id;
+        if (room.uuid && !room.uuid->isEmpty())
+            roomUuids.insert(*room.uuid, uuid);
+    }
+    if (source.uuid.isEmpty())
+        return rooms;
+
+    const QHash<QString, QString> reports = uuidsOf(links.reports);
+    const QHash<QString, QString> accounts = uuidsOf(links.accounts);
+    const DateTimeValue now = DateTimeValue::now();
+    for (IncomeFields income :
+        readFields<IncomeFields>(c, QStringLiteral(" WHERE projectUUID = ? ORDER BY id"), {source.uuid})) {
+        income.id.reset();
+        income.uuid = UuidGenerator::v4();
+        income.projectUUID = projectUUID;
+        income.accountUUID = copiedUuid(income.accountUUID, accounts);
+        income.reportUUID = copiedUuid(income.reportUUID, reports);
+        income.dateUpdate = now;
+        income.isEdited = 1;
+        insertFields(c, income);
+    }
+    for (ExpenseFields expense :
+        readFields<ExpenseFields>(c, QStringLiteral(" WHERE projectUUID = ? ORDER BY id"), {source.uuid})) {
+        expense.id.reset();
+        expense.uuid = UuidGenerator::v4();
+        expense.projectUUID = projectUUID;
+        expense.roomUUID = copiedUuid(expense.roomUUID, roomUuids);
+        expense.dateUpdate = now;
+        expense.isEdited = 1;
+        insertFields(c, expense);
+    }
+    return rooms;
 }
 
 void ProjectTreeDao::copyRooms(Connection& c, qint64 sourceProjectId, qint64 projectId, const QString& projectUUID)
@@ -155,7 +285,7 @@ QCoro::Task<qint64> ProjectTreeDao::storeProjectCopy(ProjectEntity project, qint
         return c.transaction([&](Connection& t) {
             qint64 id = project.id.value_or(0);
             if (project.id)
-                updateRow(t, project);
+                updateProjectRow(t, project);
             else
                 id = insertRow(t, project);
             if (sourceProjectId > 0)
@@ -195,7 +325,7 @@ QCoro::Task<> ProjectTreeDao::storeRoomsAndProject(QList<RoomEntity> rooms, Proj
         c.transaction([&](Connection& t) {
             for (const RoomEntity& room : rooms)
                 updateRow(t, room);
-            updateRow(t, project);
+            updateProjectRow(t, project);
         });
     });
 }

@@ -49,6 +49,13 @@ public:
 
     // The same, on a connection inside the caller's transaction.
     static void copyRooms(Connection& c, qint64 sourceProjectId, qint64 projectId, const QString& projectUUID);
+    // The whole of the source project's tree under the stored project `projectId`: its
+    // rooms with their rows, its acts and invoices (the copied lines on the copied
+    // documents) and its incomes and expenses (marked edited, so they go up with it);
+    // every copied row gets a new uuid. Reworks stay with the source. Gives the copied
+    // rooms' ids.
+    static QList<qint64> copyProjectTree(
+        Connection& c, const ProjectEntity& source, qint64 projectId, const QString& projectUUID);
     static qint64 copyRoom(
         Connection& c, RoomEntity room, std::optional<qint64> projectId, std::optional<QString> projectUUID);
     static void deleteRoom(Connection& c, qint64 roomId);

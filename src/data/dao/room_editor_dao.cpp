@@ -127,7 +127,8 @@ void RoomEditorDao::saveRoom(Connection& c, RoomSave& b)
     for (const SqlRow& row :
         c.query(QStringLiteral("SELECT \"count\", \"price\" FROM \"%1\" WHERE room = ?").arg(materialTable), byRoom)) {
         count += 1;
-        sum += row.value(QStringLiteral("count")).toDouble() * row.value(QStringLiteral("price")).toDouble();
+        sum += MaterialEntity::costOf(
+            row.value(QStringLiteral("count")).toDouble(), row.value(QStringLiteral("price")).toDouble());
     }
     b.room.materialCount = count;
     b.room.materialSum = sum;

@@ -77,7 +77,11 @@ AiChatResponse AiAssistantRepositoryImpl::readReply(int status, const QByteArray
         response.status = aiJsonText(*it);
     if (auto it = json.find("text"); it != json.end() && !it->is_null())
         response.text = aiJsonText(*it);
-    if (auto it = json.find("tool_calls"); it != json.end() && it->is_array())
+    if (auto it = json.find("tool_calls"); it != json.end() && it->is_array()) {
+        if (qsizetype(it->size()) > AiChatResponse::kMaxToolCalls)
+            throw AiApiException(QStringLiteral("ai_error"),
+                QStringLiteral("the reply asks for more than %1 tool calls").arg(AiChatResponse::kMaxToolCalls),
+                status);
         for (const AiJson& element : *it) {
             if (!element.is_object())
                 continue;
@@ -85,6 +89,7 @@ AiChatResponse AiAssistantRepositoryImpl::readReply(int status, const QByteArray
             if (!call.id.isEmpty() && !call.name.isEmpty())
                 response.toolCalls.append(std::move(call));
         }
+    }
     return response;
 }
 

@@ -21,8 +21,9 @@ public:
     static AiJson requestBody(AiMode mode, const std::optional<QString>& conversationId,
         const std::optional<QString>& message, const QList<AiToolResult>& toolResults,
         const std::optional<AiJson>& context);
-    // The reply of an answered request, or AiApiException for a refusal or a body
-    // that is not a JSON object. The body is read as UTF-8, bad bytes replaced.
+    // The reply of an answered request, or AiApiException for a refusal, a body that
+    // is not a JSON object or one asking for more than AiChatResponse::kMaxToolCalls
+    // calls ("ai_error"). The body is read as UTF-8, bad bytes replaced.
     static AiChatResponse readReply(int status, const QByteArray& body);
     // The context as the log shows it: a works attachment text becomes its size and
     // first lines.

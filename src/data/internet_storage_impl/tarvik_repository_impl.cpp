@@ -19,6 +19,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 constexpr char kTag[] = "TarvikRepository";
 constexpr char kLog[] = "ACCOUNT";
+// Too many failed tries: the server will not check the password now.
+constexpr int kTooManyRequests = 429;
 
 // The body as text, in the declared charset when the answer names one.
 QString decodeBody(const QByteArray& body, const QByteArray& contentType)
@@ -267,7 +269,9 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::login(QString login
         std::optional<UserEntity> user = userFrom(decode(answer.text));
         co_return user;
     }
-    if (answer.status >= 500)
+    // A server failure, or a refusal to check the password at all (too many tries):
+    // the server's text is shown, not "wrong password".
+    if (answer.status >= 500 || answer.status == kTooManyRequests)
         throw ClientError(extractErrorMessage(answer));
     co_return std::nullopt;
 }

@@ -2,8 +2,7 @@
 
 #include "data/dao/account_dao.h"
 
-// Invoices for materials, as the application reads and writes them. Nothing here
-// changes the invoice.
+// Invoices for materials, as the application reads and writes them.
 class AccountRepository {
 public:
     explicit AccountRepository(DatabaseProvider& provider)
@@ -20,6 +19,11 @@ public:
     QCoro::Task<qint64> insertAccount(AccountEntity account) { return m_dao.create(std::move(account)); }
     QCoro::Task<qint64> updateAccount(AccountEntity account) { return m_dao.update(std::move(account)); }
     QCoro::Task<qint64> deleteAccountByUUID(QString uuid) { return m_dao.deleteItem(std::move(uuid)); }
+    // The materials leave the invoice and its new count and sum are stored, together.
+    QCoro::Task<qint64> removeMaterials(AccountEntity account, QList<qint64> materialIds)
+    {
+        return m_dao.removeMaterials(std::move(account), std::move(materialIds));
+    }
 
 private:
     AccountDao m_dao;

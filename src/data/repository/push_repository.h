@@ -26,7 +26,7 @@ public:
     // The newest messages first (a NULL date after every dated one).
     QCoro::Task<QList<PushEntity>> getPushList(int limit = 10, int offset = 0);
     QCoro::Task<std::optional<PushEntity>> getLatestUnreadPush() override;
-    QCoro::Task<> markAsRead(QString uuid);
+    QCoro::Task<> markAsRead(QString uuid) override;
     QCoro::Task<> markOlderThanLatestAsRead() override;
 
 private:

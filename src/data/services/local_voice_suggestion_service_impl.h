@@ -2,7 +2,7 @@
 
 #include "data/repository/setting_work_repository.h"
 #include "data/services/local_voice_model.h"
-#include "data/services/local_voice_suggestion_service.h"
+#include "domain/services/local_voice_suggestion_service.h"
 
 #include <memory>
 

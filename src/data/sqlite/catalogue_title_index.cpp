@@ -108,6 +108,15 @@ void ensure(Connection& connection)
     }
 }
 
+bool isOwnTrigger(const QString& sql)
+{
+    for (const char* table : {kMaterials, kWorks})
+        for (const QString& statement : createStatements(table))
+            if (statement == sql && statement.startsWith(QLatin1String("CREATE TRIGGER ")))
+                return true;
+    return false;
+}
+
 void bulkDelete(Connection& connection, const char* table, const std::function<void()>& deleteRows)
 {
     if (!connection.hasTable(indexTable(table))) {

@@ -25,6 +25,9 @@ inline constexpr const char* kWorks = "SettingWork";
 // build it (no trigram tokenizer) the searches read the tables as before.
 void ensure(Connection& connection);
 
+// Whether a trigger's text (as the file's schema keeps it) is one this index creates.
+bool isOwnTrigger(const QString& sql);
+
 // Runs `deleteRows`, a delete of most of the table's rows, in the caller's
 // transaction with the index built again from the rows left: removing the entries
 // one by one through the trigger costs a tokenisation each and is several times

@@ -1,6 +1,8 @@
 #include "data/stores/preference_store.h"
 
+#include "domain/repositories/preference_storage/preference_keys.h"
 #include "ground/dev_log.h"
+#include "ground/outside_json.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +10,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -25,13 +30,143 @@ QString damagedCopyPath(const QString& filePath)
     return path;
 }
 
+// Whether the bytes are INI text as the store writes it: UTF-8 without control
+// characters, each line blank, a comment, a "[section]", a "key=value" or the
+// continuation of a value. Random bytes, a binary file or another program's data
+// fail here even where the toolkit's lenient reader would take them.
+bool isIniText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t'))
+            return false;
+    }
+    bool continued = false;
+    for (const QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView line = raw.trimmed();
+        const bool continuation = continued;
+        continued = line.endsWith(QLatin1Char('\\'));
+        if (continuation || line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) ? !line.endsWith(QLatin1Char(']')) : line.indexOf(QLatin1Char('=')) <= 0)
+            return false;
+    }
+    return true;
+}
+
+// What a stored value of the preference table must read as.
+enum class StoredKind {
+    Text,
+    Record, // a JSON object (or blank: no record)
+    Flag, // "true" or "false"
+    Number,
+};
+struct StoredPreference {
+    const char* name;
+    StoredKind kind;
+};
+StoredPreference stored(const PreferenceKey<QString>& key, StoredKind kind = StoredKind::Text)
+{
+    return {key.name, kind};
+}
+StoredPreference stored(const PreferenceKey<bool>& key)
+{
+    return {key.name, StoredKind::Flag};
+}
+StoredPreference stored(const PreferenceKey<double>& key)
+{
+    return {key.name, StoredKind::Number};
+}
+
+// Every key of the preference table with its kind (a new row there adds its line here).
+const std::vector<StoredPreference>& storedPreferences()
+{
+    using namespace PreferenceKeys;
+    static const std::vector<StoredPreference> all {
+        stored(user, StoredKind::Record),
+        stored(settings, StoredKind::Record),
+        stored(city, StoredKind::Record),
+        stored(point, StoredKind::Record),
+        stored(nightTheme, StoredKind::Record),
+        stored(languageList),
+        stored(currencyList),
+        stored(unit),
+        stored(specialization),
+        stored(userPhone),
+        stored(deviceToken),
+        stored(complexScale),
+        stored(vibrationEnabled),
+        stored(surveyorMode),
+        stored(settingsUploadPending),
+        stored(sectionsMergedAccounts),
+        stored(stagesMergedAccounts),
+        stored(wizardShown),
+        stored(welcome),
+        stored(tutorialDrawerShown),
+        stored(tutorialProjectsShown),
+        stored(tutorialMaterialsShown),
+        stored(tutorialApplicabilitiesShown),
+        stored(tutorialStepsShown),
+        stored(tutorialWorksShown),
+        stored(tutorialSettingsShown),
+        stored(tutorialAccountShown),
+        stored(tutorialRoomsShown),
+        stored(complex2GestureCoachShown),
+    };
+    return all;
+}
+
+// Whether every key of the preference table that the file holds has a value of its kind.
+bool valuesOfTheirKinds(const QSettings& settings)
+{
+    for (const StoredPreference& key : storedPreferences()) {
+        const QString name = QString::fromLatin1(key.name);
+        if (!settings.contains(name))
+            continue;
+        const QVariant value = settings.value(name);
+        const QString text = value.toString();
+        bool ok = true;
+        switch (key.kind) {
+        case StoredKind::Text:
+            break;
+        case StoredKind::Record:
+            ok = text.trimmed().isEmpty() || OutsideJson::tryParse(text).is_object();
+            break;
+        case StoredKind::Flag:
+            ok = value.typeId() == QMetaType::Bool || text == QLatin1String("true") || text == QLatin1String("false");
+            break;
+        case StoredKind::Number:
+            value.toDouble(&ok);
+            break;
+        }
+        if (!ok) {
+            devLog(QStringLiteral("PreferenceStore"), QStringLiteral("the value of %1 is not of its kind").arg(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the file (read by `settings`) holds what the store writes; a missing or
+// unreadable file is left to the toolkit's own status.
+bool holdsPreferences(const QString& filePath, const QSettings& settings)
+{
+    QFile file(filePath);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return true;
+    return isIniText(file.readAll()) && valuesOfTheirKinds(settings);
+}
+
 } // namespace
 
 PreferenceStore::PreferenceStore(const QString& filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
-    if (m_settings->status() != QSettings::FormatError)
+    if (m_settings->status() != QSettings::FormatError && holdsPreferences(filePath, *m_settings))
         return;
     // A damaged file is neither read in part nor written over: it is kept for the
     // user, and the store starts from the defaults.

@@ -12,7 +12,8 @@ class QSettings;
 
 // The key-value preference store of the operating-system user: typed values (text,
 // boolean, real) by key, kept in an INI file in the user's configuration folder.
-// A file that cannot be read as one is kept beside it under a dated name and the
+// A file that is not one the store writes (not INI text, or a key of the preference
+// table holding a value of another kind) is kept beside it under a dated name and the
 // store starts empty (every key at its default).
 // The container owns the one handle of the program; PreferenceStorageImpl and the
 // screens share it.

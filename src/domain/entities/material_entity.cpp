@@ -3,6 +3,7 @@
 #include "domain/entities/http_entities/sync_material_entity.h"
 #include "domain/entities/setting_material_entity.h"
 #include "domain/entities/stored_entity.h"
+#include "ground/rounding.h"
 
 template class RecordDefinition<MaterialFields>;
 
@@ -53,4 +54,17 @@ MaterialEntity MaterialEntity::createFromSync(const SyncMaterialEntity& s)
 void MaterialEntity::updateFromSync(const SyncMaterialEntity& s)
 {
     definition().copyWire(*this, s);
+}
+
+double MaterialEntity::costOf(double count, double price)
+{
+    return Rounding::ceilWhole(count) * price;
+}
+
+double MaterialEntity::totalCost(const QList<MaterialEntity>& lines)
+{
+    double total = 0.0;
+    for (const MaterialEntity& line : lines)
+        total += costOf(line.count.value_or(0.0), line.price.value_or(0.0));
+    return total;
 }

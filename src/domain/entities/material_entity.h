@@ -2,6 +2,7 @@
 
 #include "domain/entities/record_definition.h"
 
+#include <QList>
 #include <QString>
 
 #include <QCoroTask>
@@ -54,6 +55,14 @@ public:
 
     // The same line with another count.
     MaterialEntity copyWith(double count) const;
+
+    // What an amount of a material costs as it is bought: the amount rounded up to
+    // whole units (floating-point noise snapped first) at the unit price. The one rule
+    // of every materials figure: lines, rooms, the project and the documents.
+    static double costOf(double count, double price);
+    // A room's materials as bought: the sum of each line's costOf; an absent count or
+    // price counts as 0.
+    static double totalCost(const QList<MaterialEntity>& lines);
 
     bool operator==(const MaterialEntity& other) const
     {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -67,6 +69,9 @@ PushListEntity PushListEntity::fromJson(const Json& json)
     if (auto pushes = json.find("pushes"); pushes != json.end() && !pushes->is_null()) {
         if (!pushes->is_array())
             throw PushListFormatError("\"pushes\" is not a list");
+        if (qsizetype(pushes->size()) > kMaxPushes)
+            throw PushListFormatError("\"pushes\" holds more than " + std::to_string(kMaxPushes) + " messages");
+        list.pushes.reserve(qsizetype(pushes->size()));
         for (const Json& element : *pushes)
             list.pushes.append(SyncPushEntity::fromJson(element));
     }

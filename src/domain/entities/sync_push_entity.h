@@ -35,6 +35,10 @@ struct SyncPushEntity {
 
 // One download: the messages and the server's count of them.
 struct PushListEntity {
+    // The most messages one download may hold, far more than any user receives; each
+    // is stored and acknowledged on its own, so a longer list is refused unread.
+    static constexpr qsizetype kMaxPushes = 10000;
+
     QList<SyncPushEntity> pushes;
     qint64 total = 0;
 
@@ -42,7 +46,7 @@ struct PushListEntity {
 
     // A missing or null "pushes" is an empty list, a missing or null "total" 0.
     // Throws PushListFormatError when the value is not an object, "pushes" is not a
-    // list of objects or "total" is not an integer.
+    // list of objects or holds more than kMaxPushes, or "total" is not an integer.
     static PushListEntity fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
 };

@@ -123,6 +123,11 @@ SettingMaterialEditBloc::getWorksWithSectionsByMaterial(qint64 materialId)
     co_return rows;
 }
 
+QCoro::Task<std::optional<SettingRubricEntity>> SettingMaterialEditBloc::rubricByUri(QString uri)
+{
+    return m_rubrics->getRubricByUri(std::move(uri));
+}
+
 QCoro::Task<QList<SettingMaterialEntity>> SettingMaterialEditBloc::searchMaterials(QString text)
 {
     return m_materials->getSearchSettingMaterials(std::move(text));

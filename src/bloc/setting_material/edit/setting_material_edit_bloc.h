@@ -3,6 +3,7 @@
 #include "domain/entities/item_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_material_entity.h"
+#include "domain/entities/setting_rubric_entity.h"
 #include "domain/entities/setting_work_entity.h"
 #include "state_holder/bloc.h"
 
@@ -73,7 +74,8 @@ public:
     static SettingMaterialEntity productMaterial(const ItemEntity& product, std::optional<qint64> rubricId);
 
     std::shared_ptr<CatalogSearchRepository> catalogSearch() const { return m_catalogSearch; }
-    SettingRubricRepository& rubrics() const { return *m_rubrics; }
+    // The rubric whose uri is the given one, if any.
+    QCoro::Task<std::optional<SettingRubricEntity>> rubricByUri(QString uri);
 
     QCoro::Task<> on(SettingMaterialEditSaveEvent event);
 

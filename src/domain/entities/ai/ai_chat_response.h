@@ -12,6 +12,11 @@
 // none), the server's status (only logged), the text for the user and the calls the
 // client is to run, in the server's order.
 struct AiChatResponse {
+    // The most calls one reply may ask for; a step asks for a few. Each read call is a
+    // database query and each write a line of the preview, so a reply asking for more
+    // is refused before any of them runs.
+    static constexpr qsizetype kMaxToolCalls = 1000;
+
     QString conversationId;
     QString status;
     std::optional<QString> text;

@@ -1,6 +1,5 @@
 #include "ui/screens/account/account_page.h"
 
-#include "data/internet_storage_impl/mobile_session_recovery.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
@@ -194,12 +193,11 @@ void AccountPage::render()
 
 QCoro::Task<> AccountPage::loadReference(QString token)
 {
-    AppScope* scope = AppScope::of(this);
-    if (!scope)
+    std::shared_ptr<UserBloc> bloc = m_bloc;
+    if (!bloc)
         co_return;
     QPointer<AccountPage> self(this);
-    std::optional<QString> reference
-        = co_await MobileSessionRecovery::referenceFor(scope->container().credentials(), token);
+    std::optional<QString> reference = co_await bloc->supportReference(token);
     if (!self || self->m_referenceToken != token)
         co_return;
     m_support->setVisible(reference.has_value());

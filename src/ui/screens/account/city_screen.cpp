@@ -185,7 +185,11 @@ QCoro::Task<> CityScreen::persistSpecialization()
         co_return;
     QPointer<CityScreen> self(this);
     std::shared_ptr<CityBloc> bloc = m_bloc;
+    const std::optional<QString> before = co_await bloc->preferences().getSpecialization();
     co_await bloc->preferences().setSpecialization(*value);
+    // The specialization goes up with the company details: a changed one is sent.
+    if (before != value)
+        co_await bloc->preferences().set(PreferenceKeys::settingsUploadPending, true);
     if (!self)
         co_return;
     if (AppScope* scope = AppScope::of(this))

@@ -6,6 +6,7 @@
 #include "bloc/projects/projects_bloc.h"
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
+#include "core/helpers/project_address_helper.h"
 #include "core/services/analytics_service.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
@@ -125,12 +126,7 @@ ProjectCard::ProjectCard(ProjectEntity project, QWidget* parent)
 
 QString ProjectCard::addressLine(const ProjectEntity& project, const AppLocalizations& loc)
 {
-    auto pair = [](const std::optional<QString>& value, const QString& label) {
-        return value.value_or(QString()) + QLatin1Char(' ') + label;
-    };
-    return QStringList {pair(project.street, loc.project_street()), pair(project.house, loc.project_house()),
-        pair(project.flat, loc.project_flat())}
-        .join(QStringLiteral(", "));
+    return ProjectAddressHelper::formatForScreen(project, loc);
 }
 
 void ProjectCard::retranslate(const AppLocalizations& loc)

@@ -6,6 +6,7 @@
 #include "bloc/projects/projects_bloc.h"
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
+#include "core/helpers/project_address_helper.h"
 #include "core/services/analytics_service.h"
 #include "core/services/image_picker.h"
 #include "core/services/lumora_pro_exporter.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedWidget>
@@ -55,17 +57,7 @@ QColor ProjectDetailScreen::statusColour(int status)
 
 QString ProjectDetailScreen::addressLine(const ProjectEntity& p, const AppLocalizations& loc)
 {
-    QStringList parts;
-    auto present = [](const std::optional<QString>& s) { return s && !s->isEmpty(); };
-    if (present(p.street))
-        parts << *p.street;
-    if (present(p.house))
-        parts << loc.project_house() + QStringLiteral(": ") + *p.house;
-    if (present(p.housing))
-        parts << loc.corpus() + QStringLiteral(": ") + *p.housing;
-    if (present(p.flat))
-        parts << loc.flat() + QStringLiteral(": ") + *p.flat;
-    return parts.join(QStringLiteral(", "));
+    return ProjectAddressHelper::formatForScreen(p, loc);
 }
 
 ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
@@ -306,6 +298,17 @@ void ProjectDetailScreen::showEvent(QShowEvent* event)
     auto rooms = scope->holder<ProjectRoomsBloc>();
     connect(project.get(), &StateHolder::changed, this, &ProjectDetailScreen::onProject);
     connect(rooms.get(), &StateHolder::changed, this, &ProjectDetailScreen::onRooms);
+    // A download that changed this project here shows at once: the page never keeps
+    // showing values the server's copy replaced.
+    auto sync = scope->holder<SyncEngine>();
+    connect(sync.get(), &SyncEngine::stateChanged, this, [this, engine = QPointer<SyncEngine>(sync.get())] {
+        AppScope* scope = AppScope::of(this);
+        if (!engine || !scope || !m_project
+            || !engine->status().changedProjects.contains(m_project->uuid, Qt::CaseInsensitive))
+            return;
+        scope->holder<ProjectBloc>()->add(ProjectInitEvent {m_projectId, 0});
+        scope->holder<ProjectRoomsBloc>()->add(ProjectRoomsInitEvent {m_projectId});
+    });
     project->add(ProjectInitEvent {m_projectId, 0});
     rooms->add(ProjectRoomsInitEvent {m_projectId});
     scope->container().analytics().logProjectView(m_projectId);

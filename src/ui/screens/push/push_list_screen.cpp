@@ -1,8 +1,6 @@
 #include "ui/screens/push/push_list_screen.h"
 
 #include "bloc/push/push_bloc.h"
-#include "core/services/sync_engine.h"
-#include "data/repository/push_repository.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -106,9 +104,7 @@ bool PushListScreen::connectHolders()
         AppScope* scope = AppScope::of(this);
         if (!scope)
             return false;
-        AppContainer& container = scope->container();
-        auto makeEngine = [&container]() -> std::shared_ptr<SyncEngine> { return container.get<SyncEngine>(); };
-        m_bloc = makeStateHolder<PushBloc>(container.get<PushRepository>(), makeEngine);
+        m_bloc = scope->container().get<PushBloc>();
     }
     connect(m_bloc.get(), &StateHolder::changed, this, &PushListScreen::onState);
     m_bloc->add(LoadPushEvent {0, kPageSize});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/main_data_provider.h"
+#include "domain/repositories/main_data_provider.h"
 
 #include <QCoroTask>
 

@@ -1,10 +1,10 @@
 #include "ui/screens/settings/language_screen.h"
 
 #include "constants/constants_localized.h"
+#include "core/services/interface_language.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "l10n/interface_language.h"
 #include "ui/app_scope.h"
 
 void LanguageScreen::retranslate()

@@ -3,7 +3,7 @@
 #include "core/services/company_logo.h"
 #include "core/services/image_picker.h"
 #include "core/services/sync_engine.h"
-#include "data/main_data_provider.h"
+#include "domain/repositories/main_data_provider.h"
 #include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"

@@ -7,7 +7,6 @@
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
 #include "cubit/preferences/preferences_cubit.h"
-#include "data/stores/preference_store.h"
 #include "domain/entities/city_entity.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"

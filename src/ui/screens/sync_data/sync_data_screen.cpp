@@ -118,7 +118,10 @@ void SyncDataScreen::onState()
         return;
     }
     const bool worksDone = status.name == QLatin1String(SyncSettingWorkCompleteState::name);
-    const bool projectsDone = status.complete && status.kind == QLatin1String("projects");
+    // A projects request has ended well only with the engine's closing complete state:
+    // the download's merged state comes while the upload still runs, and may fail.
+    const bool projectsDone
+        = status.name == QLatin1String(SyncCompleteState::name) && status.kind == QLatin1String("projects");
     if (!worksDone && !projectsDone)
         return;
     m_closing = true;

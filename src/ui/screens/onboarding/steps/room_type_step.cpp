@@ -1,7 +1,6 @@
 #include "ui/screens/onboarding/steps/room_type_step.h"
 
 #include "cubit/wizard/wizard_cubit.h"
-#include "data/services/setting_room_service.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
 #include "ui/themes/theme.h"
@@ -18,10 +17,10 @@
 
 namespace {
 
-QCoro::Task<QList<TypeAheadField::Suggestion>> suggestRooms(std::shared_ptr<SettingRoomService> service, QString text)
+QCoro::Task<QList<TypeAheadField::Suggestion>> suggestRooms(std::shared_ptr<WizardCubit> cubit, QString text)
 {
     QList<TypeAheadField::Suggestion> found;
-    const QList<SettingRoomEntity> rooms = co_await service->search(text);
+    const QList<SettingRoomEntity> rooms = co_await cubit->searchRoomPresets(text);
     for (const SettingRoomEntity& room : rooms)
         found.push_back({room.title.value_or(QString()), room.title.value_or(QString())});
     co_return found;
@@ -44,10 +43,10 @@ WizardRoomTypeStep::WizardRoomTypeStep(std::shared_ptr<WizardCubit> cubit, QWidg
 
     QVBoxLayout* cardLayout = nullptr;
     QFrame* card = WizardUi::card(this, &cardLayout);
-    auto service = std::make_shared<SettingRoomService>(m_cubit->provider());
+    std::shared_ptr<WizardCubit> holder = m_cubit;
     m_field = new TypeAheadField(
-        [service](QString text) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
-            return suggestRooms(service, std::move(text));
+        [holder](QString text) -> QCoro::Task<QList<TypeAheadField::Suggestion>> {
+            return suggestRooms(holder, std::move(text));
         },
         card);
     m_field->setObjectName(QStringLiteral("roomTitleField"));

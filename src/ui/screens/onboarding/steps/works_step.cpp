@@ -2,7 +2,6 @@
 
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
-#include "data/services/setting_work_service.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
@@ -169,7 +168,6 @@ WizardWorksPicker::WizardWorksPicker(
     : Page(parent)
     , m_cubit(std::move(cubit))
     , m_section(std::move(section))
-    , m_service(std::make_shared<SettingWorkService>(m_cubit->provider()))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -272,13 +270,13 @@ QCoro::Task<> WizardWorksPicker::search(QString text)
     const int generation = ++m_generation;
     m_settled = false;
     QPointer<WizardWorksPicker> self(this);
-    std::shared_ptr<SettingWorkService> service = m_service;
+    std::shared_ptr<WizardCubit> holder = m_cubit;
     const std::optional<QString> key = sectionKey();
     const std::optional<QString> query = text;
     QList<SettingWorkEntity> found;
     bool failed = false;
     try {
-        found = co_await service->search(key, 0, query, 0);
+        found = co_await holder->searchWorks(key, 0, query, 0);
     } catch (const std::exception& e) {
         devLog(QStringLiteral("WizardWorksPicker"), QString::fromUtf8(e.what()));
         failed = true;

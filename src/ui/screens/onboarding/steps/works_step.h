@@ -15,7 +15,6 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
-class SettingWorkService;
 class WizardCubit;
 
 // The wizard's fourth page: every catalogue section with the works picked for it,
@@ -87,7 +86,6 @@ private:
 
     std::shared_ptr<WizardCubit> m_cubit;
     SettingApplicabilityEntity m_section;
-    std::shared_ptr<SettingWorkService> m_service;
     QLineEdit* m_search = nullptr;
     QListWidget* m_suggestions = nullptr;
     QLabel* m_status = nullptr;

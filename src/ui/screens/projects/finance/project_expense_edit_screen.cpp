@@ -1,10 +1,7 @@
 #include "ui/screens/projects/finance/project_expense_edit_screen.h"
 
 #include "bloc/finance/finance_bloc.h"
-#include "data/repository/expense_repository.h"
-#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/screens/projects/finance/finance_form.h"
 #include "ui/screens/projects/finance/finance_labels.h"
 #include "ui/themes/theme.h"
@@ -142,23 +139,19 @@ void ProjectExpenseEditScreen::load()
 QCoro::Task<> ProjectExpenseEditScreen::loadStored(qint64 id)
 {
     QPointer<ProjectExpenseEditScreen> self(this);
-    std::shared_ptr<ExpenseRepository> repository = AppScope::of(this)->container().get<ExpenseRepository>();
-    std::optional<ExpenseEntity> stored;
-    std::optional<QString> failure;
-    try {
-        stored = co_await repository->getById(id);
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    std::shared_ptr<FinanceBloc> holder = financeBloc();
+    FinanceStoredEntry<ExpenseEntity> read;
+    if (holder)
+        read = co_await holder->readExpense(id);
     if (!self)
         co_return;
-    if (failure) {
-        leaveAfterFailedRead(l10n()->finance_expense_open_failed(*failure));
+    if (read.failure) {
+        leaveAfterFailedRead(l10n()->finance_expense_open_failed(*read.failure));
         co_return;
     }
     // A stored expense keeps its group; one deleted meanwhile opens blank.
     m_groupLocked = true;
-    fill(stored ? *stored : ExpenseEntity::empty(QString()), false);
+    fill(read.entry ? *read.entry : ExpenseEntity::empty(QString()), false);
 }
 
 void ProjectExpenseEditScreen::fill(ExpenseEntity expense, bool withTemplates)

@@ -185,6 +185,11 @@ QWidget* ProjectFinancesScreen::groupCard(const QString& name, const QString& ti
     if (withExecutorActs && group.execActs > 0)
         addRow(loc->finance_executor_acts_short(), theme.hues.red, group.pipelineFraction(group.execActs),
             group.execActs, dash, false);
+    // The reworks' works are lines of the estimate: the row shows how much of the plan
+    // they are.
+    if (withExecutorActs && group.reworks > 0)
+        addRow(loc->rework_list_title(), theme.hues.teal, group.pipelineFraction(group.reworks), group.reworks, dash,
+            false);
     column->addLayout(pipeline);
 
     auto* metrics = new QHBoxLayout;

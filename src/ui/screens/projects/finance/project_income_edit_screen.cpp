@@ -1,10 +1,7 @@
 #include "ui/screens/projects/finance/project_income_edit_screen.h"
 
 #include "bloc/finance/finance_bloc.h"
-#include "data/repository/income_repository.h"
-#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/screens/projects/finance/finance_form.h"
 #include "ui/screens/projects/finance/finance_labels.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
@@ -104,23 +101,19 @@ void ProjectIncomeEditScreen::load()
 QCoro::Task<> ProjectIncomeEditScreen::loadStored(qint64 id)
 {
     QPointer<ProjectIncomeEditScreen> self(this);
-    std::shared_ptr<IncomeRepository> repository = AppScope::of(this)->container().get<IncomeRepository>();
-    std::optional<IncomeEntity> stored;
-    std::optional<QString> failure;
-    try {
-        stored = co_await repository->getById(id);
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    std::shared_ptr<FinanceBloc> holder = financeBloc();
+    FinanceStoredEntry<IncomeEntity> read;
+    if (holder)
+        read = co_await holder->readIncome(id);
     if (!self)
         co_return;
-    if (failure) {
-        leaveAfterFailedRead(l10n()->finance_income_open_failed(*failure));
+    if (read.failure) {
+        leaveAfterFailedRead(l10n()->finance_income_open_failed(*read.failure));
         co_return;
     }
     // A stored income keeps its group; one deleted meanwhile opens blank.
     m_groupFixed = true;
-    fill(stored ? *stored : IncomeEntity::empty(QString()));
+    fill(read.entry ? *read.entry : IncomeEntity::empty(QString()));
 }
 
 void ProjectIncomeEditScreen::showBadge()

@@ -95,6 +95,11 @@ void MeasureInputField::setLabel(const QString& label)
     m_label->setText(label);
 }
 
+QString MeasureInputField::label() const
+{
+    return m_label->text();
+}
+
 void MeasureInputField::setText(const QString& text)
 {
     m_field->setText(text);

@@ -21,6 +21,7 @@ public:
     MeasureInputField(const QString& objectName, Changed onChanged, bool withCalculator, QWidget* parent = nullptr);
 
     void setLabel(const QString& label);
+    QString label() const;
     void setText(const QString& text);
     QString text() const;
     QLineEdit* field() const { return m_field; }

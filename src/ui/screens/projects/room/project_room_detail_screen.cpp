@@ -68,7 +68,7 @@ const QList<MeasureRow>& measureRows()
         {"squareWall", Kind::Area, [](const AppLocalizations& l) { return l.wallArea(); },
             [](const RoomEntity& r) { return v(r.squareWall); }},
         {"d2", Kind::Divider, nullptr, nullptr},
-        {"floor", Kind::Heading, [](const AppLocalizations& l) { return l.floor(); }, nullptr},
+        {"floor", Kind::Heading, [](const AppLocalizations& l) { return l.applicability_floor(); }, nullptr},
         {"squareFloor", Kind::Area, [](const AppLocalizations& l) { return l.floorArea(); },
             [](const RoomEntity& r) { return v(r.squareFloor); }},
         {"perimeterFloor", Kind::Length, [](const AppLocalizations& l) { return l.floorPerimeter(); },
@@ -101,11 +101,6 @@ QHBoxLayout* row(QLabel* left, QLabel* right)
     r->addWidget(left, 1);
     r->addWidget(right, 1);
     return r;
-}
-
-QLocale ru()
-{
-    return QLocale(QLocale::Russian, QLocale::Russia);
 }
 
 } // namespace
@@ -313,9 +308,9 @@ void ProjectRoomDetailScreen::render()
     if (!m_room)
         return;
     const RoomEntity& r = *m_room;
-    const NumberFormat money = NumberFormat::currency(ru(), currencySymbol());
-    const NumberFormat square = NumberFormat::currency(ru(), loc->measurement_square_meter());
-    const NumberFormat length = NumberFormat::currency(ru(), loc->unit_meters_short());
+    const NumberFormat money = NumberHelper::formatterCurrency();
+    const NumberFormat square = NumberHelper::formatterMeasure(loc->measurement_square_meter());
+    const NumberFormat length = NumberHelper::formatterMeasure(loc->unit_meters_short());
     m_title->setText(r.title.value_or(QString()));
     value(QStringLiteral("workSum"))->setText(money.format(r.workSum.value_or(0)));
     value(QStringLiteral("materialSum"))->setText(money.format(r.materialSum));

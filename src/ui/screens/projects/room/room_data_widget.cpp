@@ -1,7 +1,6 @@
 #include "ui/screens/projects/room/room_data_widget.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
-#include "data/services/setting_room_service.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
@@ -35,7 +34,7 @@ constexpr int kSuggestDelayMs = 200;
 // Presets whose title begins with the text, asked once typing pauses; none for an
 // empty text.
 QCoro::Task<QList<TypeAheadField::Suggestion>> suggestPresets(
-    QPointer<QWidget> owner, std::shared_ptr<SettingRoomService> rooms, QString text)
+    QPointer<QWidget> owner, std::shared_ptr<RoomEditBloc> bloc, QString text)
 {
     QList<TypeAheadField::Suggestion> found;
     if (text.isEmpty())
@@ -46,7 +45,7 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestPresets(
     co_await pause;
     if (!owner)
         co_return found;
-    const QList<SettingRoomEntity> presets = co_await rooms->search(text);
+    const QList<SettingRoomEntity> presets = co_await bloc->searchRoomPresets(text);
     for (const SettingRoomEntity& preset : presets)
         found << TypeAheadField::Suggestion {preset.title.value_or(QString()), preset.title.value_or(QString())};
     co_return found;
@@ -57,7 +56,6 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestPresets(
 RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
     : QWidget(parent)
     , m_bloc(std::move(bloc))
-    , m_rooms(std::make_shared<SettingRoomService>(m_bloc->provider()))
 {
     setObjectName(QStringLiteral("roomData"));
     auto* outer = new QVBoxLayout(this);
@@ -79,10 +77,10 @@ RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pare
     QVBoxLayout* inner = nullptr;
     QFrame* card = FormKit::card(m_content, &inner, 12);
     column->addWidget(card);
-    std::shared_ptr<SettingRoomService> rooms = m_rooms;
+    std::shared_ptr<RoomEditBloc> holder = m_bloc;
     QPointer<QWidget> self(this);
     m_title = new TypeAheadField(
-        [self, rooms](QString text) { return suggestPresets(self, rooms, std::move(text)); }, card);
+        [self, holder](QString text) { return suggestPresets(self, holder, std::move(text)); }, card);
     m_title->setObjectName(QStringLiteral("roomTitle"));
     selectAllOnTap(m_title->field());
     inner->addWidget(m_title);

@@ -12,7 +12,6 @@ class QPushButton;
 class QVBoxLayout;
 class RoomDataSimpleWidget;
 class RoomEditBloc;
-class SettingRoomService;
 class TypeAheadField;
 
 // The first tab of the room editor: the room's title with preset suggestions, the
@@ -49,7 +48,6 @@ private:
     void showTitleError();
 
     std::shared_ptr<RoomEditBloc> m_bloc;
-    std::shared_ptr<SettingRoomService> m_rooms;
     RoomPtr m_room;
     QString m_form = QStringLiteral("simple");
     bool m_titleError = false;

@@ -1,14 +1,13 @@
 #include "ui/screens/projects/room/room_editor_parts.h"
 
 #include "injection/app_container.h"
-#include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
-#include "ui/widgets/form_kit.h"
-#include "ui/widgets/page.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWidget>
+
+#include <utility>
 
 namespace RoomEditorParts {
 
@@ -50,35 +49,12 @@ private:
             if (locator.isRegistered<Factories>())
                 factories = locator.get<Factories>();
         }
-        layout()->addWidget(make(this, factories.get()));
+        if (QWidget* part = make(this, factories.get()))
+            layout()->addWidget(part);
     }
 
     Make m_make;
 };
-
-QWidget* planPhotoStandIn(QWidget* parent)
-{
-    // The plan-photo import is not part of the program yet.
-    auto* button
-        = new QPushButton(QStringLiteral("📷  ") + currentAppLocalizations(parent)->plan_photo_recognize(), parent);
-    button->setObjectName(QStringLiteral("planPhotoImport"));
-    button->setFixedHeight(44);
-    button->setEnabled(false);
-    return button;
-}
-
-QWidget* complexListStandIn(QWidget* parent)
-{
-    // The outline list is not part of the program yet.
-    QVBoxLayout* inner = nullptr;
-    QFrame* card = FormKit::card(parent, &inner, 12);
-    card->setObjectName(QStringLiteral("roomDataComplex"));
-    auto* text = new QLabel(currentAppLocalizations(parent)->complex(), card);
-    text->setAlignment(Qt::AlignCenter);
-    text->setMinimumHeight(80);
-    inner->addWidget(text);
-    return card;
-}
 
 } // namespace
 
@@ -86,9 +62,7 @@ QWidget* makePlanPhotoButton(QWidget* parent, SketchCallback onSketch)
 {
     return new PartSlot(
         [onSketch = std::move(onSketch)](QWidget* slot, const Factories* factories) {
-            if (factories && factories->planPhotoButton)
-                return factories->planPhotoButton(slot, onSketch);
-            return planPhotoStandIn(slot);
+            return factories && factories->planPhotoButton ? factories->planPhotoButton(slot, onSketch) : nullptr;
         },
         parent);
 }
@@ -97,9 +71,7 @@ QWidget* makeComplexList(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
 {
     return new PartSlot(
         [bloc = std::move(bloc)](QWidget* slot, const Factories* factories) {
-            if (factories && factories->complexList)
-                return factories->complexList(bloc, slot);
-            return complexListStandIn(slot);
+            return factories && factories->complexList ? factories->complexList(bloc, slot) : nullptr;
         },
         parent);
 }

@@ -10,8 +10,9 @@ class RoomEditBloc;
 
 // Pieces of the room editor that other parts of the program provide: the outline
 // list of a drawn room and the floor-plan photo button. Each is made through a
-// factory that its owner registers in the container (RoomEditorParts::Factories);
-// until one is registered a labelled stand-in is shown. Tests register fakes.
+// factory that its owner registers in the container (RoomEditorParts::Factories;
+// the program registers both at start). Tests register fakes; a slot whose factory
+// is not registered stays empty.
 namespace RoomEditorParts {
 
 // Hands over a recognised outline (an opaque sketch value for the sketch editor).
@@ -19,7 +20,7 @@ using SketchCallback = std::function<void(QVariant sketch)>;
 using PlanPhotoButtonFactory = std::function<QWidget*(QWidget* parent, SketchCallback onSketch)>;
 using ComplexListFactory = std::function<QWidget*(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)>;
 
-// The factories a container holds; an empty one leaves its stand-in.
+// The factories a container holds; an empty one leaves its slot empty.
 struct Factories {
     PlanPhotoButtonFactory planPhotoButton;
     ComplexListFactory complexList;

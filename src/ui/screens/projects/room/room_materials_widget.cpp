@@ -6,8 +6,6 @@
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
 #include "core/services/project_totals.h"
-#include "data/repository/setting_rubric_repository.h"
-#include "data/services/setting_material_service.h"
 #include "domain/internet_storage/catalog_search_repository.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
@@ -62,7 +60,7 @@ QString materialLineText(
 
 struct SuggestContext {
     QPointer<QWidget> owner;
-    std::shared_ptr<SettingMaterialService> service; // kept alive while a lookup runs
+    std::shared_ptr<RoomEditBloc> bloc; // kept alive while a lookup runs
     QHash<QString, SettingMaterialEntity>* seen = nullptr;
     QHash<QString, ItemEntity>* products = nullptr;
     const std::optional<BaseStoreResultEntity>* store = nullptr;
@@ -84,7 +82,7 @@ std::shared_ptr<CatalogSearchRepository> catalogSearch(QWidget* owner)
 QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(SuggestContext context, QString text)
 {
     QList<TypeAheadField::Suggestion> found;
-    const QList<SettingMaterialEntity> materials = co_await context.service->search(text);
+    const QList<SettingMaterialEntity> materials = co_await context.bloc->searchMaterials(text);
     if (!context.owner)
         co_return found;
     for (const SettingMaterialEntity& material : materials) {
@@ -118,7 +116,6 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(SuggestContext c
 RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* parent)
     : QWidget(parent)
     , m_bloc(std::move(bloc))
-    , m_service(std::make_shared<SettingMaterialService>(m_bloc->provider()))
 {
     setObjectName(QStringLiteral("roomMaterials"));
     auto* outer = new QVBoxLayout(this);
@@ -134,7 +131,7 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
 
-    SuggestContext context {this, m_service, &m_suggested, &m_products, &m_store};
+    SuggestContext context {this, m_bloc, &m_suggested, &m_products, &m_store};
     m_form = new RoomLineForm([context](QString text) { return suggestMaterials(context, std::move(text)); },
         QStringLiteral("materialTitle"), QStringLiteral("saveMaterial"), content);
     m_form->saveButton()->setFixedHeight(50);
@@ -203,8 +200,7 @@ QCoro::Task<> RoomMaterialsWidget::onItemSelected(ItemEntity item)
     try {
         std::optional<qint64> rubricId;
         if (!item.categories.isEmpty()) {
-            const std::optional<SettingRubricEntity> rubric
-                = co_await edit->rubrics().getRubricByUri(item.categories.last().code);
+            const std::optional<SettingRubricEntity> rubric = co_await edit->rubricByUri(item.categories.last().code);
             if (rubric)
                 rubricId = rubric->id;
         }

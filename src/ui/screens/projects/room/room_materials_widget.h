@@ -19,7 +19,6 @@ class QAbstractScrollArea;
 class QVBoxLayout;
 class RoomEditBloc;
 class RoomLineForm;
-class SettingMaterialService;
 class TypeAheadField;
 
 // The materials tab of the room editor: a form that adds a material line (from the
@@ -61,7 +60,6 @@ private:
     void refuse();
 
     std::shared_ptr<RoomEditBloc> m_bloc;
-    std::shared_ptr<SettingMaterialService> m_service;
     RoomPtr m_room;
     HeldList<MaterialEntity> m_materials;
     int m_editIndex = -1;

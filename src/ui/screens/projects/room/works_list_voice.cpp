@@ -5,7 +5,7 @@
 #include "constants/constants_localized.h"
 #include "core/helpers/number_helper.h"
 #include "core/services/speech_recognizer.h"
-#include "data/services/local_voice_suggestion_service.h"
+#include "domain/services/local_voice_suggestion_service.h"
 #include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"

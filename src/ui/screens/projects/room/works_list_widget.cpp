@@ -6,7 +6,6 @@
 #include "core/helpers/number_helper.h"
 #include "core/helpers/room_geometry.h"
 #include "core/services/analytics_service.h"
-#include "data/services/setting_work_service.h"
 #include "ground/dev_log.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
@@ -44,7 +43,7 @@ constexpr int kSnackMs = 4000;
 
 struct SuggestContext {
     QPointer<WorksListWidget> owner;
-    std::shared_ptr<SettingWorkService> service; // kept alive while a lookup runs
+    std::shared_ptr<RoomEditBloc> bloc; // kept alive while a lookup runs
     QHash<qint64, SettingWorkEntity>* seen = nullptr;
     QString applicabilityUuid;
     qint64 type = 0;
@@ -54,7 +53,7 @@ QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(SuggestContext conte
 {
     QList<TypeAheadField::Suggestion> found;
     const QList<SettingWorkEntity> works
-        = co_await context.service->search(context.applicabilityUuid, context.type, text);
+        = co_await context.bloc->searchWorks(context.applicabilityUuid, context.type, text);
     if (!context.owner)
         co_return found;
     const auto loc = currentAppLocalizations(context.owner);
@@ -74,7 +73,6 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
     : Page(parent)
     , m_bloc(std::move(bloc))
     , m_heading(std::move(heading))
-    , m_service(std::make_shared<SettingWorkService>(m_bloc->provider()))
     , m_bar(new AppBar(this))
 {
     setObjectName(QStringLiteral("worksList"));
@@ -97,7 +95,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
 
     column->addLayout(buildTypeSwitch(content));
 
-    SuggestContext context {this, m_service, &m_suggested, m_heading.applicability_uuid.value_or(QString()), 0};
+    SuggestContext context {this, m_bloc, &m_suggested, m_heading.applicability_uuid.value_or(QString()), 0};
     m_form = new RoomLineForm(
         [this, context](QString text) mutable {
             context.type = m_type;

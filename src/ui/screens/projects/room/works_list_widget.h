@@ -32,7 +32,6 @@ class QHBoxLayout;
 class QVBoxLayout;
 class RoomLineForm;
 class RoomEditBloc;
-class SettingWorkService;
 class TypeAheadField;
 class MeasureInputField;
 
@@ -125,7 +124,6 @@ private:
     std::shared_ptr<RoomEditBloc> m_bloc;
     ApplicabilityEntity m_heading;
     std::optional<SettingApplicabilityEntity> m_section;
-    std::shared_ptr<SettingWorkService> m_service;
     RoomPtr m_room;
     HeldList<WorkEntity> m_works;
     qint64 m_type = 0;

@@ -50,7 +50,8 @@ QPen strokePen(const QColor& colour, double width, Qt::PenCapStyle cap = Qt::Squ
     return pen;
 }
 
-// Dart-like plain text of a double: the shortest form, with ".0" for a whole number.
+// A double as plain text: the shortest digits that read back as the same value, with
+// ".0" after a whole number ("2.0", "2.75", "1e+21").
 QString plainDouble(double value)
 {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);

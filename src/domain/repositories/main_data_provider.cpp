@@ -1,4 +1,4 @@
-#include "data/main_data_provider.h"
+#include "domain/repositories/main_data_provider.h"
 
 #include "domain/repositories/preference_storage/preference_storage.h"
 
@@ -54,6 +54,7 @@ QCoro::Task<> MainDataProvider::saveCompany(CompanyValues v)
     settings.whatsapp = v.whatsapp;
     settings.years = v.years;
     co_await store(std::move(settings));
+    co_await markForUpload();
 }
 
 QCoro::Task<> MainDataProvider::saveDetails(DetailsValues v)
@@ -71,4 +72,11 @@ QCoro::Task<> MainDataProvider::saveDetails(DetailsValues v)
     settings.ogrn = v.ogrn;
     settings.payment = v.payment;
     co_await store(std::move(settings));
+    co_await markForUpload();
+}
+
+QCoro::Task<> MainDataProvider::markForUpload()
+{
+    auto storage = m_storage;
+    co_await storage->set(PreferenceKeys::settingsUploadPending, true);
 }

@@ -1,4 +1,4 @@
-#include "l10n/interface_language.h"
+#include "core/services/interface_language.h"
 
 #include "constants/constants.h"
 #include "core/helpers/number_helper.h"

@@ -1,4 +1,4 @@
-#include "l10n/interface_texts.h"
+#include "core/services/interface_texts.h"
 
 #include "constants/constants.h"
 #include "ground/dev_log.h"

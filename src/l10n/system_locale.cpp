@@ -1,4 +1,4 @@
-#include "constants/system_locale.h"
+#include "l10n/system_locale.h"
 
 #include "l10n/app_locale.h"
 

@@ -51,7 +51,6 @@ struct DetailsValues {
 class MainDataProvider : public QObject {
     Q_OBJECT
 public:
-    // Null takes a PreferenceStorageImpl over the process-wide store.
     // The storage is required (std::invalid_argument otherwise).
     explicit MainDataProvider(std::shared_ptr<PreferenceStorage> storage, QObject* parent = nullptr);
     ~MainDataProvider() override;
@@ -63,6 +62,8 @@ public:
     QCoro::Task<> saveCompany(CompanyValues values);
     // Replaces the nine requisite fields of the stored record; the rest stay.
     QCoro::Task<> saveDetails(DetailsValues values);
+    // These two are the user's changes: each marks the details for the next upload
+    // once they are stored (saveSettings, the sync's own write, does not).
 
 Q_SIGNALS:
     // The listeners' notification: a record is about to be stored.
@@ -70,6 +71,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> store(SettingsEntity settings);
+    QCoro::Task<> markForUpload();
 
     std::shared_ptr<PreferenceStorage> m_storage;
     AsyncMutex m_saveLock;
