@@ -2,6 +2,7 @@
 
 #include "document_fixtures.h"
 
+#include "core/helpers/generators/estimate/pdf_generator.h"
 #include "core/helpers/generators/report/excel_generator.h"
 #include "core/helpers/generators/report/pdf_generator.h"
 
@@ -146,4 +147,27 @@ TEST_F(RussianDocuments, ActWithoutCompanyDetailsReadsRight)
     EXPECT_FALSE(text.contains(QStringLiteral(" , именуемый"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("В т.ч. налог 20%:"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(Двадцать один) рубль 00 копеек"))) << text.toStdString();
+}
+
+// A tax included in the prices is the share of the sum it makes up (1080 at 20 %
+// holds 180), in the estimate and the act alike; charged on top it is the percent.
+TEST_F(EnglishDocuments, TaxIncludedInThePricesIsTheShareOfTheSum)
+{
+    DocumentInputs in = inputs();
+    in.fontFamilies = Pdf::Fonts::ensureLoaded();
+    for (const bool included : {false, true}) {
+        const QString estimate = pdfText(estimate::PdfGenerator(oneRoomEstimate(false, included), in).generate());
+        const QString expected = included ? QStringLiteral("Incl. tax 20%: 180.00") : QStringLiteral("Tax 20%: 216.00");
+        EXPECT_TRUE(estimate.contains(expected)) << expected.toStdString() << "\n" << estimate.toStdString();
+
+        report::ReportGenerator::Options options;
+        options.includeTax = true;
+        options.taxPercent = 20;
+        options.taxIncludedInPrice = included;
+        report::PdfGenerator act(project(0, 0, 0), {room(1, QStringLiteral("Kitchen"))},
+            {work(1, 1, QStringLiteral("Plaster"), 1, 1200)}, ReportEntity(), sections(), options, in);
+        const QString text = pdfText(act.generate());
+        const QString tax = included ? QStringLiteral("Incl. tax 20%: 200.00") : QStringLiteral("Tax 20%: 240.00");
+        EXPECT_TRUE(text.contains(tax)) << tax.toStdString() << "\n" << text.toStdString();
+    }
 }

@@ -135,8 +135,8 @@ inline DocumentInputs inputs()
 }
 
 // One room: works 1000 x 1 and 200 x 1, a material 2 x 300; 10 % off works, 5 % off
-// materials, 20 % tax on top.
-inline EstimateGenerator oneRoomEstimate(bool withLongList = false)
+// materials, 20 % tax on top (or included in the prices).
+inline EstimateGenerator oneRoomEstimate(bool withLongList = false, bool taxIncludedInPrice = false)
 {
     QList<WorkEntity> works
         = {work(1, 1, QStringLiteral("Plaster"), 1, 1000), work(2, 1, QStringLiteral("Paint"), 1, 200)};
@@ -157,6 +157,7 @@ inline EstimateGenerator oneRoomEstimate(bool withLongList = false)
     options.withMaterials = true;
     options.includeTax = true;
     options.taxPercent = 20;
+    options.taxIncludedInPrice = taxIncludedInPrice;
     return EstimateGenerator(project(10, 5, workSum), {room(1, QStringLiteral("Kitchen"))}, {}, works,
         {MaterialEntity(m)}, options, QDir(), sections(), {});
 }

@@ -215,7 +215,7 @@ TEST_F(EnglishDocuments, ReworkPdfGroupsRoomsAndReadsThrough)
              QStringLiteral("3.00 500.00 1,500.00"), QStringLiteral("2 Walls. Покраска"),
              QStringLiteral("Кухня 3 Walls. Штукатурка"), QStringLiteral("Без комнаты 4 Walls. Демонтаж"),
              QStringLiteral("Итого общее: 5,850.00"),
-             QStringLiteral("составляет: 5,850.00(пять тысяч восемьсот пятьдесят) рублей 00 копеек."),
+             QStringLiteral("составляет: 5,850.00 (пять тысяч восемьсот пятьдесят) рублей 00 копеек."),
              QStringLiteral("по Договору подряда № ___ от «__» __________ 20__ г. увеличивается на 7 (семь) рабочих "
                             "дней."),
              QStringLiteral("Build Co"), QStringLiteral("_________________ / Smith J. R."),
@@ -239,26 +239,26 @@ TEST_F(EnglishDocuments, ReworkPdfTaxRowsAndTotalClause)
     const QList<Case> cases = {
         {false, 20, false, 7350,
             {QStringLiteral("Итого общее: 7,350.00"),
-                QStringLiteral("7,350.00(семь тысяч триста пятьдесят) рублей 00 копеек.")},
+                QStringLiteral("7,350.00 (семь тысяч триста пятьдесят) рублей 00 копеек.")},
             {QStringLiteral("Налог")}},
         {true, 20, false, 1000,
             {QStringLiteral("Итого без налога: 1,000.00"), QStringLiteral("Налог (20%): 200.00"),
                 QStringLiteral("Всего к оплате: 1,200.00"),
-                QStringLiteral("1,200.00(одна тысяча двести) рублей 00 копеек.")},
+                QStringLiteral("1,200.00 (одна тысяча двести) рублей 00 копеек.")},
             {QStringLiteral("Итого общее")}},
         {true, 20, true, 1000,
-            {QStringLiteral("Итого (в т.ч. налог): 1,000.00"), QStringLiteral("В т.ч. налог (20%): 200.00"),
-                QStringLiteral("1,000.00(одна тысяча) рублей 00 копеек.")},
+            {QStringLiteral("Итого (в т.ч. налог): 1,000.00"), QStringLiteral("В т.ч. налог (20%): 166.67"),
+                QStringLiteral("1,000.00 (одна тысяча) рублей 00 копеек.")},
             {QStringLiteral("Всего к оплате")}},
         {true, 13, false, 100,
-            {QStringLiteral("Налог (13%): 13.00"), QStringLiteral("113.00(сто тринадцать) рублей 00 копеек.")}, {}},
+            {QStringLiteral("Налог (13%): 13.00"), QStringLiteral("113.00 (сто тринадцать) рублей 00 копеек.")}, {}},
         {true, 12.5, false, 1000.5,
             {QStringLiteral("Налог (12.5%): 125.06"),
-                QStringLiteral("1,125.56(одна тысяча сто двадцать пять) рублей 56 копеек.")},
+                QStringLiteral("1,125.56 (одна тысяча сто двадцать пять) рублей 56 копеек.")},
             {}},
         // A negative percent adds no tax rows, and so it changes the total no more.
         {true, -10, false, 1000,
-            {QStringLiteral("Итого общее: 1,000.00"), QStringLiteral("1,000.00(одна тысяча) рублей 00 копеек.")},
+            {QStringLiteral("Итого общее: 1,000.00"), QStringLiteral("1,000.00 (одна тысяча) рублей 00 копеек.")},
             {QStringLiteral("Налог")}},
         {true, 0, false, 1000, {QStringLiteral("Итого общее: 1,000.00")}, {QStringLiteral("Налог")}},
     };
@@ -333,7 +333,7 @@ TEST_F(RussianDocuments, ReworkNumbersFollowTheNumberLocale)
     const double sum = 44.61 * 620;
     for (const QString& expected : {figure(44.61) + QLatin1Char(' ') + figure(620) + QLatin1Char(' ') + figure(sum),
              QStringLiteral("Итого без налога: ") + figure(sum), QStringLiteral("Налог (20%): ") + figure(sum * 0.2),
-             QStringLiteral("составляет: ") + figure(sum * 1.2) + QLatin1Char('(')})
+             QStringLiteral("составляет: ") + figure(sum * 1.2) + QStringLiteral(" (")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("27658.20"))) << text.toStdString();
     EXPECT_TRUE(figure(sum).contains(QLatin1Char(','))) << figure(sum).toStdString();

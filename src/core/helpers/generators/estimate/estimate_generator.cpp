@@ -1,6 +1,7 @@
 #include "core/helpers/generators/estimate/estimate_generator.h"
 
 #include "core/helpers/estimate_work_order.h"
+#include "core/helpers/generators/document_tax.h"
 #include "domain/entities/setting_applicability_entity.h"
 #include "domain/entities/setting_work_material_entity.h"
 #include "domain/entities/work_price.h"
@@ -136,7 +137,7 @@ double EstimateGenerator::getTaxAmount() const
 {
     if (!includeTax || taxPercent <= 0)
         return 0.0;
-    return getProjectWorkSumPercent() * taxPercent / 100;
+    return DocumentTax::amount(getProjectWorkSumPercent(), taxPercent, taxIncludedInPrice);
 }
 
 double EstimateGenerator::getProjectTotalSum() const

@@ -1,6 +1,7 @@
 #include "core/helpers/generators/report/excel_generator.h"
 
 #include "core/helpers/currency_words_helper.h"
+#include "core/helpers/generators/document_tax.h"
 #include "core/helpers/generators/excel_grid_styles.h"
 #include "core/helpers/xlsx_grid_writer.h"
 #include "ground/rounding.h"
@@ -47,7 +48,7 @@ QByteArray ExcelGenerator::generate()
         const QString rate = DocumentTexts::taxRate(m_options.taxPercent);
         ExcelGrid::totalLine(sheet, row++,
             m_options.taxIncludedInPrice ? m_l10n->tax_included_amount(rate) : m_l10n->tax_amount(rate),
-            Rounding::ceilWhole(m_total * m_options.taxPercent / 100.0));
+            Rounding::ceilWhole(DocumentTax::amount(m_total, m_options.taxPercent, m_options.taxIncludedInPrice)));
         if (!m_options.taxIncludedInPrice)
             ExcelGrid::totalLine(sheet, row++, m_l10n->overall_total(), Rounding::ceilWhole(getReportTotalSum()));
     }

@@ -1,6 +1,7 @@
 #include "core/helpers/generators/report/pdf_generator.h"
 
 #include "core/helpers/currency_words_helper.h"
+#include "core/helpers/generators/document_tax.h"
 #include "core/helpers/number_helper.h"
 #include "ground/rounding.h"
 #include "l10n/app_localizations.h"
@@ -108,7 +109,7 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     if (m_options.includeTax && m_options.taxPercent > 0) {
         const QString rate = DocumentTexts::taxRate(m_options.taxPercent);
         add(m_options.taxIncludedInPrice ? m_l10n->tax_included_amount(rate) : m_l10n->tax_amount(rate),
-            Rounding::ceilWhole(m_total * m_options.taxPercent / 100.0));
+            Rounding::ceilWhole(DocumentTax::amount(m_total, m_options.taxPercent, m_options.taxIncludedInPrice)));
         if (!m_options.taxIncludedInPrice)
             add(m_l10n->overall_total(), Rounding::ceilWhole(getReportTotalSum()));
     }

@@ -3,6 +3,7 @@
 #include "constants/constants_localized.h"
 #include "core/helpers/currency_words_helper.h"
 #include "core/helpers/generators/contract/contract_helpers.h"
+#include "core/helpers/generators/document_tax.h"
 #include "core/helpers/generators/rework/rework_agreement_texts.h"
 #include "core/helpers/number_helper.h"
 #include "ground/rounding.h"
@@ -326,7 +327,7 @@ std::shared_ptr<Pdf::Table> ReworkPdfGenerator::getWorksTable() const
     const double p = m_options.taxPercent;
     if (taxCharged() && m_options.taxIncludedInPrice) {
         table->addRow(totalRow(T::kTotalWithTax, sum));
-        table->addRow(totalRow(T::kTaxIncluded.arg(DocumentTexts::taxRate(p)), p / 100 * sum));
+        table->addRow(totalRow(T::kTaxIncluded.arg(DocumentTexts::taxRate(p)), DocumentTax::amount(sum, p, true)));
     } else if (taxCharged()) {
         table->addRow(totalRow(T::kTotalWithoutTax, sum));
         table->addRow(totalRow(T::kTax.arg(DocumentTexts::taxRate(p)), p / 100 * sum));
@@ -386,7 +387,7 @@ QString ReworkPdfGenerator::totalClauseAmount() const
         whole = std::abs(truncated) > double(kLargestInWords) ? qint64(std::fmod(truncated, 100.0)) : qint64(truncated);
     }
     const auto ru = loadAppLocalizations(QStringLiteral("ru"));
-    return formatSum(m_total) + QLatin1Char('(') + sumInWords(m_total) + QStringLiteral(") ")
+    return formatSum(m_total) + QStringLiteral(" (") + sumInWords(m_total) + QStringLiteral(") ")
         + CurrencyWordsHelper::mainUnitWord(*ru, T::kCurrencyCode, whole) + QLatin1Char(' ')
         + QStringLiteral("%1").arg(kopecks, 2, 10, QLatin1Char('0')) + QLatin1Char(' ')
         + CurrencyWordsHelper::fractionWord(*ru, T::kCurrencyCode, kopecks) + QLatin1Char('.');

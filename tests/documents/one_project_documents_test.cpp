@@ -1,0 +1,99 @@
+// One project's estimate, act, invoice, rework agreement and five contracts, read
+// side by side as a customer gets them.
+
+#include "document_fixtures.h"
+
+#include "core/helpers/generators/account/pdf_generator.h"
+#include "core/helpers/generators/contract/contract_pdf_generator.h"
+#include "core/helpers/generators/estimate/pdf_generator.h"
+#include "core/helpers/generators/report/pdf_generator.h"
+#include "core/helpers/generators/rework/rework_pdf_generator.h"
+
+using namespace DocFixtures;
+
+namespace {
+
+DateTimeValue march4()
+{
+    return DateTimeValue::fromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+}
+
+} // namespace
+
+// The documents name the contract alike, the appendix numbers are the ones the
+// contracts list, every figure has the one number format, and the estimate and the
+// act of the same works state the same total in figures and in words.
+TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
+{
+    const ProjectEntity flat = project(0, 0, 3700);
+    const QList<RoomEntity> rooms = {room(1, QStringLiteral("Кухня"))};
+    const QList<WorkEntity> works = {work(1, 1, QStringLiteral("Штукатурка"), 2.5, 1000),
+        work(2, 1, QStringLiteral("Покраска"), 3, 400)};
+    DocumentInputs in = inputs();
+    in.languageCode = QStringLiteral("ru");
+    in.fontFamilies = Pdf::Fonts::ensureLoaded();
+
+    QMap<QString, QString> texts;
+    texts[QStringLiteral("estimate")] = pdfText(
+        estimate::PdfGenerator(EstimateGenerator(flat, rooms, {}, works, {}, {}, QDir(), sections(), {}), in)
+            .generate());
+    ReportEntity act;
+    act.number = 1;
+    act.dateCreate = march4();
+    texts[QStringLiteral("act")]
+        = pdfText(report::PdfGenerator(flat, rooms, works, act, sections(), {}, in).generate());
+    AccountEntity invoice;
+    invoice.number = 3;
+    invoice.dateCreate = march4();
+    MaterialFields primer;
+    primer.title = QStringLiteral("Грунтовка");
+    primer.count = 2;
+    primer.price = 315.5;
+    primer.unit = QStringLiteral("ШТ");
+    MaterialGroupEntity row;
+    row.addMaterial(MaterialEntity(primer));
+    texts[QStringLiteral("invoice")] = pdfText(account::PdfGenerator(flat, invoice, {row}, in).generate());
+    ReworkEntity rework;
+    rework.number = 1;
+    rework.dateCreate = march4();
+    texts[QStringLiteral("rework")] = pdfText(ReworkPdfGenerator(flat, rooms,
+        {work(3, 1, QStringLiteral("Шпаклёвка"), 44.61, 620)}, rework, sections(), {}, in)
+                                                  .generate());
+    ContractInputs contract;
+    contract.project = flat;
+    contract.settings = in.settings;
+    contract.workingDays = QStringLiteral("30");
+    contract.extensionDays = QStringLiteral("10");
+    contract.fontFamilies = in.fontFamilies;
+    contract.today = QDate(2026, 3, 4);
+    const QStringList mainContracts
+        = {QStringLiteral("individual"), QStringLiteral("prepayment"), QStringLiteral("legal")};
+    for (const QString& kind : mainContracts + QStringList {QStringLiteral("amendment_term")})
+        texts[kind] = pdfText(ContractPdfGenerator(kind, contract).generate());
+
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QString text = folded(it.value());
+        ASSERT_FALSE(text.isEmpty());
+        // A number with a point before two decimals is the English format, not the
+        // Russian one (dates have a point after the two digits as well).
+        static const QRegularExpression pointDecimal(QStringLiteral("(?<![\\d.])\\d+\\.\\d{2}(?![\\d.])"));
+        EXPECT_FALSE(pointDecimal.match(text).hasMatch()) << pointDecimal.match(text).captured().toStdString();
+        if (it.key() != QLatin1String("invoice"))
+            EXPECT_TRUE(text.contains(QStringLiteral("12 от 01.02.2026"))) << text.toStdString();
+    }
+    EXPECT_TRUE(texts[QStringLiteral("estimate")].contains(QStringLiteral("Приложение №1 к Договору №12")));
+    EXPECT_TRUE(texts[QStringLiteral("act")].contains(QStringLiteral("Приложение №2 к Договору №12")));
+    for (const QString& kind : mainContracts) {
+        EXPECT_TRUE(texts[kind].contains(QStringLiteral("Приложение № 1 - Перечень выполняемых работ"))) << kind;
+        EXPECT_TRUE(texts[kind].contains(QStringLiteral("Приложение № 2 - Акт сдачи-приемки"))) << kind;
+    }
+    const QString total = figure(3700) + QStringLiteral(" (Три тысячи семьсот) рублей 00 копеек");
+    for (const char* kind : {"estimate", "act"})
+        EXPECT_TRUE(folded(texts[QString::fromLatin1(kind)]).contains(total))
+            << kind << "\n" << texts[QString::fromLatin1(kind)].toStdString();
+    EXPECT_TRUE(folded(texts[QStringLiteral("invoice")]).contains(figure(631) + QStringLiteral(" (Шестьсот тридцать один) рубль")))
+        << texts[QStringLiteral("invoice")].toStdString();
+    EXPECT_TRUE(folded(texts[QStringLiteral("rework")]).contains(figure(27658.2) + QStringLiteral(" (двадцать семь тысяч")))
+        << texts[QStringLiteral("rework")].toStdString();
+}
