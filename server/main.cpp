@@ -3,6 +3,7 @@
 // server would send by SMS or e-mail, go to the terminal and to the log file.
 #include "routes/account_store.h"
 #include "routes/local_http_server.h"
+#include "routes/push_store.h"
 #include "routes/server_routes.h"
 
 #include <QCommandLineParser>
@@ -30,6 +31,34 @@ bool makePrivate(const QString& dataDir)
             return false;
     return true;
 }
+
+// Stores a message for the account of `login`; 0 when stored.
+int postMessage(AccountStore& store, const QString& login, const QString& title, const QString& text)
+{
+    if (title.trimmed().isEmpty() || title.size() > PushStore::kMaxTitle || text.size() > PushStore::kMaxText) {
+        std::fprintf(stderr,
+            "tarvik-server: a message needs a --title of 1 to %d characters and a --text of at most %d\n",
+            PushStore::kMaxTitle, PushStore::kMaxText);
+        return 2;
+    }
+    try {
+        const auto user = store.userByLogin(login);
+        if (!user) {
+            std::fprintf(stderr, "tarvik-server: no account with the login %s\n", qPrintable(login));
+            return 1;
+        }
+        std::optional<PushStore::Message> posted;
+        store.transaction([&] {
+            posted = PushStore(store.connection())
+                         .post(user->id, title, text, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        });
+        std::fprintf(stdout, "tarvik-server: message %s stored for %s\n", qPrintable(posted->uuid), qPrintable(login));
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tarvik-server: %s\n", error.what());
+        return 1;
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -48,7 +77,15 @@ int main(int argc, char** argv)
         QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: a free one)."), QStringLiteral("port"));
     const QCommandLineOption urlFileOption(QStringLiteral("url-file"),
         QStringLiteral("File that receives the server's address once it listens."), QStringLiteral("file"));
-    parser.addOptions({dataOption, portOption, urlFileOption});
+    // Posting a message is a command of its own: the server stores it and exits; the
+    // running server hands it out on the account's next push download.
+    const QCommandLineOption postOption(QStringLiteral("post-message"),
+        QStringLiteral("Store a message for the account with this login, then exit."), QStringLiteral("login"));
+    const QCommandLineOption titleOption(
+        QStringLiteral("title"), QStringLiteral("The posted message's title."), QStringLiteral("text"));
+    const QCommandLineOption textOption(
+        QStringLiteral("text"), QStringLiteral("The posted message's text."), QStringLiteral("text"));
+    parser.addOptions({dataOption, portOption, urlFileOption, postOption, titleOption, textOption});
     parser.process(application);
 
     const QString dataDir = parser.isSet(dataOption)
@@ -84,6 +121,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvik-server: %s\n", error.what());
         return 1;
     }
+    if (parser.isSet(postOption))
+        return postMessage(*store, parser.value(postOption), parser.value(titleOption), parser.value(textOption));
     ServerRoutes routes(*store, notice);
     LocalHttpServer server(routes);
     const quint16 port = server.listen(static_cast<quint16>(parser.value(portOption).toUInt()));

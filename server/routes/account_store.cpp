@@ -65,6 +65,19 @@ CREATE TABLE IF NOT EXISTS sync_notices(
   page TEXT NOT NULL,
   type TEXT NOT NULL,
   uuid TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS push_messages(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  uuid TEXT NOT NULL UNIQUE,
+  title TEXT NOT NULL,
+  data TEXT NOT NULL,
+  date_create TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS push_messages_user ON push_messages(user_id, id);
+CREATE TABLE IF NOT EXISTS push_receipts(
+  message_id INTEGER NOT NULL REFERENCES push_messages(id) ON DELETE CASCADE,
+  device_id TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  PRIMARY KEY(message_id, device_id, kind));
 )";
 
 const QString kUserColumns = QStringLiteral(

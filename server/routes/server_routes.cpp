@@ -10,23 +10,28 @@
 std::vector<Route> allRoutes()
 {
     std::vector<Route> routes;
-    for (std::vector<Route> (*group)() : {&accountRoutes, &syncRoutes})
+    for (std::vector<Route> (*group)() : {&accountRoutes, &syncRoutes, &pushRoutes, &assistantRoutes})
         for (Route& route : group())
             routes.push_back(std::move(route));
     return routes;
 }
 
 namespace {
-// "user/*" matches "user/abc" but neither "user" nor "user/abc/def".
+// A "*" segment stands for one segment: "user/*" matches "user/abc" but neither
+// "user" nor "user/abc/def"; "push/*/opened" matches "push/abc/opened".
 bool pathMatches(const QString& pattern, const QString& path)
 {
-    if (!pattern.endsWith(QLatin1Char('*')))
+    if (!pattern.contains(QLatin1Char('*')))
         return pattern == path;
-    const QString prefix = pattern.chopped(1);
-    if (!path.startsWith(prefix))
+    const QStringList wanted = pattern.split(QLatin1Char('/'));
+    const QStringList given = path.split(QLatin1Char('/'));
+    if (wanted.size() != given.size())
         return false;
-    const QString segment = path.mid(prefix.size());
-    return !segment.isEmpty() && !segment.contains(QLatin1Char('/'));
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] == QLatin1String("*") ? given[i].isEmpty() : wanted[i] != given[i])
+            return false;
+    }
+    return true;
 }
 } // namespace
 

@@ -65,6 +65,9 @@ struct Route {
 // (account_routes.cpp, …); a new group adds one line to allRoutes().
 std::vector<Route> accountRoutes();
 std::vector<Route> syncRoutes();
+std::vector<Route> pushRoutes();
+// The assistant's call, which this server does not serve: it refuses in words.
+std::vector<Route> assistantRoutes();
 std::vector<Route> allRoutes();
 
 // Answers requests from the route table, one store transaction per handler and step.

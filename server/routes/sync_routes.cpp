@@ -5,9 +5,9 @@
 // for the account's other devices. A merging upload keeps a stored record whose
 // version is higher and answers with it; a replacing upload replaces the set.
 #include "account_store.h"
+#include "caller.h"
 #include "route_answers.h"
 #include "server_routes.h"
-#include "server_secrets.h"
 #include "sync_store.h"
 
 #include "domain/internet_storage/repositories_sync/sync_page_headers.h"
@@ -32,29 +32,6 @@ const QString kSteps = QStringLiteral("steps");
 const QString kMaterials = QStringLiteral("materials");
 const QString kApplicabilities = QStringLiteral("applicabilities");
 const QString kCompany = QStringLiteral("company");
-
-// Who calls: the account of the bearer token and the device of "x-DeviceInfo".
-struct Caller {
-    qint64 userId = 0;
-    QString deviceId;
-};
-
-Caller callerOf(const ServerCall& call, ServerContext& context)
-{
-    const QString token = call.bearerToken();
-    const auto user = token.isEmpty() ? std::nullopt : context.store.userByToken(ServerSecrets::digest(token));
-    if (!user)
-        throw RouteRefusal(refusal(401, QStringLiteral("Unauthenticated.")));
-    Caller caller {user->id, {}};
-    const Json info = OutsideJson::tryParse(QUrl::fromPercentEncoding(call.header("x-DeviceInfo")));
-    if (info.is_object()) {
-        auto it = info.find("deviceId");
-        if (it != info.end() && it->is_string())
-            caller.deviceId = QString::fromStdString(it->get<std::string>());
-    }
-    SyncStore(context.store.connection()).seeDevice(caller.userId, caller.deviceId);
-    return caller;
-}
 
 // The fields of a form body; "+" is a blank, as forms encode it.
 QMap<QString, QString> formOf(const ServerCall& call)

@@ -2,6 +2,10 @@
 #include "account_client.h"
 #include "await_task.h"
 
+#include "data/internet_storage_impl/ai_assistant_repository_impl.h"
+#include "data/internet_storage_impl/device_info_header.h"
+#include "data/internet_storage_impl/sync_push_api_impl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -96,4 +100,76 @@ TEST(ServerProgramTest, TheDataFolderAndItsFilesAreTheOwnersAlone)
         server.terminate();
         EXPECT_TRUE(server.waitForFinished(10000));
     }
+}
+
+// A message posted with the server's command reaches the account's device once; the
+// assistant's call is refused in words, not as a failure that may pass.
+TEST(ServerProgramTest, APostedMessageReachesTheDeviceAndTheAssistantIsRefusedInWords)
+{
+    const QDir data(TestEnvironment::freshFolder());
+    const QString urlFile = data.filePath(QStringLiteral("url"));
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
+        {QStringLiteral("--data"), data.path(), QStringLiteral("--url-file"), urlFile});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(urlFile); }, 10000));
+    const QString url = QString::fromUtf8(readAll(urlFile)).trimmed();
+    AccountClient account(url);
+    const SmsEntity sms = await(account.client.registerUser(QStringLiteral("push@example.org"), QStringLiteral("Анна"),
+        QStringLiteral("secret1"), QStringLiteral("secret1")));
+    ASSERT_EQ(sms.code, 200);
+    const QRegularExpression line(QStringLiteral("Confirmation code for push@example.org: (\\d{6})"));
+    QRegularExpressionMatch match;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            match = line.match(QString::fromUtf8(readAll(data.filePath(QStringLiteral("server.log")))));
+            return match.hasMatch();
+        },
+        10000));
+    const std::optional<UserEntity> user = await(account.client.confirm(sms.data, match.captured(1).toInt()));
+    ASSERT_TRUE(user);
+
+    auto post = [&](const QString& login, const QString& title) {
+        QProcess command;
+        command.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
+            {QStringLiteral("--data"), data.path(), QStringLiteral("--post-message"), login, QStringLiteral("--title"),
+                title, QStringLiteral("--text"), QStringLiteral("Замер в пятницу")});
+        EXPECT_TRUE(command.waitForFinished(10000));
+        return command.exitCode();
+    };
+    EXPECT_EQ(post(QStringLiteral("push@example.org"), QStringLiteral("Новости")), 0);
+    EXPECT_NE(post(QStringLiteral("nobody@example.org"), QStringLiteral("Новости")), 0);
+    EXPECT_NE(post(QStringLiteral("push@example.org"), QString()), 0);
+
+    SyncPushApiImpl push(
+        url, [] { return readLinuxDeviceFacts(QStringLiteral("device-1")); }, 10000, 10000);
+    const std::optional<PushListEntity> first = await(push.syncPushGet(user->api_token));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->pushes.size(), 1);
+    const SyncPushEntity& message = first->pushes.front();
+    EXPECT_EQ(message.title, QStringLiteral("Новости"));
+    EXPECT_EQ(message.data, QStringLiteral("{\"desc\":\"Замер в пятницу\"}"));
+    EXPECT_TRUE(message.dateCreate && !message.dateCreate->isEmpty());
+    // Once received it is not handed out again to this device, but to another one.
+    await(push.pushReceived(user->api_token, message.uuid.value_or(QString())));
+    EXPECT_TRUE(await(push.syncPushGet(user->api_token))->pushes.isEmpty());
+    SyncPushApiImpl other(
+        url, [] { return readLinuxDeviceFacts(QStringLiteral("device-2")); }, 10000, 10000);
+    EXPECT_EQ(await(other.syncPushGet(user->api_token))->pushes.size(), 1);
+    // Without a valid token there is no list.
+    EXPECT_FALSE(await(push.syncPushGet(QStringLiteral("wrong"))));
+
+    AiAssistantRepositoryImpl assistant(url);
+    try {
+        await(assistant.chat(
+            user->api_token, AiMode::estimate, std::nullopt, QStringLiteral("Привет"), {}, std::nullopt));
+        ADD_FAILURE() << "the assistant's call was answered";
+    } catch (const AiApiException& error) {
+        EXPECT_EQ(error.code(), QStringLiteral("ai_unavailable"));
+        EXPECT_EQ(error.http(), 501);
+    }
+
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
 }

@@ -104,6 +104,35 @@ TEST(PushScreensTest, TheRefreshButtonAsksTheEngineAndReloadsWhenItEnds)
     EXPECT_FALSE(list->syncButton()->isHidden());
 }
 
+// A download that read no list says so: in place of "no notifications" when nothing
+// is stored, and in a bar over the stored messages, which stay.
+TEST(PushScreensTest, AFailedDownloadSaysSoAndKeepsTheStoredMessages)
+{
+    PushWindow w;
+    auto* list = w.open(new PushListScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<PushLoadedState>(list->bloc()->state()); }, 5000));
+    const auto loc = currentAppLocalizations(list);
+    auto failDownload = [&] {
+        list->syncButton()->click();
+        SyncStatus failed {QStringLiteral("SyncPushCompleteState"), QStringLiteral("HTTP 404"), {}, true};
+        w.sync->setStatus(failed);
+        return QTest::qWaitFor([&] { return !list->syncButton()->isHidden(); }, 5000);
+    };
+    ASSERT_TRUE(failDownload());
+    auto shown = [](const QWidget* root, const QString& text) {
+        for (const QLabel* label : root->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(list, loc->notification_download_failed()); }, 5000));
+
+    w.store(2);
+    ASSERT_TRUE(failDownload());
+    ASSERT_TRUE(w.settled(list, 2));
+    EXPECT_TRUE(shown(w.window.get(), loc->notification_download_failed()));
+}
+
 TEST(PushScreensTest, TheDetailLinkOpensOnlyWebAddresses)
 {
     PushWindow w;

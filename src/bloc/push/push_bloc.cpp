@@ -44,9 +44,9 @@ QCoro::Task<> PushBloc::on(LoadPushEvent e)
         const QList<PushEntity> page = co_await m_repository->getPushList(e.limit, e.offset);
         const bool hasMore = page.size() == e.limit;
         if (const auto* loaded = std::get_if<PushLoadedState>(&state()))
-            emitState(PushLoadedState {loaded->pushes + page, hasMore, false});
+            emitState(PushLoadedState {loaded->pushes + page, hasMore, false, m_downloadFailed});
         else
-            emitState(PushLoadedState {page, hasMore, false});
+            emitState(PushLoadedState {page, hasMore, false, m_downloadFailed});
     } catch (const std::exception& error) {
         emitState(PushErrorState {QString::fromUtf8(error.what())});
     }
@@ -56,7 +56,7 @@ QCoro::Task<> PushBloc::on(RefreshPushListEvent)
 {
     try {
         const QList<PushEntity> first = co_await m_repository->getPushList(kRefreshLimit, 0);
-        emitState(PushLoadedState {first, first.size() == kRefreshLimit, false});
+        emitState(PushLoadedState {first, first.size() == kRefreshLimit, false, m_downloadFailed});
     } catch (const std::exception& error) {
         emitState(PushErrorState {QString::fromUtf8(error.what())});
     }
@@ -65,7 +65,7 @@ QCoro::Task<> PushBloc::on(RefreshPushListEvent)
 QCoro::Task<> PushBloc::on(SyncPushFromServerEvent)
 {
     if (const auto* loaded = std::get_if<PushLoadedState>(&state()))
-        emitState(PushLoadedState {loaded->pushes, loaded->hasMore, true});
+        emitState(PushLoadedState {loaded->pushes, loaded->hasMore, true, false});
     else
         emitState(PushLoadingState {});
     try {
@@ -76,8 +76,12 @@ QCoro::Task<> PushBloc::on(SyncPushFromServerEvent)
         SyncEngine* engine = m_engine.get();
         // The wait ends on the engine's first final state, or when its handler ends
         // without one (the engine skips a download it may not run).
+        m_downloadFailed = false;
         m_subscription << connect(engine, &SyncEngine::stateChanged, this, [this, engine] {
             const QString name = engine->stateName();
+            if (name == QLatin1String("SyncErrorState")
+                || (name == QLatin1String("SyncPushCompleteState") && !engine->status().message.isEmpty()))
+                m_downloadFailed = true;
             if (name.endsWith(QLatin1String("CompleteState")) || name == QLatin1String("SyncErrorState"))
                 endWait(true);
         });
@@ -106,7 +110,7 @@ QCoro::Task<> PushBloc::on(MarkPushAsReadEvent e)
         for (PushEntity& push : pushes)
             if (push.uuid == e.uuid)
                 push = push.copyWith();
-        emitState(PushLoadedState {std::move(pushes), loaded->hasMore, loaded->isSyncing});
+        emitState(PushLoadedState {std::move(pushes), loaded->hasMore, loaded->isSyncing, loaded->downloadFailed});
     }
 }
 

@@ -32,6 +32,7 @@ struct PushLoadedState {
     QList<PushEntity> pushes;
     bool hasMore = false; // the last page read was full
     bool isSyncing = false; // a download from the server is under way
+    bool downloadFailed = false; // the last download read no list from the server
 };
 struct PushErrorState {
     QString message;
@@ -73,4 +74,5 @@ private:
     std::shared_ptr<SyncEngine> m_engine;
     QList<QMetaObject::Connection> m_subscription;
     QTimer m_waitTimer;
+    bool m_downloadFailed = false; // of the last download
 };

@@ -48,7 +48,9 @@ inline constexpr char uuidKey[] = "uuid"; // text
 // What a screen reads of the engine's current state.
 struct SyncStatus {
     QString name; // the state's class name
-    QString message; // of a loading, progress or error state; else empty
+    // Of a loading, progress or error state, and of a push download that read no list
+    // (why not); else empty.
+    QString message;
     QString kind; // the state's kind ("projects", "works", "all", …); empty without one
     bool complete = false; // a state of the complete family (SyncCompleteState and its kinds)
     // Of the project download's state: the projects it changed here (by uuid), and the

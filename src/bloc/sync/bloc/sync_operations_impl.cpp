@@ -183,6 +183,9 @@ QCoro::Task<QStringList> SyncOperationsImpl::pushDownload(SyncEmit announce)
     try {
         std::shared_ptr<SyncPushChannel::Downloaded> list = co_await channel.syncPushGet(*user);
         if (!list) {
+            // The server refused the list (or has no such call): the screens say so
+            // rather than show an empty list as if there were no messages.
+            done.failure = QStringLiteral("the server gave no message list");
             announce(done);
             co_return stored;
         }
@@ -204,6 +207,7 @@ QCoro::Task<QStringList> SyncOperationsImpl::pushDownload(SyncEmit announce)
     if (failure) {
         devLog(kTag, QStringLiteral("Error syncing push: ") + syncErrorText(failure));
         done.totalProcessed = 0;
+        done.failure = syncErrorText(failure);
     }
     announce(done);
     co_return stored;

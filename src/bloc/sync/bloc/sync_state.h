@@ -73,8 +73,13 @@ struct SyncProjectState : SyncCompleteState {
 };
 // At least one new push message stored.
 TARVIK_SYNC_COMPLETE_KIND(SyncPushState)
-// The push download ended.
-TARVIK_SYNC_COMPLETE_KIND(SyncPushCompleteState)
+// The push download ended; `failure` says why no list could be read (a refusal of the
+// server or an unreadable answer), empty when the download went through.
+struct SyncPushCompleteState : SyncCompleteState {
+    static constexpr char name[] = "SyncPushCompleteState";
+    QString failure = {};
+    bool operator==(const SyncPushCompleteState&) const = default;
+};
 // The works or stages downloads merged at least one record.
 TARVIK_SYNC_COMPLETE_KIND(SyncSettingWorkState)
 // The works downloads, the works uploads or the stages download ended.

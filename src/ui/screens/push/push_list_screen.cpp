@@ -13,6 +13,7 @@
 #include "ui/widgets/click_action.h"
 #include "ui/widgets/loader_widget.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -145,6 +146,10 @@ void PushListScreen::onState()
         m_error.clear();
         m_pushes = loaded->pushes;
         m_hasMore = loaded->hasMore;
+        // A failed download is said once, when it ends; the stored messages stay.
+        if (loaded->downloadFailed && !m_downloadFailed && !m_pushes.isEmpty())
+            SnackBar::showError(this, l10n()->notification_download_failed());
+        m_downloadFailed = loaded->downloadFailed;
     }
     showLoaded(true);
     showMessages();
@@ -164,7 +169,7 @@ void PushListScreen::showMessages()
         return;
     }
     if (m_pushes.isEmpty()) {
-        m_notice->setText(loc->notification_empty());
+        m_notice->setText(m_downloadFailed ? loc->notification_download_failed() : loc->notification_empty());
         m_views->setCurrentWidget(m_notice);
         return;
     }

@@ -52,4 +52,5 @@ private:
     ScrollColumn m_list {}; // the rows, each after the other
     QLabel* m_notice = nullptr;
     QString m_error; // the message of an error state, shown with the error caption
+    bool m_downloadFailed = false; // the last download from the server read no list
 };
