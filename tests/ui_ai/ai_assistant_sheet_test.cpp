@@ -174,7 +174,8 @@ TEST_F(AiAssistantSheetTest, TheListShowsTheHintTheProgressAndTheErrorOfTheState
     AiAssistantSheet* sheet = open(AiMode::works);
     ASSERT_NE(sheet, nullptr);
     const AppLocalizationsRu ru;
-    EXPECT_EQ(shown(sheet, "aiHintTitle"), QStringList {ru.ai_hold_to_talk()});
+    // No recogniser here: the hint asks for a typed request, not for speech.
+    EXPECT_EQ(shown(sheet, "aiHintTitle"), QStringList {ru.ai_type_request()});
     EXPECT_EQ(shown(sheet, "aiHintText"), QStringList {ru.ai_works_hint()});
 
     // While the model thinks nothing else can be asked; the hint has gone.

@@ -199,7 +199,7 @@ TEST_F(AiMicVoiceTest, RacingAndFailingHoldsSendWhatTheyShould)
                 t.hold();
                 t.release();
             },
-            {}, ru.voice_input_permission_error(), 0},
+            {}, ru.voice_input_no_microphone(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,11 +221,24 @@ TEST_F(AiMicVoiceTest, RacingAndFailingHoldsSendWhatTheyShould)
             ASSERT_TRUE(TestAwait::until([&] { return closing.isNull(); }, 5000));
         }
     }
-    // A tap still opens the sheet where the language has no model.
-    freshButton();
-    speech->unsupportedLanguages = {QStringLiteral("ru")};
-    QTest::mouseClick(mic, Qt::LeftButton);
-    EXPECT_NE(window.window->findChild<AiAssistantSheet*>(), nullptr);
+    // A tap still opens the sheet where the language has no model; its hint then asks
+    // for a typed request, where it otherwise invites holding the button.
+    const auto hintTitle = [&] {
+        auto* sheet = window.window->findChild<AiAssistantSheet*>();
+        auto* title = sheet ? sheet->findChild<QLabel*>(QStringLiteral("aiHintTitle")) : nullptr;
+        return title ? title->text() : QString();
+    };
+    for (const bool heard : {true, false}) {
+        freshButton();
+        speech->unsupportedLanguages = heard ? QStringList() : QStringList {QStringLiteral("ru")};
+        QTest::mouseClick(mic, Qt::LeftButton);
+        EXPECT_EQ(hintTitle(), heard ? ru.ai_hold_to_talk() : ru.ai_type_request());
+        if (auto* sheet = window.window->findChild<AiAssistantSheet*>()) {
+            QPointer<AiAssistantSheet> closing(sheet);
+            sheet->dismiss();
+            ASSERT_TRUE(TestAwait::until([&] { return closing.isNull(); }, 5000));
+        }
+    }
     EXPECT_TRUE(model.requests.isEmpty());
 }
 

@@ -114,6 +114,23 @@ TEST_F(WorksListVoiceTest, WithoutAModelTheFirstTapOffersTrainingFirst)
     EXPECT_EQ(list->voiceBannerText()->text(), list->l10n()->voice_input_listening());
 }
 
+// A language the recogniser has no model for is said at once: no training is offered
+// for speech the program cannot hear.
+TEST_F(WorksListVoiceTest, ALanguageWithoutSpeechIsSaidBeforeTrainingIsOffered)
+{
+    registerVoice();
+    speech->unsupportedLanguages = {QStringLiteral("en")};
+    WorksListWidget* list = openWalls();
+    ASSERT_NE(list, nullptr);
+    MessageBox::takeAsked();
+    list->handleVoiceTap();
+    w.settle();
+    EXPECT_TRUE(MessageBox::takeAskedTitles().isEmpty());
+    EXPECT_EQ(model->trainCalls, 0);
+    EXPECT_EQ(speech->listenCalls, 0);
+    EXPECT_EQ(lastSnack(), list->l10n()->voice_input_unavailable());
+}
+
 TEST_F(WorksListVoiceTest, ASecondTapStopsAndTheFinalResultIsAddedInTickOrderAtCataloguePrices)
 {
     registerVoice();

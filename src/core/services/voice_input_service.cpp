@@ -52,6 +52,11 @@ VoiceInputService::VoiceInputService(std::shared_ptr<SpeechRecognizer> recognize
 
 VoiceInputService::~VoiceInputService() = default;
 
+bool VoiceInputService::hears(const QString& localeId) const
+{
+    return m_recognizer && m_recognizer->supportsLocale(localeId);
+}
+
 QCoro::Task<bool> VoiceInputService::initialize()
 {
     if (m_initialized)

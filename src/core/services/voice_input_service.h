@@ -50,6 +50,8 @@ public:
     void cancel();
 
     bool initialized() const { return m_initialized; }
+    // Whether speech in the language of `localeId` can be heard here at all.
+    bool hears(const QString& localeId) const;
     const QString& lastText() const { return m_lastText; }
 
 private:

@@ -331,7 +331,7 @@ void AiAssistantSheet::retranslate()
     m_title->setText(loc->ai_assistant());
     m_newDialog->setToolTip(loc->ai_new_dialog());
     m_send->setToolTip(loc->send());
-    m_input->setPlaceholderText(loc->ai_input_hint());
+    m_input->setPlaceholderText(AiMicButton::hearsSpeech(this) ? loc->ai_input_hint() : loc->ai_type_request());
     adjustInputHeight();
     render();
 }
@@ -399,6 +399,9 @@ QString AiAssistantSheet::errorText(const std::optional<QString>& code) const
         return loc->ai_error_apply();
     if (code == QLatin1String("too_many_requests"))
         return loc->ai_error_too_many();
+    // A server without an assistant: trying later does not help.
+    if (code == QLatin1String("ai_unavailable"))
+        return loc->ai_error_unavailable();
     return loc->ai_error_generic();
 }
 
@@ -423,8 +426,9 @@ void AiAssistantSheet::render()
     }
     const int bubbleWidth = static_cast<int>((m_window ? m_window->width() : width()) * kBubbleWidthShare);
     if (state.messages.isEmpty())
-        m_listLayout->addWidget(hintCard(m_list, loc->ai_hold_to_talk(),
-            m_options.mode == AiMode::works ? loc->ai_works_hint() : loc->ai_estimate_hint(), theme));
+        m_listLayout->addWidget(
+            hintCard(m_list, AiMicButton::hearsSpeech(this) ? loc->ai_hold_to_talk() : loc->ai_type_request(),
+                m_options.mode == AiMode::works ? loc->ai_works_hint() : loc->ai_estimate_hint(), theme));
     for (const AiChatMessage& message : state.messages)
         m_listLayout->addWidget(bubble(m_list, message, bubbleWidth, theme));
     if (busy)

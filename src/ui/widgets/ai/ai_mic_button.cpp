@@ -169,8 +169,9 @@ QSize AiMicButton::sizeHint() const
 void AiMicButton::retranslate()
 {
     const std::shared_ptr<AppLocalizations> loc = currentAppLocalizations(this);
-    setToolTip(loc->ai_hold_to_talk());
-    setAccessibleName(loc->ai_assistant() + QStringLiteral(". ") + loc->ai_hold_to_talk());
+    const QString hint = hearsSpeech(this) ? loc->ai_hold_to_talk() : loc->voice_input_unavailable();
+    setToolTip(hint);
+    setAccessibleName(loc->ai_assistant() + QStringLiteral(". ") + hint);
 }
 
 void AiMicButton::changeEvent(QEvent* event)
@@ -304,7 +305,8 @@ void AiMicButton::tap()
 {
     aiLog(QStringLiteral("ui.mic.tap"), Json {{"mode", modeText(m_mode)}, {"inSheet", m_inSheet}});
     if (m_inSheet) {
-        notice(currentAppLocalizations(this)->ai_hold_to_talk());
+        const std::shared_ptr<AppLocalizations> loc = currentAppLocalizations(this);
+        notice(hearsSpeech(this) ? loc->ai_hold_to_talk() : loc->voice_input_unavailable());
         return;
     }
     openSheet(QString());
@@ -324,6 +326,14 @@ void AiMicButton::longPressStart()
 AiListeningPanel* AiMicButton::listeningPanel() const
 {
     return m_panel.data();
+}
+
+bool AiMicButton::hearsSpeech(const QWidget* widget)
+{
+    AppScope* scope = AppScope::of(widget);
+    if (!scope || !scope->container().locator().isRegistered<VoiceInputService>())
+        return false;
+    return scope->container().locator().get<VoiceInputService>()->hears(scope->localeCode());
 }
 
 std::shared_ptr<VoiceInputService> AiMicButton::voiceInput()
@@ -371,8 +381,10 @@ QCoro::Task<> AiMicButton::startListening(QString locale)
             aiLog(QStringLiteral("ui.mic: распознавание недоступно для языка, показываем сообщение"));
             notice(loc->voice_input_unavailable());
         } else {
-            aiLog(QStringLiteral("ui.mic: запись не началась, показываем ошибку разрешения микрофона"));
-            notice(loc->voice_input_permission_error());
+            // On this desktop a recording that does not start means the capture device
+            // will not open: there is no permission to ask for.
+            aiLog(QStringLiteral("ui.mic: запись не началась, микрофон не найден"));
+            notice(loc->voice_input_no_microphone());
         }
         co_return;
     }

@@ -36,6 +36,9 @@ public:
     // Whether the assistant exists in the widget's scope (a server address is
     // configured); without it the hosts show no button.
     static bool assistantAvailable(const QWidget* widget);
+    // Whether speech in the interface language can be heard in the widget's scope;
+    // where it cannot, nothing invites the user to hold the button and speak.
+    static bool hearsSpeech(const QWidget* widget);
     // Puts a host-size button into `row` at `index` the first time `host` is shown,
     // when the assistant is available there. `onApplied` runs after each applied plan
     // while the host lives.

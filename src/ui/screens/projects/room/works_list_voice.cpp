@@ -416,6 +416,12 @@ QCoro::Task<> WorksListWidget::handleVoiceTap()
     std::shared_ptr<SpeechRecognizer> speech = m_speech;
     if (!speech || !m_voiceModel || m_voice.training)
         co_return;
+    // A language the recogniser cannot hear is said first: training the works model
+    // for it would be asked for nothing.
+    if (!m_voice.listening && !speech->supportsLocale(QLocale(l10n()->localeName()).bcp47Name())) {
+        showVoiceSnack(l10n()->voice_input_unavailable());
+        co_return;
+    }
     if (!m_voice.modelReady) {
         const bool ready = co_await ensureVoiceModelReady();
         if (gone(self) || !ready)
@@ -445,7 +451,7 @@ QCoro::Task<> WorksListWidget::handleVoiceTap()
         if (gone(self))
             co_return;
         if (!usable) {
-            showVoiceSnack(loc->voice_input_permission_error());
+            showVoiceSnack(loc->voice_input_no_microphone());
             co_return;
         }
         m_voice.listening = true;
