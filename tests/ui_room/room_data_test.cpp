@@ -164,6 +164,13 @@ TEST_F(RoomDataTest, TitlePresetsFormSwitchAndTitleError)
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() > 0; }, 5000));
     for (int i = 0; i < list->count(); ++i)
         EXPECT_TRUE(list->item(i)->text().startsWith(QStringLiteral("Ку"))) << list->item(i)->text().toStdString();
+    // Esc closes the open list first; the editor stays and asks nothing.
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(tab->titleField()->field(), Qt::Key_Escape);
+    w.settle();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(page->leaveDialog(), nullptr);
+    EXPECT_TRUE(page->isVisible());
     const QString preset = list->item(0)->text();
     tab->titleField()->choose(0);
     w.settle();

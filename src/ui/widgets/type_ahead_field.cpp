@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,5 +136,15 @@ bool TypeAheadField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && event->type() == QEvent::FocusOut && !m_list->underMouse())
         m_list->hide();
+    // Esc with the list open closes the list and nothing else: the page's own Esc
+    // (leaving it) waits for the next press.
+    const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (watched == m_field && escape && m_list->isVisible()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            m_list->hide();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }

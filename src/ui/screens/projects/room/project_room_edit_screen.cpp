@@ -85,12 +85,13 @@ ProjectRoomEditScreen::ProjectRoomEditScreen(
     layout->addWidget(m_stack, 1);
     connect(m_tabs, &QTabBar::currentChanged, this, &ProjectRoomEditScreen::showTab);
 
-    // Esc is a back action too, asked like the app bar's.
+    // Esc is the back action, as everywhere: an open suggestion list closes first,
+    // then leaving is asked like the app bar's.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
         if (Navigator* nav = navigator(); nav && nav->currentPage() == this)
-            nav->maybePop();
+            nav->backAction();
     });
 }
 
