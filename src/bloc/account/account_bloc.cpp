@@ -23,7 +23,6 @@ namespace {
 
 const QString kTag = QStringLiteral("AccountBloc");
 // The invoice's export speaks English, unlike the other documents'.
-const QString kDialogTitle = QStringLiteral("Select a location to save the file:");
 const QString kCancelled = QStringLiteral("Operation cancelled by user");
 
 std::runtime_error failure(const QString& message)
@@ -274,7 +273,7 @@ QCoro::Task<std::optional<QString>> AccountBloc::generateDocument(bool pdf)
     DocumentExportRequest request;
     request.name = fileName(project, account);
     request.format = pdf ? DocumentFormat::Pdf : DocumentFormat::Xlsx;
-    request.dialogTitle = kDialogTitle;
+    request.dialogTitle = interfaceTexts()->act_save_title();
     std::optional<QString> path = co_await DocumentExport::choosePath(*saveDialog, request);
     if (!path || !self)
         co_return std::nullopt;

@@ -22,7 +22,6 @@ const QString kGenerateFailed = QStringLiteral("Ошибка генерации 
 const QString kSendFailed = QStringLiteral("Ошибка отправки договора: ");
 const QString kNoSettings = QStringLiteral("Настройки компании не найдены");
 const QString kCancelled = QStringLiteral("Отменено пользователем");
-const QString kDialogTitle = QStringLiteral("Сохранить договор");
 const QString kSubjectPrefix = QStringLiteral("Договор подряда - ");
 
 std::runtime_error failure(const QString& message)
@@ -125,7 +124,7 @@ QCoro::Task<QString> ContractBloc::generatePdf(ContractRequestFields fields)
     request.name = ContractPdfGenerator::documentName(
         fields.contractType, fields.withPrepayment, project.value_or(ProjectEntity {}));
     request.format = DocumentFormat::Pdf;
-    request.dialogTitle = kDialogTitle;
+    request.dialogTitle = interfaceTexts()->act_save_title();
     request.keepChosenPath = true;
     std::optional<QString> path = co_await DocumentExport::choosePath(*saveDialog, request);
     if (!path || !self)

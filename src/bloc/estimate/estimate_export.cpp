@@ -12,6 +12,7 @@
 #include "core/helpers/number_helper.h"
 #include "core/helpers/project_address_helper.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "core/services/share_sheet.h"
 #include "data/repository/setting_applicability_repository.h"
 #include "data/repository/setting_work_material_repository.h"
@@ -28,7 +29,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("EstimateBloc");
-const QString kDialogTitle = QStringLiteral("Select a location to save the file:");
 const QString kExecutorSuffix = QStringLiteral("_исполнитель");
 
 QString text(const std::optional<QString>& value)
@@ -123,7 +123,7 @@ QCoro::Task<std::optional<QString>> EstimateBloc::generateDocument(EstimateGener
     DocumentExportRequest request;
     request.name = DocumentFileName::fromParts(parts);
     request.format = pdf ? DocumentFormat::Pdf : DocumentFormat::Xlsx;
-    request.dialogTitle = kDialogTitle;
+    request.dialogTitle = interfaceTexts()->act_save_title();
     std::optional<QString> path = co_await DocumentExport::choosePath(*saveDialog, request);
     if (!path || !self)
         co_return std::nullopt;

@@ -28,7 +28,6 @@
 namespace {
 
 const QString kImportTag = QStringLiteral("SettingWorkImport");
-const QString kSaveTitle = QStringLiteral("Please select an output file:");
 const QString kOpenTitle = QStringLiteral("Please select a file to import:");
 
 // "works_2026-3-5_9_7" for the local time now.
@@ -186,7 +185,8 @@ QCoro::Task<> SettingWorkBloc::exportWorks(ExchangeFormat format, QRect origin)
             throw std::runtime_error("no save dialog or share sheet");
         const bool json = format == ExchangeFormat::Json;
         const QString suggested = proposedName(json ? QString::fromUtf8("json") : QString::fromUtf8("xlsx"));
-        const std::optional<QString> path = co_await pickSavePath(*m_seams.saveDialog, kSaveTitle, suggested);
+        const std::optional<QString> path
+            = co_await pickSavePath(*m_seams.saveDialog, interfaceTexts()->act_save_title(), suggested);
         if (!path)
             co_return;
         QByteArray bytes;
