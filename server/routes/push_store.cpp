@@ -6,8 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-PushStore::Message PushStore::post(
-    qint64 userId, const QString& title, const QString& text, const QString& dateCreate)
+PushStore::Message PushStore::post(qint64 userId, const QString& title, const QString& text, const QString& dateCreate)
 {
     Message message;
     message.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -27,8 +26,9 @@ QList<PushStore::Message> PushStore::unreceived(qint64 userId, const QString& de
                                 "AND NOT EXISTS (SELECT 1 FROM push_receipts r WHERE r.message_id = m.id "
                                 "AND r.device_id = ? AND r.kind = 'received') ORDER BY id LIMIT ?"),
         {QVariant::fromValue<qint64>(userId), deviceId, kPageSize}, [&messages](const SqlRow& row) {
-            messages.append({row.value(QStringLiteral("uuid")).toString(), row.value(QStringLiteral("title")).toString(),
-                row.value(QStringLiteral("data")).toString(), row.value(QStringLiteral("date_create")).toString()});
+            messages.append(
+                {row.value(QStringLiteral("uuid")).toString(), row.value(QStringLiteral("title")).toString(),
+                    row.value(QStringLiteral("data")).toString(), row.value(QStringLiteral("date_create")).toString()});
         });
     return messages;
 }
@@ -45,8 +45,7 @@ bool PushStore::markReceipt(qint64 userId, const QString& deviceId, const QStrin
     if (kind == QLatin1String("opened"))
         kinds << QStringLiteral("received");
     for (const QString& each : kinds)
-        m_db.execute(
-            QStringLiteral("INSERT OR IGNORE INTO push_receipts(message_id, device_id, kind) VALUES(?, ?, ?)"),
+        m_db.execute(QStringLiteral("INSERT OR IGNORE INTO push_receipts(message_id, device_id, kind) VALUES(?, ?, ?)"),
             {id, deviceId, each});
     return true;
 }

@@ -3,9 +3,13 @@
 #include "ui/router/navigator.h"
 #include "ui/widgets/haptic_tap_listener.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShortcut>
+
+#include <algorithm>
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -31,6 +35,23 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QMainWindow::mouseReleaseEvent(event);
+}
+
+QSize MainWindow::firstSize(const QRect& availableArea)
+{
+    // The title bar and the frame the window manager adds around the window.
+    constexpr int kFrameAllowance = 48;
+    const QSize usual(1100, 760);
+    if (availableArea.isEmpty())
+        return usual;
+    return QSize(std::clamp(availableArea.width() - 16, 360, usual.width()),
+        std::clamp(availableArea.height() - kFrameAllowance, 560, usual.height()));
+}
+
+void MainWindow::fitToScreen()
+{
+    if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen())
+        resize(firstSize(shown->availableGeometry()));
 }
 
 void MainWindow::start(const QString& initialRoute)

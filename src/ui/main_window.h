@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class Navigator;
@@ -15,6 +17,13 @@ public:
 
     // Opens the first route ("welcome" or "/") as the only page.
     void start(const QString& initialRoute);
+
+    // The first size of the program's window: the usual 1100 × 760, made smaller
+    // where the screen's free area (without panels, less room for the title bar)
+    // cannot hold it, and never below the window's least size.
+    static QSize firstSize(const QRect& availableArea);
+    // Gives the window its first size on the screen it opens on.
+    void fitToScreen();
 
 protected:
     // The mouse's back button is a back action.

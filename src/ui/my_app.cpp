@@ -66,6 +66,7 @@ void MyApp::showWindow()
     m_scope->attachTo(m_window);
     applyTheme();
     m_window->start(initialRoute());
+    m_window->fitToScreen();
     m_window->show();
     // The first check runs during start-up, before there was a window to tell.
     if (m_updateChecker) {

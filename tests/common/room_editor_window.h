@@ -11,6 +11,9 @@
 #include "data/stores/preference_store.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "l10n/system_locale.h"
+#include "ui/router/navigator.h"
+#include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
+#include "ui/widgets/message_box.h"
 
 #include <QTest>
 
@@ -67,6 +70,16 @@ struct RoomEditorWindow : ProjectsWindow {
         EXPECT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<RoomEditRefreshState>(bloc->state()); }, 5000));
         blocs.push_back(bloc);
         return bloc;
+    }
+
+    // Leaves the top page by a back action; where the sketch editor asks about an
+    // unsaved drawing, the answer is "leave without saving".
+    bool leaveWithoutSaving()
+    {
+        auto* sketch = qobject_cast<RoomDataComplex2EditWidget*>(navigator()->currentPage());
+        if (sketch && sketch->hasUnsavedDrawing())
+            MessageBox::setNextAnswer(MessageBox::Answer::Decline);
+        return TestAwait::await(navigator()->maybePop());
     }
 
     // The holders made by draft(), checked idle when the window goes.

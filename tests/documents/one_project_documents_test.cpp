@@ -27,16 +27,16 @@ TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
 {
     const ProjectEntity flat = project(0, 0, 3700);
     const QList<RoomEntity> rooms = {room(1, QStringLiteral("Кухня"))};
-    const QList<WorkEntity> works = {work(1, 1, QStringLiteral("Штукатурка"), 2.5, 1000),
-        work(2, 1, QStringLiteral("Покраска"), 3, 400)};
+    const QList<WorkEntity> works
+        = {work(1, 1, QStringLiteral("Штукатурка"), 2.5, 1000), work(2, 1, QStringLiteral("Покраска"), 3, 400)};
     DocumentInputs in = inputs();
     in.languageCode = QStringLiteral("ru");
     in.fontFamilies = Pdf::Fonts::ensureLoaded();
 
     QMap<QString, QString> texts;
-    texts[QStringLiteral("estimate")] = pdfText(
-        estimate::PdfGenerator(EstimateGenerator(flat, rooms, {}, works, {}, {}, QDir(), sections(), {}), in)
-            .generate());
+    texts[QStringLiteral("estimate")]
+        = pdfText(estimate::PdfGenerator(EstimateGenerator(flat, rooms, {}, works, {}, {}, QDir(), sections(), {}), in)
+                      .generate());
     ReportEntity act;
     act.number = 1;
     act.dateCreate = march4();
@@ -56,8 +56,8 @@ TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
     ReworkEntity rework;
     rework.number = 1;
     rework.dateCreate = march4();
-    texts[QStringLiteral("rework")] = pdfText(ReworkPdfGenerator(flat, rooms,
-        {work(3, 1, QStringLiteral("Шпаклёвка"), 44.61, 620)}, rework, sections(), {}, in)
+    texts[QStringLiteral("rework")] = pdfText(ReworkPdfGenerator(
+        flat, rooms, {work(3, 1, QStringLiteral("Шпаклёвка"), 44.61, 620)}, rework, sections(), {}, in)
                                                   .generate());
     ContractInputs contract;
     contract.project = flat;
@@ -91,9 +91,12 @@ TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
     const QString total = figure(3700) + QStringLiteral(" (Три тысячи семьсот) рублей 00 копеек");
     for (const char* kind : {"estimate", "act"})
         EXPECT_TRUE(folded(texts[QString::fromLatin1(kind)]).contains(total))
-            << kind << "\n" << texts[QString::fromLatin1(kind)].toStdString();
-    EXPECT_TRUE(folded(texts[QStringLiteral("invoice")]).contains(figure(631) + QStringLiteral(" (Шестьсот тридцать один) рубль")))
+            << kind << "\n"
+            << texts[QString::fromLatin1(kind)].toStdString();
+    EXPECT_TRUE(folded(texts[QStringLiteral("invoice")])
+                    .contains(figure(631) + QStringLiteral(" (Шестьсот тридцать один) рубль")))
         << texts[QStringLiteral("invoice")].toStdString();
-    EXPECT_TRUE(folded(texts[QStringLiteral("rework")]).contains(figure(27658.2) + QStringLiteral(" (двадцать семь тысяч")))
+    EXPECT_TRUE(
+        folded(texts[QStringLiteral("rework")]).contains(figure(27658.2) + QStringLiteral(" (двадцать семь тысяч")))
         << texts[QStringLiteral("rework")].toStdString();
 }

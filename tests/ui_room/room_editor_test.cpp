@@ -36,7 +36,17 @@ TEST_F(RoomEditorTest, SavingFromTheLeaveDialogTellsTheOthersThenCloses)
     EXPECT_TRUE(w.sink->events.contains(QStringLiteral("screen_view: room_edit")));
     EXPECT_TRUE(w.sink->events.contains(QStringLiteral("room_view: project_id=%1, room_id=%2").arg(project).arg(room)));
 
-    // Back opens the dialog and keeps the page; a dismissal does nothing.
+    // Back with nothing changed leaves at once, asking nothing.
+    EXPECT_TRUE(TestAwait::await(w.window->navigator()->maybePop()));
+    EXPECT_FALSE(onStack(page));
+    page = w.openEditor(project, room);
+    auto* tab = qobject_cast<RoomDataWidget*>(page->tabContent());
+    ASSERT_NE(tab, nullptr);
+    tab->titleField()->field()->setFocus();
+    QTest::keyClicks(tab->titleField()->field(), QStringLiteral(" 2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.bloc()->hasUnsavedEdits(); }, 5000));
+
+    // With a change, back opens the dialog and keeps the page; a dismissal does nothing.
     EXPECT_FALSE(TestAwait::await(w.window->navigator()->maybePop()));
     ASSERT_NE(page->leaveDialog(), nullptr);
     EXPECT_EQ(page->leaveDialog()->findChild<QLabel*>(QStringLiteral("question"))->text(),

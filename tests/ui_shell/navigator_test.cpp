@@ -316,3 +316,24 @@ TEST_F(NavigatorTest, ANamedRoutesPageIsMadeInsideTheStackAndNotStyledTwice)
     qApp->setStyleSheet(sheetBefore);
     QApplication::setStyle(styleBefore);
 }
+
+// The first window fits the screen's free area with room for its title bar: the
+// usual size where it fits, smaller on a small screen, never below the least size.
+TEST(MainWindowTest, TheFirstSizeFitsTheScreensFreeArea)
+{
+    const struct {
+        QRect available;
+        QSize expected;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1050), QSize(1100, 760)},
+        {QRect(0, 0, 1280, 770), QSize(1100, 722)}, // a 1280 × 800 screen under a panel
+        {QRect(0, 32, 1024, 568), QSize(1008, 560)},
+        {QRect(), QSize(1100, 760)},
+    };
+    for (const auto& c : cases) {
+        const QSize size = MainWindow::firstSize(c.available);
+        EXPECT_EQ(size, c.expected) << c.available.width() << "x" << c.available.height();
+        if (!c.available.isEmpty() && c.available.height() >= 608)
+            EXPECT_LE(size.height() + 48, c.available.height());
+    }
+}

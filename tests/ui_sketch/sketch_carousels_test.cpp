@@ -406,7 +406,7 @@ TEST(SketchCarouselsShots, RenderCarousels)
         page->editor().openDiagonalCarousel(0);
         QApplication::processEvents();
         EXPECT_TRUE(TestShots::save(w.window.get(), QStringLiteral("sketch_diagonals_carousel") + look.suffix()));
-        EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+        EXPECT_TRUE(w.leaveWithoutSaving());
     });
 }
 

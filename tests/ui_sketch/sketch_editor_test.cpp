@@ -24,6 +24,7 @@
 #include "ui/screens/projects/room/complex2/edit/sketch_dialogs.h"
 #include "ui/screens/projects/room/complex2/edit/v2_sketch_canvas.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/widgets/message_box.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -87,6 +88,28 @@ void drawTo(RoomDataComplex2EditWidget* page, PlanePoint endCm, bool release = t
 }
 
 } // namespace
+
+// A back action over an unsaved drawing asks first: a recognised plan that was never
+// saved, or a stored outline changed here. Cancel stays, "no" leaves without it;
+// an unchanged outline leaves at once.
+TEST(SketchEditorScreen, LeavingAnUnsavedDrawingAsksFirst)
+{
+    SketchWindow w;
+    auto* recognised = w.open(w.draft(std::nullopt), std::nullopt, rectangle());
+    ASSERT_TRUE(recognised->hasUnsavedDrawing());
+    MessageBox::takeAsked();
+    MessageBox::setNextAnswer(MessageBox::Answer::Dismiss);
+    EXPECT_FALSE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_EQ(MessageBox::takeAskedTitles(), QStringList {recognised->l10n()->save_changes_question()});
+    EXPECT_EQ(w.navigator()->currentPage(), recognised);
+    MessageBox::setNextAnswer(MessageBox::Answer::Decline);
+    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+
+    auto* unchanged = w.open(w.draft(outlineWith(rectangle())), 0);
+    EXPECT_FALSE(unchanged->hasUnsavedDrawing());
+    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(MessageBox::takeAskedTitles().isEmpty());
+}
 
 TEST(SketchEditorScreen, DrawCloseAndSaveWithTheMouse)
 {
@@ -204,7 +227,7 @@ TEST(SketchEditorScreen, SaveChecksInOrder)
         EXPECT_EQ(page->lastMessage(), c.message(*page->l10n()));
         EXPECT_TRUE(!bloc->complexes() || bloc->complexes()->isEmpty());
         EXPECT_EQ(w.navigator()->currentPage(), page);
-        EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+        EXPECT_TRUE(w.leaveWithoutSaving());
     }
 }
 
@@ -277,7 +300,7 @@ TEST(SketchEditorScreen, BackDiscardsAndUndoDropsAStaleSelection)
     page->undoAction()->click(); // removes wall 4, the selected one
     EXPECT_FALSE(page->selectionPopover()->isVisible());
     EXPECT_EQ(page->editor().mode, V2EditorMode::sketching);
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
     EXPECT_TRUE(std::holds_alternative<ComplexDoNotSaveExitState>(bloc->state()));
     EXPECT_EQ(V2Sketch::fromComplexData(bloc->complexes()->first().data), stored);
 }
@@ -307,7 +330,7 @@ TEST(SketchEditorScreens, RenderScreens)
         shoot(QStringLiteral("sketch_editor_wall_popover"));
         page->editor().openDiagonalCarousel(1);
         shoot(QStringLiteral("sketch_editor_diagonal"));
-        EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+        EXPECT_TRUE(w.leaveWithoutSaving());
 
         auto* fresh = w.open(w.draft(std::nullopt), std::nullopt);
         shoot(QStringLiteral("sketch_editor_empty"));
@@ -316,6 +339,6 @@ TEST(SketchEditorScreens, RenderScreens)
         drawTo(fresh, {150, 290}, false);
         shoot(QStringLiteral("sketch_editor_drafting"));
         mouse(fresh->canvas(), QEvent::MouseButtonRelease, screenOf(fresh, {150, 290}), Qt::LeftButton, Qt::NoButton);
-        EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+        EXPECT_TRUE(w.leaveWithoutSaving());
     });
 }

@@ -291,7 +291,7 @@ TEST(SketchDialogs, ColumnsAndProtrusionsAreAddedEditedAndDeleted)
     protrusionDialog->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->findChild<SketchProtrusionDialog*>(); }, 2000));
     EXPECT_EQ(editor.sketch.protrusions.size(), 1u);
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
 }
 
 // ---------------------------------------------------------------- panels
@@ -340,7 +340,7 @@ TEST(SketchPanels, HintsThenDoneAsksForTheHeightAndOpensSizing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->editor().mode == V2EditorMode::sizing; }, 2000));
     EXPECT_EQ(page->heightText(), QStringLiteral("2,8"));
     EXPECT_EQ(page->summaryValues()[3], QStringLiteral("2.80 m"));
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
 }
 
 TEST(SketchPanels, HeightPanelFeedsTheSummary)
@@ -359,7 +359,7 @@ TEST(SketchPanels, HeightPanelFeedsTheSummary)
     EXPECT_EQ(page->summaryValues()[3], QStringLiteral("—"));
     panel->closeButton()->click();
     EXPECT_EQ(page->editor().mode, V2EditorMode::sizing);
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
 }
 
 TEST(SketchPanels, RadiusFieldFollowsTheWallButNotWhileTyped)
@@ -422,7 +422,7 @@ TEST(SketchPanels, RadiusFieldFollowsTheWallButNotWhileTyped)
     EXPECT_EQ(panel->field()->text(), QString());
     panel->closeButton()->click();
     EXPECT_EQ(editor.mode, V2EditorMode::sizing);
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
 }
 
 // ---------------------------------------------------------------- gesture coach
@@ -481,11 +481,11 @@ TEST(SketchGestureCoach, ShownOnceAndNeverOverAPlanPhoto)
     EXPECT_EQ(w.prefs.store->getBool(kCoachKey), true);
     EXPECT_FALSE(page->editor().coachVisible);
     EXPECT_TRUE(page->canvas()->twoFingerHint()->isVisible());
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
 
     auto* again = w.open(w.draft(std::nullopt), std::nullopt);
     EXPECT_EQ(again->gestureCoach(), nullptr);
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
 
     PanelsWindow fresh("en", false);
     auto* fromPhoto = fresh.open(fresh.draft(std::nullopt), std::nullopt, rectangle());
@@ -507,7 +507,7 @@ TEST(SketchGestureCoach, AFailedWriteStillClosesItAndSaysSo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->gestureCoach(); }, 3000));
     EXPECT_EQ(page->lastMessage(), page->l10n()->complex2_coach_not_saved());
     EXPECT_FALSE(w.prefs.store->containsKey(kCoachKey));
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
 }
 
 // ---------------------------------------------------------------- shots
@@ -546,7 +546,7 @@ TEST(SketchPanelsScreens, RenderPanelsDialogsAndCoach)
         ASSERT_NE(heightDialog, nullptr);
         shoot(heightDialog, QStringLiteral("sketch_dialog_height"));
         heightDialog->reject();
-        EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+        EXPECT_TRUE(w.leaveWithoutSaving());
 
         V2Sketch sketch = rectangle(500, 400);
         sketch.edges[1].radiusCm = 60;
@@ -577,6 +577,6 @@ TEST(SketchPanelsScreens, RenderPanelsDialogsAndCoach)
         ASSERT_NE(protrusionDialog, nullptr);
         shoot(protrusionDialog, QStringLiteral("sketch_dialog_protrusion"));
         protrusionDialog->reject();
-        EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+        EXPECT_TRUE(w.leaveWithoutSaving());
     });
 }

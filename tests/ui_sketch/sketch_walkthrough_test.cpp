@@ -326,5 +326,5 @@ TEST(SketchWalkthrough, ANewUsersFirstRoomFromCoachToSavedMeasures)
     ASSERT_NE(wallsAgain, nullptr);
     for (int i = 0; i < lengths.size(); ++i)
         EXPECT_EQ(wallsAgain->card(i)->field()->text(), lengths[i]) << i;
-    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    EXPECT_TRUE(w.leaveWithoutSaving());
 }

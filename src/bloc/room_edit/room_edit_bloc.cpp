@@ -153,6 +153,7 @@ RoomEntity& RoomEditBloc::heldRoom() const
 
 void RoomEditBloc::resetLists()
 {
+    m_hasEdits = false;
     m_holes->clear();
     m_complexes->clear();
     m_deletedComplexes.clear();
@@ -167,6 +168,8 @@ void RoomEditBloc::resetLists()
 
 QCoro::Task<> RoomEditBloc::saveProjectAsEdited()
 {
+    // Every edit of the room passes here.
+    m_hasEdits = true;
     if (!m_project)
         co_return;
     m_project->save();
@@ -310,6 +313,10 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialsInitEvent)
 QCoro::Task<> RoomEditBloc::on(RoomEditTitleEvent e)
 {
     traceEvent(RoomEditTitleEvent::name);
+    // The field reports the title it was filled with when the room loads: that is no
+    // edit, and must not mark the project edited.
+    if (heldRoom().title.value_or(QString()) == e.title)
+        co_return;
     heldRoom().title = e.title;
     co_await saveProjectAsEdited();
 }
@@ -580,6 +587,7 @@ void RoomEditBloc::updateApplicabilities()
 
 QCoro::Task<> RoomEditBloc::on(RoomEditCalculateEvent)
 {
+    m_hasEdits = true;
     co_await calculate();
     emitState(RoomMaterialsRefreshState {m_materials});
     emitState(RoomWorksRefreshState {m_works});
@@ -967,6 +975,7 @@ QCoro::Task<> RoomEditBloc::on(RoomHolesCopyEvent e)
     copy.id.reset();
     copy.uuid.reset();
     copy.save();
+    m_hasEdits = true;
     copy.id = co_await m_repositories->holeRepository.insertHole(copy);
     m_holes->push_back(copy);
     m_insertedHoles.push_back(copy);
@@ -1091,6 +1100,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSaveEvent)
     } catch (const std::exception& failure) {
         devLog(kTag, QStringLiteral("room preset not stored: ") + QString::fromUtf8(failure.what()));
     }
+    m_hasEdits = false;
     emitState(RoomEditRefreshState {m_room});
     emitState(RoomEditSaveState {});
 }

@@ -48,6 +48,10 @@ public:
     const HeldList<MaterialEntity>& materials() const { return m_materials; }
     const QList<HoleEntity>& deletedHoles() const { return m_deletedHoles; }
     const QList<HoleEntity>& insertedHoles() const { return m_insertedHoles; }
+    // Whether the user changed anything since the room was loaded or last saved (a
+    // measure, the title, an opening, an outline, a work or material line, a
+    // recalculation): leaving without a change needs no question.
+    bool hasUnsavedEdits() const { return m_hasEdits; }
     const QList<ComplexEntity>& deletedComplexes() const { return m_deletedComplexes; }
     const QList<MaterialEntity>& removedMaterials() const { return m_removedMaterials; }
 
@@ -141,6 +145,7 @@ private:
 
     RoomPtr m_room;
     std::shared_ptr<ProjectEntity> m_project;
+    bool m_hasEdits = false;
     HeldList<HoleEntity> m_holes;
     HeldList<ComplexEntity> m_complexes;
     HeldList<ApplicabilityEntity> m_applicabilities;

@@ -39,4 +39,16 @@ void paint(QPainter& painter, const QString& assetPath, const QRectF& box)
     renderer.render(&painter, target);
 }
 
+QIcon tintedIcon(const QString& assetPath, const QColor& colour, int side, qreal devicePixelRatio)
+{
+    QPixmap drawn = pixmap(assetPath, QSize(side, side), devicePixelRatio);
+    if (drawn.isNull())
+        return {};
+    QPainter painter(&drawn);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(drawn.rect(), colour);
+    painter.end();
+    return QIcon(drawn);
+}
+
 } // namespace SvgPicture

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QRectF>
 #include <QSize>
@@ -14,6 +16,9 @@ QString resourcePath(const QString& assetPath);
 bool exists(const QString& assetPath);
 // Rendered at `size` (device-independent pixels) for the given device pixel ratio.
 QPixmap pixmap(const QString& assetPath, const QSize& size, qreal devicePixelRatio = 1.0);
+// A square icon of the drawing in one colour (the drawing's shape, any colour of it
+// painted over), so that one drawing serves both themes.
+QIcon tintedIcon(const QString& assetPath, const QColor& colour, int side, qreal devicePixelRatio = 1.0);
 // Drawn into `box`, keeping the drawing's proportions, centred.
 void paint(QPainter& painter, const QString& assetPath, const QRectF& box);
 } // namespace SvgPicture

@@ -4,8 +4,10 @@
 #include "cubit/wizard/wizard_numbers.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/onboarding/wizard_widgets.h"
+#include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/svg_picture.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -19,8 +21,9 @@
 
 namespace {
 
-const QString kWindowGlyph = QStringLiteral("▢");
-const QString kDoorGlyph = QStringLiteral("▯");
+const QString kWindowIcon = QStringLiteral("assets/images/icons/openings/window.svg");
+const QString kDoorIcon = QStringLiteral("assets/images/icons/openings/door.svg");
+const QString kDeleteIcon = QStringLiteral("assets/images/icons/complex2/trash.svg");
 
 // A size field under its label, with the unit after it; gives the field and its two labels.
 QLineEdit* sizeField(QWidget* parent, QVBoxLayout* layout, QList<QLabel*>& labels)
@@ -154,8 +157,12 @@ void WizardHolesStep::changeEvent(QEvent* event)
 void WizardHolesStep::retranslate()
 {
     const auto loc = currentAppLocalizations(this);
-    m_addWindow->setText(kWindowGlyph + QStringLiteral("  ") + loc->wizard_add_window());
-    m_addDoor->setText(kDoorGlyph + QStringLiteral("  ") + loc->wizard_add_door());
+    const Theme theme = currentTheme(this);
+    const qreal ratio = devicePixelRatioF();
+    m_addWindow->setText(loc->wizard_add_window());
+    m_addWindow->setIcon(SvgPicture::tintedIcon(kWindowIcon, theme.raisedButtonText, 22, ratio));
+    m_addDoor->setText(loc->wizard_add_door());
+    m_addDoor->setIcon(SvgPicture::tintedIcon(kDoorIcon, theme.raisedButtonText, 22, ratio));
     m_empty->setText(loc->wizard_openings_empty());
     rebuild();
 }
@@ -190,6 +197,8 @@ void WizardHolesStep::rebuild()
 {
     m_shown = m_cubit->state().holes;
     const auto loc = currentAppLocalizations(this);
+    const Theme theme = currentTheme(this);
+    const qreal ratio = devicePixelRatioF();
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         if (QWidget* w = item->widget())
             WizardUi::discard(w);
@@ -205,8 +214,9 @@ void WizardHolesStep::rebuild()
         auto* row = new QWidget(m_card);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
-        auto* icon = new QLabel(window ? kWindowGlyph : kDoorGlyph, row);
-        icon->setStyleSheet(QStringLiteral("font-size: 22px;"));
+        auto* icon = new QLabel(row);
+        icon->setPixmap(SvgPicture::tintedIcon(window ? kWindowIcon : kDoorIcon, theme.bodyText, 24, ratio)
+                            .pixmap(QSize(24, 24), ratio));
         line->addWidget(icon);
         auto* texts = new QVBoxLayout();
         texts->addWidget(WizardUi::boldLabel(window ? loc->wizard_window() : loc->wizard_door(), row));
@@ -215,7 +225,8 @@ void WizardHolesStep::rebuild()
             row);
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);
-        auto* remove = new QPushButton(QStringLiteral("🗑"), row);
+        auto* remove = new QPushButton(row);
+        remove->setIcon(SvgPicture::tintedIcon(kDeleteIcon, theme.secondaryText, 20, ratio));
         remove->setFlat(true);
         remove->setCursor(Qt::PointingHandCursor);
         line->addWidget(remove);

@@ -282,6 +282,9 @@ void ProjectRoomEditScreen::save()
 
 QCoro::Task<bool> ProjectRoomEditScreen::willPop()
 {
+    // Nothing changed since the room was loaded or saved: leaving loses nothing.
+    if (!m_bloc || !m_bloc->hasUnsavedEdits())
+        co_return true;
     openLeaveDialog();
     co_return false;
 }

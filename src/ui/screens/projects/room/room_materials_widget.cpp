@@ -23,6 +23,7 @@
 #include "ui/widgets/page.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/svg_picture.h"
 #include "ui/widgets/type_ahead_field.h"
 
 #include <QComboBox>
@@ -263,7 +264,9 @@ void RoomMaterialsWidget::render()
     m_form->price()->field()->setEnabled(!m_chosen);
     m_form->price()->calculatorButton()->setVisible(!m_chosen);
     m_form->setEditing(m_editIndex >= 0, *loc);
-    m_deleteAll->setText(QStringLiteral("🧹  ") + loc->delete_all_materials());
+    m_deleteAll->setText(loc->delete_all_materials());
+    m_deleteAll->setIcon(SvgPicture::tintedIcon(QStringLiteral("assets/images/icons/complex2/trash.svg"),
+        currentTheme(this).outlinedButton, 20, devicePixelRatioF()));
     m_deleteAll->setVisible(m_materials && !m_materials->isEmpty());
     renderLines();
 }

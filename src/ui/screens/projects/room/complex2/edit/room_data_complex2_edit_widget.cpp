@@ -20,6 +20,7 @@
 #include "ui/themes/sketch_colours.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/loader_widget.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -33,6 +34,8 @@
 
 #include <cmath>
 #include <exception>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -395,6 +398,7 @@ void RoomDataComplex2EditWidget::receive(const ComplexEntity& outline)
     m_complex = outline;
     m_heightText = measureFieldText(outline.height.value_or(0.0) * unitMultiplier());
     m_editor.load(m_initialSketch ? m_initialSketch->copy() : V2Sketch::fromComplexData(outline.data));
+    m_loadedSketch = m_editor.sketch.toJson().dump();
     m_loaded = true;
     m_body->setCurrentWidget(m_area);
     placeOverlays();
@@ -811,8 +815,27 @@ QCoro::Task<> RoomDataComplex2EditWidget::save()
         nav->pop();
 }
 
+bool RoomDataComplex2EditWidget::hasUnsavedDrawing() const
+{
+    // A recognised plan is not stored until it is saved here.
+    return m_loaded && (m_initialSketch || m_editor.sketch.toJson().dump() != m_loadedSketch);
+}
+
 QCoro::Task<bool> RoomDataComplex2EditWidget::willPop()
 {
+    if (!m_closing && !m_saving && hasUnsavedDrawing()) {
+        const auto loc = l10n();
+        switch (MessageBox::askToSave(this, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel())) {
+        case MessageBox::Answer::Confirm:
+            // The save leaves the editor itself once the outline is handed over.
+            save();
+            co_return false;
+        case MessageBox::Answer::Dismiss:
+            co_return false;
+        case MessageBox::Answer::Decline:
+            break;
+        }
+    }
     // Leaving by a back action keeps nothing; the room editor is told.
     if (m_bloc && !m_closing) {
         m_closing = true;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class AppBar;
 class PreferenceStorage;
@@ -75,6 +76,9 @@ public:
     bool isLoaded() const { return m_loaded; }
     bool isSaving() const { return m_saving; }
     bool isImportingPlan() const { return m_importingPlan; }
+    // A drawing that leaving would lose: a recognised plan not yet saved, or any
+    // change since the outline was loaded.
+    bool hasUnsavedDrawing() const;
     V2SketchEditor& editor() { return m_editor; }
     V2SketchCanvas* canvas() const { return m_canvas; }
     const std::optional<ComplexEntity>& outline() const { return m_complex; }
@@ -146,6 +150,7 @@ private:
     bool m_started = false;
     bool m_loaded = false;
     bool m_closing = false;
+    std::string m_loadedSketch; // the drawing as loaded, to tell a change
     bool m_saving = false;
     bool m_importingPlan = false;
     V2EditorMode m_panelMode = V2EditorMode::sketching;
