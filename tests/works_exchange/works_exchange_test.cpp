@@ -286,6 +286,9 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
         const auto* done = find<SettingWorkImportDoneState>(states);
         ASSERT_TRUE(done);
         EXPECT_EQ(done->deletedApplicabilities, c.deleted);
+        // What the screen says: the works stored and the sections in the catalogue now.
+        EXPECT_EQ(done->sections, sections.size());
+        EXPECT_EQ(done->addedWorks, 1);
         EXPECT_EQ(value(QStringLiteral("SELECT sort FROM SettingApplicability WHERE uuid = 's-keep'")).toInt(), 5);
     }
 }

@@ -106,6 +106,8 @@ struct ApplicabilitiesOrderSavedState { };
 // the server like a hand delete.
 struct SettingWorkImportDoneState {
     QStringList deletedApplicabilities;
+    int addedWorks = 0; // works the import stored
+    int sections = 0; // sections in the catalogue after it
 };
 // A load or write failed; nothing of it was stored. `operation` names the event kind
 // ("load", "save", "delete", "clear", "order", "export", "import").

@@ -293,7 +293,8 @@ QCoro::Task<> SettingWorkBloc::importWorks(ExchangeFormat format, QString mode)
     }
     emitState(SettingWorkBusyAlertClose {});
     if (outcome)
-        emitState(SettingWorkImportDoneState {outcome->deletedSections});
+        emitState(SettingWorkImportDoneState {
+            outcome->deletedSections, outcome->createdWorks, int(m_applicabilities.size())});
     emitState(SettingWorkApplicabilitiesInitState {m_applicabilities});
     if (!outcome)
         emitState(SettingWorkErrorState {QString::fromUtf8("import"), failure});

@@ -225,6 +225,7 @@ void SettingsWorksApplicabilitiesScreen::onWorksState()
         for (const QString& uuid : done->deletedApplicabilities)
             m_holders.sync->add(SyncRequest {QString::fromLatin1(SyncEvents::syncSettingApplicabilityDelete),
                 {{QString::fromLatin1(SyncEvents::uuidKey), uuid}}});
+        SnackBar::show(this, l10n()->works_exchange_imported(done->addedWorks, done->sections), 4000);
     } else if (const auto* error = std::get_if<SettingWorkErrorState>(&state);
                error && (error->operation == QLatin1String("import") || error->operation == QLatin1String("export"))) {
         m_busy = false;
