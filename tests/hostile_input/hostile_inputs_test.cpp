@@ -10,10 +10,16 @@
 #include "data/internet_storage_impl/tarvik_repository_impl.h"
 #include "ground/outline_data.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -220,3 +226,35 @@ TEST(HostileInput, OutlinesInBoundsMeasureAsBefore)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// Every fuzz target's seed corpus, replayed through its reader: each seed is read or
+// refused with the reader's own error. The libFuzzer entry runs too (here on the
+// works catalogue reader), so the targets' code keeps building in every build.
+TEST(HostileInput, TheFuzzTargetsSeedCorpusReadsOrIsRefused)
+{
+    const QList<std::pair<const char*, Reader>> targets = {{"works_json", FuzzInputs::worksJson},
+        {"works_workbook", FuzzInputs::worksWorkbook}, {"zip", FuzzInputs::zip}, {"outline", FuzzInputs::outline},
+        {"server_answer", FuzzInputs::serverAnswer}, {"wire_page", FuzzInputs::wirePage},
+        {"sync_page", FuzzInputs::syncPage}, {"push_list", FuzzInputs::pushList},
+        {"assistant_answer", FuzzInputs::assistantAnswer}, {"sketch", FuzzInputs::sketch},
+        {"voice_model", FuzzInputs::voiceModel}, {"server_route", FuzzInputs::serverRoute}};
+    const QDir corpus(QStringLiteral(TARVIK_FUZZ_CORPUS_DIR));
+    EXPECT_EQ(corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), targets.size());
+    for (const auto& [name, read] : targets) {
+        int seeds = 0;
+        QDirIterator files(corpus.filePath(QString::fromLatin1(name)), QDir::Files);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QByteArray bytes = file.readAll();
+            SCOPED_TRACE(file.fileName().toStdString());
+            EXPECT_NO_THROW(read(bytes));
+            ++seeds;
+        }
+        EXPECT_GT(seeds, 0) << name;
+    }
+    const QByteArray works = R"({"works":[]})";
+    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(works.constData()), std::size_t(works.size())), 0);
+}

@@ -132,6 +132,30 @@ TEST(SketchGestures, OneFingerGestureTable)
     }
 }
 
+// The first wall starts where the press was, not at the canvas centre; later walls
+// start at the last corner wherever the press.
+TEST(SketchGestures, TheFirstWallStartsAtThePress)
+{
+    Rig rig;
+    const PlanePoint press = rig.screen(250, -120);
+    rig.editor.onScaleStart(press, 1);
+    rig.draftTimer().fire();
+    rig.editor.onScaleUpdate(press + PlanePoint {200, 0}, 1.0, 1);
+    rig.editor.onScaleEnd();
+    ASSERT_EQ(rig.editor.sketch.edges.size(), 1u);
+    EXPECT_NEAR(rig.editor.sketch.originX, 250, 1e-9);
+    EXPECT_NEAR(rig.editor.sketch.originY, -120, 1e-9);
+    EXPECT_NEAR(rig.editor.sketch.edges[0].sketchLengthCm, 200, 1e-9);
+
+    rig.editor.onScaleStart(rig.screen(0, 0), 1);
+    rig.draftTimer().fire();
+    rig.editor.onScaleUpdate(rig.screen(450, 100), 1.0, 1);
+    rig.editor.onScaleEnd();
+    ASSERT_EQ(rig.editor.sketch.edges.size(), 2u);
+    EXPECT_NEAR(rig.editor.sketch.originX, 250, 1e-9);
+    EXPECT_NEAR(rig.editor.sketch.edges[1].angleDeg, 90, 1e-9);
+}
+
 TEST(SketchGestures, MinimumWallAndAngleSnap)
 {
     struct Case {

@@ -400,6 +400,12 @@ void V2SketchEditor::onScaleStart(PlanePoint focal, int fingers)
     }
     if (mode == V2EditorMode::sketching) {
         viewportGesture = false;
+        // The first wall starts where the finger (or the mouse) pressed.
+        if (sketch.edges.empty()) {
+            const PlanePoint start = toWorld(focal);
+            sketch.originX = start.x;
+            sketch.originY = start.y;
+        }
         draftPending = true;
         m_draftHoldTimer->start(m_holdPeriod, [this, focal] { onDraftHold(focal); });
         return;
