@@ -11,6 +11,7 @@
 #include "core/services/app_config.h"
 #include "core/services/country_service.h"
 #include "core/services/open_file_dialog.h"
+#include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
@@ -32,6 +33,8 @@ void registerAccountDependencies(ServiceLocator& locator)
         auto session = std::make_shared<UserBlocSession>(
             AppConfig::serverUrl(), *l.get<PreferenceStore>(), *l.get<CredentialStore>());
         UserBloc::FileServices files;
+        if (l.isRegistered<SaveDialog>())
+            files.save = l.get<SaveDialog>();
         if (l.isRegistered<ShareSheet>())
             files.share = l.get<ShareSheet>();
         if (l.isRegistered<OpenFileDialog>())

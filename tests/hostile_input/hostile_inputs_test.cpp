@@ -256,5 +256,6 @@ TEST(HostileInput, TheFuzzTargetsSeedCorpusReadsOrIsRefused)
         EXPECT_GT(seeds, 0) << name;
     }
     const QByteArray works = R"({"works":[]})";
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(works.constData()), std::size_t(works.size())), 0);
+    EXPECT_EQ(
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(works.constData()), std::size_t(works.size())), 0);
 }

@@ -55,7 +55,7 @@ struct AccountWindow : ScopedWindow {
     {
         country->code = countryCode;
         userSession = std::make_shared<UserBlocSession>(server.url(), *prefs.store, *prefs.credentials);
-        userSession->bloc().setFileServices({share, openDialog, database.get()});
+        userSession->bloc().setFileServices({nullptr, share, openDialog, database.get()});
         ServiceLocator& found = locator();
         found.registerInstance<UserSession>(userSession);
         found.registerInstance<AppLifecycle>(lifecycle);

@@ -1,4 +1,5 @@
 #include "account_fakes.h"
+#include "test_environment.h"
 
 #include "await_task.h"
 #include "bloc/city/city_bloc.h"
@@ -155,6 +156,48 @@ TEST(AccountPage, ExportsACopyOfTheDatabaseAndShowsAFailedShare)
             return false;
         },
         5000));
+}
+
+// With a save dialog the copy is written where the user chose and the page says where;
+// a cancelled dialog writes nothing and says nothing.
+TEST(AccountPage, ExportsTheDatabaseWhereTheUserChooses)
+{
+    AccountWindow w;
+    w.container->timings().accountTourDelayMs = 600000;
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    auto dialog = std::make_shared<FakeSaveDialog>();
+    w.userSession->bloc().setFileServices({dialog, w.share, w.openDialog, w.database.get()});
+    signIn(w);
+    TestDatabase::exec(*w.database, QStringLiteral("CREATE TABLE marker (x TEXT)"));
+    TestDatabase::exec(*w.database, QStringLiteral("INSERT INTO marker VALUES ('chosen')"));
+    auto* page = w.open(new AccountPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsAccount(); }, 5000));
+    const QString chosen = QDir(TestEnvironment::freshFolder()).filePath(QStringLiteral("backup.db"));
+    dialog->queued = {std::nullopt, chosen};
+
+    page->showSettings(QStringLiteral("export_db"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titles.size() == 1; }, 5000));
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(chosen));
+
+    page->showSettings(QStringLiteral("export_db"));
+    const QString saved = QStringLiteral("The database copy is saved: ") + QDir::toNativeSeparators(chosen);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+                if (bar->text() == saved)
+                    return true;
+            return false;
+        },
+        5000));
+    EXPECT_TRUE(dialog->names.back().startsWith(QStringLiteral("tarvik_")));
+    EXPECT_FALSE(QFile::exists(chosen + QStringLiteral(".partial")));
+    {
+        auto reader = Connection::open(chosen);
+        EXPECT_EQ(reader->query(QStringLiteral("SELECT x FROM marker")).front().value(QStringLiteral("x")).toString(),
+            QStringLiteral("chosen"));
+    }
+    EXPECT_TRUE(w.share->calls.empty());
 }
 
 // Replacing the database: refusals keep the current data; an SQLite file replaces it
@@ -373,9 +416,12 @@ TEST(CityScreen, ChoosingCitiesStoresThemAndShowsTheStore)
     // The same city spelt with "е": no store answer, yet the message stays.
     await(page->onCitySelected(city("Королев")));
     EXPECT_TRUE(page->storeMessageShown());
-    // Another city without an answer: the message goes, "point" stays.
+    // Another city without an answer: the store's message goes, the page says why
+    // there is none, and "point" stays.
     await(page->onCitySelected(city("Коломна")));
     EXPECT_FALSE(page->storeMessageShown());
+    EXPECT_TRUE(page->storeMessage()->text().contains(page->l10n()->city_no_store_found()));
+    EXPECT_TRUE(page->storeMessage()->isVisibleTo(page));
     EXPECT_EQ(w.prefs.store->getString(QStringLiteral("point")), point);
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->cityField()->text() == QStringLiteral("Коломна"); }, 5000));
     EXPECT_FALSE(w.sync->requests.isEmpty()) << "the specialisation is uploaded with the settings";

@@ -19,6 +19,7 @@ class OpenFileDialog;
 class PreferenceStorage;
 class PreferenceStore;
 class QTimer;
+class SaveDialog;
 class ShareSheet;
 class TarvikRepository;
 
@@ -116,6 +117,10 @@ struct UserDeleteAccountState {
 struct DatabaseImportState {
     QString message;
 };
+// The database copy was written where the user chose; `message` says where.
+struct DatabaseExportState {
+    QString message;
+};
 struct UserMaxAuthStartingState { };
 struct UserMaxAuthPendingState {
     MaxAuthSessionEntity session;
@@ -129,7 +134,7 @@ struct UserMaxAuthSmsFallbackReadyState {
 using UserState = std::variant<UserInitial, UserLoading, UserData, UserLoginStateState, UserConfirmStateState,
     UserProfileUpdatedState, UserMaxAuthCompletedState, UserErrorState, UserRegisterStateState, UserGotCodeSuccessState,
     UserRecoverPasswordSuccessState, UserDeleteAccountState, UserMaxAuthStartingState, UserMaxAuthPendingState,
-    UserMaxAuthFallbackRequiredState, UserMaxAuthSmsFallbackReadyState, DatabaseImportState>;
+    UserMaxAuthFallbackRequiredState, UserMaxAuthSmsFallbackReadyState, DatabaseImportState, DatabaseExportState>;
 
 // A UserData state or one of its four kinds: the user it carries; nothing for any
 // other state. (The outer optional tells whether it is a UserData at all.)
@@ -166,6 +171,9 @@ public:
     // What the export and the import of the database file need; without them the
     // export and the import report an error.
     struct FileServices {
+        // The export asks where to write the copy; without a dialog it hands a copy
+        // to the share sheet.
+        std::shared_ptr<SaveDialog> save;
         std::shared_ptr<ShareSheet> share;
         std::shared_ptr<OpenFileDialog> open;
         DatabaseProvider* database = nullptr;
@@ -174,6 +182,8 @@ public:
     // The error state of an export that failed, also after its handler returned
     // (the share sheet runs detached).
     void reportExportFailure(const QString& reason);
+    // The export with a save dialog: a consistent copy written where the user chose.
+    QCoro::Task<> exportToChosenFile();
 
     bool revalidationScheduled() const;
     static QString formatErrorMessage(const QString& error, const QString& fallback);

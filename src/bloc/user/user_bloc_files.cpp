@@ -1,8 +1,10 @@
 // The export and the import of the whole database file.
 #include "bloc/user/user_bloc.h"
 
+#include "core/helpers/file_save_helper.h"
 #include "core/services/interface_texts.h"
 #include "core/services/open_file_dialog.h"
+#include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/durable_file.h"
@@ -142,6 +144,10 @@ QString UserBloc::databasePath() const
 
 QCoro::Task<> UserBloc::on(DatabaseExportEvent e)
 {
+    if (m_files.save && m_files.database) {
+        co_await exportToChosenFile();
+        co_return;
+    }
     if (!m_files.share) {
         devLog(kTag, QStringLiteral("database export: no share sheet"));
         reportExportFailure(QStringLiteral("no share sheet"));
@@ -180,6 +186,40 @@ QCoro::Task<> UserBloc::on(DatabaseExportEvent e)
         co_return;
     }
     shareDetached(this, m_files.share, snapshot, origin);
+}
+
+QCoro::Task<> UserBloc::exportToChosenFile()
+{
+    const QString suggested
+        = QStringLiteral("tarvik_%1.db").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")));
+    std::shared_ptr<SaveDialog> dialog = m_files.save;
+    const std::optional<QString> chosen = co_await pickSavePath(*dialog, interfaceTexts()->act_save_title(), suggested);
+    if (!chosen)
+        co_return; // cancelled: nothing written, nothing to say
+    // A consistent copy (SQLite's backup, never the live file), written beside its
+    // final name and then moved there, so a failure leaves no half file under it.
+    const QString target = *chosen;
+    const QString partial = target + QStringLiteral(".partial");
+    QString failure;
+    try {
+        DatabaseJob::Job copy = [partial](Connection& connection) {
+            QFile::remove(partial);
+            connection.backupTo(partial);
+        };
+        co_await m_files.database->post(std::move(copy));
+        QFile::remove(target);
+        DurableFile::rename(partial, target);
+    } catch (const std::exception& error) {
+        failure = reasonOf(error);
+    }
+    if (!failure.isEmpty()) {
+        QFile::remove(partial);
+        devLog(kTag, QStringLiteral("database export failed: ") + failure);
+        reportExportFailure(failure);
+        co_return;
+    }
+    devLog(kTag, QStringLiteral("database exported to ") + target);
+    emitState(DatabaseExportState {interfaceTexts()->user_db_export_saved(QDir::toNativeSeparators(target))});
 }
 
 void UserBloc::reportExportFailure(const QString& reason)

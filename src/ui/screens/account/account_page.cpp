@@ -215,6 +215,8 @@ void AccountPage::onState()
         showSuccess(this, deleted->errorText);
     else if (auto imported = std::get_if<DatabaseImportState>(&state))
         showSuccess(this, imported->message);
+    else if (auto exported = std::get_if<DatabaseExportState>(&state))
+        showSuccess(this, exported->message);
     else if (auto error = std::get_if<UserErrorState>(&state))
         showError(this, errorText(*l10n(), *error));
 }

@@ -240,6 +240,10 @@ void CityFirstTimeChoicePage::showStore()
         m_store->showLoading(l->loading());
         return;
     }
+    if (m_selected && !m_storeResult) {
+        m_store->showNoStore(l->city_no_store_found());
+        return;
+    }
     const QString prices
         = m_storeResult ? l->prices_will_be_shown() + QLatin1Char(' ') + m_storeResult->point.name : QString();
     m_store->showStore(m_storeResult, prices);

@@ -161,6 +161,10 @@ void CityScreen::showStore()
         return;
     }
     const std::optional<BaseStoreResultEntity> shown = m_storeMessage ? m_currentStore : std::nullopt;
+    if (m_currentCity && !shown) {
+        m_store->showNoStore(l->city_no_store_found());
+        return;
+    }
     const QString prices = shown ? l->will_show_prices() + QLatin1Char(' ') + shown->point.name : QString();
     m_store->showStore(shown, prices, l->city_no_kelbrun());
 }

@@ -197,6 +197,14 @@ void CityStoreLine::showLoading(const QString& loadingText)
     show();
 }
 
+void CityStoreLine::showNoStore(const QString& why)
+{
+    m_spinner->hide();
+    setColour(currentTheme(this).warning);
+    m_text->setText(QStringLiteral("⚠ ") + why);
+    show();
+}
+
 void CityStoreLine::showStore(
     const std::optional<BaseStoreResultEntity>& store, const QString& prices, const QString& outsideZoneNote)
 {

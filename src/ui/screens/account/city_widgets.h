@@ -94,6 +94,8 @@ public:
     // stands before it outside the delivery zone.
     void showStore(
         const std::optional<BaseStoreResultEntity>& store, const QString& prices, const QString& outsideZoneNote = {});
+    // Why no store is shown for the chosen city.
+    void showNoStore(const QString& why);
 
     QLabel* label() const { return m_text; }
 
