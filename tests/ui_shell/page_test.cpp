@@ -5,9 +5,13 @@
 #include "ui/router/navigator.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/my_float_button.h"
 #include "ui/widgets/page.h"
+#include "ui/widgets/page_frame.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,4 +99,55 @@ TEST(MessageBoxTest, TestModeAnswersWithoutADialog)
         MessageBox::Answer::Confirm);
     EXPECT_EQ(MessageBox::takeAskedTitles(), (QStringList {QStringLiteral("Delete?"), QStringLiteral("Logout?")}));
     MessageBox::setTestMode(false);
+}
+
+namespace {
+
+// A page of the kit's frame: 30 cards in its column and a floating button.
+class FramedPage : public Page {
+public:
+    FramedPage()
+        : frame(makePageFrame(this, new AppBar(this), QMargins(16, 16, 16, 16), 8))
+    {
+        for (int i = 0; i < 30; ++i) {
+            auto* card = new QLabel(QStringLiteral("Card %1").arg(i), frame.body.content);
+            card->setMinimumHeight(60);
+            frame.body.column->addWidget(card);
+            cards << card;
+        }
+        frame.showLoading(false);
+        setFloatingButton(new MyFloatButton(QStringLiteral("Add room")));
+    }
+    PageFrame frame;
+    QList<QLabel*> cards;
+};
+
+} // namespace
+
+// On a wide window the column keeps its readable width, centred, and the floating
+// button stands over the column; scrolled to the end, the last card is clear of it.
+TEST_F(LanguageTest, AWideWindowKeepsAReadableColumnAndTheFloatingButtonCoversNothing)
+{
+    for (const QSize size : {QSize(1280, 800), QSize(1100, 760), QSize(420, 720)}) {
+        SCOPED_TRACE(size.width());
+        MainWindow window;
+        window.start(QStringLiteral("projects"));
+        auto* page = new FramedPage;
+        window.navigator()->push(page);
+        window.resize(size);
+        window.show();
+        QApplication::processEvents();
+        QWidget* column = page->frame.body.content;
+        EXPECT_LE(column->width(), ScrollColumn::kReadableWidth);
+        const QPoint columnLeft = column->mapTo(page, QPoint(0, 0));
+        EXPECT_NEAR(columnLeft.x(), page->width() - column->width() - columnLeft.x(), 20) << "centred";
+        QScrollBar* bar = page->frame.body.area->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        const QRect last(page->cards.last()->mapTo(page, QPoint(0, 0)), page->cards.last()->size());
+        const QRect button = page->floatingButton()->geometry();
+        EXPECT_LE(last.bottom(), button.top()) << "the last card is under the button";
+        EXPECT_GE(button.left(), columnLeft.x());
+        EXPECT_LE(button.right(), columnLeft.x() + column->width());
+    }
 }

@@ -10,11 +10,15 @@
 #include "ui/router/navigator.h"
 #include "ui/themes/theme.h"
 #include "ui/themes/theme_notifier.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QPointer>
+#include <QScrollArea>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -177,14 +181,41 @@ void Page::resizeEvent(QResizeEvent* event)
     placeFloatingButton();
 }
 
+void Page::reserveRoomForFloatingButton(int room)
+{
+    // Each scrolling column that reaches the page's bottom ends with room for the
+    // button, so that its last item can be scrolled out from under it.
+    static const char* const kBaseBottom = "tarvikBaseBottomMargin";
+    for (QScrollArea* area : findChildren<QScrollArea*>()) {
+        QWidget* content = area->widget();
+        QLayout* layout = content ? content->layout() : nullptr;
+        if (!layout || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            continue;
+        const QRect placed(area->mapTo(this, QPoint(0, 0)), area->size());
+        if (placed.bottom() < this->height() - room)
+            continue;
+        if (!content->property(kBaseBottom).isValid())
+            content->setProperty(kBaseBottom, layout->contentsMargins().bottom());
+        QMargins margins = layout->contentsMargins();
+        margins.setBottom(content->property(kBaseBottom).toInt() + room);
+        if (margins != layout->contentsMargins())
+            layout->setContentsMargins(margins);
+    }
+}
+
 void Page::placeFloatingButton()
 {
     if (!m_floating)
         return;
-    // Across the width, 30 from the left edge, above the bottom edge.
+    // Across the width (of the readable column on a wide window), 30 from its left
+    // edge, above the bottom edge.
     constexpr int kLeft = 30;
     constexpr int kMargin = 16;
     const int height = m_floating->sizeHint().height();
-    m_floating->setGeometry(kLeft, this->height() - kMargin - height, width() - kLeft - kMargin, height);
+    const int columnWidth = std::min(width(), ScrollColumn::kReadableWidth);
+    const int columnLeft = (width() - columnWidth) / 2;
+    m_floating->setGeometry(
+        columnLeft + kLeft, this->height() - kMargin - height, columnWidth - kLeft - kMargin, height);
     m_floating->raise();
+    reserveRoomForFloatingButton(height + 2 * kMargin);
 }

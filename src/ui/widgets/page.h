@@ -88,6 +88,8 @@ private:
 
     std::unique_ptr<DoubleBackGuard> m_backGuard;
     QWidget* m_floating = nullptr;
+    // Room below the last item of the page's scrolling columns for the floating button.
+    void reserveRoomForFloatingButton(int room);
     QString m_routeName;
     bool m_translated = false;
 };

@@ -15,11 +15,23 @@ QScrollArea* makeScrollArea(QWidget* parent)
 ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spacing)
 {
     QScrollArea* area = makeScrollArea(parent);
-    auto* content = new QWidget(area);
+    // The area resizes the holder to its width; the column stands centred in it.
+    auto* holder = new QWidget(area);
+    holder->setObjectName(QStringLiteral("scrollColumnHolder"));
+    auto* centring = new QHBoxLayout(holder);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->setSpacing(0);
+    auto* content = new QWidget(holder);
+    content->setMaximumWidth(ScrollColumn::kReadableWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(margins);
     column->setSpacing(spacing);
-    area->setWidget(content);
+    // The column takes nearly all the width up to its cap; the two stretches share
+    // what is left over beyond it.
+    centring->addStretch(1);
+    centring->addWidget(content, 1000);
+    centring->addStretch(1);
+    area->setWidget(holder);
     return {area, content, column};
 }
 

@@ -13,8 +13,11 @@ QScrollArea* makeScrollArea(QWidget* parent);
 
 // A frameless scroll area that resizes its content, the content being one vertical
 // column: pages lay their cards and fields into `column` and put `area` under their
-// app bar.
+// app bar. On a wide window the column keeps a readable width, centred.
 struct ScrollColumn {
+    // The widest the column grows (device-independent pixels).
+    static constexpr int kReadableWidth = 960;
+
     QScrollArea* area;
     QWidget* content;
     QVBoxLayout* column;
