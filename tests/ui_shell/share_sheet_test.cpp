@@ -42,8 +42,8 @@ TEST(QtShareSheetTest, TheMailClientGetsTheFilesTheSubjectAndTheText)
         arguments = given;
         return true;
     });
-    TestAwait::await(sheet.shareFiles({estimate}, QStringLiteral("Смета \"Кухня\""),
-        QStringLiteral("Добрый день! $(whoami)"), QRect()));
+    TestAwait::await(sheet.shareFiles(
+        {estimate}, QStringLiteral("Смета \"Кухня\""), QStringLiteral("Добрый день! $(whoami)"), QRect()));
     EXPECT_EQ(program, onPath.folder.filePath(QStringLiteral("xdg-email")));
     EXPECT_EQ(arguments,
         (QStringList {QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("Смета \"Кухня\""),

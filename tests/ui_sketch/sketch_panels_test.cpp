@@ -203,6 +203,27 @@ TEST(SketchDialogs, DigitFilterKeepsDigitsAndDecimalSigns)
     field.setValidator(nullptr);
 }
 
+// A new column stands at the view's centre while that is inside the room; a view left
+// resting on a corner puts it in the middle of the room instead, never half outside.
+TEST(SketchDialogs, ANewColumnStandsInsideTheRoom)
+{
+    PanelsWindow w;
+    auto* page = w.open(w.draft(outlineWith(rectangle(400, 300))), 0);
+    V2SketchEditor& editor = page->editor();
+    const PlanePoint inside = editor.toWorld({editor.canvasSize.x / 2, editor.canvasSize.y / 2});
+    const PlanePoint placed = SketchDialogs::newColumnCentre(editor);
+    EXPECT_NEAR(placed.x, inside.x, 1e-9);
+    EXPECT_NEAR(placed.y, inside.y, 1e-9);
+
+    // The view moved so that its centre rests just outside a corner of the room.
+    const PlaneBounds box = V2Geometry::bounds(editor.sketch);
+    editor.pan = PlanePoint {editor.canvasSize.x / 2, editor.canvasSize.y / 2}
+        - PlanePoint {box.left - 5, box.top - 5} * editor.zoom;
+    const PlanePoint middle = SketchDialogs::newColumnCentre(editor);
+    EXPECT_NEAR(middle.x, (box.left + box.right) / 2, 1e-9);
+    EXPECT_NEAR(middle.y, (box.top + box.bottom) / 2, 1e-9);
+}
+
 TEST(SketchDialogs, ColumnsAndProtrusionsAreAddedEditedAndDeleted)
 {
     PanelsWindow w;

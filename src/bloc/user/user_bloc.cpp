@@ -47,11 +47,12 @@ std::optional<std::optional<UserEntity>> userDataOf(const UserState& state)
 
 QString userStateName(const UserState& state)
 {
-    static const char* const names[] = {"UserInitial", "UserLoading", "UserData", "UserLoginStateState",
-        "UserConfirmStateState", "UserProfileUpdatedState", "UserMaxAuthCompletedState", "UserErrorState",
-        "UserRegisterStateState", "UserGotCodeSuccessState", "UserRecoverPasswordSuccessState",
-        "UserDeleteAccountState", "UserMaxAuthStartingState", "UserMaxAuthPendingState",
-        "UserMaxAuthFallbackRequiredState", "UserMaxAuthSmsFallbackReadyState", "DatabaseImportState"};
+    static const char* const names[]
+        = {"UserInitial", "UserLoading", "UserData", "UserLoginStateState", "UserConfirmStateState",
+            "UserProfileUpdatedState", "UserMaxAuthCompletedState", "UserErrorState", "UserRegisterStateState",
+            "UserGotCodeSuccessState", "UserRecoverPasswordSuccessState", "UserDeleteAccountState",
+            "UserMaxAuthStartingState", "UserMaxAuthPendingState", "UserMaxAuthFallbackRequiredState",
+            "UserMaxAuthSmsFallbackReadyState", "DatabaseImportState", "DatabaseExportState"};
     static_assert(std::size(names) == std::variant_size_v<UserState>);
     return QString::fromLatin1(names[state.index()]);
 }

@@ -47,6 +47,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace ProjectDetailParts;
 
 void ProjectDetailScreen::showEmptyProjectDialog()
@@ -71,6 +73,8 @@ void ProjectDetailScreen::openEstimateChoice()
     dialog->setObjectName(QStringLiteral("estimateChoice"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(loc->lumora_form());
+    // Wide enough for the window manager to show the whole title beside its buttons.
+    dialog->setMinimumWidth(std::max(360, dialog->fontMetrics().horizontalAdvance(loc->lumora_form()) + 160));
     auto* column = new QVBoxLayout(dialog);
     for (int type : {0, 1}) {
         auto* choice = outlined(dialog, QStringLiteral("estimateType%1").arg(type));
@@ -106,6 +110,7 @@ void ProjectDetailScreen::openStatusDialog()
     dialog->setObjectName(QStringLiteral("statusDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(loc->project_status());
+    dialog->setMinimumWidth(std::max(360, dialog->fontMetrics().horizontalAdvance(loc->project_status()) + 160));
     auto* column = new QVBoxLayout(dialog);
     const QStringList statuses = getProjectStatusList(*loc);
     const int current = int(m_project->status.value_or(0));

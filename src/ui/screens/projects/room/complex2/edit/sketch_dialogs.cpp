@@ -1,6 +1,8 @@
 #include "ui/screens/projects/room/complex2/edit/sketch_dialogs.h"
 
 #include "core/helpers/measure_field_text.h"
+#include "core/sketch/v2_geometry.h"
+#include "ground/plane_path.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
 #include "ui/screens/projects/room/complex2/edit/sketch_icons.h"
@@ -398,6 +400,31 @@ SketchHeightDialog::SketchHeightDialog(const QString& height, const QString& uni
 
 namespace SketchDialogs {
 
+// Where a new column stands: the centre of the view, as long as that lies inside the
+// closed room; otherwise (the view left on a corner) the middle of the room, so the
+// column never lands half outside it.
+PlanePoint newColumnCentre(const V2SketchEditor& editor)
+{
+    const PlanePoint viewCentre = editor.toWorld(PlanePoint {editor.canvasSize.x / 2.0, editor.canvasSize.y / 2.0});
+    if (!editor.sketch.closed || editor.sketch.edges.size() < 3)
+        return viewCentre;
+    const std::vector<PlanePoint> corners = V2Geometry::resolveVertices(editor.sketch);
+    PlanePath room;
+    room.moveTo(corners.front());
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        room.lineTo(corners[i]);
+    if (room.contains(viewCentre))
+        return viewCentre;
+    const PlaneBounds box = V2Geometry::bounds(editor.sketch);
+    const PlanePoint middle {(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
+    if (room.contains(middle))
+        return middle;
+    PlanePoint sum {0.0, 0.0};
+    for (const PlanePoint& corner : corners)
+        sum = sum + corner;
+    return sum * (1.0 / double(corners.size()));
+}
+
 QCoro::Task<> showColumnDialog(RoomDataComplex2EditWidget* editorWidget, std::optional<int> editIndex)
 {
     QPointer<RoomDataComplex2EditWidget> page(editorWidget);
@@ -431,7 +458,7 @@ QCoro::Task<> showColumnDialog(RoomDataComplex2EditWidget* editorWidget, std::op
         target.depthCm = column.depthCm;
         target.shape = column.shape;
     } else {
-        const PlanePoint centre = current.toWorld(PlanePoint {current.canvasSize.x / 2.0, current.canvasSize.y / 2.0});
+        const PlanePoint centre = newColumnCentre(current);
         column.xCm = centre.x;
         column.yCm = centre.y;
         current.sketch.columns.push_back(column);

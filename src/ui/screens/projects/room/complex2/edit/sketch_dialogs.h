@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/sketch/v2_sketch.h"
+#include "core/sketch/v2_sketch_editor.h"
+#include "ground/plane_point.h"
 
 #include <QDialog>
 #include <QString>
@@ -142,6 +144,9 @@ private:
 // The editor's dialogs. Each completes when its dialog is closed and changes the
 // sketch only when it was confirmed and the editor is still there.
 namespace SketchDialogs {
+// Where a new column stands: the centre of the view while that lies inside the
+// closed room, otherwise the middle of the room.
+PlanePoint newColumnCentre(const V2SketchEditor& editor);
 // A new column (at the middle of the canvas, then selected), or the column at
 // `editIndex` changed in place.
 QCoro::Task<> showColumnDialog(RoomDataComplex2EditWidget* editor, std::optional<int> editIndex = std::nullopt);
