@@ -111,7 +111,7 @@ void BM_ImportOf200Projects(benchmark::State& state)
     UserBloc& bloc = *holder;
     auto dialog = std::make_shared<FixedOpenDialog>();
     dialog->path = file;
-    bloc.setFileServices({nullptr, dialog, db.provider.get()});
+    bloc.setFileServices({nullptr, nullptr, dialog, db.provider.get()});
     const UserImportDBEvent event {loadAppLocalizations(QStringLiteral("en"))};
     for (auto _ : state) {
         bloc.add(event);

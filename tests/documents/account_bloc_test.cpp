@@ -218,7 +218,7 @@ TEST_F(AccountBlocTest, ExportWritesSharesOrEndsInAVisibleFailure)
     const auto& cancelled = std::get<AccountExportFailedState>(states[0]);
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_EQ(cancelled.message, QStringLiteral("Operation cancelled by user"));
-    EXPECT_EQ(dialog->titles.last(), QStringLiteral("Choose where to save the file:"));
+    EXPECT_EQ(dialog->titles.last(), QStringLiteral("Выберите место для сохранения файла:"));
     EXPECT_EQ(dialog->names.last(), QStringLiteral("Invoice-1 Ленина 5, А, 12.pdf"));
     EXPECT_TRUE(share->calls.empty());
 

@@ -62,7 +62,7 @@ TEST_F(ContractBlocTest, GenerateWritesToTheChosenPathAsItIs)
     EXPECT_TRUE(std::holds_alternative<ContractGeneratingState>(states[0]));
     ASSERT_TRUE(std::holds_alternative<ContractGeneratedState>(states[1]));
     EXPECT_EQ(std::get<ContractGeneratedState>(states[1]).file, path);
-    EXPECT_EQ(dialog->titles, QStringList {QStringLiteral("Choose where to save the file:")});
+    EXPECT_EQ(dialog->titles, QStringList {QStringLiteral("Выберите место для сохранения файла:")});
     EXPECT_EQ(dialog->names, QStringList {QStringLiteral("Договор-физ_лицо_предоплата Ленина 5,  12.pdf")});
     EXPECT_TRUE(pdfText(read(path)).contains(QStringLiteral("5.2.1. Первоначальная предоплата в размере 30%")));
     EXPECT_TRUE(share->calls.empty());

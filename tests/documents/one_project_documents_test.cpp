@@ -79,14 +79,28 @@ TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
         // Russian one (dates have a point after the two digits as well).
         static const QRegularExpression pointDecimal(QStringLiteral("(?<![\\d.])\\d+\\.\\d{2}(?![\\d.])"));
         EXPECT_FALSE(pointDecimal.match(text).hasMatch()) << pointDecimal.match(text).captured().toStdString();
-        if (it.key() != QLatin1String("invoice"))
-            EXPECT_TRUE(text.contains(QStringLiteral("12 от 01.02.2026"))) << text.toStdString();
+    }
+    // Each document names contract No. 12 of 1 February 2026 in its own form.
+    const QMap<QString, QString> references
+        = {{QStringLiteral("estimate"), QStringLiteral("Договору №12 от 01.02.2026")},
+            {QStringLiteral("act"), QStringLiteral("Договору №12 от 01.02.2026")},
+            {QStringLiteral("rework"), QStringLiteral("Договору подряда № 12 от «01» февраля 2026 г.")},
+            {QStringLiteral("amendment_term"), QStringLiteral("№ 12 от 01.02.2026")},
+            {QStringLiteral("individual"), QStringLiteral("ДОГОВОР № 12")},
+            {QStringLiteral("prepayment"), QStringLiteral("ДОГОВОР № 12")},
+            {QStringLiteral("legal"), QStringLiteral("ДОГОВОР № 12")}};
+    for (auto it = references.cbegin(); it != references.cend(); ++it) {
+        const QString text = folded(texts[it.key()]);
+        EXPECT_TRUE(text.contains(it.value())) << it.key().toStdString() << "\n" << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("01.02.2026")) || text.contains(QStringLiteral("«01» февраля 2026")))
+            << it.key().toStdString();
     }
     EXPECT_TRUE(texts[QStringLiteral("estimate")].contains(QStringLiteral("Приложение №1 к Договору №12")));
     EXPECT_TRUE(texts[QStringLiteral("act")].contains(QStringLiteral("Приложение №2 к Договору №12")));
     for (const QString& kind : mainContracts) {
-        EXPECT_TRUE(texts[kind].contains(QStringLiteral("Приложение № 1 - Перечень выполняемых работ"))) << kind;
-        EXPECT_TRUE(texts[kind].contains(QStringLiteral("Приложение № 2 - Акт сдачи-приемки"))) << kind;
+        EXPECT_TRUE(texts[kind].contains(QStringLiteral("Приложение № 1 - Перечень выполняемых работ")))
+            << kind.toStdString();
+        EXPECT_TRUE(texts[kind].contains(QStringLiteral("Приложение № 2 - Акт сдачи-приемки"))) << kind.toStdString();
     }
     const QString total = figure(3700) + QStringLiteral(" (Три тысячи семьсот) рублей 00 копеек");
     for (const char* kind : {"estimate", "act"})

@@ -127,7 +127,7 @@ TEST_F(EstimateExportTest, NamesCancelsAndUnknownFormats)
     EXPECT_TRUE(std::holds_alternative<EstimateGenerationCancelledState>(states[1]));
     EXPECT_EQ(dialog->names.join(QLatin1Char('|')).toStdString(),
         "Смета ул. Ленина 1-2 д. 5 кв. 7.pdf|Смета ул. Ленина 1-2 д. 5 кв. 7 _исполнитель.xlsx");
-    EXPECT_EQ(dialog->titles.first(), QStringLiteral("Choose where to save the file:"));
+    EXPECT_EQ(dialog->titles.first(), QStringLiteral("Выберите место для сохранения файла:"));
     EXPECT_TRUE(share->calls.empty());
 }
 

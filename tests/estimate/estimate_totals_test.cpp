@@ -127,7 +127,8 @@ TEST(EstimateGenerator, TotalsOverTheOptions)
         {"client, materials by room", {0, true, true, false, false, false, false}, 1050, 945, 77, 0, 983.5},
         {"client, materials by stage, one list", {0, true, false, false, true, false, false}, 1050, 945, 1650, 0, 1770},
         {"tax added", {20, true, false, false, false, true, false}, 1050, 945, 1650, 189, 1959},
-        {"tax inside prices", {20, true, false, false, false, true, true}, 1050, 945, 1650, 189, 1770},
+        // Inside the prices the tax is the share of the sum: 945 × 20 / 120.
+        {"tax inside prices", {20, true, false, false, false, true, true}, 1050, 945, 1650, 157.5, 1770},
         {"tax rate 0", {0, true, false, false, false, true, false}, 1050, 945, 1650, 0, 1770},
         {"negative rate", {-5, true, false, false, false, true, false}, 1050, 945, 1650, 0, 1770},
         {"tax asked off", {20, true, false, false, false, false, false}, 1050, 945, 1650, 0, 1770},

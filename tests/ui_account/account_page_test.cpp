@@ -19,11 +19,13 @@
 #include "ui/widgets/tour_overlay.h"
 #include "ui/widgets/type_ahead_field.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -445,6 +447,22 @@ TEST(CityScreen, AFailedSearchShowsTheErrorNotNotFound)
     field->field()->setFocus();
     QTest::keyClicks(field->field(), QStringLiteral("Zz"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == QStringList {QStringLiteral("Not found")}; }, 5000));
+
+    // A city that is its own region is one row with its name alone; others show
+    // their region under the name.
+    CityEntity moscow {QStringLiteral("m-guid"), QStringLiteral("Москва"), QStringLiteral("Москва"), {}};
+    w.cities->cities = {moscow, city("Мытищи")};
+    field->field()->clear();
+    // A Cyrillic letter typed as the keyboard would send it (QTest types ASCII only).
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("М"));
+    QApplication::sendEvent(field->field(), &letter);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return rows()
+                == QStringList {QStringLiteral("Москва"), QStringLiteral("Мытищи\nгород, Московская область")};
+        },
+        5000))
+        << rows().join(QLatin1Char('|')).toStdString();
 
     w.cities->failure = QStringLiteral("database disk image is malformed");
     QTest::keyClicks(field->field(), QStringLiteral("z"));

@@ -298,23 +298,24 @@ TEST_F(AiAssistantSheetTest, TheWorksListOffersItsSectionsMicrophoneAndReloadsAf
     EXPECT_FALSE(mic->inSheet());
     EXPECT_TRUE(mic->animating());
 
-    // Without a recogniser in the container a hold cannot listen: it says so and
-    // opens no sheet.
+    // Without a recogniser in the container a hold cannot listen: it says that speech
+    // cannot be heard here and opens no sheet.
     window.container->timings().longPressMs = 0;
     QTest::mousePress(mic, Qt::LeftButton);
-    EXPECT_EQ(window.waitForSnack(), QStringLiteral("Нужно разрешение на микрофон"));
+    EXPECT_EQ(window.waitForSnack(), QStringLiteral("Распознавание речи недоступно для этого языка"));
     QTest::mouseRelease(mic, Qt::LeftButton);
     EXPECT_FALSE(mic->isPressed());
     EXPECT_EQ(window.window->findChild<AiAssistantSheet*>(), nullptr);
 
-    // A tap opens the sheet in works mode; its own microphone only tells how to talk.
+    // A tap opens the sheet in works mode; its own microphone, with nothing to hear
+    // speech, says so instead of inviting the user to talk.
     QTest::mouseClick(mic, Qt::LeftButton);
     auto* sheet = window.window->findChild<AiAssistantSheet*>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->mode(), AiMode::works);
     ASSERT_TRUE(TestAwait::idle(bloc));
     QTest::mouseClick(sheet->micButton(), Qt::LeftButton);
-    EXPECT_EQ(window.waitForSnack(), QStringLiteral("Удерживайте и говорите"));
+    EXPECT_EQ(window.waitForSnack(), QStringLiteral("Распознавание речи недоступно для этого языка"));
     EXPECT_EQ(window.window->findChildren<AiAssistantSheet*>().size(), 1);
 
     // After an apply the list reads the catalogue again.

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -232,7 +233,11 @@ TEST_F(AiMicVoiceTest, RacingAndFailingHoldsSendWhatTheyShould)
         freshButton();
         speech->unsupportedLanguages = heard ? QStringList() : QStringList {QStringLiteral("ru")};
         QTest::mouseClick(mic, Qt::LeftButton);
-        EXPECT_EQ(hintTitle(), heard ? ru.ai_hold_to_talk() : ru.ai_type_request());
+        // A new dialog: the hint shows only over an empty conversation.
+        if (auto* sheet = window.window->findChild<AiAssistantSheet*>())
+            sheet->newDialogButton()->click();
+        const QString expected = heard ? ru.ai_hold_to_talk() : ru.ai_type_request();
+        EXPECT_TRUE(TestAwait::until([&] { return hintTitle() == expected; }, 5000)) << hintTitle().toStdString();
         if (auto* sheet = window.window->findChild<AiAssistantSheet*>()) {
             QPointer<AiAssistantSheet> closing(sheet);
             sheet->dismiss();

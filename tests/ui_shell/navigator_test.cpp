@@ -333,7 +333,8 @@ TEST(MainWindowTest, TheFirstSizeFitsTheScreensFreeArea)
     for (const auto& c : cases) {
         const QSize size = MainWindow::firstSize(c.available);
         EXPECT_EQ(size, c.expected) << c.available.width() << "x" << c.available.height();
-        if (!c.available.isEmpty() && c.available.height() >= 608)
+        if (!c.available.isEmpty() && c.available.height() >= 608) {
             EXPECT_LE(size.height() + 48, c.available.height());
+        }
     }
 }

@@ -104,6 +104,7 @@ TEST(SketchEditorScreen, LeavingAnUnsavedDrawingAsksFirst)
     EXPECT_EQ(w.navigator()->currentPage(), recognised);
     MessageBox::setNextAnswer(MessageBox::Answer::Decline);
     EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    MessageBox::takeAsked();
 
     auto* unchanged = w.open(w.draft(outlineWith(rectangle())), 0);
     EXPECT_FALSE(unchanged->hasUnsavedDrawing());

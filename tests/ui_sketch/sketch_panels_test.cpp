@@ -6,6 +6,7 @@
 #include "sketch_shapes.h"
 #include "test_shots.h"
 
+#include "core/sketch/v2_geometry.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
 #include "domain/entities/night_theme_entity.h"
 #include "l10n/app_localizations.h"
@@ -512,7 +513,7 @@ TEST(SketchGestureCoach, ShownOnceAndNeverOverAPlanPhoto)
     auto* fromPhoto = fresh.open(fresh.draft(std::nullopt), std::nullopt, rectangle());
     EXPECT_EQ(fromPhoto->gestureCoach(), nullptr);
     EXPECT_FALSE(fresh.prefs.store->containsKey(kCoachKey));
-    EXPECT_TRUE(TestAwait::await(fresh.navigator()->maybePop()));
+    EXPECT_TRUE(fresh.leaveWithoutSaving());
 }
 
 TEST(SketchGestureCoach, AFailedWriteStillClosesItAndSaysSo)

@@ -54,7 +54,7 @@ TEST_F(Exchange, JsonExportWritesTheCatalogueInItsLayoutAndReadsBackIntoAnEmptyC
                                 "SettingApplicability ORDER BY sort"));
 
     const QString path = exportTo(Format::Json, QStringLiteral("works.json"));
-    EXPECT_EQ(saveDialog->titles, QStringList {QStringLiteral("Choose where to save the file:")});
+    EXPECT_EQ(saveDialog->titles, QStringList {QStringLiteral("Выберите место для сохранения файла:")});
     EXPECT_EQ(saveDialog->names, QStringList {QStringLiteral("works_2025-3-5_9_7.json")});
     ASSERT_EQ(shareSheet->calls.size(), 1u);
     EXPECT_EQ(shareSheet->calls[0].paths, QStringList {path});

@@ -95,7 +95,8 @@ QCoro::Task<VoiceStartResult> VoiceInputService::start(
 {
     std::shared_ptr<VoiceInputService> self = shared_from_this();
     std::shared_ptr<SpeechRecognizer> recognizer = m_recognizer;
-    if (recognizer && !recognizer->supportsLocale(localeId)) {
+    // No recogniser at all, or none for the language: speech cannot be heard here.
+    if (!recognizer || !recognizer->supportsLocale(localeId)) {
         aiLog(QStringLiteral("voice.start FAIL: нет модели распознавания для языка"),
             Json {{"locale", localeId.toStdString()}});
         co_return VoiceStartResult::unavailable;

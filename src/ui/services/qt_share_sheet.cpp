@@ -2,6 +2,7 @@
 
 #include "core/services/interface_texts.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -183,16 +183,19 @@ void Page::resizeEvent(QResizeEvent* event)
 
 void Page::reserveRoomForFloatingButton(int room)
 {
-    // Each scrolling column that reaches the page's bottom ends with room for the
-    // button, so that its last item can be scrolled out from under it.
+    // Each scrolling column of the page ends with room for the button, so that its
+    // last item can be scrolled out from under it.
     static const char* const kBaseBottom = "tarvikBaseBottomMargin";
     for (QScrollArea* area : findChildren<QScrollArea*>()) {
         QWidget* content = area->widget();
         QLayout* layout = content ? content->layout() : nullptr;
         if (!layout || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
             continue;
-        const QRect placed(area->mapTo(this, QPoint(0, 0)), area->size());
-        if (placed.bottom() < this->height() - room)
+        // Only the page's own columns: a list scrolling inside a card keeps its end.
+        bool nested = false;
+        for (QWidget* up = area->parentWidget(); up && up != this && !nested; up = up->parentWidget())
+            nested = qobject_cast<QScrollArea*>(up) != nullptr;
+        if (nested)
             continue;
         if (!content->property(kBaseBottom).isValid())
             content->setProperty(kBaseBottom, layout->contentsMargins().bottom());

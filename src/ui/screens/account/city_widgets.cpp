@@ -33,7 +33,10 @@ CityTypeAhead::CityTypeAhead(QWidget* parent)
                 co_return rows;
             for (const CityEntity& city : found) {
                 self->m_suggested.insert(city.guid, city);
-                const QString label = city.region.isEmpty() ? city.name : city.name + QLatin1Char('\n') + city.region;
+                // A city that is its own region (Moscow) would read as two equal rows.
+                const bool regionSaysMore
+                    = !city.region.isEmpty() && city.region.compare(city.name, Qt::CaseInsensitive) != 0;
+                const QString label = regionSaysMore ? city.name + QLatin1Char('\n') + city.region : city.name;
                 rows.append({label, city.guid});
             }
             co_return rows;
