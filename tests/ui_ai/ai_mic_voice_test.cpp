@@ -19,8 +19,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
