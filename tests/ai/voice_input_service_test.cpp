@@ -122,7 +122,9 @@ TEST(VoiceInputServiceTest, AStartFailsWithoutALanguageModelAMicrophoneOrARecogn
         EXPECT_EQ(l.start(), VoiceStartResult::started);
         EXPECT_EQ(l.speech->initializeCalls, 2);
     }
+    // Without a recogniser no language can be heard.
     auto none = std::make_shared<VoiceInputService>(nullptr);
-    EXPECT_EQ(await(none->start(QStringLiteral("ru"), {}, {})), VoiceStartResult::failed);
+    EXPECT_FALSE(none->hears(QStringLiteral("ru")));
+    EXPECT_EQ(await(none->start(QStringLiteral("ru"), {}, {})), VoiceStartResult::unavailable);
     EXPECT_EQ(await(none->stop()), QString());
 }

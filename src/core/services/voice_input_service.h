@@ -13,9 +13,9 @@ struct SpeechRecognitionResult;
 // How a start of listening ended.
 enum class VoiceStartResult {
     started,
-    // The recogniser has no model for the language asked for.
+    // No recogniser, or none with a model for the language asked for.
     unavailable,
-    // No recogniser, no usable microphone, or the recogniser failed to start.
+    // No usable microphone, or the recogniser failed to start.
     failed,
 };
 
