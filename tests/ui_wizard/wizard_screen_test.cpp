@@ -126,13 +126,13 @@ TEST(WizardScreen, OnboardingRunsToTheProjectPageOverTheList)
     type(dialog->depthField(), QStringLiteral("0,2"));
     dialog->sillSwitch()->setChecked(true);
     dialog->addButton()->click();
-    ASSERT_EQ(holes->rowTexts(), QStringList {QStringLiteral("1,2м × 1,5м × 0,2м (откос)\nс подоконником")});
+    ASSERT_EQ(holes->rowTexts(), QStringList {QStringLiteral("1,2 м × 1,5 м × 0,2 м (откос)\nс подоконником")});
     WizardHoleDialog* door = holes->openHoleDialog(true);
     EXPECT_EQ(door->sillSwitch(), nullptr);
     type(door->widthField(), QStringLiteral("0,8"));
     type(door->heightField(), QStringLiteral("2"));
     door->addButton()->click();
-    EXPECT_EQ(holes->rowTexts().value(1), QStringLiteral("0,8м × 2м"));
+    EXPECT_EQ(holes->rowTexts().value(1), QStringLiteral("0,8 м × 2 м"));
     holes->deleteButtons().value(1)->click();
     EXPECT_EQ(holes->rowTexts().size(), 1);
 

@@ -209,11 +209,17 @@ QWidget* ProjectDetailScreen::buildSummary(QWidget* body)
     m_summary->setObjectName(QStringLiteral("areasSummary"));
     m_summaryToggle = new QToolButton(m_summary);
     m_summaryToggle->setCheckable(true);
-    m_summaryToggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The style's own arrow tells open from closed; the text takes the card's colour
+    // (the button's default text colour is the raised buttons' white).
+    m_summaryToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_summaryToggle->setArrowType(Qt::RightArrow);
     m_summaryToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_summaryToggle->setAutoRaise(true);
     m_summaryToggle->setStyleSheet(
-        QStringLiteral("QToolButton { background: transparent; border: none; text-align: left; }"));
+        QStringLiteral("QToolButton { background: transparent; border: none; text-align: left; color: %1; }")
+            .arg(currentTheme(this).bodyText.name()));
+    connect(m_summaryToggle, &QToolButton::toggled, m_summaryToggle,
+        [this](bool open) { m_summaryToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow); });
     summaryLayout->addWidget(m_summaryToggle);
     m_summaryBody = new QWidget(m_summary);
     auto* sb = new QVBoxLayout(m_summaryBody);
@@ -254,7 +260,7 @@ void ProjectDetailScreen::retranslate()
     m_materials->setText(loc->text_materials());
     m_total->setText(loc->total().toUpper());
     m_square->setText(loc->project_total_square());
-    m_summaryToggle->setText(QStringLiteral("⏹  ") + loc->project_areas_summary());
+    m_summaryToggle->setText(loc->project_areas_summary());
     m_roomsHeading->setText(loc->project_rooms());
     int groupIndex = 0;
     for (const auto& group : summaryGroups()) {
