@@ -21,31 +21,38 @@ inline void put32(QByteArray& out, quint32 v)
     put16(out, quint16(v >> 16));
 }
 
-// A workbook zipped by hand from its parts, stored without compression.
-inline QByteArray zipParts(const std::vector<std::pair<QString, QByteArray>>& parts)
+// One entry of a zip made by hand: its bytes as the archive holds them (stored or
+// deflated) and what the archive says of them.
+struct ZipEntry {
+    QString name;
+    QByteArray payload;
+    quint16 method = 0; // 0: stored, 8: deflated
+    quint32 crc = 0;
+    quint32 size = 0; // unpacked
+};
+
+// A zip archive of the entries, in their order.
+inline QByteArray zipEntries(const std::vector<ZipEntry>& entries)
 {
     QByteArray zip;
     QByteArray directory;
-    for (const auto& part : parts) {
-        const QString& name = part.first;
-        const QByteArray& data = part.second;
-        const QByteArray fileName = name.toUtf8();
-        const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    for (const ZipEntry& entry : entries) {
+        const QByteArray fileName = entry.name.toUtf8();
         const quint32 offset = quint32(zip.size());
         const auto common = [&](QByteArray& out) {
             put16(out, 20); // version needed
             put16(out, 0); // flags
-            put16(out, 0); // stored
+            put16(out, entry.method);
             put32(out, 0); // time and date
-            put32(out, crc);
-            put32(out, quint32(data.size()));
-            put32(out, quint32(data.size()));
+            put32(out, entry.crc);
+            put32(out, quint32(entry.payload.size()));
+            put32(out, entry.size);
             put16(out, quint16(fileName.size()));
             put16(out, 0); // extra
         };
         put32(zip, 0x04034b50);
         common(zip);
-        zip += fileName + data;
+        zip += fileName + entry.payload;
         put32(directory, 0x02014b50);
         put16(directory, 20); // made by
         common(directory);
@@ -60,12 +67,23 @@ inline QByteArray zipParts(const std::vector<std::pair<QString, QByteArray>>& pa
     zip += directory;
     put32(zip, 0x06054b50);
     put32(zip, 0);
-    put16(zip, quint16(parts.size()));
-    put16(zip, quint16(parts.size()));
+    put16(zip, quint16(entries.size()));
+    put16(zip, quint16(entries.size()));
     put32(zip, quint32(directory.size()));
     put32(zip, directoryOffset);
     put16(zip, 0);
     return zip;
+}
+
+// A workbook zipped by hand from its parts, stored without compression.
+inline QByteArray zipParts(const std::vector<std::pair<QString, QByteArray>>& parts)
+{
+    std::vector<ZipEntry> entries;
+    for (const auto& [name, data] : parts)
+        entries.push_back(
+            {name, data, 0, quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))),
+                quint32(data.size())});
+    return zipEntries(entries);
 }
 
 inline QByteArray workbookOf(

@@ -9,6 +9,7 @@
 #include "domain/entities/sync_push_entity.h"
 #include "ground/outside_json.h"
 #include "ground/record_read_error.h"
+#include "workbook_bytes.h"
 
 #include <QElapsedTimer>
 
@@ -266,60 +267,15 @@ PackedPart deflated(const QString& name, const QByteArray& head, const QByteArra
     return part;
 }
 
-void put16(QByteArray& out, quint16 v)
-{
-    out.append(char(v & 0xFF)).append(char(v >> 8));
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    put16(out, quint16(v & 0xFFFF));
-    put16(out, quint16(v >> 16));
-}
-
 // A zip of deflated parts; `declared` overrides the unpacked size the archive names.
 QByteArray zipOf(const QList<PackedPart>& parts, std::optional<quint32> declared = std::nullopt)
 {
-    QByteArray zip;
-    QByteArray directory;
+    std::vector<ZipEntry> entries;
     for (const PackedPart& part : parts) {
-        const QByteArray name = part.name.toUtf8();
         const quint32 size = declared && part.name.contains(QStringLiteral("sheet1")) ? *declared : quint32(part.size);
-        const quint32 offset = quint32(zip.size());
-        const auto common = [&](QByteArray& out) {
-            put16(out, 20); // version needed
-            put16(out, 0); // flags
-            put16(out, 8); // deflated
-            put32(out, 0); // time and date
-            put32(out, part.crc);
-            put32(out, quint32(part.packed.size()));
-            put32(out, size);
-            put16(out, quint16(name.size()));
-            put16(out, 0); // extra
-        };
-        put32(zip, 0x04034b50);
-        common(zip);
-        zip += name + part.packed;
-        put32(directory, 0x02014b50);
-        put16(directory, 20); // made by
-        common(directory);
-        put16(directory, 0); // comment
-        put16(directory, 0); // disk
-        put16(directory, 0); // internal attributes
-        put32(directory, 0); // external attributes
-        put32(directory, offset);
-        directory += name;
+        entries.push_back({part.name, part.packed, 8, part.crc, size});
     }
-    const quint32 directoryOffset = quint32(zip.size());
-    zip += directory;
-    put32(zip, 0x06054b50);
-    put32(zip, 0);
-    put16(zip, quint16(parts.size()));
-    put16(zip, quint16(parts.size()));
-    put32(zip, quint32(directory.size()));
-    put32(zip, directoryOffset);
-    put16(zip, 0);
-    return zip;
+    return zipEntries(entries);
 }
 
 // A workbook of one sheet whose data is `times` copies of `unit` (plus `shared` as its

@@ -31,19 +31,26 @@ int modeOf(const QString& path)
     struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
+
+// Starts the server program on a fresh data folder, as scripts/run.sh does, and gives
+// its address (empty when it did not come up).
+QString startServer(QProcess& server, const QDir& data)
+{
+    const QString urlFile = data.filePath(QStringLiteral("url"));
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
+        {QStringLiteral("--data"), data.path(), QStringLiteral("--url-file"), urlFile});
+    if (!server.waitForStarted(10000) || !QTest::qWaitFor([&] { return QFile::exists(urlFile); }, 10000))
+        return {};
+    return QString::fromUtf8(readAll(urlFile)).trimmed();
+}
 } // namespace
 
 TEST(ServerProgramTest, RegisterConfirmWithTheLoggedCodeAndSignIn)
 {
     const QDir data(TestEnvironment::freshFolder());
-    const QString urlFile = data.filePath(QStringLiteral("url"));
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
-        {QStringLiteral("--data"), data.path(), QStringLiteral("--url-file"), urlFile});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(urlFile); }, 10000));
-    const QString url = QString::fromUtf8(readAll(urlFile)).trimmed();
+    const QString url = startServer(server, data);
     ASSERT_TRUE(url.startsWith(QStringLiteral("http://127.0.0.1:"))) << url.toStdString();
 
     AccountClient account(url);
@@ -107,14 +114,9 @@ TEST(ServerProgramTest, TheDataFolderAndItsFilesAreTheOwnersAlone)
 TEST(ServerProgramTest, APostedMessageReachesTheDeviceAndTheAssistantIsRefusedInWords)
 {
     const QDir data(TestEnvironment::freshFolder());
-    const QString urlFile = data.filePath(QStringLiteral("url"));
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
-        {QStringLiteral("--data"), data.path(), QStringLiteral("--url-file"), urlFile});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(urlFile); }, 10000));
-    const QString url = QString::fromUtf8(readAll(urlFile)).trimmed();
+    const QString url = startServer(server, data);
+    ASSERT_FALSE(url.isEmpty());
     AccountClient account(url);
     const SmsEntity sms = await(account.client.registerUser(QStringLiteral("push@example.org"), QStringLiteral("Анна"),
         QStringLiteral("secret1"), QStringLiteral("secret1")));

@@ -184,6 +184,9 @@ public:
     void reportExportFailure(const QString& reason);
     // The export with a save dialog: a consistent copy written where the user chose.
     QCoro::Task<> exportToChosenFile();
+    // A consistent copy of the database at `target`; false (the failure reported) when
+    // it could not be written.
+    QCoro::Task<bool> writeDatabaseCopy(QString target);
 
     bool revalidationScheduled() const;
     static QString formatErrorMessage(const QString& error, const QString& fallback);

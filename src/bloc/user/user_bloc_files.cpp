@@ -158,50 +158,27 @@ QCoro::Task<> UserBloc::on(DatabaseExportEvent e)
         shareDetached(this, m_files.share, databasePath(), origin);
         co_return;
     }
-    // Never the live file: a sync or a timer may write to it while the user sends it,
-    // and its latest writes may still sit in the journal. SQLite's backup gives one
-    // consistent file, written beside its final name and then moved there.
     const QString folder = exportFolder();
     const QString snapshot = QDir(folder).filePath(DatabaseProvider::kFileName);
-    const QString partial = snapshot + QStringLiteral(".partial");
-    QString failure;
-    try {
-        if (!QDir().mkpath(folder))
-            throw std::runtime_error(QStringLiteral("cannot create %1").arg(folder).toStdString());
-        // Named first: a capturing lambda made inside the co_await is destroyed twice (g++ 12).
-        DatabaseJob::Job copy = [partial](Connection& connection) {
-            QFile::remove(partial);
-            connection.backupTo(partial);
-        };
-        co_await m_files.database->post(std::move(copy));
-        QFile::remove(snapshot);
-        DurableFile::rename(partial, snapshot);
-    } catch (const std::exception& error) {
-        failure = reasonOf(error);
-    }
-    if (!failure.isEmpty()) {
-        QFile::remove(partial);
-        devLog(kTag, QStringLiteral("database export failed: ") + failure);
-        reportExportFailure(failure);
+    if (!QDir().mkpath(folder)) {
+        reportExportFailure(QStringLiteral("cannot create %1").arg(folder));
         co_return;
     }
+    if (!co_await writeDatabaseCopy(snapshot))
+        co_return;
     shareDetached(this, m_files.share, snapshot, origin);
 }
 
-QCoro::Task<> UserBloc::exportToChosenFile()
+QCoro::Task<bool> UserBloc::writeDatabaseCopy(QString target)
 {
-    const QString suggested
-        = QStringLiteral("tarvik_%1.db").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")));
-    std::shared_ptr<SaveDialog> dialog = m_files.save;
-    const std::optional<QString> chosen = co_await pickSavePath(*dialog, interfaceTexts()->act_save_title(), suggested);
-    if (!chosen)
-        co_return; // cancelled: nothing written, nothing to say
-    // A consistent copy (SQLite's backup, never the live file), written beside its
-    // final name and then moved there, so a failure leaves no half file under it.
-    const QString target = *chosen;
+    // Never the live file: a sync or a timer may write to it meanwhile, and its latest
+    // writes may still sit in the journal. SQLite's backup gives one consistent file,
+    // written beside its final name and then moved there, so a failure leaves no half
+    // file under that name.
     const QString partial = target + QStringLiteral(".partial");
     QString failure;
     try {
+        // Named first: a capturing lambda made inside the co_await is destroyed twice (g++ 12).
         DatabaseJob::Job copy = [partial](Connection& connection) {
             QFile::remove(partial);
             connection.backupTo(partial);
@@ -212,12 +189,25 @@ QCoro::Task<> UserBloc::exportToChosenFile()
     } catch (const std::exception& error) {
         failure = reasonOf(error);
     }
-    if (!failure.isEmpty()) {
-        QFile::remove(partial);
-        devLog(kTag, QStringLiteral("database export failed: ") + failure);
-        reportExportFailure(failure);
+    if (failure.isEmpty())
+        co_return true;
+    QFile::remove(partial);
+    devLog(kTag, QStringLiteral("database export failed: ") + failure);
+    reportExportFailure(failure);
+    co_return false;
+}
+
+QCoro::Task<> UserBloc::exportToChosenFile()
+{
+    const QString suggested
+        = QStringLiteral("tarvik_%1.db").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")));
+    std::shared_ptr<SaveDialog> dialog = m_files.save;
+    const std::optional<QString> chosen = co_await pickSavePath(*dialog, interfaceTexts()->act_save_title(), suggested);
+    if (!chosen)
+        co_return; // cancelled: nothing written, nothing to say
+    const QString target = *chosen;
+    if (!co_await writeDatabaseCopy(target))
         co_return;
-    }
     devLog(kTag, QStringLiteral("database exported to ") + target);
     emitState(DatabaseExportState {interfaceTexts()->user_db_export_saved(QDir::toNativeSeparators(target))});
 }
