@@ -175,7 +175,8 @@ TEST_F(AiAssistantSheetTest, TheListShowsTheHintTheProgressAndTheErrorOfTheState
     ASSERT_NE(sheet, nullptr);
     const AppLocalizationsRu ru;
     // No recogniser here: the hint asks for a typed request, not for speech.
-    EXPECT_EQ(shown(sheet, "aiHintTitle"), QStringList {ru.ai_type_request()});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shown(sheet, "aiHintTitle") == QStringList {ru.ai_type_request()}; }, 5000));
     EXPECT_EQ(shown(sheet, "aiHintText"), QStringList {ru.ai_works_hint()});
 
     // While the model thinks nothing else can be asked; the hint has gone.
@@ -191,7 +192,10 @@ TEST_F(AiAssistantSheetTest, TheListShowsTheHintTheProgressAndTheErrorOfTheState
     ASSERT_TRUE(TestAwait::idle(bloc));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(sheet, "aiStatusText").isEmpty(); }, 5000));
     EXPECT_TRUE(sheet->sendButton()->isEnabled());
-    EXPECT_EQ(shown(sheet, "aiAssistantBubble"), QStringList {QStringLiteral("Готово")});
+    // A row added to the shown list becomes visible from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shown(sheet, "aiAssistantBubble") == QStringList {QStringLiteral("Готово")}; }, 5000))
+        << shown(sheet, "aiAssistantBubble").join(QLatin1Char('|')).toStdString();
 
     const struct {
         int status;
