@@ -1,4 +1,5 @@
 #include "account_fakes.h"
+#include "loop_check.h"
 #include "test_environment.h"
 
 #include "await_task.h"
@@ -179,7 +180,7 @@ TEST(AccountPage, ExportsTheDatabaseWhereTheUserChooses)
 
     page->showSettings(QStringLiteral("export_db"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titles.size() == 1; }, 5000));
-    QTest::qWait(100);
+    ASSERT_TRUE(TestAwait::idle(w.userSession->bloc()));
     EXPECT_FALSE(QFile::exists(chosen));
 
     page->showSettings(QStringLiteral("export_db"));
