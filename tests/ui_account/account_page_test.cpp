@@ -181,8 +181,14 @@ TEST(AccountPage, ExportsTheDatabaseWhereTheUserChooses)
     page->showSettings(QStringLiteral("export_db"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titles.size() == 1; }, 5000));
     ASSERT_TRUE(TestAwait::idle(w.userSession->bloc()));
-    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_FALSE(QFile::exists(chosen)) << "a cancelled export writes nothing";
 
+    // A file already at the chosen place is replaced by the copy.
+    {
+        QFile earlier(chosen);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier file");
+    }
     page->showSettings(QStringLiteral("export_db"));
     const QString saved = QStringLiteral("The database copy is saved: ") + QDir::toNativeSeparators(chosen);
     ASSERT_TRUE(QTest::qWaitFor(

@@ -109,6 +109,12 @@ TEST(SketchEditorScreen, LeavingAnUnsavedDrawingAsksFirst)
     auto* unchanged = w.open(w.draft(outlineWith(rectangle())), 0);
     EXPECT_FALSE(unchanged->hasUnsavedDrawing());
     EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
+    // A press on an empty sheet that drew no wall loses nothing either.
+    auto* empty = w.open(w.draft(std::nullopt), std::nullopt);
+    empty->editor().onScaleStart({120, 140}, 1);
+    empty->editor().onScaleEnd();
+    EXPECT_FALSE(empty->hasUnsavedDrawing());
+    EXPECT_TRUE(TestAwait::await(w.navigator()->maybePop()));
     EXPECT_TRUE(MessageBox::takeAskedTitles().isEmpty());
 }
 

@@ -184,7 +184,8 @@ QCoro::Task<bool> UserBloc::writeDatabaseCopy(QString target)
             connection.backupTo(partial);
         };
         co_await m_files.database->post(std::move(copy));
-        QFile::remove(target);
+        // The rename replaces a file already there in one step: removing it first
+        // would lose the user's file when the rename fails.
         DurableFile::rename(partial, target);
     } catch (const std::exception& error) {
         failure = reasonOf(error);

@@ -817,8 +817,14 @@ QCoro::Task<> RoomDataComplex2EditWidget::save()
 
 bool RoomDataComplex2EditWidget::hasUnsavedDrawing() const
 {
+    if (!m_loaded)
+        return false;
     // A recognised plan is not stored until it is saved here.
-    return m_loaded && (m_initialSketch || m_editor.sketch.toJson().dump() != m_loadedSketch);
+    if (m_initialSketch)
+        return true;
+    // Without a wall there is nothing to lose (a press that drew nothing may still
+    // have moved where the first wall would start).
+    return !m_editor.sketch.edges.empty() && m_editor.sketch.toJson().dump() != m_loadedSketch;
 }
 
 QCoro::Task<bool> RoomDataComplex2EditWidget::willPop()
