@@ -165,6 +165,11 @@ TEST(PushScreensTest, Screenshot)
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return std::holds_alternative<PushLoadedState>(empty->bloc()->state()); }, 5000));
         shoot(QStringLiteral("push_list_empty"));
+        // A download that read no list, over no stored message.
+        empty->syncButton()->click();
+        w.sync->setStatus(SyncStatus {QStringLiteral("SyncPushCompleteState"), QStringLiteral("HTTP 404"), {}, true});
+        (void)QTest::qWaitFor([&] { return !empty->syncButton()->isHidden(); }, 5000);
+        shoot(QStringLiteral("push_list_download_failed"));
         w.store(6);
         auto* list = w.open(new PushListScreen());
         ASSERT_TRUE(w.settled(list, 6));

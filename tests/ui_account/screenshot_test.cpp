@@ -97,6 +97,10 @@ TEST(AccountScreenshots, RenderPages)
             city->onCitySelected(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
             (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
             shoot(QStringLiteral("city"));
+            // A city for which no store is found says so.
+            city->onCitySelected(CityEntity {QStringLiteral("t"), QStringLiteral("Тверь"), {}, {}});
+            (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
+            shoot(QStringLiteral("city_no_store"));
             auto* first = w.open(new CityFirstTimeChoicePage());
             (void)QTest::qWaitFor([&] { return first->step() == CityFirstTimeChoicePage::Step::Choice; }, 5000);
             first->onCityChosen(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
