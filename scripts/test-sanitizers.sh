@@ -35,4 +35,17 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
 exclude=()
 [[ $scope == core ]] && exclude=(-E '^test_ui_')
-ctest --output-on-failure --no-tests=error --parallel "$(nproc)" "${exclude[@]}"
+log="$build/sanitizer-tests.log"
+if ctest --output-on-failure --no-tests=error --parallel "$(nproc)" "${exclude[@]}" 2>&1 | tee "$log"; then
+  exit 0
+fi
+# LeakSanitizer's own tracer now and then crashes while it stops a program's threads at
+# exit, after every test passed ("LeakSanitizer has encountered a fatal error"): that is
+# the tool failing, not a leak. Only then are the failed programs run once more, and
+# they must pass; any other failure stands.
+if grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
+  echo "test-sanitizers: LeakSanitizer's tracer failed; running the failed programs once more" >&2
+  ctest --output-on-failure --rerun-failed
+else
+  exit 1
+fi
