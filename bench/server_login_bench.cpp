@@ -3,6 +3,7 @@
 // signed-in user's record) waits while logins flood the server; and one sync upload of
 // 20,000 projects, with how long a request sent meanwhile waits.
 #include "bench_compare.h"
+#include "server_accounts.h"
 
 #include "routes/account_store.h"
 #include "routes/local_http_server.h"
@@ -46,22 +47,7 @@ struct BenchServer {
 
     BenchServer()
     {
-        const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(QStringLiteral("secret1"));
-        for (int i = 0; i < kAccounts; ++i) {
-            AccountStore::User user;
-            user.login = QStringLiteral("bench%1@example.org").arg(i);
-            user.name = user.login;
-            user.email = user.login;
-            user.createdAt = QStringLiteral("2024-01-01T00:00:00.000");
-            user.passwordHash = hash.hash;
-            user.passwordSalt = hash.salt;
-            user.passwordRounds = hash.rounds;
-            const qint64 id = store.addUser(user);
-            if (i == 0) {
-                token = ServerSecrets::newToken().toLatin1();
-                store.addToken(ServerSecrets::digest(QString::fromLatin1(token)), id);
-            }
-        }
+        token = addPasswordAccounts(store, QStringLiteral("bench"), kAccounts);
         thread = QThread::create([this] {
             LocalHttpServer server(routes);
             port = server.listen();

@@ -76,28 +76,44 @@ QList<SyncStore::Record> SyncStore::all(qint64 userId, const QString& kind)
     return records;
 }
 
-SyncStore::Page SyncStore::nextPage(qint64 userId, const QString& deviceId, const QString& kind, int size)
+qint64 SyncStore::cursor(qint64 userId, const QString& deviceId, const QString& kind)
 {
-    const SqlRows cursor
+    const SqlRows rows
         = m_db.query(QStringLiteral("SELECT seq FROM sync_cursors WHERE user_id = ? AND device_id = ? AND kind = ?"),
             {id(userId), deviceId, kind});
-    qint64 from = cursor.empty() ? 0 : cursor.front().value(QStringLiteral("seq")).toLongLong();
-    Page page;
+    return rows.empty() ? 0 : rows.front().value(QStringLiteral("seq")).toLongLong();
+}
+
+void SyncStore::moveCursor(qint64 userId, const QString& deviceId, const QString& kind, qint64 seq)
+{
+    m_db.execute(
+        QStringLiteral("INSERT OR REPLACE INTO sync_cursors(user_id, device_id, kind, seq) VALUES(?, ?, ?, ?)"),
+        {id(userId), deviceId, kind, id(seq)});
+}
+
+qint64 SyncStore::readAfter(
+    qint64 userId, const QString& deviceId, const QString& kind, qint64 from, int size, Page& page)
+{
     static const QString newer = QStringLiteral(" FROM sync_records WHERE user_id = ? AND kind = ? AND seq > ? "
                                                 "AND origin <> ?");
+    qint64 end = from;
     for (const SqlRow& row :
         m_db.query(QStringLiteral("SELECT body, seq") + newer + QStringLiteral(" ORDER BY seq LIMIT ?"),
             {id(userId), kind, id(from), deviceId, size})) {
         page.bodies.append(row.value(QStringLiteral("body")).toString().toUtf8());
-        from = row.value(QStringLiteral("seq")).toLongLong();
+        end = row.value(QStringLiteral("seq")).toLongLong();
     }
-    m_db.execute(
-        QStringLiteral("INSERT OR REPLACE INTO sync_cursors(user_id, device_id, kind, seq) VALUES(?, ?, ?, ?)"),
-        {id(userId), deviceId, kind, id(from)});
-    page.remaining = m_db.query(QStringLiteral("SELECT COUNT(*) AS n") + newer, {id(userId), kind, id(from), deviceId})
+    page.remaining = m_db.query(QStringLiteral("SELECT COUNT(*) AS n") + newer, {id(userId), kind, id(end), deviceId})
                          .front()
                          .value(QStringLiteral("n"))
                          .toLongLong();
+    return end;
+}
+
+SyncStore::Page SyncStore::nextPage(qint64 userId, const QString& deviceId, const QString& kind, int size)
+{
+    Page page;
+    moveCursor(userId, deviceId, kind, readAfter(userId, deviceId, kind, cursor(userId, deviceId, kind), size, page));
     return page;
 }
 
@@ -122,9 +138,7 @@ SyncStore::Page SyncStore::acknowledgedPage(
     qint64 userId, const QString& deviceId, const QString& kind, int size, const QString& acknowledged)
 {
     const QVariantList key {id(userId), deviceId, kind};
-    const SqlRows cursor = m_db.query(
-        QStringLiteral("SELECT seq FROM sync_cursors WHERE user_id = ? AND device_id = ? AND kind = ?"), key);
-    qint64 from = cursor.empty() ? 0 : cursor.front().value(QStringLiteral("seq")).toLongLong();
+    qint64 from = cursor(userId, deviceId, kind);
     if (const auto parts = pageIdParts(acknowledged)) {
         // Only a page's last record moves the cursor: an id the server never gave (or
         // whose record was replaced since) skips nothing, and the page is served again.
@@ -132,31 +146,16 @@ SyncStore::Page SyncStore::acknowledgedPage(
                                                        "AND seq = ? AND origin <> ?"),
                                      {id(userId), kind, id(parts->first), deviceId})
                                  .empty();
-        const qint64 stored = served ? parts->first : from;
-        if (stored > from) {
-            from = stored;
-            m_db.execute(
-                QStringLiteral("INSERT OR REPLACE INTO sync_cursors(user_id, device_id, kind, seq) VALUES(?, ?, ?, ?)"),
-                {id(userId), deviceId, kind, id(from)});
+        if (served && parts->first > from) {
+            from = parts->first;
+            moveCursor(userId, deviceId, kind, from);
         }
         m_db.execute(
             QStringLiteral("DELETE FROM sync_notices WHERE user_id = ? AND device_id = ? AND page = ? AND id <= ?"),
             {id(userId), deviceId, kind, id(parts->second)});
     }
     Page page;
-    qint64 end = from;
-    static const QString newer = QStringLiteral(" FROM sync_records WHERE user_id = ? AND kind = ? AND seq > ? "
-                                                "AND origin <> ?");
-    for (const SqlRow& row :
-        m_db.query(QStringLiteral("SELECT body, seq") + newer + QStringLiteral(" ORDER BY seq LIMIT ?"),
-            {id(userId), kind, id(from), deviceId, size})) {
-        page.bodies.append(row.value(QStringLiteral("body")).toString().toUtf8());
-        end = row.value(QStringLiteral("seq")).toLongLong();
-    }
-    page.remaining = m_db.query(QStringLiteral("SELECT COUNT(*) AS n") + newer, {id(userId), kind, id(end), deviceId})
-                         .front()
-                         .value(QStringLiteral("n"))
-                         .toLongLong();
+    const qint64 end = readAfter(userId, deviceId, kind, from, size, page);
     qint64 lastNotice = 0;
     for (const SqlRow& row : m_db.query(QStringLiteral("SELECT id, type, uuid FROM sync_notices "
                                                        "WHERE user_id = ? AND device_id = ? AND page = ? ORDER BY id"),

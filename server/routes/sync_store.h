@@ -69,6 +69,13 @@ public:
     QList<std::pair<QString, QString>> takeNotices(qint64 userId, const QString& deviceId, const QString& page);
 
 private:
+    // The last record the device has stored of the kind (0 before its first page).
+    qint64 cursor(qint64 userId, const QString& deviceId, const QString& kind);
+    void moveCursor(qint64 userId, const QString& deviceId, const QString& kind, qint64 seq);
+    // Fills the page with at most `size` records after `from` written by other devices,
+    // and what remains after them; returns the last record's number (`from` if none).
+    qint64 readAfter(qint64 userId, const QString& deviceId, const QString& kind, qint64 from, int size, Page& page);
+
     Connection& m_db;
     // The highest sequence number of the account whose records were last put.
     qint64 m_seqUser = 0;

@@ -26,14 +26,19 @@ namespace DocFixtures {
 
 inline const QString kSection = QStringLiteral("sec-1");
 
-// English documents with English number formats; restored when the test ends.
-class EnglishDocuments : public ::testing::Test {
+// Documents in one language with its number formats; restored when the test ends.
+class LocalisedDocuments : public ::testing::Test {
 protected:
+    // `locale` as the system names it ("ru-RU"); its first two letters are the language.
+    explicit LocalisedDocuments(QString locale)
+        : m_locale(std::move(locale))
+    {
+    }
     void SetUp() override
     {
         resetProcessSettings();
-        setSystemPreferredLocales(QStringList {QStringLiteral("en-US")});
-        setLanguageShortening(QStringLiteral("en"));
+        setSystemPreferredLocales(QStringList {m_locale});
+        setLanguageShortening(m_locale.left(2));
         NumberHelper::updateFormat();
         Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
     }
@@ -42,26 +47,27 @@ protected:
         setSystemPreferredLocales(std::nullopt);
         resetProcessSettings();
         NumberHelper::updateFormat();
+    }
+
+private:
+    QString m_locale;
+};
+
+// English documents with English number formats.
+class EnglishDocuments : public LocalisedDocuments {
+protected:
+    EnglishDocuments()
+        : LocalisedDocuments(QStringLiteral("en-US"))
+    {
     }
 };
 
-// Russian documents with Russian number formats ("1 234,50"); restored when the
-// test ends.
-class RussianDocuments : public ::testing::Test {
+// Russian documents with Russian number formats ("1 234,50").
+class RussianDocuments : public LocalisedDocuments {
 protected:
-    void SetUp() override
+    RussianDocuments()
+        : LocalisedDocuments(QStringLiteral("ru-RU"))
     {
-        resetProcessSettings();
-        setSystemPreferredLocales(QStringList {QStringLiteral("ru-RU")});
-        setLanguageShortening(QStringLiteral("ru"));
-        NumberHelper::updateFormat();
-        Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
-    }
-    void TearDown() override
-    {
-        setSystemPreferredLocales(std::nullopt);
-        resetProcessSettings();
-        NumberHelper::updateFormat();
     }
     // No-break blanks (the Russian digit grouping) as plain ones.
     static QString folded(QString text)

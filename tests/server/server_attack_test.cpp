@@ -11,6 +11,7 @@
 #include "account_client.h"
 #include "await_task.h"
 #include "data/sqlite/connection.h"
+#include "server_accounts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,28 +52,9 @@ struct LiveServer {
         port = http.listen();
     }
 
-    // Accounts "<prefix><i>@example.org" with the password "secret1", hashed with
-    // `rounds` (once: they share salt and hash); gives the first one's token.
     QByteArray addAccounts(const QString& prefix, int count, int rounds = ServerSecrets::kPasswordRounds)
     {
-        const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(QStringLiteral("secret1"), rounds);
-        QByteArray token;
-        for (int i = 0; i < count; ++i) {
-            AccountStore::User user;
-            user.login = QStringLiteral("%1%2@example.org").arg(prefix).arg(i);
-            user.name = user.login;
-            user.email = user.login;
-            user.createdAt = QStringLiteral("2024-01-01T00:00:00.000");
-            user.passwordHash = hash.hash;
-            user.passwordSalt = hash.salt;
-            user.passwordRounds = hash.rounds;
-            const qint64 id = store.addUser(user);
-            if (i == 0) {
-                token = ServerSecrets::newToken().toLatin1();
-                store.addToken(ServerSecrets::digest(QString::fromLatin1(token)), id);
-            }
-        }
-        return token;
+        return addPasswordAccounts(store, prefix, count, rounds);
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
 };
