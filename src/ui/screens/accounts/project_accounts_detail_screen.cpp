@@ -6,7 +6,6 @@
 #include "ground/dev_log.h"
 #include "ground/rounding.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/accounts/account_parts.h"
 #include "ui/screens/accounts/account_send.h"
@@ -16,15 +15,10 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/network_picture.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,38 +43,20 @@ QCoro::Task<> loadPicture(QPointer<NetworkPicture> picture, std::shared_ptr<Acco
 } // namespace
 
 ProjectAccountsDetailScreen::ProjectAccountsDetailScreen(qint64 accountId, QWidget* parent)
-    : Page(parent)
+    : DocumentPage(QStringLiteral("projectAccountsDetailScreen"), QMargins(12, 10, 12, 12), 70, parent)
     , m_accountId(accountId)
 {
-    setObjectName(QStringLiteral("projectAccountsDetailScreen"));
-    m_frame = makePageFrame(this, new AppBar(this), QMargins(12, 10, 12, 12), 10);
-    m_frame.body.column->addStretch();
-    m_frame.showLoading(true);
-    auto* send = new MyFloatButton(QString(), [this] { openSend(); });
-    send->setObjectName(QStringLiteral("send"));
-    setFloatingButton(send);
+    startWith([this](AppScope& scope) {
+        m_bloc = watch<AccountBloc>(scope, &ProjectAccountsDetailScreen::onState);
+        m_bloc->add(AccountDetailInitEvent {m_accountId});
+    });
 }
 
 void ProjectAccountsDetailScreen::retranslate()
 {
-    m_frame.bar->setTitle(l10n()->account_title());
-    static_cast<MyFloatButton*>(floatingButton())->setText(l10n()->account_send_title());
-    if (m_detail)
-        rebuild();
-}
-
-void ProjectAccountsDetailScreen::showEvent(QShowEvent* event)
-{
-    Page::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    AppScope* scope = AppScope::of(this);
-    if (!scope)
-        return;
-    m_bloc = scope->holder<AccountBloc>();
-    connect(m_bloc.get(), &StateHolder::changed, this, &ProjectAccountsDetailScreen::onState);
-    m_bloc->add(AccountDetailInitEvent {m_accountId});
+    bar()->setTitle(l10n()->account_title());
+    sendButton()->setText(l10n()->account_send_title());
+    rebuild();
 }
 
 void ProjectAccountsDetailScreen::onState()
@@ -92,13 +68,7 @@ void ProjectAccountsDetailScreen::onState()
         m_detail = *detail;
         rebuild();
     } else if (const auto* error = std::get_if<AccountErrorState>(&state)) {
-        if (!isVisible())
-            return;
-        if (m_detail) {
-            SnackBar::showError(this, error->message);
-            return;
-        }
-        m_frame.showError(this, m_error, l10n()->account_title(), l10n()->cancel(), error->message);
+        showFailure(error->message, l10n()->account_title(), l10n()->cancel());
     }
 }
 
@@ -108,31 +78,8 @@ void ProjectAccountsDetailScreen::rebuild()
         return;
     const auto loc = l10n();
     const Theme theme = currentTheme(this);
-    QVBoxLayout* column = m_frame.body.column;
-    for (QWidget* old : m_content)
-        old->deleteLater();
-    m_content.clear();
-    m_tiles.clear();
-    int at = 0;
-    auto add = [&](QWidget* w) {
-        column->insertWidget(at++, w);
-        m_content << w;
-    };
-
-    // Heading.
-    QVBoxLayout* inner = nullptr;
-    QFrame* heading = FormKit::card(this, &inner);
-    heading->setObjectName(QStringLiteral("heading"));
-    QLabel* title = FormKit::textLabel(heading, 16, true);
-    title->setText(loc->account_purchase_title());
-    QLabel* date = FormKit::textLabel(heading, 13, false, true);
-    date->setObjectName(QStringLiteral("date"));
     const AccountEntity& account = m_detail->account;
-    date->setText(loc->from_short() + QLatin1Char(' ')
-        + (account.dateCreate ? account.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString()));
-    inner->addWidget(title);
-    inner->addWidget(date);
-    add(heading);
+    QFrame* heading = headingCard(loc->account_purchase_title(), documentDate(account.dateCreate));
 
     // The rows.
     const qint64 percent = AccountParts::discount(m_detail->project);
@@ -140,49 +87,24 @@ void ProjectAccountsDetailScreen::rebuild()
     QVBoxLayout* rowsInner = nullptr;
     QFrame* rows = FormKit::card(this, &rowsInner);
     rows->setObjectName(QStringLiteral("rows"));
+    m_tiles.clear();
     for (int i = 0; i < m_detail->materialGroups.size(); ++i) {
         QFrame* t = tile(rows, i, m_detail->materialGroups.at(i), percent, units);
         rowsInner->addWidget(t);
         m_tiles << t;
     }
-    add(rows);
 
-    // Total.
-    QVBoxLayout* totalInner = nullptr;
-    QFrame* total = FormKit::card(this, &totalInner, 0);
-    total->setObjectName(QStringLiteral("totalCard"));
-    totalInner->setContentsMargins(20, 10, 20, 10);
-    auto* row = new QHBoxLayout;
-    m_totalLabel = FormKit::textLabel(total, 15, true);
-    m_totalValue = FormKit::textLabel(total, 15, true);
-    m_totalValue->setWordWrap(false);
-    m_totalValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const double sum = account.materialSum.value_or(0.0);
-    if (percent == 0) {
-        m_totalLabel->setText(loc->materials_total() + QLatin1Char(':'));
-        m_totalValue->setText(AccountParts::money(sum));
-    } else {
-        m_totalLabel->setText(loc->materials_total_percent(static_cast<int>(percent)) + QStringLiteral(": "));
-        m_totalValue->setText(AccountParts::money(AccountParts::discounted(sum, percent)));
-    }
-    for (QLabel* l : {m_totalLabel, m_totalValue})
-        l->setStyleSheet(QStringLiteral("color: %1;").arg((percent == 0 ? theme.bodyText : theme.primary).name()));
-    row->addWidget(m_totalLabel, 1);
-    row->addWidget(m_totalValue);
-    totalInner->addLayout(row);
-    add(total);
-    // Room under the floating button.
-    auto* space = new QWidget(this);
-    space->setFixedHeight(70);
-    add(space);
-    m_frame.showLoading(false);
+    const QString label = percent == 0 ? loc->materials_total() + QLatin1Char(':')
+                                       : loc->materials_total_percent(static_cast<int>(percent)) + QStringLiteral(": ");
+    QFrame* total
+        = totalCard(label, AccountParts::money(AccountParts::discounted(account.materialSum.value_or(0.0), percent)),
+            percent == 0 ? theme.bodyText : theme.primary, true, QMargins(20, 10, 20, 10));
+    showDocument({heading, rows, total});
 }
 
 QFrame* ProjectAccountsDetailScreen::tile(
     QWidget* parent, int index, const MaterialGroupEntity& group, qint64 percent, const QStringList& units)
 {
-    const auto loc = l10n();
-    const Theme theme = currentTheme(this);
     auto* t = new QFrame(parent);
     t->setObjectName(QStringLiteral("rowTile"));
     auto* outer = new QVBoxLayout(t);
@@ -198,44 +120,18 @@ QFrame* ProjectAccountsDetailScreen::tile(
         loadPicture(picture, m_bloc, group);
     line->addWidget(picture, 0, Qt::AlignTop);
 
-    auto* texts = new QVBoxLayout;
-    auto* first = new QHBoxLayout;
-    QLabel* name = FormKit::textLabel(t, 13);
-    name->setObjectName(QStringLiteral("title"));
-    name->setText(group.title);
-    first->addWidget(name, 1);
-    QToolButton* menu = FormKit::menuButton(t);
-    connect(menu->menu()->addAction(loc->delete_from_account()), &QAction::triggered, this,
-        [this, index] { removeRow(index); });
-    first->addWidget(menu, 0, Qt::AlignTop);
-    texts->addLayout(first);
-
+    const auto loc = l10n();
     const double count = Rounding::ceilWhole(group.count);
     const double price = AccountParts::discounted(group.price, percent);
-    QLabel* countLabel = FormKit::textLabel(t, 11);
-    countLabel->setObjectName(QStringLiteral("count"));
-    countLabel->setText(
-        NumberHelper::formatter().format(count) + QLatin1Char(' ') + AccountParts::rowUnit(group, units));
-    texts->addWidget(countLabel);
-    auto* third = new QHBoxLayout;
-    QLabel* priceLabel = FormKit::textLabel(t, 11);
-    priceLabel->setObjectName(QStringLiteral("price"));
-    priceLabel->setText(loc->price() + QStringLiteral(": ") + AccountParts::money(price));
-    QLabel* amount = FormKit::textLabel(t, 13, true);
-    amount->setObjectName(QStringLiteral("amount"));
-    amount->setWordWrap(false);
-    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amount->setText(AccountParts::money(price * count));
-    third->addWidget(priceLabel, 1);
-    third->addWidget(amount);
-    texts->addLayout(third);
+    auto* texts = new QVBoxLayout;
+    addRowLines(t, texts,
+        {group.title, loc->delete_from_account(),
+            NumberHelper::formatter().format(count) + QLatin1Char(' ') + AccountParts::rowUnit(group, units),
+            loc->price() + QStringLiteral(": ") + AccountParts::money(price), AccountParts::money(price * count)},
+        [this, index] { removeRow(index); });
     line->addLayout(texts, 1);
     outer->addLayout(line);
-
-    auto* divider = new QFrame(t);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme.divider.name()));
-    outer->addWidget(divider);
+    outer->addWidget(divider(t));
     return t;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "bloc/report/report_state.h"
-#include "ui/widgets/page.h"
-#include "ui/widgets/page_frame.h"
+#include "ui/widgets/document_page.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +14,7 @@ class QLabel;
 // status, its works by room or by stage with prices and amounts, and the total. The
 // status and single works are changed here; the floating button opens the send
 // screen.
-class ProjectReportsDetailScreen : public Page {
+class ProjectReportsDetailScreen : public DocumentPage {
     Q_OBJECT
 public:
     struct Arguments {
@@ -28,20 +27,15 @@ public:
     void retranslate() override;
     bool byStage() const { return m_arguments.type == 1; }
     bool isExec() const { return m_arguments.isExec == 1; }
-    // The blocks (room or stage cards) and the total card (tests).
+    // The blocks (room or stage cards) (tests).
     QList<QFrame*> blocks() const { return m_blocks; }
-    QLabel* totalValue() const { return m_totalValue; }
-    QLabel* totalLabel() const { return m_totalLabel; }
     QLabel* statusBadge() const { return m_badge; }
     // The sums shown on the blocks' closing rows.
     QList<double> blockSums() const { return m_blockSums; }
     void openStatusDialog();
     // Asks to take the work out of the act.
     void removeWork(qint64 workId);
-    void openSend();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void openSend() override;
 
 private:
     void onState();
@@ -50,15 +44,9 @@ private:
     double price(const WorkEntity& work) const;
 
     Arguments m_arguments;
-    bool m_started = false;
     std::shared_ptr<ReportBloc> m_bloc;
     std::optional<ReportDetailListState> m_detail;
-    PageFrame m_frame;
-    QList<QWidget*> m_content;
     QList<QFrame*> m_blocks;
     QList<double> m_blockSums;
-    QLabel* m_totalLabel = nullptr;
-    QLabel* m_totalValue = nullptr;
     QLabel* m_badge = nullptr;
-    ErrorView* m_error = nullptr;
 };

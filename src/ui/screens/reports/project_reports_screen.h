@@ -1,22 +1,17 @@
 #pragma once
 
 #include "bloc/report/report_state.h"
-#include "ui/widgets/page.h"
-#include "ui/widgets/page_frame.h"
+#include "ui/widgets/document_list_page.h"
 
 #include <memory>
 #include <optional>
 
-class ErrorView;
-class EstimateBloc;
 class ReportBloc;
-class QFrame;
 
 // The client acts of a project ("projects/detail/estimate/reports"): one card per act
 // with its number, status, work count, total and date; a card opens the act, its
-// menu changes the status or deletes the act. Every list the act holder announces
-// is shown, and the estimate below is asked to reload its works' act links.
-class ProjectReportsScreen : public Page {
+// menu changes the status ("change_status") or deletes the act ("delete").
+class ProjectReportsScreen : public DocumentListPage {
     Q_OBJECT
 public:
     struct Arguments {
@@ -28,28 +23,18 @@ public:
 
     void retranslate() override;
     bool isExec() const { return m_arguments.isExec == 1; }
-    QList<QFrame*> cards() const { return m_cards; }
-    // The menu entries of a card (tests): "change_status" and "delete".
-    void chooseMenu(int card, const QString& value);
-    void openCard(int card);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    QFrame* card(int index) override;
 
 private:
     void onState();
-    void rebuild();
-    QFrame* card(const ReportEntity& act);
+    void remove(qint64 id);
 
     Arguments m_arguments;
-    bool m_started = false;
     std::shared_ptr<ReportBloc> m_bloc;
-    std::shared_ptr<EstimateBloc> m_estimate;
     std::optional<ProjectEntity> m_project;
-    std::optional<QList<ReportEntity>> m_reports;
-    PageFrame m_frame;
-    ErrorView* m_error = nullptr;
-    QList<QFrame*> m_cards;
+    QList<ReportEntity> m_reports;
 };
 
 // The executor acts of a project ("projects/detail/estimate/reports_exec"): the same

@@ -1,5 +1,6 @@
 #include "ui/screens/reports/report_parts.h"
 
+#include "bloc/report/report_bloc.h"
 #include "constants/constants.h"
 #include "l10n/app_localizations.h"
 #include "ui/themes/theme.h"
@@ -127,6 +128,19 @@ ReportStatusDialog::ReportStatusDialog(qint64 current, std::function<void(int)> 
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+}
+
+void ReportStatusDialog::openFor(QWidget* parent, std::shared_ptr<ReportBloc> bloc, const ReportEntity& act)
+{
+    const qint64 id = act.id.value_or(0);
+    auto* dialog = new ReportStatusDialog(
+        act.status,
+        [bloc, id](int status) {
+            bloc->add(ReportUpdateStatusEvent {id, status});
+        },
+        parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void ReportStatusDialog::choose(int status)

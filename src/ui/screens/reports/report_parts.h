@@ -9,8 +9,10 @@
 #include <QLabel>
 
 #include <functional>
+#include <memory>
 
 class AppLocalizations;
+class ReportBloc;
 class QWidget;
 
 // What the act screens share: the status names and badge, the status dialog, labels.
@@ -34,6 +36,8 @@ class ReportStatusDialog : public QDialog {
     Q_OBJECT
 public:
     ReportStatusDialog(qint64 current, std::function<void(int)> chosen, QWidget* parent = nullptr);
+    // Opens the choice on the act's status; the chosen status goes to `bloc`.
+    static void openFor(QWidget* parent, std::shared_ptr<ReportBloc> bloc, const ReportEntity& act);
     // Taps the line of a status (tests).
     void choose(int status);
     QWidget* line(int status) const { return m_lines.value(status); }

@@ -6,7 +6,6 @@
 #include "core/helpers/number_helper.h"
 #include "ground/string_extension.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/reworks/rework_send.h"
 #include "ui/themes/theme.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,46 +37,28 @@ QString rubles(double value)
 } // namespace
 
 ProjectReworksDetailScreen::ProjectReworksDetailScreen(qint64 reworkId, qint64 projectId, QWidget* parent)
-    : Page(parent)
+    : DocumentPage(QStringLiteral("projectReworksDetailScreen"), QMargins(12, 10, 12, 12), 80, parent)
     , m_reworkId(reworkId)
     , m_projectId(projectId)
 {
-    setObjectName(QStringLiteral("projectReworksDetailScreen"));
-    m_frame = makePageFrame(this, new AppBar(this), QMargins(12, 10, 12, 12), 10);
-    m_frame.body.column->addStretch();
-    m_frame.showLoading(true);
-    QToolButton* menu = m_frame.bar->addMenuButton();
+    QToolButton* menu = bar()->addMenuButton();
     m_pdf = menu->menu()->addAction(QString());
     m_pdf->setIcon(QIcon(
         SvgPicture::pixmap(QStringLiteral("assets/images/icons/colored/pdf.svg"), QSize(24, 24), devicePixelRatioF())));
     connect(m_pdf, &QAction::triggered, this, &ProjectReworksDetailScreen::exportPdf);
-    m_send = new MyFloatButton(QString(), [this] { openSend(); });
-    m_send->setObjectName(QStringLiteral("send"));
-    setFloatingButton(m_send);
+    startWith([this](AppScope& scope) {
+        m_bloc = watch<ReworkBloc>(scope, &ProjectReworksDetailScreen::onState);
+        m_bloc->add(ReworkDetailInitEvent {m_reworkId});
+    });
 }
 
 void ProjectReworksDetailScreen::retranslate()
 {
     const auto loc = l10n();
-    m_frame.bar->setTitle(pageTitle());
+    bar()->setTitle(pageTitle());
     m_pdf->setText(loc->rework_export_pdf());
-    m_send->setText(loc->send());
-    if (m_detail)
-        rebuild();
-}
-
-void ProjectReworksDetailScreen::showEvent(QShowEvent* event)
-{
-    Page::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    AppScope* scope = AppScope::of(this);
-    if (!scope)
-        return;
-    m_bloc = scope->holder<ReworkBloc>();
-    connect(m_bloc.get(), &StateHolder::changed, this, &ProjectReworksDetailScreen::onState);
-    m_bloc->add(ReworkDetailInitEvent {m_reworkId});
+    sendButton()->setText(loc->send());
+    rebuild();
 }
 
 void ProjectReworksDetailScreen::onState()
@@ -88,20 +68,14 @@ void ProjectReworksDetailScreen::onState()
         if (detail->rework.id != m_reworkId)
             return;
         m_detail = *detail;
-        m_frame.bar->setTitle(pageTitle());
+        bar()->setTitle(pageTitle());
         rebuild();
     } else if (const auto* failed = std::get_if<ReworkExportFailedState>(&state)) {
         // The page's own export: a cancel ends quietly, a failure says why.
         if (failed->fromPage && !failed->cancelled && isVisible())
             SnackBar::showError(this, failed->message);
     } else if (const auto* error = std::get_if<ReworkErrorState>(&state)) {
-        if (!isVisible())
-            return;
-        if (m_detail) {
-            SnackBar::showError(this, error->message);
-            return;
-        }
-        m_frame.showError(this, m_error, pageTitle(), l10n()->back(), error->message);
+        showFailure(error->message, pageTitle(), l10n()->back());
     }
 }
 
@@ -110,31 +84,10 @@ void ProjectReworksDetailScreen::rebuild()
     if (!m_detail)
         return;
     const auto loc = l10n();
-    const Theme theme = currentTheme(this);
-    QVBoxLayout* column = m_frame.body.column;
-    for (QWidget* old : m_content)
-        old->deleteLater();
-    m_content.clear();
-    m_rooms.clear();
-    int at = 0;
-    auto add = [&](QWidget* w) {
-        column->insertWidget(at++, w);
-        m_content << w;
-    };
     const ReworkEntity& rework = m_detail->rework;
-
-    QVBoxLayout* inner = nullptr;
-    QFrame* heading = FormKit::card(this, &inner);
-    heading->setObjectName(QStringLiteral("heading"));
-    QLabel* title = FormKit::textLabel(heading, 16, true);
-    title->setText(loc->rework_number_title(QString::number(rework.number)));
-    QLabel* date = FormKit::textLabel(heading, 13, false, true);
-    date->setText(loc->from_short() + QLatin1Char(' ')
-        + (rework.dateCreate ? rework.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString()));
-    inner->addWidget(title);
-    inner->addWidget(date);
-    add(heading);
-
+    m_rooms.clear();
+    QList<QWidget*> cards {
+        headingCard(loc->rework_number_title(QString::number(rework.number)), documentDate(rework.dateCreate))};
     for (const RoomEntity& room : m_detail->rooms) {
         QList<WorkEntity> works;
         for (const WorkEntity& w : m_detail->works)
@@ -144,31 +97,12 @@ void ProjectReworksDetailScreen::rebuild()
             continue;
         QFrame* c = roomCard(room, works);
         m_rooms << c;
-        add(c);
+        cards << c;
     }
-
-    QVBoxLayout* totalInner = nullptr;
-    QFrame* total = FormKit::card(this, &totalInner);
-    total->setObjectName(QStringLiteral("totalCard"));
-    auto* row = new QHBoxLayout;
-    QLabel* label = FormKit::textLabel(total, 15);
-    label->setText(loc->general_total());
-    m_totalValue = FormKit::textLabel(total, 15);
-    m_totalValue->setObjectName(QStringLiteral("total"));
-    m_totalValue->setWordWrap(false);
-    m_totalValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_totalValue->setText(rubles(rework.workSum.value_or(0.0)));
-    for (QLabel* l : {label, m_totalValue})
-        l->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme.bodyText.name()));
-    row->addWidget(label, 1);
-    row->addWidget(m_totalValue);
-    totalInner->addLayout(row);
-    add(total);
-    // Room under the floating button.
-    auto* space = new QWidget(this);
-    space->setFixedHeight(80);
-    add(space);
-    m_frame.showLoading(false);
+    QFrame* total
+        = totalCard(loc->general_total(), rubles(rework.workSum.value_or(0.0)), currentTheme(this).bodyText, false);
+    cards << total;
+    showDocument(cards);
 }
 
 QFrame* ProjectReworksDetailScreen::roomCard(const RoomEntity& room, const QList<WorkEntity>& works)

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "bloc/rework/rework_state.h"
-#include "ui/widgets/page.h"
-#include "ui/widgets/page_frame.h"
+#include "ui/widgets/document_page.h"
 
 #include <memory>
 #include <optional>
 
-class ErrorView;
-class MyFloatButton;
 class QAction;
 class QFrame;
 class QLabel;
@@ -19,7 +16,7 @@ class ReworkBloc;
 // taken out after a confirmation; the menu exports the agreement and the floating
 // button opens the send screen. Amounts carry " ₽" and a point whatever the number
 // locale.
-class ProjectReworksDetailScreen : public Page {
+class ProjectReworksDetailScreen : public DocumentPage {
     Q_OBJECT
 public:
     ProjectReworksDetailScreen(qint64 reworkId, qint64 projectId, QWidget* parent = nullptr);
@@ -27,14 +24,10 @@ public:
     void retranslate() override;
     // The room cards and the total (tests).
     QList<QFrame*> roomCards() const { return m_rooms; }
-    QLabel* totalValue() const { return m_totalValue; }
     // Asks to take the work out of the rework.
     void removeWork(qint64 workId);
     void exportPdf();
-    void openSend();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void openSend() override;
 
 private:
     void onState();
@@ -46,14 +39,8 @@ private:
 
     qint64 m_reworkId = 0;
     qint64 m_projectId = 0;
-    bool m_started = false;
     std::shared_ptr<ReworkBloc> m_bloc;
     std::optional<ReworkDetailListState> m_detail;
-    PageFrame m_frame;
-    QList<QWidget*> m_content;
     QList<QFrame*> m_rooms;
-    QLabel* m_totalValue = nullptr;
-    ErrorView* m_error = nullptr;
     QAction* m_pdf = nullptr;
-    MyFloatButton* m_send = nullptr;
 };

@@ -1,39 +1,27 @@
 #include "ui/screens/reworks/project_reworks_screen.h"
 
-#include "bloc/estimate/estimate_bloc.h"
 #include "bloc/rework/rework_bloc.h"
 #include "core/helpers/number_helper.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
-#include "ui/widgets/click_action.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
-#include "ui/widgets/snack_bar.h"
 #include "ui/widgets/svg_picture.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 ProjectReworksScreen::ProjectReworksScreen(qint64 projectId, QWidget* parent)
-    : Page(parent)
-    , m_projectId(projectId)
+    : DocumentListPage(projectId, QStringLiteral("projectReworksScreen"), QMargins(12, 12, 12, 80), parent)
 {
-    setObjectName(QStringLiteral("projectReworksScreen"));
-    m_frame = makePageFrame(this, new AppBar(this), QMargins(12, 12, 12, 80), 10);
-    m_frame.bar->titleLabel()->setAlignment(Qt::AlignCenter);
+    bar()->titleLabel()->setAlignment(Qt::AlignCenter);
 
     // The hint of an empty list, centred.
-    m_empty = new QWidget(m_frame.body.content);
+    m_empty = new QWidget(content());
     m_empty->setObjectName(QStringLiteral("emptyHint"));
     auto* hint = new QVBoxLayout(m_empty);
     hint->setContentsMargins(0, 80, 0, 0);
@@ -49,106 +37,54 @@ ProjectReworksScreen::ProjectReworksScreen(qint64 projectId, QWidget* parent)
     hint->addWidget(icon);
     hint->addWidget(m_emptyTitle);
     hint->addWidget(m_emptyHint);
-    m_empty->hide();
-    m_frame.body.column->addWidget(m_empty);
-    m_frame.body.column->addStretch();
-    m_frame.showLoading(true);
+    setEmptyHint(m_empty);
 
     m_add = new MyFloatButton(QStringLiteral("+"), [this] { this->add(); });
     m_add->setObjectName(QStringLiteral("add"));
     setFloatingButton(m_add);
+    startWith([this](AppScope& scope) {
+        m_bloc = watch<ReworkBloc>(scope, &ProjectReworksScreen::onState);
+        m_bloc->add(ReworkInitEvent {this->projectId()});
+    });
 }
 
 void ProjectReworksScreen::retranslate()
 {
     const auto loc = l10n();
-    m_frame.bar->setTitle(loc->rework_list_title());
+    bar()->setTitle(loc->rework_list_title());
     m_emptyTitle->setText(loc->rework_list_empty());
     m_emptyHint->setText(loc->rework_list_add_hint());
     m_add->setToolTip(loc->rework_add());
-    if (m_reworks)
-        rebuild();
-}
-
-void ProjectReworksScreen::showEvent(QShowEvent* event)
-{
-    Page::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    AppScope* scope = AppScope::of(this);
-    if (!scope)
-        return;
-    m_bloc = scope->holder<ReworkBloc>();
-    m_estimate = scope->holder<EstimateBloc>();
-    connect(m_bloc.get(), &StateHolder::changed, this, &ProjectReworksScreen::onState);
-    m_bloc->add(ReworkInitEvent {m_projectId});
+    refreshDocuments();
 }
 
 void ProjectReworksScreen::onState()
 {
     const ReworkState& state = m_bloc->state();
     if (const auto* list = std::get_if<ReworkListState>(&state)) {
-        // The estimate below reloads the works' rework links.
-        if (m_estimate)
-            m_estimate->add(EstimateInitEvent {m_projectId});
         m_reworks = list->reworks;
-        rebuild();
+        showDocuments(static_cast<int>(m_reworks.size()));
     } else if (const auto* error = std::get_if<ReworkErrorState>(&state)) {
-        if (!isVisible())
-            return;
-        if (m_reworks) {
-            SnackBar::showError(this, error->message);
-            return;
-        }
-        // Nothing to show: the reason in place of the loader.
-        m_frame.showError(this, m_error, l10n()->rework_list_title(), l10n()->back(), error->message);
+        showFailure(error->message, l10n()->rework_list_title(), l10n()->back());
     }
 }
 
-void ProjectReworksScreen::rebuild()
-{
-    QVBoxLayout* column = m_frame.body.column;
-    for (QFrame* old : m_cards)
-        old->deleteLater();
-    m_cards.clear();
-    const QList<ReworkEntity> reworks = m_reworks.value_or(QList<ReworkEntity>());
-    int at = 0;
-    for (const ReworkEntity& rework : reworks) {
-        QFrame* c = card(rework, at);
-        column->insertWidget(at++, c);
-        m_cards << c;
-    }
-    m_empty->setVisible(reworks.isEmpty());
-    m_frame.showLoading(false);
-}
-
-QFrame* ProjectReworksScreen::card(const ReworkEntity& rework, int index)
+QFrame* ProjectReworksScreen::card(int index)
 {
     const auto loc = l10n();
-    const Theme theme = currentTheme(this);
+    const ReworkEntity& rework = m_reworks.at(index);
     QVBoxLayout* inner = nullptr;
-    QFrame* c = FormKit::card(this, &inner);
-    c->setObjectName(QStringLiteral("reworkCard"));
-    c->setCursor(Qt::PointingHandCursor);
-
-    auto* top = new QHBoxLayout;
-    auto* names = new QVBoxLayout;
-    QLabel* open = FormKit::textLabel(c, 12);
-    open->setText(loc->rework_open());
-    open->setStyleSheet(QStringLiteral("color: %1;").arg(theme.open.name()));
-    QLabel* number = FormKit::textLabel(c, 16, true);
-    number->setObjectName(QStringLiteral("number"));
-    number->setText(loc->rework_number_title(QString::number(rework.number)));
-    names->addWidget(open);
-    names->addWidget(number);
-    top->addLayout(names, 1);
-    QToolButton* menu = FormKit::menuButton(c);
-    connect(menu->menu()->addAction(loc->delete_()), &QAction::triggered, this,
-        [this, index] { chooseMenu(index, QStringLiteral("delete")); });
-    top->addWidget(menu, 0, Qt::AlignTop);
-    inner->addLayout(top);
-
+    const qint64 id = rework.id.value_or(0);
+    QFrame* c = documentCard(
+        {QStringLiteral("reworkCard"), loc->rework_open(), currentTheme(this).open,
+            loc->rework_number_title(QString::number(rework.number)),
+            [this, id] {
+                if (Navigator* nav = navigator())
+                    nav->pushNamed(QString::fromLatin1(Routes::reworksDetail),
+                        QVariantMap {{QStringLiteral("reworkId"), id}, {QStringLiteral("projectId"), projectId()}});
+            },
+            {{loc->delete_(), QStringLiteral("delete"), [this, rework] { remove(rework); }}}},
+        &inner);
     QLabel* count = FormKit::textLabel(c, 13);
     count->setObjectName(QStringLiteral("workCount"));
     count->setText(loc->works_count_label(static_cast<int>(rework.workCount.value_or(0))));
@@ -156,12 +92,10 @@ QFrame* ProjectReworksScreen::card(const ReworkEntity& rework, int index)
     sum->setObjectName(QStringLiteral("workSum"));
     sum->setText(loc->rework_sum(NumberHelper::formatterCurrency().format(rework.workSum.value_or(0.0))));
     QLabel* date = FormKit::textLabel(c, 12, false, true);
-    date->setText(loc->rework_created(
-        rework.dateCreate ? rework.dateCreate->toQDateTime().toString(QStringLiteral("dd.MM.yyyy")) : QString()));
+    date->setText(loc->rework_created(documentDate(rework.dateCreate)));
     inner->addWidget(count);
     inner->addWidget(sum);
     inner->addWidget(date);
-    onClick(c, [this, index] { openCard(index); });
     return c;
 }
 
@@ -171,25 +105,11 @@ void ProjectReworksScreen::add()
         m_bloc->add(ReworkAddEvent {});
 }
 
-void ProjectReworksScreen::openCard(int card)
+void ProjectReworksScreen::remove(const ReworkEntity& rework)
 {
-    if (!m_reworks || card < 0 || card >= m_reworks->size())
-        return;
-    if (Navigator* nav = navigator())
-        nav->pushNamed(QString::fromLatin1(Routes::reworksDetail),
-            QVariantMap {{QStringLiteral("reworkId"), m_reworks->at(card).id.value_or(0)},
-                {QStringLiteral("projectId"), m_projectId}});
-}
-
-void ProjectReworksScreen::chooseMenu(int card, const QString& value)
-{
-    if (!m_reworks || card < 0 || card >= m_reworks->size() || !m_bloc || value != QLatin1String("delete"))
-        return;
-    const ReworkEntity rework = m_reworks->at(card);
     const auto loc = l10n();
     if (MessageBox::question(this, loc->rework_delete_title(), loc->delete_(), loc->cancel(),
             loc->rework_delete_question(QString::number(rework.number)))
-        != MessageBox::Answer::Confirm)
-        return;
-    m_bloc->add(ReworkRemoveEvent {rework.id.value_or(0)});
+        == MessageBox::Answer::Confirm)
+        m_bloc->add(ReworkRemoveEvent {rework.id.value_or(0)});
 }

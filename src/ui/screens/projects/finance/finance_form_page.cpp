@@ -87,6 +87,12 @@ void FinanceFormPage::retranslate()
         m_groupChips[i]->setText(FinanceLabels::label(FinanceLabels::groups()[i], *loc));
     if (m_commentCaption)
         m_commentCaption->setText(loc->finance_comment());
+    if (m_sumCaption)
+        m_sumCaption->setText(loc->finance_sum());
+    if (m_methodCaption) {
+        m_methodCaption->setText(loc->finance_payment_method());
+        setChoices(m_method, FinanceLabels::labels(FinanceLabels::paymentMethods(), *loc));
+    }
 }
 
 QLabel* FinanceFormPage::addHint()
@@ -146,6 +152,23 @@ QLineEdit* FinanceFormPage::addAmountField(QLabel** caption, QLabel** hint, QLab
     return field;
 }
 
+QLineEdit* FinanceFormPage::addSumField(QLabel** hint)
+{
+    m_sum = addAmountField(&m_sumCaption, hint, &m_sumError);
+    m_sum->setObjectName(QStringLiteral("sumField"));
+    return m_sum;
+}
+
+QComboBox* FinanceFormPage::addMethodChoice()
+{
+    m_method = addChoice(QStringLiteral("methodBox"), &m_methodCaption);
+    connect(m_method, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < FinanceLabels::paymentMethods().size())
+            choosePaymentMethod(FinanceLabels::paymentMethods()[index]);
+    });
+    return m_method;
+}
+
 QComboBox* FinanceFormPage::addChoice(const QString& name, QLabel** caption)
 {
     QLabel* label = FormKit::textLabel(content(), 12, false, true);
@@ -178,12 +201,12 @@ QPlainTextEdit* FinanceFormPage::addComment()
 {
     m_commentCaption = FormKit::textLabel(content(), 12, false, true);
     m_form->addWidget(m_commentCaption);
-    auto* edit = new QPlainTextEdit(content());
-    edit->setObjectName(QStringLiteral("commentField"));
-    edit->setTabChangesFocus(true);
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 16);
-    m_form->addWidget(edit);
-    return edit;
+    m_comment = new QPlainTextEdit(content());
+    m_comment->setObjectName(QStringLiteral("commentField"));
+    m_comment->setTabChangesFocus(true);
+    m_comment->setFixedHeight(m_comment->fontMetrics().lineSpacing() * 3 + 16);
+    m_form->addWidget(m_comment);
+    return m_comment;
 }
 
 void FinanceFormPage::showDate()

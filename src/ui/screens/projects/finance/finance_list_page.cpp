@@ -2,17 +2,22 @@
 
 #include "bloc/finance/finance_bloc.h"
 #include "l10n/app_localizations.h"
+#include "ui/screens/projects/finance/finance_form.h"
 #include "ui/screens/projects/finance/finance_labels.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/click_action.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 FinanceListPage::FinanceListPage(qint64 projectId, int filterCount, const QString& addName, QWidget* parent)
@@ -53,7 +58,7 @@ FinanceListPage::FinanceListPage(qint64 projectId, int filterCount, const QStrin
     column->addWidget(m_list, 1);
     setLoadedView(view);
 
-    m_add = new MyFloatButton(QString(), [this] { add(); });
+    m_add = new MyFloatButton(QString(), [this] { openEdit(std::nullopt); });
     m_add->setObjectName(addName);
     setFloatingButton(m_add);
     updateChips();
@@ -119,4 +124,59 @@ void FinanceListPage::confirmDelete(const QString& question, const std::function
     const auto loc = l10n();
     if (MessageBox::question(this, question, loc->delete_(), loc->cancel()) == MessageBox::Answer::Confirm)
         action();
+}
+
+FinanceListPage::EntryCard FinanceListPage::entryCard(QWidget* parent, const QString& name, const QString& title,
+    const QString& titleName, const char* titleWeight, const QString& sum, const QString& sumName)
+{
+    EntryCard card;
+    card.row = FinanceUi::card(currentTheme(this), parent, name);
+    card.row->setCursor(Qt::PointingHandCursor);
+    card.line = new QHBoxLayout(card.row);
+    card.line->setContentsMargins(14, 10, 4, 10);
+    card.line->setSpacing(8);
+    card.column = new QVBoxLayout;
+    card.column->setSpacing(4);
+
+    auto* top = new QHBoxLayout;
+    QLabel* titleLabel = FinanceUi::clippedLabel(title, 1, card.row);
+    titleLabel->setObjectName(titleName);
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: %1;").arg(QLatin1String(titleWeight)));
+    top->addWidget(titleLabel, 1);
+    auto* sumLabel = new QLabel(sum, card.row);
+    sumLabel->setObjectName(sumName);
+    sumLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    top->addWidget(sumLabel);
+    card.column->addLayout(top);
+    return card;
+}
+
+void FinanceListPage::addComment(const EntryCard& card, const std::optional<QString>& comment, const QString& name)
+{
+    if (!comment || comment->isEmpty())
+        return;
+    QLabel* label = FinanceUi::clippedLabel(*comment, 2, card.row);
+    label->setObjectName(name);
+    card.column->addWidget(label);
+}
+
+QLabel* FinanceListPage::dateLabel(const EntryCard& card, const std::optional<DateTimeValue>& date, const QString& name)
+{
+    if (!date)
+        return nullptr;
+    auto* label = new QLabel(FinanceForm::dateText(date), card.row);
+    label->setObjectName(name);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(currentTheme(this).secondaryText)));
+    return label;
+}
+
+QMenu* FinanceListPage::finishEntryCard(const EntryCard& card, std::function<void()> open)
+{
+    card.line->addLayout(card.column, 1);
+    QMenu* menu = nullptr;
+    QToolButton* menuButton = FinanceUi::rowMenuButton(currentTheme(this), card.row, &menu);
+    card.line->addWidget(menuButton, 0, Qt::AlignTop);
+    onClick(card.row, std::move(open));
+    return menu;
 }

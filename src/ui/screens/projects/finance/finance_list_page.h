@@ -1,6 +1,8 @@
 #pragma once
 
 #include "domain/entities/finance_types.h"
+#include "ground/date_time_value.h"
+#include "ui/screens/projects/finance/finance_labels.h"
 #include "ui/screens/projects/finance/finance_page.h"
 
 #include <QList>
@@ -10,7 +12,10 @@
 #include <optional>
 
 class MyFloatButton;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -44,10 +49,27 @@ protected:
     // runs `action`.
     void confirmDelete(const QString& question, const std::function<void()>& action);
 
+    struct EntryCard {
+        QFrame* row;
+        QHBoxLayout* line; // the lines' column, then the menu button
+        QVBoxLayout* column; // the entry's lines, the first of them its title and sum
+    };
+    // The card of one entry (named `name`): its title, cut to one line, of weight
+    // `titleWeight` ("bold", "600") and its sum in bold at the end of the line.
+    EntryCard entryCard(QWidget* parent, const QString& name, const QString& title, const QString& titleName,
+        const char* titleWeight, const QString& sum, const QString& sumName);
+    // The entry's comment, cut to two lines, when it has one.
+    void addComment(const EntryCard& card, const std::optional<QString>& comment, const QString& name);
+    // The entry's date in small grey, or null when it has none.
+    QLabel* dateLabel(const EntryCard& card, const std::optional<DateTimeValue>& date, const QString& name);
+    // Closes the card with its menu button and makes a tap run `open`; returns the
+    // menu to fill.
+    QMenu* finishEntryCard(const EntryCard& card, std::function<void()> open);
+
     // Lays the rows of the state under the filters into `rows`; false when none.
     virtual bool fillRows(const FinanceLoadedState& state, QWidget* parent, QVBoxLayout* rows) = 0;
-    // What the add button opens.
-    virtual void add() = 0;
+    // Opens the form of an entry; none: a new one (the add button).
+    virtual void openEdit(std::optional<qint64> id) = 0;
 
     // Opened from the overview the project is loaded already; opened alone, the
     // page loads it rather than wait on its loader.
@@ -66,4 +88,28 @@ private:
     QVBoxLayout* m_rowsLayout = nullptr;
     QLabel* m_empty = nullptr;
     MyFloatButton* m_add = nullptr;
+};
+
+// A finance list whose payment chips are the values of `Filter`, in their order.
+template <typename Filter>
+class FinanceFilteredListPage : public FinanceListPage {
+public:
+    Filter filter() const { return m_filters.value(filterIndex()); }
+    // What a tap on a payment chip does.
+    void tapFilter(Filter filter) { tapFilterAt(static_cast<int>(m_filters.indexOf(filter))); }
+
+protected:
+    FinanceFilteredListPage(qint64 projectId, const QList<Filter>& filters, const QString& addName, QWidget* parent)
+        : FinanceListPage(projectId, static_cast<int>(filters.size()), addName, parent)
+        , m_filters(filters)
+    {
+    }
+    // Sets the title, the empty text and the chips' texts, and renders.
+    void setTexts(const QString& title, const QString& empty)
+    {
+        FinanceListPage::setTexts(title, empty, FinanceLabels::labels(m_filters, *l10n()));
+    }
+
+private:
+    QList<Filter> m_filters;
 };

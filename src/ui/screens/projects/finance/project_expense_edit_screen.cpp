@@ -31,7 +31,7 @@ const QList<ProjectExpenseEditScreen::Template>& ProjectExpenseEditScreen::templ
 }
 
 ProjectExpenseEditScreen::ProjectExpenseEditScreen(Arguments arguments, QWidget* parent)
-    : FinanceFormPage(parent)
+    : FinanceEntryFormPage(parent)
     , m_arguments(std::move(arguments))
 {
     // The templates, shown for a new expense only.
@@ -69,26 +69,19 @@ ProjectExpenseEditScreen::ProjectExpenseEditScreen(Arguments arguments, QWidget*
     });
     addGroupSelector();
     m_supplier = addTextField(QStringLiteral("supplierField"), &m_supplierCaption);
-    m_sum = addAmountField(&m_sumCaption, nullptr, &m_sumError);
-    m_sum->setObjectName(QStringLiteral("sumField"));
-    m_method = addChoice(QStringLiteral("methodBox"), &m_methodCaption);
-    connect(m_method, &QComboBox::activated, this, [this](int index) {
-        if (m_expense)
-            m_expense->paymentMethod = FinanceLabels::paymentMethods().value(index, m_expense->paymentMethod);
-    });
+    addSumField();
+    addMethodChoice();
     m_paid = new QCheckBox(content());
     m_paid->setObjectName(QStringLiteral("paidSwitch"));
     m_paid->setMinimumHeight(36);
     connect(m_paid, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_expense)
-            m_expense->paid = on;
+        if (m_entry)
+            m_entry->paid = on;
         showPaid();
     });
     form()->addWidget(m_paid);
-    m_comment = addComment();
+    addComment();
 }
-
-ProjectExpenseEditScreen::~ProjectExpenseEditScreen() = default;
 
 void ProjectExpenseEditScreen::retranslate()
 {
@@ -108,12 +101,9 @@ void ProjectExpenseEditScreen::retranslate()
     m_categoryCaption->setText(loc->finance_category());
     setChoices(m_category, FinanceLabels::labels(FinanceLabels::categories(), *loc));
     m_supplierCaption->setText(loc->finance_supplier());
-    m_sumCaption->setText(loc->finance_sum());
-    m_methodCaption->setText(loc->finance_payment_method());
-    setChoices(m_method, FinanceLabels::labels(FinanceLabels::paymentMethods(), *loc));
     showPaid();
     // A message already under the sum reads in the new language.
-    if (!m_sumError->isHidden())
+    if (!sumError()->isHidden())
         check();
 }
 
@@ -136,32 +126,31 @@ void ProjectExpenseEditScreen::load()
     fill(std::move(expense), true);
 }
 
-QCoro::Task<> ProjectExpenseEditScreen::loadStored(qint64 id)
+QCoro::Task<FinanceStoredEntry<ExpenseEntity>> ProjectExpenseEditScreen::readStored(FinanceBloc& holder, qint64 id)
 {
-    QPointer<ProjectExpenseEditScreen> self(this);
-    std::shared_ptr<FinanceBloc> holder = financeBloc();
-    FinanceStoredEntry<ExpenseEntity> read;
-    if (holder)
-        read = co_await holder->readExpense(id);
-    if (!self)
-        co_return;
-    if (read.failure) {
-        leaveAfterFailedRead(l10n()->finance_expense_open_failed(*read.failure));
-        co_return;
-    }
-    // A stored expense keeps its group; one deleted meanwhile opens blank.
+    return holder.readExpense(id);
+}
+
+QString ProjectExpenseEditScreen::openFailedText(const QString& failure) const
+{
+    return l10n()->finance_expense_open_failed(failure);
+}
+
+void ProjectExpenseEditScreen::fillStored(ExpenseEntity expense)
+{
+    // A stored expense keeps its group.
     m_groupLocked = true;
-    fill(read.entry ? *read.entry : ExpenseEntity::empty(QString()), false);
+    fill(std::move(expense), false);
 }
 
 void ProjectExpenseEditScreen::fill(ExpenseEntity expense, bool withTemplates)
 {
-    m_sum->setText(FinanceForm::fieldText(expense.sum));
+    sumField()->setText(FinanceForm::fieldText(expense.sum));
     m_supplier->setText(expense.contractor.value_or(QString()));
-    m_comment->setPlainText(expense.comment.value_or(QString()));
-    m_method->setCurrentIndex(FinanceLabels::paymentMethods().indexOf(expense.paymentMethod));
+    commentField()->setPlainText(expense.comment.value_or(QString()));
+    methodBox()->setCurrentIndex(FinanceLabels::paymentMethods().indexOf(expense.paymentMethod));
     const bool paid = expense.paid;
-    m_expense = std::move(expense);
+    m_entry = std::move(expense);
     m_paid->setChecked(paid);
     showPaid();
     showCategory();
@@ -172,17 +161,17 @@ void ProjectExpenseEditScreen::fill(ExpenseEntity expense, bool withTemplates)
 
 void ProjectExpenseEditScreen::chooseCategory(ExpenseCategory category)
 {
-    if (!m_expense)
+    if (!m_entry)
         return;
-    m_expense->category = category;
+    m_entry->category = category;
     if (!m_groupLocked)
-        m_expense->groupType = FinanceTypes::defaultGroup(category);
+        m_entry->groupType = FinanceTypes::defaultGroup(category);
     showCategory();
 }
 
 void ProjectExpenseEditScreen::applyTemplate(int index)
 {
-    if (!m_expense || index < 0 || index >= templates().size())
+    if (!m_entry || index < 0 || index >= templates().size())
         return;
     const Template& entry = templates()[index];
     m_paid->setChecked(entry.paid);
@@ -191,21 +180,21 @@ void ProjectExpenseEditScreen::applyTemplate(int index)
 
 void ProjectExpenseEditScreen::chooseGroup(FinanceGroup group)
 {
-    if (!m_expense)
+    if (!m_entry)
         return;
-    m_expense->groupType = group;
+    m_entry->groupType = group;
     m_groupLocked = true;
     showGroup(group);
 }
 
 void ProjectExpenseEditScreen::showCategory()
 {
-    m_category->setCurrentIndex(FinanceLabels::categories().indexOf(m_expense->category));
-    showGroup(m_expense->groupType);
+    m_category->setCurrentIndex(FinanceLabels::categories().indexOf(m_entry->category));
+    showGroup(m_entry->groupType);
     // The tile of the chosen category is marked, whatever the paid flag.
     const Theme theme = currentTheme(this);
     for (int i = 0; i < m_tiles.size(); ++i) {
-        const bool chosen = templates()[i].category == m_expense->category;
+        const bool chosen = templates()[i].category == m_entry->category;
         m_tiles[i]->setProperty("chosen", chosen);
         m_tiles[i]->setStyleSheet(
             QStringLiteral("QToolButton { background: %1; color: %2; border: %3px solid %4; border-radius: 10px; "
@@ -222,31 +211,12 @@ void ProjectExpenseEditScreen::showPaid()
     m_paid->setText(m_paid->isChecked() ? loc->finance_paid() : loc->finance_to_pay());
 }
 
-std::optional<DateTimeValue> ProjectExpenseEditScreen::date() const
-{
-    return m_expense ? m_expense->date : std::nullopt;
-}
-
-void ProjectExpenseEditScreen::setDate(const DateTimeValue& date)
-{
-    if (m_expense)
-        m_expense->date = date;
-}
-
 bool ProjectExpenseEditScreen::check()
 {
-    return showError(m_sumError, FinanceForm::sumError(m_sum->text(), *l10n()));
+    return showError(sumError(), FinanceForm::sumError(sumField()->text(), *l10n()));
 }
 
-void ProjectExpenseEditScreen::send(FinanceChangeReply reply)
+void ProjectExpenseEditScreen::readFields(ExpenseEntity& expense) const
 {
-    ExpenseEntity& expense = *m_expense;
-    expense.sum = FinanceForm::amount(m_sum->text());
     expense.contractor = m_supplier->text().trimmed();
-    expense.comment = m_comment->toPlainText().trimmed();
-    std::shared_ptr<FinanceBloc> holder = financeBloc();
-    if (expense.id)
-        holder->add(FinanceUpdateExpenseEvent {expense, std::move(reply)});
-    else
-        holder->add(FinanceAddExpenseEvent {expense, std::move(reply)});
 }

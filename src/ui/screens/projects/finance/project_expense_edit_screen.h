@@ -17,7 +17,8 @@ class QToolButton;
 // one: date, category, group, supplier, sum, payment method, paid flag and comment.
 // A new expense offers four quick templates. The category sets the group until the
 // group is locked (by a chip, by a given group, or for a stored expense).
-class ProjectExpenseEditScreen : public FinanceFormPage {
+class ProjectExpenseEditScreen
+    : public FinanceEntryFormPage<ExpenseEntity, FinanceAddExpenseEvent, FinanceUpdateExpenseEvent> {
     Q_OBJECT
 public:
     struct Arguments {
@@ -37,18 +38,13 @@ public:
     static const QList<Template>& templates();
 
     explicit ProjectExpenseEditScreen(Arguments arguments, QWidget* parent = nullptr);
-    ~ProjectExpenseEditScreen() override;
 
     void retranslate() override;
 
-    const std::optional<ExpenseEntity>& expense() const { return m_expense; }
+    const std::optional<ExpenseEntity>& expense() const { return m_entry; }
     bool groupLocked() const { return m_groupLocked; }
-    QLineEdit* sumField() const { return m_sum; }
-    QLabel* sumError() const { return m_sumError; }
     QLineEdit* supplierField() const { return m_supplier; }
-    QPlainTextEdit* commentField() const { return m_comment; }
     QComboBox* categoryBox() const { return m_category; }
-    QComboBox* methodBox() const { return m_method; }
     QCheckBox* paidSwitch() const { return m_paid; }
     // The template tiles (none for a stored expense).
     QList<QToolButton*> templateTiles() const { return m_tiles; }
@@ -57,20 +53,19 @@ public:
 protected:
     void load() override;
     bool check() override;
-    void send(FinanceChangeReply reply) override;
-    std::optional<DateTimeValue> date() const override;
-    void setDate(const DateTimeValue& date) override;
     void chooseGroup(FinanceGroup group) override;
+    QCoro::Task<FinanceStoredEntry<ExpenseEntity>> readStored(FinanceBloc& holder, qint64 id) override;
+    QString openFailedText(const QString& failure) const override;
+    void fillStored(ExpenseEntity expense) override;
+    void readFields(ExpenseEntity& expense) const override;
 
 private:
-    QCoro::Task<> loadStored(qint64 id);
     void fill(ExpenseEntity expense, bool withTemplates);
     void chooseCategory(ExpenseCategory category);
     void showCategory();
     void showPaid();
 
     Arguments m_arguments;
-    std::optional<ExpenseEntity> m_expense;
     bool m_groupLocked = false;
     QWidget* m_templates = nullptr;
     QLabel* m_templatesHeading = nullptr;
@@ -79,11 +74,5 @@ private:
     QLabel* m_categoryCaption = nullptr;
     QLineEdit* m_supplier = nullptr;
     QLabel* m_supplierCaption = nullptr;
-    QLineEdit* m_sum = nullptr;
-    QLabel* m_sumCaption = nullptr;
-    QLabel* m_sumError = nullptr;
-    QComboBox* m_method = nullptr;
-    QLabel* m_methodCaption = nullptr;
     QCheckBox* m_paid = nullptr;
-    QPlainTextEdit* m_comment = nullptr;
 };

@@ -4,22 +4,16 @@
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
-#include "ui/screens/projects/finance/finance_form.h"
 #include "ui/screens/projects/finance/finance_labels.h"
 #include "ui/screens/projects/finance/finance_widgets.h"
 #include "ui/themes/theme.h"
-#include "ui/widgets/click_action.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// The payment chips, in the order of the filter's values.
-constexpr ExpenseFilter kFilters[] = {ExpenseFilter::all, ExpenseFilter::paid, ExpenseFilter::unpaid};
 
 QLabel* boldLabel(const QString& text, int pixelSize, const char* weight, QWidget* parent)
 {
@@ -28,27 +22,18 @@ QLabel* boldLabel(const QString& text, int pixelSize, const char* weight, QWidge
     return label;
 }
 
-QStringList filterLabels(const AppLocalizations& loc)
-{
-    QStringList labels;
-    for (ExpenseFilter filter : kFilters)
-        labels << FinanceLabels::label(filter, loc);
-    return labels;
-}
-
 } // namespace
 
 ProjectExpenseListScreen::ProjectExpenseListScreen(qint64 projectId, QWidget* parent)
-    : FinanceListPage(projectId, static_cast<int>(std::size(kFilters)), QStringLiteral("addExpense"), parent)
+    : FinanceFilteredListPage(projectId, {ExpenseFilter::all, ExpenseFilter::paid, ExpenseFilter::unpaid},
+        QStringLiteral("addExpense"), parent)
 {
 }
-
-ProjectExpenseListScreen::~ProjectExpenseListScreen() = default;
 
 void ProjectExpenseListScreen::retranslate()
 {
     const auto loc = l10n();
-    setTexts(loc->finance_expenses(), loc->finance_no_expenses(), filterLabels(*loc));
+    setTexts(loc->finance_expenses(), loc->finance_no_expenses());
 }
 
 bool ProjectExpenseListScreen::fillRows(const FinanceLoadedState& state, QWidget* parent, QVBoxLayout* rows)
@@ -110,50 +95,24 @@ QWidget* ProjectExpenseListScreen::item(const ExpenseEntity& expense, QWidget* p
 {
     const Theme theme = currentTheme(this);
     const auto loc = l10n();
-    QFrame* row = FinanceUi::card(theme, parent, QStringLiteral("expenseRow"));
-    row->setCursor(Qt::PointingHandCursor);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(14, 10, 4, 10);
-    line->setSpacing(8);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-
-    auto* top = new QHBoxLayout;
     const QString contractor = expense.contractor.value_or(QString());
-    QLabel* title = FinanceUi::clippedLabel(
-        contractor.isEmpty() ? FinanceLabels::label(expense.category, *loc) : contractor, 1, row);
-    title->setObjectName(QStringLiteral("expenseTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    top->addWidget(title, 1);
-    QLabel* sum = boldLabel(FinanceUi::money(expense.sum), 15, "bold", row);
-    sum->setObjectName(QStringLiteral("expenseSum"));
-    top->addWidget(sum);
-    column->addLayout(top);
-
-    if (expense.comment && !expense.comment->isEmpty()) {
-        QLabel* comment = FinanceUi::clippedLabel(*expense.comment, 2, row);
-        comment->setObjectName(QStringLiteral("expenseComment"));
-        column->addWidget(comment);
-    }
+    const EntryCard card = entryCard(parent, QStringLiteral("expenseRow"),
+        contractor.isEmpty() ? FinanceLabels::label(expense.category, *loc) : contractor,
+        QStringLiteral("expenseTitle"), "600", FinanceUi::money(expense.sum), QStringLiteral("expenseSum"));
+    addComment(card, expense.comment, QStringLiteral("expenseComment"));
     auto* bottom = new QHBoxLayout;
-    if (expense.date) {
-        auto* date = new QLabel(FinanceForm::dateText(expense.date), row);
-        date->setObjectName(QStringLiteral("expenseDate"));
-        date->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(theme.secondaryText)));
+    if (QLabel* date = dateLabel(card, expense.date, QStringLiteral("expenseDate")))
         bottom->addWidget(date);
-    }
     bottom->addStretch();
     QLabel* badge = FinanceUi::chip(expense.paid ? loc->finance_paid() : loc->finance_to_pay(),
-        expense.paid ? theme.hues.green : theme.hues.orange, row);
+        expense.paid ? theme.hues.green : theme.hues.orange, card.row);
     badge->setObjectName(QStringLiteral("paidBadge"));
     bottom->addWidget(badge);
-    column->addLayout(bottom);
-    line->addLayout(column, 1);
+    card.column->addLayout(bottom);
 
-    QMenu* menu = nullptr;
-    QToolButton* menuButton = FinanceUi::rowMenuButton(theme, row, &menu);
     const std::optional<QString> uuid = expense.uuid;
     const std::optional<qint64> id = expense.id;
+    QMenu* menu = finishEntryCard(card, [this, id] { openEdit(id); });
     // The two changes need the expense's uuid (every stored expense has one).
     if (uuid) {
         QAction* toggle = menu->addAction(expense.paid ? QStringLiteral("⊖  ") + loc->finance_mark_unpaid()
@@ -170,9 +129,7 @@ QWidget* ProjectExpenseListScreen::item(const ExpenseEntity& expense, QWidget* p
                         [this, u] { bloc()->add(FinanceDeleteExpenseEvent {u}); });
                 })
             ->setData(QStringLiteral("delete"));
-    line->addWidget(menuButton, 0, Qt::AlignTop);
-    onClick(row, [this, id] { openEdit(id); });
-    return row;
+    return card.row;
 }
 
 void ProjectExpenseListScreen::openEdit(std::optional<qint64> expenseId)

@@ -9,24 +9,18 @@ class ExpenseEntity;
 // payment and by group; a menu per expense marks it paid or unpaid, edits or
 // deletes it, and a button adds one. It renders the shared finance holder, which
 // the overview beneath has loaded; its texts are fixed Russian.
-class ProjectExpenseListScreen : public FinanceListPage {
+class ProjectExpenseListScreen : public FinanceFilteredListPage<ExpenseFilter> {
     Q_OBJECT
 public:
     explicit ProjectExpenseListScreen(qint64 projectId, QWidget* parent = nullptr);
-    ~ProjectExpenseListScreen() override;
 
     void retranslate() override;
 
-    ExpenseFilter filter() const { return static_cast<ExpenseFilter>(filterIndex()); }
-    // What a tap on a payment chip does.
-    void tapFilter(ExpenseFilter filter) { tapFilterAt(static_cast<int>(filter)); }
-
 protected:
     bool fillRows(const FinanceLoadedState& state, QWidget* parent, QVBoxLayout* rows) override;
-    void add() override { openEdit(std::nullopt); }
+    void openEdit(std::optional<qint64> expenseId) override;
 
 private:
     QWidget* groupSection(const ExpenseGroupSection& section, QWidget* parent);
     QWidget* item(const ExpenseEntity& expense, QWidget* parent);
-    void openEdit(std::optional<qint64> expenseId);
 };

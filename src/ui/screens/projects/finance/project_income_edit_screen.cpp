@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 ProjectIncomeEditScreen::ProjectIncomeEditScreen(Arguments arguments, QWidget* parent)
-    : FinanceFormPage(parent)
+    : FinanceEntryFormPage(parent)
     , m_arguments(std::move(arguments))
 {
     m_badge = new QLabel(content());
@@ -28,25 +28,18 @@ ProjectIncomeEditScreen::ProjectIncomeEditScreen(Arguments arguments, QWidget* p
     m_source = addChoice(QStringLiteral("sourceBox"), &m_sourceCaption);
     connect(m_source, &QComboBox::activated, this, &ProjectIncomeEditScreen::chooseSource);
     addGroupSelector();
-    m_sum = addAmountField(&m_sumCaption, &m_sumHint, &m_sumError);
-    m_sum->setObjectName(QStringLiteral("sumField"));
+    addSumField(&m_sumHint);
     m_paid = addAmountField(&m_paidCaption, &m_paidHint, &m_paidError);
     m_paid->setObjectName(QStringLiteral("paidField"));
     m_status = addChoice(QStringLiteral("statusBox"), &m_statusCaption);
     m_statusHint = addHint();
     connect(m_status, &QComboBox::activated, this, [this](int index) {
-        if (m_income)
-            m_income->status = FinanceLabels::statuses().value(index, m_income->status);
+        if (m_entry)
+            m_entry->status = FinanceLabels::statuses().value(index, m_entry->status);
     });
-    m_method = addChoice(QStringLiteral("methodBox"), &m_methodCaption);
-    connect(m_method, &QComboBox::activated, this, [this](int index) {
-        if (m_income)
-            m_income->paymentMethod = FinanceLabels::paymentMethods().value(index, m_income->paymentMethod);
-    });
-    m_comment = addComment();
+    addMethodChoice();
+    addComment();
 }
-
-ProjectIncomeEditScreen::~ProjectIncomeEditScreen() = default;
 
 void ProjectIncomeEditScreen::retranslate()
 {
@@ -55,19 +48,16 @@ void ProjectIncomeEditScreen::retranslate()
     bar()->setTitle(m_arguments.incomeId ? loc->finance_income() : loc->finance_new_income());
     m_sourceCaption->setText(loc->finance_income_type());
     setChoices(m_source, FinanceLabels::labels(FinanceLabels::sourceTypes(), *loc));
-    m_sumCaption->setText(loc->finance_sum());
     m_sumHint->setText(loc->finance_sum_hint_client());
     m_paidCaption->setText(loc->finance_paid_sum());
     m_paidHint->setText(loc->finance_paid_hint());
     m_statusCaption->setText(loc->finance_status());
     setChoices(m_status, FinanceLabels::labels(FinanceLabels::statuses(), *loc));
     m_statusHint->setText(loc->finance_status_flow());
-    m_methodCaption->setText(loc->finance_payment_method());
-    setChoices(m_method, FinanceLabels::labels(FinanceLabels::paymentMethods(), *loc));
-    if (m_income)
+    if (m_entry)
         showBadge();
     // Messages already under the amounts read in the new language.
-    if (!m_sumError->isHidden() || !m_paidError->isHidden())
+    if (!sumError()->isHidden() || !m_paidError->isHidden())
         check();
 }
 
@@ -98,31 +88,30 @@ void ProjectIncomeEditScreen::load()
     fill(std::move(income));
 }
 
-QCoro::Task<> ProjectIncomeEditScreen::loadStored(qint64 id)
+QCoro::Task<FinanceStoredEntry<IncomeEntity>> ProjectIncomeEditScreen::readStored(FinanceBloc& holder, qint64 id)
 {
-    QPointer<ProjectIncomeEditScreen> self(this);
-    std::shared_ptr<FinanceBloc> holder = financeBloc();
-    FinanceStoredEntry<IncomeEntity> read;
-    if (holder)
-        read = co_await holder->readIncome(id);
-    if (!self)
-        co_return;
-    if (read.failure) {
-        leaveAfterFailedRead(l10n()->finance_income_open_failed(*read.failure));
-        co_return;
-    }
-    // A stored income keeps its group; one deleted meanwhile opens blank.
+    return holder.readIncome(id);
+}
+
+QString ProjectIncomeEditScreen::openFailedText(const QString& failure) const
+{
+    return l10n()->finance_income_open_failed(failure);
+}
+
+void ProjectIncomeEditScreen::fillStored(IncomeEntity income)
+{
+    // A stored income keeps its group.
     m_groupFixed = true;
-    fill(read.entry ? *read.entry : IncomeEntity::empty(QString()));
+    fill(std::move(income));
 }
 
 void ProjectIncomeEditScreen::showBadge()
 {
-    if (!m_income->reportUUID && !m_income->accountUUID)
+    if (!m_entry->reportUUID && !m_entry->accountUUID)
         return;
     const Theme theme = currentTheme(this);
     const auto loc = l10n();
-    const bool act = m_income->reportUUID.has_value();
+    const bool act = m_entry->reportUUID.has_value();
     const QColor colour = act ? theme.hues.blue : theme.hues.brown;
     m_badge->setText(act ? QStringLiteral("▤  ") + loc->finance_linked_act()
                          : QStringLiteral("≣  ") + loc->finance_linked_invoice());
@@ -136,12 +125,12 @@ void ProjectIncomeEditScreen::fill(IncomeEntity income)
 {
     m_source->setCurrentIndex(FinanceLabels::sourceTypes().indexOf(income.sourceType));
     m_status->setCurrentIndex(FinanceLabels::statuses().indexOf(income.status));
-    m_method->setCurrentIndex(FinanceLabels::paymentMethods().indexOf(income.paymentMethod));
-    m_sum->setText(FinanceForm::fieldText(income.sum));
+    methodBox()->setCurrentIndex(FinanceLabels::paymentMethods().indexOf(income.paymentMethod));
+    sumField()->setText(FinanceForm::fieldText(income.sum));
     m_paid->setText(FinanceForm::fieldText(income.paidSum));
-    m_comment->setPlainText(income.comment.value_or(QString()));
+    commentField()->setPlainText(income.comment.value_or(QString()));
     showGroup(income.groupType);
-    m_income = std::move(income);
+    m_entry = std::move(income);
     showBadge();
     showDate();
     showForm();
@@ -149,52 +138,33 @@ void ProjectIncomeEditScreen::fill(IncomeEntity income)
 
 void ProjectIncomeEditScreen::chooseSource(int index)
 {
-    if (!m_income || index < 0 || index >= FinanceLabels::sourceTypes().size())
+    if (!m_entry || index < 0 || index >= FinanceLabels::sourceTypes().size())
         return;
-    m_income->sourceType = FinanceLabels::sourceTypes()[index];
+    m_entry->sourceType = FinanceLabels::sourceTypes()[index];
     if (!m_groupFixed) {
-        m_income->groupType = FinanceTypes::defaultGroup(m_income->sourceType);
-        showGroup(m_income->groupType);
+        m_entry->groupType = FinanceTypes::defaultGroup(m_entry->sourceType);
+        showGroup(m_entry->groupType);
     }
 }
 
 void ProjectIncomeEditScreen::chooseGroup(FinanceGroup group)
 {
-    if (!m_income)
+    if (!m_entry)
         return;
-    m_income->groupType = group;
+    m_entry->groupType = group;
     m_groupFixed = true;
     showGroup(group);
-}
-
-std::optional<DateTimeValue> ProjectIncomeEditScreen::date() const
-{
-    return m_income ? m_income->date : std::nullopt;
-}
-
-void ProjectIncomeEditScreen::setDate(const DateTimeValue& date)
-{
-    if (m_income)
-        m_income->date = date;
 }
 
 bool ProjectIncomeEditScreen::check()
 {
     const auto loc = l10n();
-    const bool sumOk = showError(m_sumError, FinanceForm::sumError(m_sum->text(), *loc));
+    const bool sumOk = showError(sumError(), FinanceForm::sumError(sumField()->text(), *loc));
     const bool paidOk = showError(m_paidError, FinanceForm::optionalAmountError(m_paid->text(), *loc));
     return sumOk && paidOk;
 }
 
-void ProjectIncomeEditScreen::send(FinanceChangeReply reply)
+void ProjectIncomeEditScreen::readFields(IncomeEntity& income) const
 {
-    IncomeEntity& income = *m_income;
-    income.sum = FinanceForm::amount(m_sum->text());
     income.paidSum = FinanceForm::amount(m_paid->text());
-    income.comment = m_comment->toPlainText().trimmed();
-    std::shared_ptr<FinanceBloc> holder = financeBloc();
-    if (income.id)
-        holder->add(FinanceUpdateIncomeEvent {income, std::move(reply)});
-    else
-        holder->add(FinanceAddIncomeEvent {income, std::move(reply)});
 }

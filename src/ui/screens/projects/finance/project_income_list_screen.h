@@ -8,24 +8,18 @@ class IncomeEntity;
 // A project's incomes, narrowed by payment and by group, with a menu per income
 // that marks it invoiced or paid, edits or deletes it, and a button that adds one.
 // It renders the shared finance holder; its texts are fixed Russian.
-class ProjectIncomeListScreen : public FinanceListPage {
+class ProjectIncomeListScreen : public FinanceFilteredListPage<IncomeFilter> {
     Q_OBJECT
 public:
     explicit ProjectIncomeListScreen(qint64 projectId, QWidget* parent = nullptr);
-    ~ProjectIncomeListScreen() override;
 
     void retranslate() override;
 
-    IncomeFilter filter() const;
-    // What a tap on a payment chip does.
-    void tapFilter(IncomeFilter filter);
-
 protected:
     bool fillRows(const FinanceLoadedState& state, QWidget* parent, QVBoxLayout* rows) override;
-    void add() override { openEdit(std::nullopt); }
+    void openEdit(std::optional<qint64> incomeId) override;
 
 private:
     QWidget* item(const IncomeEntity& income, QWidget* parent);
-    void openEdit(std::optional<qint64> incomeId);
     DateTimeValue startOfToday() const;
 };
