@@ -425,7 +425,8 @@ void AiAssistantSheet::render()
         }
         delete item;
     }
-    const int bubbleWidth = static_cast<int>((m_window ? m_window->width() : width()) * kBubbleWidthShare);
+    const int sheetWidth = m_window ? BottomSheet::panelWidth(m_window->width()) : width();
+    const int bubbleWidth = static_cast<int>(sheetWidth * kBubbleWidthShare);
     if (state.messages.isEmpty()) {
         // Where nothing can be heard, the card invites typing, not speech.
         const bool hears = AiMicButton::hearsSpeech(this);
