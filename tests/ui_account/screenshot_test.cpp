@@ -92,14 +92,6 @@ TEST(AccountScreenshots, RenderPages)
             (void)QTest::qWaitFor([&] { return account->showsAccount(); }, 5000);
             shoot(QStringLiteral("account"));
             TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("account"), suffix);
-            // A database copy written where the user chose: the page says where it went.
-            auto saveDialog = std::make_shared<FakeSaveDialog>();
-            saveDialog->answer = QDir(TestEnvironment::freshFolder()).filePath(QStringLiteral("backup.db"));
-            w.bloc().setFileServices({saveDialog, w.share, w.openDialog, w.database.get()});
-            account->showSettings(QStringLiteral("export_db"));
-            (void)QTest::qWaitFor([&] { return !w.snacks().isEmpty(); }, 5000);
-            shoot(QStringLiteral("account_database_export"));
-            TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("account_database_export"), suffix);
             w.cities->stores[QStringLiteral("Коломна")]
                 = BaseStoreResultEntity {{}, {{}, QStringLiteral("Kelbrun Коломна"), {}, {}, {}}, false};
             auto* city = w.open(new CityScreen());
@@ -118,6 +110,17 @@ TEST(AccountScreenshots, RenderPages)
             first->onCityChosen(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
             (void)QTest::qWaitFor([&] { return !first->isBusy(); }, 5000);
             shoot(QStringLiteral("city_first_time"));
+            // A database copy written where the user chose: the account page says where it
+            // went (last, as the bar stays on the window for a while).
+            auto saveDialog = std::make_shared<FakeSaveDialog>();
+            saveDialog->answer = QDir(TestEnvironment::freshFolder()).filePath(QStringLiteral("backup.db"));
+            w.bloc().setFileServices({saveDialog, w.share, w.openDialog, w.database.get()});
+            auto* exporting = w.open(new AccountPage());
+            (void)QTest::qWaitFor([&] { return exporting->showsAccount(); }, 5000);
+            exporting->showSettings(QStringLiteral("export_db"));
+            (void)QTest::qWaitFor([&] { return !w.snacks().isEmpty(); }, 5000);
+            shoot(QStringLiteral("account_database_export"));
+            TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("account_database_export"), suffix);
         }
     });
 }
