@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QList>
 #include <QPalette>
+#include <QSize>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,43 @@ inline void forEachLook(const std::function<void(const Look&)>& body)
 inline bool save(QWidget* widget, const QString& name)
 {
     return widget->grab().save(folder() + QLatin1Char('/') + name);
+}
+
+// The desktop window sizes the screens are looked at in besides their own.
+inline const QList<QSize>& desktopSizes()
+{
+    static const QList<QSize> sizes {QSize(1280, 800), QSize(1100, 760)};
+    return sizes;
+}
+
+// Saves what `window` shows at each desktop size as "<name>_<width>x<height><suffix>"
+// (the layouts settled first); the window has its own size back afterwards.
+// `resized`, when given, runs after each change of size (a view fitted anew).
+inline void saveAtDesktopSizes(
+    QWidget* window, const QString& name, const QString& suffix, const std::function<void()>& resized = {})
+{
+    const auto settle = [] {
+        // Layout requests travel up one level per pass.
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    };
+    const QSize own = window->size();
+    for (const QSize& size : desktopSizes()) {
+        window->resize(size);
+        settle();
+        if (resized) {
+            resized();
+            settle();
+        }
+        const QString sized = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+        EXPECT_TRUE(save(window, name + sized + suffix)) << name.toStdString();
+    }
+    window->resize(own);
+    settle();
+    if (resized)
+        resized();
 }
 
 } // namespace TestShots

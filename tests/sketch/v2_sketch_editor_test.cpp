@@ -407,6 +407,7 @@ TEST(SketchView, FitAndResize)
         V2Sketch sketch;
         double zoom;
         PlanePoint pan;
+        V2SketchEditor::CoveredEdges covered = {};
     };
     V2Sketch single;
     single.edges = {wall(0, 10)};
@@ -414,12 +415,17 @@ TEST(SketchView, FitAndResize)
         {"empty", V2Sketch {}, 0.7, {400, 300}},
         {"one 10 cm wall", single, 8.0, {400 - 5 * 8.0, 300}},
         {"10 × 8 m", rectangle(1000, 800), 0.65, {400 - 500 * 0.65, 300 - 400 * 0.65}},
+        // 740 × 540 px stay free, centred on (370, 330).
+        {"10 × 8 m under a header and beside a menu", rectangle(1000, 800), 0.575,
+            {370 - 500 * 0.575, 330 - 400 * 0.575}, {60, 60, 0, 0}},
+        {"empty under a header", V2Sketch {}, 0.7, {400, 330}, {60, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
         rig.editor.viewportReady = false;
         rig.editor.sketch = c.sketch;
+        rig.editor.coveredEdges = c.covered;
         rig.editor.layout(800, 600);
         EXPECT_TRUE(rig.editor.viewportReady);
         EXPECT_NEAR(rig.editor.zoom, c.zoom, 1e-12);

@@ -170,6 +170,7 @@ TEST(PushScreensTest, Screenshot)
         w.sync->setStatus(SyncStatus {QStringLiteral("SyncPushCompleteState"), QStringLiteral("HTTP 404"), {}, true});
         (void)QTest::qWaitFor([&] { return !empty->syncButton()->isHidden(); }, 5000);
         shoot(QStringLiteral("push_list_download_failed"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("push_list_download_failed"), look.suffix());
         w.store(6);
         auto* list = w.open(new PushListScreen());
         ASSERT_TRUE(w.settled(list, 6));

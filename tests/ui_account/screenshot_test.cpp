@@ -2,6 +2,7 @@
 // dark theme and in Russian and English. Runs only when TARVIK_SHOT_DIR names a
 // folder; otherwise it is skipped.
 #include "account_fakes.h"
+#include "test_environment.h"
 #include "test_shots.h"
 
 #include "core/services/interface_language.h"
@@ -90,6 +91,7 @@ TEST(AccountScreenshots, RenderPages)
             auto* account = w.open(new AccountPage());
             (void)QTest::qWaitFor([&] { return account->showsAccount(); }, 5000);
             shoot(QStringLiteral("account"));
+            TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("account"), suffix);
             w.cities->stores[QStringLiteral("Коломна")]
                 = BaseStoreResultEntity {{}, {{}, QStringLiteral("Kelbrun Коломна"), {}, {}, {}}, false};
             auto* city = w.open(new CityScreen());
@@ -97,15 +99,28 @@ TEST(AccountScreenshots, RenderPages)
             city->onCitySelected(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
             (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
             shoot(QStringLiteral("city"));
+            TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("city"), suffix);
             // A city for which no store is found says so.
             city->onCitySelected(CityEntity {QStringLiteral("t"), QStringLiteral("Тверь"), {}, {}});
             (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
             shoot(QStringLiteral("city_no_store"));
+            TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("city_no_store"), suffix);
             auto* first = w.open(new CityFirstTimeChoicePage());
             (void)QTest::qWaitFor([&] { return first->step() == CityFirstTimeChoicePage::Step::Choice; }, 5000);
             first->onCityChosen(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
             (void)QTest::qWaitFor([&] { return !first->isBusy(); }, 5000);
             shoot(QStringLiteral("city_first_time"));
+            // A database copy written where the user chose: the account page says where it
+            // went (last, as the bar stays on the window for a while).
+            auto saveDialog = std::make_shared<FakeSaveDialog>();
+            saveDialog->answer = QDir(TestEnvironment::freshFolder()).filePath(QStringLiteral("backup.db"));
+            w.bloc().setFileServices({saveDialog, w.share, w.openDialog, w.database.get()});
+            auto* exporting = w.open(new AccountPage());
+            (void)QTest::qWaitFor([&] { return exporting->showsAccount(); }, 5000);
+            exporting->showSettings(QStringLiteral("export_db"));
+            (void)QTest::qWaitFor([&] { return !w.snacks().isEmpty(); }, 5000);
+            shoot(QStringLiteral("account_database_export"));
+            TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("account_database_export"), suffix);
         }
     });
 }

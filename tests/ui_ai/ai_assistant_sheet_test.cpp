@@ -11,9 +11,11 @@
 #include "ui/router/router.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/settings_works/settings_works_list_screen.h"
+#include "ui/widgets/ai/ai_icons.h"
 #include "ui/widgets/ai/ai_mic_button.h"
 #include "ui/widgets/ai/ai_plan_preview.h"
 #include "ui/widgets/bottom_sheet.h"
+#include "ui/widgets/page.h"
 
 #include "assistant_holder.h"
 #include "catalogue_database.h"
@@ -178,6 +180,14 @@ TEST_F(AiAssistantSheetTest, TheListShowsTheHintTheProgressAndTheErrorOfTheState
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return shown(sheet, "aiHintTitle") == QStringList {ru.ai_type_request()}; }, 5000));
     EXPECT_EQ(shown(sheet, "aiHintText"), QStringList {ru.ai_works_hint()});
+    // ... under a keyboard, not a microphone.
+    auto* picture = sheet->findChild<QLabel*>(QStringLiteral("aiHintIcon"));
+    ASSERT_NE(picture, nullptr);
+    const auto drawn = [&](AiIcon icon) {
+        return aiIconPixmap(icon, 56, currentTheme(picture).secondaryText, picture->devicePixelRatioF()).toImage();
+    };
+    EXPECT_EQ(picture->pixmap().toImage(), drawn(AiIcon::keyboard));
+    EXPECT_NE(picture->pixmap().toImage(), drawn(AiIcon::micOutline));
 
     // While the model thinks nothing else can be asked; the hint has gone.
     model.reply(QStringLiteral("Готово"), Json::array(), 400);

@@ -150,6 +150,7 @@ TEST(AiProjectsHostTest, RenderButtonSheetAndPlan)
         ASSERT_TRUE(TestAwait::idle(bloc));
         QApplication::processEvents();
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/ai_sheet_empty") + suffix));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("ai_sheet_empty"), suffix);
 
         model.reply(look.languageCode() == QLatin1String("ru")
                 ? QStringLiteral("Вот что я предлагаю. Проверьте и подтвердите.")

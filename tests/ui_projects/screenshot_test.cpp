@@ -115,12 +115,7 @@ TEST(ProjectsScreenshots, RenderPages)
         QApplication::processEvents();
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_detail") + suffix));
         // A desktop window: the readable column, the floating button over it.
-        for (const QSize wide : {QSize(1280, 800), QSize(1100, 760)}) {
-            w.window->resize(wide);
-            QApplication::processEvents();
-            EXPECT_TRUE(w.window->grab().save(
-                folder + QStringLiteral("/project_detail_%1x%2").arg(wide.width()).arg(wide.height()) + suffix));
-        }
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("project_detail"), suffix);
         w.window->resize(420, 720);
         detail->showPhotoChoice();
         QApplication::processEvents();

@@ -65,9 +65,11 @@ TEST(RoomScreenshots, RenderPages)
         list->chooseWork(*TestAwait::await(SettingWorkRepository(*w.provider).getById(24)));
         list->saveForm();
         shoot(QStringLiteral("room_works_list"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("room_works_list"), suffix);
         w.window->navigator()->pop();
         page->setCurrentTab(ProjectRoomEditScreen::MaterialsTab);
         shoot(QStringLiteral("room_edit_materials"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("room_edit_materials"), suffix);
         w.window->navigator()->pushNamed(QStringLiteral("projects/detail/room/edit/hole"),
             QVariantMap {{QStringLiteral("index"), 2}, {QStringLiteral("hole"), QVariant::fromValue(block)}});
         shoot(QStringLiteral("room_hole_edit"));

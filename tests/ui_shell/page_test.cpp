@@ -4,10 +4,13 @@
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/bottom_sheet.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/page.h"
 #include "ui/widgets/page_frame.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -150,4 +155,28 @@ TEST_F(LanguageTest, AWideWindowKeepsAReadableColumnAndTheFloatingButtonCoversNo
         EXPECT_GE(button.left(), columnLeft.x());
         EXPECT_LE(button.right(), columnLeft.x() + column->width());
     }
+}
+
+// On a wide window a bottom sheet holds the readable column's width, centred, and a
+// snack bar keeps to the window's bottom edge and width as the window is resized.
+TEST_F(LanguageTest, SheetsAndSnackBarsFitAWideWindow)
+{
+    MainWindow window;
+    window.start(QStringLiteral("projects"));
+    window.resize(420, 720);
+    window.show();
+    QApplication::processEvents();
+    BottomSheet* sheet = BottomSheet::show(window.navigator(), new QLabel(QStringLiteral("content")));
+    ASSERT_NE(sheet, nullptr);
+    QLabel* snack = SnackBar::show(window.navigator(), QStringLiteral("saved"), 60000);
+    for (const QSize size : {QSize(1280, 800), QSize(420, 720)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        QApplication::processEvents();
+        const QRect panel = sheet->panel()->geometry();
+        EXPECT_EQ(panel.width(), std::min(size.width(), ScrollColumn::kReadableWidth));
+        EXPECT_NEAR(panel.left(), size.width() - panel.right() - 1, 1) << "centred";
+        EXPECT_EQ(snack->geometry(), QRect(0, size.height() - snack->height(), size.width(), snack->height()));
+    }
+    sheet->dismiss();
 }

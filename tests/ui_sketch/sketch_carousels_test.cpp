@@ -15,6 +15,7 @@
 #include "ui/screens/projects/room/complex2/edit/sketch_dialogs.h"
 #include "ui/screens/projects/room/complex2/edit/sketch_editor_parts.h"
 #include "ui/screens/projects/room/complex2/edit/sketch_sizing_panels.h"
+#include "ui/screens/projects/room/complex2/edit/v2_sketch_canvas.h"
 #include "ui/themes/sketch_colours.h"
 #include "ui/themes/theme_notifier.h"
 #include "ui/widgets/paged_carousel.h"
@@ -387,6 +388,35 @@ TEST(SketchCarousels, DiagonalsAreStoredUpdatedAndRemovedEitherWay)
     EXPECT_TRUE(V2Geometry::diagonalTargets(triangle, 0).empty());
 }
 
+// A room fitted in view keeps its length labels clear of the summary header above
+// the drawing and of the walls carousel under it, on a phone and on desktop windows.
+TEST(SketchCarousels, FittedWallLabelsStandClearOfTheHeaderAndTheCarousel)
+{
+    for (const QSize size : {QSize(420, 720), QSize(900, 760), QSize(1280, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        PanelsWindow w;
+        w.window->resize(size);
+        auto* page = w.open(rectangle());
+        ASSERT_TRUE(wallsPanel(page));
+        V2SketchCanvas* canvas = page->canvas();
+        canvas->repaint();
+        ASSERT_TRUE(canvas->lastPainter());
+        const auto onPage
+            = [&](const QWidget* widget) { return QRectF(widget->mapTo(page, QPoint()), widget->size()); };
+        const QRectF header = onPage(page->summaryHeader());
+        const QRectF carousel = onPage(page->bottomPanelSlot());
+        const QPointF canvasAt = onPage(canvas).topLeft();
+        const std::vector<V2Painter::Label>& labels = canvas->lastPainter()->labels();
+        ASSERT_EQ(labels.size(), 4u);
+        for (const V2Painter::Label& label : labels) {
+            const QRectF box = label.box.translated(canvasAt);
+            EXPECT_FALSE(box.intersects(header)) << label.text.toStdString();
+            EXPECT_FALSE(box.intersects(carousel)) << label.text.toStdString();
+        }
+        EXPECT_TRUE(w.leaveWithoutSaving());
+    }
+}
+
 TEST(SketchCarouselsShots, RenderCarousels)
 {
     TARVIK_SHOTS_OR_SKIP();
@@ -403,6 +433,8 @@ TEST(SketchCarouselsShots, RenderCarousels)
         wallsPanel(page)->card(2)->field()->setFocus();
         QApplication::processEvents();
         EXPECT_TRUE(TestShots::save(w.window.get(), QStringLiteral("sketch_walls_carousel") + look.suffix()));
+        TestShots::saveAtDesktopSizes(
+            w.window.get(), QStringLiteral("sketch_walls_carousel"), look.suffix(), [page] { page->fit(); });
         page->editor().openDiagonalCarousel(0);
         QApplication::processEvents();
         EXPECT_TRUE(TestShots::save(w.window.get(), QStringLiteral("sketch_diagonals_carousel") + look.suffix()));

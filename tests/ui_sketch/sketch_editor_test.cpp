@@ -333,6 +333,8 @@ TEST(SketchEditorScreens, RenderScreens)
         };
         auto* page = w.open(w.draft(outlineWith(sketch)), 0);
         shoot(QStringLiteral("sketch_editor_sizing"));
+        TestShots::saveAtDesktopSizes(
+            w.window.get(), QStringLiteral("sketch_editor_sizing"), look.suffix(), [page] { page->fit(); });
         page->editor().onTapUp({page->editor().toScreen({500, 325}).x, page->editor().toScreen({500, 325}).y});
         shoot(QStringLiteral("sketch_editor_wall_popover"));
         page->editor().openDiagonalCarousel(1);

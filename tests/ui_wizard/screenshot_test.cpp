@@ -52,6 +52,7 @@ TEST(WizardScreenshots, RenderPages)
         cubit->addWindow(1.2, 1.5, 0.2, true);
         cubit->addDoor(0.8, 2.0, 0.0);
         shoot(QStringLiteral("wizard_3_openings"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("wizard_3_openings"), suffix);
         WizardHoleDialog* dialog = screen->holesStep()->openHoleDialog(false);
         QApplication::processEvents();
         EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/wizard_3_window_dialog") + suffix));

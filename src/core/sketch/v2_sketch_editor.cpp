@@ -166,20 +166,22 @@ void V2SketchEditor::layout(double w, double h)
 
 void V2SketchEditor::recalculateViewport()
 {
-    const double w = canvasSize.x;
-    const double h = canvasSize.y;
-    if (w == 0.0 && h == 0.0)
+    if (canvasSize.x == 0.0 && canvasSize.y == 0.0)
         return;
+    const CoveredEdges& covered = coveredEdges;
+    const double w = std::max(0.0, canvasSize.x - covered.left - covered.right);
+    const double h = std::max(0.0, canvasSize.y - covered.top - covered.bottom);
+    const PlanePoint middle {covered.left + w / 2.0, covered.top + h / 2.0};
     if (!sketch.edges.empty()) {
         const PlaneBounds box = V2Geometry::bounds(sketch);
         const double bw = std::max(box.width(), kMinFitSide);
         const double bh = std::max(box.height(), kMinFitSide);
         zoom = std::clamp(std::min((w - 2 * kFitMargin) / bw, (h - 2 * kFitMargin) / bh), kMinZoom, kMaxFitZoom);
         const PlanePoint centre {(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
-        pan = {w / 2.0 - centre.x * zoom, h / 2.0 - centre.y * zoom};
+        pan = middle - centre * zoom;
     } else {
         zoom = kEmptyZoom;
-        pan = {w / 2.0 - sketch.originX * kEmptyZoom, h / 2.0 - sketch.originY * kEmptyZoom};
+        pan = middle - PlanePoint {sketch.originX, sketch.originY} * kEmptyZoom;
     }
 }
 

@@ -84,8 +84,10 @@ public:
     // The canvas was laid out at w × h: fits the first time, afterwards keeps the
     // centre where it was.
     void layout(double w, double h);
-    // Fits the sketch's corners into the canvas with a 40 px margin (zoom 0.05 … 8);
-    // without walls the first corner sits in the middle at zoom 0.7.
+    // Fits the sketch's corners into the part of the canvas that `coveredEdges`
+    // leaves free, with a 40 px margin (zoom 0.05 … 8), wide enough for the length
+    // labels outside the walls; without walls the first corner sits in the middle of
+    // that part at zoom 0.7.
     void recalculateViewport();
     // Zooms by `factor` (within 0.05 … 20) keeping the sketch point under `at`.
     void zoomAbout(PlanePoint at, double factor);
@@ -161,6 +163,15 @@ public:
     PlanePoint pan;
     PlanePoint canvasSize; // width, height
     bool viewportReady = false;
+    // Canvas pixels along each edge that the screen's overlays cover (the summary
+    // header above, the menu at the right): a fit keeps the drawing out of them.
+    struct CoveredEdges {
+        double top = 0.0;
+        double right = 0.0;
+        double bottom = 0.0;
+        double left = 0.0;
+    };
+    CoveredEdges coveredEdges;
 
     bool draftPending = false;
     std::optional<PlanePoint> pressPoint;

@@ -2,12 +2,15 @@
 
 #include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 BottomSheet* BottomSheet::show(QWidget* anchor, QWidget* content)
 {
@@ -63,7 +66,13 @@ void BottomSheet::place()
         return;
     setGeometry(window->rect());
     const int height = std::min(m_panel->sizeHint().height(), window->height());
-    m_panel->setGeometry(0, window->height() - height, window->width(), height);
+    const int width = panelWidth(window->width());
+    m_panel->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
+}
+
+int BottomSheet::panelWidth(int windowWidth)
+{
+    return std::min(windowWidth, ScrollColumn::kReadableWidth);
 }
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event)

@@ -14,6 +14,9 @@ public:
     static BottomSheet* show(QWidget* anchor, QWidget* content);
 
     QWidget* panel() const { return m_panel; }
+    // The width of a sheet's panel in a window `windowWidth` wide: all of it, up to
+    // the readable column's width on a wide window (the panel stands centred).
+    static int panelWidth(int windowWidth);
     // Closes the sheet.
     void dismiss();
 

@@ -3,10 +3,46 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/page.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// Keeps a bar along the bottom of its window, across the window's width, while the
+// window is resized; it goes with the bar.
+class BottomEdgeKeeper : public QObject {
+public:
+    explicit BottomEdgeKeeper(QWidget* bar)
+        : QObject(bar)
+        , m_bar(bar)
+    {
+        bar->parentWidget()->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_bar->parentWidget() && event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const QWidget* window = m_bar->parentWidget();
+        m_bar->setFixedWidth(window->width());
+        m_bar->adjustSize();
+        m_bar->move(0, window->height() - m_bar->height());
+    }
+
+    QWidget* m_bar;
+};
+
+} // namespace
 
 QLabel* SnackBar::show(QWidget* anchor, const QString& text, int ms, QColor background)
 {
@@ -19,9 +55,7 @@ QLabel* SnackBar::show(QWidget* anchor, const QString& text, int ms, QColor back
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("#snackBar { background: %1; color: %2; padding: 14px 16px; }")
                              .arg(background.name(), theme.snackBarText.name()));
-    label->setFixedWidth(window->width());
-    label->adjustSize();
-    label->move(0, window->height() - label->height());
+    new BottomEdgeKeeper(label);
     label->show();
     label->raise();
     QTimer::singleShot(ms, label, &QObject::deleteLater);
@@ -45,9 +79,7 @@ QWidget* SnackBar::showContent(QWidget* anchor, QWidget* content, int ms, QColor
     auto* layout = new QVBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
-    bar->setFixedWidth(window->width());
-    bar->adjustSize();
-    bar->move(0, window->height() - bar->height());
+    new BottomEdgeKeeper(bar);
     bar->show();
     bar->raise();
     QTimer::singleShot(ms, bar, &QObject::deleteLater);

@@ -115,7 +115,7 @@ QWidget* bubble(QWidget* parent, const AiChatMessage& message, int maxWidth, con
     return row;
 }
 
-QWidget* hintCard(QWidget* parent, const QString& title, const QString& example, const Theme& theme)
+QWidget* hintCard(QWidget* parent, AiIcon picture, const QString& title, const QString& example, const Theme& theme)
 {
     auto* card = new QWidget(parent);
     card->setObjectName(QStringLiteral("aiHintCard"));
@@ -123,7 +123,8 @@ QWidget* hintCard(QWidget* parent, const QString& title, const QString& example,
     layout->setContentsMargins(24, 32, 24, 16);
     layout->setSpacing(10);
     auto* icon = new QLabel(card);
-    icon->setPixmap(aiIconPixmap(AiIcon::micOutline, 56, theme.secondaryText, card->devicePixelRatioF()));
+    icon->setObjectName(QStringLiteral("aiHintIcon"));
+    icon->setPixmap(aiIconPixmap(picture, 56, theme.secondaryText, card->devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel* heading = FormKit::textLabel(card, 16, true);
     heading->setObjectName(QStringLiteral("aiHintTitle"));
@@ -424,11 +425,15 @@ void AiAssistantSheet::render()
         }
         delete item;
     }
-    const int bubbleWidth = static_cast<int>((m_window ? m_window->width() : width()) * kBubbleWidthShare);
-    if (state.messages.isEmpty())
-        m_listLayout->addWidget(
-            hintCard(m_list, AiMicButton::hearsSpeech(this) ? loc->ai_hold_to_talk() : loc->ai_type_request(),
-                m_options.mode == AiMode::works ? loc->ai_works_hint() : loc->ai_estimate_hint(), theme));
+    const int sheetWidth = m_window ? BottomSheet::panelWidth(m_window->width()) : width();
+    const int bubbleWidth = static_cast<int>(sheetWidth * kBubbleWidthShare);
+    if (state.messages.isEmpty()) {
+        // Where nothing can be heard, the card invites typing, not speech.
+        const bool hears = AiMicButton::hearsSpeech(this);
+        m_listLayout->addWidget(hintCard(m_list, hears ? AiIcon::micOutline : AiIcon::keyboard,
+            hears ? loc->ai_hold_to_talk() : loc->ai_type_request(),
+            m_options.mode == AiMode::works ? loc->ai_works_hint() : loc->ai_estimate_hint(), theme));
+    }
     for (const AiChatMessage& message : state.messages)
         m_listLayout->addWidget(bubble(m_list, message, bubbleWidth, theme));
     if (busy)

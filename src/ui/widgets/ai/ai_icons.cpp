@@ -35,6 +35,15 @@ void drawOnGrid(QPainter& p, AiIcon icon, const QColor& colour)
         p.drawLine(QPointF(24, 36), QPointF(24, 44));
         p.drawLine(QPointF(16, 44), QPointF(32, 44));
         break;
+    case AiIcon::keyboard:
+        p.drawRoundedRect(QRectF(4, 11, 40, 26), 4, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        for (double y : {18.0, 24.0})
+            for (double x = 11; x <= 37; x += 6.5)
+                p.drawRect(QRectF(x - 1.75, y - 1.75, 3.5, 3.5));
+        p.drawRoundedRect(QRectF(15, 29, 18, 3.5), 1.5, 1.5);
+        break;
     case AiIcon::send:
         p.setBrush(colour);
         p.drawPolygon(QPolygonF({QPointF(6, 8), QPointF(44, 24), QPointF(6, 40), QPointF(10, 24)}));

@@ -12,6 +12,7 @@ enum class AiIcon {
     sparkle,
     mic,
     micOutline,
+    keyboard,
     send,
     refresh,
     check,

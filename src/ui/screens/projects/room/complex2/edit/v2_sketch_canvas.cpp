@@ -14,6 +14,7 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -227,10 +228,10 @@ double V2SketchCanvas::wheelFactor(int angleDelta)
 
 void V2SketchCanvas::refresh()
 {
-    // Hidden, the canvas has no size of its own yet: the first layout fits once shown.
-    if (isVisible())
-        m_editor.layout(width(), height());
+    // The overlays first: a fit keeps the drawing out of where they stand. Hidden, the
+    // canvas has no size of its own yet: the first layout fits once shown.
     placeOverlays();
+    layoutEditor();
     update();
 }
 
@@ -249,6 +250,13 @@ void V2SketchCanvas::placeOverlays()
         const QSize s = m_menu->sizeHint();
         m_menu->setGeometry(w - 8 - s.width(), (h - s.height()) / 2, s.width(), s.height());
     }
+    V2SketchEditor::CoveredEdges covered;
+    for (QWidget* top : {m_summary.data(), m_photo.data()})
+        if (top)
+            covered.top = std::max(covered.top, static_cast<double>(top->geometry().bottom() + 1));
+    if (m_menu)
+        covered.right = w - m_menu->geometry().left();
+    m_editor.coveredEdges = covered;
     const bool lens = m_editor.lensShown();
     if (lens) {
         const int x = m_editor.lensOnRight() ? w - kEdge - V2DragLens::kWidth : kEdge;
@@ -270,14 +278,25 @@ void V2SketchCanvas::placeOverlays()
 void V2SketchCanvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (isVisible())
-        m_editor.layout(width(), height());
     placeOverlays();
+    layoutEditor();
+}
+
+void V2SketchCanvas::layoutEditor()
+{
+    if (!isVisible())
+        return;
+    const bool fitting = !m_editor.viewportReady;
+    if (m_followSize && (width() != m_editor.canvasSize.x || height() != m_editor.canvasSize.y))
+        m_editor.viewportReady = false;
+    m_editor.layout(width(), height());
+    if (fitting)
+        m_followSize = true;
 }
 
 void V2SketchCanvas::paintEvent(QPaintEvent*)
 {
-    m_editor.layout(width(), height());
+    layoutEditor();
     QPainter painter(this);
     m_lastPainter.emplace(m_editor.sketch, painterConfigOf(m_editor), &m_labels);
     m_lastPainter->paint(painter, QSizeF(size()));
@@ -320,6 +339,7 @@ void V2SketchCanvas::pointerUp(QPointF p)
 
 void V2SketchCanvas::mousePressEvent(QMouseEvent* event)
 {
+    m_followSize = false;
     if (event->button() == Qt::LeftButton) {
         pointerDown(event->position());
     } else if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
@@ -351,6 +371,7 @@ void V2SketchCanvas::mouseReleaseEvent(QMouseEvent* event)
 
 void V2SketchCanvas::wheelEvent(QWheelEvent* event)
 {
+    m_followSize = false;
     event->accept();
     const int delta = event->angleDelta().y();
     if (delta == 0)
@@ -408,6 +429,14 @@ bool V2SketchCanvas::touchEvent(QEvent* event)
 
 bool V2SketchCanvas::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::NativeGesture:
+    case QEvent::TouchBegin:
+        m_followSize = false;
+        break;
+    default:
+        break;
+    }
     switch (event->type()) {
     case QEvent::NativeGesture: {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);

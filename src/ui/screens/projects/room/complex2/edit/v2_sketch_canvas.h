@@ -74,6 +74,8 @@ protected:
 
 private:
     void placeOverlays();
+    // Lays the editor's view out at the canvas's size (once shown).
+    void layoutEditor();
     void pointerDown(QPointF p);
     void pointerMove(QPointF p);
     void pointerUp(QPointF p);
@@ -88,6 +90,10 @@ private:
     QLabel* m_hintText = nullptr;
     std::optional<V2Painter> m_lastPainter;
     V2LabelCache m_labels;
+    // The view was fitted by a layout and nobody has moved it since: a new canvas size
+    // fits it anew, as the panels under the canvas take their height after the first
+    // layout. The first press, wheel or gesture ends it.
+    bool m_followSize = false;
 
     bool m_down = false;
     bool m_gesture = false;

@@ -463,7 +463,6 @@ double V2Painter::uprightAngle(QPointF from, QPointF to)
 
 void V2Painter::drawRotatedLabel(QPointF centre, const QString& text, const QColor& background, double angleDeg)
 {
-    m_labels.push_back({text, background, centre});
     QPainter& c = *m_canvas;
     if (m_labelCache) {
         // A ready turned pill, put down on whole pixels.
@@ -473,17 +472,19 @@ void V2Painter::drawRotatedLabel(QPointF centre, const QString& text, const QCol
         const QPointF topLeft(std::round((centre.x() - logical.width() / 2) * dpr) / dpr,
             std::round((centre.y() - logical.height() / 2) * dpr) / dpr);
         c.drawImage(topLeft, image);
+        m_labels.push_back({text, background, centre, QRectF(topLeft, logical)});
         return;
     }
-    c.save();
-    c.translate(centre);
-    c.rotate(angleDeg);
     const QFont font = pixelFont(12, QFont::DemiBold);
-    c.setFont(font);
     const QFontMetricsF metrics(font);
     const double w = metrics.horizontalAdvance(text) + 10;
     const double h = metrics.height() + 5;
     const QRectF box(-w / 2, -h / 2, w, h);
+    m_labels.push_back({text, background, centre, QTransform().rotate(angleDeg).mapRect(box).translated(centre)});
+    c.save();
+    c.translate(centre);
+    c.rotate(angleDeg);
+    c.setFont(font);
     c.setPen(Qt::NoPen);
     c.setBrush(background);
     c.drawRoundedRect(box, 4, 4);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -60,6 +61,7 @@ public:
         QString text;
         QColor background;
         QPointF centre;
+        QRectF box; // the turned pill's bounding rectangle on the canvas
     };
     // How a wall was stroked.
     struct WallStroke {
