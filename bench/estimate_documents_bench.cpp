@@ -1,5 +1,6 @@
 // Writing an estimate of 200 work lines over 4 rooms, with materials, as PDF and as
 // xlsx, bytes in memory (targets: PDF under 60 ms, xlsx under 30 ms).
+#include "bench_compare.h"
 #include "constants/constants.h"
 #include "core/helpers/generators/estimate/excel_generator.h"
 #include "core/helpers/generators/estimate/pdf_generator.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
     Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
     NumberHelper::formatter();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

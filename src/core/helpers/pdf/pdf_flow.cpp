@@ -10,9 +10,12 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <stdexcept>
 
 namespace Pdf {
@@ -47,10 +50,21 @@ Qt::Alignment qtAlign(Align align)
     return Qt::AlignLeft;
 }
 
-// Styled spans laid out into lines of a given width.
+QTextCharFormat charFormat(const Context& ctx, const Style& style)
+{
+    QTextCharFormat format;
+    format.setFont(fontFor(ctx, style));
+    format.setForeground(style.color);
+    return format;
+}
+
+// Styled spans laid out into lines of a given width. (The layout keeps no glyphs:
+// kept glyphs change the order in which the PDF writer meets the fonts, and with it
+// the file's bytes.)
 class TextLayout {
 public:
-    TextLayout(const Context& ctx, const QList<Span>& spans, Align align, double width)
+    TextLayout(const Context& ctx, const QList<Span>& spans, Align align, double width,
+        const std::function<QTextCharFormat(const Style&)>& formatOf)
     {
         QString text;
         QList<QTextLayout::FormatRange> formats;
@@ -58,8 +72,7 @@ public:
             QTextLayout::FormatRange range;
             range.start = int(text.size());
             range.length = int(span.text.size());
-            range.format.setFont(fontFor(ctx, span.style));
-            range.format.setForeground(span.style.color);
+            range.format = formatOf(span.style);
             formats << range;
             text += span.text;
         }
@@ -92,6 +105,70 @@ private:
     double m_height = 0;
 };
 
+} // namespace
+
+// The texts one render has laid out, by their spans, alignment and width (the device
+// and fonts are the render's own), and the character format of each style.
+class LayoutCache {
+public:
+    std::shared_ptr<const TextLayout> layout(const Context& ctx, const QList<Span>& spans, Align align, double width)
+    {
+        QString key;
+        key.reserve(32);
+        key.append(QChar(ushort(align)));
+        key.append(QString::number(std::bit_cast<quint64>(width), 16));
+        for (const Span& span : spans) {
+            key.append(QChar(0x1F));
+            key.append(styleKey(span.style));
+            key.append(span.text);
+        }
+        if (const auto it = m_layouts.constFind(key); it != m_layouts.constEnd())
+            return it.value();
+        // A long document's texts are mostly met once: a bounded cache keeps the
+        // pairs of measuring and painting and the texts that recur.
+        if (m_layouts.size() >= kMaxLayouts)
+            m_layouts.clear();
+        auto laid = std::make_shared<const TextLayout>(
+            ctx, spans, align, width, [&](const Style& style) { return format(ctx, style); });
+        m_layouts.insert(key, laid);
+        return laid;
+    }
+
+private:
+    static constexpr qsizetype kMaxLayouts = 2048;
+
+    static QString styleKey(const Style& style)
+    {
+        return QString::number(std::bit_cast<quint64>(style.size), 16)
+            + (style.bold ? QLatin1Char('b') : QLatin1Char('r')) + QString::number(style.color.rgba64(), 16)
+            + QLatin1Char(':');
+    }
+
+    QTextCharFormat format(const Context& ctx, const Style& style)
+    {
+        const QString key = styleKey(style);
+        if (const auto it = m_formats.constFind(key); it != m_formats.constEnd())
+            return it.value();
+        const QTextCharFormat made = charFormat(ctx, style);
+        m_formats.insert(key, made);
+        return made;
+    }
+
+    QHash<QString, std::shared_ptr<const TextLayout>> m_layouts;
+    QHash<QString, QTextCharFormat> m_formats;
+};
+
+namespace {
+
+// The spans laid out: from the render's cache when it has one.
+std::shared_ptr<const TextLayout> layoutOf(const Context& ctx, const QList<Span>& spans, Align align, double width)
+{
+    if (ctx.layouts)
+        return ctx.layouts->layout(ctx, spans, align, width);
+    return std::make_shared<const TextLayout>(
+        ctx, spans, align, width, [&](const Style& style) { return charFormat(ctx, style); });
+}
+
 class Paragraph : public Block {
 public:
     Paragraph(QList<Span> spans, Align align, double above, double below, double indent = 0)
@@ -104,12 +181,12 @@ public:
     }
     double height(const Context& ctx, double width) const override
     {
-        return m_above + TextLayout(ctx, m_spans, m_align, width - m_indent).height() + m_below;
+        return m_above + layoutOf(ctx, m_spans, m_align, width - m_indent)->height() + m_below;
     }
     void paint(const Context& ctx, QPainter& painter, const QRectF& rect) const override
     {
-        TextLayout(ctx, m_spans, m_align, rect.width() - m_indent)
-            .draw(painter, rect.topLeft() + QPointF(m_indent, m_above));
+        layoutOf(ctx, m_spans, m_align, rect.width() - m_indent)
+            ->draw(painter, rect.topLeft() + QPointF(m_indent, m_above));
     }
 
 private:
@@ -462,7 +539,7 @@ double Table::rowHeight(const Context& ctx, const TableRow& row, double width) c
     double h = 0;
     const double p = m_style.padding;
     for (int i = 0; i < m_columns.size() && i < row.cells.size(); ++i)
-        h = std::max(h, TextLayout(ctx, row.cells[i].spans, m_columns[i].align, widths[i] - 2 * p).height() + 2 * p);
+        h = std::max(h, layoutOf(ctx, row.cells[i].spans, m_columns[i].align, widths[i] - 2 * p)->height() + 2 * p);
     return std::max(h, row.minHeight);
 }
 
@@ -478,11 +555,11 @@ void Table::paintRow(const Context& ctx, QPainter& painter, const TableRow& row,
             const TableCell& c = row.cells[i];
             if (c.fill.isValid())
                 painter.fillRect(cellRect, c.fill);
-            TextLayout layout(ctx, c.spans, m_columns[i].align, w - 2 * p);
+            const auto layout = layoutOf(ctx, c.spans, m_columns[i].align, w - 2 * p);
             double y = cellRect.top() + p;
             if (m_style.centerVertically)
-                y = cellRect.top() + (cellRect.height() - layout.height()) / 2;
-            layout.draw(painter, QPointF(cellRect.left() + p, y));
+                y = cellRect.top() + (cellRect.height() - layout->height()) / 2;
+            layout->draw(painter, QPointF(cellRect.left() + p, y));
         }
         if (m_style.border.isValid()) {
             painter.setPen(QPen(m_style.border, m_style.lineWidth));
@@ -622,7 +699,7 @@ QByteArray Document::render() const
         QPainter painter;
         if (!painter.begin(&writer))
             throw std::runtime_error("The PDF document cannot be started");
-        const Context ctx {&writer, m_families};
+        const Context ctx {&writer, m_families, std::make_shared<LayoutCache>()};
         const double width = kPageWidth - 2 * m_margin;
         const double pageHeight = kPageHeight - 2 * m_margin;
         double y = 0;

@@ -39,11 +39,16 @@ struct Span {
     Style style;
 };
 
+class LayoutCache;
+
 // What painting and measuring share: the device whose font metrics count and the
-// font family list (the document font first, then its fallbacks).
+// font family list (the document font first, then its fallbacks). A render also
+// hands its blocks a cache of laid-out texts, so that a text measured and then
+// painted, or repeated in many cells, is laid out once.
 struct Context {
     QPaintDevice* device = nullptr;
     QStringList families;
+    std::shared_ptr<LayoutCache> layouts; // none: every text is laid out afresh
 };
 
 class Block {
