@@ -2,6 +2,7 @@
 // 10,000 norms on 200 materials in 10 sections: JSON and workbook export, each timed
 // from the event to the share sheet, and import in mode "replace", timed from the
 // event to the sections that end it.
+#include "bench_compare.h"
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "core/services/open_file_dialog.h"
 #include "core/services/save_dialog.h"
@@ -140,7 +141,7 @@ void BM_JsonExport(benchmark::State& state)
     for (auto _ : state)
         catalogue.exportTo(SettingWorkExportWorksEvent {}, path);
 }
-BENCHMARK(BM_JsonExport)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JsonExport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_JsonImportReplace(benchmark::State& state)
 {
@@ -151,7 +152,7 @@ void BM_JsonImportReplace(benchmark::State& state)
     for (auto _ : state)
         catalogue.run<SettingWorkApplicabilitiesInitState>(SettingWorkImportWorksEvent {QStringLiteral("replace")});
 }
-BENCHMARK(BM_JsonImportReplace)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JsonImportReplace)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_XlsxExport(benchmark::State& state)
 {
@@ -160,7 +161,7 @@ void BM_XlsxExport(benchmark::State& state)
     for (auto _ : state)
         catalogue.exportTo(SettingWorkExportExcelWorksEvent {}, path);
 }
-BENCHMARK(BM_XlsxExport)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_XlsxExport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_XlsxImportReplace(benchmark::State& state)
 {
@@ -172,7 +173,7 @@ void BM_XlsxImportReplace(benchmark::State& state)
         catalogue.run<SettingWorkApplicabilitiesInitState>(
             SettingWorkImportExcelWorksEvent {QStringLiteral("replace")});
 }
-BENCHMARK(BM_XlsxImportReplace)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_XlsxImportReplace)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
     // The imports write their lines to the developer log; the figure is the import.
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
+
 std::function<qint64()>& clockOverride()
 {
     static std::function<qint64()> clock;
@@ -76,12 +78,37 @@ QDateTime DateTimeValue::toQDateTime() const
     return QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(), isUtc ? Qt::UTC : Qt::LocalTime);
 }
 
+namespace {
+
+// The local wall time (seconds since 1970-01-01 00:00 of the local clock) of an
+// instant through the offset the thread's batch keeps for the instant's UTC day.
+std::optional<qint64> batchedWallSeconds(qint64 seconds);
+// Notes the offset QDateTime gave for that instant, when it holds all around its day.
+void rememberWallSeconds(qint64 seconds, qint64 wall);
+
+} // namespace
+
 QString dateTimeToText(const DateTimeValue& value)
 {
-    const QDateTime dt = value.toQDateTime();
-    const QDate date = dt.date();
-    const QTime time = dt.time();
-    const int micros = static_cast<int>(value.microsSinceEpoch - floorDiv(value.microsSinceEpoch, 1000) * 1000);
+    QDate date;
+    QTime time;
+    const qint64 millis = value.millisSinceEpoch();
+    const qint64 seconds = floorDiv(millis, 1000);
+    const std::optional<qint64> wall = value.isUtc ? std::nullopt : batchedWallSeconds(seconds);
+    if (wall) {
+        const qint64 day = floorDiv(*wall, 86400);
+        date = QDate::fromJulianDay(day + kJulianDayOfEpoch);
+        time
+            = QTime::fromMSecsSinceStartOfDay(static_cast<int>((*wall - day * 86400) * 1000 + millis - seconds * 1000));
+    } else {
+        const QDateTime dt = value.toQDateTime();
+        date = dt.date();
+        time = dt.time();
+        if (!value.isUtc && DateTimeBatch::current())
+            rememberWallSeconds(
+                seconds, (date.toJulianDay() - kJulianDayOfEpoch) * 86400 + time.msecsSinceStartOfDay() / 1000);
+    }
+    const int micros = static_cast<int>(value.microsSinceEpoch - millis * 1000);
     const int year = date.year();
     QString text = (year >= -9999 && year <= 9999) ? fourDigitYear(year) : sixDigitYear(year);
     text += QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') + twoDigits(date.day());
@@ -102,8 +129,6 @@ std::optional<QString> dateTimeToJson(const std::optional<DateTimeValue>& value)
 }
 
 namespace {
-
-constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
 // Days from 1970-01-01 to the first of a month of the proleptic Gregorian calendar.
 qint64 daysToFirstOfMonth(qint64 year, int month)
@@ -140,6 +165,43 @@ bool offsetHoldsAround(qint64 day, qint64 offset)
     return true;
 }
 
+// Whether the zone keeps one offset from a day before the UTC day to a day after it,
+// so that every instant of the day shows its wall time by that offset.
+bool offsetHoldsAroundInstants(qint64 utcDay, qint64 offset)
+{
+    const qint64 start = utcDay * 86400;
+    for (const qint64 at : {start - 26 * 3600, start, start + 12 * 3600, start + 86399, start + 86400 + 26 * 3600})
+        if (localOffsetAt(at) != offset)
+            return false;
+    return true;
+}
+
+// Only within the years every conversion of the C library and the toolkit covers.
+constexpr qint64 kFirstBatchedDay = 0; // 1970-01-01
+constexpr qint64 kLastBatchedDay = 24837; // 2038-01-01
+
+std::optional<qint64> batchedWallSeconds(qint64 seconds)
+{
+    const DateTimeBatch* batch = t_batch;
+    if (!batch)
+        return std::nullopt;
+    const std::optional<qint64> offset = batch->instantOffsetOf(floorDiv(seconds, 86400));
+    if (!offset)
+        return std::nullopt;
+    return seconds + *offset;
+}
+
+void rememberWallSeconds(qint64 seconds, qint64 wall)
+{
+    DateTimeBatch* batch = t_batch;
+    const qint64 utcDay = floorDiv(seconds, 86400);
+    if (!batch || utcDay <= kFirstBatchedDay || utcDay >= kLastBatchedDay)
+        return;
+    const qint64 offset = wall - seconds;
+    if (offsetHoldsAroundInstants(utcDay, offset))
+        batch->rememberInstantOffset(utcDay, offset);
+}
+
 // The wall time (days from 1970-01-01, seconds into that day) of the local zone
 // as an instant, as QDateTime reads it.
 qint64 localSecondsSinceEpoch(qint64 days, qint64 secondsIntoDay)
@@ -154,10 +216,7 @@ qint64 localSecondsSinceEpoch(qint64 days, qint64 secondsIntoDay)
     const QDateTime local(
         QDate::fromJulianDay(dayDate + kJulianDayOfEpoch), QTime(0, 0).addSecs(static_cast<int>(rest)), Qt::LocalTime);
     const qint64 seconds = local.toSecsSinceEpoch();
-    // Only within the years every conversion of the C library and the toolkit covers.
-    constexpr qint64 kFirstDay = 0; // 1970-01-01
-    constexpr qint64 kLastDay = 24837; // 2038-01-01
-    if (batch && dayDate > kFirstDay && dayDate < kLastDay) {
+    if (batch && dayDate > kFirstBatchedDay && dayDate < kLastBatchedDay) {
         const qint64 offset = wall - seconds;
         if (localOffsetAt(seconds) == offset && offsetHoldsAround(dayDate, offset))
             batch->remember(dayDate, offset);
@@ -345,4 +404,17 @@ std::optional<qint64> DateTimeBatch::offsetOf(qint64 day) const
 void DateTimeBatch::remember(qint64 day, qint64 offsetSeconds)
 {
     m_offsets.insert(day, offsetSeconds);
+}
+
+std::optional<qint64> DateTimeBatch::instantOffsetOf(qint64 utcDay) const
+{
+    const auto it = m_instantOffsets.constFind(utcDay);
+    if (it == m_instantOffsets.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void DateTimeBatch::rememberInstantOffset(qint64 utcDay, qint64 offsetSeconds)
+{
+    m_instantOffsets.insert(utcDay, offsetSeconds);
 }

@@ -54,10 +54,11 @@ std::optional<DateTimeValue> dateTimeFromText(const std::optional<QString>& text
 std::optional<DateTimeValue> tryParseDateTimeText(const QString& text);
 
 // While one lives on a thread, local times of the writer's form read on that thread
-// reuse the zone offset found for their day when the offset holds all around that day:
+// reuse the zone offset found for their day when the offset holds all around that day,
+// and local times written there reuse the offset found for their UTC day the same way:
 // a list of rows then asks the C library, which re-reads the zone file on every
-// conversion, once per day instead of once per value. Reading one list takes
-// milliseconds; a zone change within them is seen by the next list.
+// conversion, once per day instead of once per value. Reading or writing one list
+// takes milliseconds; a zone change within them is seen by the next list.
 class DateTimeBatch {
 public:
     DateTimeBatch();
@@ -69,10 +70,14 @@ public:
     static DateTimeBatch* current();
     std::optional<qint64> offsetOf(qint64 day) const;
     void remember(qint64 day, qint64 offsetSeconds);
+    // The same for the writer, by UTC day (days from 1970-01-01 of the instant).
+    std::optional<qint64> instantOffsetOf(qint64 utcDay) const;
+    void rememberInstantOffset(qint64 utcDay, qint64 offsetSeconds);
 
 private:
     DateTimeBatch* m_outer;
     QHash<qint64, qint64> m_offsets; // local day (days from 1970-01-01) -> seconds east of UTC
+    QHash<qint64, qint64> m_instantOffsets; // UTC day -> seconds east of UTC
 };
 
 namespace DateTimeTextReader {

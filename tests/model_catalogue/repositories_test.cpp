@@ -158,9 +158,13 @@ TEST_F(CatalogueRepositories, SectionsStoreReadAndCount)
     addSettingWork(QStringLiteral("Грунт 'Бетоноконтакт'"), *section.uuid);
     addSettingWork(QStringLiteral("Покраска"), QStringLiteral("first"));
     EXPECT_EQ(await(sections().countSettingWorksByApplicability(*section.uuid)), 3);
+    // A section without uuid is not recounted.
+    exec(QStringLiteral("INSERT INTO SettingApplicability (title, sort, count) VALUES ('Без uuid', 9, 7)"));
     await(sections().updateCounts());
     EXPECT_EQ(await(sections().getByUUID(*section.uuid))->count, 3);
     EXPECT_EQ(await(sections().getByUUID(QStringLiteral("first")))->count, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count FROM SettingApplicability WHERE uuid IS NULL")), 7);
+    exec(QStringLiteral("DELETE FROM SettingApplicability WHERE uuid IS NULL"));
 
     EXPECT_EQ(uuids(await(sections().getSearch(QStringLiteral("плит")))), QStringList({*section.uuid}));
     EXPECT_EQ(uuids(await(sections().getSearch(QStringLiteral("'Бетон")))), QStringList({*section.uuid}));

@@ -121,3 +121,29 @@ TEST(DateTimeText, QuickReadingAgreesWithTheGeneralReader)
                     << zone << " in a batch " << text.toStdString();
     }
 }
+
+// Within a batch the writer reuses the zone offset of a UTC day it has written before:
+// every local instant must still read as the toolkit reads it, across zone changes
+// (at every quarter hour around them), negative times, fractions and years far away.
+TEST(DateTimeText, BatchedWritingAgreesWithTheToolkit)
+{
+    for (const char* zone : {"Europe/Moscow", "America/Sao_Paulo", "Australia/Lord_Howe", "Pacific/Apia"}) {
+        ZoneGuard guard(zone);
+        QList<DateTimeValue> values = {{-86400000000LL * 400 + 7, false}, {0, false}, {-1, false},
+            {253402300799999999LL, false}, {1717171717123456, false}, {1717171717123000, true}};
+        for (int year : {1981, 2011, 2018, 2024, 2037})
+            for (int month : {3, 4, 9, 10, 11, 12}) {
+                const qint64 first = QDateTime(QDate(year, month, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
+                for (qint64 quarter = 0; quarter < 4 * 24 * 31; quarter += 5)
+                    values.push_back({first + quarter * 15 * 60 * 1000000 + 120456, false});
+            }
+        QStringList expected;
+        for (const DateTimeValue& value : values)
+            expected << dateTimeToText(value);
+        const DateTimeBatch batch;
+        for (int pass = 0; pass < 2; ++pass)
+            for (qsizetype i = 0; i < values.size(); ++i)
+                ASSERT_EQ(dateTimeToText(values[i]), expected[i])
+                    << zone << " in a batch, pass " << pass << ", " << values[i].microsSinceEpoch;
+    }
+}

@@ -60,6 +60,7 @@ class DocumentWriter {
 public:
     std::string write(const QList<SettingApplicabilityEntity>& sections, const QList<SettingWorkModel>& works)
     {
+        const DateTimeBatch dates; // thousands of dates on a few days
         m_out.reserve(static_cast<std::size_t>(works.size()) * 4096);
         m_out += "{\"works\":[";
         for (qsizetype i = 0; i < works.size(); ++i) {
@@ -312,6 +313,7 @@ QByteArray WorksJsonFile::writeWithRecordWriters(
 
 QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImportPlanner& planner)
 {
+    const DateTimeBatch dates; // thousands of dates on a few days
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError())

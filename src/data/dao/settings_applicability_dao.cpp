@@ -114,6 +114,20 @@ QCoro::Task<> SettingsApplicabilityDao::updateCount(SettingApplicabilityEntity s
     });
 }
 
+QCoro::Task<> SettingsApplicabilityDao::updateCounts()
+{
+    return provider().run([](Connection& c) {
+        c.transaction(
+            [](Connection& t) {
+                t.execute(
+                    QStringLiteral("UPDATE SettingApplicability SET \"count\" = (SELECT COUNT(*) FROM SettingWork "
+                                   "WHERE SettingWork.applicability_uuid = SettingApplicability.uuid) "
+                                   "WHERE uuid IS NOT NULL"));
+            },
+            Connection::Lock::Immediate);
+    });
+}
+
 QCoro::Task<qint64> SettingsApplicabilityDao::countProjectWorksByApplicability(QString uuid)
 {
     return provider().run([uuid](Connection& c) {

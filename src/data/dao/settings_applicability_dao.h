@@ -34,6 +34,9 @@ public:
     QCoro::Task<> deleteByUUID(QString uuid);
     // Stores the number of catalogue works of the section into its "count".
     QCoro::Task<> updateCount(SettingApplicabilityEntity section);
+    // The same for every section with a uuid, in one transaction (a section without
+    // uuid keeps its count).
+    QCoro::Task<> updateCounts();
     QCoro::Task<qint64> countProjectWorksByApplicability(QString uuid);
     QCoro::Task<qint64> countSettingWorksByApplicability(QString uuid);
     // Projects whose rooms hold works of the section, each once, by title (NOCASE).

@@ -3,6 +3,7 @@
 #include "data/dao/record_statements.h"
 #include "data/dao/settings_applicability_dao.h"
 #include "data/sqlite/database_provider.h"
+#include "ground/date_time_value.h"
 
 #include <stdexcept>
 
@@ -192,6 +193,7 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
 QCoro::Task<WorksCatalogueSnapshot> WorksExchangeDao::readCatalogue()
 {
     return m_provider.run([](Connection& c) {
+        const DateTimeBatch dates; // the catalogue's dates fall on a few days
         WorksCatalogueSnapshot snapshot;
         const auto& sectionDefinition = SettingApplicabilityEntity::definition();
         for (const SqlRow& row :
@@ -212,12 +214,16 @@ QCoro::Task<WorksCatalogueSnapshot> WorksExchangeDao::readCatalogue()
 
 QCoro::Task<QList<SettingWorkModel>> WorksExchangeDao::readWorks()
 {
-    return m_provider.run([](Connection& c) { return readAllWorks(c); });
+    return m_provider.run([](Connection& c) {
+        const DateTimeBatch dates; // the catalogue's dates fall on a few days
+        return readAllWorks(c);
+    });
 }
 
 QCoro::Task<WorksImportOutcome> WorksExchangeDao::applyImport(WorksImportPlan plan)
 {
     return m_provider.run([plan = std::move(plan)](Connection& c) {
+        const DateTimeBatch dates; // the written dates fall on a few days
         return c.transaction([&](Connection& t) { return apply(t, plan); }, Connection::Lock::Immediate);
     });
 }

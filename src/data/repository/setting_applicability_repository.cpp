@@ -2,9 +2,6 @@
 
 QCoro::Task<> SettingApplicabilityRepository::updateCounts()
 {
-    // The repository may be gone before this ends (callers need not keep it): work on a copy.
-    SettingsApplicabilityDao dao = m_dao;
-    const QList<SettingApplicabilityEntity> sections = co_await dao.getList();
-    for (const SettingApplicabilityEntity& section : sections)
-        co_await dao.updateCount(section);
+    // One job: the repository may be gone before it ends (callers need not keep it).
+    return m_dao.updateCounts();
 }

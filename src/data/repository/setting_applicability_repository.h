@@ -42,7 +42,7 @@ public:
     {
         return m_dao.getProjectsWithWorksForApplicability(std::move(uuid));
     }
-    // Recounts every section's catalogue works, one section after the other.
+    // Recounts every section's catalogue works, all in one transaction.
     QCoro::Task<> updateCounts();
 
 private:

@@ -24,6 +24,11 @@ std::unique_ptr<Connection> Connection::open(const QString& path)
     // Reading the schema proves the file is a database at all (a corrupt or foreign
     // file fails here, not at the first query of some screen).
     connection->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    // Statement journals (what undoes one statement or savepoint inside a transaction)
+    // stay in memory: on disk, a merge with a savepoint per entry wrote every changed
+    // page to a temporary file once more. The rollback journal, which is what keeps
+    // the file sound after a crash, is untouched.
+    connection->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     return connection;
 }
 

@@ -165,6 +165,16 @@ qint64 insertRow(Connection& c, SyncSettingWorks::Download& download, Fields row
     return *row.id;
 }
 
+// Overwrites the stored row `stored` with `row` unless every column is already equal:
+// a catalogue names each material from many norms, and a member work again from
+// its groups, with the same values each time.
+template <typename Fields>
+void updateChanged(Connection& c, const Fields& row, const Fields& stored)
+{
+    if (!(row == stored))
+        ConnectionRecords::updateFields<Fields>(c, row);
+}
+
 } // namespace
 
 namespace {
@@ -233,6 +243,7 @@ const QStringList SyncSettingWorks::kStepsTypes {QStringLiteral("setting_step_de
 QStringList SyncSettingWorks::sync(Connection& c, const WorksEntity& page, Download& download)
 {
     download.index.reset(); // read afresh for this job
+    const DateTimeBatch dates; // the page's dates fall on a few days
     if (page.steps) {
         for (const std::optional<SyncStepEntity>& step : *page.steps) {
             if (!step)
@@ -289,7 +300,7 @@ SettingWorkFields SyncSettingWorks::syncSettingWork(
     } else {
         local = SettingWorkEntity(*found);
         local.applySync(work);
-        ConnectionRecords::updateFields<SettingWorkFields>(c, local);
+        updateChanged<SettingWorkFields>(c, local, *found);
         remember<SettingWorkFields>(c, download, local);
     }
     download.used.insert(*local.id);
@@ -342,7 +353,7 @@ std::optional<SettingWorkMaterialFields> SyncSettingWorks::syncSettingWorkMateri
         row.updateFromSync(norm);
         row.settingWork = localWorkId;
         row.settingMaterial = material->id;
-        ConnectionRecords::updateFields<SettingWorkMaterialFields>(c, row);
+        updateChanged<SettingWorkMaterialFields>(c, row, *found);
         remember<SettingWorkMaterialFields>(c, download, row);
     }
     return row;
@@ -364,7 +375,7 @@ std::optional<SettingMaterialFields> SyncSettingWorks::syncSettingMaterial(
     row.updateFromSync(*material);
     row.id = found->id;
     row.dateUpdate = kept;
-    ConnectionRecords::updateFields<SettingMaterialFields>(c, row);
+    updateChanged<SettingMaterialFields>(c, row, *found);
     remember<SettingMaterialFields>(c, download, row);
     return row;
 }
@@ -423,7 +434,7 @@ SettingWorkGroupFields SyncSettingWorks::syncSettingWorkGroupElement(
         row.updateFromSync(member);
         row.groupId = localGroupId;
         row.settingWork = memberId;
-        ConnectionRecords::updateFields<SettingWorkGroupFields>(c, row);
+        updateChanged<SettingWorkGroupFields>(c, row, *found);
         remember<SettingWorkGroupFields>(c, download, row);
     }
     return row;
