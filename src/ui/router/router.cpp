@@ -147,6 +147,16 @@ QList<RouteArgument> viewerTax()
         boolOr(QStringLiteral("taxIncludedInPrice"), false)};
 }
 
+// The tax choice that viewerTax() lets into a viewer's arguments.
+TaxChoice viewerTaxChoice(const RouteArguments& a)
+{
+    TaxChoice tax;
+    tax.includeTax = a.toBool(QStringLiteral("includeTax"));
+    tax.taxPercent = a.toReal(QStringLiteral("taxPercent"));
+    tax.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
+    return tax;
+}
+
 QList<RouteDefinition> buildTable()
 {
     const QString projectId = QStringLiteral("projectId");
@@ -315,14 +325,11 @@ QList<RouteDefinition> buildTable()
                      boolRequired(QStringLiteral("isStep"))}
                      + viewerTax(),
                  [](const RouteArguments& a) {
-                     EstimateViewer::Options o;
+                     EstimateViewer::Options o {viewerTaxChoice(a)};
                      o.withMaterials = a.toBool(QStringLiteral("withMaterials"));
                      o.splitMaterials = a.toBool(QStringLiteral("splitMaterials"));
                      o.isExec = a.toBool(QStringLiteral("isExec"));
                      o.isStep = a.toBool(QStringLiteral("isStep"));
-                     o.includeTax = a.toBool(QStringLiteral("includeTax"));
-                     o.taxPercent = a.toReal(QStringLiteral("taxPercent"));
-                     o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
                      return new EstimateViewer(o);
                  })
           << map(Routes::reports, "ProjectReportsScreen",
@@ -342,13 +349,7 @@ QList<RouteDefinition> buildTable()
                      return new ProjectReportsDetailScreen(d);
                  })
           << map(Routes::reportsViewer, "ReportViewer", viewerTax(),
-                 [](const RouteArguments& a) {
-                     ReportViewer::Options o;
-                     o.includeTax = a.toBool(QStringLiteral("includeTax"));
-                     o.taxPercent = a.toReal(QStringLiteral("taxPercent"));
-                     o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
-                     return new ReportViewer(o);
-                 })
+                 [](const RouteArguments& a) { return new ReportViewer(viewerTaxChoice(a)); })
           << map(Routes::reworks, "ProjectReworksScreen", {intRequired(projectId)},
                  [](const RouteArguments& a) { return new ProjectReworksScreen(a.toInt(QStringLiteral("projectId"))); })
           << map(Routes::reworksDetail, "ProjectReworksDetailScreen",
@@ -360,10 +361,7 @@ QList<RouteDefinition> buildTable()
           << map(Routes::reworksViewer, "ReworkViewer",
                  viewerTax() + QList<RouteArgument> {textOrNone(QStringLiteral("deadline"))},
                  [](const RouteArguments& a) {
-                     ReworkViewer::Options o;
-                     o.includeTax = a.toBool(QStringLiteral("includeTax"));
-                     o.taxPercent = a.toReal(QStringLiteral("taxPercent"));
-                     o.taxIncludedInPrice = a.toBool(QStringLiteral("taxIncludedInPrice"));
+                     ReworkViewer::Options o {viewerTaxChoice(a)};
                      if (a.has(QStringLiteral("deadline")))
                          o.deadline = a.text(QStringLiteral("deadline"));
                      return new ReworkViewer(o);

@@ -2,6 +2,9 @@
 
 #include "ui/widgets/document_outcome.h"
 #include "ui/widgets/document_viewer_page.h"
+#include "ui/widgets/holder_link.h"
+
+#include <memory>
 
 // A viewer that asks its family's holder for the PDF on its first show and follows
 // what the holder answers: the file (and where it was saved), the error view when the
@@ -21,4 +24,19 @@ protected:
     void onState();
 
     void showEvent(QShowEvent* event) override;
+};
+
+// A family's viewer over its holder: links to the holder on the first show and keeps it.
+template <typename Holder>
+class HolderExportViewer : public DocumentExportViewer {
+protected:
+    using DocumentExportViewer::DocumentExportViewer;
+
+    // True once, when the holder was linked now: the viewer then sends its request.
+    bool linkHolder() { return linkHolderOnFirstShow(this, m_started, m_holder, &HolderExportViewer::onState); }
+    Holder& holder() const { return *m_holder; }
+
+private:
+    bool m_started = false;
+    std::shared_ptr<Holder> m_holder;
 };

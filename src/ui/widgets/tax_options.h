@@ -10,6 +10,23 @@ class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
+// The tax a document is asked for: whether it is shown, its percent, and whether the
+// prices already hold it. A viewer keeps it from its route and copies it into its
+// family's send request.
+struct TaxChoice {
+    bool includeTax = false;
+    double taxPercent = 0.0;
+    bool taxIncludedInPrice = false;
+
+    template <typename Request>
+    void fillInto(Request& request) const
+    {
+        request.includeTax = includeTax;
+        request.taxPercent = taxPercent;
+        request.taxIncludedInPrice = taxIncludedInPrice;
+    }
+};
+
 // A row of a send screen's parameters: a wrapped label and a switch (named `name`)
 // at its end.
 QHBoxLayout* switchRow(QWidget* parent, QLabel** label, QCheckBox** box, const QString& name);

@@ -3,11 +3,10 @@
 #include "bloc/account/account_bloc.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/accounts/account_parts.h"
-#include "ui/widgets/holder_link.h"
 #include "ui/widgets/share_origin.h"
 
 AccountViewer::AccountViewer(QWidget* parent)
-    : DocumentExportViewer(parent)
+    : HolderExportViewer(parent)
 {
     setObjectName(QStringLiteral("accountViewer"));
 }
@@ -20,11 +19,11 @@ void AccountViewer::retranslate()
 
 void AccountViewer::requestExport()
 {
-    if (linkHolderOnFirstShow(this, m_started, m_bloc, &AccountViewer::onState))
-        m_bloc->add(AccountSendEvent {shareOrigin(this), QStringLiteral("pdf")});
+    if (linkHolder())
+        holder().add(AccountSendEvent {shareOrigin(this), QStringLiteral("pdf")});
 }
 
 DocumentExportOutcome AccountViewer::outcome() const
 {
-    return AccountParts::exportOutcome(m_bloc->state(), QStringLiteral("pdf"));
+    return AccountParts::exportOutcome(holder().state(), QStringLiteral("pdf"));
 }

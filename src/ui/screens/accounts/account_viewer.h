@@ -2,14 +2,12 @@
 
 #include "ui/widgets/document_export_viewer.h"
 
-#include <memory>
-
 class AccountBloc;
 
 // The open invoice as a PDF ("projects/detail/estimate/accounts/vewer"): on opening it
 // asks the invoice holder to save and share the PDF, then shows the file; it closes
 // when the save was cancelled and shows the error when the export failed.
-class AccountViewer : public DocumentExportViewer {
+class AccountViewer : public HolderExportViewer<AccountBloc> {
     Q_OBJECT
 public:
     explicit AccountViewer(QWidget* parent = nullptr);
@@ -19,8 +17,4 @@ public:
 protected:
     void requestExport() override;
     DocumentExportOutcome outcome() const override;
-
-private:
-    bool m_started = false;
-    std::shared_ptr<AccountBloc> m_bloc;
 };

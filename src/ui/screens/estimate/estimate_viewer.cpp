@@ -36,9 +36,7 @@ void EstimateViewer::showEvent(QShowEvent* event)
     request.splitMaterials = m_options.splitMaterials;
     request.isExec = m_options.isExec;
     request.isStep = m_options.isStep;
-    request.includeTax = m_options.includeTax;
-    request.taxPercent = m_options.taxPercent;
-    request.taxIncludedInPrice = m_options.taxIncludedInPrice;
+    m_options.fillInto(request);
     m_bloc->add(request);
 }
 

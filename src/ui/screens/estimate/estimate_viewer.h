@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/document_viewer_page.h"
+#include "ui/widgets/tax_options.h"
 
 #include <memory>
 
@@ -12,14 +13,11 @@ class EstimateBloc;
 class EstimateViewer : public DocumentViewerPage {
     Q_OBJECT
 public:
-    struct Options {
+    struct Options : TaxChoice {
         bool withMaterials = false;
         bool splitMaterials = false;
         bool isExec = false;
         bool isStep = false;
-        bool includeTax = false;
-        double taxPercent = 0.0;
-        bool taxIncludedInPrice = false;
     };
 
     explicit EstimateViewer(const Options& options, QWidget* parent = nullptr);

@@ -3,11 +3,10 @@
 #include "bloc/report/report_bloc.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/reports/report_parts.h"
-#include "ui/widgets/holder_link.h"
 #include "ui/widgets/share_origin.h"
 
 ReportViewer::ReportViewer(const Options& options, QWidget* parent)
-    : DocumentExportViewer(parent)
+    : HolderExportViewer(parent)
     , m_options(options)
 {
     setObjectName(QStringLiteral("reportViewer"));
@@ -21,18 +20,16 @@ void ReportViewer::retranslate()
 
 void ReportViewer::requestExport()
 {
-    if (!linkHolderOnFirstShow(this, m_started, m_bloc, &ReportViewer::onState))
+    if (!linkHolder())
         return;
     ReportSendEvent request;
     request.shareOrigin = shareOrigin(this);
     request.type = QStringLiteral("pdf");
-    request.includeTax = m_options.includeTax;
-    request.taxPercent = m_options.taxPercent;
-    request.taxIncludedInPrice = m_options.taxIncludedInPrice;
-    m_bloc->add(request);
+    m_options.fillInto(request);
+    holder().add(request);
 }
 
 DocumentExportOutcome ReportViewer::outcome() const
 {
-    return ReportParts::exportOutcome(m_bloc->state(), QStringLiteral("pdf"));
+    return ReportParts::exportOutcome(holder().state(), QStringLiteral("pdf"));
 }

@@ -1,22 +1,17 @@
 #pragma once
 
 #include "ui/widgets/document_export_viewer.h"
-
-#include <memory>
+#include "ui/widgets/tax_options.h"
 
 class ReportBloc;
 
 // The open act as a PDF ("projects/detail/estimate/reports/vewer"): on opening it asks
 // the act holder to save and share the PDF, then shows the file; it closes when the
 // save was cancelled and shows the error when the export failed.
-class ReportViewer : public DocumentExportViewer {
+class ReportViewer : public HolderExportViewer<ReportBloc> {
     Q_OBJECT
 public:
-    struct Options {
-        bool includeTax = false;
-        double taxPercent = 0.0;
-        bool taxIncludedInPrice = false;
-    };
+    using Options = TaxChoice;
     explicit ReportViewer(const Options& options, QWidget* parent = nullptr);
 
     void retranslate() override;
@@ -28,6 +23,4 @@ protected:
 
 private:
     Options m_options;
-    bool m_started = false;
-    std::shared_ptr<ReportBloc> m_bloc;
 };

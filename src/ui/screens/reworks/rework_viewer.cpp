@@ -2,11 +2,10 @@
 
 #include "bloc/rework/rework_bloc.h"
 #include "l10n/app_localizations.h"
-#include "ui/widgets/holder_link.h"
 #include "ui/widgets/share_origin.h"
 
 ReworkViewer::ReworkViewer(const Options& options, QWidget* parent)
-    : DocumentExportViewer(parent)
+    : HolderExportViewer(parent)
     , m_options(options)
 {
     setObjectName(QStringLiteral("reworkViewer"));
@@ -20,16 +19,14 @@ void ReworkViewer::retranslate()
 
 void ReworkViewer::requestExport()
 {
-    if (!linkHolderOnFirstShow(this, m_started, m_bloc, &ReworkViewer::onState))
+    if (!linkHolder())
         return;
     ReworkSendEvent request;
     request.shareOrigin = shareOrigin(this);
     request.format = QStringLiteral("pdf");
-    request.includeTax = m_options.includeTax;
-    request.taxPercent = m_options.taxPercent;
-    request.taxIncludedInPrice = m_options.taxIncludedInPrice;
+    m_options.fillInto(request);
     request.deadline = m_options.deadline;
-    m_bloc->add(request);
+    holder().add(request);
 }
 
 // Every written agreement is the viewer's (the page's own export announces another
@@ -37,7 +34,7 @@ void ReworkViewer::requestExport()
 DocumentExportOutcome ReworkViewer::outcome() const
 {
     using Kind = DocumentExportOutcome::Kind;
-    const ReworkState& state = m_bloc->state();
+    const ReworkState& state = holder().state();
     if (const auto* sent = std::get_if<ReworkSentState>(&state))
         return {Kind::Saved, sent->file};
     if (const auto* failed = std::get_if<ReworkExportFailedState>(&state)) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/widgets/document_export_viewer.h"
+#include "ui/widgets/tax_options.h"
 
-#include <memory>
 #include <optional>
 
 class ReworkBloc;
@@ -11,14 +11,11 @@ class ReworkBloc;
 // opening it asks the rework holder to store the deadline, save and share the PDF,
 // then shows the file; it closes when the save was cancelled and shows the error
 // when the export failed.
-class ReworkViewer : public DocumentExportViewer {
+class ReworkViewer : public HolderExportViewer<ReworkBloc> {
     Q_OBJECT
 public:
-    struct Options {
-        bool includeTax = false;
-        double taxPercent = 0.0;
-        bool taxIncludedInPrice = false;
-        std::optional<QString> deadline;
+    struct Options : TaxChoice {
+        std::optional<QString> deadline {};
     };
     explicit ReworkViewer(const Options& options, QWidget* parent = nullptr);
 
@@ -31,6 +28,4 @@ protected:
 
 private:
     Options m_options;
-    bool m_started = false;
-    std::shared_ptr<ReworkBloc> m_bloc;
 };
