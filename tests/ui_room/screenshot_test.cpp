@@ -48,6 +48,7 @@ TEST(RoomScreenshots, RenderPages)
         ProjectRoomEditScreen* page = w.openEditor(project, room);
         ASSERT_NE(page, nullptr);
         shoot(QStringLiteral("room_edit_data"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("room_edit_data"), suffix);
         page->openLeaveDialog();
         QApplication::processEvents();
         if (QDialog* dialog = page->leaveDialog()) {
@@ -56,6 +57,7 @@ TEST(RoomScreenshots, RenderPages)
         }
         page->setCurrentTab(ProjectRoomEditScreen::WorksTab);
         shoot(QStringLiteral("room_edit_works"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("room_edit_works"), suffix);
         auto* works = qobject_cast<RoomWorksWidget*>(page->tabContent());
         ASSERT_NE(works, nullptr);
         works->openSection(1);

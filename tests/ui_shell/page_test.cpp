@@ -1,8 +1,22 @@
-// Pages set their texts once before they are shown and again on a language change.
+// Pages set their texts once before they are shown and again on a language change;
+// on a wide window they keep a readable column.
+#include "projects_window.h"
+
+#include "bloc/room_edit/room_edit_bloc.h"
+#include "bloc/setting_applicability/setting_applicability_bloc.h"
+#include "bloc/setting_work/setting_work_bloc.h"
 #include "constants/constants.h"
+#include "data/repository/setting_applicability_repository.h"
 #include "l10n/app_localizations.h"
 #include "ui/main_window.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/onboarding/steps/room_type_step.h"
+#include "ui/screens/onboarding/steps/works_step.h"
+#include "ui/screens/onboarding/wizard_screen.h"
+#include "ui/screens/projects/room/project_room_edit_screen.h"
+#include "ui/screens/projects/room/room_works_widget.h"
+#include "ui/screens/projects/room/works_list_widget.h"
+#include "ui/screens/settings_works/settings_works_list_screen.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/bottom_sheet.h"
 #include "ui/widgets/message_box.h"
@@ -14,7 +28,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,33 +144,271 @@ public:
     QList<QLabel*> cards;
 };
 
+// A window over a fresh database with the holders of the room editor, the works
+// catalogue and the wizard, opened on the wizard.
+struct WideWindow : ProjectsWindow {
+    WideWindow()
+    {
+        DatabaseProvider* db = provider.get();
+        locator().registerFactory<RoomEditBloc>([db](ServiceLocator&) { return makeStateHolder<RoomEditBloc>(*db); });
+        locator().registerFactory<SettingWorkBloc>(
+            [db](ServiceLocator&) { return makeStateHolder<SettingWorkBloc>(*db); });
+        locator().registerFactory<SettingApplicabilityBloc>(
+            [db](ServiceLocator&) { return makeStateHolder<SettingApplicabilityBloc>(*db); });
+        window->show();
+        window->start(QStringLiteral("wizard"));
+    }
+    ~WideWindow() override
+    {
+        EXPECT_TRUE(TestAwait::idle(scope->holder<RoomEditBloc>(), scope->holder<SettingWorkBloc>(),
+            scope->holder<SettingApplicabilityBloc>()));
+    }
+
+    // The room editor over a stored room, loaded, on `tab`.
+    ProjectRoomEditScreen* openEditor(int tab)
+    {
+        const qint64 project = addProject(QStringLiteral("Flat"));
+        const qint64 room = addRoom(project, QStringLiteral("Kitchen"), 12);
+        auto* page
+            = qobject_cast<ProjectRoomEditScreen*>(navigator()->pushNamed(QStringLiteral("projects/detail/room/edit"),
+                QVariantMap {{QStringLiteral("projectId"), project}, {QStringLiteral("roomId"), room}}));
+        EXPECT_NE(page, nullptr);
+        if (!page || !QTest::qWaitFor([&] { return !page->isLoading(); }, 5000))
+            return nullptr;
+        page->setCurrentTab(tab);
+        return page;
+    }
+    // The wizard the window opened on, its sections loaded.
+    ProjectWizardScreen* wizard()
+    {
+        auto* page = qobject_cast<ProjectWizardScreen*>(navigator()->currentPage());
+        EXPECT_NE(page, nullptr);
+        if (!page
+            || !QTest::qWaitFor(
+                [&] { return page->cubit() && !page->cubit()->state().applicabilities.isEmpty(); }, 5000))
+            return nullptr;
+        return page;
+    }
+};
+
+// What a case shows: its page, the parts that keep to the readable column, and for a
+// page with a floating button the scrolling column and its last item.
+struct WideScreen {
+    WideScreen() = default;
+    WideScreen(Page* shown, std::function<QList<QWidget*>()> inColumn, QScrollArea* scrolling = nullptr,
+        std::function<QWidget*()> lastItem = {})
+        : page(shown)
+        , parts(std::move(inColumn))
+        , area(scrolling)
+        , last(std::move(lastItem))
+    {
+    }
+
+    Page* page = nullptr;
+    std::function<QList<QWidget*>()> parts;
+    QScrollArea* area = nullptr;
+    std::function<QWidget*()> last;
+};
+
+struct WideCase {
+    const char* name;
+    std::function<WideScreen(WideWindow&)> open;
+};
+
+// The widget named `name` below `root` (null when there is none); all of them.
+QWidget* named(const QWidget* root, const char* name)
+{
+    return root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QList<QWidget*> allNamed(const QWidget* root, const char* name)
+{
+    return root->findChildren<QWidget*>(QString::fromLatin1(name));
+}
+
+QRect onPage(const QWidget* part, const QWidget* page)
+{
+    return QRect(part->mapTo(page, QPoint(0, 0)), part->size());
+}
+
+// Those of `parts` that are shown (the rows of a list made anew go a moment later).
+QList<QWidget*> shown(QList<QWidget*> parts)
+{
+    parts.removeIf([](const QWidget* part) { return !part->isVisible(); });
+    return parts;
+}
+
+// The scroll area `part` scrolls in.
+QScrollArea* areaOf(QWidget* part)
+{
+    for (QWidget* up = part ? part->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            return area;
+    return nullptr;
+}
+
+QWidget* lowest(const QList<QWidget*>& parts, const QWidget* page)
+{
+    QWidget* found = nullptr;
+    for (QWidget* part : parts)
+        if (!found || onPage(part, page).bottom() > onPage(found, page).bottom())
+            found = part;
+    return found;
+}
+
+const QList<WideCase>& wideCases()
+{
+    static const QList<WideCase> cases {
+        {"kit page frame",
+            [](WideWindow& w) {
+                auto* page = new FramedPage;
+                w.navigator()->push(page);
+                return WideScreen {page, [page] { return QList<QWidget*> {page->frame.body.content}; },
+                    page->frame.body.area, [page] { return static_cast<QWidget*>(page->cards.last()); }};
+            }},
+        {"room editor, data tab",
+            [](WideWindow& w) {
+                ProjectRoomEditScreen* page = w.openEditor(ProjectRoomEditScreen::DataTab);
+                if (!page)
+                    return WideScreen {};
+                return WideScreen {page, [page] {
+                                       return QList<QWidget*> {page->tabBar(), named(page->tabContent(), "roomTitle"),
+                                           named(page->tabContent(), "formComplex")};
+                                   }};
+            }},
+        {"room editor, works tab",
+            [](WideWindow& w) {
+                ProjectRoomEditScreen* page = w.openEditor(ProjectRoomEditScreen::WorksTab);
+                auto* tab = page ? qobject_cast<RoomWorksWidget*>(page->tabContent()) : nullptr;
+                if (!tab || !QTest::qWaitFor([&] { return !tab->sectionCards().isEmpty(); }, 5000))
+                    return WideScreen {};
+                return WideScreen {
+                    page, [page, tab] { return QList<QWidget*> {page->tabBar()} + shown(tab->sectionCards()); }};
+            }},
+        {"room editor, materials tab",
+            [](WideWindow& w) {
+                ProjectRoomEditScreen* page = w.openEditor(ProjectRoomEditScreen::MaterialsTab);
+                if (!page)
+                    return WideScreen {};
+                return WideScreen {page, [page] {
+                                       return QList<QWidget*> {page->tabBar(),
+                                           named(page->tabContent(), "materialTitle"),
+                                           named(page->tabContent(), "saveMaterial")};
+                                   }};
+            }},
+        {"room editor, works of a section",
+            [](WideWindow& w) {
+                ProjectRoomEditScreen* editor = w.openEditor(ProjectRoomEditScreen::WorksTab);
+                auto* tab = editor ? qobject_cast<RoomWorksWidget*>(editor->tabContent()) : nullptr;
+                if (!tab || !QTest::qWaitFor([&] { return !tab->sectionCards().isEmpty(); }, 5000))
+                    return WideScreen {};
+                tab->openSection(0);
+                auto* page = qobject_cast<WorksListWidget*>(w.navigator()->currentPage());
+                if (!page || !QTest::qWaitFor([&] { return !page->isLoading(); }, 5000))
+                    return WideScreen {};
+                return WideScreen {page, [page] {
+                                       return QList<QWidget*> {named(page, "workTitle"), named(page, "saveWork"),
+                                           named(page, "installation")};
+                                   }};
+            }},
+        {"works catalogue list",
+            [](WideWindow& w) {
+                // A section of 30 works: more than a window's height.
+                TestDatabase::exec(*w.provider,
+                    QStringLiteral("INSERT INTO SettingApplicability (uuid, sort, title, count, dateUpdate) "
+                                   "VALUES ('wide', 99, 'Walls', 0, '2024-01-01T00:00:00.000')"));
+                for (int i = 0; i < 30; ++i)
+                    TestDatabase::exec(*w.provider,
+                        QStringLiteral("INSERT INTO SettingWork (title, applicability_uuid, type, isGroup, isTop, "
+                                       "price, uuid, version, isEdited) VALUES (?, 'wide', 0, 0, 0, 100, "
+                                       "lower(hex(randomblob(16))), 1, 0)"),
+                        {QStringLiteral("Work %1").arg(i, 2, 10, QLatin1Char('0'))});
+                const std::optional<SettingApplicabilityEntity> section
+                    = TestAwait::await(SettingApplicabilityRepository(*w.provider).getByUUID(QStringLiteral("wide")));
+                if (!section)
+                    return WideScreen {};
+                auto* page = new SettingsWorksListScreen(*section, QString());
+                w.navigator()->push(page);
+                if (!QTest::qWaitFor([&] { return page->rowTexts().size() == 30; }, 5000))
+                    return WideScreen {};
+                const auto rows = [page] { return shown(allNamed(page, "workCard")); };
+                return WideScreen {page,
+                    [page, rows] {
+                        return QList<QWidget*> {page->searchField(), page->installationButton()} + rows();
+                    },
+                    areaOf(rows().value(0)), [page, rows] { return lowest(rows(), page); }};
+            }},
+        {"wizard step",
+            [](WideWindow& w) {
+                ProjectWizardScreen* page = w.wizard();
+                if (!page)
+                    return WideScreen {};
+                return WideScreen {page, [page] {
+                                       return QList<QWidget*> {page->subtitle(), page->nextButton(),
+                                           named(page->roomTypeStep(), "roomTitleField")};
+                                   }};
+            }},
+        {"wizard works picker",
+            [](WideWindow& w) {
+                ProjectWizardScreen* wizard = w.wizard();
+                WizardWorksPicker* page = wizard ? wizard->worksStep()->openPicker(0) : nullptr;
+                if (!page)
+                    return WideScreen {};
+                return WideScreen {page, [page] {
+                                       return QList<QWidget*> {named(page, "worksSearch"), page->doneButton()};
+                                   }};
+            }},
+    };
+    return cases;
+}
+
 } // namespace
 
-// On a wide window the column keeps its readable width, centred, and the floating
-// button stands over the column; scrolled to the end, the last card is clear of it.
+// On a wide window a page's cards, fields and buttons keep to the readable column,
+// centred, and a floating button stands over that column; scrolled to the end, the
+// last item is clear of it. A narrow window is the column.
 TEST_F(LanguageTest, AWideWindowKeepsAReadableColumnAndTheFloatingButtonCoversNothing)
 {
-    for (const QSize size : {QSize(1280, 800), QSize(1100, 760), QSize(420, 720)}) {
-        SCOPED_TRACE(size.width());
-        MainWindow window;
-        window.start(QStringLiteral("projects"));
-        auto* page = new FramedPage;
-        window.navigator()->push(page);
-        window.resize(size);
-        window.show();
-        QApplication::processEvents();
-        QWidget* column = page->frame.body.content;
-        EXPECT_LE(column->width(), ScrollColumn::kReadableWidth);
-        const QPoint columnLeft = column->mapTo(page, QPoint(0, 0));
-        EXPECT_NEAR(columnLeft.x(), page->width() - column->width() - columnLeft.x(), 20) << "centred";
-        QScrollBar* bar = page->frame.body.area->verticalScrollBar();
-        bar->setValue(bar->maximum());
-        QApplication::processEvents();
-        const QRect last(page->cards.last()->mapTo(page, QPoint(0, 0)), page->cards.last()->size());
-        const QRect button = page->floatingButton()->geometry();
-        EXPECT_LE(last.bottom(), button.top()) << "the last card is under the button";
-        EXPECT_GE(button.left(), columnLeft.x());
-        EXPECT_LE(button.right(), columnLeft.x() + column->width());
+    // A shown scroll bar narrows the area the column is centred in by its width.
+    constexpr int kScrollBarSlack = 12;
+    for (const WideCase& wide : wideCases()) {
+        SCOPED_TRACE(wide.name);
+        WideWindow window;
+        const WideScreen screen = wide.open(window);
+        ASSERT_NE(screen.page, nullptr);
+        for (const QSize size : {QSize(1280, 800), QSize(1100, 760), QSize(420, 720)}) {
+            SCOPED_TRACE(size.width());
+            window.window->resize(size);
+            for (int pass = 0; pass < 4; ++pass) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QApplication::processEvents();
+            }
+            Page* page = screen.page;
+            const int columnWidth = std::min(page->width(), ScrollColumn::kReadableWidth);
+            const int columnLeft = (page->width() - columnWidth) / 2;
+            const int columnRight = columnLeft + columnWidth;
+            const QList<QWidget*> parts = screen.parts();
+            ASSERT_FALSE(parts.isEmpty());
+            for (QWidget* part : parts) {
+                ASSERT_NE(part, nullptr);
+                SCOPED_TRACE(part->metaObject()->className());
+                EXPECT_TRUE(part->isVisible());
+                const QRect shown = onPage(part, page);
+                EXPECT_GE(shown.left(), columnLeft - kScrollBarSlack) << "left of the column";
+                EXPECT_LE(shown.right(), columnRight + kScrollBarSlack) << "right of the column";
+            }
+            QWidget* button = page->floatingButton();
+            if (!button || !screen.area)
+                continue;
+            QScrollBar* bar = screen.area->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            QWidget* last = screen.last();
+            ASSERT_NE(last, nullptr);
+            EXPECT_LE(onPage(last, page).bottom(), button->geometry().top()) << "the last item is under the button";
+            EXPECT_GE(button->geometry().left(), columnLeft);
+            EXPECT_LE(button->geometry().right(), columnRight);
+        }
     }
 }
 

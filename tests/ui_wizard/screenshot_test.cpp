@@ -36,6 +36,7 @@ TEST(WizardScreenshots, RenderPages)
         };
         cubit->setRoomTitle(QStringLiteral("Кухня"));
         shoot(QStringLiteral("wizard_1_room"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("wizard_1_room"), suffix);
         screen->nextButton()->click();
         shoot(QStringLiteral("wizard_2_measures"));
         ComplexEntity outline;
@@ -68,9 +69,11 @@ TEST(WizardScreenshots, RenderPages)
         picker->choose(2);
         EXPECT_TRUE(QTest::qWaitFor([&] { return picker->searchSettled(); }, 5000));
         shoot(QStringLiteral("wizard_5_picker"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("wizard_5_picker"), suffix);
         picker->doneButton()->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == screen; }, 2000));
         shoot(QStringLiteral("wizard_4_works"));
+        TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("wizard_4_works"), suffix);
         cubit->next();
         shoot(QStringLiteral("wizard_6_summary"));
         resetProcessSettings();

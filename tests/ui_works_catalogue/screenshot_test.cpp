@@ -73,6 +73,7 @@ TEST_F(CatalogueShots, RenderScreens)
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowTexts().size() == 3; }, 5000));
         settleLayouts(); // the rows are shown by queued layout requests
         EXPECT_TRUE(nav.grab().save(folder + QStringLiteral("/works_") + suffix));
+        TestShots::saveAtDesktopSizes(&nav, QStringLiteral("works"), QLatin1Char('_') + suffix);
         nav.pop();
 
         nav.push(new SettingApplicabilityEditScreen(section, holders));

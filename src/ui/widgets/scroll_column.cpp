@@ -12,25 +12,34 @@ QScrollArea* makeScrollArea(QWidget* parent)
     return area;
 }
 
-ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spacing)
+QWidget* holdAtReadableWidth(QWidget* content, QWidget* parent)
 {
-    QScrollArea* area = makeScrollArea(parent);
-    // The area resizes the holder to its width; the column stands centred in it.
-    auto* holder = new QWidget(area);
-    holder->setObjectName(QStringLiteral("scrollColumnHolder"));
+    auto* holder = new QWidget(parent);
+    // As tall as its content wants: a strip stays a strip.
+    holder->setSizePolicy(QSizePolicy::Preferred, content->sizePolicy().verticalPolicy());
     auto* centring = new QHBoxLayout(holder);
     centring->setContentsMargins(0, 0, 0, 0);
     centring->setSpacing(0);
-    auto* content = new QWidget(holder);
+    content->setParent(holder);
     content->setMaximumWidth(ScrollColumn::kReadableWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(margins);
-    column->setSpacing(spacing);
-    // The column takes nearly all the width up to its cap; the two stretches share
+    // The content takes nearly all the width up to its cap; the two stretches share
     // what is left over beyond it.
     centring->addStretch(1);
     centring->addWidget(content, 1000);
     centring->addStretch(1);
+    return holder;
+}
+
+ScrollColumn makeScrollColumn(QWidget* parent, const QMargins& margins, int spacing)
+{
+    QScrollArea* area = makeScrollArea(parent);
+    // The area resizes the holder to its width; the column stands centred in it.
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    QWidget* holder = holdAtReadableWidth(content, area);
+    holder->setObjectName(QStringLiteral("scrollColumnHolder"));
     area->setWidget(holder);
     return {area, content, column};
 }

@@ -18,6 +18,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QFrame>
@@ -83,6 +84,11 @@ ProjectWizardScreen::ProjectWizardScreen(bool onboarding, std::shared_ptr<Wizard
     });
     layout->addWidget(m_bar);
 
+    // Below the bar the steps, their indicator and buttons keep a readable column.
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto* indicator = new QHBoxLayout();
     indicator->setContentsMargins(16, 8, 16, 4);
     indicator->setSpacing(4);
@@ -92,12 +98,12 @@ ProjectWizardScreen::ProjectWizardScreen(bool onboarding, std::shared_ptr<Wizard
         indicator->addWidget(bar, 1);
         m_indicator << bar;
     }
-    layout->addLayout(indicator);
+    column->addLayout(indicator);
     m_subtitle = WizardUi::hintLabel(QString(), this);
     m_subtitle->setContentsMargins(16, 4, 16, 4);
-    layout->addWidget(m_subtitle);
+    column->addWidget(m_subtitle);
     m_pages = new QStackedWidget(this);
-    layout->addWidget(m_pages, 1);
+    column->addWidget(m_pages, 1);
 
     auto* bottom = new QVBoxLayout();
     bottom->setContentsMargins(16, 8, 16, 12);
@@ -122,7 +128,8 @@ ProjectWizardScreen::ProjectWizardScreen(bool onboarding, std::shared_ptr<Wizard
     finishColumn->addWidget(m_fill);
     finishColumn->addWidget(m_done);
     bottom->addWidget(m_finishButtons);
-    layout->addLayout(bottom);
+    column->addLayout(bottom);
+    layout->addWidget(holdAtReadableWidth(body, this), 1);
 
     connect(m_next, &QPushButton::clicked, this, &ProjectWizardScreen::goNext);
     connect(m_back, &QPushButton::clicked, this, &ProjectWizardScreen::goBack);

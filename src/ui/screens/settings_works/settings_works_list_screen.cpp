@@ -51,16 +51,15 @@ SettingsWorksListScreen::SettingsWorksListScreen(
     switchRow->addWidget(m_installation, 1);
     switchRow->addWidget(m_demolition, 1);
     topLayout->addLayout(switchRow);
-    setHeader(top);
+    // The search and the switch stand over the rows' readable column.
+    setHeader(holdAtReadableWidth(top, this));
 
     // The rows show their own loader until the works arrive.
-    auto* scroll = makeScrollArea(this);
-    m_rowsHost = new QWidget(scroll);
-    m_rows = new QVBoxLayout(m_rowsHost);
-    m_rows->setContentsMargins(8, 4, 8, 90);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(8, 4, 8, 90));
+    m_rowsHost = scroll.content;
+    m_rows = scroll.column;
     m_rows->addStretch();
-    scroll->setWidget(m_rowsHost);
-    setBody(scroll);
+    setBody(scroll.area);
     showLoaded(true);
 
     m_add = new SpeedDial(this, 0.9);

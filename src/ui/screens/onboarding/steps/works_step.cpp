@@ -175,7 +175,9 @@ WizardWorksPicker::WizardWorksPicker(
     auto* bar = new AppBar(m_section.title.value_or(QString()), this);
     layout->addWidget(bar);
 
-    auto* body = new QVBoxLayout();
+    // The search, the lists and the button keep a readable column.
+    auto* column = new QWidget;
+    auto* body = new QVBoxLayout(column);
     body->setContentsMargins(16, 12, 16, 12);
     body->setSpacing(8);
     m_search = new QLineEdit(this);
@@ -209,7 +211,7 @@ WizardWorksPicker::WizardWorksPicker(
     body->addWidget(m_picks, 1);
     m_done = WizardUi::raisedButton(QString(), this, 50);
     body->addWidget(m_done);
-    layout->addLayout(body, 1);
+    layout->addWidget(holdAtReadableWidth(column, this), 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { search(text); });
     connect(m_suggestions, &QListWidget::itemClicked, this,

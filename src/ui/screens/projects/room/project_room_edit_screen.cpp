@@ -16,6 +16,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/calculator_widget.h"
 #include "ui/widgets/loader_widget.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/svg_picture.h"
 
@@ -74,7 +75,8 @@ ProjectRoomEditScreen::ProjectRoomEditScreen(
     m_tabs->setDocumentMode(true);
     for (int i = 0; i < 3; ++i)
         m_tabs->addTab(QString());
-    layout->addWidget(m_tabs);
+    // The tabs stand over the tab's readable column.
+    layout->addWidget(holdAtReadableWidth(m_tabs, this));
     m_stack = new QStackedWidget(this);
     m_loader = new LoaderWidget({}, m_stack);
     m_stack->addWidget(m_loader);

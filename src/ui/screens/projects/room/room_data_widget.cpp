@@ -62,15 +62,12 @@ RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pare
     outer->setContentsMargins(0, 0, 0, 0);
     m_loader = new LoaderWidget({}, this);
     outer->addWidget(m_loader);
-    auto* scroll = makeScrollArea(this);
-    m_scroll = scroll;
-    m_content = new QWidget(scroll);
-    scroll->setWidget(m_content);
-    outer->addWidget(scroll, 1);
-    scroll->hide();
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(10, 10, 10, 0);
-    column->setSpacing(8);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(10, 10, 10, 0), 8);
+    m_scroll = scroll.area;
+    m_content = scroll.content;
+    outer->addWidget(m_scroll, 1);
+    m_scroll->hide();
+    QVBoxLayout* column = scroll.column;
 
     m_heading = FormKit::heading(m_content);
     column->addWidget(m_heading);

@@ -123,14 +123,11 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     outer->setContentsMargins(0, 0, 0, 0);
     m_loader = new LoaderWidget({}, this);
     outer->addWidget(m_loader);
-    auto* area = makeScrollArea(this);
-    m_scroll = area;
-    auto* content = new QWidget(area);
-    area->setWidget(content);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(10, 10, 10, 10), 8);
+    m_scroll = scroll.area;
+    QWidget* content = scroll.content;
     outer->addWidget(m_scroll, 1);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    QVBoxLayout* column = scroll.column;
 
     SuggestContext context {this, m_bloc, &m_suggested, &m_products, &m_store};
     m_form = new RoomLineForm([context](QString text) { return suggestMaterials(context, std::move(text)); },

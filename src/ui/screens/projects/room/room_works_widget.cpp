@@ -26,17 +26,14 @@ RoomWorksWidget::RoomWorksWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pa
     outer->setContentsMargins(0, 0, 0, 0);
     m_loader = new LoaderWidget({}, this);
     outer->addWidget(m_loader);
-    auto* scroll = makeScrollArea(this);
-    m_scroll = scroll;
-    m_list = new QWidget(scroll);
-    auto* column = new QVBoxLayout(m_list);
-    column->setContentsMargins(10, 10, 10, 10);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(10, 10, 10, 10));
+    m_scroll = scroll.area;
+    m_list = scroll.content;
     m_listLayout = new QVBoxLayout;
     m_listLayout->setSpacing(8);
-    column->addLayout(m_listLayout);
-    column->addStretch();
-    scroll->setWidget(m_list);
-    outer->addWidget(scroll, 1);
+    scroll.column->addLayout(m_listLayout);
+    scroll.column->addStretch();
+    outer->addWidget(m_scroll, 1);
     connect(m_bloc.get(), &StateHolder::changed, this, &RoomWorksWidget::onState);
     if (std::holds_alternative<RoomApplicabilitiesRefreshState>(m_bloc->state()))
         m_headings = m_bloc->applicabilities();

@@ -84,14 +84,11 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
 
     m_loader = new LoaderWidget({}, this);
     layout->addWidget(m_loader, 1);
-    auto* area = makeScrollArea(this);
-    m_scroll = area;
-    auto* content = new QWidget(area);
-    area->setWidget(content);
+    const ScrollColumn scroll = makeScrollColumn(this, QMargins(10, 10, 10, 10), 8);
+    m_scroll = scroll.area;
+    QWidget* content = scroll.content;
     layout->addWidget(m_scroll, 1);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    QVBoxLayout* column = scroll.column;
 
     column->addLayout(buildTypeSwitch(content));
 
