@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -102,6 +103,29 @@ std::optional<double> readNumber(const QLineEdit* field, QLabel* error, TypedNum
     const std::optional<double> value = TypedNumber::read(field->text(), rule);
     error->setVisible(!value);
     return value;
+}
+
+namespace {
+
+class SelectAllOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* field = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, field, [field] { field->selectAll(); });
+        return false;
+    }
+};
+
+} // namespace
+
+void selectAllOnFocus(QLineEdit* field)
+{
+    field->installEventFilter(new SelectAllOnFocus(field));
 }
 
 } // namespace FormKit

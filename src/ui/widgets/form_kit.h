@@ -29,6 +29,8 @@ QLabel* textLabel(QWidget* parent, int pixelSize, bool bold = false, bool second
 QToolButton* menuButton(QWidget* parent);
 // A labelled one-line field; the label sits above the field.
 QLineEdit* field(QWidget* parent, QVBoxLayout* layout, QLabel** label);
+// The field's whole text is selected when it takes the focus, so that typing replaces it.
+void selectAllOnFocus(QLineEdit* field);
 // Return in one field moves the focus on to the next.
 void chainFocus(const QList<QWidget*>& fields);
 // A field's error line: small wrapped text in the theme's danger colour, hidden

@@ -24,33 +24,16 @@
 
 #include <QCheckBox>
 #include <QDoubleValidator>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-
-// Selects the whole text of a field when it is tapped.
-class SelectAllOnFocus : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* field = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, field, [field] { field->selectAll(); });
-        return false;
-    }
-};
 
 QLabel* heading(QWidget* parent)
 {
@@ -126,7 +109,7 @@ QWidget* EstimateSend::buildContractCard(QWidget* body)
     QFrame* card = FormKit::card(body, &contract);
     m_number = FormKit::field(body, contract, &m_numberLabel);
     m_number->setObjectName(QStringLiteral("contractNumber"));
-    m_number->installEventFilter(new SelectAllOnFocus(m_number));
+    FormKit::selectAllOnFocus(m_number);
     m_date = FormKit::field(body, contract, &m_dateLabel);
     m_date->setObjectName(QStringLiteral("contractDate"));
     // Never typed into: a tap opens the date picker.

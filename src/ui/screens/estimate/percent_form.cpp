@@ -7,31 +7,10 @@
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// Selects the whole text when the field is tapped.
-class SelectAllOnFocus : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* field = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, field, [field] { field->selectAll(); });
-        return false;
-    }
-};
-
-} // namespace
 
 PercentForm::PercentForm(bool isExec, QWidget* parent)
     : Page(parent)
@@ -72,7 +51,7 @@ QLineEdit* PercentForm::addField(QWidget* card, QVBoxLayout* layout, QLabel** la
     // Digits only, no upper bound.
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     field->setInputMethodHints(Qt::ImhDigitsOnly);
-    field->installEventFilter(new SelectAllOnFocus(field));
+    FormKit::selectAllOnFocus(field);
     connect(field, &QLineEdit::textEdited, this, &PercentForm::textsEdited);
     return field;
 }

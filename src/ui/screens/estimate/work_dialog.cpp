@@ -14,29 +14,13 @@
 
 #include <QComboBox>
 #include <QDoubleValidator>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-class SelectAllOnFocus : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* field = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, field, [field] { field->selectAll(); });
-        return false;
-    }
-};
 
 // a − b − c with every part present, else none.
 std::optional<double> minus(std::optional<double> a, std::optional<double> b, std::optional<double> c = 0.0)
@@ -87,7 +71,7 @@ WorkDialog::WorkDialog(RoomEntity room, ApplicabilityEntity applicability, WorkE
     for (QLineEdit* field : {m_price, m_count}) {
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->setMinimumHeight(36);
-        field->installEventFilter(new SelectAllOnFocus(field));
+        FormKit::selectAllOnFocus(field);
     }
     connect(m_price, &QLineEdit::returnPressed, m_count, [this] { m_count->setFocus(Qt::TabFocusReason); });
     grid->addWidget(m_unitLabel, 0, 0);
