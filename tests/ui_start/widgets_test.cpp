@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -236,6 +237,42 @@ TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
 
 // Renders the start screens and the menu to PNG files for a look by eye, in both
 // themes and in Russian and English. Runs only when TARVIK_SHOT_DIR names a folder.
+// A page opened over the tour's page (a notification, a link) does not show the tour's
+// text and cut-out over the wrong page; the tour waits and comes back with its page.
+TEST(TourOverlayTest, WaitsWhileItsTargetsPageIsCovered)
+{
+    QWidget window;
+    window.resize(400, 600);
+    auto* pages = new QStackedWidget(&window);
+    pages->setGeometry(window.rect());
+    auto* tourPage = new QWidget;
+    auto* target = new QPushButton(QStringLiteral("menu"), tourPage);
+    pages->addWidget(tourPage);
+    auto* otherPage = new QWidget;
+    pages->addWidget(otherPage);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto* tour = new TourOverlay(
+        {{QStringLiteral("Menu"), target, QStringLiteral("the menu")}}, QStringLiteral("skip"), &window);
+    tour->start();
+    EXPECT_TRUE(tour->isVisible());
+    pages->setCurrentWidget(otherPage);
+    EXPECT_FALSE(tour->isVisible());
+    pages->setCurrentWidget(tourPage);
+    EXPECT_TRUE(tour->isVisible());
+    EXPECT_EQ(tour->currentIdentifier(), QStringLiteral("Menu"));
+
+    // Started while its page is covered, it shows only once the page is back.
+    pages->setCurrentWidget(otherPage);
+    auto* late = new TourOverlay(
+        {{QStringLiteral("Menu"), target, QStringLiteral("the menu")}}, QStringLiteral("skip"), &window);
+    late->start();
+    EXPECT_FALSE(late->isVisible());
+    pages->setCurrentWidget(tourPage);
+    EXPECT_TRUE(late->isVisible());
+}
+
 TEST(StartScreenshots, RenderScreens)
 {
     TARVIK_SHOTS_OR_SKIP();

@@ -18,6 +18,7 @@ TEST(CatalogueTourOffer, ShownUntilSkippedAndNeverWithoutTargets)
     page.show();
     QWidget* target = new QWidget(&page);
     target->setGeometry(10, 10, 50, 50);
+    target->show(); // a child made after its page was shown stays hidden until shown
     const auto targets = [target] {
         return QList<TourTarget> {TourTarget {QStringLiteral("AddButton"), target, QStringLiteral("t")}};
     };

@@ -76,6 +76,8 @@ void TourOverlay::next()
 {
     if (m_ended)
         return;
+    if (QWidget* left = currentTarget())
+        left->removeEventFilter(this);
     do {
         ++m_index;
     } while (m_index < m_targets.size() && !m_targets[m_index].widget);
@@ -84,7 +86,17 @@ void TourOverlay::next()
         end();
         return;
     }
+    // The tour waits while its target's page is covered or left (a page opened over
+    // it), and comes back with the page.
+    QWidget* target = currentTarget();
+    target->installEventFilter(this);
+    setVisible(target->isVisible());
     update();
+}
+
+QWidget* TourOverlay::currentTarget() const
+{
+    return m_index >= 0 && m_index < m_targets.size() ? m_targets[m_index].widget.data() : nullptr;
 }
 
 void TourOverlay::skip()
@@ -134,6 +146,11 @@ bool TourOverlay::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         m_skip->move(width() - m_skip->width() - 16, height() - m_skip->height() - 16);
+    }
+    if (!m_ended && watched == currentTarget() && (event->type() == QEvent::Hide || event->type() == QEvent::Show)) {
+        setVisible(event->type() == QEvent::Show);
+        if (isVisible())
+            raise();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -22,7 +22,8 @@ struct TourTarget {
 // A guided tour over a window: the window dimmed black at 80 %, a rounded cut-out
 // around the current target, its text in white below it, and a skip control at the
 // bottom right. A click anywhere moves to the next target; after the last one the
-// tour finishes. Either way the overlay then deletes itself.
+// tour finishes. Either way the overlay then deletes itself. While the current
+// target is hidden (another page opened over its own) the overlay is hidden too.
 class TourOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +55,7 @@ protected:
 
 private:
     void end();
+    QWidget* currentTarget() const;
 
     QList<TourTarget> m_targets;
     int m_index = -1;
