@@ -312,6 +312,44 @@ TEST(Database, TransactionIsOneJobAndRollsBack)
     EXPECT_TRUE(rows.empty());
 }
 
+// A write job keeps its statement journals in memory for its length only: a failed
+// entry is undone alone, a failed job rolls back whole, and the reads after it use
+// the default store again.
+TEST(Database, MemoryStatementJournalsHoldForOneJob)
+{
+    Folders f;
+    auto db = TestAwait::await(Database::open(f.target));
+    const auto store = [](Connection& c) {
+        return c.query(QStringLiteral("PRAGMA temp_store")).front().value(QStringLiteral("temp_store")).toInt();
+    };
+    TestAwait::await(db->run([](Connection& c) { c.exec(QStringLiteral("CREATE TABLE t (v INTEGER UNIQUE)")); }));
+    const int during = TestAwait::await(db->run([&](Connection& c) {
+        const MemoryStatementJournals journals(c);
+        return c.transaction([&](Connection& t) {
+            t.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+            t.exec(QStringLiteral("SAVEPOINT entry"));
+            t.execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+            t.exec(QStringLiteral("ROLLBACK TO entry"));
+            t.exec(QStringLiteral("RELEASE entry"));
+            return store(t);
+        });
+    }));
+    EXPECT_EQ(during, 2); // MEMORY
+    EXPECT_THROW(TestAwait::await(db->run([](Connection& c) {
+        const MemoryStatementJournals journals(c);
+        c.transaction([](Connection& t) {
+            t.execute(QStringLiteral("INSERT INTO t VALUES (3)"));
+            throw std::runtime_error("abort");
+        });
+    })),
+        std::runtime_error);
+    EXPECT_EQ(TestAwait::await(db->run(store)), 0); // DEFAULT
+    const auto rows
+        = TestAwait::await(db->run([](Connection& c) { return c.query(QStringLiteral("SELECT v FROM t")); }));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().value(QStringLiteral("v")).toInt(), 1);
+}
+
 } // namespace
 
 // A provider destroyed while its open is under way: the opener and a caller waiting

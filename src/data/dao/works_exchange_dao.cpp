@@ -224,6 +224,7 @@ QCoro::Task<WorksImportOutcome> WorksExchangeDao::applyImport(WorksImportPlan pl
 {
     return m_provider.run([plan = std::move(plan)](Connection& c) {
         const DateTimeBatch dates; // the written dates fall on a few days
+        const MemoryStatementJournals journals(c);
         return c.transaction([&](Connection& t) { return apply(t, plan); }, Connection::Lock::Immediate);
     });
 }

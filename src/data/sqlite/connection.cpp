@@ -24,11 +24,6 @@ std::unique_ptr<Connection> Connection::open(const QString& path)
     // Reading the schema proves the file is a database at all (a corrupt or foreign
     // file fails here, not at the first query of some screen).
     connection->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    // Statement journals (what undoes one statement or savepoint inside a transaction)
-    // stay in memory: on disk, a merge with a savepoint per entry wrote every changed
-    // page to a temporary file once more. The rollback journal, which is what keeps
-    // the file sound after a crash, is untouched.
-    connection->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     return connection;
 }
 
@@ -290,4 +285,20 @@ void Connection::rollbackQuietly()
 {
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+MemoryStatementJournals::MemoryStatementJournals(Connection& connection)
+    : m_connection(connection)
+{
+    m_connection.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
+MemoryStatementJournals::~MemoryStatementJournals()
+{
+    try {
+        m_connection.exec(QStringLiteral("PRAGMA temp_store = DEFAULT"));
+    } catch (const DbError&) {
+        // Still inside a transaction that failed to roll back: the store stays in
+        // memory, which changes no result.
+    }
 }

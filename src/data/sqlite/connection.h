@@ -109,3 +109,21 @@ private:
     QString m_path;
     QHash<QString, sqlite3_stmt*> m_statements;
 };
+
+// For a write job with a savepoint per entry (a catalogue or sync page, an import):
+// while it lives, statement journals (what undoes one statement or savepoint inside
+// a transaction) stay in memory; on disk every changed page was written to a
+// temporary file once more. The rollback journal, which keeps the file sound after a
+// crash, is untouched. Only for such jobs: with the memory store on every statement,
+// a works search keystroke was measured 2-3 ms slower. Made outside a transaction,
+// as SQLite changes the store only there.
+class MemoryStatementJournals {
+public:
+    explicit MemoryStatementJournals(Connection& connection);
+    ~MemoryStatementJournals();
+    MemoryStatementJournals(const MemoryStatementJournals&) = delete;
+    MemoryStatementJournals& operator=(const MemoryStatementJournals&) = delete;
+
+private:
+    Connection& m_connection;
+};

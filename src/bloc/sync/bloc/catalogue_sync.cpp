@@ -67,6 +67,7 @@ template <typename T>
 QCoro::Task<T> inTransaction(DatabaseProvider& provider, std::function<T(Connection&)> job)
 {
     auto wrapped = [job = std::move(job)](Connection& c) {
+        const MemoryStatementJournals journals(c);
         return c.transaction([&](Connection& t) { return job(t); }, Connection::Lock::Immediate);
     };
     T result = co_await provider.run(std::move(wrapped));
@@ -75,8 +76,10 @@ QCoro::Task<T> inTransaction(DatabaseProvider& provider, std::function<T(Connect
 
 QCoro::Task<> inTransaction(DatabaseProvider& provider, std::function<void(Connection&)> job)
 {
-    auto wrapped = [job = std::move(job)](
-                       Connection& c) { c.transaction([&](Connection& t) { job(t); }, Connection::Lock::Immediate); };
+    auto wrapped = [job = std::move(job)](Connection& c) {
+        const MemoryStatementJournals journals(c);
+        c.transaction([&](Connection& t) { job(t); }, Connection::Lock::Immediate);
+    };
     co_await provider.run(std::move(wrapped));
 }
 

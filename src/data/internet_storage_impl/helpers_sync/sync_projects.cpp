@@ -493,6 +493,7 @@ QList<SyncProjects::Merged> SyncProjects::syncProjects(Connection& c, const std:
     QList<Merged> merged;
     QList<PhotoJournal> journals;
     try {
+        const MemoryStatementJournals statementJournals(c);
         c.transaction([&](Connection& t) {
             for (const SyncProjectEntity& wire : projects) {
                 PhotoJournal journal;
