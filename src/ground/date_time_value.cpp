@@ -393,12 +393,21 @@ DateTimeBatch* DateTimeBatch::current()
     return t_batch;
 }
 
-std::optional<qint64> DateTimeBatch::offsetOf(qint64 day) const
+namespace {
+
+std::optional<qint64> lookUp(const QHash<qint64, qint64>& offsets, qint64 day)
 {
-    const auto it = m_offsets.constFind(day);
-    if (it == m_offsets.constEnd())
+    const auto it = offsets.constFind(day);
+    if (it == offsets.constEnd())
         return std::nullopt;
     return *it;
+}
+
+} // namespace
+
+std::optional<qint64> DateTimeBatch::offsetOf(qint64 day) const
+{
+    return lookUp(m_offsets, day);
 }
 
 void DateTimeBatch::remember(qint64 day, qint64 offsetSeconds)
@@ -408,10 +417,7 @@ void DateTimeBatch::remember(qint64 day, qint64 offsetSeconds)
 
 std::optional<qint64> DateTimeBatch::instantOffsetOf(qint64 utcDay) const
 {
-    const auto it = m_instantOffsets.constFind(utcDay);
-    if (it == m_instantOffsets.constEnd())
-        return std::nullopt;
-    return *it;
+    return lookUp(m_instantOffsets, utcDay);
 }
 
 void DateTimeBatch::rememberInstantOffset(qint64 utcDay, qint64 offsetSeconds)

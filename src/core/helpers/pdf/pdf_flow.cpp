@@ -117,9 +117,12 @@ public:
         key.reserve(32);
         key.append(QChar(ushort(align)));
         key.append(QString::number(std::bit_cast<quint64>(width), 16));
+        // Each text with its length: no text, whatever it holds, reads as the start
+        // of another span.
         for (const Span& span : spans) {
             key.append(QChar(0x1F));
             key.append(styleKey(span.style));
+            key.append(QString::number(span.text.size()) + QLatin1Char(':'));
             key.append(span.text);
         }
         if (const auto it = m_layouts.constFind(key); it != m_layouts.constEnd())
