@@ -123,6 +123,34 @@ TEST(MessageBoxTest, TestModeAnswersWithoutADialog)
     MessageBox::setTestMode(false);
 }
 
+// The welcome screen builds its slides once the region is known, after its floating
+// button: the slides must not lie over the button and take its clicks.
+TEST(PageTest, AFloatingButtonStaysOverContentAddedAfterIt)
+{
+    Page page;
+    page.resize(420, 720);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    int pressed = 0;
+    auto* button = new MyFloatButton(QStringLiteral("Next"));
+    button->setAction([&pressed] { ++pressed; });
+    page.setFloatingButton(button);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    auto* slide = new QWidget(&page);
+    layout->addWidget(slide);
+    slide->show();
+    QCoreApplication::processEvents();
+
+    const QPoint centre = button->geometry().center();
+    QWidget* hit = page.childAt(centre);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == button || button->isAncestorOf(hit));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&page, centre));
+    EXPECT_EQ(pressed, 1);
+}
+
 namespace {
 
 // A page of the kit's frame: 30 cards in its column and a floating button.

@@ -122,6 +122,11 @@ bool Page::event(QEvent* event)
 {
     if (event->type() == QEvent::Polish)
         ensureTranslated();
+    // A widget added after the floating button (a page that builds its content once
+    // data arrived) would lie over it and take its clicks: the button stays on top.
+    if (event->type() == QEvent::ChildAdded && m_floating && static_cast<QChildEvent*>(event)->child() != m_floating
+        && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+        m_floating->raise();
     return QWidget::event(event);
 }
 
