@@ -51,13 +51,15 @@ TEST_F(WorksListTest, AWallsWorkGetsTheWallAreaLessItsOpenings)
     EXPECT_EQ(list->countField()->text(), QStringLiteral("46.70"));
     EXPECT_FALSE(list->unitBox()->isEnabled()); // a plain catalogue work keeps its unit
 
-    // Counts below one hundredth are refused, with nothing sent.
-    for (const char* refused : {"0", "0,00", "0,001", "abc"}) {
+    // Counts below one hundredth are refused, with nothing sent, and the refusal says
+    // what to type.
+    for (const char* refused : {"0", "0,00", "0,001", "abc", ""}) {
         list->countField()->setText(QString::fromLatin1(refused));
         list->saveForm();
         EXPECT_EQ(worksCount(), 0) << refused;
-        EXPECT_EQ(
-            w.window->findChildren<QLabel*>(QStringLiteral("snackBar")).last()->text(), list->l10n()->calc_error());
+        EXPECT_EQ(w.window->findChildren<QLabel*>(QStringLiteral("snackBar")).last()->text(),
+            list->l10n()->validation_amount_positive())
+            << refused;
     }
     list->countField()->setText(QStringLiteral("0,01"));
     list->saveForm();
@@ -72,14 +74,34 @@ TEST_F(WorksListTest, CustomWorksNeedAUnitAndEditAndDeleteCountWithinSectionAndT
 {
     WorksListWidget* list = openWalls();
     ASSERT_NE(list, nullptr);
-    // No unit chosen yet on a fresh list: refused.
-    list->titleField()->setText(QStringLiteral("Own work"));
-    list->priceField()->setText(QStringLiteral("100"));
-    list->countField()->setText(QStringLiteral("2"));
-    list->saveForm();
-    EXPECT_EQ(worksCount(), 0);
+    // A typed work is refused, naming the first thing missing: its title, then a unit
+    // (none is chosen on a fresh list), then its price.
+    const auto loc = list->l10n();
+    const struct {
+        const char* title;
+        const char* price;
+        QString refusal;
+    } refusals[] = {
+        {"", "100", loc->room_line_title_missing()},
+        {"Own work", "100", loc->room_line_unit_missing()},
+    };
+    for (const auto& refused : refusals) {
+        list->titleField()->setText(QString::fromUtf8(refused.title));
+        list->priceField()->setText(QString::fromUtf8(refused.price));
+        list->countField()->setText(QStringLiteral("2"));
+        list->saveForm();
+        EXPECT_EQ(worksCount(), 0) << refused.title;
+        EXPECT_EQ(w.window->findChildren<QLabel*>(QStringLiteral("snackBar")).last()->text(), refused.refusal)
+            << refused.title;
+    }
     list->setUnit(1);
     EXPECT_EQ(list->countField()->text(), QStringLiteral("46.70"));
+    list->priceField()->setText(QString());
+    list->saveForm();
+    EXPECT_EQ(worksCount(), 0);
+    EXPECT_EQ(
+        w.window->findChildren<QLabel*>(QStringLiteral("snackBar")).last()->text(), loc->room_line_price_missing());
+    list->priceField()->setText(QStringLiteral("100"));
     list->countField()->setText(QStringLiteral("2"));
     list->saveForm();
     EXPECT_EQ(worksCount(), 1);

@@ -90,6 +90,21 @@ std::optional<RoomLineForm::Numbers> RoomLineForm::numbers() const
     return Numbers {*price, *count};
 }
 
+QString RoomLineForm::missingInput(const AppLocalizations& loc, bool typedLine, bool hasUnit) const
+{
+    if (typedLine && m_title->text().trimmed().isEmpty())
+        return loc.room_line_title_missing();
+    if (typedLine && !hasUnit)
+        return loc.room_line_unit_missing();
+    if ((typedLine && m_price->text().isEmpty()) || !RoomNumbers::read(m_price->text()))
+        return loc.room_line_price_missing();
+    const QString countText = m_count->text();
+    const std::optional<double> count = RoomNumbers::read(countText);
+    if (countText.isEmpty() || !count || *count < 0.01)
+        return loc.validation_amount_positive();
+    return {};
+}
+
 void RoomLineForm::clear()
 {
     m_title->setText(QString());

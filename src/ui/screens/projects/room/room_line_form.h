@@ -45,6 +45,10 @@ public:
         double count = 0;
     };
     std::optional<Numbers> numbers() const;
+    // What keeps the line from being stored, in the user's words, or nothing. A line
+    // typed by the user (`typedLine`, not from the catalogue) also needs a title, a
+    // unit (`hasUnit`) and a price.
+    QString missingInput(const AppLocalizations& loc, bool typedLine, bool hasUnit) const;
     // Empties the title, price and count.
     void clear();
     // Scrolls `scroll` back to its top, where the form stands.

@@ -371,17 +371,20 @@ void RoomMaterialsWidget::deleteAll()
         m_bloc->add(RoomEditMaterialDeleteAllEvent {});
 }
 
-void RoomMaterialsWidget::refuse()
+void RoomMaterialsWidget::refuse(const QString& reason)
 {
-    SnackBar::show(this, currentAppLocalizations(this)->calc_error(), kSnackMs);
+    SnackBar::show(this, reason.isEmpty() ? currentAppLocalizations(this)->calc_error() : reason, kSnackMs);
 }
 
 void RoomMaterialsWidget::saveState()
 {
-    // Unreadable numbers are refused, never sent as 0.
+    // Unreadable numbers are refused, never sent as 0; the refusal names what is
+    // missing.
+    const bool typedLine = m_editIndex < 0 && !m_chosen;
+    const QString missing = m_form->missingInput(*currentAppLocalizations(this), typedLine, m_measurement.has_value());
     const std::optional<RoomLineForm::Numbers> numbers = m_form->numbers();
-    if (!numbers) {
-        refuse();
+    if (!missing.isEmpty() || !numbers) {
+        refuse(missing);
         return;
     }
     const QString title = m_form->title()->text();

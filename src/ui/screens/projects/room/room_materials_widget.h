@@ -57,7 +57,8 @@ private:
     void onState();
     void render();
     void renderLines();
-    void refuse();
+    // Shows why a line was not stored (`reason`, or the general error word).
+    void refuse(const QString& reason = {});
 
     std::shared_ptr<RoomEditBloc> m_bloc;
     RoomPtr m_room;

@@ -367,17 +367,20 @@ void WorksListWidget::deleteRow(int index)
     m_bloc->add(RoomEditWorkDelete {uuid, m_type, index});
 }
 
-void WorksListWidget::refuse()
+void WorksListWidget::refuse(const QString& reason)
 {
-    SnackBar::show(this, l10n()->calc_error(), kSnackMs);
+    SnackBar::show(this, reason.isEmpty() ? l10n()->calc_error() : reason, kSnackMs);
 }
 
 void WorksListWidget::saveForm()
 {
-    // An unreadable number is refused like a missing one, never sent as 0.
+    // An unreadable number is refused like a missing one, never sent as 0; the
+    // refusal names what is missing.
+    const bool typedLine = m_editIndex < 0 && !m_chosen;
+    const QString missing = m_form->missingInput(*l10n(), typedLine, m_unitIndex.has_value());
     const std::optional<RoomLineForm::Numbers> numbers = m_form->numbers();
-    if (!numbers) {
-        refuse();
+    if (!missing.isEmpty() || !numbers) {
+        refuse(missing);
         return;
     }
     const double price = numbers->price;

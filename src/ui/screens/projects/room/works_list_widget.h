@@ -119,7 +119,8 @@ private:
     void renderRows();
     void refreshCount();
     void resetForm();
-    void refuse();
+    // Shows why a line was not stored (`reason`, or the general error word).
+    void refuse(const QString& reason = {});
 
     std::shared_ptr<RoomEditBloc> m_bloc;
     ApplicabilityEntity m_heading;
