@@ -20,6 +20,7 @@ struct FakeCitySearch : CitySearchRepository {
     std::vector<CityEntity> cities;
     std::map<QString, BaseStoreResultEntity> stores;
     QString failure; // when set, every search fails with it
+    bool storeServiceDown = false; // when set, no store lookup reaches the retailer
     QCoro::Task<std::vector<CityEntity>> citySearch(QString text) override
     {
         if (!failure.isEmpty())
@@ -37,6 +38,15 @@ struct FakeCitySearch : CitySearchRepository {
         if (it != stores.end())
             store = it->second;
         co_return store;
+    }
+    QCoro::Task<BaseStoreLookup> lookUpBaseStoreForCity(CityEntity city) override
+    {
+        BaseStoreLookup lookup;
+        if (storeServiceDown)
+            lookup.failed = true;
+        else
+            lookup.store = co_await defineBaseStoreForCity(std::move(city));
+        co_return lookup;
     }
 };
 

@@ -434,6 +434,12 @@ TEST(CityScreen, ChoosingCitiesStoresThemAndShowsTheStore)
     EXPECT_EQ(w.prefs.store->getString(QStringLiteral("point")), point);
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->cityField()->text() == QStringLiteral("Коломна"); }, 5000));
     EXPECT_FALSE(w.sync->requests.isEmpty()) << "the specialisation is uploaded with the settings";
+
+    // A retailer that cannot be asked is not "no store for this city".
+    w.cities->storeServiceDown = true;
+    await(page->onCitySelected(city("Королёв")));
+    EXPECT_TRUE(page->storeMessage()->text().contains(page->l10n()->city_store_unreachable()));
+    EXPECT_EQ(w.prefs.store->getString(QStringLiteral("point")), point);
 }
 
 // A places directory that cannot be read says so; it is not "nothing found".

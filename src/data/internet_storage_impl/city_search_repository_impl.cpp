@@ -77,14 +77,21 @@ QCoro::Task<std::vector<CityEntity>> CitySearchRepositoryImpl::citySearch(QStrin
 
 QCoro::Task<std::optional<BaseStoreResultEntity>> CitySearchRepositoryImpl::defineBaseStoreForCity(CityEntity city)
 {
+    const BaseStoreLookup lookup = co_await lookUpBaseStoreForCity(std::move(city));
+    co_return lookup.store;
+}
+
+QCoro::Task<BaseStoreLookup> CitySearchRepositoryImpl::lookUpBaseStoreForCity(CityEntity city)
+{
+    BaseStoreLookup lookup;
     try {
         const QDeadlineTimer deadline(m_storeTimeoutMs);
-        std::optional<BaseStoreResultEntity> store = co_await resolveStore(std::move(city), deadline);
-        co_return store;
+        lookup.store = co_await resolveStore(std::move(city), deadline);
     } catch (const std::exception& error) {
         devLog(kTag, QStringLiteral("defineBaseStoreForCity error: ") + QString::fromUtf8(error.what()));
+        lookup.failed = true;
     }
-    co_return std::nullopt;
+    co_return lookup;
 }
 
 QCoro::Task<std::optional<BaseStoreResultEntity>> CitySearchRepositoryImpl::defineBaseStore(Coords coords)

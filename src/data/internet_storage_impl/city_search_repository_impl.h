@@ -28,6 +28,7 @@ public:
     QCoro::Task<std::vector<CityEntity>> citySearch(QString text) override;
     // Never raises: every failure, and the time limit, give nothing.
     QCoro::Task<std::optional<BaseStoreResultEntity>> defineBaseStoreForCity(CityEntity city) override;
+    QCoro::Task<BaseStoreLookup> lookUpBaseStoreForCity(CityEntity city) override;
     // The store for a point, without a time limit; a transport error is raised.
     QCoro::Task<std::optional<BaseStoreResultEntity>> defineBaseStore(Coords coords);
 

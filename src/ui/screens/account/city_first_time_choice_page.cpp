@@ -217,16 +217,18 @@ QCoro::Task<> CityFirstTimeChoicePage::onCityChosen(CityEntity city)
     m_city->setBusy(true);
     showStore();
     refreshStart();
-    std::optional<BaseStoreResultEntity> store;
+    BaseStoreLookup lookup;
     try {
-        store = co_await bloc->search().defineBaseStoreForCity(city);
+        lookup = co_await bloc->search().lookUpBaseStoreForCity(city);
     } catch (const std::exception& error) {
         // No store: the city can still be confirmed, without prices.
         devLog(kTag, QStringLiteral("store lookup failed: ") + QString::fromUtf8(error.what()));
+        lookup.failed = true;
     }
     if (!self)
         co_return;
-    m_storeResult = store;
+    m_storeResult = lookup.store;
+    m_storeLookupFailed = lookup.failed;
     m_busy = false;
     m_city->setBusy(false);
     showStore();
@@ -241,7 +243,7 @@ void CityFirstTimeChoicePage::showStore()
         return;
     }
     if (m_selected && !m_storeResult) {
-        m_store->showNoStore(l->city_no_store_found());
+        m_store->showNoStore(m_storeLookupFailed ? l->city_store_unreachable() : l->city_no_store_found());
         return;
     }
     const QString prices

@@ -62,6 +62,8 @@ private:
     bool m_busy = false;
     std::optional<CityEntity> m_selected;
     std::optional<BaseStoreResultEntity> m_storeResult;
+    // The last lookup could not ask the retailer (as against: no store for the city).
+    bool m_storeLookupFailed = false;
 
     QStackedLayout* m_stack = nullptr;
     QLabel* m_determining = nullptr;

@@ -131,9 +131,11 @@ QCoro::Task<> CityScreen::onCitySelected(CityEntity city)
     m_city->setBusy(true);
     showStore();
     co_await bloc->preferences().setCity(city);
-    std::optional<BaseStoreResultEntity> store = co_await bloc->search().defineBaseStoreForCity(city);
+    const BaseStoreLookup lookup = co_await bloc->search().lookUpBaseStoreForCity(city);
     if (!self)
         co_return;
+    const std::optional<BaseStoreResultEntity>& store = lookup.store;
+    m_storeLookupFailed = lookup.failed;
     if (store) {
         m_currentStore = store;
         m_storeMessage = true;
@@ -162,7 +164,7 @@ void CityScreen::showStore()
     }
     const std::optional<BaseStoreResultEntity> shown = m_storeMessage ? m_currentStore : std::nullopt;
     if (m_currentCity && !shown) {
-        m_store->showNoStore(l->city_no_store_found());
+        m_store->showNoStore(m_storeLookupFailed ? l->city_store_unreachable() : l->city_no_store_found());
         return;
     }
     const QString prices = shown ? l->will_show_prices() + QLatin1Char(' ') + shown->point.name : QString();

@@ -48,6 +48,8 @@ private:
     std::optional<CityEntity> m_currentCity;
     std::optional<BaseStoreResultEntity> m_currentStore;
     bool m_storeMessage = true;
+    // The last lookup could not ask the retailer (as against: no store for the city).
+    bool m_storeLookupFailed = false;
     bool m_busy = false;
     bool m_specializationLoaded = false;
 
