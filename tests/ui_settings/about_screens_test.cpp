@@ -1,11 +1,13 @@
 #include "settings_fakes.h"
 
+#include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/about/about_screen.h"
 #include "ui/screens/about/exchange_screen.h"
 #include "ui/screens/about/support_screen.h"
 #include "ui/widgets/max_gradient_button.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,15 +48,22 @@ TEST(AboutScreen, LinksOpenThroughTheLauncherOnlyWhenItCan)
         (QStringList {QStringLiteral("https://t.me/bot"), c, c, c, QStringLiteral("https://chat.whatsapp.com/x")}))
         << "the article opens nothing; cards 3 and 4 and Telegram open the channel";
 
-    // Unset links are not even asked about; one the launcher cannot open is dropped.
+    // Unset links are not even asked about; neither they nor one the launcher cannot
+    // open pass without a word.
+    const auto snackBars = [&] { return w.window->findChildren<QLabel*>(QStringLiteral("snackBar")); };
+    EXPECT_TRUE(snackBars().isEmpty());
     w.launcher->opened.clear();
     w.launcher->asked.clear();
     QTest::mouseClick(about->youtubeRow(), Qt::LeftButton);
     EXPECT_TRUE(w.launcher->asked.isEmpty());
+    ASSERT_FALSE(snackBars().isEmpty());
+    EXPECT_EQ(snackBars().last()->text(), about->l10n()->cannot_open_link());
     w.launcher->openable = false;
+    const qsizetype shown = snackBars().size();
     QTest::mouseClick(about->telegramButton(), Qt::LeftButton);
     EXPECT_EQ(w.launcher->asked, QStringList {c});
     EXPECT_TRUE(w.launcher->opened.isEmpty());
+    EXPECT_GT(snackBars().size(), shown);
 }
 
 TEST(SupportScreen, CardsAndMaxOpenTheirLinks)

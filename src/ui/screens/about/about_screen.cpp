@@ -3,10 +3,10 @@
 #include "core/services/app_config.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/router.h"
-#include "ui/screens/about/about_links.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/external_link.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
@@ -100,11 +100,11 @@ QPushButton* socialRow(QWidget* parent, const QString& icon)
 
 } // namespace
 
-QList<AboutData> AboutData::getAboutData(const QWidget* context)
+QList<AboutData> AboutData::getAboutData(QWidget* context)
 {
     const auto l = currentAppLocalizations(context);
     const QString picture = AppConfig::aboutCardPicture();
-    auto open = [context](QString link) { return [context, link] { openAboutLink(context, link); }; };
+    auto open = [context](QString link) { return [context, link] { openExternalLink(context, link); }; };
     return {
         {picture, l->welcome_subtitle_3(), l->business_features(), l->knowledge_base_question(), l->to_knowledge_base(),
             open(AppConfig::knowledgeBaseUrl())},
@@ -228,8 +228,8 @@ void AboutScreen::buildContacts(QWidget* content, QVBoxLayout* list)
         = brandButton(content, QStringLiteral("assets/images/icons/white/whatsapp.svg"), currentTheme(this).whatsapp);
     m_telegram
         = brandButton(content, QStringLiteral("assets/images/icons/white/telegram.svg"), currentTheme(this).telegram);
-    connect(m_whatsapp, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::communityChatUrl()); });
-    connect(m_telegram, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::channelUrl()); });
+    connect(m_whatsapp, &QPushButton::clicked, this, [this] { openExternalLink(this, AppConfig::communityChatUrl()); });
+    connect(m_telegram, &QPushButton::clicked, this, [this] { openExternalLink(this, AppConfig::channelUrl()); });
     buttons->addWidget(m_whatsapp, 1);
     buttons->addWidget(m_telegram, 1);
     list->addLayout(buttons);
@@ -238,8 +238,8 @@ void AboutScreen::buildContacts(QWidget* content, QVBoxLayout* list)
     list->addWidget(m_socialTitle);
     m_instagram = socialRow(content, QStringLiteral("assets/images/icons/colored/instagram.svg"));
     m_youtube = socialRow(content, QStringLiteral("assets/images/icons/colored/youtube.svg"));
-    connect(m_instagram, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::instagramUrl()); });
-    connect(m_youtube, &QPushButton::clicked, this, [this] { openAboutLink(this, AppConfig::youtubeUrl()); });
+    connect(m_instagram, &QPushButton::clicked, this, [this] { openExternalLink(this, AppConfig::instagramUrl()); });
+    connect(m_youtube, &QPushButton::clicked, this, [this] { openExternalLink(this, AppConfig::youtubeUrl()); });
     list->addWidget(m_instagram);
     list->addWidget(m_youtube);
 }

@@ -22,7 +22,7 @@ struct AboutData {
     std::function<void()> action;
 
     // The four cards, afresh from the catalogue of the current language.
-    static QList<AboutData> getAboutData(const QWidget* context);
+    static QList<AboutData> getAboutData(QWidget* context);
 };
 
 // "about": what the program is, its cards, and the links to the maker's channels.

@@ -3,10 +3,10 @@
 #include "core/services/app_config.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/router.h"
-#include "ui/screens/about/about_links.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/drawer_widget.h"
+#include "ui/widgets/external_link.h"
 #include "ui/widgets/max_gradient_button.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
@@ -96,17 +96,17 @@ SupportScreen::SupportScreen(QWidget* parent)
     m_max->setLabel(QStringLiteral("MAX"));
     m_max->setPicture(QStringLiteral("assets/images/icons/white/max.svg"));
     m_max->setRadius(12);
-    m_max->setAction([this] { openAboutLink(this, AppConfig::maxSupportUrl()); });
+    m_max->setAction([this] { openExternalLink(this, AppConfig::maxSupportUrl()); });
     column->addWidget(m_max);
     column->addSpacing(20);
     m_whatsapp = new SupportCard(
         QStringLiteral("WhatsApp"), QStringLiteral("assets/images/icons/colored/whatsapp.svg"),
-        currentTheme(this).whatsapp, [this] { openAboutLink(this, AppConfig::whatsappSupportUrl()); }, content);
+        currentTheme(this).whatsapp, [this] { openExternalLink(this, AppConfig::whatsappSupportUrl()); }, content);
     column->addWidget(m_whatsapp);
     column->addSpacing(20);
     m_knowledgeBase = new SupportCard(
         QString(), QStringLiteral("assets/images/icons/colored/telegram.svg"), currentTheme(this).knowledgeBase,
-        [this] { openAboutLink(this, AppConfig::knowledgeBaseUrl()); }, content);
+        [this] { openExternalLink(this, AppConfig::knowledgeBaseUrl()); }, content);
     column->addWidget(m_knowledgeBase);
     column->addStretch();
     layout->addWidget(scroll.area);

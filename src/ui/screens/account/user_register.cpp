@@ -3,16 +3,14 @@
 #include "core/helpers/account_rules.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_config.h"
-#include "core/services/url_launcher.h"
-#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
-#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/account/account_widgets.h"
 #include "ui/screens/account/user_confirm.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/external_link.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/max_gradient_button.h"
 #include "ui/widgets/my_button.h"
@@ -93,11 +91,8 @@ QWidget* UserRegister::makeAgreementRow(QWidget* parent)
     m_terms->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme(this).link.name()));
     m_terms->setCursor(Qt::PointingHandCursor);
     m_terms->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(m_terms, &QLabel::linkActivated, this, [this](const QString&) {
-        AppScope* scope = AppScope::of(this);
-        if (auto launcher = scope ? scope->container().get<UrlLauncher>() : nullptr)
-            UrlLauncher::openLink(*launcher, AppConfig::agreementUrl());
-    });
+    connect(m_terms, &QLabel::linkActivated, this,
+        [this](const QString&) { openExternalLink(this, AppConfig::agreementUrl()); });
     agreementLayout->addWidget(m_agreement);
     agreementLayout->addWidget(m_terms);
     agreementLayout->addStretch();
