@@ -225,7 +225,7 @@ TEST(UserRegister, PasswordRules)
     }
 }
 
-TEST(UserRegister, AcceptedRegistrationIsConfirmedBySms)
+TEST(UserRegister, AcceptedRegistrationIsConfirmedByTheCodeSentToTheEmail)
 {
     AccountWindow w(QStringLiteral("US"));
     w.scope->language().setLanguage(QStringLiteral("en"));
@@ -243,12 +243,14 @@ TEST(UserRegister, AcceptedRegistrationIsConfirmedBySms)
     auto* confirm = w.waitForTop<UserConfirm>();
     ASSERT_NE(confirm, nullptr);
     EXPECT_TRUE(w.server.requests.last().body.contains("\" 123456\"")) << "texts are sent unchanged";
-    EXPECT_TRUE(confirm->sentText()->text().contains(QStringLiteral("jane@example.org")));
+    // An e-mail address is confirmed by a letter, not by a text message to a phone.
+    EXPECT_EQ(
+        confirm->sentText()->text(), QStringLiteral("Confirmation code was sent to the e-mail\njane@example.org"));
     EXPECT_TRUE(w.sink->events.contains(QStringLiteral("user_registration")));
 
     // An empty code is refused; the confirmation is inert while it runs.
     confirm->onConfirm();
-    EXPECT_EQ(confirm->codeField()->error(), QStringLiteral("SMS code cannot be empty."));
+    EXPECT_EQ(confirm->codeField()->error(), QStringLiteral("The code cannot be empty."));
     type(confirm->codeField(), QStringLiteral("12a34"));
     EXPECT_EQ(confirm->codeField()->text(), QStringLiteral("1234")) << "digits only";
     w.server.replies[QStringLiteral("confirm")] = {200, kUserJson};

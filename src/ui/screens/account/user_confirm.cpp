@@ -70,13 +70,23 @@ bool UserConfirm::isMessengerFallback() const
     return m_sms.flowType == QStringLiteral("max_fallback_sms");
 }
 
+bool UserConfirm::confirmsEmail() const
+{
+    // The international registration confirms an e-mail address with the same code
+    // screen; its texts name the letter, not a text message to a phone.
+    return m_phoneText.contains(QLatin1Char('@'));
+}
+
 void UserConfirm::retranslate()
 {
     const auto l = l10n();
     m_bar->setTitle(l->registration_confirmation());
-    m_sent->setText(isMessengerFallback() ? QStringLiteral("Мы отправили SMS-код на ") + m_phoneText
-                                          : l->confirmation_code_sent(m_phoneText));
-    m_code->setLabel(l->sms_code());
+    if (isMessengerFallback())
+        m_sent->setText(QStringLiteral("Мы отправили SMS-код на ") + m_phoneText);
+    else
+        m_sent->setText(
+            confirmsEmail() ? l->confirmation_code_sent_email(m_phoneText) : l->confirmation_code_sent(m_phoneText));
+    m_code->setLabel(confirmsEmail() ? l->email_code() : l->sms_code());
     m_done->setLabel(l->done());
 }
 
@@ -87,7 +97,8 @@ void UserConfirm::onConfirm()
     if (m_loading)
         return;
     const QString typed = m_code->text();
-    if (!m_code->setError(typed.isEmpty() ? std::optional<QString>(l10n()->sms_code_empty_error()) : std::nullopt))
+    const QString emptyError = confirmsEmail() ? l10n()->email_code_empty_error() : l10n()->sms_code_empty_error();
+    if (!m_code->setError(typed.isEmpty() ? std::optional<QString>(emptyError) : std::nullopt))
         return;
     if (!m_bloc) {
         showError(this, QStringLiteral("UserBloc is not available"));
@@ -122,6 +133,8 @@ void UserConfirm::onState()
     } else if (auto error = std::get_if<UserErrorState>(&state); error && isOnTop(this)) {
         m_loading = false;
         m_done->setLoading(false);
-        showMessage(this, errorText(*l10n(), *error));
+        const bool codeRefused = error->message.trimmed() == QLatin1String("phone_confirmation_error");
+        showMessage(
+            this, codeRefused && confirmsEmail() ? l10n()->email_confirmation_error() : errorText(*l10n(), *error));
     }
 }

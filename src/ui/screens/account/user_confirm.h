@@ -29,6 +29,7 @@ private:
     void start();
     void onState();
     bool isMessengerFallback() const;
+    bool confirmsEmail() const;
 
     std::shared_ptr<UserBloc> m_bloc;
     bool m_started = false;
