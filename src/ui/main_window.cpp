@@ -2,6 +2,7 @@
 
 #include "ui/router/navigator.h"
 #include "ui/widgets/haptic_tap_listener.h"
+#include "ui/widgets/tour_overlay.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -21,9 +22,17 @@ MainWindow::MainWindow(QWidget* parent)
     setMinimumSize(360, 560);
     resize(1100, 760);
     // Esc is the keyboard's back action; it reaches here only when no dialog or
-    // open popup took it.
+    // open popup took it. A guided tour over the page is closed first, as its skip
+    // button closes it.
     auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(back, &QShortcut::activated, this, [this] { m_navigator->backAction(); });
+    connect(back, &QShortcut::activated, this, [this] {
+        for (TourOverlay* tour : findChildren<TourOverlay*>())
+            if (tour->isVisible()) {
+                tour->skip();
+                return;
+            }
+        m_navigator->backAction();
+    });
     connect(m_navigator, &Navigator::leaveRequested, this, &QWidget::close);
 }
 

@@ -235,8 +235,6 @@ TEST(DrawerWidget, TourStartsWhenTheUserArrivesWhileOpen)
     EXPECT_EQ(w.window->navigator()->currentPage(), host) << "the name area reacts only without a user";
 }
 
-// Renders the start screens and the menu to PNG files for a look by eye, in both
-// themes and in Russian and English. Runs only when TARVIK_SHOT_DIR names a folder.
 // A page opened over the tour's page (a notification, a link) does not show the tour's
 // text and cut-out over the wrong page; the tour waits and comes back with its page.
 TEST(TourOverlayTest, WaitsWhileItsTargetsPageIsCovered)
@@ -273,6 +271,31 @@ TEST(TourOverlayTest, WaitsWhileItsTargetsPageIsCovered)
     EXPECT_TRUE(late->isVisible());
 }
 
+// Esc over a guided tour closes the tour, as its skip button does; it is not the back
+// action of the page under it (on the first page: "tap again to exit").
+TEST(TourOverlayTest, EscapeSkipsTheTourInsteadOfGoingBack)
+{
+    StartWindow w;
+    auto* page = new Page;
+    auto* target = new QPushButton(QStringLiteral("menu"), page);
+    w.window->navigator()->push(page);
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    auto* tour = new TourOverlay(
+        {{QStringLiteral("Menu"), target, QStringLiteral("the menu")}}, QStringLiteral("skip"), w.window.get());
+    int skipped = 0;
+    QObject::connect(tour, &TourOverlay::skipped, [&skipped] { ++skipped; });
+    tour->start();
+    ASSERT_TRUE(tour->isVisible());
+
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(w.window->navigator()->currentPage(), page);
+    EXPECT_TRUE(w.window->findChildren<QLabel*>(QStringLiteral("snackBar")).isEmpty());
+}
+
+// Renders the start screens and the menu to PNG files for a look by eye, in both
+// themes and in Russian and English. Runs only when TARVIK_SHOT_DIR names a folder.
 TEST(StartScreenshots, RenderScreens)
 {
     TARVIK_SHOTS_OR_SKIP();
