@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,9 +18,11 @@ namespace {
 struct TooDeep { };
 
 // Builds the value from the parser's events, as the library's own parse does, with
-// the depth counted on every container's start. Every value is placed once, so the
-// reading is linear in the text: the library's callback parse, which checked the
-// depth before, scanned the whole parent list at each object's end.
+// the depth counted on every container's start. The values of the open containers
+// wait on two stacks (list items, object members) and each container is made once,
+// at its end, of its exact size: its items are moved in, never copied. (Growing an
+// object in place copied its members whole at every growth, as the library's members
+// cannot be moved.) Every value is placed once, so the reading is linear in the text.
 class Builder {
 public:
     explicit Builder(Json& root)
@@ -25,44 +30,68 @@ public:
     {
     }
 
-    bool null() { return put(nullptr); }
-    bool boolean(bool value) { return put(value); }
-    bool number_integer(Json::number_integer_t value) { return put(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t&) { return put(value); }
-    bool string(Json::string_t& value) { return put(std::move(value)); }
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool value) { return put(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return put(Json(value)); }
+    // Copied, not moved: the parser's buffer keeps its room for the next text.
+    bool string(Json::string_t& value) { return text(value); }
+    bool text(std::string_view value) { return put(Json(value)); }
     bool binary(Json::binary_t& value) { return put(Json::binary(std::move(value))); }
 
-    bool start_object(std::size_t) { return open(Json::object()); }
-    bool start_array(std::size_t) { return open(Json::array()); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+
+    bool end_object()
+    {
+        const std::size_t from = m_open.back().from;
+        Json object(Json::value_t::object);
+        auto& members = *object.get_ptr<Json::object_t*>();
+        members.reserve(m_members.size() - from);
+        for (std::size_t i = from; i < m_members.size(); ++i)
+            members.emplace_back(std::move(m_members[i].first), std::move(m_members[i].second));
+        m_members.resize(from);
+        m_open.pop_back();
+        return put(std::move(object));
+    }
+
+    bool end_array()
+    {
+        const auto from = std::ptrdiff_t(m_open.back().from);
+        Json list(
+            Json::array_t(std::make_move_iterator(m_items.begin() + from), std::make_move_iterator(m_items.end())));
+        m_items.resize(std::size_t(from));
+        m_open.pop_back();
+        return put(std::move(list));
+    }
 
     // A key met again keeps its first place and takes the later value, as in the
     // library's parse.
-    bool key(Json::string_t& name)
+    bool key(Json::string_t& name) { return key(std::string_view(name)); }
+    bool key(std::string_view name)
     {
         Open& object = m_open.back();
-        auto& members = *object.value->get_ptr<Json::object_t*>();
-        if (!object.index && members.size() >= kIndexFrom) {
+        const std::size_t count = m_members.size() - object.from;
+        if (!object.index && count >= kIndexFrom) {
             object.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-            for (std::size_t i = 0; i < members.size(); ++i)
-                object.index->emplace(member(members, i).first, i);
+            for (std::size_t i = object.from; i < m_members.size(); ++i)
+                object.index->emplace(m_members[i].first, i);
         }
-        std::size_t at = members.size();
+        std::size_t at = m_members.size();
         if (object.index) {
-            const auto [found, added] = object.index->try_emplace(name, at);
+            const auto [found, added] = object.index->try_emplace(std::string(name), at);
             at = found->second;
         } else {
-            for (std::size_t i = 0; i < members.size(); ++i)
-                if (member(members, i).first == name) {
+            for (std::size_t i = object.from; i < m_members.size(); ++i)
+                if (m_members[i].first == name) {
                     at = i;
                     break;
                 }
         }
-        if (at == members.size())
-            members.emplace_back(std::move(name), nullptr);
-        m_slot = &member(members, at).second;
+        if (at == m_members.size())
+            m_members.emplace_back(name, nullptr);
+        object.slot = at;
         return true;
     }
 
@@ -76,75 +105,56 @@ private:
     // Objects of more members than this find a key through an index of their own.
     static constexpr std::size_t kIndexFrom = 16;
 
-    // The members are a list of pairs in the order written; the map's own [] takes a key.
-    static Json::object_t::value_type& member(Json::object_t& members, std::size_t i)
-    {
-        return *(members.begin() + std::ptrdiff_t(i));
-    }
-
+    // An open container: its values are those of its stack from `from` on; an
+    // object's next value goes to the member at `slot`, that of its last key.
     struct Open {
-        Json* value;
+        bool object;
+        std::size_t from;
+        std::size_t slot;
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
     };
 
-    // The new value's place: the root, the end of the open list, or the slot of the
-    // open object's last key. A container stays where it is put while it is open:
-    // its parent grows only after it closes.
-    Json* place(Json&& value)
-    {
-        if (m_open.empty()) {
-            m_root = std::move(value);
-            return &m_root;
-        }
-        Json& parent = *m_open.back().value;
-        if (parent.is_array()) {
-            auto& items = *parent.get_ptr<Json::array_t*>();
-            items.push_back(std::move(value));
-            return &items.back();
-        }
-        *m_slot = std::move(value);
-        return m_slot;
-    }
-
+    // The value's place: the root, the end of the open list, or the member of the
+    // open object's last key.
     bool put(Json&& value)
     {
-        place(std::move(value));
+        if (m_open.empty())
+            m_root = std::move(value);
+        else if (m_open.back().object)
+            m_members[m_open.back().slot].second = std::move(value);
+        else
+            m_items.push_back(std::move(value));
         return true;
     }
 
-    bool open(Json&& container)
+    bool open(bool object)
     {
         if (int(m_open.size()) >= kMaxDepth)
             throw TooDeep {};
-        m_open.push_back(Open {place(std::move(container)), nullptr});
-        return true;
-    }
-
-    bool close()
-    {
-        m_open.pop_back();
+        m_open.push_back(Open {object, object ? m_members.size() : m_items.size(), 0, nullptr});
         return true;
     }
 
     Json& m_root;
     std::vector<Open> m_open;
-    Json* m_slot = nullptr;
+    std::vector<Json> m_items;
+    std::vector<std::pair<std::string, Json>> m_members;
 };
 
 } // namespace
 
 Json parse(std::string_view text)
 {
-    Json result;
-    Builder builder(result);
     try {
+        Json result;
+        Builder builder(result);
         Json::sax_parse(text.begin(), text.end(), &builder);
+        return result;
     } catch (const TooDeep&) {
         throw Error("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
     } catch (const Json::exception& e) {
         throw Error(std::string("not JSON (") + e.what() + ")");
     }
-    return result;
 }
 
 Json parse(const QByteArray& text)
