@@ -5,12 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,15 +76,18 @@ public:
     {
         Open& object = m_open.back();
         const std::size_t count = m_members.size() - object.from;
-        if (!object.index && count >= kIndexFrom) {
-            object.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-            for (std::size_t i = object.from; i < m_members.size(); ++i)
-                object.index->emplace(m_members[i].first, i);
-        }
         std::size_t at = m_members.size();
-        if (object.index) {
-            const auto [found, added] = object.index->try_emplace(std::string(name), at);
-            at = found->second;
+        if (count >= kIndexFrom) {
+            std::vector<std::size_t>& table = m_indexes[m_open.size() - 1];
+            if (!object.indexed || 2 * (count + 1) > table.size()) {
+                reindex(object, table, 4 * (count + 1));
+                object.indexed = true;
+            }
+            std::size_t& entry = entryOf(object, table, name);
+            if (entry)
+                at = object.from + entry - 1;
+            else
+                entry = count + 1;
         } else {
             for (std::size_t i = object.from; i < m_members.size(); ++i)
                 if (m_members[i].first == name) {
@@ -114,9 +116,32 @@ private:
     struct Open {
         bool object;
         std::size_t from;
-        std::size_t slot;
-        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        std::size_t slot = 0;
+        bool indexed = false; // its index is the table of its depth
     };
+
+    // The index of an object: a table of open addressing (a power of two, at most
+    // half full) of its members' places counted from 1, 0 for a free entry. The
+    // entry of a key, or the free entry where it goes.
+    std::size_t& entryOf(const Open& object, std::vector<std::size_t>& table, std::string_view name) const
+    {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t i = std::hash<std::string_view> {}(name)&mask;; i = (i + 1) & mask) {
+            std::size_t& entry = table[i];
+            if (!entry || m_members[object.from + entry - 1].first == name)
+                return entry;
+        }
+    }
+
+    void reindex(const Open& object, std::vector<std::size_t>& table, std::size_t room)
+    {
+        std::size_t size = 64;
+        while (size < room)
+            size *= 2;
+        table.assign(size, 0);
+        for (std::size_t i = object.from; i < m_members.size(); ++i)
+            entryOf(object, table, m_members[i].first) = i - object.from + 1;
+    }
 
     // The value's place: the root, the end of the open list, or the member of the
     // open object's last key.
@@ -135,7 +160,7 @@ private:
     {
         if (int(m_open.size()) >= kMaxDepth)
             throw TooDeep {};
-        m_open.push_back(Open {object, object ? m_members.size() : m_items.size(), 0, nullptr});
+        m_open.push_back(Open {object, object ? m_members.size() : m_items.size()});
         return true;
     }
 
@@ -143,6 +168,8 @@ private:
     std::vector<Open> m_open;
     std::vector<Json> m_items;
     std::vector<std::pair<std::string, Json>> m_members;
+    // The tables of the indexed objects, one for each depth, kept for the next.
+    std::vector<std::size_t> m_indexes[kMaxDepth];
 };
 
 // Reads the text as the library's parser does (RFC 8259, strictly: UTF-8 checked,

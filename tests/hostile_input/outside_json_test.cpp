@@ -180,6 +180,16 @@ TEST(OutsideJson, ReadsAndRefusesAsTheLibrary)
     for (const std::string& text : texts)
         expectSameOutcome(text);
 
+    // Wide objects find their keys through an index: one inside another, and a second
+    // at the same depth, each with keys met again.
+    const auto wide = [](int count, int distinct, const std::string& inner) {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += "\"k" + std::to_string(i % distinct) + "\":" + std::to_string(i) + ",";
+        return text + "\"in\":" + inner + ",\"k1\":\"last\"}";
+    };
+    expectSameOutcome("[" + wide(90, 70, wide(40, 17, "[]")) + "," + wide(30, 20, wide(200, 150, "{}")) + "]");
+
     // Every cut and every change of one byte to a byte that matters in the grammar.
     const std::string sample = "{\"title\":\"Шпаклёвка \\\"A\\\" \\u0436\\ud83d\\ude00\",\"n\":[-12,0,3.5e-2,1E+2,"
                                "18446744073709551615],\"ok\":true,\"no\":false,\"none\":null,\"in\":{\"x\":[{}]}}";
