@@ -1,4 +1,5 @@
 #include "fuzz_inputs.h"
+#include "same_json.h"
 #include "workbook_bytes.h"
 
 #include "core/exchange/works_import_planner.h"
@@ -33,6 +34,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 namespace FuzzInputs {
 
 namespace {
@@ -41,6 +46,31 @@ WorksImportPlanner planner()
 {
     return WorksImportPlanner(
         WorksCatalogueSnapshot {}, WorksImportMode::Replace, [](const QString&) {}, [](const QString&) {});
+}
+
+// The outside reading reads what the library's own parse reads, kind for kind, and
+// refuses with the library's own message; a text too deep is its own refusal. A
+// difference escapes as an exception of another kind.
+void readAsTheLibrary(const QByteArray& bytes)
+{
+    const std::string text = bytes.toStdString();
+    std::optional<OutsideJson::Json> ours;
+    std::string refusal;
+    try {
+        ours = OutsideJson::parse(text);
+    } catch (const OutsideJson::Error& e) {
+        refusal = e.what();
+        if (refusal.rfind("not JSON", 0) != 0)
+            return;
+    }
+    try {
+        const OutsideJson::Json library = OutsideJson::Json::parse(text);
+        if (!ours || !SameJson::sameValue(*ours, library))
+            throw std::logic_error("outside JSON read otherwise than the library");
+    } catch (const OutsideJson::Json::exception& e) {
+        if (ours || refusal != std::string("not JSON (") + e.what() + ")")
+            throw std::logic_error("outside JSON refused otherwise than the library");
+    }
 }
 
 template <typename Record>
@@ -114,6 +144,7 @@ std::optional<std::string> outline(const QByteArray& bytes)
 
 std::optional<std::string> serverAnswer(const QByteArray& bytes)
 {
+    readAsTheLibrary(bytes);
     const QString text = QString::fromUtf8(bytes);
     (void)TarvikRepositoryImpl::extractErrorMessage(TarvikRepositoryImpl::Answer {422, bytes, text});
     std::optional<std::string> refusal;
@@ -161,6 +192,7 @@ std::optional<std::string> wirePage(const QByteArray& bytes)
 
 std::optional<std::string> syncPage(const QByteArray& bytes)
 {
+    readAsTheLibrary(bytes);
     OutsideJson::Json page;
     try {
         page = OutsideJson::parse(bytes);

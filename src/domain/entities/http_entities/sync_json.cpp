@@ -98,6 +98,9 @@ void rethrowAt(const RecordReadError& error, const std::string& place)
 void write(const void* record, const std::vector<Key>& keys, SyncJson::Json& out, const char* name)
 {
     out = SyncJson::Json::object();
+    // Room for every key first: a growing object copies its members whole (they
+    // cannot be moved), the nested lists written before included.
+    out.get_ptr<SyncJson::Json::object_t*>()->reserve(keys.size());
     for (const Key& k : keys) {
         SyncJson::Json& value = out[k.key];
         if (k.nested) {

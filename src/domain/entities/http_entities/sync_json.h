@@ -114,6 +114,7 @@ void writeEntries(const std::optional<std::vector<std::optional<R>>>& list, Sync
     if (!list)
         return;
     out = SyncJson::Json::array();
+    out.get_ptr<SyncJson::Json::array_t*>()->reserve(list->size());
     for (const std::optional<R>& entry : *list)
         out.push_back(entry ? entry->toJson() : SyncJson::Json(nullptr));
 }
@@ -123,6 +124,7 @@ void writeEntries(const std::optional<std::vector<R>>& list, SyncJson::Json& out
     if (!list)
         return;
     out = SyncJson::Json::array();
+    out.get_ptr<SyncJson::Json::array_t*>()->reserve(list->size());
     for (const R& entry : *list)
         out.push_back(entry.toJson());
 }
