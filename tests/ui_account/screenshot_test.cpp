@@ -72,9 +72,13 @@ TEST(AccountScreenshots, RenderPages)
             auto* password = w.open(new UserPassword());
             (void)QTest::qWaitFor([&] { return password->countryKnown(); }, 5000);
             shoot(QStringLiteral("password"));
-            if (QString::fromLatin1(country) != QLatin1String("RU"))
-                continue;
             SmsEntity sms;
+            if (QString::fromLatin1(country) != QLatin1String("RU")) {
+                // Outside Russia the code comes by e-mail.
+                w.open(new UserConfirm(QStringLiteral("jane@example.org"), sms));
+                shoot(QStringLiteral("confirm_email"));
+                continue;
+            }
             w.open(new UserConfirm(QStringLiteral("+7 (900) 123 45 67"), sms));
             shoot(QStringLiteral("confirm"));
             w.open(new CompleteProfileScreen());
@@ -105,6 +109,12 @@ TEST(AccountScreenshots, RenderPages)
             (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
             shoot(QStringLiteral("city_no_store"));
             TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("city_no_store"), suffix);
+            // A store service that does not answer is named as the cause.
+            w.cities->storeServiceDown = true;
+            city->onCitySelected(CityEntity {QStringLiteral("t"), QStringLiteral("Тверь"), {}, {}});
+            (void)QTest::qWaitFor([&] { return !city->isBusy(); }, 5000);
+            TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("city_store_unreachable"), suffix);
+            w.cities->storeServiceDown = false;
             auto* first = w.open(new CityFirstTimeChoicePage());
             (void)QTest::qWaitFor([&] { return first->step() == CityFirstTimeChoicePage::Step::Choice; }, 5000);
             first->onCityChosen(CityEntity {QStringLiteral("g"), QStringLiteral("Коломна"), {}, {}});
