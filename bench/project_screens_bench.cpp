@@ -1,6 +1,6 @@
-// The project screens: a keystroke in the list's search field until the cards of
-// 1,000 matching projects are shown (target: under 20 ms), and a project page with
-// 30 rooms laid out (target: under 100 ms).
+// The project screens: a keystroke in the list's search field until the list of
+// 1,000 matching projects has come and its cards are shown (target: within a frame at
+// 120 Hz, 8 ms), and a project page with 30 rooms laid out (target: under 100 ms).
 #include "await_task.h"
 #include "bench_compare.h"
 #include "core/services/process_memory.h"
@@ -104,15 +104,18 @@ void BM_SearchKeystrokeToCardsShown(benchmark::State& state)
     }
     bool longer = true;
     for (auto _ : state) {
-        int changes = 0;
-        auto connection = QObject::connect(bloc.get(), &StateHolder::changed, [&] { ++changes; });
+        // The holder first announces that it reads (its initial state), then the list:
+        // the keystroke is answered once the list has come and its cards are shown.
+        bool listed = false;
+        auto connection = QObject::connect(bloc.get(), &StateHolder::changed,
+            [&] { listed = std::holds_alternative<ProjectsFetchedState>(bloc->state()); });
         screen->searchField()->setText(longer ? QStringLiteral("квартира") : QStringLiteral("кварт"));
         longer = !longer;
-        if (!waitFor([&] { return changes > 0; }))
+        if (!waitFor([&] { return listed; }))
             state.SkipWithError("no result arrived");
         QObject::disconnect(connection);
         QCoreApplication::processEvents();
-        if (screen->cards().isEmpty())
+        if (screen->showsLoader() || screen->cards().isEmpty())
             state.SkipWithError("no cards shown");
     }
 }

@@ -4,6 +4,7 @@
 #include "data/dao/project_dao.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/room_repository.h"
+#include "data/sqlite/connection.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,67 @@ TEST_F(ProjectTreeRepositories, ProjectListSearchAndStatus)
         SCOPED_TRACE(c.query.value_or("<none>").toStdString() + " / " + std::to_string(c.status.value_or(-99)));
         EXPECT_EQ(titles(await(projects->getAllProjects(c.query, c.status))), c.expected);
     }
+}
+
+// A list made of the projects of an earlier read is the list a fresh read gives, in
+// the same order also among projects created at the same time; a write, also one
+// through another connection, makes the next read a fresh one.
+TEST_F(ProjectTreeRepositories, AListReusingKnownProjectsIsTheFreshList)
+{
+    for (int i = 0; i < 30; ++i)
+        addProject(QStringLiteral("%1 %2").arg(i % 2 ? QStringLiteral("Flat") : QStringLiteral("Дача")).arg(i), i % 8,
+            i % 3, i % 5 ? QStringLiteral("Lenina") : QStringLiteral("Mira"));
+    const auto ids = [](const QList<ProjectEntity>& list) {
+        QList<qint64> out;
+        for (const ProjectEntity& p : list)
+            out << p.id.value_or(0);
+        return out;
+    };
+    const ProjectDao::StampedList known = await(projects->getAllProjectsReusing(std::nullopt, std::nullopt, {}));
+    EXPECT_FALSE(known.reused);
+    EXPECT_EQ(ids(known.projects), ids(await(projects->getAllProjects())));
+
+    struct Case {
+        std::optional<QString> query;
+        std::optional<qint64> status;
+        bool reused; // every project of the list is known
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, std::nullopt, true},
+        {QStringLiteral("flat"), -1, true},
+        {QStringLiteral("дача"), -1, true},
+        {QStringLiteral("mira"), 3, true},
+        {QStringLiteral("1"), -1, true},
+        {std::nullopt, 7, false}, // archived ones were not read
+        {QStringLiteral("nothing"), -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.value_or("<none>").toStdString() + " / " + std::to_string(c.status.value_or(-99)));
+        const ProjectDao::StampedList read = await(projects->getAllProjectsReusing(c.query, c.status, known));
+        const QList<ProjectEntity> fresh = await(projects->getAllProjects(c.query, c.status));
+        EXPECT_EQ(read.reused, c.reused);
+        EXPECT_EQ(ids(read.projects), ids(fresh));
+        EXPECT_EQ(titles(read.projects), titles(fresh));
+    }
+
+    // A write of this connection: the title read is the new one.
+    ProjectEntity renamed = known.projects.first();
+    renamed.title = QStringLiteral("Flat renamed");
+    await(projects->updateProject(renamed));
+    ProjectDao::StampedList read = await(projects->getAllProjectsReusing(std::nullopt, std::nullopt, known));
+    EXPECT_FALSE(read.reused);
+    EXPECT_EQ(read.projects.first().title, QStringLiteral("Flat renamed"));
+    EXPECT_TRUE(await(projects->getAllProjectsReusing(std::nullopt, std::nullopt, read)).reused);
+
+    // A write through another connection to the same file.
+    const QString path = await(provider->database())->path();
+    {
+        std::unique_ptr<Connection> other = Connection::open(path);
+        other->execute(QStringLiteral("UPDATE Project SET title = 'Elsewhere' WHERE id = ?"), {renamed.id.value_or(0)});
+    }
+    const ProjectDao::StampedList afterOther = await(projects->getAllProjectsReusing(std::nullopt, std::nullopt, read));
+    EXPECT_FALSE(afterOther.reused);
+    EXPECT_EQ(afterOther.projects.first().title, QStringLiteral("Elsewhere"));
 }
 
 TEST_F(ProjectTreeRepositories, ProjectInsertReadUpdateDelete)

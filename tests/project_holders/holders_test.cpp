@@ -247,6 +247,17 @@ TEST_F(Holders, TheListKeepsItsSearchAndFilter)
     EXPECT_EQ(deliver(*projects, ProjectsRefreshEvent {}, kListKinds), (QStringList {"Initial", "Fetched"}));
     EXPECT_EQ(titles(), QStringList {"kitchen works"});
     EXPECT_EQ(projects->statusFilter(), 0);
+
+    // A project written between two searches shows as written, also in a search that
+    // only narrows the one before.
+    deliver(*projects, ProjectsSearchEvent {QString(), 0}, kListKinds);
+    const auto* fetched = std::get_if<ProjectsFetchedState>(&projects->state());
+    ASSERT_NE(fetched, nullptr);
+    ProjectEntity bathroom = fetched->projects.first();
+    bathroom.title = QStringLiteral("Bathroom and kitchen");
+    await(ProjectRepository(*provider).updateProject(bathroom));
+    deliver(*projects, ProjectsSearchEvent {QStringLiteral("kitchen"), 0}, kListKinds);
+    EXPECT_EQ(titles(), (QStringList {"Bathroom and kitchen", "kitchen works"}));
 }
 
 TEST_F(Holders, DeletingFromTheListRemovesTheWholeProject)

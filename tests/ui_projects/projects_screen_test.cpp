@@ -3,6 +3,7 @@
 #include "constants/constants.h"
 #include "constants/constants_localized.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
+#include "ground/photo_file.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/projects/project_edit_screen.h"
@@ -12,8 +13,11 @@
 #include "ui/widgets/tour_overlay.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -123,6 +127,88 @@ TEST_F(ProjectsScreenTest, ALoneCardKeepsItsOwnHeight)
         },
         5000));
     EXPECT_LE(card->height(), card->heightForWidth(card->width()));
+}
+
+// Cards built for one list show the projects of the next one: every card shows its
+// own project's texts, status colour and photo, and opens that project.
+TEST_F(ProjectsScreenTest, EachSearchShowsItsOwnProjectsInTheCards)
+{
+    const QString folder = PhotoFile::documentsFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QDir(folder).filePath(QStringLiteral("red-kitchen.png"))));
+    const qint64 kitchen = w.addProject(QStringLiteral("Kitchen"), 2, QStringLiteral("Mira"), QStringLiteral("7"));
+    ProjectEntity withPhoto = *TestAwait::await(ProjectRepository(*w.provider).getProject(kitchen));
+    withPhoto.photo = QStringLiteral("red-kitchen.png");
+    TestAwait::await(ProjectRepository(*w.provider).updateProject(withPhoto));
+    const qint64 bathroom = w.addProject(QStringLiteral("Bathroom"), 5);
+    w.addProject(QStringLiteral("Hall"), 1);
+    ProjectsScreen* screen = open();
+    const auto loc = screen->l10n();
+    const QStringList statuses = getProjectStatusList(*loc);
+    const auto centre = [](ProjectCard* card) { return card->photoLabel()->pixmap().toImage().pixelColor(40, 40); };
+
+    struct Case {
+        QString search;
+        QStringList titles;
+    };
+    const QList<Case> cases {
+        {QStringLiteral("Bath"), {QStringLiteral("Bathroom")}},
+        {QString(), {QStringLiteral("Bathroom"), QStringLiteral("Hall"), QStringLiteral("Kitchen")}},
+        {QStringLiteral("Kit"), {QStringLiteral("Kitchen")}},
+        {QStringLiteral("len"), {QStringLiteral("Bathroom"), QStringLiteral("Hall")}},
+        {QStringLiteral("Mira"), {QStringLiteral("Kitchen")}},
+    };
+    for (const Case& c : cases) {
+        screen->searchField()->setText(c.search);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QStringList shown = titles(screen);
+                shown.sort();
+                return !screen->showsLoader() && shown == c.titles;
+            },
+            5000))
+            << c.search.toStdString() << ": " << titles(screen).join(u'|').toStdString();
+        for (ProjectCard* card : screen->cards()) {
+            const ProjectEntity& project = card->project();
+            const int status = int(project.status.value_or(0));
+            EXPECT_EQ(card->titleLabel()->text(), project.title.value_or(QString()));
+            EXPECT_EQ(card->addressLabel()->text(), ProjectCard::addressLine(project, *loc));
+            EXPECT_EQ(card->statusLabel()->text(), QStringLiteral("⬤ ") + statuses.at(status));
+            EXPECT_TRUE(
+                card->statusLabel()->styleSheet().contains(getProjectStatusColor(status).name(QColor::HexArgb)));
+            if (project.id == kitchen)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return centre(card) == QColor(Qt::red); }, 5000));
+            else
+                EXPECT_NE(centre(card), QColor(Qt::red)) << project.title->toStdString();
+            EXPECT_TRUE(card->isVisibleTo(screen));
+        }
+    }
+
+    // The one card left opens the project it shows.
+    w.sink->events.clear();
+    QTest::mouseClick(screen->cards().first(), Qt::LeftButton);
+    EXPECT_EQ(w.sink->events.last(), QStringLiteral("project_view: %1").arg(kitchen));
+    w.window->navigator()->pop();
+
+    // A menu choice is for the project shown when the menu opened, even when a new list
+    // has come meanwhile.
+    screen->searchField()->setText(QStringLiteral("Bath"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return titles(screen) == QStringList {QStringLiteral("Bathroom")} && !screen->showsLoader(); }, 5000));
+    QMenu* menu = screen->cards().first()->menuButton()->menu();
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    screen->searchField()->setText(QStringLiteral("Kit"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return titles(screen) == QStringList {QStringLiteral("Kitchen")} && !screen->showsLoader(); }, 5000));
+    w.sink->events.clear();
+    menu->actions().at(1)->trigger(); // edit
+    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sink->events.isEmpty(); }, 5000));
+    EXPECT_EQ(w.sink->events.last(), QStringLiteral("project_edit: %1").arg(bathroom));
+    w.window->navigator()->pop();
 }
 
 TEST_F(ProjectsScreenTest, StatusColoursOfTheList)

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
@@ -66,6 +67,13 @@ TEST(ProjectsScreenshots, RenderPages)
         screen->chooseStatus(0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return screen->cards().size() == 3; }, 5000));
         shoot(QStringLiteral("projects_list"));
+        // A search shows its projects in the cards the list had.
+        screen->searchField()->setText(QStringLiteral("Дача"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->cards().size() == 1; }, 5000));
+        shoot(QStringLiteral("projects_search"));
+        screen->searchField()->clear();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->cards().size() == 3; }, 5000));
+        shoot(QStringLiteral("projects_list_again"));
         screen->openFilter();
         QApplication::processEvents();
         if (auto* dialog = screen->findChild<QDialog*>(QStringLiteral("projectFilter"))) {

@@ -22,8 +22,12 @@ QCoro::Task<> ProjectsBloc::emitProjects()
 {
     QList<ProjectEntity> projects;
     try {
-        auto reading = m_projects.getAllProjects(m_query, m_status);
-        projects = co_await std::move(reading);
+        auto reading = m_projects.getAllProjectsReusing(m_query, m_status, m_known);
+        ProjectDao::StampedList read = co_await std::move(reading);
+        projects = read.projects;
+        // A list made of known projects leaves the wider list known.
+        if (!read.reused)
+            m_known = std::move(read);
     } catch (const std::exception& error) {
         Bloc::onError(error);
         emitState(ProjectsErrorState {QString::fromUtf8(error.what())});

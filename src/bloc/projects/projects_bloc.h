@@ -62,4 +62,7 @@ private:
     ProjectTreeDao m_tree;
     std::optional<QString> m_query;
     std::optional<qint64> m_status;
+    // The widest list read since the last write: a search that only narrows it reads
+    // no project again.
+    ProjectDao::StampedList m_known;
 };

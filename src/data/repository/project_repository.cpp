@@ -13,6 +13,12 @@ QCoro::Task<QList<ProjectEntity>> ProjectRepository::getAllProjects(
     return m_dao.getList(std::move(query), status);
 }
 
+QCoro::Task<ProjectDao::StampedList> ProjectRepository::getAllProjectsReusing(
+    std::optional<QString> query, std::optional<qint64> status, ProjectDao::StampedList known)
+{
+    return m_dao.getListReusing(std::move(query), status, std::move(known));
+}
+
 QCoro::Task<std::optional<ProjectEntity>> ProjectRepository::getProject(qint64 id)
 {
     return m_dao.getItem(id);

@@ -20,6 +20,10 @@ public:
     // negative: every status but archived).
     QCoro::Task<QList<ProjectEntity>> getAllProjects(
         std::optional<QString> query = std::nullopt, std::optional<qint64> status = std::nullopt);
+    // The same list, reusing the projects of a list read before while no row has been
+    // written since (see ProjectDao::getListReusing).
+    QCoro::Task<ProjectDao::StampedList> getAllProjectsReusing(
+        std::optional<QString> query, std::optional<qint64> status, ProjectDao::StampedList known);
     QCoro::Task<std::optional<ProjectEntity>> getProject(qint64 id);
     QCoro::Task<std::optional<ProjectEntity>> getByUUID(QString uuid);
     QCoro::Task<QList<ProjectEntity>> getIsEditedProjects();

@@ -1,5 +1,7 @@
 #include "data/sqlite/connection.h"
 
+#include <atomic>
+
 #include <QByteArray>
 
 #include <sqlite3.h>
@@ -27,10 +29,29 @@ std::unique_ptr<Connection> Connection::open(const QString& path)
     return connection;
 }
 
+namespace {
+std::atomic<quint64> g_nextConnectionSerial {1};
+}
+
 Connection::Connection(sqlite3* handle, QString path)
     : m_db(handle)
     , m_path(std::move(path))
+    , m_serial(g_nextConnectionSerial.fetch_add(1, std::memory_order_relaxed))
 {
+}
+
+Connection::ContentStamp Connection::contentStamp()
+{
+    return ContentStamp {m_serial, sqlite3_total_changes64(m_db), pragmaNumber(QStringLiteral("PRAGMA data_version")),
+        pragmaNumber(QStringLiteral("PRAGMA schema_version"))};
+}
+
+qint64 Connection::pragmaNumber(const QString& pragma)
+{
+    const SqlRows rows = query(pragma);
+    if (rows.empty() || rows.front().values().empty())
+        return 0;
+    return rows.front().values().front().second.toLongLong();
 }
 
 Connection::~Connection()

@@ -68,6 +68,19 @@ public:
     // backup), replacing a file there; throws DbError.
     void backupTo(const QString& path);
 
+    // What rows read earlier are checked against before they are used again: equal
+    // stamps of one connection mean that no row was written in between, by this
+    // connection or by another one, and that the schema is the same. A write that
+    // was rolled back still counts as a change.
+    struct ContentStamp {
+        quint64 connection = 0; // 0: no stamp
+        qint64 changes = 0;
+        qint64 dataVersion = 0;
+        qint64 schemaVersion = 0;
+        bool operator==(const ContentStamp&) const = default;
+    };
+    ContentStamp contentStamp();
+
     // How a transaction takes its locks: at the first write, at once for writing, or
     // at once for everything.
     enum class Lock { Deferred, Immediate, Exclusive };
@@ -105,9 +118,12 @@ private:
     [[noreturn]] void fail(const QString& what, int code);
     void rollbackQuietly();
 
+    qint64 pragmaNumber(const QString& pragma);
+
     sqlite3* m_db = nullptr;
     QString m_path;
     QHash<QString, sqlite3_stmt*> m_statements;
+    quint64 m_serial; // tells this connection's stamps from those of any other
 };
 
 // For a write job with a savepoint per entry (a catalogue or sync page, an import):

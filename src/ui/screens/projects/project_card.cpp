@@ -34,6 +34,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,6 +49,21 @@
 #include <QVBoxLayout>
 
 using namespace ProjectsParts;
+
+namespace {
+
+// The picture of a project without a photo, drawn once per pixel ratio.
+QPixmap projectPicture(qreal devicePixelRatio)
+{
+    static QHash<qreal, QPixmap> drawn;
+    auto found = drawn.constFind(devicePixelRatio);
+    if (found == drawn.cend())
+        found = drawn.insert(
+            devicePixelRatio, SvgPicture::pixmap(kProjectPicture, QSize(kPhotoSide, kPhotoSide), devicePixelRatio));
+    return *found;
+}
+
+} // namespace
 
 ProjectCard::ProjectCard(ProjectEntity project, QWidget* parent)
     : QFrame(parent)
@@ -74,7 +90,6 @@ ProjectCard::ProjectCard(ProjectEntity project, QWidget* parent)
     m_photo = new QLabel(this);
     m_photo->setFixedSize(kPhotoSide, kPhotoSide);
     m_photo->setAlignment(Qt::AlignCenter);
-    m_photo->setPixmap(SvgPicture::pixmap(kProjectPicture, QSize(kPhotoSide, kPhotoSide), devicePixelRatioF()));
     row->addWidget(m_photo, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -98,8 +113,12 @@ ProjectCard::ProjectCard(ProjectEntity project, QWidget* parent)
         const QString v = QString::fromLatin1(value);
         QAction* action = menu->addAction(lineIcon(v, theme.bodyText), QString());
         action->setData(v);
-        connect(action, &QAction::triggered, this, [this, v] { Q_EMIT menuChosen(v); });
+        connect(action, &QAction::triggered, this, [this, v] {
+            Q_EMIT menuChosen(v);
+            m_menuProject.reset();
+        });
     }
+    connect(menu, &QMenu::aboutToShow, this, [this] { m_menuProject = m_project; });
     m_menu->setMenu(menu);
     row->addWidget(m_menu, 0, Qt::AlignTop);
     outer->addLayout(row);
@@ -117,10 +136,33 @@ ProjectCard::ProjectCard(ProjectEntity project, QWidget* parent)
     footer->addWidget(m_status, 1);
     footer->addWidget(m_date, 1);
     outer->addLayout(footer);
+    showProject();
+}
 
+void ProjectCard::setProject(ProjectEntity project, const AppLocalizations& loc)
+{
+    if (!m_menu->menu()->isVisible())
+        m_menuProject.reset(); // a menu closed without a choice
+    m_project = std::move(project);
+    showProject();
+    retranslate(loc);
+}
+
+void ProjectCard::showProject()
+{
     m_date->setText(dateText(m_project));
+    // A style sheet of its own costs the label a new style: set only when it changes.
     const QColor colour = getProjectStatusColor(int(m_project.status.value_or(0)));
-    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    if (colour != m_statusColour) {
+        m_statusColour = colour;
+        m_status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+    }
+    if (m_project.photo == m_shownPhoto && !m_photo->pixmap().isNull())
+        return;
+    if (!m_shownPhoto.isEmpty() || m_photo->pixmap().isNull()) {
+        m_shownPhoto.clear();
+        m_photo->setPixmap(projectPicture(devicePixelRatioF()));
+    }
     loadPhoto();
 }
 
@@ -151,12 +193,14 @@ QCoro::Task<> ProjectCard::loadPhoto()
     if (photo.isEmpty())
         co_return;
     const QString path = co_await PhotoFile::existingPath(photo);
-    if (!self || path.isEmpty())
+    // The card may show another project by now.
+    if (!self || path.isEmpty() || m_project.photo != photo || m_shownPhoto == photo)
         co_return;
     const QPixmap picture(path);
     if (picture.isNull())
         co_return; // an unreadable file keeps the picture asset
     m_photo->setPixmap(picture.scaled(kPhotoSide, kPhotoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_shownPhoto = photo;
 }
 
 void ProjectCard::mouseReleaseEvent(QMouseEvent* event)

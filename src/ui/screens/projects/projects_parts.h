@@ -32,6 +32,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,8 +58,21 @@ inline QLabel* makeLabel(QWidget* parent, int pixelSize, bool bold = false, bool
     return FormKit::textLabel(parent, pixelSize, bold, secondary);
 }
 
-// Simple line icons drawn in the given colour, so that they follow the theme.
+QIcon drawLineIcon(const QString& kind, const QColor& colour);
+
+// Simple line icons drawn in the given colour, so that they follow the theme; each
+// kind and colour is drawn once.
 inline QIcon lineIcon(const QString& kind, const QColor& colour)
+{
+    static QHash<QPair<QString, QString>, QIcon> drawn;
+    const QPair<QString, QString> key(kind, colour.name(QColor::HexArgb));
+    auto found = drawn.constFind(key);
+    if (found == drawn.cend())
+        found = drawn.insert(key, drawLineIcon(kind, colour));
+    return *found;
+}
+
+inline QIcon drawLineIcon(const QString& kind, const QColor& colour)
 {
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);

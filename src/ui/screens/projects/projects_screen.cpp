@@ -229,7 +229,7 @@ bool ProjectsScreen::showsLoader() const
 
 QList<ProjectCard*> ProjectsScreen::cards() const
 {
-    return m_listContent->findChildren<ProjectCard*>(QString(), Qt::FindDirectChildrenOnly);
+    return m_cards.first(m_shownCards);
 }
 
 WizardBanner* ProjectsScreen::banner() const
@@ -242,20 +242,34 @@ void ProjectsScreen::render()
     AppScope* scope = AppScope::of(this);
     if (!scope)
         return;
-    const ProjectsState state = scope->holder<ProjectsBloc>()->state();
-    QList<ProjectEntity> projects;
-    if (const auto* fetched = std::get_if<ProjectsFetchedState>(&state))
-        projects = fetched->projects;
-    const bool empty = std::holds_alternative<ProjectsEmptyState>(state)
-        || (std::holds_alternative<ProjectsFetchedState>(state) && projects.isEmpty());
+    const ProjectsState& state = scope->holder<ProjectsBloc>()->state();
+    const auto* fetched = std::get_if<ProjectsFetchedState>(&state);
+    const bool empty = std::holds_alternative<ProjectsEmptyState>(state) || (fetched && fetched->projects.isEmpty());
     const auto* failed = std::get_if<ProjectsErrorState>(&state);
-    if (!empty && !failed && projects.isEmpty()) {
+    if (!empty && !failed && !fetched) {
         m_body->setCurrentWidget(m_loader); // the initial state
         return;
     }
     m_listContent->setUpdatesEnabled(false);
+    // A list after a list keeps the compact banner and shows the new projects in the
+    // cards already built, as long as the theme is the one they were built in.
+    const bool dark = currentTheme(this).dark;
+    const WizardBanner* shownBanner = banner();
+    if (!empty && !failed && shownBanner && !shownBanner->isProminent() && dark == m_cardsDark) {
+        m_listed = fetched->projects;
+        m_shownCards = 0;
+        appendCards();
+        hideCardsFrom(m_shownCards);
+        m_listContent->setUpdatesEnabled(true);
+        m_body->setCurrentIndex(1);
+        return;
+    }
     clearLayout(m_list);
+    m_cards.clear();
+    m_shownCards = 0;
+    m_listed.clear();
     m_empty = nullptr;
+    m_cardsDark = dark;
     if (failed) {
         // The list could not be read: say so instead of loading for ever.
         auto* error = makeLabel(m_listContent, 14);
@@ -275,16 +289,15 @@ void ProjectsScreen::render()
     bannerBox->setContentsMargins(8, 8, 8, 4);
     bannerBox->addWidget(banner);
     m_list->addLayout(bannerBox);
-    const auto loc = l10n();
     if (empty) {
         m_empty = makeLabel(m_listContent, 14);
         m_empty->setObjectName(QStringLiteral("emptyText"));
         m_empty->setAlignment(Qt::AlignCenter);
         m_empty->setContentsMargins(20, 24, 20, 8);
-        m_empty->setText(loc->project_list_empty());
+        m_empty->setText(l10n()->project_list_empty());
         m_list->addWidget(m_empty);
     } else {
-        m_pending = projects;
+        m_listed = fetched->projects;
         appendCards();
     }
     m_list->addStretch();
@@ -294,33 +307,59 @@ void ProjectsScreen::render()
 
 void ProjectsScreen::appendCards()
 {
-    // Cards are built a screenful at a time: the rest follow as the list scrolls.
+    // Cards are shown a screenful at a time: the rest follow as the list scrolls.
+    // A card built for an earlier list is given the project, a new one is built only
+    // past the last of them.
     constexpr int kBatch = 12;
-    if (m_pending.isEmpty())
+    if (m_shownCards >= m_listed.size())
         return;
     const auto loc = l10n();
-    // Before the closing stretch, once there is one.
-    const int count = m_list->count();
-    int insertAt = count > 0 && m_list->itemAt(count - 1)->spacerItem() ? count - 1 : count;
-    for (int i = 0; i < kBatch && !m_pending.isEmpty(); ++i) {
-        const ProjectEntity project = m_pending.takeFirst();
+    const qsizetype end = std::min<qsizetype>(m_listed.size(), m_shownCards + kBatch);
+    for (; m_shownCards < end; ++m_shownCards) {
+        const ProjectEntity& project = m_listed.at(m_shownCards);
+        if (m_shownCards < m_cards.size()) {
+            ProjectCard* card = m_cards.at(m_shownCards);
+            card->setProject(project, *loc);
+            if (card->isHidden()) // a spare
+                card->show();
+            continue;
+        }
         auto* card = new ProjectCard(project, m_listContent);
         card->retranslate(*loc);
-        const qint64 id = project.id.value_or(0);
-        connect(card, &ProjectCard::opened, this, [this, id] {
+        connect(card, &ProjectCard::opened, this, [this, card] {
+            const qint64 id = card->project().id.value_or(0);
             if (AppScope* s = AppScope::of(this))
                 s->container().analytics().logProjectView(id);
             if (Navigator* nav = navigator())
                 nav->pushNamed(QString::fromLatin1(Routes::projectsDetail), id);
         });
         connect(card, &ProjectCard::menuChosen, this, [this, card](const QString& value) {
-            const ProjectEntity chosen = card->project();
+            const ProjectEntity chosen = card->menuProject();
             QTimer::singleShot(0, this, [this, chosen, value] { chooseCardAction(chosen, value); });
         });
         auto* box = new QVBoxLayout;
         box->setContentsMargins(5, 5, 5, 5);
         box->addWidget(card);
-        m_list->insertLayout(insertAt++, box);
+        // After the banner and the cards before it.
+        m_list->insertLayout(int(m_cards.size()) + 1, box);
+        m_cards.append(card);
+    }
+}
+
+void ProjectsScreen::hideCardsFrom(qsizetype count)
+{
+    // A few spares stay for a longer list to come (typing back a letter); more would
+    // only lengthen every layout pass.
+    constexpr qsizetype kSpares = 24;
+    for (qsizetype i = count; i < m_cards.size(); ++i)
+        m_cards.at(i)->hide();
+    while (m_cards.size() > count + kSpares) {
+        ProjectCard* card = m_cards.takeLast();
+        // Its box sits after the banner's and those of the cards before it.
+        delete m_list->takeAt(int(m_cards.size()) + 1);
+        // Later: a card may be the sender of the signal that led here.
+        card->setParent(nullptr);
+        card->deleteLater();
     }
 }
 

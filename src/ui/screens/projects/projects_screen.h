@@ -4,9 +4,12 @@
 #include "ui/widgets/page.h"
 #include "ui/widgets/tour_overlay.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+
+#include <optional>
 
 class AppBar;
 class AppLocalizations;
@@ -28,7 +31,13 @@ public:
     ProjectCard(ProjectEntity project, QWidget* parent);
 
     const ProjectEntity& project() const { return m_project; }
+    // The project a menu choice is for: the one shown when the menu opened, since the
+    // card may show another by the time of the choice.
+    const ProjectEntity& menuProject() const { return m_menuProject ? *m_menuProject : m_project; }
     void retranslate(const AppLocalizations& loc);
+    // Shows another project (or a newer copy of this one) in the card, in the
+    // language `loc`; a photo already shown is not read again.
+    void setProject(ProjectEntity project, const AppLocalizations& loc);
 
     // "<street> <street label>, <house> <house label>, <flat> <flat label>"; an empty
     // value leaves its label.
@@ -50,9 +59,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The status colour, the date and the photo of m_project.
+    void showProject();
     QCoro::Task<> loadPhoto();
 
     ProjectEntity m_project;
+    std::optional<ProjectEntity> m_menuProject; // while the menu is open
+    QString m_shownPhoto; // the photo whose picture the card shows; empty: the asset
+    QColor m_statusColour;
     QLabel* m_photo = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_address = nullptr;
@@ -105,7 +119,7 @@ public:
     int statusPosition() const { return m_position; }
     // What the body shows: the loader, or the list.
     bool showsLoader() const;
-    // The cards built so far (a screenful, more as the list scrolls).
+    // The cards of the list built so far (a screenful, more as the list scrolls).
     QList<ProjectCard*> cards() const;
     WizardBanner* banner() const;
     QLabel* emptyLabel() const { return m_empty; }
@@ -134,6 +148,8 @@ private:
     void search();
     void render();
     void appendCards();
+    // Hides the cards from `count` on; spares beyond a few are dropped.
+    void hideCardsFrom(qsizetype count);
     void startOnce();
     QCoro::Task<> maybeShowTutorial();
     void showTutorial();
@@ -153,7 +169,12 @@ private:
     MyFloatButton* m_add = nullptr;
     QWidget* m_floatArea = nullptr;
     QPointer<TourOverlay> m_tour;
-    QList<ProjectEntity> m_pending; // listed, card not built yet
+    // The cards in list order: the first m_shownCards show m_listed's first projects,
+    // the rest are hidden spares that the next list reuses.
+    QList<ProjectCard*> m_cards;
+    qsizetype m_shownCards = 0;
+    QList<ProjectEntity> m_listed; // the list shown, shared with the holder's state
+    bool m_cardsDark = false; // the theme the cards and the banner were built in
     int m_position = 0;
     bool m_started = false;
     bool m_tutorialStarted = false;
