@@ -48,7 +48,7 @@
 namespace ProjectsParts {
 
 inline bool g_startedThisRun = false;
-inline const QString kTag = QStringLiteral("ProjectsScreen");
+inline const QString kProjectsTag = QStringLiteral("ProjectsScreen");
 inline const QString kProjectPicture = QStringLiteral("assets/images/icons/grey/project.svg");
 constexpr int kPhotoSide = 80;
 
