@@ -48,6 +48,27 @@ if(TARVIK_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "TARVIK_FUZZ needs clang (libFuzzer): configure with CC=clang CXX=clang++")
 endif()
 
+# Unity build: each target's sources are compiled in batches, every batch one file
+# that includes its sources, so the headers they share (Qt, QCoro, JSON, GoogleTest)
+# are parsed once per batch instead of once per file. A file's helpers in an anonymous
+# namespace therefore share a scope with the other files of its batch: their names
+# must differ across the files of one target, and a `using namespace` at file scope
+# reaches the files after it. A file with compile flags or include folders of its own
+# (the speech recogniser's, the fuzz entry's) is compiled alone, as CMake does for
+# every such file. The fuzz build keeps one unit per file.
+option(TARVIK_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(TARVIK_UNITY_BATCH_SIZE "16" CACHE STRING "Source files per unity batch")
+if(TARVIK_UNITY_BUILD AND NOT TARVIK_FUZZ)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TARVIK_UNITY_BATCH_SIZE})
+  # GCC warns when a header's template holds a type of a file's anonymous namespace,
+  # and in a batch every file is included by the batch's own file: each coroutine
+  # or container of a file-local type would be reported.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endif()
+
 # Debug information: line tables by default (a crash's or a failing test's backtrace
 # names file and line), which costs a fraction of full information to compile and
 # link; "full" for a build someone steps through in a debugger.

@@ -13,7 +13,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::string utf8(const QString& text)
+std::string settingUtf8(const QString& text)
 {
     return text.toStdString();
 }
@@ -26,7 +26,7 @@ QString fromUtf8(const std::string& text)
 // A JSON string literal of the text, quotes included; non-ASCII is kept raw.
 QString jsonString(const QString& text)
 {
-    return fromUtf8(Json(utf8(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
+    return fromUtf8(Json(settingUtf8(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 bool isBlank(const QString& text)
@@ -40,7 +40,7 @@ QString encodeStoredList(const QStringList& list)
 {
     Json array = Json::array();
     for (const QString& entry : list)
-        array.push_back(utf8(entry));
+        array.push_back(settingUtf8(entry));
     const std::string once = array.dump(-1, ' ', false, Json::error_handler_t::replace);
     return fromUtf8(Json(once).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
@@ -56,7 +56,7 @@ std::optional<QStringList> decodeStoredList(const QString& stored, QString* erro
             *error = why;
         return std::nullopt;
     };
-    const Json outer = Json::parse(utf8(stored), nullptr, false);
+    const Json outer = Json::parse(settingUtf8(stored), nullptr, false);
     if (outer.is_discarded())
         return fail(QStringLiteral("not JSON"));
     if (!outer.is_string())
@@ -106,7 +106,7 @@ std::optional<LengthUnit> parseUnitText(const QString& text)
 {
     if (isBlank(text))
         return std::nullopt;
-    const Json object = Json::parse(utf8(text), nullptr, false);
+    const Json object = Json::parse(settingUtf8(text), nullptr, false);
     if (object.is_discarded() || !object.is_object())
         return std::nullopt;
     const auto name = object.find("Unit");

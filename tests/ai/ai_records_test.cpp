@@ -28,7 +28,7 @@ struct ReaderCase {
     std::optional<bool> boolean;
 };
 
-std::vector<QString> keysOf(const Json& object)
+std::vector<QString> keyTextsOf(const Json& object)
 {
     std::vector<QString> keys;
     for (const auto& item : object.items())
@@ -100,7 +100,7 @@ TEST(AiChatClientTest, RequestBodyCarriesOnlyWhatIsGivenInWireOrder)
     const Json context = {{"locale", "ru"}};
     const Json first
         = AiAssistantRepositoryImpl::requestBody(AiMode::estimate, std::nullopt, QStringLiteral("Привет"), {}, context);
-    EXPECT_EQ(keysOf(first), (std::vector<QString> {"mode", "message", "context"}));
+    EXPECT_EQ(keyTextsOf(first), (std::vector<QString> {"mode", "message", "context"}));
     EXPECT_EQ(first["mode"], "estimate");
     EXPECT_EQ(first.dump(-1, ' ', false), R"({"mode":"estimate","message":"Привет","context":{"locale":"ru"}})");
 
@@ -112,7 +112,7 @@ TEST(AiChatClientTest, RequestBodyCarriesOnlyWhatIsGivenInWireOrder)
 
     const Json noConversation
         = AiAssistantRepositoryImpl::requestBody(AiMode::works, QString(), QStringLiteral("x"), {}, std::nullopt);
-    EXPECT_EQ(keysOf(noConversation), (std::vector<QString> {"mode", "message"}));
+    EXPECT_EQ(keyTextsOf(noConversation), (std::vector<QString> {"mode", "message"}));
 }
 
 TEST(AiChatClientTest, ReplyIsReadWithDefaultsAndBadCallsDropped)

@@ -13,7 +13,7 @@ using TestAwait::await;
 
 namespace {
 
-AiToolCall call(const QString& id, const char* name, Json arguments = Json::object())
+AiToolCall worksToolCall(const QString& id, const char* name, Json arguments = Json::object())
 {
     AiToolCall c;
     c.id = id;
@@ -118,7 +118,7 @@ TEST_F(AiWorksExecutorTest, EveryToolRefusesBadArgumentsWithItsMessage)
         {"add_room", Json::object(), "unknown tool add_room"},
     };
     for (const Case& c : cases) {
-        const AiActionPlan plan = preview({call("c1", c.tool, c.args)});
+        const AiActionPlan plan = preview({worksToolCall("c1", c.tool, c.args)});
         EXPECT_EQ(plan.errorFor("c1").value_or(QString()), c.message) << c.tool << " " << c.args.dump();
         ASSERT_EQ(plan.items.size(), 1) << c.tool << " " << c.args.dump();
         EXPECT_EQ(plan.items[0].kind, AiPreviewKind::error);
@@ -128,7 +128,7 @@ TEST_F(AiWorksExecutorTest, EveryToolRefusesBadArgumentsWithItsMessage)
 TEST_F(AiWorksExecutorTest, DuplicatesAreTheSameTitleInTheSameSectionAndType)
 {
     const auto create = [](const char* id, const char* title, const char* section, int type) {
-        return call(QString::fromLatin1(id), "create_setting_work",
+        return worksToolCall(QString::fromLatin1(id), "create_setting_work",
             {{"title", title}, {"applicability_uuid", section}, {"type", type}, {"measurement", 1}, {"price", 1}});
     };
     // The stored tiling is of the walls and of type 0: another section or type is no duplicate.
@@ -148,11 +148,12 @@ TEST_F(AiWorksExecutorTest, APlanIsPreviewedThenStoredAsEditedWorks)
 {
     exec(QStringLiteral("UPDATE SettingWork SET isEdited = 0, version = 1"));
     const QList<AiToolCall> calls {
-        call("new", "create_setting_work",
+        worksToolCall("new", "create_setting_work",
             {{"title", "Грунтовка"}, {"applicability_uuid", "walls"}, {"measurement", 1}, {"price", 90}}),
-        call("up", "adjust_prices", {{"percent", 10}, {"round_to", 10}, {"scope", "ids"}, {"ids", {tiles, "x"}}}),
-        call("same", "update_setting_work", {{"id", demolition}, {"title", "Демонтаж плитки"}}),
-        call("bad", "update_setting_work", {{"id", tiles}, {"title", "Новое"}, {"measurement", 9}}),
+        worksToolCall(
+            "up", "adjust_prices", {{"percent", 10}, {"round_to", 10}, {"scope", "ids"}, {"ids", {tiles, "x"}}}),
+        worksToolCall("same", "update_setting_work", {{"id", demolition}, {"title", "Демонтаж плитки"}}),
+        worksToolCall("bad", "update_setting_work", {{"id", tiles}, {"title", "Новое"}, {"measurement", 9}}),
     };
     const AiActionPlan plan = preview(calls);
     EXPECT_EQ(plan.errorFor("bad").value_or(QString()), "measurement must be between 0 and 6");
@@ -188,8 +189,8 @@ TEST_F(AiWorksExecutorTest, APlanIsPreviewedThenStoredAsEditedWorks)
 
 TEST_F(AiWorksExecutorTest, ScopeAllWithATypeChangesOnlyThatType)
 {
-    const AiApplyResult result = apply(
-        {call("a", "adjust_prices", {{"percent", 10}, {"scope", "all"}, {"work_type", 1}, {"target", "both"}})});
+    const AiApplyResult result = apply({worksToolCall(
+        "a", "adjust_prices", {{"percent", 10}, {"scope", "all"}, {"work_type", 1}, {"target", "both"}})});
     EXPECT_EQ(result.results.at("a"), (Json {{"status", "applied"}, {"changed", 1}}));
     EXPECT_EQ(column(QStringLiteral("SELECT price || '/' || priceExec FROM SettingWork ORDER BY id")),
         (QStringList {"1234.0/1000.0", "6.0/1100.0", "100.0/1000.0"}));

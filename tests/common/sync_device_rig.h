@@ -43,6 +43,12 @@ struct CountingPushChannel : SyncPushChannel {
     void pushReceived(QString, QString) override { }
 };
 
+// What a device with this id tells the server about itself.
+inline DeviceFacts deviceFacts(const QString& id)
+{
+    return {{QStringLiteral("deviceId"), DeviceFactValue(id)}};
+}
+
 struct DeviceRig {
     static constexpr qint64 kUserId = 7;
 
@@ -77,7 +83,7 @@ struct DeviceRig {
         , deviceId(std::move(device))
     {
         QDir().mkpath(documents());
-        facts = [id = deviceId] { return DeviceFacts {{QStringLiteral("deviceId"), DeviceFactValue(id)}}; };
+        facts = [id = deviceId] { return deviceFacts(id); };
         UserEntity signedIn;
         signedIn.id = kUserId;
         signedIn.api_token = token;

@@ -85,8 +85,8 @@ TEST(DocumentExport, WritesCancelsAndKeepsTheOldFileOnFailure)
 
     // Cancelled twice: two cancelled outcomes, nothing written.
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(TestAwait::await(DocumentExport::run(dialog, request, writer)).kind,
-            DocumentExportOutcome::Kind::Cancelled);
+        EXPECT_EQ(
+            TestAwait::await(DocumentExport::run(dialog, request, writer)).kind, DocumentExportResult::Kind::Cancelled);
     EXPECT_EQ(dialog.names.last(), QStringLiteral("Estimate 1-2.xlsx"));
 
     const QString target = dir.filePath(QStringLiteral("old"));
@@ -97,21 +97,21 @@ TEST(DocumentExport, WritesCancelsAndKeepsTheOldFileOnFailure)
     dialog.answer = target;
 
     writer->fail = true;
-    DocumentExportOutcome failed = TestAwait::await(DocumentExport::run(dialog, request, writer));
-    EXPECT_EQ(failed.kind, DocumentExportOutcome::Kind::Failed);
+    DocumentExportResult failed = TestAwait::await(DocumentExport::run(dialog, request, writer));
+    EXPECT_EQ(failed.kind, DocumentExportResult::Kind::Failed);
     EXPECT_EQ(failed.error, QStringLiteral("layout failed"));
     EXPECT_EQ(contentOf(target + QStringLiteral(".xlsx")), QByteArray("old content"));
 
     writer->fail = false;
-    DocumentExportOutcome written = TestAwait::await(DocumentExport::run(dialog, request, writer));
-    EXPECT_EQ(written.kind, DocumentExportOutcome::Kind::Written);
+    DocumentExportResult written = TestAwait::await(DocumentExport::run(dialog, request, writer));
+    EXPECT_EQ(written.kind, DocumentExportResult::Kind::Written);
     EXPECT_EQ(written.file, target + QStringLiteral(".xlsx"));
     EXPECT_EQ(contentOf(written.file), QByteArray("new content"));
 
     // A folder that cannot be written: a clear failure.
     dialog.answer = dir.filePath(QStringLiteral("missing/folder/a"));
-    DocumentExportOutcome unwritable = TestAwait::await(DocumentExport::run(dialog, request, writer));
-    EXPECT_EQ(unwritable.kind, DocumentExportOutcome::Kind::Failed);
+    DocumentExportResult unwritable = TestAwait::await(DocumentExport::run(dialog, request, writer));
+    EXPECT_EQ(unwritable.kind, DocumentExportResult::Kind::Failed);
     EXPECT_TRUE(unwritable.error.startsWith(QStringLiteral("Cannot write"))) << unwritable.error.toStdString();
 }
 

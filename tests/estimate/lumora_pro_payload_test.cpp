@@ -27,7 +27,7 @@ RoomEntity room(qint64 id, const QString& title)
     return RoomEntity(f);
 }
 
-WorkEntity work(std::optional<qint64> roomId, const QString& title, double count, double price,
+WorkEntity payloadWork(std::optional<qint64> roomId, const QString& title, double count, double price,
     std::optional<qint64> measurement = 1)
 {
     WorkFields f;
@@ -39,7 +39,7 @@ WorkEntity work(std::optional<qint64> roomId, const QString& title, double count
     return WorkEntity(f);
 }
 
-MaterialEntity material(std::optional<qint64> roomId, const QString& title, double count, double price,
+MaterialEntity payloadMaterial(std::optional<qint64> roomId, const QString& title, double count, double price,
     std::optional<QString> unit = std::nullopt, std::optional<qint64> measurement = 0)
 {
     MaterialFields f;
@@ -70,10 +70,10 @@ QString text(const Json& value)
 TEST(LumoraProPayloadTest, TheDocumentIsWrittenExactly)
 {
     const QList<RoomEntity> rooms {room(1, QStringLiteral("Кухня\t 1 "))};
-    const QList<WorkEntity> works {work(1, QStringLiteral(" \n "), 12.34567, 100, 7),
-        work(99, QStringLiteral("Demontage\u00a0 of walls"), 3, 0.555)};
+    const QList<WorkEntity> works {payloadWork(1, QStringLiteral(" \n "), 12.34567, 100, 7),
+        payloadWork(99, QStringLiteral("Demontage\u00a0 of walls"), 3, 0.555)};
     const QList<MaterialEntity> materials {
-        material(1, QStringLiteral("Клей\nплиточный"), 2, 50, QStringLiteral(" л "))};
+        payloadMaterial(1, QStringLiteral("Клей\nплиточный"), 2, 50, QStringLiteral(" л "))};
 
     const Json document = buildLumoraProEstimate(*english(), materials, project(10, 20, 5), rooms, works);
 
@@ -107,7 +107,7 @@ TEST(LumoraProPayloadTest, LargeRoomsAreSplitIntoNumberedParts)
     for (const Case& c : cases) {
         QList<WorkEntity> works;
         for (int i = 0; i < c.works; ++i)
-            works << work(1, QStringLiteral("W"), 1, 1);
+            works << payloadWork(1, QStringLiteral("W"), 1, 1);
         const Json document = buildLumoraProEstimate(*english(), {}, project(), {room(1, c.title)}, works);
         const Json& sections = document.at("sections");
         ASSERT_EQ(sections.size(), static_cast<std::size_t>(c.titles.size())) << c.what;
@@ -125,7 +125,7 @@ TEST(LumoraProPayloadTest, TooManySectionsOrNoneAreRefused)
         QList<WorkEntity> works;
         for (int i = 1; i <= count; ++i) {
             list << room(i, QStringLiteral("R"));
-            works << work(i, QStringLiteral("W"), 1, 1);
+            works << payloadWork(i, QStringLiteral("W"), 1, 1);
         }
         return std::pair {list, works};
     };
@@ -134,8 +134,8 @@ TEST(LumoraProPayloadTest, TooManySectionsOrNoneAreRefused)
     const auto [tooMany, tooManyWorks] = rooms(101);
     EXPECT_THROW(buildLumoraProEstimate(*english(), {}, project(), tooMany, tooManyWorks), LumoraProTooLargeException);
     EXPECT_THROW(buildLumoraProEstimate(*english(), {}, project(), {}, {}), LumoraProEmptyEstimateException);
-    EXPECT_THROW(buildLumoraProEstimate(*english(), {material(1, QStringLiteral("M"), 0, 5)}, project(),
-                     {room(1, QStringLiteral("R"))}, {work(1, QStringLiteral("W"), 0, 5)}),
+    EXPECT_THROW(buildLumoraProEstimate(*english(), {payloadMaterial(1, QStringLiteral("M"), 0, 5)}, project(),
+                     {room(1, QStringLiteral("R"))}, {payloadWork(1, QStringLiteral("W"), 0, 5)}),
         LumoraProEmptyEstimateException);
 }
 
@@ -150,23 +150,25 @@ TEST(LumoraProPayloadTest, ItemsFollowTheirRules)
         std::optional<QString> expected; // the item's JSON, none when it is left out
     };
     const Case cases[] = {
-        {"work price with discount and surcharge", work(1, QStringLiteral("W"), 1, 100), std::nullopt,
+        {"work price with discount and surcharge", payloadWork(1, QStringLiteral("W"), 1, 100), std::nullopt,
             project(10, 20, 0), R"({"name":"W","unit":"sq.m.","quantity":1.0,"unit_price":10800})"},
-        {"material price with its discount", std::nullopt, material(1, QStringLiteral("M"), 1, 50), project(0, 0, 5),
-            R"({"name":"M","unit":"kg","quantity":1.0,"unit_price":4750})"},
-        {"count rounded to four decimals", work(1, QStringLiteral("W"), 2.00004, 1), std::nullopt, project(),
+        {"material price with its discount", std::nullopt, payloadMaterial(1, QStringLiteral("M"), 1, 50),
+            project(0, 0, 5), R"({"name":"M","unit":"kg","quantity":1.0,"unit_price":4750})"},
+        {"count rounded to four decimals", payloadWork(1, QStringLiteral("W"), 2.00004, 1), std::nullopt, project(),
             R"({"name":"W","unit":"sq.m.","quantity":2.0,"unit_price":100})"},
-        {"count rounding to zero", work(1, QStringLiteral("W"), 0.00004, 1), std::nullopt, project(), std::nullopt},
-        {"count not a number", work(1, QStringLiteral("W"), nan, 1), std::nullopt, project(), std::nullopt},
-        {"price at the upper bound", work(1, QStringLiteral("W"), 1, 2000000000), std::nullopt, project(),
+        {"count rounding to zero", payloadWork(1, QStringLiteral("W"), 0.00004, 1), std::nullopt, project(),
+            std::nullopt},
+        {"count not a number", payloadWork(1, QStringLiteral("W"), nan, 1), std::nullopt, project(), std::nullopt},
+        {"price at the upper bound", payloadWork(1, QStringLiteral("W"), 1, 2000000000), std::nullopt, project(),
             R"({"name":"W","unit":"sq.m.","quantity":1.0,"unit_price":100000000000})"},
-        {"negative price", work(1, QStringLiteral("W"), 1, -3), std::nullopt, project(),
+        {"negative price", payloadWork(1, QStringLiteral("W"), 1, -3), std::nullopt, project(),
             R"({"name":"W","unit":"sq.m.","quantity":1.0,"unit_price":0})"},
-        {"work unit absent", work(1, QStringLiteral("W"), 1, 1, std::nullopt), std::nullopt, project(),
+        {"work unit absent", payloadWork(1, QStringLiteral("W"), 1, 1, std::nullopt), std::nullopt, project(),
             R"({"name":"W","unit":"pc.","quantity":1.0,"unit_price":100})"},
-        {"material unit from its list", std::nullopt, material(1, QStringLiteral("M"), 1, 1, QStringLiteral(" "), 9),
-            project(), R"({"name":"M","unit":"l","quantity":1.0,"unit_price":100})"},
-        {"blank material title", std::nullopt, material(1, QStringLiteral("\u00a0"), 1, 1), project(),
+        {"material unit from its list", std::nullopt,
+            payloadMaterial(1, QStringLiteral("M"), 1, 1, QStringLiteral(" "), 9), project(),
+            R"({"name":"M","unit":"l","quantity":1.0,"unit_price":100})"},
+        {"blank material title", std::nullopt, payloadMaterial(1, QStringLiteral("\u00a0"), 1, 1), project(),
             R"({"name":"Material","unit":"kg","quantity":1.0,"unit_price":100})"},
     };
     for (const Case& c : cases) {
@@ -177,7 +179,7 @@ TEST(LumoraProPayloadTest, ItemsFollowTheirRules)
         if (c.material)
             materials << *c.material;
         // An extra work keeps the document from being empty.
-        works << work(2, QStringLiteral("Other"), 1, 1);
+        works << payloadWork(2, QStringLiteral("Other"), 1, 1);
         const Json document = buildLumoraProEstimate(
             *english(), materials, c.project, {room(1, QStringLiteral("R")), room(2, QStringLiteral("S"))}, works);
         const Json& first = document.at("sections").at(0);
@@ -194,8 +196,8 @@ TEST(LumoraProPayloadTest, ABlankRoomTitleTakesTheFallbackWithItsNumber)
 {
     const QList<RoomEntity> rooms {
         room(1, QStringLiteral("A")), room(2, QStringLiteral("B")), room(3, QStringLiteral("   "))};
-    const Json document = buildLumoraProEstimate(
-        *english(), {}, project(), rooms, {work(3, QStringLiteral("W"), 1, 1), work(7, QStringLiteral("X"), 1, 1)});
+    const Json document = buildLumoraProEstimate(*english(), {}, project(), rooms,
+        {payloadWork(3, QStringLiteral("W"), 1, 1), payloadWork(7, QStringLiteral("X"), 1, 1)});
     const Json& sections = document.at("sections");
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(text(sections[0].at("title")), QStringLiteral("Room 3"));

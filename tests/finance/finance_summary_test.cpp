@@ -15,7 +15,7 @@
 
 namespace {
 
-IncomeEntity income(FinanceGroup group, double sum, double paidSum)
+IncomeEntity summaryIncome(FinanceGroup group, double sum, double paidSum)
 {
     IncomeEntity entry(std::nullopt, std::nullopt, QStringLiteral("p"), IncomeSourceType::estimate, group);
     entry.sum = sum;
@@ -23,7 +23,7 @@ IncomeEntity income(FinanceGroup group, double sum, double paidSum)
     return entry;
 }
 
-ExpenseEntity expense(FinanceGroup group, double sum, bool paid)
+ExpenseEntity summaryExpense(FinanceGroup group, double sum, bool paid)
 {
     ExpenseEntity entry(std::nullopt, std::nullopt, QStringLiteral("p"), ExpenseCategory::other, group);
     entry.sum = sum;
@@ -78,7 +78,7 @@ TEST(FinanceSummaryCalc, Table)
             {{.plan = 10000, .invoiced = 12000, .debt = 12000}, {.plan = 5000, .invoiced = 6000, .debt = 6000}, {},
                 {.plan = 15000, .invoiced = 18000, .debt = 18000}}},
         {"an act of 22103 not issued, 22103 received of an estimate of 45293: 23190 to receive",
-            {income(G::works, 22103, 22103)}, {}, 0, 0, 0, 0, 45293,
+            {summaryIncome(G::works, 22103, 22103)}, {}, 0, 0, 0, 0, 45293,
             {{.plan = 45293, .received = 22103, .incomeTotal = 22103, .profit = 22103, .debt = 23190, .margin = 100},
                 {}, {},
                 {.plan = 45293,
@@ -88,9 +88,11 @@ TEST(FinanceSummaryCalc, Table)
                     .debt = 23190,
                     .margin = 100}}},
         {"incomes by group, paid and unpaid expenses",
-            {income(G::works, 5000, 3000), income(G::materials, 2000, 2000), income(G::other, 500, 500)},
-            {expense(G::works, 1000, true), expense(G::materials, 300, false), expense(G::other, 200, true)}, 0, 0, 0,
-            5000, 10000,
+            {summaryIncome(G::works, 5000, 3000), summaryIncome(G::materials, 2000, 2000),
+                summaryIncome(G::other, 500, 500)},
+            {summaryExpense(G::works, 1000, true), summaryExpense(G::materials, 300, false),
+                summaryExpense(G::other, 200, true)},
+            0, 0, 0, 5000, 10000,
             {{.plan = 10000,
                  .received = 3000,
                  .incomeTotal = 5000,
@@ -114,24 +116,25 @@ TEST(FinanceSummaryCalc, Table)
                     .debt = 9500,
                     .payable = 300,
                     .margin = 4300.0 / 5500 * 100}}},
-        {"incomes recorded, nothing paid: no margin, the estimate is still owed", {income(G::works, 700, 0)}, {}, 0, 0,
-            0, 0, 1000,
+        {"incomes recorded, nothing paid: no margin, the estimate is still owed", {summaryIncome(G::works, 700, 0)}, {},
+            0, 0, 0, 0, 1000,
             {{.plan = 1000, .incomeTotal = 700, .debt = 1000}, {}, {},
                 {.plan = 1000, .incomeTotal = 700, .debt = 1000}}},
-        {"incomes recorded above the estimate: the debt counts from the incomes", {income(G::works, 1700, 200)}, {}, 0,
-            0, 0, 0, 1000,
+        {"incomes recorded above the estimate: the debt counts from the incomes", {summaryIncome(G::works, 1700, 200)},
+            {}, 0, 0, 0, 0, 1000,
             {{.plan = 1000, .received = 200, .incomeTotal = 1700, .profit = 200, .debt = 1500, .margin = 100}, {}, {},
                 {.plan = 1000, .received = 200, .incomeTotal = 1700, .profit = 200, .debt = 1500, .margin = 100}}},
-        {"paid more than billed: the debt is 0, never below", {income(G::works, 1500, 1500)}, {}, 0, 0, 1000, 0, 0,
+        {"paid more than billed: the debt is 0, never below", {summaryIncome(G::works, 1500, 1500)}, {}, 0, 0, 1000, 0,
+            0,
             {{.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100}, {}, {},
                 {.invoiced = 1000, .received = 1500, .incomeTotal = 1500, .profit = 1500, .margin = 100}}},
-        {"works billed 100 received 150, materials billed 100 received 0: total debt 50", {income(G::works, 150, 150)},
-            {}, 0, 100, 100, 0, 0,
+        {"works billed 100 received 150, materials billed 100 received 0: total debt 50",
+            {summaryIncome(G::works, 150, 150)}, {}, 0, 100, 100, 0, 0,
             {{.invoiced = 100, .received = 150, .incomeTotal = 150, .profit = 150, .margin = 100},
                 {.invoiced = 100, .debt = 100}, {},
                 {.invoiced = 200, .received = 150, .incomeTotal = 150, .profit = 150, .debt = 50, .margin = 100}}},
-        {"paid expenses without money received: a loss and no margin", {}, {expense(G::materials, 800, true)}, 0, 0, 0,
-            0, 0, {{}, {.expenses = 800, .profit = -800}, {}, {.expenses = 800, .profit = -800}}},
+        {"paid expenses without money received: a loss and no margin", {}, {summaryExpense(G::materials, 800, true)}, 0,
+            0, 0, 0, 0, {{}, {.expenses = 800, .profit = -800}, {}, {.expenses = 800, .profit = -800}}},
         {"reworks are shown beside the plan of works, never added to it", {}, {}, 0, 0, 0, 0, 45293,
             {{.plan = 45293, .debt = 45293, .reworks = 27658.2}, {}, {},
                 {.plan = 45293, .debt = 45293, .reworks = 27658.2}},
@@ -168,7 +171,7 @@ TEST(FinanceIncomeStatus, Table)
         {0, 0, IncomeStatus::paid, IncomeStatus::paid, 0},
     };
     for (const Case& c : cases) {
-        IncomeEntity entry = income(FinanceGroup::works, c.sum, c.paidSum);
+        IncomeEntity entry = summaryIncome(FinanceGroup::works, c.sum, c.paidSum);
         entry.status = c.before;
         FinanceBloc::recalculateIncomeStatus(entry);
         EXPECT_EQ(entry.status, c.after) << c.sum << " / " << c.paidSum << " from " << static_cast<int>(c.before);
@@ -222,7 +225,7 @@ TEST(FinanceDocumentsOrder, NewestFirstUndatedLastAndTheNewestLinkedIncomeWins)
 
     // Incomes come newest first: the first link found is the newest.
     auto linked = [](qint64 id, std::optional<QString> report) {
-        IncomeEntity entry = income(FinanceGroup::works, 10, 0);
+        IncomeEntity entry = summaryIncome(FinanceGroup::works, 10, 0);
         entry.id = id;
         entry.reportUUID = std::move(report);
         return entry;
@@ -265,13 +268,13 @@ TEST(FinanceDocumentsIssued, OnlyIssuedClientDocumentsAreBilled)
         QList<IncomeEntity> incomes;
         if (c.linked) {
             for (const char* act : {"act-1", "act-2"}) {
-                IncomeEntity entry = income(FinanceGroup::works, 0, 0);
+                IncomeEntity entry = summaryIncome(FinanceGroup::works, 0, 0);
                 entry.id = incomes.size() + 1;
                 entry.status = *c.linked;
                 entry.reportUUID = QString::fromLatin1(act);
                 incomes << entry;
             }
-            IncomeEntity entry = income(FinanceGroup::materials, 0, 0);
+            IncomeEntity entry = summaryIncome(FinanceGroup::materials, 0, 0);
             entry.id = 9;
             entry.status = *c.linked;
             entry.accountUUID = QStringLiteral("inv-1");

@@ -2,6 +2,7 @@
 // catalogue the rows found and their order are the same, for every kind of text a
 // user types, before and after rows change.
 #include "catalogue_checks.h"
+#include "catalogue_database.h"
 
 #include "data/dao/setting_material_dao.h"
 #include "data/dao/setting_work_dao.h"
@@ -12,11 +13,6 @@
 namespace {
 
 using TestAwait::await;
-
-QVariant n(qint64 v)
-{
-    return QVariant::fromValue<qint64>(v);
-}
 
 // Titles in both scripts and every letter case, with repeats (so that the order of
 // equal titles counts), the wildcard characters, quotes and runs of spaces.

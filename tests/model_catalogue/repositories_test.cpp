@@ -1,4 +1,5 @@
 #include "catalogue_checks.h"
+#include "catalogue_database.h"
 
 #include "data/repository/applicability_repository.h"
 #include "data/repository/setting_applicability_repository.h"
@@ -12,11 +13,6 @@
 namespace {
 
 using TestAwait::await;
-
-QVariant n(qint64 v)
-{
-    return QVariant::fromValue<qint64>(v);
-}
 
 class CatalogueRepositories : public ::testing::Test {
 protected:

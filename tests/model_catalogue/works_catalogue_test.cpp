@@ -1,5 +1,6 @@
 // The works catalogue through its repositories on a real database.
 #include "catalogue_checks.h"
+#include "catalogue_database.h"
 
 #include "data/repository/setting_work_group_repository.h"
 #include "data/repository/setting_work_material_repository.h"
@@ -12,11 +13,6 @@
 namespace {
 
 using TestAwait::await;
-
-QVariant n(qint64 v)
-{
-    return QVariant::fromValue<qint64>(v);
-}
 
 // Collects the developer log lines written while it lives.
 class LogLines {

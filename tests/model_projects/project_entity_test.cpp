@@ -25,7 +25,7 @@ ProjectEntity fullProject()
     return ProjectMapper().mapOne(sampleWithEveryValue(ProjectModel::definition()));
 }
 
-SyncJson::Json fullSyncJson()
+SyncJson::Json fullProjectSyncJson()
 {
     return SyncJson::Json::parse(R"({
         "title": "Квартира", "street": "Ленина", "house": "5", "housing": "2", "flat": "14",
@@ -82,7 +82,7 @@ TEST(ProjectEntity, DeMapCopiesEveryFieldOneToOne)
 
 TEST(ProjectEntity, CreateFromSyncTakesOnlyTheSynchronisedFields)
 {
-    const SyncProjectEntity sync = SyncProjectEntity::fromJson(fullSyncJson());
+    const SyncProjectEntity sync = SyncProjectEntity::fromJson(fullProjectSyncJson());
     const ProjectEntity p = ProjectEntity::createFromSync(sync);
     EXPECT_FALSE(p.id);
     EXPECT_EQ(p.isDemo, 0);
@@ -105,7 +105,7 @@ TEST(ProjectEntity, CreateFromSyncTakesOnlyTheSynchronisedFields)
     ASSERT_TRUE(p.dateUpdate);
     EXPECT_TRUE(p.dateUpdate->isUtc);
 
-    SyncJson::Json noDates = fullSyncJson();
+    SyncJson::Json noDates = fullProjectSyncJson();
     noDates.erase("dateCreate");
     noDates["dateUpdate"] = nullptr;
     const ProjectEntity undated = ProjectEntity::createFromSync(SyncProjectEntity::fromJson(noDates));
@@ -118,7 +118,7 @@ TEST(ProjectEntity, UpdateFromSyncKeepsLocalFields)
     ProjectEntity p = fullProject();
     p.isEdited = 1;
     const ProjectEntity before = p;
-    SyncJson::Json json = fullSyncJson();
+    SyncJson::Json json = fullProjectSyncJson();
     json["clientInn"] = nullptr; // a field the server leaves out becomes absent
     p.updateFromSync(SyncProjectEntity::fromJson(json));
     EXPECT_EQ(p.id, before.id);
@@ -138,7 +138,7 @@ TEST(ProjectEntity, UpdateFromSyncKeepsLocalFields)
 
 TEST(ProjectEntity, UnreadableSyncDateFailsWithoutPartialChanges)
 {
-    SyncJson::Json json = fullSyncJson();
+    SyncJson::Json json = fullProjectSyncJson();
     json["dateUpdate"] = "not a date";
     const SyncProjectEntity sync = SyncProjectEntity::fromJson(json);
     EXPECT_THROW(ProjectEntity::createFromSync(sync), DateFormatError);
@@ -173,7 +173,7 @@ TEST(SyncProjectEntity, ReadingFollowsTheWireTyping)
         {"floor", nullptr, false},
     };
     for (const Case& c : cases) {
-        SyncJson::Json json = fullSyncJson();
+        SyncJson::Json json = fullProjectSyncJson();
         json[c.key] = c.value;
         SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
         if (c.fails) {
@@ -187,11 +187,11 @@ TEST(SyncProjectEntity, ReadingFollowsTheWireTyping)
             EXPECT_NO_THROW(SyncProjectEntity::fromJson(json));
         }
     }
-    SyncJson::Json missing = fullSyncJson();
+    SyncJson::Json missing = fullProjectSyncJson();
     missing.erase("version");
     EXPECT_THROW(SyncProjectEntity::fromJson(missing), SyncReadError);
     EXPECT_THROW(SyncProjectEntity::fromJson(SyncJson::Json::array()), SyncReadError);
-    SyncJson::Json negative = fullSyncJson();
+    SyncJson::Json negative = fullProjectSyncJson();
     negative["percent"] = -2.7;
     EXPECT_EQ(SyncProjectEntity::fromJson(negative).percent, -2);
 }

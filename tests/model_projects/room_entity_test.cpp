@@ -23,7 +23,7 @@ RoomEntity fullRoom()
     return RoomMapper().mapOne(sampleWithEveryValue(RoomModel::definition()));
 }
 
-SyncJson::Json fullSyncJson()
+SyncJson::Json fullRoomSyncJson()
 {
     SyncJson::Json json = SyncJson::Json::object();
     for (const auto& field : SyncRoomEntity::description().fields())
@@ -67,7 +67,7 @@ TEST(RoomEntity, SaveFillsUuidAndStampsOnlyTheDate)
 
 TEST(RoomEntity, CreateFromSync)
 {
-    const RoomEntity room = RoomEntity::createFromSync(SyncRoomEntity::fromJson(fullSyncJson()));
+    const RoomEntity room = RoomEntity::createFromSync(SyncRoomEntity::fromJson(fullRoomSyncJson()));
     EXPECT_FALSE(room.id);
     EXPECT_EQ(room.project, 0);
     EXPECT_EQ(room.photo, QString());
@@ -81,7 +81,7 @@ TEST(RoomEntity, CreateFromSync)
     ASSERT_TRUE(room.dateUpdate);
     EXPECT_EQ(dateTimeToText(*room.dateUpdate), QStringLiteral("2024-03-06T10:00:00.000"));
 
-    SyncJson::Json bad = fullSyncJson();
+    SyncJson::Json bad = fullRoomSyncJson();
     bad["dateUpdate"] = "06.03.2024";
     EXPECT_THROW(RoomEntity::createFromSync(SyncRoomEntity::fromJson(bad)), DateFormatError);
 }
@@ -90,7 +90,7 @@ TEST(RoomEntity, UpdateFromSyncKeepsThicknessesPhotoAndDate)
 {
     RoomEntity room = fullRoom();
     const RoomEntity before = room;
-    SyncJson::Json json = fullSyncJson();
+    SyncJson::Json json = fullRoomSyncJson();
     json["sum"] = nullptr;
     json.erase("width");
     json["dateUpdate"] = "garbage is never read here";
@@ -110,16 +110,16 @@ TEST(RoomEntity, UpdateFromSyncKeepsThicknessesPhotoAndDate)
 
 TEST(SyncRoomEntity, ReadingFollowsTheWireTyping)
 {
-    SyncJson::Json json = fullSyncJson();
+    SyncJson::Json json = fullRoomSyncJson();
     json["materialCount"] = nullptr;
     EXPECT_THROW(SyncRoomEntity::fromJson(json), SyncReadError);
-    json = fullSyncJson();
+    json = fullRoomSyncJson();
     json["length"] = "3";
     EXPECT_THROW(SyncRoomEntity::fromJson(json), SyncReadError);
-    json = fullSyncJson();
+    json = fullRoomSyncJson();
     json["uuid"] = 7;
     EXPECT_THROW(SyncRoomEntity::fromJson(json), SyncReadError);
-    json = fullSyncJson();
+    json = fullRoomSyncJson();
     json["uuid"] = nullptr;
     json["width"] = 3; // an integer is read as a real
     const SyncRoomEntity sync = SyncRoomEntity::fromJson(json);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const Json kRectangle = corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}});
-
 // Wall 1 selected with its end corner (400, 0): W is wall 1 (far end (0, 0)),
 // V is wall 2 (far end (400, 300)). Zoom 1 and no pan: canvas = world.
 struct CornerDrag : Editor {

@@ -9,7 +9,6 @@
 namespace {
 
 const Json kSquare = corners({{0, 0}, {400, 0}, {400, 400}, {0, 400}});
-const Json kRectangle = corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}});
 
 struct Expected {
     const char* id;

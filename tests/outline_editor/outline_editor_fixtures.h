@@ -49,6 +49,9 @@ inline Json corners(std::initializer_list<std::pair<double, double>> list)
     return out;
 }
 
+// A 400 × 300 rectangle, clockwise from the origin.
+inline const Json kRectangle = corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}});
+
 // Integer corners, as the templates write them.
 inline Json intCorners(std::initializer_list<std::pair<int, int>> list)
 {

@@ -9,8 +9,6 @@
 
 namespace {
 
-const Json kRectangle = corners({{0, 0}, {400, 0}, {400, 300}, {0, 300}});
-
 double lineDistance(PlanePoint a, PlanePoint b, PlanePoint p)
 {
     return std::abs((b.x - a.x) * (a.y - p.y) - (a.x - p.x) * (b.y - a.y)) / Line::distance(a, b);

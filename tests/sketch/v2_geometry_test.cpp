@@ -1,5 +1,6 @@
 // The sketch's geometry: corners, areas, arcs, the angle snap and diagonal targets.
 #include "core/sketch/v2_geometry.h"
+#include "sketch_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,9 @@
 
 namespace {
 
-V2Edge wall(double angle, double length)
-{
-    V2Edge edge;
-    edge.angleDeg = angle;
-    edge.sketchLengthCm = length;
-    edge.lengthCm = length;
-    return edge;
-}
+using SketchShapes::wall;
 
-V2Sketch rectangle(double width, double height, bool closed = true)
+V2Sketch fourWalls(double width, double height, bool closed = true)
 {
     V2Sketch sketch;
     sketch.closed = closed;
@@ -52,12 +46,12 @@ TEST(V2Geometry, ResolvesCornersFromTheWalls)
     EXPECT_EQ(none.height(), 0.0);
     EXPECT_EQ(V2Geometry::area(empty), 0.0);
 
-    const std::vector<PlanePoint> closed = V2Geometry::resolveVertices(rectangle(400, 300));
+    const std::vector<PlanePoint> closed = V2Geometry::resolveVertices(fourWalls(400, 300));
     const PlanePoint corners[] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
     ASSERT_EQ(closed.size(), 4u);
     for (int i = 0; i < 4; ++i)
         expectNear(closed[i], corners[i]);
-    const std::vector<PlanePoint> open = V2Geometry::resolveVertices(rectangle(400, 300, false));
+    const std::vector<PlanePoint> open = V2Geometry::resolveVertices(fourWalls(400, 300, false));
     ASSERT_EQ(open.size(), 5u);
     expectNear(open[4], {0, 0});
 
@@ -72,12 +66,12 @@ TEST(V2Geometry, ResolvesCornersFromTheWalls)
 
 TEST(V2Geometry, MeasuresAreasAndPerimeters)
 {
-    const V2Sketch room = rectangle(400, 300);
+    const V2Sketch room = fourWalls(400, 300);
     EXPECT_NEAR(V2Geometry::area(room), 120000.0, 1e-6);
     EXPECT_NEAR(V2Geometry::perimeter(room), 1400.0, 1e-9);
-    EXPECT_NEAR(V2Geometry::perimeter(rectangle(400, 300, false)), 1400.0, 1e-9);
+    EXPECT_NEAR(V2Geometry::perimeter(fourWalls(400, 300, false)), 1400.0, 1e-9);
 
-    V2Sketch columns = rectangle(500, 400);
+    V2Sketch columns = fourWalls(500, 400);
     columns.columns
         = {V2Column {100, 100, 50, 40, V2ColumnShape::rect}, V2Column {300, 200, 40, 99, V2ColumnShape::circle}};
     EXPECT_NEAR(V2Geometry::ceilingAreaCm2(columns), 196743.36, 0.01);
@@ -101,7 +95,7 @@ TEST(V2Geometry, ArcsBulgeOutOfTheRoomWhicheverWayItWasDrawn)
     // A 400 × 300 room whose first wall (400 cm) is an arc of rise 50, drawn
     // clockwise on the screen and then counter-clockwise.
     for (const bool clockwise : {true, false}) {
-        V2Sketch room = rectangle(400, 300);
+        V2Sketch room = fourWalls(400, 300);
         if (!clockwise)
             room.edges = {wall(180, 400), wall(90, 300), wall(0, 400), wall(270, 300)};
         room.edges[0].radiusCm = 50;
@@ -144,7 +138,7 @@ TEST(V2Geometry, SnapsToThePreferredAngles)
 
 TEST(V2Geometry, ListsTheCornersADiagonalMayJoin)
 {
-    V2Sketch chain = rectangle(400, 300, false);
+    V2Sketch chain = fourWalls(400, 300, false);
     chain.edges.pop_back(); // 4 corners, open
     const struct {
         const char* label;
@@ -152,7 +146,7 @@ TEST(V2Geometry, ListsTheCornersADiagonalMayJoin)
         int from;
         std::vector<int> expected;
     } cases[] = {
-        {"square", rectangle(100, 100), 0, {2}},
+        {"square", fourWalls(100, 100), 0, {2}},
         {"pentagon", polygon(5), 0, {2, 3}},
         {"pentagon from the last corner", polygon(5), 4, {1, 2}},
         {"open chain from its start", chain, 0, {2, 3}},
@@ -162,7 +156,7 @@ TEST(V2Geometry, ListsTheCornersADiagonalMayJoin)
     for (const auto& c : cases)
         EXPECT_EQ(V2Geometry::diagonalTargets(c.sketch, c.from), c.expected) << c.label;
 
-    const V2Sketch room = rectangle(400, 300);
+    const V2Sketch room = fourWalls(400, 300);
     EXPECT_NEAR(V2Geometry::currentDiagonalLengthCm(room, 0, 2), 500.0, 1e-9);
     EXPECT_EQ(V2Geometry::currentDiagonalLengthCm(room, -1, 2), 0.0);
     EXPECT_EQ(V2Geometry::currentDiagonalLengthCm(room, 0, 4), 0.0);

@@ -1,6 +1,7 @@
 // The sketch's JSON: which keys are written, the defaults read, the older form.
 #include "core/sketch/v2_sketch.h"
 #include "ground/json_keys.h"
+#include "sketch_shapes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,14 +16,7 @@ std::string written(const Json& json)
     return json.dump();
 }
 
-V2Edge wall(double angle, double length)
-{
-    V2Edge edge;
-    edge.angleDeg = angle;
-    edge.sketchLengthCm = length;
-    edge.lengthCm = length;
-    return edge;
-}
+using SketchShapes::wall;
 
 TEST(V2SketchJson, WritesOnlyTheKeysItHas)
 {

@@ -30,17 +30,12 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-DeviceFacts deviceFacts(const QString& id)
-{
-    return {{QStringLiteral("deviceId"), DeviceFactValue(id)}};
-}
-
 const char* const kSection = "sec-test";
 const QByteArray kEmptyWorksPage = R"({"works":[],"steps":[],"deletes":[],"total":0})";
 
 // This device's catalogue and company-details sync, taken from the shared device rig,
 // and the company client of another device of the same account.
-struct Rig {
+struct CatalogueRig {
     FakeServer server;
     QString token = server.addAccount(QStringLiteral("a@example.com"));
     DeviceRig device {server, token, QStringLiteral("here")};
@@ -127,7 +122,7 @@ TEST(CatalogueSyncTest, WorksPageMergeRules)
 {
     struct Row {
         const char* name;
-        std::function<void(Rig&)> local;
+        std::function<void(CatalogueRig&)> local;
         Json page;
         QString check; // a query giving one value
         QVariant expected;
@@ -139,27 +134,27 @@ TEST(CatalogueSyncTest, WorksPageMergeRules)
     Json group = work("G", "Группа");
     group["isGroup"] = 1;
     group["groups"] = Json::array({member("g1", work("M", "Грунтовка"))});
-    const auto localWithNorm = [](Rig& rig) {
+    const auto localWithNorm = [](CatalogueRig& rig) {
         const qint64 id = rig.localWork(QStringLiteral("S"), QStringLiteral("Покраска"));
         rig.exec(QStringLiteral("INSERT INTO SettingWorkMaterial(settingWork, uuid) VALUES(?, 'n0')"), {id});
     };
     const Row rows[] {
         {"a part of a title takes nothing over",
-            [](Rig& rig) { rig.localWork(QStringLiteral("L"), QStringLiteral("Покраска стен")); },
+            [](CatalogueRig& rig) { rig.localWork(QStringLiteral("L"), QStringLiteral("Покраска стен")); },
             Json::array({work("S", "Покраска")}), kCountSection, 2},
         {"an equal trimmed lower-case title takes the local work over",
-            [](Rig& rig) { rig.localWork(QStringLiteral("L"), QStringLiteral(" покраска ")); },
+            [](CatalogueRig& rig) { rig.localWork(QStringLiteral("L"), QStringLiteral(" покраска ")); },
             Json::array({work("S", "Покраска")}),
             QStringLiteral("SELECT group_concat(uuid) FROM SettingWork WHERE applicability_uuid = 'sec-test'"),
             QStringLiteral("S")},
         {"another type takes nothing over",
-            [](Rig& rig) { rig.localWork(QStringLiteral("L"), QStringLiteral("Покраска"), 1); },
+            [](CatalogueRig& rig) { rig.localWork(QStringLiteral("L"), QStringLiteral("Покраска"), 1); },
             Json::array({work("S", "Покраска")}), kCountSection, 2},
         {"a work matched once is not matched again",
-            [](Rig& rig) { rig.localWork(QStringLiteral("L"), QStringLiteral("Покраска")); },
+            [](CatalogueRig& rig) { rig.localWork(QStringLiteral("L"), QStringLiteral("Покраска")); },
             Json::array({work("S1", "Покраска"), work("S2", "Покраска")}), kCountSection, 2},
         {"a newer local edit is overwritten",
-            [](Rig& rig) { rig.localWork(QStringLiteral("s"), QStringLiteral("old"), 0, 9, 1); },
+            [](CatalogueRig& rig) { rig.localWork(QStringLiteral("s"), QStringLiteral("old"), 0, 9, 1); },
             Json::array({work("S", "new")}),
             QStringLiteral("SELECT title || version || isEdited FROM SettingWork WHERE uuid IN ('s', 'S')"),
             QStringLiteral("new20")},
@@ -167,22 +162,22 @@ TEST(CatalogueSyncTest, WorksPageMergeRules)
             QStringLiteral("SELECT COUNT(*) FROM SettingWorkMaterial WHERE uuid = 'n0'"), 0},
         {"an absent norms list keeps them", localWithNorm, Json::array({work("S", "Покраска")}),
             QStringLiteral("SELECT COUNT(*) FROM SettingWorkMaterial WHERE uuid = 'n0'"), 1},
-        {"a norm comes with its material", [](Rig&) {}, Json::array({withNorms}),
+        {"a norm comes with its material", [](CatalogueRig&) {}, Json::array({withNorms}),
             QStringLiteral(
                 "SELECT m.uuid FROM SettingWorkMaterial n JOIN SettingMaterial m ON m.id = n.settingMaterial "
                 "JOIN SettingWork w ON w.id = n.settingWork WHERE w.uuid = 'S'"),
             QStringLiteral("m1")},
-        {"a member comes with its work", [](Rig&) {}, Json::array({group}),
+        {"a member comes with its work", [](CatalogueRig&) {}, Json::array({group}),
             QStringLiteral("SELECT m.uuid FROM SettingWorkGroup g JOIN SettingWork m ON m.id = g.settingWork "
                            "JOIN SettingWork w ON w.id = g.groupId WHERE w.uuid = 'G'"),
             QStringLiteral("M")},
-        {"an entry that cannot be stored is skipped, the others merge", [](Rig&) {},
+        {"an entry that cannot be stored is skipped, the others merge", [](CatalogueRig&) {},
             Json::array({Json {{"uuid", "X"}, {"dateUpdate", "kein Datum"}, {"version", 1}}, work("S", "Покраска")}),
             QStringLiteral("SELECT COUNT(*) FROM SettingWork WHERE uuid IN ('S', 'X')"), 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Rig rig;
+        CatalogueRig rig;
         row.local(rig);
         rig.pages({worksPage(row.page)});
         const QStringList uuids = await(rig.sync->syncGetSettingWorks(rig.announce()));
@@ -193,7 +188,7 @@ TEST(CatalogueSyncTest, WorksPageMergeRules)
 
 TEST(CatalogueSyncTest, ACyclicMemberRecordEnds)
 {
-    Rig rig;
+    CatalogueRig rig;
     Json inner = work("A", "Группа А");
     Json b = work("B", "Группа Б");
     b["groups"] = Json::array({member("g2", inner)});
@@ -207,7 +202,7 @@ TEST(CatalogueSyncTest, ACyclicMemberRecordEnds)
 
 TEST(CatalogueSyncTest, TheReplacingDownloadIsOneTransaction)
 {
-    Rig rig;
+    CatalogueRig rig;
     rig.localWork(QStringLiteral("L"), QStringLiteral("Своя"));
     const int before = rig.value(QStringLiteral("SELECT COUNT(*) FROM SettingWork")).toInt();
     const int materials = rig.value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")).toInt();
@@ -235,23 +230,24 @@ TEST(CatalogueSyncTest, WhatEachUploadSendsAndTheMarksAfter)
 {
     struct Row {
         const char* name;
-        std::function<QCoro::Task<>(Rig&)> upload;
+        std::function<QCoro::Task<>(CatalogueRig&)> upload;
         int sent; // -1: every work
         const char* replace;
         int marksAfter;
     };
     const Row rows[] {
-        {"replacing upload", [](Rig& rig) { return rig.sync->syncSettingWorksUpload(rig.announce(), true); }, -1,
-            "true", 2},
-        {"merging upload", [](Rig& rig) { return rig.sync->syncSettingWorksUpload(rig.announce(), false); }, 2, "false",
-            0},
+        {"replacing upload", [](CatalogueRig& rig) { return rig.sync->syncSettingWorksUpload(rig.announce(), true); },
+            -1, "true", 2},
+        {"merging upload", [](CatalogueRig& rig) { return rig.sync->syncSettingWorksUpload(rig.announce(), false); }, 2,
+            "false", 0},
         {"edited works of the full sync",
-            [](Rig& rig) { return rig.sync->syncSettingWorksChanged(rig.announce(), rig.utils); }, 2, "false", 0},
-        {"one work", [](Rig& rig) { return rig.sync->syncSettingWork(QStringLiteral("E1")); }, 1, "false", 2},
+            [](CatalogueRig& rig) { return rig.sync->syncSettingWorksChanged(rig.announce(), rig.utils); }, 2, "false",
+            0},
+        {"one work", [](CatalogueRig& rig) { return rig.sync->syncSettingWork(QStringLiteral("E1")); }, 1, "false", 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Rig rig;
+        CatalogueRig rig;
         rig.localWork(QStringLiteral("E1"), QStringLiteral("Правка 1"), 0, 3, 1);
         rig.localWork(QStringLiteral("E2"), QStringLiteral("Правка 2"), 0, 3, 1);
         const int all = rig.value(QStringLiteral("SELECT COUNT(*) FROM SettingWork")).toInt();
@@ -268,7 +264,7 @@ TEST(CatalogueSyncTest, WhatEachUploadSendsAndTheMarksAfter)
 
 TEST(CatalogueSyncTest, AnEditDuringTheUploadKeepsItsMark)
 {
-    Rig rig;
+    CatalogueRig rig;
     const qint64 id = rig.localWork(QStringLiteral("E1"), QStringLiteral("Правка"), 0, 3, 1);
     std::vector<SyncSettingWorkEntity> sent = await(CatalogueWireDao(*rig.provider).works({id}));
     rig.exec(QStringLiteral("UPDATE SettingWork SET version = 4 WHERE id = ?"), {id});
@@ -278,7 +274,7 @@ TEST(CatalogueSyncTest, AnEditDuringTheUploadKeepsItsMark)
 
 TEST(CatalogueSyncTest, AGroupWorkGoesUpWithUuidsStoredFirst)
 {
-    Rig rig;
+    CatalogueRig rig;
     const qint64 group = rig.localWork(QStringLiteral("G"), QStringLiteral("Группа"), 0, 5, 0);
     rig.exec(QStringLiteral("INSERT INTO SettingWork(title, version, isEdited) VALUES('Без uuid', 0, 0)"));
     const QVariant memberId = rig.value(QStringLiteral("SELECT id FROM SettingWork WHERE title = 'Без uuid'"));
@@ -299,7 +295,7 @@ TEST(CatalogueSyncTest, AGroupWorkGoesUpWithUuidsStoredFirst)
 
 TEST(CatalogueSyncTest, ARefusedUploadFailsAndLeavesTheLocalCatalogue)
 {
-    Rig rig;
+    CatalogueRig rig;
     rig.localWork(QStringLiteral("E1"), QStringLiteral("Правка"), 0, 3, 1);
     const QString snapshot
         = QStringLiteral("SELECT group_concat(uuid || title || version || isEdited) FROM SettingWork");
@@ -316,7 +312,7 @@ TEST(CatalogueSyncTest, ARefusedUploadFailsAndLeavesTheLocalCatalogue)
 
 TEST(CatalogueSyncTest, SectionsGoUpWithTheirUuidsStoredFirst)
 {
-    Rig rig;
+    CatalogueRig rig;
     rig.exec(QStringLiteral("INSERT INTO SettingApplicability(title, sort, count) VALUES('Без uuid', 99, 7)"));
     await(rig.sync->syncSettingApplicabilitiesUpload(rig.announce()));
     const QString stored
@@ -338,7 +334,7 @@ TEST(CatalogueSyncTest, SectionsGoUpWithTheirUuidsStoredFirst)
 
 TEST(CatalogueSyncTest, ASectionDeleteKeepsTheRoomData)
 {
-    Rig rig;
+    CatalogueRig rig;
     rig.exec(QStringLiteral("INSERT INTO SettingApplicability(uuid, title, sort) VALUES('sec-del', 'Раздел', 99)"));
     rig.exec(QStringLiteral("INSERT INTO WorkApplicability(room, applicability_uuid) VALUES(NULL, 'sec-del')"));
     rig.exec(QStringLiteral("INSERT INTO WorkApplicability(room, applicability_uuid) VALUES(5, 'sec-del')"));
@@ -398,7 +394,7 @@ TEST(CatalogueSyncTest, LogoSizesOfTheUpload)
 
 TEST(CatalogueSyncTest, APendingCompanyChangeSurvivesADownload)
 {
-    Rig rig;
+    CatalogueRig rig;
     SyncSettingsEntity server;
     server.title = QStringLiteral("server");
     ASSERT_TRUE(await(rig.otherSettings.syncSettings(rig.token, server)));
@@ -427,7 +423,7 @@ TEST(CatalogueSyncTest, APendingCompanyChangeSurvivesADownload)
 // stays pending and follows.
 TEST(CatalogueSyncTest, CompanyDetailsGoUpOnlyWhenChangedHere)
 {
-    Rig rig;
+    CatalogueRig rig;
     const auto saved = [&rig](const QString& title) {
         CompanyValues values;
         values.title = title;
@@ -489,7 +485,7 @@ TEST(CatalogueSyncTest, TheServersCompanyRecordOverTheLocalOne)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Rig rig;
+        CatalogueRig rig;
         QTemporaryDir folder;
         if (row.localFile) {
             QFile file(folder.filePath(QStringLiteral("old.png")));
@@ -521,7 +517,7 @@ TEST(CatalogueSyncTest, TheServersCompanyRecordOverTheLocalOne)
 
 TEST(CatalogueSyncTest, StepsAndMaterialsDownloads)
 {
-    Rig rig;
+    CatalogueRig rig;
     rig.exec(QStringLiteral("INSERT INTO Steps(uuid, title, sort, workSum) VALUES('st1', 'old', 1, 5)"));
     // A steps answer without "deletes": an empty list.
     rig.pages({Json {{"steps",
@@ -557,7 +553,7 @@ TEST(CatalogueSyncTest, StepsAndMaterialsDownloads)
 // along; the group it leaves loses the member without a save mark.
 TEST(CatalogueSyncTest, ARemotelyDeletedWorkTakesItsNormsAndMemberships)
 {
-    Rig rig;
+    CatalogueRig rig;
     const qint64 gone = rig.localWork(QStringLiteral("D"), QStringLiteral("Удалённая"));
     const qint64 group = rig.localWork(QStringLiteral("G"), QStringLiteral("Группа"), 0, 4, 0);
     rig.exec(QStringLiteral("UPDATE SettingWork SET isGroup = 1, worksCount = 1 WHERE id = ?"), {group});

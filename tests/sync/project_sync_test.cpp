@@ -34,17 +34,12 @@ using TestAwait::await;
 
 namespace {
 
-DeviceFacts deviceFacts(const QString& id)
-{
-    return {{QStringLiteral("deviceId"), DeviceFactValue(id)}};
-}
-
 const QString kUuid = QStringLiteral("0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c0a01");
 const QString kOther = QStringLiteral("0b3c4c1e-6f1a-4f7e-9a43-2a8f5d1c0a02");
 
 // This device's sync over a fresh database, and a second device of the same account
 // that writes the server's copies.
-struct Rig {
+struct ProjectRig {
     FakeServer server;
     QString token = server.addAccount(QStringLiteral("a@example.com"));
     DeviceRig device {server, token, QStringLiteral("here")};
@@ -109,7 +104,7 @@ TEST(ProjectSyncTest, ConflictRulesOfTheDownload)
         {1, 5, 7, "server", 0, true, true},
     };
     for (const Row& row : rows) {
-        Rig rig;
+        ProjectRig rig;
         rig.localProject(kUuid, QStringLiteral("local"), row.localVersion, row.isEdited);
         rig.serverHas(serverProject(kUuid.toUpper(), QStringLiteral("server"), row.serverVersion));
         const ProjectSync::Received received = await(rig.sync().syncGetProjects(rig.announce()));
@@ -138,7 +133,7 @@ TEST(ProjectSyncTest, ConflictRulesOfTheDownload)
 // no copy.
 TEST(ProjectSyncTest, AKeptCopyHoldsTheWholeLocalProject)
 {
-    Rig rig;
+    ProjectRig rig;
     rig.device.enter();
     const QString folder = PhotoFile::documentsFolder();
     const auto file = [&folder](const QString& name) {
@@ -255,7 +250,7 @@ TEST(ProjectSyncTest, AKeptCopyHoldsTheWholeLocalProject)
 // A project kept for its newer local edit goes up with the same full sync.
 TEST(ProjectSyncTest, AKeptEditIsUploadedAndMarkedSynced)
 {
-    Rig rig;
+    ProjectRig rig;
     rig.localProject(kUuid, QStringLiteral("local"), 6, 1);
     rig.serverHas(serverProject(kUuid, QStringLiteral("server"), 5));
     await(rig.sync().syncProjectsNew(rig.announce()));
@@ -268,7 +263,7 @@ TEST(ProjectSyncTest, AKeptEditIsUploadedAndMarkedSynced)
 
 TEST(ProjectSyncTest, AnEditDuringTheUploadKeepsItsMark)
 {
-    Rig rig;
+    ProjectRig rig;
     PinnedClock clock;
     const qint64 id = rig.localProject(kUuid, QStringLiteral("local"), 3, 1);
     const ProjectEntity sent = *await(ProjectRepository(*rig.provider).getProject(id));
@@ -295,7 +290,7 @@ TEST(ProjectSyncTest, IncomesAndExpensesByTheirUpdateTime)
         {"2024-03-05T10:00:00.000", nullptr, false},
     };
     for (const Row& row : rows) {
-        Rig rig;
+        ProjectRig rig;
         rig.localProject(kUuid, QStringLiteral("p"), 1, 0);
         TestDatabase::exec(*rig.provider,
             QStringLiteral(
@@ -322,7 +317,7 @@ TEST(ProjectSyncTest, IncomesAndExpensesByTheirUpdateTime)
 // the page are merged.
 TEST(ProjectSyncTest, AMergeFailingHalfwayUndoesThatProjectOnly)
 {
-    Rig rig;
+    ProjectRig rig;
     SyncProjectEntity bad = serverProject(kUuid, QStringLiteral("bad"), 1);
     SyncRoomEntity room;
     room.uuid = QStringLiteral("r1");
@@ -364,29 +359,30 @@ TEST(ProjectSyncTest, AnInvoiceOrActWrittenAfterTheLastUploadSurvivesADownload)
     };
     struct Row {
         const char* write;
-        std::function<void(Rig&)> run;
+        std::function<void(ProjectRig&)> run;
         bool marked;
         int invoicesAfterDownload, actsAfterDownload;
     };
     const Row rows[] {
         {"new invoice",
-            [&](Rig& r) { await(AccountRepository(*r.provider).insertAccount(invoice(QStringLiteral("a2")))); }, true,
-            2, 1},
-        {"new act", [&](Rig& r) { await(ReportRepository(*r.provider).insertReport(act(QStringLiteral("r2")))); }, true,
+            [&](ProjectRig& r) { await(AccountRepository(*r.provider).insertAccount(invoice(QStringLiteral("a2")))); },
+            true, 2, 1},
+        {"new act",
+            [&](ProjectRig& r) { await(ReportRepository(*r.provider).insertReport(act(QStringLiteral("r2")))); }, true,
             1, 2},
         {"invoice from the estimate",
-            [&](Rig& r) {
+            [&](ProjectRig& r) {
                 await(EstimateDocumentsDao(*r.provider).storeAccount(invoice(QStringLiteral("a2")), {}, kUuid));
             },
             true, 2, 1},
         {"act re-stored unchanged",
-            [&](Rig& r) {
+            [&](ProjectRig& r) {
                 ReportRepository reports(*r.provider);
                 await(reports.updateReport(*await(reports.getByUUID(QStringLiteral("r1")))));
             },
             false, 0, 0},
         {"act status changed",
-            [&](Rig& r) {
+            [&](ProjectRig& r) {
                 ReportRepository reports(*r.provider);
                 ReportEntity stored = *await(reports.getByUUID(QStringLiteral("r1")));
                 stored.status = 3;
@@ -394,12 +390,12 @@ TEST(ProjectSyncTest, AnInvoiceOrActWrittenAfterTheLastUploadSurvivesADownload)
             },
             true, 1, 1},
         {"invoice deleted",
-            [&](Rig& r) { await(AccountRepository(*r.provider).deleteAccountByUUID(QStringLiteral("a1"))); }, true, 0,
-            1},
+            [&](ProjectRig& r) { await(AccountRepository(*r.provider).deleteAccountByUUID(QStringLiteral("a1"))); },
+            true, 0, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.write);
-        Rig rig;
+        ProjectRig rig;
         rig.localProject(kUuid, QStringLiteral("p"), 3, 0);
         await(AccountRepository(*rig.provider).insertAccount(invoice(QStringLiteral("a1"))));
         await(ReportRepository(*rig.provider).insertReport(act(QStringLiteral("r1"))));
@@ -424,7 +420,7 @@ TEST(ProjectSyncTest, AnInvoiceOrActWrittenAfterTheLastUploadSurvivesADownload)
 TEST(ProjectSyncTest, AbsentListsKeepLocalRows)
 {
     for (bool absent : {true, false}) {
-        Rig rig;
+        ProjectRig rig;
         const qint64 id = rig.localProject(kUuid, QStringLiteral("p"), 1, 0);
         TestDatabase::exec(
             *rig.provider, QStringLiteral("INSERT INTO Room(project, uuid, title) VALUES(?, 'r1', 'room')"), {id});
@@ -447,7 +443,7 @@ TEST(ProjectSyncTest, AbsentListsKeepLocalRows)
 
 TEST(ProjectSyncTest, RemoteDeleteNoticesKeepReworksAndIgnoreBadUuids)
 {
-    Rig rig;
+    ProjectRig rig;
     const qint64 id = rig.localProject(kUuid, QStringLiteral("p"), 1, 1);
     rig.localProject(QStringLiteral("%"), QStringLiteral("percent"), 1, 0);
     TestDatabase::exec(*rig.provider, QStringLiteral("INSERT INTO Room(project, uuid) VALUES(?, 'r1')"), {id});
@@ -468,7 +464,7 @@ TEST(ProjectSyncTest, RemoteDeleteNoticesKeepReworksAndIgnoreBadUuids)
 
 TEST(ProjectSyncTest, DeleteStepProgressAndARefusedNotice)
 {
-    Rig rig;
+    ProjectRig rig;
     DeleteRepository deletes(*rig.provider);
     await(rig.operations->syncProjectDelete(QStringLiteral("p1"), rig.announce()));
     await(rig.operations->syncSettingWorkDelete(QStringLiteral("w1"), rig.announce()));
@@ -534,7 +530,7 @@ TEST(ProjectSyncTest, ADownloadedPictureReplacesOnlyADifferentOne)
         {"its upload form", SyncPicture::uploadForm(original).toBase64(), false},
         {"not base64", QByteArray("%%%"), false}, {"another picture", other.toBase64(), true}};
     for (const Row& row : rows) {
-        Rig rig;
+        ProjectRig rig;
         const QString folder = rig.device.documents();
         QFile file(QDir(folder).filePath(QStringLiteral("old.png")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -593,7 +589,7 @@ struct FakePushChannel : SyncPushChannel {
 
 TEST(ProjectSyncTest, PushDownloadStatesAndReceipts)
 {
-    Rig rig;
+    ProjectRig rig;
     auto channel = std::make_shared<FakePushChannel>();
     channel->stored = {QStringLiteral("a"), QStringLiteral("b")};
     SyncOperationsImpl::Services services {
@@ -623,7 +619,7 @@ TEST(ProjectSyncTest, PushDownloadStatesAndReceipts)
 // uploads sent it) is taken into the project it came in, where its list finds it.
 TEST(ProjectSyncTest, AnActTravelsWithItsProjectsUuid)
 {
-    Rig rig;
+    ProjectRig rig;
     const qint64 id = rig.localProject(kUuid, QStringLiteral("local"), 1, 1);
     ReportEntity report;
     report.uuid = QStringLiteral("r1");

@@ -36,12 +36,6 @@ QStringList labelsIn(QWidget* root)
     return texts;
 }
 
-void click(QWidget* widget)
-{
-    ASSERT_TRUE(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
 TEST(FinancesOverview, AnEmptyProjectShowsEmptyBarsAndNoChip)
 {
     FinanceWindow w;

@@ -25,6 +25,13 @@
 
 #include <memory>
 
+// A left click just inside the widget's top-left corner; fails the test without a widget.
+inline void click(QWidget* widget)
+{
+    ASSERT_TRUE(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
 struct FinanceWindow : ScopedWindow {
     PinnedClock clock;
     std::shared_ptr<DatabaseProvider> provider = locator().get<DatabaseProvider>();

@@ -30,12 +30,6 @@
 
 namespace {
 
-void click(QWidget* widget)
-{
-    ASSERT_TRUE(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
 // Chooses the entry of a drop-down as the user does.
 void choose(QComboBox* box, int index)
 {

@@ -114,6 +114,10 @@ struct RoomWindow : ProjectsWindow {
     }
 };
 
+// The catalogue's walls section, and a walls work of it measured in square metres.
+inline const QString kWalls = QStringLiteral("b48ceecb-8e2c-41d5-addc-c998aab56601");
+constexpr qint64 kWallPainting = 24;
+
 inline HoleEntity hole(qint64 type, double width, double height, double depth = 0.2, qint64 sill = 0)
 {
     HoleFields f;

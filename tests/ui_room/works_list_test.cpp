@@ -18,9 +18,6 @@
 
 namespace {
 
-const QString kWalls = QStringLiteral("b48ceecb-8e2c-41d5-addc-c998aab56601");
-constexpr qint64 kWallPainting = 24; // a walls work measured in square metres
-
 class WorksListTest : public ::testing::Test {
 protected:
     WorksListWidget* openWalls()

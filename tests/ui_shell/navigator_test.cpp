@@ -41,7 +41,7 @@ public:
 };
 
 // Counts how often it became the top again.
-class CountingPage : public Page {
+class ReturnCountingPage : public Page {
 public:
     int shownAgain = 0;
     void visibleAgain() override { ++shownAgain; }
@@ -226,7 +226,7 @@ TEST_F(NavigatorTest, APageDeletedElsewhereLeavesTheStack)
 
 TEST_F(NavigatorTest, OnlyAClosedNamedPageMakesThePageBelowVisibleAgain)
 {
-    auto* list = new CountingPage;
+    auto* list = new ReturnCountingPage;
     nav->push(list);
 
     // A named page popped, removed by popUntil, or deleted elsewhere.

@@ -41,9 +41,9 @@
 
 namespace {
 
-class CountingPage : public Page {
+class RetranslateCountingPage : public Page {
 public:
-    CountingPage()
+    RetranslateCountingPage()
         : bar(new AppBar(this))
     {
         auto* layout = new QVBoxLayout(this);
@@ -74,7 +74,7 @@ TEST_F(LanguageTest, RetranslateRunsOnceWhenTheNavigatorTakesThePage)
 {
     MainWindow window;
     window.start(QStringLiteral("projects"));
-    auto* page = new CountingPage;
+    auto* page = new RetranslateCountingPage;
     EXPECT_EQ(page->runs, 0);
     window.navigator()->push(page);
     window.show();
@@ -84,7 +84,7 @@ TEST_F(LanguageTest, RetranslateRunsOnceWhenTheNavigatorTakesThePage)
 
 TEST_F(LanguageTest, RetranslateRunsBeforeAPageIsFirstShownAlone)
 {
-    CountingPage page;
+    RetranslateCountingPage page;
     page.show();
     EXPECT_EQ(page.runs, 1);
 }
@@ -93,8 +93,8 @@ TEST_F(LanguageTest, ALanguageChangeResetsTheTextsOfEveryPageAtOnce)
 {
     MainWindow window;
     window.start(QStringLiteral("projects"));
-    auto* below = new CountingPage;
-    auto* top = new CountingPage;
+    auto* below = new RetranslateCountingPage;
+    auto* top = new RetranslateCountingPage;
     window.navigator()->push(below);
     window.navigator()->push(top);
     window.show();

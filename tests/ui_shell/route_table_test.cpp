@@ -29,12 +29,6 @@ struct ProjectEntity {
 };
 } // namespace route_test
 
-using route_test::HoleEntity;
-using route_test::ProjectEntity;
-using route_test::SettingApplicabilityEntity;
-using route_test::SettingRubricEntity;
-using route_test::V2Sketch;
-
 namespace {
 
 using Outcome = RouteResolution::Outcome;
@@ -55,8 +49,8 @@ QVariant none()
 
 std::vector<Case> cases()
 {
-    const QVariant rubric = QVariant::fromValue(SettingRubricEntity {4});
-    const QVariant applicability = QVariant::fromValue(SettingApplicabilityEntity {2});
+    const QVariant rubric = QVariant::fromValue(route_test::SettingRubricEntity {4});
+    const QVariant applicability = QVariant::fromValue(route_test::SettingApplicabilityEntity {2});
     return {
         {"welcome", "welcome", none(), Outcome::Screen, "WelcomeScreen", {}},
         {"splash", "/", none(), Outcome::Screen, "MainScreen", {}},
@@ -97,8 +91,9 @@ std::vector<Case> cases()
             "ProjectRoomDetailScreen", {}},
         {"room edit without argument", "projects/detail/room/edit", none(), Outcome::Screen, "ProjectRoomEditScreen",
             {{"projectId", QVariant()}, {"roomId", QVariant()}, {"initialSketch", QVariant()}}},
-        {"opening", "projects/detail/room/edit/hole", QVariantMap {{"hole", QVariant::fromValue(HoleEntity {1})}},
-            Outcome::Screen, "RoomDataHolesEditWidget", {{"index", QVariant()}}},
+        {"opening", "projects/detail/room/edit/hole",
+            QVariantMap {{"hole", QVariant::fromValue(route_test::HoleEntity {1})}}, Outcome::Screen,
+            "RoomDataHolesEditWidget", {{"index", QVariant()}}},
         {"opening missing", "projects/detail/room/edit/hole", QVariantMap {{"index", 0}}, Outcome::WrongArgument,
             "RoomDataHolesEditWidget", {}},
         {"outline", "projects/detail/room/edit/complex", QVariantMap {{"index", 3}}, Outcome::Screen,
@@ -143,7 +138,7 @@ std::vector<Case> cases()
             "ProjectAccountsScreen", {}},
         {"invoice viewer", "projects/detail/estimate/accounts/vewer", QVariant(5), Outcome::Screen, "AccountViewer",
             {}},
-        {"contract", "projects/detail/contract", QVariant::fromValue(ProjectEntity {8}), Outcome::Screen,
+        {"contract", "projects/detail/contract", QVariant::fromValue(route_test::ProjectEntity {8}), Outcome::Screen,
             "ContractFormScreen", {}},
         {"contract with an id", "projects/detail/contract", QVariant(8), Outcome::WrongArgument, "ContractFormScreen",
             {}},
@@ -190,11 +185,12 @@ TEST(RouteTable, ResolvesEveryCase)
             EXPECT_EQ(got.isValid(), it.value().isValid());
             if (it.value().isValid()) {
                 EXPECT_EQ(got.metaType(), it.value().metaType());
-                if (got.metaType() == QMetaType::fromType<SettingRubricEntity>())
-                    EXPECT_EQ(got.value<SettingRubricEntity>().id, it.value().value<SettingRubricEntity>().id);
-                else if (got.metaType() == QMetaType::fromType<SettingApplicabilityEntity>())
-                    EXPECT_EQ(
-                        got.value<SettingApplicabilityEntity>().id, it.value().value<SettingApplicabilityEntity>().id);
+                if (got.metaType() == QMetaType::fromType<route_test::SettingRubricEntity>())
+                    EXPECT_EQ(got.value<route_test::SettingRubricEntity>().id,
+                        it.value().value<route_test::SettingRubricEntity>().id);
+                else if (got.metaType() == QMetaType::fromType<route_test::SettingApplicabilityEntity>())
+                    EXPECT_EQ(got.value<route_test::SettingApplicabilityEntity>().id,
+                        it.value().value<route_test::SettingApplicabilityEntity>().id);
                 else
                     EXPECT_EQ(got, it.value());
             }

@@ -45,8 +45,8 @@ V2Sketch fiveWalls()
 }
 
 // The gesture coach was seen before.
-struct PanelsWindow : RoomEditorWindow {
-    explicit PanelsWindow(const char* language = "en")
+struct CoachSeenWindow : RoomEditorWindow {
+    explicit CoachSeenWindow(const char* language = "en")
         : RoomEditorWindow(language)
     {
         prefs.store->writeBool(PreferenceKeys::complex2GestureCoachShown.storedName(), true);
@@ -84,7 +84,7 @@ void typeAndEnter(QLineEdit* field, const QString& text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons)
+void sendMouse(QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, p, w->mapToGlobal(p), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
@@ -93,10 +93,10 @@ void mouse(QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt:
 void drag(QWidget* w, double dx)
 {
     const QPointF from(w->width() / 2.0, 20);
-    mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     for (int i = 1; i <= 4; ++i)
-        mouse(w, QEvent::MouseMove, from + QPointF(dx * i / 4.0, 0), Qt::NoButton, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, from + QPointF(dx, 0), Qt::LeftButton, Qt::NoButton);
+        sendMouse(w, QEvent::MouseMove, from + QPointF(dx * i / 4.0, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonRelease, from + QPointF(dx, 0), Qt::LeftButton, Qt::NoButton);
 }
 
 // A finger swipe by dx pixels.
@@ -176,7 +176,7 @@ TEST(PagedCarousel, SnapsKeepsItsPageAndPagesByDragAndWheel)
 
 TEST(SketchCarousels, EnterStoresTheLengthAndHandsTheKeyboardOn)
 {
-    PanelsWindow w;
+    CoachSeenWindow w;
     auto* page = w.open(fiveWalls());
     WallsCarouselPanel* panel = wallsPanel(page);
     ASSERT_TRUE(panel);
@@ -251,7 +251,7 @@ TEST(SketchCarousels, TypedTextsAndWhatTheyStore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.typed);
-        PanelsWindow w(c.language);
+        CoachSeenWindow w(c.language);
         w.setUnit(c.unit);
         auto* page = w.open(rectangle());
         WallsCarouselPanel* panel = wallsPanel(page);
@@ -281,7 +281,7 @@ TEST(SketchCarousels, TypedTextsAndWhatTheyStore)
 
 TEST(SketchCarousels, ACardKeepsItsTextUntilTheLengthChangesElsewhere)
 {
-    PanelsWindow w("ru");
+    CoachSeenWindow w("ru");
     w.setUnit(100);
     V2Sketch sketch = rectangle(250, 300);
     auto* page = w.open(sketch);
@@ -318,7 +318,7 @@ TEST(SketchCarousels, ACardKeepsItsTextUntilTheLengthChangesElsewhere)
 
 TEST(SketchCarousels, DiagonalsAreStoredUpdatedAndRemovedEitherWay)
 {
-    PanelsWindow w;
+    CoachSeenWindow w;
     auto* page = w.open(rectangle());
     V2SketchEditor& e = page->editor();
     // A closed quadrilateral has exactly one target from each corner.
@@ -394,7 +394,7 @@ TEST(SketchCarousels, FittedWallLabelsStandClearOfTheHeaderAndTheCarousel)
 {
     for (const QSize size : {QSize(420, 720), QSize(900, 760), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
-        PanelsWindow w;
+        CoachSeenWindow w;
         w.window->resize(size);
         auto* page = w.open(rectangle());
         ASSERT_TRUE(wallsPanel(page));
@@ -421,7 +421,7 @@ TEST(SketchCarouselsShots, RenderCarousels)
 {
     TARVIK_SHOTS_OR_SKIP();
     TestShots::forEachLook([&](const TestShots::Look& look) {
-        PanelsWindow w(look.language);
+        CoachSeenWindow w(look.language);
         w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
         V2Sketch sketch = fiveWalls();
         sketch.edges[3].lengthCm = 0.0;
@@ -444,7 +444,7 @@ TEST(SketchCarouselsShots, RenderCarousels)
 
 TEST(SketchCarousels, TheRegisteredPanelsReachAnEditorOpenedWithoutItsOwn)
 {
-    PanelsWindow w;
+    CoachSeenWindow w;
     registerSketchEditorParts(w.locator());
     auto* page = new RoomDataComplex2EditWidget(0, std::nullopt, w.draft(outlineWith(rectangle())));
     w.navigator()->push(page);

@@ -1,5 +1,6 @@
 // The sketch painter: what it draws for each state of a sketch and its configuration.
 #include "core/helpers/number_helper.h"
+#include "sketch_shapes.h"
 #include "ui/screens/projects/room/complex2/painter/v2_painter.h"
 #include "ui/themes/sketch_colours.h"
 
@@ -10,23 +11,8 @@
 
 namespace {
 
-V2Edge wall(double angle, double length, bool confirmed = true)
-{
-    V2Edge edge;
-    edge.angleDeg = angle;
-    edge.sketchLengthCm = length;
-    if (confirmed)
-        edge.lengthCm = length;
-    return edge;
-}
-
-V2Sketch rectangle()
-{
-    V2Sketch sketch;
-    sketch.closed = true;
-    sketch.edges = {wall(0, 400), wall(90, 300), wall(180, 400), wall(270, 300)};
-    return sketch;
-}
+using SketchShapes::rectangle;
+using SketchShapes::wall;
 
 V2Painter painted(const V2Sketch& sketch, V2PainterConfig config, QSize size = {800, 600})
 {

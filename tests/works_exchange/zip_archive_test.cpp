@@ -1,5 +1,6 @@
 // Our zip reader: stored and deflated entries, and every kind of damage refused.
 #include "core/helpers/zip_archive.h"
+#include "workbook_bytes.h"
 
 #include <QtEndian>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-struct ZipEntry {
+struct ArchiveEntry {
     QByteArray name;
     QByteArray data;
     bool deflate = true;
@@ -30,22 +31,12 @@ QByteArray rawDeflate(const QByteArray& data)
     return out;
 }
 
-void put16(QByteArray& out, quint16 v)
-{
-    out.append(char(v & 0xFF)).append(char(v >> 8));
-}
-void put32(QByteArray& out, quint32 v)
-{
-    put16(out, quint16(v & 0xFFFF));
-    put16(out, quint16(v >> 16));
-}
-
 // A zip archive written by hand, as another program would.
-QByteArray makeZip(const QList<ZipEntry>& entries)
+QByteArray makeZip(const QList<ArchiveEntry>& entries)
 {
     QByteArray out;
     QByteArray directory;
-    for (const ZipEntry& entry : entries) {
+    for (const ArchiveEntry& entry : entries) {
         const QByteArray packed = entry.deflate ? rawDeflate(entry.data) : entry.data;
         const quint32 crc
             = quint32(crc32(0, reinterpret_cast<const Bytef*>(entry.data.constData()), uInt(entry.data.size())));

@@ -21,11 +21,11 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("AccountBloc");
+const QString kAccountBlocTag = QStringLiteral("AccountBloc");
 // The invoice's export speaks English, unlike the other documents'.
-const QString kCancelled = QStringLiteral("Operation cancelled by user");
+const QString kInvoiceExportCancelled = QStringLiteral("Operation cancelled by user");
 
-std::runtime_error failure(const QString& message)
+std::runtime_error accountFailure(const QString& message)
 {
     return std::runtime_error(message.toStdString());
 }
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<SettingMaterialEntity>> AccountBloc::settingMaterialOf
 
 void AccountBloc::fail(const QString& action, const QString& reason)
 {
-    devLog(kTag, QStringLiteral("%1: %2").arg(action, reason));
+    devLog(kAccountBlocTag, QStringLiteral("%1: %2").arg(action, reason));
     emitState(AccountErrorState {QStringLiteral("%1: %2").arg(action, reason)});
 }
 
@@ -96,7 +96,7 @@ QCoro::Task<> AccountBloc::on(AccountInitEvent e)
     try {
         project = co_await m_services->projects.getProject(e.projectId);
         if (!project)
-            throw failure(interfaceTexts()->invoice_bloc_project_missing(QString::number(e.projectId)));
+            throw accountFailure(interfaceTexts()->invoice_bloc_project_missing(QString::number(e.projectId)));
         accounts = co_await m_services->accounts.getListByProjectUUID(project->uuid);
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
@@ -153,10 +153,10 @@ QCoro::Task<> AccountBloc::on(AccountDetailInitEvent e)
     try {
         account = co_await m_services->accounts.getAccountById(e.accountId);
         if (!account)
-            throw failure(interfaceTexts()->invoice_bloc_missing(QString::number(e.accountId)));
+            throw accountFailure(interfaceTexts()->invoice_bloc_missing(QString::number(e.accountId)));
         project = co_await m_services->projects.getByUUID(account->projectUUID.value_or(QString()));
         if (!project)
-            throw failure(interfaceTexts()->invoice_bloc_owner_missing(QString::number(e.accountId)));
+            throw accountFailure(interfaceTexts()->invoice_bloc_owner_missing(QString::number(e.accountId)));
         materials = co_await m_services->materials.getListByAccountUUID(account->uuid.value_or(QString()));
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
@@ -223,12 +223,12 @@ QCoro::Task<> AccountBloc::on(AccountSendEvent e)
     if (!self)
         co_return;
     if (!error.isNull()) {
-        devLog(kTag, QStringLiteral("AccountSendEvent(%1) failed: %2").arg(e.format, error));
+        devLog(kAccountBlocTag, QStringLiteral("AccountSendEvent(%1) failed: %2").arg(e.format, error));
         emitState(AccountExportFailedState {e.format, error, false});
         co_return;
     }
     if (!file) {
-        emitState(AccountExportFailedState {e.format, kCancelled, true});
+        emitState(AccountExportFailedState {e.format, kInvoiceExportCancelled, true});
         co_return;
     }
     emitState(AccountSentState {*file, e.format});
@@ -242,7 +242,7 @@ QCoro::Task<> AccountBloc::on(AccountSendEvent e)
         shareError = QString::fromUtf8(ex.what());
     }
     if (!shareError.isEmpty() && self) {
-        devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
+        devLog(kAccountBlocTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
         emitState(AccountErrorState {interfaceTexts()->invoice_bloc_saved_not_shared(*file, shareError)});
     }
 }
@@ -260,9 +260,9 @@ QCoro::Task<std::optional<QString>> AccountBloc::generateExcel()
 QCoro::Task<std::optional<QString>> AccountBloc::generateDocument(bool pdf)
 {
     if (!m_project || !m_account)
-        throw failure(interfaceTexts()->invoice_bloc_none_open());
+        throw accountFailure(interfaceTexts()->invoice_bloc_none_open());
     if (!m_export.saveDialog || !m_export.preferences)
-        throw failure(interfaceTexts()->invoice_bloc_saving_unavailable());
+        throw accountFailure(interfaceTexts()->invoice_bloc_saving_unavailable());
     const ProjectEntity project = *m_project;
     const AccountEntity account = *m_account;
     const QList<MaterialGroupEntity> groups = m_groups;

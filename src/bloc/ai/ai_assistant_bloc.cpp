@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string utf8(const QString& text)
+std::string assistantUtf8(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
@@ -20,14 +20,14 @@ std::string utf8(const QString& text)
 
 AiJson optionalText(const std::optional<QString>& text)
 {
-    return text ? AiJson(utf8(*text)) : AiJson();
+    return text ? AiJson(assistantUtf8(*text)) : AiJson();
 }
 
 AiJson callNames(const QList<AiToolCall>& calls)
 {
     AiJson names = AiJson::array();
     for (const AiToolCall& call : calls)
-        names.push_back(utf8(call.id + QLatin1Char(':') + call.name));
+        names.push_back(assistantUtf8(call.id + QLatin1Char(':') + call.name));
     return names;
 }
 
@@ -35,7 +35,7 @@ AiJson planErrors(const AiActionPlan& plan)
 {
     AiJson errors = AiJson::object();
     for (const auto& [id, reason] : plan.errors)
-        errors[utf8(id)] = utf8(reason);
+        errors[assistantUtf8(id)] = assistantUtf8(reason);
     return errors;
 }
 
@@ -115,11 +115,11 @@ void AiAssistantBloc::emitFor(const QString& eventName, AiAssistantState next)
     if (current.status != next.status || current.messages.size() != next.messages.size()
         || current.plan.has_value() != next.plan.has_value()) {
         AiJson payload = AiJson::object();
-        payload["event"] = utf8(eventName);
-        payload["status"]
-            = utf8(aiAssistantStatusName(current.status) + QStringLiteral(" -> ") + aiAssistantStatusName(next.status));
+        payload["event"] = assistantUtf8(eventName);
+        payload["status"] = assistantUtf8(
+            aiAssistantStatusName(current.status) + QStringLiteral(" -> ") + aiAssistantStatusName(next.status));
         payload["messages"] = next.messages.size();
-        payload["plan"] = next.plan ? AiJson(utf8(planSummary(next.plan))) : AiJson();
+        payload["plan"] = next.plan ? AiJson(assistantUtf8(planSummary(next.plan))) : AiJson();
         payload["error"] = optionalText(next.errorCode);
         aiLog(QStringLiteral("bloc.state"), payload);
     }
@@ -154,8 +154,8 @@ QCoro::Task<> AiAssistantBloc::on(AiOpenEvent e)
 {
     const AiAssistantState& current = state();
     aiLog(QStringLiteral("bloc.open"),
-        AiJson {{"mode", utf8(aiModeWireText(e.mode))}, {"applicability", optionalText(e.applicabilityUuid)},
-            {"currentMode", utf8(aiModeWireText(current.mode))}, {"busy", current.busy()},
+        AiJson {{"mode", assistantUtf8(aiModeWireText(e.mode))}, {"applicability", optionalText(e.applicabilityUuid)},
+            {"currentMode", assistantUtf8(aiModeWireText(current.mode))}, {"busy", current.busy()},
             {"conversation", optionalText(m_conversationId)}});
     m_currentApplicabilityUuid = e.applicabilityUuid;
     if (e.mode != current.mode && !current.busy()) {
@@ -168,7 +168,8 @@ QCoro::Task<> AiAssistantBloc::on(AiOpenEvent e)
 QCoro::Task<> AiAssistantBloc::on(AiResetEvent)
 {
     aiLog(QStringLiteral("bloc.reset"),
-        AiJson {{"mode", utf8(aiModeWireText(state().mode))}, {"conversation", optionalText(m_conversationId)}});
+        AiJson {
+            {"mode", assistantUtf8(aiModeWireText(state().mode))}, {"conversation", optionalText(m_conversationId)}});
     reset(state().mode, kReset);
     co_return;
 }
@@ -187,7 +188,7 @@ QCoro::Task<> AiAssistantBloc::on(AiSendMessageEvent e)
     const QString text = e.text.trimmed();
     const AiAssistantState& current = state();
     aiLog(QStringLiteral("bloc.send"),
-        AiJson {{"text", utf8(text)}, {"mode", utf8(aiModeWireText(current.mode))},
+        AiJson {{"text", assistantUtf8(text)}, {"mode", assistantUtf8(aiModeWireText(current.mode))},
             {"conversation", optionalText(m_conversationId)}, {"busy", current.busy()},
             {"pendingPlan", current.plan.has_value()}});
     if (text.isEmpty() || current.busy()) {
@@ -272,7 +273,7 @@ QCoro::Task<> AiAssistantBloc::converse(std::optional<QString> message, std::opt
             ++step;
             AiJson answered = AiJson::array();
             for (const AiToolResult& result : results)
-                answered.push_back(utf8(result.toolCallId));
+                answered.push_back(assistantUtf8(result.toolCallId));
             aiLog(QStringLiteral("bloc.step %1 -> server").arg(step),
                 AiJson {{"conversation", optionalText(m_conversationId)}, {"message", optionalText(message)},
                     {"toolResults", answered}, {"withContext", context.has_value()}});
@@ -294,7 +295,7 @@ QCoro::Task<> AiAssistantBloc::converse(std::optional<QString> message, std::opt
             for (const AiToolCall& call : reply.toolCalls)
                 calls.push_back(call.toJson());
             aiLog(QStringLiteral("bloc.step %1 <- server").arg(step),
-                AiJson {{"conversation", utf8(reply.conversationId)}, {"status", utf8(reply.status)},
+                AiJson {{"conversation", assistantUtf8(reply.conversationId)}, {"status", assistantUtf8(reply.status)},
                     {"text", optionalText(reply.text)}, {"toolCalls", calls}});
 
             const QString replyText = reply.text.value_or(QString()).trimmed();
@@ -324,7 +325,7 @@ QCoro::Task<> AiAssistantBloc::converse(std::optional<QString> message, std::opt
                 if (abandoned(generation))
                     co_return;
                 aiLog(QStringLiteral("bloc.readTool ") + call.name,
-                    AiJson {{"id", utf8(call.id)}, {"args", call.arguments}, {"ms", elapsed.elapsed()},
+                    AiJson {{"id", assistantUtf8(call.id)}, {"args", call.arguments}, {"ms", elapsed.elapsed()},
                         {"result", content}});
                 results.append(AiToolResult {call.id, std::move(content)});
             }
@@ -342,7 +343,7 @@ QCoro::Task<> AiAssistantBloc::converse(std::optional<QString> message, std::opt
                 co_return;
             AiJson items = AiJson::array();
             for (const AiPreviewItem& item : plan.items)
-                items.push_back(utf8(itemLine(item)));
+                items.push_back(assistantUtf8(itemLine(item)));
             aiLog(QStringLiteral("bloc.preview"),
                 AiJson {{"ms", elapsed.elapsed()}, {"calls", callNames(plan.calls)}, {"items", items},
                     {"errors", planErrors(plan)}, {"total", plan.totalSum()}, {"hasApplicable", plan.hasApplicable()}});
@@ -358,14 +359,15 @@ QCoro::Task<> AiAssistantBloc::converse(std::optional<QString> message, std::opt
             aiLog(QStringLiteral("bloc.preview: всё невыполнимо, возвращаем ошибки модели без показа пользователю"));
             for (const AiToolCall& call : writes) {
                 const QString reason = plan.errorFor(call.id).value_or(QStringLiteral("invalid arguments"));
-                results.append(AiToolResult {call.id, AiJson {{"status", "error"}, {"message", utf8(reason)}}});
+                results.append(
+                    AiToolResult {call.id, AiJson {{"status", "error"}, {"message", assistantUtf8(reason)}}});
             }
         }
     } catch (const AiApiException& error) {
         if (abandoned(generation))
             co_return;
         aiLog(QStringLiteral("bloc.converse API ERROR"),
-            AiJson {{"code", utf8(error.code())}, {"message", utf8(error.message())},
+            AiJson {{"code", assistantUtf8(error.code())}, {"message", assistantUtf8(error.message())},
                 {"http", error.http() ? AiJson(*error.http()) : AiJson()}});
         if (error.isConversationNotFound())
             m_conversationId.reset();
@@ -424,16 +426,16 @@ QCoro::Task<> AiAssistantBloc::on(AiConfirmPlanEvent e)
     }
     AiJson results = AiJson::object();
     for (const auto& [id, content] : applied.results)
-        results[utf8(id)] = content;
+        results[assistantUtf8(id)] = content;
     AiJson postActions = AiJson::array();
     for (const AiPostAction& action : applied.postActions)
-        postActions.push_back(utf8(aiPostActionName(action)));
+        postActions.push_back(assistantUtf8(aiPostActionName(action)));
     AiJson changedProjects = AiJson::array();
     for (qint64 id : applied.changedProjects)
         changedProjects.push_back(id);
     AiJson changedWorks = AiJson::array();
     for (const QString& uuid : applied.changedSettingWorks)
-        changedWorks.push_back(utf8(uuid));
+        changedWorks.push_back(assistantUtf8(uuid));
     aiLog(QStringLiteral("bloc.apply OK"),
         AiJson {{"ms", elapsed.elapsed()}, {"results", results}, {"postActions", postActions},
             {"changedProjects", changedProjects}, {"changedSettingWorks", changedWorks}});

@@ -16,20 +16,20 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ContractBloc");
+const QString kContractBlocTag = QStringLiteral("ContractBloc");
 const QString kException = QStringLiteral("Exception: ");
 const QString kGenerateFailed = QStringLiteral("Ошибка генерации договора: ");
 const QString kSendFailed = QStringLiteral("Ошибка отправки договора: ");
 const QString kNoSettings = QStringLiteral("Настройки компании не найдены");
-const QString kCancelled = QStringLiteral("Отменено пользователем");
+const QString kContractCancelled = QStringLiteral("Отменено пользователем");
 const QString kSubjectPrefix = QStringLiteral("Договор подряда - ");
 
-std::runtime_error failure(const QString& message)
+std::runtime_error contractFailure(const QString& message)
 {
     return std::runtime_error((kException + message).toStdString());
 }
 
-// The failure's text as the user reads it: "Exception: " and the reason.
+// The contractFailure's text as the user reads it: "Exception: " and the reason.
 QString reason(const std::exception& error)
 {
     const QString text = QString::fromUtf8(error.what());
@@ -69,7 +69,7 @@ QCoro::Task<std::optional<QString>> ContractBloc::writeOrReport(ContractRequestF
     if (!self)
         co_return std::nullopt;
     if (!error.isNull()) {
-        devLog(kTag, failPrefix + error);
+        devLog(kContractBlocTag, failPrefix + error);
         emitState(ContractErrorState {failPrefix + error});
         co_return std::nullopt;
     }
@@ -102,7 +102,7 @@ QCoro::Task<> ContractBloc::on(ContractSendEvent e)
         error = reason(ex);
     }
     if (self && !error.isNull()) {
-        devLog(kTag, kSendFailed + error);
+        devLog(kContractBlocTag, kSendFailed + error);
         emitState(ContractErrorState {kSendFailed + error});
     }
 }
@@ -113,12 +113,12 @@ QCoro::Task<QString> ContractBloc::generatePdf(ContractRequestFields fields)
     std::shared_ptr<PreferenceStorage> preferences = m_services.preferenceStorage;
     std::shared_ptr<SaveDialog> saveDialog = m_services.saveDialog;
     if (!preferences)
-        throw failure(kNoSettings);
+        throw contractFailure(kNoSettings);
     SettingsEntity settings = co_await preferences->getSettings();
     if (!self)
-        throw failure(kCancelled);
+        throw contractFailure(kContractCancelled);
     if (!saveDialog)
-        throw failure(interfaceTexts()->document_saving_unavailable());
+        throw contractFailure(interfaceTexts()->document_saving_unavailable());
 
     DocumentExportRequest request;
     request.name = ContractPdfGenerator::documentName(
@@ -128,7 +128,7 @@ QCoro::Task<QString> ContractBloc::generatePdf(ContractRequestFields fields)
     request.keepChosenPath = true;
     std::optional<QString> path = co_await DocumentExport::choosePath(*saveDialog, request);
     if (!path || !self)
-        throw failure(kCancelled);
+        throw contractFailure(kContractCancelled);
 
     ContractInputs inputs;
     inputs.project = project.value_or(ProjectEntity {});

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("EstimateBloc");
+const QString kEstimateBlocTag = QStringLiteral("EstimateBloc");
 
 // The steps of loading an estimate: the developer log names the failed one in
 // Russian, the error on screen in the interface language.
@@ -150,7 +150,7 @@ bool EstimateBloc::loaded(const char* handler) const
 {
     if (m_project && m_works && m_materials && m_settingApplicabilities)
         return true;
-    devLog(kTag, QStringLiteral("%1: no estimate loaded yet").arg(QLatin1String(handler)));
+    devLog(kEstimateBlocTag, QStringLiteral("%1: no estimate loaded yet").arg(QLatin1String(handler)));
     return false;
 }
 
@@ -212,7 +212,8 @@ QCoro::Task<> EstimateBloc::on(EstimateInitEvent e)
         failure = QString::fromUtf8(error.what());
     }
     if (!failure.isNull()) {
-        devLog(kTag, QStringLiteral("EstimateInitEvent failed at %1: %2").arg(initStepLogName(step), failure));
+        devLog(
+            kEstimateBlocTag, QStringLiteral("EstimateInitEvent failed at %1: %2").arg(initStepLogName(step), failure));
         const auto texts = interfaceTexts();
         emitState(EstimateInitErrorState {texts->estimate_init_failed(initStepText(step, *texts), failure)});
         co_return;
@@ -243,7 +244,7 @@ QCoro::Task<> EstimateBloc::on(EstimateProjectSave e)
     // written elsewhere in the meantime is neither lost nor lowered.
     std::optional<ProjectEntity> stored = co_await m_services->projects.getProject(*e.project.id);
     if (!stored) {
-        devLog(kTag, QStringLiteral("project save: project %1 is not stored").arg(*e.project.id));
+        devLog(kEstimateBlocTag, QStringLiteral("project save: project %1 is not stored").arg(*e.project.id));
         co_return;
     }
     ProjectEntity next = *stored;

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("EstimateBloc");
+const QString kEstimateExportTag = QStringLiteral("EstimateBloc");
 const QString kExecutorSuffix = QStringLiteral("_исполнитель");
 
 QString text(const std::optional<QString>& value)
@@ -36,7 +36,7 @@ QString text(const std::optional<QString>& value)
     return value.value_or(QString());
 }
 
-std::runtime_error failure(const QString& message)
+std::runtime_error estimateExportFailure(const QString& message)
 {
     return std::runtime_error(message.toStdString());
 }
@@ -68,14 +68,14 @@ QCoro::Task<> EstimateBloc::on(EstimateGenerateEvent e)
             shareError = QString::fromUtf8(ex.what());
         }
         if (!shareError.isEmpty()) {
-            devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
+            devLog(kEstimateExportTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
             emitState(EstimateShareFailedState {*file, shareError});
         }
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
     }
     if (!error.isEmpty()) {
-        devLog(kTag, QStringLiteral("EstimateGenerateEvent(%1) failed: %2").arg(e.format, error));
+        devLog(kEstimateExportTag, QStringLiteral("EstimateGenerateEvent(%1) failed: %2").arg(e.format, error));
         emitState(EstimateErrorState {error});
     }
 }
@@ -93,9 +93,9 @@ QCoro::Task<std::optional<QString>> EstimateBloc::generateExcel(EstimateGenerate
 QCoro::Task<std::optional<QString>> EstimateBloc::generateDocument(EstimateGenerateEvent options, bool pdf)
 {
     if (!m_project || !m_rooms || !m_steps || !m_works || !m_materials)
-        throw failure(QStringLiteral("The estimate is not loaded yet"));
+        throw estimateExportFailure(QStringLiteral("The estimate is not loaded yet"));
     if (!m_export.saveDialog || !m_export.preferences || !m_export.clock)
-        throw failure(QStringLiteral("Saving documents is not available"));
+        throw estimateExportFailure(QStringLiteral("Saving documents is not available"));
     // Copies: the writers overwrite room and stage sums, which must not reach the
     // held estimate or the screens.
     const ProjectEntity project = *m_project;
@@ -137,7 +137,7 @@ QCoro::Task<std::optional<QString>> EstimateBloc::generateDocument(EstimateGener
         norms = co_await normStore.getAllSettingWorkMaterials();
     inputs.user = co_await preferences->getUser();
     if (!inputs.user)
-        throw failure(QStringLiteral("No signed-in user: sign in to export the estimate"));
+        throw estimateExportFailure(QStringLiteral("No signed-in user: sign in to export the estimate"));
 
     EstimateGenerator::Options generatorOptions;
     generatorOptions.taxPercent = options.taxPercent;

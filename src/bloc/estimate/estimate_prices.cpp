@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("EstimateBloc");
+const QString kEstimatePricesTag = QStringLiteral("EstimateBloc");
 
 // A price the retailer may set: a real number, not below zero.
 bool usablePrice(const std::optional<double>& price)
@@ -38,7 +38,7 @@ QCoro::Task<> EstimateBloc::on(EstimateUpdatePricesEvent e)
     if (preferences && retailer)
         store = co_await preferences->getBaseStore();
     if (!store) {
-        devLog(kTag, QStringLiteral("EstimateUpdatePricesEvent: no retailer store is chosen"));
+        devLog(kEstimatePricesTag, QStringLiteral("EstimateUpdatePricesEvent: no retailer store is chosen"));
         emitState(EstimateErrorState {interfaceTexts()->prices_no_store()});
         co_return;
     }
@@ -79,7 +79,7 @@ QCoro::Task<> EstimateBloc::on(EstimateUpdatePricesEvent e)
         failure = QString::fromUtf8(error.what());
     }
     if (!failure.isNull()) {
-        devLog(kTag, QStringLiteral("EstimateUpdatePricesEvent failed: ") + failure);
+        devLog(kEstimatePricesTag, QStringLiteral("EstimateUpdatePricesEvent failed: ") + failure);
         emitState(EstimateErrorState {interfaceTexts()->prices_update_failed()});
         co_return;
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("FinanceBloc");
+const QString kFinanceBlocTag = QStringLiteral("FinanceBloc");
 
 // Within this amount (in currency units) a paid sum counts as the whole sum.
 constexpr double kPaidTolerance = 0.009;
@@ -148,7 +148,7 @@ void FinanceBloc::dropHeld()
 
 void FinanceBloc::fail(const QString& message, const FinanceChangeReply& reply)
 {
-    devLog(kTag, message);
+    devLog(kFinanceBlocTag, message);
     Q_EMIT changeFailed(message);
     answer(reply, FinanceChangeOutcome::Kind::Failed, message);
 }
@@ -171,7 +171,7 @@ QCoro::Task<> FinanceBloc::on(FinanceInitEvent event)
     if (failure) {
         // Later changes must not land on the project of an earlier init.
         dropHeld();
-        devLog(kTag, QStringLiteral("init of project %1: %2").arg(event.projectId).arg(*failure));
+        devLog(kFinanceBlocTag, QStringLiteral("init of project %1: %2").arg(event.projectId).arg(*failure));
         emitState(FinanceErrorState {*failure});
         co_return;
     }

@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ReportBloc");
+const QString kReportBlocTag = QStringLiteral("ReportBloc");
 
-std::runtime_error failure(const QString& message)
+std::runtime_error reportFailure(const QString& message)
 {
     return std::runtime_error(message.toStdString());
 }
@@ -112,7 +112,7 @@ void ReportBloc::emitDetail()
 void ReportBloc::fail(const QString& action, const std::exception& error)
 {
     const QString reason = QString::fromUtf8(error.what());
-    devLog(kTag, QStringLiteral("%1: %2").arg(action, reason));
+    devLog(kReportBlocTag, QStringLiteral("%1: %2").arg(action, reason));
     emitState(ReportErrorState {QStringLiteral("%1: %2").arg(action, reason)});
 }
 
@@ -126,7 +126,7 @@ QCoro::Task<> ReportBloc::on(ReportInitEvent e)
     try {
         project = co_await m_services->projects.getProject(e.projectId);
         if (!project)
-            throw failure(interfaceTexts()->document_project_not_found(QString::number(e.projectId)));
+            throw reportFailure(interfaceTexts()->document_project_not_found(QString::number(e.projectId)));
         const QList<ReportEntity> all = co_await m_services->reports.getListByProjectUUID(project->uuid);
         reports = ofKind(all, e.isExec);
     } catch (const std::exception& ex) {
@@ -198,11 +198,11 @@ QCoro::Task<> ReportBloc::on(ReportDetailInitEvent e)
     try {
         std::optional<ReportEntity> report = co_await m_services->reports.getReportById(e.reportId);
         if (!report)
-            throw failure(interfaceTexts()->act_not_found(QString::number(e.reportId)));
+            throw reportFailure(interfaceTexts()->act_not_found(QString::number(e.reportId)));
         std::optional<ProjectEntity> project
             = co_await m_services->projects.getByUUID(report->projectUUID.value_or(QString()));
         if (!project || !project->id)
-            throw failure(interfaceTexts()->act_project_not_found(QString::number(e.reportId)));
+            throw reportFailure(interfaceTexts()->act_project_not_found(QString::number(e.reportId)));
         QList<RoomEntity> rooms = co_await m_services->rooms.getByProjectId(*project->id);
         QList<SettingStepEntity> steps = co_await m_services->steps.getAllSettingSteps();
         QList<SettingApplicabilityEntity> sections

@@ -23,10 +23,10 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ReportBloc");
-const QString kCancelled = QStringLiteral("Операция отменена пользователем");
+const QString kReportExportTag = QStringLiteral("ReportBloc");
+const QString kReportExportCancelled = QStringLiteral("Операция отменена пользователем");
 
-std::runtime_error failure(const QString& message)
+std::runtime_error reportExportError(const QString& message)
 {
     return std::runtime_error(message.toStdString());
 }
@@ -52,12 +52,12 @@ QCoro::Task<> ReportBloc::on(ReportSendEvent e)
     if (!self)
         co_return;
     if (!error.isNull()) {
-        devLog(kTag, QStringLiteral("ReportSendEvent(%1) failed: %2").arg(e.type, error));
+        devLog(kReportExportTag, QStringLiteral("ReportSendEvent(%1) failed: %2").arg(e.type, error));
         emitState(ReportExportFailedState {e.type, error, false});
         co_return;
     }
     if (!file) {
-        emitState(ReportExportFailedState {e.type, kCancelled, true});
+        emitState(ReportExportFailedState {e.type, kReportExportCancelled, true});
         co_return;
     }
     emitState(ReportSentState {*file, e.type});
@@ -70,7 +70,7 @@ QCoro::Task<> ReportBloc::on(ReportSendEvent e)
         shareError = QString::fromUtf8(ex.what());
     }
     if (!shareError.isEmpty() && self) {
-        devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
+        devLog(kReportExportTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
         emitState(ReportErrorState {interfaceTexts()->document_saved_not_shared(*file, shareError)});
     }
 }
@@ -90,9 +90,9 @@ QCoro::Task<std::optional<QString>> ReportBloc::generateDocument(
     bool pdf, bool includeTax, bool taxIncludedInPrice, double taxPercent)
 {
     if (!m_project || !m_report)
-        throw failure(interfaceTexts()->act_none_open());
+        throw reportExportError(interfaceTexts()->act_none_open());
     if (!m_export.saveDialog || !m_export.preferences)
-        throw failure(interfaceTexts()->document_saving_unavailable());
+        throw reportExportError(interfaceTexts()->document_saving_unavailable());
     // Copies: the writer sorts its works, which must not reach the held act.
     const ProjectEntity project = *m_project;
     const ReportEntity report = *m_report;

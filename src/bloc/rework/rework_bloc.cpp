@@ -20,9 +20,9 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ReworkBloc");
+const QString kReworkBlocTag = QStringLiteral("ReworkBloc");
 
-std::runtime_error failure(const QString& message)
+std::runtime_error reworkFailure(const QString& message)
 {
     return std::runtime_error(message.toStdString());
 }
@@ -111,7 +111,7 @@ void ReworkBloc::emitDetail()
 void ReworkBloc::fail(const QString& action, const std::exception& error)
 {
     const QString reason = QString::fromUtf8(error.what());
-    devLog(kTag, QStringLiteral("%1: %2").arg(action, reason));
+    devLog(kReworkBlocTag, QStringLiteral("%1: %2").arg(action, reason));
     emitState(ReworkErrorState {QStringLiteral("%1: %2").arg(action, reason)});
 }
 
@@ -125,7 +125,7 @@ QCoro::Task<> ReworkBloc::on(ReworkInitEvent e)
     try {
         project = co_await m_services->projects.getProject(e.projectId);
         if (!project)
-            throw failure(interfaceTexts()->document_project_not_found(QString::number(e.projectId)));
+            throw reworkFailure(interfaceTexts()->document_project_not_found(QString::number(e.projectId)));
         reworks = co_await m_services->reworks.getListByProjectUUID(project->uuid);
     } catch (const std::exception& ex) {
         error = QString::fromUtf8(ex.what());
@@ -213,11 +213,11 @@ QCoro::Task<> ReworkBloc::on(ReworkDetailInitEvent e)
     try {
         std::optional<ReworkEntity> rework = co_await m_services->reworks.getReworkById(e.reworkId);
         if (!rework)
-            throw failure(interfaceTexts()->rework_not_found(QString::number(e.reworkId)));
+            throw reworkFailure(interfaceTexts()->rework_not_found(QString::number(e.reworkId)));
         std::optional<ProjectEntity> project
             = co_await m_services->projects.getByUUID(rework->projectUUID.value_or(QString()));
         if (!project || !project->id)
-            throw failure(interfaceTexts()->rework_project_not_found(QString::number(e.reworkId)));
+            throw reworkFailure(interfaceTexts()->rework_project_not_found(QString::number(e.reworkId)));
         QList<RoomEntity> rooms = co_await m_services->rooms.getByProjectId(*project->id);
         QList<SettingStepEntity> steps = co_await m_services->steps.getAllSettingSteps();
         QList<SettingApplicabilityEntity> sections
@@ -277,6 +277,6 @@ QCoro::Task<> ReworkBloc::storeDeadline(QString deadline)
         co_await m_services->reworks.updateRework(rework);
     } catch (const std::exception& ex) {
         // The export still runs with the typed deadline; only the stored one is old.
-        devLog(kTag, QStringLiteral("The deadline was not stored: %1").arg(QString::fromUtf8(ex.what())));
+        devLog(kReworkBlocTag, QStringLiteral("The deadline was not stored: %1").arg(QString::fromUtf8(ex.what())));
     }
 }

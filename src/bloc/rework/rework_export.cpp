@@ -21,10 +21,10 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ReworkBloc");
-const QString kCancelled = QStringLiteral("Операция отменена пользователем");
+const QString kReworkExportTag = QStringLiteral("ReworkBloc");
+const QString kReworkExportCancelled = QStringLiteral("Операция отменена пользователем");
 
-std::runtime_error failure(const QString& message)
+std::runtime_error reworkExportFailure(const QString& message)
 {
     return std::runtime_error(message.toStdString());
 }
@@ -63,12 +63,12 @@ QCoro::Task<> ReworkBloc::exportAndShare(QRect shareOrigin, std::optional<QStrin
     if (!self)
         co_return;
     if (!error.isNull()) {
-        devLog(kTag, QStringLiteral("The agreement was not written: %1").arg(error));
+        devLog(kReworkExportTag, QStringLiteral("The agreement was not written: %1").arg(error));
         emitState(ReworkExportFailedState {error, false, fromPage});
         co_return;
     }
     if (!file) {
-        emitState(ReworkExportFailedState {kCancelled, true, fromPage});
+        emitState(ReworkExportFailedState {kReworkExportCancelled, true, fromPage});
         co_return;
     }
     if (fromPage)
@@ -79,7 +79,7 @@ QCoro::Task<> ReworkBloc::exportAndShare(QRect shareOrigin, std::optional<QStrin
     QString shareError;
     try {
         if (!m_project || !m_rework)
-            throw failure(interfaceTexts()->rework_none_open());
+            throw reworkExportFailure(interfaceTexts()->rework_none_open());
         const QString prefix
             = QStringLiteral("Доработка №") + QString::number(m_rework->number) + QStringLiteral(" - ");
         co_await DocumentExport::shareWritten(m_export.shareSheet, *file,
@@ -88,7 +88,7 @@ QCoro::Task<> ReworkBloc::exportAndShare(QRect shareOrigin, std::optional<QStrin
         shareError = QString::fromUtf8(ex.what());
     }
     if (!shareError.isEmpty() && self) {
-        devLog(kTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
+        devLog(kReworkExportTag, QStringLiteral("%1 saved, not shared: %2").arg(*file, shareError));
         emitState(ReworkErrorState {interfaceTexts()->document_saved_not_shared(*file, shareError)});
     }
 }
@@ -97,9 +97,9 @@ QCoro::Task<std::optional<QString>> ReworkBloc::generatePdf(
     std::optional<QString> deadline, bool includeTax, bool taxIncludedInPrice, double taxPercent)
 {
     if (!m_project || !m_rework || !m_detailLoaded)
-        throw failure(interfaceTexts()->rework_none_open());
+        throw reworkExportFailure(interfaceTexts()->rework_none_open());
     if (!m_export.saveDialog || !m_export.preferences)
-        throw failure(interfaceTexts()->document_saving_unavailable());
+        throw reworkExportFailure(interfaceTexts()->document_saving_unavailable());
     // Copies: the writer sorts its works by section number, which must not reach the
     // page's order.
     const ProjectEntity project = *m_project;

@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("RoomEditBloc");
+const QString kRoomEditBlocTag = QStringLiteral("RoomEditBloc");
 const QString kPieceUnit = QStringLiteral("шт.");
 
 // The bare event name, as the editor's handlers announce themselves.
@@ -140,7 +140,7 @@ QCoro::Task<> RoomEditBloc::onEvent(RoomEditEvent event)
     try {
         co_await dispatchEvent(this, std::move(event));
     } catch (const std::exception& error) {
-        devLog(kTag, name + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+        devLog(kRoomEditBlocTag, name + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -421,7 +421,7 @@ double RoomEditBloc::countByWork(const WorkEntity& work, const RoomCatalogueSlic
     const double count
         = RoomGeometry::workQuantity(section, settingWork.measurement, m_room.get(), settingWork.sill, own, failure);
     if (!failure.isEmpty())
-        devLog(kTag, QStringLiteral("Error parsing calculations in getCountByWork: ") + failure);
+        devLog(kRoomEditBlocTag, QStringLiteral("Error parsing calculations in getCountByWork: ") + failure);
     return count;
 }
 
@@ -441,7 +441,7 @@ double RoomEditBloc::getCount(const SettingApplicabilityEntity& applicability, c
     const double count
         = RoomGeometry::workQuantity(&applicability, work.measurement, m_room.get(), work.sill, 1.0, failure);
     if (!failure.isEmpty())
-        devLog(kTag, QStringLiteral("Error parsing calculations in getCount: ") + failure);
+        devLog(kRoomEditBlocTag, QStringLiteral("Error parsing calculations in getCount: ") + failure);
     return count;
 }
 
@@ -574,7 +574,7 @@ void RoomEditBloc::keepUnexplainedAmounts(
         line.count = line.count.value_or(0.0) + share;
         ++kept;
     }
-    devLog(kTag,
+    devLog(kRoomEditBlocTag,
         QStringLiteral("calculate: catalogue works not found for work lines %1; %2 material lines keep their amounts")
             .arg(unlinked.join(QStringLiteral(", ")))
             .arg(kept));
@@ -1090,7 +1090,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSaveEvent)
         error = QString::fromUtf8(failure.what());
     }
     if (!error.isEmpty()) {
-        devLog(kTag, QStringLiteral("RoomEditSaveEvent failed: ") + error);
+        devLog(kRoomEditBlocTag, QStringLiteral("RoomEditSaveEvent failed: ") + error);
         emitState(RoomEditSaveErrorState {error});
         co_return;
     }
@@ -1098,7 +1098,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSaveEvent)
     try {
         co_await saveSettingRoom(m_room);
     } catch (const std::exception& failure) {
-        devLog(kTag, QStringLiteral("room preset not stored: ") + QString::fromUtf8(failure.what()));
+        devLog(kRoomEditBlocTag, QStringLiteral("room preset not stored: ") + QString::fromUtf8(failure.what()));
     }
     m_hasEdits = false;
     emitState(RoomEditRefreshState {m_room});

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("SettingWorkBloc");
+const QString kSettingWorkBlocTag = QStringLiteral("SettingWorkBloc");
 
 bool isStored(const std::optional<qint64>& id)
 {
@@ -46,7 +46,7 @@ void SettingWorkBloc::emitEditState()
 void SettingWorkBloc::emitError(const QString& operation, const std::exception& error)
 {
     const QString message = QString::fromUtf8(error.what());
-    devLog(kTag, operation + QStringLiteral(" failed: ") + message);
+    devLog(kSettingWorkBlocTag, operation + QStringLiteral(" failed: ") + message);
     emitState(SettingWorkErrorState {operation, message});
 }
 
@@ -96,7 +96,7 @@ QCoro::Task<> SettingWorkBloc::on(SettingWorkInitEvent event)
         emitError(QStringLiteral("load"), e);
         co_return;
     }
-    devLog(kTag,
+    devLog(kSettingWorkBlocTag,
         QStringLiteral("SettingWorkInitEvent: applicability=%1, type=%2, query=\"%3\", loaded=%4")
             .arg(event.applicability.uuid.value_or(QString()))
             .arg(event.type)

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kTag = QStringLiteral("UserBloc");
+const QString kUserBlocTag = QStringLiteral("UserBloc");
 
 QString errorText(const std::exception& error)
 {
@@ -193,7 +193,7 @@ QCoro::Task<> UserBloc::syncPushToken(UserEntity user)
     try {
         co_await m_client.setToken(user.api_token, *pushToken);
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Не удалось отправить FCM токен на сервер: ") + errorText(error));
+        devLog(kUserBlocTag, QStringLiteral("Не удалось отправить FCM токен на сервер: ") + errorText(error));
     }
 }
 
@@ -225,7 +225,7 @@ QCoro::Task<> UserBloc::on(UserRefreshEvent)
     try {
         confirmed = co_await m_client.user(token, stored);
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("session check failed: ") + errorText(error));
+        devLog(kUserBlocTag, QStringLiteral("session check failed: ") + errorText(error));
     }
     if (generation != m_generation || !m_user || m_user->api_token != token)
         co_return; // a logout or a newer sign-in came first
@@ -257,7 +257,7 @@ QCoro::Task<> UserBloc::on(UserLoginEvent e)
         emitState(UserLoginStateState {m_user});
     } catch (const std::exception& error) {
         // Only the server's refusal blames the password (above); a failure is shown as one.
-        devLog(kTag, QStringLiteral("login failed: ") + QString::fromUtf8(error.what()));
+        devLog(kUserBlocTag, QStringLiteral("login failed: ") + QString::fromUtf8(error.what()));
         emitState(failureState(error, QString()));
     }
 }
@@ -423,7 +423,7 @@ QCoro::Task<> UserBloc::on(UserCheckMaxSessionEvent e)
     try {
         session = co_await m_client.getMaxAuthSession(e.sessionId);
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("session poll failed: ") + errorText(error));
+        devLog(kUserBlocTag, QStringLiteral("session poll failed: ") + errorText(error));
         co_return;
     }
     const bool completed = session.status == QLatin1String("completed") && session.user.has_value();

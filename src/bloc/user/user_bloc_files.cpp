@@ -23,7 +23,7 @@
 #include <QCoroFuture>
 
 namespace {
-const QString kTag = QStringLiteral("UserBloc");
+const QString kUserBlocFilesTag = QStringLiteral("UserBloc");
 
 QString exportTitle()
 {
@@ -46,7 +46,7 @@ QCoro::Task<> shareDetached(QPointer<UserBloc> bloc, std::shared_ptr<ShareSheet>
     }
     if (failure.isEmpty())
         co_return;
-    devLog(kTag, QStringLiteral("database export failed: ") + failure);
+    devLog(kUserBlocFilesTag, QStringLiteral("database export failed: ") + failure);
     if (bloc)
         bloc->reportExportFailure(failure);
 }
@@ -100,14 +100,14 @@ QString stageCopy(const QString& chosen, const QString& staged, const AppLocaliz
     try {
         DurableFile::copy(chosen, staged);
     } catch (const DatabaseFileError& error) {
-        devLog(kTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
+        devLog(kUserBlocFilesTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
         QFile::remove(staged);
         return l.user_db_copy_failed(chosen);
     }
     const DatabaseProvider::ReplacementCheck check = DatabaseProvider::checkReplacement(staged);
     if (check.problem == DatabaseProvider::ReplacementProblem::None)
         return {};
-    devLog(kTag, QStringLiteral("database import refused: %1: %2").arg(chosen, check.details));
+    devLog(kUserBlocFilesTag, QStringLiteral("database import refused: %1: %2").arg(chosen, check.details));
     QFile::remove(staged);
     return replacementReason(check.problem, l);
 }
@@ -149,7 +149,7 @@ QCoro::Task<> UserBloc::on(DatabaseExportEvent e)
         co_return;
     }
     if (!m_files.share) {
-        devLog(kTag, QStringLiteral("database export: no share sheet"));
+        devLog(kUserBlocFilesTag, QStringLiteral("database export: no share sheet"));
         reportExportFailure(QStringLiteral("no share sheet"));
         co_return;
     }
@@ -193,7 +193,7 @@ QCoro::Task<bool> UserBloc::writeDatabaseCopy(QString target)
     if (failure.isEmpty())
         co_return true;
     QFile::remove(partial);
-    devLog(kTag, QStringLiteral("database export failed: ") + failure);
+    devLog(kUserBlocFilesTag, QStringLiteral("database export failed: ") + failure);
     reportExportFailure(failure);
     co_return false;
 }
@@ -209,7 +209,7 @@ QCoro::Task<> UserBloc::exportToChosenFile()
     const QString target = *chosen;
     if (!co_await writeDatabaseCopy(target))
         co_return;
-    devLog(kTag, QStringLiteral("database exported to ") + target);
+    devLog(kUserBlocFilesTag, QStringLiteral("database exported to ") + target);
     emitState(DatabaseExportState {interfaceTexts()->user_db_export_saved(QDir::toNativeSeparators(target))});
 }
 
@@ -271,7 +271,7 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         DurableFile::rename(staged, target);
         DurableFile::syncFolder(QFileInfo(target).absolutePath());
     } catch (const DatabaseFileError& error) {
-        devLog(kTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
+        devLog(kUserBlocFilesTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
         swapError = l->user_db_replace_failed(target);
     }
     if (!swapError.isEmpty()) {
@@ -287,7 +287,8 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         try {
             co_await m_files.database->database();
         } catch (const std::exception& error) {
-            devLog(kTag, QStringLiteral("database import: the new file does not open: ") + reasonOf(error));
+            devLog(
+                kUserBlocFilesTag, QStringLiteral("database import: the new file does not open: ") + reasonOf(error));
             openError = replacementReason(DatabaseProvider::problemOf(error), *l);
         }
     }

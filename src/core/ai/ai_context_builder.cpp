@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string utf8(const QString& text)
+std::string contextUtf8(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
@@ -110,17 +110,17 @@ QCoro::Task<AiJson> AiContextBuilder::build(
     const QStringList unitNames = getMeasurementWork(*localizations);
 
     AiJson context = AiJson::object();
-    context["locale"] = utf8(localizations->localeName());
-    context["currency"] = utf8(currencySymbol());
+    context["locale"] = contextUtf8(localizations->localeName());
+    context["currency"] = contextUtf8(currencySymbol());
     context["unit"] = "m";
     AiJson sections = AiJson::array();
     for (const SettingApplicabilityEntity& applicability : applicabilities)
-        sections.push_back(AiJson {{"uuid", applicability.uuid ? AiJson(utf8(*applicability.uuid)) : AiJson()},
-            {"title", applicability.title ? AiJson(utf8(*applicability.title)) : AiJson()}});
+        sections.push_back(AiJson {{"uuid", applicability.uuid ? AiJson(contextUtf8(*applicability.uuid)) : AiJson()},
+            {"title", applicability.title ? AiJson(contextUtf8(*applicability.title)) : AiJson()}});
     context["applicabilities"] = std::move(sections);
     AiJson measurements = AiJson::array();
     for (qsizetype i = 0; i < unitNames.size(); ++i)
-        measurements.push_back(AiJson {{"code", i}, {"title", utf8(unitNames[i])}});
+        measurements.push_back(AiJson {{"code", i}, {"title", contextUtf8(unitNames[i])}});
     context["measurements"] = std::move(measurements);
     if (mode == AiMode::estimate)
         co_return context;
@@ -129,8 +129,8 @@ QCoro::Task<AiJson> AiContextBuilder::build(
     QString attachment = worksText(works, applicabilities, unitNames, std::nullopt);
     if (applicabilityUuid && attachment.toUtf8().size() > kWorksAttachmentLimit)
         attachment = worksText(works, applicabilities, unitNames, applicabilityUuid);
-    context["works_attachment"] = utf8(attachment);
+    context["works_attachment"] = contextUtf8(attachment);
     if (applicabilityUuid)
-        context["current_applicability_uuid"] = utf8(*applicabilityUuid);
+        context["current_applicability_uuid"] = contextUtf8(*applicabilityUuid);
     co_return context;
 }

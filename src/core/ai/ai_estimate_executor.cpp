@@ -31,7 +31,7 @@ struct WorkSnapshot {
 };
 
 template <typename T>
-bool holds(const QList<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item)
+bool listHolds(const QList<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item)
 {
     return std::find(list.cbegin(), list.cend(), item) != list.cend();
 }
@@ -39,7 +39,7 @@ bool holds(const QList<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item
 template <typename T>
 void appendOnce(QList<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item)
 {
-    if (!holds(list, item))
+    if (!listHolds(list, item))
         list.append(item);
 }
 
@@ -92,7 +92,7 @@ constexpr double kRoomSizeMax = 100.0;
 constexpr double kHoleSizeMax = 20.0;
 constexpr double kDepthMax = 2.0;
 constexpr double kCountMax = 100000.0;
-constexpr double kPriceMax = 100000000.0;
+constexpr double kEstimatePriceMax = 100000000.0;
 const QString kDefaultRoomTitle = QStringLiteral("Помещение");
 
 QString quoted(const QString& text)
@@ -134,7 +134,7 @@ struct AiEstimateExecutor::Session {
 
 namespace {
 
-using Session = AiEstimateExecutor::Session;
+using EstimateSession = AiEstimateExecutor::Session;
 
 // The repositories the session reads through.
 struct Reader {
@@ -143,7 +143,7 @@ struct Reader {
     HoleRepository& holes;
     WorkRepository& works;
     SettingWorkRepository& settingWorks;
-    Session& s;
+    EstimateSession& s;
 };
 
 std::optional<double> readSize(
@@ -569,7 +569,7 @@ QCoro::Task<> addWorks(Reader r, const AiToolCall& call, CallOutcome& outcome)
             problems << name + QStringLiteral(": is a group, choose a specific work");
         else if (count && (*count <= 0 || *count > kCountMax))
             problems << name + QStringLiteral(": invalid count");
-        else if (price && (*price < 0 || *price > kPriceMax))
+        else if (price && (*price < 0 || *price > kEstimatePriceMax))
             problems << name + QStringLiteral(": invalid price");
         else
             accepted.append(Item {*work, count, price});
@@ -616,7 +616,7 @@ QCoro::Task<> updateWork(Reader r, const AiToolCall& call)
         throw AiToolError(QStringLiteral("nothing to update"));
     if (count && (*count <= 0 || *count > kCountMax))
         throw AiToolError(QStringLiteral("invalid count"));
-    if (price && (*price < 0 || *price > kPriceMax))
+    if (price && (*price < 0 || *price > kEstimatePriceMax))
         throw AiToolError(QStringLiteral("invalid price"));
     QList<AiPreviewChange>& changes = room->workChanges[work.get()];
     if (count) {
@@ -709,7 +709,7 @@ QCoro::Task<> finalize(Reader r)
         for (const WorkPtr& work : state->works) {
             if (state->manualCountWorks.contains(work.get()))
                 continue;
-            const bool isNew = holds(state->addedWorks, work);
+            const bool isNew = listHolds(state->addedWorks, work);
             if (!isNew && !state->geometryChanged)
                 continue;
             auto reading = settingWork(r, work->settingWork);
@@ -782,7 +782,7 @@ AiPreviewItem workItem(
     return item;
 }
 
-QList<AiPreviewItem> previewItems(const Session& s, const AppLocalizations& loc)
+QList<AiPreviewItem> previewItems(const EstimateSession& s, const AppLocalizations& loc)
 {
     const QStringList holeTypes = getHoleTypes(loc);
     const QStringList units = getMeasurementWork(loc);
@@ -836,7 +836,7 @@ QList<AiPreviewItem> previewItems(const Session& s, const AppLocalizations& loc)
             for (const WorkPtr& work : room->addedWorks)
                 items.append(workItem(*work, AiPreviewAction::create, units));
             for (const WorkPtr& work : room->updatedWorks) {
-                if (holds(room->addedWorks, work))
+                if (listHolds(room->addedWorks, work))
                     continue;
                 const auto changes = room->workChanges.find(work.get());
                 items.append(workItem(*work, AiPreviewAction::update, units,
@@ -972,7 +972,7 @@ ApplicabilityEntity newHeading(const SettingApplicabilityEntity& section, const 
     return heading;
 }
 
-void updateRoomApplicabilities(AiPlanWriter& w, RoomState& room, const Session& s)
+void updateRoomApplicabilities(AiPlanWriter& w, RoomState& room, const EstimateSession& s)
 {
     QList<ApplicabilityEntity> indexed;
     QHash<QString, qsizetype> byUuid;
@@ -1003,7 +1003,7 @@ void updateRoomApplicabilities(AiPlanWriter& w, RoomState& room, const Session& 
         w.update(heading);
 }
 
-void persistRoom(AiPlanWriter& w, RoomState& room, const Session& s, const RoomCatalogueSlice& catalogue)
+void persistRoom(AiPlanWriter& w, RoomState& room, const EstimateSession& s, const RoomCatalogueSlice& catalogue)
 {
     ProjectEntity& project = room.project->project;
     if (room.isNew) {
@@ -1036,10 +1036,10 @@ void persistRoom(AiPlanWriter& w, RoomState& room, const Session& s, const RoomC
         work->room = roomId;
         work->roomUUID = room.room.uuid;
         work->projectUUID = project.uuid;
-        if (holds(room.addedWorks, work)) {
+        if (listHolds(room.addedWorks, work)) {
             work->save();
             work->id = w.insert(*work);
-        } else if (holds(room.updatedWorks, work)) {
+        } else if (listHolds(room.updatedWorks, work)) {
             work->save();
             w.update(*work);
         }
@@ -1071,7 +1071,7 @@ void recalculateProject(AiPlanWriter& w, ProjectEntity& project)
     w.update(project);
 }
 
-void persist(AiPlanWriter& w, Session& s)
+void persist(AiPlanWriter& w, EstimateSession& s)
 {
     QList<qint64> catalogueIds;
     for (const RoomPtr& room : s.rooms) {
@@ -1159,9 +1159,9 @@ QString AiEstimateExecutor::fmt(double x)
     return QString::number(rounded, 'g', QLocale::FloatingPointShortest);
 }
 
-QCoro::Task<> AiEstimateExecutor::build(QList<AiToolCall> calls, std::shared_ptr<Session> session)
+QCoro::Task<> AiEstimateExecutor::build(QList<AiToolCall> calls, std::shared_ptr<EstimateSession> session)
 {
-    Session& s = *session;
+    EstimateSession& s = *session;
     auto reading = m_settingApplicabilities.getAllSettingApplicabilities();
     s.applicabilities = co_await std::move(reading);
     for (const SettingApplicabilityEntity& section : s.applicabilities) {
@@ -1190,7 +1190,7 @@ QCoro::Task<> AiEstimateExecutor::build(QList<AiToolCall> calls, std::shared_ptr
 QCoro::Task<AiActionPlan> AiEstimateExecutor::preview(
     QList<AiToolCall> calls, std::shared_ptr<const AppLocalizations> localizations)
 {
-    auto session = std::make_shared<Session>();
+    auto session = std::make_shared<EstimateSession>();
     auto building = build(calls, session);
     co_await std::move(building);
     AiActionPlan plan;
@@ -1202,11 +1202,11 @@ QCoro::Task<AiActionPlan> AiEstimateExecutor::preview(
 
 QCoro::Task<AiApplyResult> AiEstimateExecutor::apply(QList<AiToolCall> calls)
 {
-    auto session = std::make_shared<Session>();
+    auto session = std::make_shared<EstimateSession>();
     auto building = build(calls, session);
     co_await std::move(building);
 
-    Session* s = session.get();
+    EstimateSession* s = session.get();
     AiPlanDao::Job job = [s](AiPlanWriter& w) { persist(w, *s); };
     auto storing = m_planDao.store(std::move(job));
     co_await std::move(storing);

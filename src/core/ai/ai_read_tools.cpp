@@ -13,18 +13,18 @@
 
 namespace {
 
-std::string utf8(const QString& text)
+std::string toolUtf8(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-AiJson text(const std::optional<QString>& value)
+AiJson jsonTextOrNull(const std::optional<QString>& value)
 {
-    return value ? AiJson(utf8(*value)) : AiJson();
+    return value ? AiJson(toolUtf8(*value)) : AiJson();
 }
 
-double round2(std::optional<double> value)
+double round2OrZero(std::optional<double> value)
 {
     return Rounding::roundTo(value.value_or(0.0), 2);
 }
@@ -108,9 +108,9 @@ QCoro::Task<AiJson> AiReadTools::execute(AiToolCall call, std::shared_ptr<const 
         if (call.name == QStringLiteral("search_works"))
             co_return co_await searchWorks(call, unitNames);
     } catch (const AiToolError& error) {
-        co_return AiJson {{"error", utf8(error.message())}};
+        co_return AiJson {{"error", toolUtf8(error.message())}};
     }
-    co_return AiJson {{"error", utf8(QStringLiteral("unknown tool ") + call.name)}};
+    co_return AiJson {{"error", toolUtf8(QStringLiteral("unknown tool ") + call.name)}};
 }
 
 QCoro::Task<AiJson> AiReadTools::listProjects(AiToolCall call)
@@ -123,10 +123,10 @@ QCoro::Task<AiJson> AiReadTools::listProjects(AiToolCall call)
         const ProjectEntity& project = projects[i];
         AiJson created;
         if (project.dateCreate)
-            created = utf8(dateTimeToText(*project.dateCreate).left(10));
-        list.push_back(
-            AiJson {{"id", project.id.value_or(0)}, {"title", text(project.title)}, {"address", utf8(address(project))},
-                {"client_name", text(project.clientName)}, {"sum", round2(project.projectSum)}, {"created", created}});
+            created = toolUtf8(dateTimeToText(*project.dateCreate).left(10));
+        list.push_back(AiJson {{"id", project.id.value_or(0)}, {"title", jsonTextOrNull(project.title)},
+            {"address", toolUtf8(address(project))}, {"client_name", jsonTextOrNull(project.clientName)},
+            {"sum", round2OrZero(project.projectSum)}, {"created", created}});
     }
     co_return AiJson {{"projects", std::move(list)}, {"total_found", projects.size()}};
 }
@@ -142,11 +142,11 @@ QCoro::Task<AiJson> AiReadTools::getProject(AiToolCall call, QStringList unitNam
     const auto sections = byUuid(co_await m_applicabilities.getAllSettingApplicabilities());
 
     AiJson result = AiJson::object();
-    result["project"] = AiJson {{"id", project->id.value_or(0)}, {"title", text(project->title)},
-        {"address", utf8(address(*project))}, {"client_name", text(project->clientName)},
-        {"client_phone", text(project->clientPhone)}, {"client_email", text(project->clientEmail)},
-        {"work_sum", round2(project->workSum)}, {"material_sum", round2(project->materialSum)},
-        {"total", round2(project->projectSum)}};
+    result["project"] = AiJson {{"id", project->id.value_or(0)}, {"title", jsonTextOrNull(project->title)},
+        {"address", toolUtf8(address(*project))}, {"client_name", jsonTextOrNull(project->clientName)},
+        {"client_phone", jsonTextOrNull(project->clientPhone)}, {"client_email", jsonTextOrNull(project->clientEmail)},
+        {"work_sum", round2OrZero(project->workSum)}, {"material_sum", round2OrZero(project->materialSum)},
+        {"total", round2OrZero(project->projectSum)}};
     AiJson rooms = AiJson::array();
     const QList<RoomEntity> roomList = co_await m_rooms.getByProjectId(*id);
     for (const RoomEntity& room : roomList) {
@@ -154,29 +154,30 @@ QCoro::Task<AiJson> AiReadTools::getProject(AiToolCall call, QStringList unitNam
         AiJson holes = AiJson::array();
         const QList<HoleEntity> holeList = co_await m_holes.getListByRoomId(roomId);
         for (const HoleEntity& hole : holeList)
-            holes.push_back(AiJson {{"id", hole.id.value_or(0)}, {"type", utf8(holeTypeName(hole.type.value_or(0)))},
-                {"width", round2(hole.width)}, {"height", round2(hole.height)}, {"depth", round2(hole.length)},
-                {"sill", hole.sill.value_or(0) > 0}});
+            holes.push_back(
+                AiJson {{"id", hole.id.value_or(0)}, {"type", toolUtf8(holeTypeName(hole.type.value_or(0)))},
+                    {"width", round2OrZero(hole.width)}, {"height", round2OrZero(hole.height)},
+                    {"depth", round2OrZero(hole.length)}, {"sill", hole.sill.value_or(0) > 0}});
         AiJson works = AiJson::array();
         const QList<WorkEntity> workList = co_await m_works.getListByRoomId(roomId);
         for (const WorkEntity& work : workList) {
             const double count = work.count.value_or(0.0);
             const double price = work.price.value_or(0.0);
-            works.push_back(AiJson {{"id", work.id.value_or(0)}, {"title", text(work.title)},
-                {"applicability", utf8(applicabilityTitle(sections, work.applicability_uuid))},
+            works.push_back(AiJson {{"id", work.id.value_or(0)}, {"title", jsonTextOrNull(work.title)},
+                {"applicability", toolUtf8(applicabilityTitle(sections, work.applicability_uuid))},
                 {"type", work.type.value_or(0) == 1 ? "demolition" : "installation"},
-                {"unit", utf8(unitName(unitNames, work.measurement))}, {"count", round2(count)},
-                {"price", round2(price)}, {"sum", round2(count * price)}});
+                {"unit", toolUtf8(unitName(unitNames, work.measurement))}, {"count", round2OrZero(count)},
+                {"price", round2OrZero(price)}, {"sum", round2OrZero(count * price)}});
         }
         AiJson entry = AiJson::object();
         entry["id"] = roomId;
-        entry["title"] = text(room.title);
+        entry["title"] = jsonTextOrNull(room.title);
         entry["shape"] = room.type.value_or(0) == 1 ? "complex" : "rectangle";
-        entry["length"] = round2(room.length);
-        entry["width"] = round2(room.width);
-        entry["height"] = round2(room.height);
-        entry["floor_area"] = round2(room.squareFloor.value_or(0.0) - room.squareFloorHole.value_or(0.0));
-        entry["wall_area"] = round2(room.squareWall.value_or(0.0) - room.squareWallHole.value_or(0.0));
+        entry["length"] = round2OrZero(room.length);
+        entry["width"] = round2OrZero(room.width);
+        entry["height"] = round2OrZero(room.height);
+        entry["floor_area"] = round2OrZero(room.squareFloor.value_or(0.0) - room.squareFloorHole.value_or(0.0));
+        entry["wall_area"] = round2OrZero(room.squareWall.value_or(0.0) - room.squareWallHole.value_or(0.0));
         entry["holes"] = std::move(holes);
         entry["works"] = std::move(works);
         rooms.push_back(std::move(entry));
@@ -205,10 +206,10 @@ QCoro::Task<AiJson> AiReadTools::searchWorks(AiToolCall call, QStringList unitNa
         if (work.applicability_uuid)
             if (const auto it = sections.constFind(*work.applicability_uuid); it != sections.constEnd())
                 calc = it->calc;
-        works.push_back(AiJson {{"setting_work_id", work.id.value_or(0)}, {"title", text(work.title)},
-            {"applicability", utf8(applicabilityTitle(sections, work.applicability_uuid))},
-            {"applicability_uuid", text(work.applicability_uuid)},
-            {"unit", utf8(unitName(unitNames, work.measurement))}, {"price", round2(work.price)},
+        works.push_back(AiJson {{"setting_work_id", work.id.value_or(0)}, {"title", jsonTextOrNull(work.title)},
+            {"applicability", toolUtf8(applicabilityTitle(sections, work.applicability_uuid))},
+            {"applicability_uuid", jsonTextOrNull(work.applicability_uuid)},
+            {"unit", toolUtf8(unitName(unitNames, work.measurement))}, {"price", round2OrZero(work.price)},
             {"auto_count", autoCount(calc, work.measurement.value_or(0))}});
     }
     AiJson result = AiJson::object();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kPriceMax = 100000000.0;
+constexpr double kWorkPriceMax = 100000000.0;
 
 // A catalogue work as the run found it.
 struct Snapshot {
@@ -49,11 +49,11 @@ struct AiWorksExecutor::Session {
 
 namespace {
 
-using Session = AiWorksExecutor::Session;
+using WorksSession = AiWorksExecutor::Session;
 
 struct Context {
     SettingWorkRepository& works;
-    Session& s;
+    WorksSession& s;
 };
 
 QString unitLabel(const QStringList& units, std::optional<qint64> index)
@@ -81,7 +81,7 @@ void checkType(const AiToolCall& call, const char* name)
 
 void checkPrice(const std::optional<double>& price, const char* name)
 {
-    if (price && (*price < 0 || *price > kPriceMax))
+    if (price && (*price < 0 || *price > kWorkPriceMax))
         throw AiToolError(QStringLiteral("invalid ") + QString::fromLatin1(name));
 }
 
@@ -91,7 +91,7 @@ void checkMeasurement(const std::optional<qint64>& measurement)
         throw AiToolError(QStringLiteral("measurement must be between 0 and 6"));
 }
 
-const SettingApplicabilityEntity& requireApplicability(const Session& s, const QString& uuid)
+const SettingApplicabilityEntity& requireApplicability(const WorksSession& s, const QString& uuid)
 {
     const auto found = s.applicabilities.constFind(uuid);
     if (found == s.applicabilities.constEnd())
@@ -99,7 +99,7 @@ const SettingApplicabilityEntity& requireApplicability(const Session& s, const Q
     return *found;
 }
 
-void remember(Session& s, qint64 id, const SettingWorkEntity& work)
+void remember(WorksSession& s, qint64 id, const SettingWorkEntity& work)
 {
     s.loadedOrder.append(id);
     s.loaded.insert(id, std::make_shared<SettingWorkEntity>(work));
@@ -294,7 +294,7 @@ QCoro::Task<> adjustPrices(Context c, const AiToolCall& call, WorksOutcome& outc
     outcome.changed = changed;
 }
 
-QCoro::Task<> runTool(Context c, const AiToolCall& call, WorksOutcome& outcome)
+QCoro::Task<> runWorksTool(Context c, const AiToolCall& call, WorksOutcome& outcome)
 {
     if (call.name == QStringLiteral("create_setting_work"))
         return createSettingWork(c, call, outcome);
@@ -305,14 +305,14 @@ QCoro::Task<> runTool(Context c, const AiToolCall& call, WorksOutcome& outcome)
     throw AiToolError(QStringLiteral("unknown tool ") + call.name);
 }
 
-QCoro::Task<> runChecked(Context c, const AiToolCall& call, WorksOutcome& outcome)
+QCoro::Task<> runCheckedWorksTool(Context c, const AiToolCall& call, WorksOutcome& outcome)
 {
-    auto task = runTool(c, call, outcome);
+    auto task = runWorksTool(c, call, outcome);
     co_await std::move(task);
 }
 
 QList<AiPreviewChange> changesOf(
-    const SettingWorkEntity& work, const Snapshot& before, const Session& s, const QStringList& units)
+    const SettingWorkEntity& work, const Snapshot& before, const WorksSession& s, const QStringList& units)
 {
     using E = AiEstimateExecutor;
     QList<AiPreviewChange> changes;
@@ -344,12 +344,12 @@ QList<AiPreviewChange> changesOf(
     return changes;
 }
 
-bool hasChanges(const Session& s, qint64 id)
+bool hasChanges(const WorksSession& s, qint64 id)
 {
     return !changesOf(*s.loaded.value(id), s.snapshots.value(id), s, QStringList()).isEmpty();
 }
 
-void store(AiPlanWriter& w, Session& s, QStringList& written)
+void store(AiPlanWriter& w, WorksSession& s, QStringList& written)
 {
     for (const auto& work : s.created) {
         work->save();
@@ -389,9 +389,9 @@ double AiWorksExecutor::adjustedPrice(double price, double percent, double round
     return std::max(0.0, Rounding::roundWhole(price * factor / roundTo) * roundTo);
 }
 
-QCoro::Task<> AiWorksExecutor::run(QList<AiToolCall> calls, std::shared_ptr<Session> session)
+QCoro::Task<> AiWorksExecutor::run(QList<AiToolCall> calls, std::shared_ptr<WorksSession> session)
 {
-    Session& s = *session;
+    WorksSession& s = *session;
     auto reading = m_applicabilities.getAllSettingApplicabilities();
     const QList<SettingApplicabilityEntity> sections = co_await std::move(reading);
     for (const SettingApplicabilityEntity& section : sections) {
@@ -403,7 +403,7 @@ QCoro::Task<> AiWorksExecutor::run(QList<AiToolCall> calls, std::shared_ptr<Sess
         s.outcomes[call.id] = WorksOutcome {};
         WorksOutcome& outcome = s.outcomes[call.id];
         try {
-            auto running = runChecked(c, call, outcome);
+            auto running = runCheckedWorksTool(c, call, outcome);
             co_await std::move(running);
         } catch (const AiToolError& e) {
             s.errors.setError(call.id, e.message());
@@ -418,10 +418,10 @@ QCoro::Task<> AiWorksExecutor::run(QList<AiToolCall> calls, std::shared_ptr<Sess
 QCoro::Task<AiActionPlan> AiWorksExecutor::preview(
     QList<AiToolCall> calls, std::shared_ptr<const AppLocalizations> localizations)
 {
-    auto session = std::make_shared<Session>();
+    auto session = std::make_shared<WorksSession>();
     auto running = run(calls, session);
     co_await std::move(running);
-    const Session& s = *session;
+    const WorksSession& s = *session;
     const QStringList units = getMeasurementWork(*localizations);
 
     AiActionPlan plan;
@@ -469,12 +469,12 @@ QCoro::Task<AiActionPlan> AiWorksExecutor::preview(
 
 QCoro::Task<AiApplyResult> AiWorksExecutor::apply(QList<AiToolCall> calls)
 {
-    auto session = std::make_shared<Session>();
+    auto session = std::make_shared<WorksSession>();
     auto running = run(calls, session);
     co_await std::move(running);
 
     auto written = std::make_shared<QStringList>();
-    Session* s = session.get();
+    WorksSession* s = session.get();
     QStringList* out = written.get();
     AiPlanDao::Job job = [s, out](AiPlanWriter& w) { store(w, *s, *out); };
     auto storing = m_planDao.store(std::move(job));

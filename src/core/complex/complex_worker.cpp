@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ComplexWorker");
+const QString kComplexWorkerTag = QStringLiteral("ComplexWorker");
 constexpr double kMinZoom = 0.5;
 constexpr double kMaxZoom = 7.0;
 constexpr double kHitRadius = 35.0;
@@ -77,7 +77,7 @@ void ComplexWorker::setComplex(const ComplexEntity& entity)
 
 void ComplexWorker::saveToHistory()
 {
-    devLog(kTag, QStringLiteral("saveToHistory !!!!!!!!!!!!!!!!!"));
+    devLog(kComplexWorkerTag, QStringLiteral("saveToHistory !!!!!!!!!!!!!!!!!"));
     if (!complex)
         return;
     Json data = complex->data ? OutlineData::parse(complex->data) : Json::object();
@@ -224,7 +224,8 @@ void ComplexWorker::pointsClear()
     if (same(kept.back(), kept.front()))
         kept.pop_back();
     if (kept.size() != points.size()) {
-        devLog(kTag, QStringLiteral("pointsClear: ") + listText(points) + QStringLiteral(" -> ") + listText(kept));
+        devLog(kComplexWorkerTag,
+            QStringLiteral("pointsClear: ") + listText(points) + QStringLiteral(" -> ") + listText(kept));
         points = std::move(kept);
     }
 }

@@ -78,21 +78,21 @@ QCoro::Task<QString> writeDocument(std::shared_ptr<DocumentWriter> writer, QStri
     co_return path;
 }
 
-QCoro::Task<DocumentExportOutcome> run(
+QCoro::Task<DocumentExportResult> run(
     SaveDialog& dialog, DocumentExportRequest request, std::shared_ptr<DocumentWriter> writer)
 {
-    DocumentExportOutcome outcome;
+    DocumentExportResult outcome;
     try {
         std::optional<QString> path = co_await choosePath(dialog, request);
         if (!path) {
-            outcome.kind = DocumentExportOutcome::Kind::Cancelled;
+            outcome.kind = DocumentExportResult::Kind::Cancelled;
             co_return outcome;
         }
         QString file = co_await writeDocument(writer, *path);
-        outcome.kind = DocumentExportOutcome::Kind::Written;
+        outcome.kind = DocumentExportResult::Kind::Written;
         outcome.file = file;
     } catch (const std::exception& e) {
-        outcome.kind = DocumentExportOutcome::Kind::Failed;
+        outcome.kind = DocumentExportResult::Kind::Failed;
         outcome.error = QString::fromUtf8(e.what());
     }
     co_return outcome;

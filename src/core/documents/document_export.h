@@ -29,7 +29,7 @@ public:
 };
 
 // How an export ended; each document holder maps it onto its own states.
-struct DocumentExportOutcome {
+struct DocumentExportResult {
     enum class Kind { Written, Cancelled, Failed };
     Kind kind = Kind::Cancelled;
     QString file; // Written: the file
@@ -63,7 +63,7 @@ QCoro::Task<QString> writeDocument(std::shared_ptr<DocumentWriter> writer, QStri
 void writeBytes(const QString& path, const QByteArray& bytes);
 
 // The whole sequence for a writer that is ready before the dialog opens.
-QCoro::Task<DocumentExportOutcome> run(
+QCoro::Task<DocumentExportResult> run(
     SaveDialog& dialog, DocumentExportRequest request, std::shared_ptr<DocumentWriter> writer);
 
 // Hands a written file to the share sheet under the document's subject and text.

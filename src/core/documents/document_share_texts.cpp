@@ -4,14 +4,14 @@
 
 namespace {
 
-QString text(const std::optional<QString>& value)
+QString textOrEmpty(const std::optional<QString>& value)
 {
     return value.value_or(QString());
 }
 
 QString labelled(const QString& label, const std::optional<QString>& value, const QString& tail)
 {
-    const QString v = text(value);
+    const QString v = textOrEmpty(value);
     return v.isEmpty() ? QString() : label + v + tail;
 }
 
@@ -21,7 +21,7 @@ namespace DocumentShareTexts {
 
 QString labelledAddressPart(const ProjectEntity& p)
 {
-    const QString street = text(p.street);
+    const QString street = textOrEmpty(p.street);
     if (street.isEmpty())
         return QString();
     const QString blank = QStringLiteral(" ");
@@ -33,25 +33,26 @@ QString labelledAddressPart(const ProjectEntity& p)
 
 QString addressPart(const ProjectEntity& p)
 {
-    const QString street = text(p.street);
+    const QString street = textOrEmpty(p.street);
     if (street.isEmpty())
         return QString();
     const QString blank = QStringLiteral(" ");
     return blank + street + blank + labelled(QString(), p.house, QStringLiteral(",")) + blank
-        + labelled(QString(), p.housing, QStringLiteral(",")) + blank + text(p.flat);
+        + labelled(QString(), p.housing, QStringLiteral(",")) + blank + textOrEmpty(p.flat);
 }
 
 QString subject(const ProjectEntity& p, const QString& prefix)
 {
-    return prefix + text(p.title) + QStringLiteral(", ") + text(p.street) + QLatin1Char(' ') + text(p.house)
-        + QLatin1Char(' ') + text(p.housing) + QStringLiteral(", ") + text(p.flat);
+    return prefix + textOrEmpty(p.title) + QStringLiteral(", ") + textOrEmpty(p.street) + QLatin1Char(' ')
+        + textOrEmpty(p.house) + QLatin1Char(' ') + textOrEmpty(p.housing) + QStringLiteral(", ") + textOrEmpty(p.flat);
 }
 
 QString message(const ProjectEntity& p)
 {
-    return QStringLiteral("Клиент: ") + text(p.clientName) + QStringLiteral("\nТелефон: ") + text(p.clientPhone)
-        + QStringLiteral("\nE-mail: ") + text(p.clientEmail) + QStringLiteral("\nАдрес: ") + text(p.street)
-        + QStringLiteral(" д.") + text(p.house) + text(p.housing) + QStringLiteral(", кв. ") + text(p.flat);
+    return QStringLiteral("Клиент: ") + textOrEmpty(p.clientName) + QStringLiteral("\nТелефон: ")
+        + textOrEmpty(p.clientPhone) + QStringLiteral("\nE-mail: ") + textOrEmpty(p.clientEmail)
+        + QStringLiteral("\nАдрес: ") + textOrEmpty(p.street) + QStringLiteral(" д.") + textOrEmpty(p.house)
+        + textOrEmpty(p.housing) + QStringLiteral(", кв. ") + textOrEmpty(p.flat);
 }
 
 } // namespace DocumentShareTexts

@@ -18,7 +18,7 @@ bool isUsableUuid(const std::optional<QString>& uuid)
     return uuid && !uuid->isEmpty() && *uuid != QLatin1String("null");
 }
 
-QString quoted(const std::optional<QString>& text)
+QString quotedOrEmpty(const std::optional<QString>& text)
 {
     return QLatin1Char('"') + text.value_or(QString()) + QLatin1Char('"');
 }
@@ -202,11 +202,13 @@ void WorksImportPlanner::overwriteSections(const Json& list)
             target.calc = section.calc;
             target.dateUpdate = section.dateUpdate;
             m_plan.sectionUpdates.push_back(target);
-            m_log(QStringLiteral("Applicability updated: uuid=%1, title=%2").arg(*section.uuid, quoted(section.title)));
+            m_log(QStringLiteral("Applicability updated: uuid=%1, title=%2")
+                      .arg(*section.uuid, quotedOrEmpty(section.title)));
         } else {
             m_sections.push_back(section);
             m_plan.sectionCreates.push_back(section);
-            m_log(QStringLiteral("Applicability created: uuid=%1, title=%2").arg(*section.uuid, quoted(section.title)));
+            m_log(QStringLiteral("Applicability created: uuid=%1, title=%2")
+                      .arg(*section.uuid, quotedOrEmpty(section.title)));
         }
     }
 
@@ -337,8 +339,8 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
     for (SettingWorkModel& work : parsed) {
         if (isUsableUuid(work.uuid)) {
             if (seen.contains(*work.uuid)) {
-                m_log(
-                    QStringLiteral("Skip work: uuid met twice, uuid=%1, title=%2").arg(*work.uuid, quoted(work.title)));
+                m_log(QStringLiteral("Skip work: uuid met twice, uuid=%1, title=%2")
+                          .arg(*work.uuid, quotedOrEmpty(work.title)));
                 continue;
             }
             seen.insert(*work.uuid);
@@ -460,7 +462,8 @@ WorksImportPlan WorksImportPlanner::plan(QList<SettingWorkModel> parsed)
             }
             const std::optional<ImportRef> found = findMember(*member.settingWorkObj);
             if (!found) {
-                m_log(QStringLiteral("Skip member: no work titled %1").arg(quoted(member.settingWorkObj->title)));
+                m_log(
+                    QStringLiteral("Skip member: no work titled %1").arg(quotedOrEmpty(member.settingWorkObj->title)));
                 continue;
             }
             SettingWorkGroupFields fields;

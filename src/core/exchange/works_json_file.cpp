@@ -56,7 +56,7 @@ bool isMissingUuid(const Json& item)
 // the catalogue. The object of one work is the same text wherever it is nested and
 // is serialised once. Values are written as the records' JSON writers write them
 // (absent as null, reals in nlohmann's shortest form).
-class DocumentWriter {
+class WorksJsonWriter {
 public:
     std::string write(const QList<SettingApplicabilityEntity>& sections, const QList<SettingWorkModel>& works)
     {
@@ -292,7 +292,7 @@ QString unreadableWork(
 
 QByteArray WorksJsonFile::write(const QList<SettingApplicabilityEntity>& sections, const QList<SettingWorkModel>& works)
 {
-    const std::string text = DocumentWriter().write(sections, works);
+    const std::string text = WorksJsonWriter().write(sections, works);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 

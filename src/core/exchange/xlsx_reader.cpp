@@ -11,7 +11,7 @@
 
 namespace {
 
-using Reader = QXmlStreamReader;
+using XmlReader = QXmlStreamReader;
 
 [[noreturn]] void damaged(const std::string& why, const QString& part)
 {
@@ -19,7 +19,7 @@ using Reader = QXmlStreamReader;
 }
 
 // A sheet's part is named to the user by the sheet's name.
-void checkXml(const Reader& xml, const QString& part, const QString* sheet = nullptr)
+void checkXml(const XmlReader& xml, const QString& part, const QString* sheet = nullptr)
 {
     if (xml.hasError())
         throw XlsxReadError(
@@ -75,7 +75,7 @@ public:
         qint64& m_unpacked;
 
     public:
-        Reader xml;
+        XmlReader xml;
     };
 
     std::unique_ptr<Part> part(const QString& name)
@@ -109,7 +109,7 @@ private:
 
 // The text of the element the reader stands on, <t> children joined (rich runs),
 // phonetic runs left out. The reader ends on the element's end.
-QString runsText(Reader& xml)
+QString runsText(XmlReader& xml)
 {
     QString text;
     const QStringView outer = xml.name();
@@ -121,7 +121,7 @@ QString runsText(Reader& xml)
             if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText(Reader::IncludeChildElements);
+                text += xml.readElementText(XmlReader::IncludeChildElements);
         } else if (xml.isEndElement()) {
             if (xml.name() == QLatin1String("rPh"))
                 --phonetic;
@@ -154,7 +154,7 @@ struct CellBudget {
 QStringList readSharedStrings(Package::Part& part, CellBudget& budget)
 {
     QStringList strings;
-    Reader& xml = part.xml;
+    XmlReader& xml = part.xml;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
@@ -170,7 +170,7 @@ QStringList readSharedStrings(Package::Part& part, CellBudget& budget)
 QHash<QString, QString> readRelationships(Package::Part& part, const QString& baseFolder, QString* sharedStrings)
 {
     QHash<QString, QString> targets;
-    Reader& xml = part.xml;
+    XmlReader& xml = part.xml;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
@@ -194,7 +194,7 @@ QHash<QString, QString> readRelationships(Package::Part& part, const QString& ba
 void readSheetData(Package::Part& data, const QString& part, const QStringList& shared,
     const XlsxReader::Limits& limits, CellBudget& budget, XlsxReader::Sheet& sheet)
 {
-    Reader& xml = data.xml;
+    XmlReader& xml = data.xml;
     int rowNumber = 0;
     int column = -1;
     int rowElements = 0;
@@ -312,7 +312,7 @@ QList<XlsxReader::Sheet> XlsxReader::read(const QByteArray& bytes, const Limits&
     QList<QString> parts;
     {
         const std::unique_ptr<Package::Part> part = package.part(QStringLiteral("xl/workbook.xml"));
-        Reader& xml = part->xml;
+        XmlReader& xml = part->xml;
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement() || xml.name() != QLatin1String("sheet"))

@@ -9,11 +9,11 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("NumbersToWordsRussian");
+const QString kNumbersToWordsRussianTag = QStringLiteral("NumbersToWordsRussian");
 
 // Position i of a catalogue list ("|"-separated, untrimmed); the empty text for a
 // position the list does not have.
-QString item(const QString& joined, qint64 i)
+QString joinedItem(const QString& joined, qint64 i)
 {
     const QStringList parts = joined.split(QLatin1Char('|'));
     return i >= 0 && i < parts.size() ? parts.at(i) : QString();
@@ -37,11 +37,11 @@ QString lessThanOneThousand(qint64 x, const QString& ones, const Lists& lists)
     QString words;
     const qint64 rest = x % 100;
     if (rest < 20)
-        words = item(ones, rest);
+        words = joinedItem(ones, rest);
     else
-        words = item(lists.tens, (x / 10) % 10) + item(ones, x % 10);
+        words = joinedItem(lists.tens, (x / 10) % 10) + joinedItem(ones, x % 10);
     if (x / 100 > 0)
-        words = item(lists.hundreds, x / 100) + words;
+        words = joinedItem(lists.hundreds, x / 100) + words;
     return words;
 }
 
@@ -101,13 +101,13 @@ QString NumbersToWordsRussian::convert(qint64 number, const AppLocalizations& l1
 
     QString words;
     if (billions > 0) {
-        devLog(kTag, QStringLiteral("billions group %1").arg(billions));
+        devLog(kNumbersToWordsRussianTag, QStringLiteral("billions group %1").arg(billions));
         const QString count = billions < 1000 ? lessThanOneThousand(billions, lists.ones, lists)
                                               : QLatin1Char(' ') + convert(billions, l10n);
         words += count + QLatin1Char(' ') + l10n.numbersBillion() + QLatin1Char(' ');
     }
     if (millions > 0) {
-        devLog(kTag, QStringLiteral("millions group %1").arg(millions));
+        devLog(kNumbersToWordsRussianTag, QStringLiteral("millions group %1").arg(millions));
         QString form;
         if (teen(millions))
             form = l10n.numbersMilliones();
@@ -120,13 +120,13 @@ QString NumbersToWordsRussian::convert(qint64 number, const AppLocalizations& l1
         words += lessThanOneThousand(millions, lists.ones, lists) + QLatin1Char(' ') + form + QLatin1Char(' ');
     }
     if (thousands > 0) {
-        devLog(kTag, QStringLiteral("thousands group %1").arg(thousands));
+        devLog(kNumbersToWordsRussianTag, QStringLiteral("thousands group %1").arg(thousands));
         const qint64 k = teen(thousands) ? 0 : thousands % 10;
         words += lessThanOneThousand(thousands, lists.onesThousand, lists) + QLatin1Char(' ')
-            + item(lists.thousandForms, k) + QLatin1Char(' ');
+            + joinedItem(lists.thousandForms, k) + QLatin1Char(' ');
     }
     if (units > 0) {
-        devLog(kTag, QStringLiteral("units group %1").arg(units));
+        devLog(kNumbersToWordsRussianTag, QStringLiteral("units group %1").arg(units));
         words += lessThanOneThousand(units, lists.ones, lists);
     }
     return tidy(words);

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kTag = QStringLiteral("Analytics");
+const QString kAnalyticsServiceTag = QStringLiteral("Analytics");
 } // namespace
 
 // ---- Real sink ------------------------------------------------------------------------
@@ -31,7 +31,7 @@ void HttpAnalyticsSink::activate(const QString& apiKey)
 
 void HttpAnalyticsSink::reportEvent(const QString& eventText)
 {
-    devLog(kTag, eventText);
+    devLog(kAnalyticsServiceTag, eventText);
     if (m_endpoint.isEmpty())
         return;
     const QUrl url(m_endpoint);
@@ -49,7 +49,7 @@ void HttpAnalyticsSink::reportEvent(const QString& eventText)
     QNetworkReply* reply = m_network->post(request, QByteArray::fromStdString(body.dump()));
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
         if (reply->error() != QNetworkReply::NoError)
-            devLog(kTag, QStringLiteral("event not delivered: ") + reply->errorString());
+            devLog(kAnalyticsServiceTag, QStringLiteral("event not delivered: ") + reply->errorString());
         reply->deleteLater();
     });
 }
@@ -71,7 +71,7 @@ void AnalyticsService::reportEvent(const QString& eventText)
     try {
         m_sink.reportEvent(eventText);
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("event not reported: ") + QString::fromUtf8(e.what()));
+        devLog(kAnalyticsServiceTag, QStringLiteral("event not reported: ") + QString::fromUtf8(e.what()));
     }
 }
 

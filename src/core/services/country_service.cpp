@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("CountryService");
+const QString kCountryServiceTag = QStringLiteral("CountryService");
 const QString kDefaultCountry = QStringLiteral("US");
 
 QString whatOf(const std::exception& error)
@@ -39,13 +39,13 @@ QString CountryService::detect() const
         try {
             name = m_localeName();
         } catch (const std::exception& error) {
-            devLog(kTag, QStringLiteral("locale_get_error: ") + whatOf(error));
+            devLog(kCountryServiceTag, QStringLiteral("locale_get_error: ") + whatOf(error));
             return kDefaultCountry;
         }
-        devLog(kTag, QStringLiteral("locale: ") + name);
+        devLog(kCountryServiceTag, QStringLiteral("locale: ") + name);
         return countryFromLocaleName(name);
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("country_detect_error: ") + whatOf(error));
+        devLog(kCountryServiceTag, QStringLiteral("country_detect_error: ") + whatOf(error));
         return kDefaultCountry;
     }
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("SingleInstance");
+const QString kSingleInstanceTag = QStringLiteral("SingleInstance");
 const QByteArray kActivate("activate\n");
 const QByteArray kShown("shown\n");
 // A local socket's path has room for 108 bytes with its end.
@@ -33,7 +33,7 @@ void writeHolder(int file)
         + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
         + QSysInfo::machineHostName().toUtf8() + '\n';
     if (::ftruncate(file, 0) != 0 || ::write(file, lines.constData(), size_t(lines.size())) != lines.size())
-        devLog(kTag, QStringLiteral("the lock file's lines were not written"));
+        devLog(kSingleInstanceTag, QStringLiteral("the lock file's lines were not written"));
 }
 
 } // namespace
@@ -84,7 +84,7 @@ SingleInstance::Claim SingleInstance::claim(int answerTimeoutMs)
     const int file = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (file < 0) {
         // A folder that takes no lock file: the database check names its problem.
-        devLog(kTag, QStringLiteral("no lock in %1 (error %2)").arg(m_folder).arg(errno));
+        devLog(kSingleInstanceTag, QStringLiteral("no lock in %1 (error %2)").arg(m_folder).arg(errno));
         return Claim::First;
     }
     // Not synced to the disk: the lock is held by the system, not by the file's text.
@@ -98,7 +98,7 @@ SingleInstance::Claim SingleInstance::claim(int answerTimeoutMs)
     ::close(file);
     if (error != EWOULDBLOCK) {
         // A file system without these locks: as a folder that takes no lock file.
-        devLog(kTag, QStringLiteral("no lock in %1 (error %2)").arg(m_folder).arg(error));
+        devLog(kSingleInstanceTag, QStringLiteral("no lock in %1 (error %2)").arg(m_folder).arg(error));
         return Claim::First;
     }
     QLocalSocket socket;
@@ -110,11 +110,12 @@ SingleInstance::Claim SingleInstance::claim(int answerTimeoutMs)
         while (!answer.contains('\n') && socket.waitForReadyRead(answerTimeoutMs))
             answer += socket.readAll();
         if (answer.startsWith(kShown)) {
-            devLog(kTag, QStringLiteral("the running copy shows its window"));
+            devLog(kSingleInstanceTag, QStringLiteral("the running copy shows its window"));
             return Claim::HandedOver;
         }
     }
-    devLog(kTag, QStringLiteral("the copy holding %1 does not answer: %2").arg(lockPath(), socket.errorString()));
+    devLog(kSingleInstanceTag,
+        QStringLiteral("the copy holding %1 does not answer: %2").arg(lockPath(), socket.errorString()));
     return Claim::NoAnswer;
 }
 
@@ -130,7 +131,7 @@ void SingleInstance::listen()
     // A socket file left by a copy that ended without closing it: the lock is ours.
     QLocalServer::removeServer(name);
     if (!m_server->listen(name)) {
-        devLog(kTag, QStringLiteral("cannot listen on %1: %2").arg(name, m_server->errorString()));
+        devLog(kSingleInstanceTag, QStringLiteral("cannot listen on %1: %2").arg(name, m_server->errorString()));
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {

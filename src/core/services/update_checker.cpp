@@ -13,7 +13,7 @@
 #include <QCoroNetworkReply>
 
 namespace {
-const QString kTag = QStringLiteral("UpdateChecker");
+const QString kUpdateCheckerTag = QStringLiteral("UpdateChecker");
 constexpr qint64 kMaxFeedBytes = 2 * 1024 * 1024;
 
 QUrl webPage(const QString& text)
@@ -78,7 +78,7 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateChecker::checkNow()
     reply->deleteLater();
     m_checking = false;
     if (reply->error() != QNetworkReply::NoError) {
-        devLog(kTag, QStringLiteral("feed not read: ") + reply->errorString());
+        devLog(kUpdateCheckerTag, QStringLiteral("feed not read: ") + reply->errorString());
         co_return std::nullopt;
     }
     const QByteArray body = reply->read(kMaxFeedBytes);
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateChecker::checkNow()
 void UpdateChecker::announce(const UpdateInfo& info)
 {
     m_lastAnnounced = info;
-    devLog(kTag, QStringLiteral("a newer version is available: ") + info.version);
+    devLog(kUpdateCheckerTag, QStringLiteral("a newer version is available: ") + info.version);
     Q_EMIT updateAvailable(info);
 }
 

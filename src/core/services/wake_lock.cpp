@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("WakeLock");
+const QString kWakeLockTag = QStringLiteral("WakeLock");
 
 #ifdef TARVIK_HAVE_DBUS
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
@@ -38,7 +38,7 @@ public:
         m_state->enabled = true;
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
-            devLog(kTag, QStringLiteral("no session bus: the display may go to sleep"));
+            devLog(kWakeLockTag, QStringLiteral("no session bus: the display may go to sleep"));
             return;
         }
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
@@ -49,7 +49,7 @@ public:
                 done->deleteLater();
                 const QDBusPendingReply<uint> reply = *done;
                 if (reply.isError()) {
-                    devLog(kTag, QStringLiteral("screen saver not inhibited: ") + reply.error().message());
+                    devLog(kWakeLockTag, QStringLiteral("screen saver not inhibited: ") + reply.error().message());
                     return;
                 }
                 if (state->enabled && request == state->requests)

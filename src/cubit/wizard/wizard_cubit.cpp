@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("WizardCubit");
+const QString kWizardCubitTag = QStringLiteral("WizardCubit");
 const QString kDefaultRoomTitle = QStringLiteral("Помещение 1");
 const QString kProjectTitle = QStringLiteral("Новый проект");
 
@@ -132,7 +132,7 @@ QCoro::Task<> WizardCubit::initialize()
     try {
         sections = co_await m_sections.getAllSettingApplicabilities();
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("sections not read: ") + QString::fromUtf8(e.what()));
+        devLog(kWizardCubitTag, QStringLiteral("sections not read: ") + QString::fromUtf8(e.what()));
         co_return;
     }
     WizardState fresh;
@@ -455,7 +455,7 @@ QCoro::Task<std::optional<qint64>> WizardCubit::runCommit()
         failure = QString::fromUtf8(e.what());
     }
     if (!projectId) {
-        devLog(kTag, QStringLiteral("WizardCubit.commit failed: ") + failure);
+        devLog(kWizardCubitTag, QStringLiteral("WizardCubit.commit failed: ") + failure);
         emitState(state().copyWith({.isSaving = false, .error = failure}));
         co_return std::nullopt;
     }
@@ -463,7 +463,7 @@ QCoro::Task<std::optional<qint64>> WizardCubit::runCommit()
     try {
         co_await m_headings.updateCounts();
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("Wizard.commit applicability counts: ") + QString::fromUtf8(e.what()));
+        devLog(kWizardCubitTag, QStringLiteral("Wizard.commit applicability counts: ") + QString::fromUtf8(e.what()));
     }
     // The project is stored by now: a preference that cannot be written must not
     // make the user store it a second time.
@@ -471,7 +471,7 @@ QCoro::Task<std::optional<qint64>> WizardCubit::runCommit()
         if (m_preferences)
             co_await m_preferences->setWizardShown();
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("Wizard.commit wizardShown: ") + QString::fromUtf8(e.what()));
+        devLog(kWizardCubitTag, QStringLiteral("Wizard.commit wizardShown: ") + QString::fromUtf8(e.what()));
     }
 
     emitState(state().copyWith({.isSaving = false, .createdProjectId = *projectId}));

@@ -32,7 +32,7 @@ std::optional<double> optionalReal(const QVariant& value)
     return value.toDouble();
 }
 
-const QString kByRoom = QStringLiteral(" WHERE room = ? ORDER BY id");
+const QString kTreeByRoom = QStringLiteral(" WHERE room = ? ORDER BY id");
 
 // The project's row as written here: a changed one goes above the stored version.
 void updateProjectRow(Connection& c, ProjectEntity project)
@@ -46,7 +46,7 @@ void updateProjectRow(Connection& c, ProjectEntity project)
 template <typename E, typename Adjust>
 void copyChildren(Connection& c, qint64 sourceRoomId, qint64 roomId, Adjust adjust)
 {
-    for (E row : readEntities<E>(c, kByRoom, {idValue(sourceRoomId)})) {
+    for (E row : readEntities<E>(c, kTreeByRoom, {idValue(sourceRoomId)})) {
         row.id.reset();
         row.uuid = QString();
         row.room = roomId;

@@ -27,7 +27,7 @@ using ConnectionRecords::readFields;
 
 // The rows of a table whose id is one of the ids, by id.
 template <typename Fields>
-QHash<qint64, Fields> readByIds(Connection& c, const QSet<qint64>& ids)
+QHash<qint64, Fields> readFieldsByIds(Connection& c, const QSet<qint64>& ids)
 {
     QHash<qint64, Fields> found;
     if (ids.isEmpty())
@@ -46,7 +46,7 @@ QHash<qint64, Fields> readByIds(Connection& c, const QSet<qint64>& ids)
 }
 
 template <typename Wire, typename Fields>
-Wire wireOf(const Fields& fields)
+Wire projectWireOf(const Fields& fields)
 {
     Wire wire;
     static_cast<Fields&>(wire) = fields;
@@ -95,7 +95,7 @@ SyncExpenseEntity expenseOf(const ExpenseFields& expense)
     return wire;
 }
 
-const QString kByRoom = QStringLiteral(" WHERE room = ? ORDER BY id");
+const QString kWireByRoom = QStringLiteral(" WHERE room = ? ORDER BY id");
 
 } // namespace
 
@@ -131,7 +131,7 @@ std::optional<SyncSettingMaterialEntity> ProjectWireDao::getSettingMaterial(
 {
     if (!material)
         return std::nullopt;
-    return wireOf<SyncSettingMaterialEntity>(*material);
+    return projectWireOf<SyncSettingMaterialEntity>(*material);
 }
 
 ProjectWireDao::Read ProjectWireDao::read(Connection& c, const ProjectEntity& project)
@@ -169,8 +169,8 @@ ProjectWireDao::Read ProjectWireDao::read(Connection& c, const ProjectEntity& pr
     for (const RoomFields& room : rooms) {
         const QVariantList byRoom {idValue(room.id.value_or(0))};
         RoomRows rows {readFields<ApplicabilityFields>(c, headingsTail, byRoom),
-            readFields<HoleFields>(c, kByRoom, byRoom), readFields<ComplexFields>(c, kByRoom, byRoom),
-            readFields<WorkFields>(c, kByRoom, byRoom), readFields<MaterialFields>(c, kByRoom, byRoom)};
+            readFields<HoleFields>(c, kWireByRoom, byRoom), readFields<ComplexFields>(c, kWireByRoom, byRoom),
+            readFields<WorkFields>(c, kWireByRoom, byRoom), readFields<MaterialFields>(c, kWireByRoom, byRoom)};
         for (const WorkFields& work : rows.works)
             if (work.settingWork.value_or(0) > 0)
                 workIds.insert(*work.settingWork);
@@ -179,27 +179,28 @@ ProjectWireDao::Read ProjectWireDao::read(Connection& c, const ProjectEntity& pr
                 materialIds.insert(*material.settingMaterial);
         children.push_back(std::move(rows));
     }
-    const QHash<qint64, SettingWorkFields> catalogueWorks = readByIds<SettingWorkFields>(c, workIds);
-    const QHash<qint64, SettingMaterialFields> catalogueMaterials = readByIds<SettingMaterialFields>(c, materialIds);
+    const QHash<qint64, SettingWorkFields> catalogueWorks = readFieldsByIds<SettingWorkFields>(c, workIds);
+    const QHash<qint64, SettingMaterialFields> catalogueMaterials
+        = readFieldsByIds<SettingMaterialFields>(c, materialIds);
 
     record.rooms.emplace();
     for (qsizetype i = 0; i < rooms.size(); ++i) {
         const RoomRows& rows = children[i];
-        SyncRoomEntity room = wireOf<SyncRoomEntity>(rooms[i]);
+        SyncRoomEntity room = projectWireOf<SyncRoomEntity>(rooms[i]);
         room.photo = QString();
         read.roomPhotos << rooms[i].photo;
         room.workApplicabilities.emplace();
         for (const ApplicabilityFields& heading : rows.headings)
-            room.workApplicabilities->push_back(wireOf<SyncWorkApplicabilityEntity>(heading));
+            room.workApplicabilities->push_back(projectWireOf<SyncWorkApplicabilityEntity>(heading));
         room.hole.emplace();
         for (const HoleFields& hole : rows.holes)
-            room.hole->push_back(wireOf<SyncHoleEntity>(hole));
+            room.hole->push_back(projectWireOf<SyncHoleEntity>(hole));
         room.complex.emplace();
         for (const ComplexFields& outline : rows.outlines)
-            room.complex->push_back(wireOf<SyncComplexEntity>(outline));
+            room.complex->push_back(projectWireOf<SyncComplexEntity>(outline));
         room.works.emplace();
         for (const WorkFields& work : rows.works) {
-            SyncWorkEntity line = wireOf<SyncWorkEntity>(work);
+            SyncWorkEntity line = projectWireOf<SyncWorkEntity>(work);
             const auto found = catalogueWorks.constFind(work.settingWork.value_or(0));
             if (found != catalogueWorks.constEnd())
                 line.settingWork = getSettingWork(*found);
@@ -207,7 +208,7 @@ ProjectWireDao::Read ProjectWireDao::read(Connection& c, const ProjectEntity& pr
         }
         room.materials.emplace();
         for (const MaterialFields& material : rows.materials) {
-            SyncMaterialEntity line = wireOf<SyncMaterialEntity>(material);
+            SyncMaterialEntity line = projectWireOf<SyncMaterialEntity>(material);
             const auto found = catalogueMaterials.constFind(material.settingMaterial.value_or(0));
             if (found != catalogueMaterials.constEnd())
                 line.settingMaterial = getSettingMaterial(*found);
@@ -218,13 +219,13 @@ ProjectWireDao::Read ProjectWireDao::read(Connection& c, const ProjectEntity& pr
 
     record.accounts.emplace();
     for (const AccountFields& account : accounts) {
-        SyncAccountEntity wire = wireOf<SyncAccountEntity>(account);
+        SyncAccountEntity wire = projectWireOf<SyncAccountEntity>(account);
         wire.dateCreate = dateTimeToJson(account.dateCreate);
         record.accounts->push_back(std::move(wire));
     }
     record.reports.emplace();
     for (const ReportFields& report : reports) {
-        SyncReportEntity wire = wireOf<SyncReportEntity>(report);
+        SyncReportEntity wire = projectWireOf<SyncReportEntity>(report);
         // The wire's own project uuid is the one written out, not the row's.
         wire.projectUUID = report.projectUUID.value_or(project.uuid);
         wire.dateCreate = dateTimeToJson(report.dateCreate);

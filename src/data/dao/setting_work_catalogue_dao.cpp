@@ -9,7 +9,7 @@
 
 namespace {
 
-QVariant n(qint64 v)
+QVariant catalogueInt(qint64 v)
 {
     return QVariant::fromValue<qint64>(v);
 }
@@ -18,7 +18,7 @@ template <typename T>
 QVariantList updateArgs(const RecordDefinition<T>& definition, const T& record, const std::optional<qint64>& id)
 {
     QVariantList args = RecordStatements::values(RecordStatements::toRow(definition, record));
-    args << (id ? n(*id) : QVariant());
+    args << (id ? catalogueInt(*id) : QVariant());
     return args;
 }
 
@@ -48,7 +48,8 @@ void SettingWorkCatalogueDao::raiseVersion(Connection& c, SettingWorkFields& wor
 {
     if (!work.id || *work.id < 1 || work.isEdited <= 0)
         return;
-    const SqlRows rows = c.query(QStringLiteral("SELECT version FROM SettingWork WHERE id = ?"), {n(*work.id)});
+    const SqlRows rows
+        = c.query(QStringLiteral("SELECT version FROM SettingWork WHERE id = ?"), {catalogueInt(*work.id)});
     if (rows.empty())
         return;
     const qint64 stored = rows.front().value(QStringLiteral("version")).toLongLong();
@@ -87,12 +88,12 @@ QCoro::Task<qint64> SettingWorkCatalogueDao::saveWork(WorkSave save)
                     t.insert(memberDef.table(), RecordStatements::toRow(memberDef, member));
                 }
                 for (qint64 normId : save.normDeletes)
-                    t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE id = ?"), {n(normId)});
+                    t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE id = ?"), {catalogueInt(normId)});
                 for (const SettingWorkMaterialFields& norm : save.normUpdates)
                     t.execute(RecordStatements::updateById(normDef),
                         updateArgs(normDef, static_cast<const SettingWorkMaterialFields&>(norm), norm.id));
                 for (qint64 memberId : save.memberDeletes)
-                    t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE id = ?"), {n(memberId)});
+                    t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE id = ?"), {catalogueInt(memberId)});
                 return id;
             },
             Connection::Lock::Immediate);
@@ -104,9 +105,10 @@ void SettingWorkCatalogueDao::deleteWork(Connection& t, qint64 id, bool markGrou
     const SqlRows groups = t.query(QStringLiteral("SELECT groupId, COUNT(*) AS lost FROM SettingWorkGroup "
                                                   "WHERE settingWork = ? AND groupId IS NOT NULL AND groupId <> ? "
                                                   "GROUP BY groupId"),
-        {n(id), n(id)});
-    t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingWork = ?"), {n(id)});
-    t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ? OR settingWork = ?"), {n(id), n(id)});
+        {catalogueInt(id), catalogueInt(id)});
+    t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingWork = ?"), {catalogueInt(id)});
+    t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ? OR settingWork = ?"),
+        {catalogueInt(id), catalogueInt(id)});
     const QString now = dateTimeToText(DateTimeValue::now());
     for (const SqlRow& group : groups) {
         if (!markGroups) {
@@ -121,7 +123,7 @@ void SettingWorkCatalogueDao::deleteWork(Connection& t, qint64 id, bool markGrou
                                  "dateUpdate = ? WHERE id = ?"),
             {group.value(QStringLiteral("lost")), UuidGenerator::v4(), now, group.value(QStringLiteral("groupId"))});
     }
-    t.execute(QStringLiteral("DELETE FROM SettingWork WHERE id = ?"), {n(id)});
+    t.execute(QStringLiteral("DELETE FROM SettingWork WHERE id = ?"), {catalogueInt(id)});
 }
 
 QCoro::Task<> SettingWorkCatalogueDao::deleteWork(qint64 id)

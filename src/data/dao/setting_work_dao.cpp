@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("SettingWorkDao");
+const QString kSettingWorkDaoTag = QStringLiteral("SettingWorkDao");
 
-QVariant n(qint64 value)
+QVariant workInt(qint64 value)
 {
     return QVariant::fromValue<qint64>(value);
 }
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<SettingWorkEntity>> SettingWorkDao::getByUUID(QString 
 
 QCoro::Task<std::optional<SettingWorkEntity>> SettingWorkDao::getById(qint64 id)
 {
-    return queryFirst(QStringLiteral(" WHERE id = ?"), {n(id)});
+    return queryFirst(QStringLiteral(" WHERE id = ?"), {workInt(id)});
 }
 
 std::pair<QString, QVariantList> SettingWorkDao::searchCondition(const std::optional<QString>& applicability_uuid,
@@ -141,11 +141,11 @@ std::pair<QString, QVariantList> SettingWorkDao::searchCondition(const std::opti
     }
     if (type) {
         conditions << QStringLiteral("type = ?");
-        args << n(*type);
+        args << workInt(*type);
     }
     if (isGroup) {
         conditions << QStringLiteral("isGroup = ?");
-        args << n(*isGroup);
+        args << workInt(*isGroup);
     }
     if (query && !query->isEmpty()) {
         conditions << QStringLiteral("(title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?)");
@@ -160,7 +160,7 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QS
     const std::pair<QString, QVariantList> condition = searchCondition(applicability_uuid, isGroup, query, type);
     const QString where = condition.first;
     const QVariantList args = condition.second;
-    devLog(kTag,
+    devLog(kSettingWorkDaoTag,
         QStringLiteral("getSearch request: applicability_uuid=%1, type=%2, isGroup=%3, query=\"%4\", "
                        "where=\"%5\", whereArgs=%6")
             .arg(plain(applicability_uuid), plain(type), plain(isGroup), plain(query), where, plain(args)));
@@ -170,14 +170,14 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QS
     auto job = searchJob(selectSql(), where, args, query.value_or(QString()), m_mapper);
     auto running = runJob(std::move(job));
     SearchOutcome outcome = co_await std::move(running);
-    devLog(kTag, QStringLiteral("getSearch raw result count=%1").arg(outcome.rows));
-    devLog(kTag, outcome.rows ? outcome.firstRow : QStringLiteral("Empty result for getSearch"));
+    devLog(kSettingWorkDaoTag, QStringLiteral("getSearch raw result count=%1").arg(outcome.rows));
+    devLog(kSettingWorkDaoTag, outcome.rows ? outcome.firstRow : QStringLiteral("Empty result for getSearch"));
     if (!outcome.error.isEmpty()) {
-        devLog(kTag, QStringLiteral("Error mapping result: ") + outcome.error);
+        devLog(kSettingWorkDaoTag, QStringLiteral("Error mapping result: ") + outcome.error);
         co_return QList<SettingWorkEntity>();
     }
     if (outcome.rows)
-        devLog(kTag, QStringLiteral("getSearch mapped result count=%1").arg(outcome.works.size()));
+        devLog(kSettingWorkDaoTag, QStringLiteral("getSearch mapped result count=%1").arg(outcome.works.size()));
     QList<SettingWorkEntity> works = std::move(outcome.works);
     co_return works;
 }
@@ -193,7 +193,7 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getRankingCandidates(
     auto running = runJob(std::move(job));
     SearchOutcome outcome = co_await std::move(running);
     if (!outcome.error.isEmpty()) {
-        devLog(kTag, QStringLiteral("Error mapping ranking candidates: ") + outcome.error);
+        devLog(kSettingWorkDaoTag, QStringLiteral("Error mapping ranking candidates: ") + outcome.error);
         co_return QList<SettingWorkEntity>();
     }
     QList<SettingWorkEntity> works = std::move(outcome.works);
@@ -206,7 +206,7 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getChildren(SettingWorkEnt
     static const QString sql
         = QStringLiteral("SELECT sw.* FROM SettingWork sw INNER JOIN SettingWorkGroup swg ON sw.id = swg.settingWork "
                          "WHERE swg.groupId = ?");
-    const QVariant id = group.id ? n(*group.id) : QVariant();
+    const QVariant id = group.id ? workInt(*group.id) : QVariant();
     return runJob([id, mapper = m_mapper](Connection& c) { return readList(c.query(sql, {id}), mapper); });
 }
 
@@ -218,7 +218,7 @@ QCoro::Task<QList<SettingWorkGroupEntity>> SettingWorkDao::getGroups(SettingWork
               .arg(prefixedColumns(SettingWorkGroupFields::definition(), QStringLiteral("swg"), kLinkPrefix),
                   prefixedColumns(SettingWorkFields::definition(), QStringLiteral("sw"), kWorkPrefix));
     auto shared = std::make_shared<SettingWorkEntity>(std::move(group));
-    const QVariant id = shared->id ? n(*shared->id) : QVariant();
+    const QVariant id = shared->id ? workInt(*shared->id) : QVariant();
     return runJob([shared, id, links = m_workGroupMapper, works = m_mapper](Connection& c) {
         QList<SettingWorkGroupEntity> result;
         for (const SqlRow& row : c.query(sql, {id})) {
@@ -243,7 +243,7 @@ QCoro::Task<QList<SettingWorkMaterialEntity>> SettingWorkDao::getMaterials(Setti
               .arg(prefixedColumns(SettingWorkMaterialFields::definition(), QStringLiteral("swm"), kNormPrefix),
                   prefixedColumns(SettingMaterialFields::definition(), QStringLiteral("sm"), kMaterialPrefix));
     auto shared = std::make_shared<SettingWorkEntity>(std::move(work));
-    const QVariant id = shared->id ? n(*shared->id) : QVariant();
+    const QVariant id = shared->id ? workInt(*shared->id) : QVariant();
     return runJob([shared, id, norms = m_workMaterialMapper, materials = m_materialMapper](Connection& c) {
         QList<SettingWorkMaterialEntity> result;
         for (const SqlRow& row : c.query(sql, {id})) {
@@ -275,7 +275,7 @@ QCoro::Task<qint64> SettingWorkDao::update(SettingWorkEntity work)
 {
     QVariantList args = RecordStatements::values(
         RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
-    args << (work.id ? n(*work.id) : QVariant());
+    args << (work.id ? workInt(*work.id) : QVariant());
     return runJob([args = std::move(args)](Connection& c) { return c.execute(updateSql(), args); });
 }
 

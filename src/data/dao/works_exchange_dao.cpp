@@ -9,7 +9,7 @@
 
 namespace {
 
-QVariant n(qint64 v)
+QVariant exchangeInt(qint64 v)
 {
     return QVariant::fromValue<qint64>(v);
 }
@@ -18,7 +18,7 @@ template <typename T>
 QVariantList updateArgs(const RecordDefinition<T>& definition, const T& record, qint64 id)
 {
     QVariantList args = RecordStatements::values(RecordStatements::toRow(definition, record));
-    args << n(id);
+    args << exchangeInt(id);
     return args;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 const QString kOperation = QStringLiteral("http.chat");
 
-std::string utf8(const QString& text)
+std::string repositoryUtf8(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
@@ -48,11 +48,11 @@ AiJson AiAssistantRepositoryImpl::requestBody(AiMode mode, const std::optional<Q
     const std::optional<QString>& message, const QList<AiToolResult>& toolResults, const std::optional<AiJson>& context)
 {
     AiJson body = AiJson::object();
-    body["mode"] = utf8(aiModeWireText(mode));
+    body["mode"] = repositoryUtf8(aiModeWireText(mode));
     if (conversationId && !conversationId->isEmpty())
-        body["conversation_id"] = utf8(*conversationId);
+        body["conversation_id"] = repositoryUtf8(*conversationId);
     if (message && !message->trimmed().isEmpty())
-        body["message"] = utf8(*message);
+        body["message"] = repositoryUtf8(*message);
     if (!toolResults.isEmpty()) {
         AiJson results = AiJson::array();
         for (const AiToolResult& result : toolResults)
@@ -103,10 +103,10 @@ AiJson AiAssistantRepositoryImpl::contextSummary(const AiJson& context)
         return summary;
     const QString text = aiJsonText(*it);
     const QStringList lines = text.split(QLatin1Char('\n'));
-    *it = utf8(QStringLiteral("%1 строк, %2 байт; начало: %3")
-                   .arg(lines.size())
-                   .arg(text.toUtf8().size())
-                   .arg(lines.mid(0, 3).join(QStringLiteral(" / "))));
+    *it = repositoryUtf8(QStringLiteral("%1 строк, %2 байт; начало: %3")
+                             .arg(lines.size())
+                             .arg(text.toUtf8().size())
+                             .arg(lines.mid(0, 3).join(QStringLiteral(" / "))));
     return summary;
 }
 
@@ -118,12 +118,12 @@ QCoro::Task<AiChatResponse> AiAssistantRepositoryImpl::chat(QString token, AiMod
     const std::string bodyText = body.dump(-1, ' ', false, AiJson::error_handler_t::replace);
 
     AiJson requestLog = AiJson::object();
-    requestLog["mode"] = utf8(aiModeWireText(mode));
-    requestLog["conversation"] = conversationId ? AiJson(utf8(*conversationId)) : AiJson();
-    requestLog["message"] = message ? AiJson(utf8(*message)) : AiJson();
+    requestLog["mode"] = repositoryUtf8(aiModeWireText(mode));
+    requestLog["conversation"] = conversationId ? AiJson(repositoryUtf8(*conversationId)) : AiJson();
+    requestLog["message"] = message ? AiJson(repositoryUtf8(*message)) : AiJson();
     AiJson results = AiJson::array();
     for (const AiToolResult& result : toolResults)
-        results.push_back(AiJson {{"id", utf8(result.toolCallId)}, {"content", result.content}});
+        results.push_back(AiJson {{"id", repositoryUtf8(result.toolCallId)}, {"content", result.content}});
     requestLog["toolResults"] = std::move(results);
     requestLog["context"] = context ? contextSummary(*context) : AiJson();
     requestLog["bodyBytes"] = bodyText.size();
@@ -165,7 +165,7 @@ QCoro::Task<AiChatResponse> AiAssistantRepositoryImpl::chat(QString token, AiMod
         co_return response;
     } catch (const AiApiException&) {
         logEvent(QStringLiteral(" ERROR BODY"),
-            AiJson {{"http", answer.status}, {"body", utf8(QString::fromUtf8(answer.body))}});
+            AiJson {{"http", answer.status}, {"body", repositoryUtf8(QString::fromUtf8(answer.body))}});
         throw;
     }
 }

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kTag = QStringLiteral("CatalogSearchRepository");
+const QString kCatalogSearchRepositoryTag = QStringLiteral("CatalogSearchRepository");
 
 QString encoded(const QString& text, const QByteArray& keep = {})
 {
@@ -83,7 +83,7 @@ QCoro::Task<std::optional<ItemsSearchEntity>> CatalogSearchRepositoryImpl::getSe
         std::optional<ItemsSearchEntity> items = m_mapper.map(model);
         co_return items;
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("getSearch error: ") + QString::fromUtf8(error.what()));
+        devLog(kCatalogSearchRepositoryTag, QStringLiteral("getSearch error: ") + QString::fromUtf8(error.what()));
     }
     co_return std::nullopt;
 }

@@ -14,7 +14,7 @@
 #include <cmath>
 
 namespace {
-const QString kTag = QStringLiteral("CitySearchRepository");
+const QString kCitySearchRepositoryTag = QStringLiteral("CitySearchRepository");
 
 // The time a request may still take: none when the resolution has no limit; a
 // limit already passed is a time-out.
@@ -70,7 +70,7 @@ QCoro::Task<std::vector<CityEntity>> CitySearchRepositoryImpl::citySearch(QStrin
         std::vector<CityEntity> cities = co_await places->search(text);
         co_return cities;
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("local citySearch error: ") + QString::fromUtf8(error.what()));
+        devLog(kCitySearchRepositoryTag, QStringLiteral("local citySearch error: ") + QString::fromUtf8(error.what()));
         throw;
     }
 }
@@ -88,7 +88,8 @@ QCoro::Task<BaseStoreLookup> CitySearchRepositoryImpl::lookUpBaseStoreForCity(Ci
         const QDeadlineTimer deadline(m_storeTimeoutMs);
         lookup.store = co_await resolveStore(std::move(city), deadline);
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("defineBaseStoreForCity error: ") + QString::fromUtf8(error.what()));
+        devLog(kCitySearchRepositoryTag,
+            QStringLiteral("defineBaseStoreForCity error: ") + QString::fromUtf8(error.what()));
         lookup.failed = true;
     }
     co_return lookup;
@@ -162,10 +163,10 @@ QCoro::Task<std::vector<CityEntity>> CitySearchRepositoryImpl::searchCitiesRemot
     request.path = QStringLiteral("geo/search_city?query=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
     request.headers = headers();
     request.totalTimeoutMs = remainingMs(deadline);
-    devLog(kTag, QStringLiteral("remote city lookup: ") + m_exchange.apiRoot() + request.path);
+    devLog(kCitySearchRepositoryTag, QStringLiteral("remote city lookup: ") + m_exchange.apiRoot() + request.path);
     const ServerExchange::Answer answer = co_await m_exchange.send(std::move(request));
-    devLog(kTag, QStringLiteral("remote city status: %1").arg(answer.status));
-    devLog(kTag, QStringLiteral("remote city body: ") + QString::fromUtf8(answer.body));
+    devLog(kCitySearchRepositoryTag, QStringLiteral("remote city status: %1").arg(answer.status));
+    devLog(kCitySearchRepositoryTag, QStringLiteral("remote city body: ") + QString::fromUtf8(answer.body));
     std::vector<CityEntity> cities;
     if (answer.status != 200)
         co_return cities;
@@ -187,13 +188,13 @@ QCoro::Task<std::optional<BaseStoreResultEntity>> CitySearchRepositoryImpl::requ
     request.headers = headers();
     request.body = body.toUtf8();
     request.totalTimeoutMs = remainingMs(deadline);
-    devLog(kTag,
+    devLog(kCitySearchRepositoryTag,
         QStringLiteral("defineBaseStore request: ") + m_exchange.apiRoot() + request.path + QStringLiteral(" body=")
             + body);
     const ServerExchange::Answer answer = co_await m_exchange.send(std::move(request));
-    devLog(kTag, QStringLiteral("defineBaseStore status: %1").arg(answer.status));
-    devLog(kTag, QStringLiteral("defineBaseStore headers: ") + headersText(answer.headers));
-    devLog(kTag, QStringLiteral("defineBaseStore body: ") + QString::fromUtf8(answer.body));
+    devLog(kCitySearchRepositoryTag, QStringLiteral("defineBaseStore status: %1").arg(answer.status));
+    devLog(kCitySearchRepositoryTag, QStringLiteral("defineBaseStore headers: ") + headersText(answer.headers));
+    devLog(kCitySearchRepositoryTag, QStringLiteral("defineBaseStore body: ") + QString::fromUtf8(answer.body));
     if (answer.status != 200)
         co_return std::nullopt;
     try {
@@ -204,7 +205,8 @@ QCoro::Task<std::optional<BaseStoreResultEntity>> CitySearchRepositoryImpl::requ
             = m_baseStoreMapper.map(BaseStoreResultModel::fromJson(json.at("data")));
         co_return store;
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("defineBaseStore parse error: ") + QString::fromUtf8(error.what()));
+        devLog(kCitySearchRepositoryTag,
+            QStringLiteral("defineBaseStore parse error: ") + QString::fromUtf8(error.what()));
     }
     co_return std::nullopt;
 }

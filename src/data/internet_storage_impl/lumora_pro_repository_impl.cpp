@@ -25,7 +25,7 @@ QString decoded(const QByteArray& body)
 }
 
 // A JSON value as text: a string as it is, null as nothing, anything else as JSON.
-QString textOf(const Json& value)
+QString lumoraTextOf(const Json& value)
 {
     if (value.is_null())
         return QString();
@@ -39,11 +39,11 @@ QString detailsText(const Json& value)
     if (value.is_null())
         return QString();
     if (value.is_string())
-        return textOf(value).trimmed();
+        return lumoraTextOf(value).trimmed();
     if (value.is_array()) {
         QStringList lines;
         for (const Json& element : value)
-            lines << textOf(element);
+            lines << lumoraTextOf(element);
         return lines.join(QLatin1Char('\n')).trimmed();
     }
     if (value.is_object()) {
@@ -55,7 +55,7 @@ QString detailsText(const Json& value)
         }
         return lines.join(QLatin1Char('\n')).left(kDetailsLength);
     }
-    return textOf(value).trimmed();
+    return lumoraTextOf(value).trimmed();
 }
 
 } // namespace
@@ -140,7 +140,7 @@ LumoraProDraft LumoraProRepositoryImpl::parseDraft(const QByteArray& body, const
         const auto found = json.find(key.toStdString());
         if (found == json.end())
             continue;
-        const QString value = textOf(*found).trimmed();
+        const QString value = lumoraTextOf(*found).trimmed();
         if (!value.isEmpty()) {
             link = value;
             break;
@@ -168,7 +168,7 @@ QString LumoraProRepositoryImpl::errorMessage(const QByteArray& body)
     if (error == json.end() || !error->is_object())
         return QString();
     const auto messageValue = error->find("message");
-    const QString message = messageValue == error->end() ? QString() : textOf(*messageValue).trimmed();
+    const QString message = messageValue == error->end() ? QString() : lumoraTextOf(*messageValue).trimmed();
     const auto detailsValue = error->find("details");
     const QString details = detailsValue == error->end() ? QString() : detailsText(*detailsValue);
     if (!message.isEmpty() && !details.isEmpty())

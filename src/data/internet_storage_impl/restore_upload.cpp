@@ -10,7 +10,7 @@
 namespace {
 const QString kPath = QStringLiteral("user/restore/data");
 
-std::runtime_error failure(const QString& text)
+std::runtime_error restoreUploadFailure(const QString& text)
 {
     return std::runtime_error(text.toStdString());
 }
@@ -26,7 +26,7 @@ QString uuidOf(const RestoreUpload::Json& record)
 
 std::runtime_error unconfirmed(const QString& kind, int status)
 {
-    return failure(QStringLiteral("Сервер не подтвердил выгрузку (%1, HTTP %2)").arg(kind).arg(status));
+    return restoreUploadFailure(QStringLiteral("Сервер не подтвердил выгрузку (%1, HTTP %2)").arg(kind).arg(status));
 }
 } // namespace
 
@@ -75,7 +75,7 @@ QCoro::Task<> RestoreUpload::begin()
 {
     const bool written = co_await m_store.setBool(m_key, true);
     if (!written)
-        throw failure(QStringLiteral("Не удалось сохранить задачу восстановления"));
+        throw restoreUploadFailure(QStringLiteral("Не удалось сохранить задачу восстановления"));
 }
 
 QCoro::Task<> RestoreUpload::finish()
@@ -85,10 +85,10 @@ QCoro::Task<> RestoreUpload::finish()
         if (!key.startsWith(prefix))
             continue;
         if (!co_await m_store.remove(key))
-            throw failure(QStringLiteral("Не удалось очистить позицию выгрузки"));
+            throw restoreUploadFailure(QStringLiteral("Не удалось очистить позицию выгрузки"));
     }
     if (!co_await m_store.remove(m_key))
-        throw failure(QStringLiteral("Не удалось завершить восстановление"));
+        throw restoreUploadFailure(QStringLiteral("Не удалось завершить восстановление"));
 }
 
 QStringList RestoreUpload::acceptedList(const QString& kind) const
@@ -120,7 +120,7 @@ QCoro::Task<> RestoreUpload::sendPending(QString kind, QList<Builder> builders, 
     if (builders.isEmpty())
         co_return;
     if (!m_sender)
-        throw failure(QStringLiteral("Выгрузка на сервер недоступна"));
+        throw restoreUploadFailure(QStringLiteral("Выгрузка на сервер недоступна"));
     QStringList accepted = acceptedList(kind);
     const QString header = m_sender.deviceHeader();
     const qsizetype size = std::max(1, batch);
@@ -129,13 +129,13 @@ QCoro::Task<> RestoreUpload::sendPending(QString kind, QList<Builder> builders, 
         QList<Json> records;
         for (qsizetype i = offset; i < end; ++i) {
             if (!active())
-                throw failure(QStringLiteral("Сессия изменилась"));
+                throw restoreUploadFailure(QStringLiteral("Сессия изменилась"));
             const Builder build = builders[i];
             Json record = co_await build();
             records << std::move(record);
         }
         if (!active())
-            throw failure(QStringLiteral("Сессия изменилась"));
+            throw restoreUploadFailure(QStringLiteral("Сессия изменилась"));
         co_await sendBatch(kind, header, records);
         for (const Json& record : records)
             accepted << uuidOf(record);
@@ -143,7 +143,7 @@ QCoro::Task<> RestoreUpload::sendPending(QString kind, QList<Builder> builders, 
         for (const QString& uuid : accepted)
             list.push_back(uuid.toStdString());
         if (!co_await m_store.setString(m_key + QLatin1Char('.') + kind, QString::fromStdString(list.dump())))
-            throw failure(QStringLiteral("Не удалось сохранить позицию выгрузки"));
+            throw restoreUploadFailure(QStringLiteral("Не удалось сохранить позицию выгрузки"));
     }
 }
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kTag = QStringLiteral("SyncPushApi");
+const QString kSyncPushApiTag = QStringLiteral("SyncPushApi");
 } // namespace
 
 SyncPushApiImpl::SyncPushApiImpl(
@@ -40,7 +40,7 @@ QCoro::Task<std::optional<PushListEntity>> SyncPushApiImpl::syncPushGet(QString 
     request.headers = headers(token);
     request.totalTimeoutMs = m_downloadTimeoutMs;
     const ServerExchange::Answer answer = co_await m_exchange.send(std::move(request));
-    devLog(kTag, QStringLiteral("syncPushGet - Status: %1").arg(answer.status));
+    devLog(kSyncPushApiTag, QStringLiteral("syncPushGet - Status: %1").arg(answer.status));
     if (answer.status != 200)
         co_return std::nullopt;
     try {
@@ -61,9 +61,9 @@ QCoro::Task<> SyncPushApiImpl::sendReceipt(QString token, QString uuid, QString 
         request.headers = headers(token);
         request.totalTimeoutMs = m_receiptTimeoutMs;
         const ServerExchange::Answer answer = co_await m_exchange.send(std::move(request));
-        devLog(kTag, QStringLiteral("%1 [%2] - Status: %3").arg(operation, uuid).arg(answer.status));
+        devLog(kSyncPushApiTag, QStringLiteral("%1 [%2] - Status: %3").arg(operation, uuid).arg(answer.status));
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("%1 error: %2").arg(operation, QString::fromUtf8(error.what())));
+        devLog(kSyncPushApiTag, QStringLiteral("%1 error: %2").arg(operation, QString::fromUtf8(error.what())));
     }
 }
 

@@ -17,7 +17,7 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-constexpr char kTag[] = "TarvikRepository";
+constexpr char kTarvikRepositoryTag[] = "TarvikRepository";
 constexpr char kLog[] = "ACCOUNT";
 // Too many failed tries: the server will not check the password now.
 constexpr int kTooManyRequests = 429;
@@ -51,7 +51,7 @@ Json decode(const QString& text)
 }
 
 // A JSON value as text, whatever its kind.
-QString textOf(const Json& value)
+QString answerTextOf(const Json& value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
@@ -67,7 +67,7 @@ std::optional<QString> optionalTextOf(const Json& object, const char* key)
         return std::nullopt;
     if (it->is_structured())
         throw ClientError(QStringLiteral("FormatException: \"%1\" is not a text").arg(QString::fromLatin1(key)));
-    return textOf(*it);
+    return answerTextOf(*it);
 }
 
 UserEntity userFrom(const Json& json)
@@ -164,7 +164,7 @@ QCoro::Task<TarvikRepositoryImpl::Answer> TarvikRepositoryImpl::send(
     try {
         exchanged = co_await m_exchange.send(std::move(request));
     } catch (const NetworkError& error) {
-        devLog(QString::fromLatin1(kTag),
+        devLog(QString::fromLatin1(kTarvikRepositoryTag),
             QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), path, error.message()),
             QString::fromLatin1(kLog));
         throw;
@@ -187,7 +187,7 @@ QString TarvikRepositoryImpl::extractErrorMessage(const Answer& answer)
         }
         auto errors = json.find("errors");
         if (errors != json.end() && errors->is_array() && !errors->empty())
-            return textOf(errors->front());
+            return answerTextOf(errors->front());
     }
     return QString::number(answer.status) + QLatin1Char(' ') + answer.text;
 }
@@ -381,7 +381,7 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::user(QString token,
     try {
         user = userFrom(json);
     } catch (const ClientError& error) {
-        devLog(QString::fromLatin1(kTag), QStringLiteral("unreadable user: ") + error.message(),
+        devLog(QString::fromLatin1(kTarvikRepositoryTag), QStringLiteral("unreadable user: ") + error.message(),
             QString::fromLatin1(kLog));
         co_return std::nullopt;
     }

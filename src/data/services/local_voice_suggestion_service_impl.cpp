@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("LocalVoiceSuggestionService");
+const QString kLocalVoiceSuggestionServiceTag = QStringLiteral("LocalVoiceSuggestionService");
 
 // What a read of the model file gave: the model, or the message to fail with.
 struct LoadOutcome {
@@ -61,7 +61,8 @@ LoadOutcome readModel(QString path)
         }
         outcome.model = std::move(model);
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Ошибка чтения модели: ") + QString::fromUtf8(error.what()));
+        devLog(kLocalVoiceSuggestionServiceTag,
+            QStringLiteral("Ошибка чтения модели: ") + QString::fromUtf8(error.what()));
         outcome.failure = QStringLiteral("Не удалось загрузить модель. Переобучите её.");
     }
     return outcome;

@@ -7,7 +7,7 @@ namespace CatalogueTitleIndex {
 
 namespace {
 
-const QString kTag = QStringLiteral("CatalogueTitleIndex");
+const QString kCatalogueTitleIndexTag = QStringLiteral("CatalogueTitleIndex");
 
 // "SettingMaterialTitleSearch" beside "SettingMaterial".
 QString indexTable(const char* table)
@@ -101,7 +101,7 @@ void ensure(Connection& connection)
                 },
                 Connection::Lock::Immediate);
         } catch (const DbError& e) {
-            devLog(kTag,
+            devLog(kCatalogueTitleIndexTag,
                 QStringLiteral("no title index for %1: %2")
                     .arg(QString::fromLatin1(table), QString::fromUtf8(e.what())));
         }

@@ -16,7 +16,7 @@
 #endif
 
 namespace {
-const QString kTag = QStringLiteral("CredentialStore");
+const QString kCredentialStoreTag = QStringLiteral("CredentialStore");
 } // namespace
 
 std::shared_ptr<CredentialStore> CredentialStore::makeSystemStore()
@@ -76,7 +76,7 @@ QHash<QString, QString> FileCredentialStore::load() const
                 if (it->is_string())
                     entries.insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
     } catch (const std::exception&) {
-        devLog(kTag, QStringLiteral("the credential file is unreadable and is ignored"));
+        devLog(kCredentialStoreTag, QStringLiteral("the credential file is unreadable and is ignored"));
     }
     return entries;
 }
@@ -160,7 +160,7 @@ QCoro::Task<std::optional<QString>> SystemCredentialStore::read(QString key)
         }
         if (!serviceUnavailable(error))
             co_return std::nullopt;
-        devLog(kTag, QStringLiteral("secret service unavailable; using the per-user file"));
+        devLog(kCredentialStoreTag, QStringLiteral("secret service unavailable; using the per-user file"));
         m_useFallback = true;
     }
 #endif
@@ -181,7 +181,7 @@ QCoro::Task<> SystemCredentialStore::write(QString key, QString secret)
             co_await m_fallback->remove(key);
             co_return;
         }
-        devLog(kTag, QStringLiteral("secret service unavailable; using the per-user file"));
+        devLog(kCredentialStoreTag, QStringLiteral("secret service unavailable; using the per-user file"));
         m_useFallback = true;
     }
 #endif

@@ -21,7 +21,7 @@
 #include <QCoroSignal>
 
 namespace {
-const QString kTag = QStringLiteral("ImagePicker");
+const QString kQtImagePickerTag = QStringLiteral("ImagePicker");
 constexpr int kJpegQuality = 90;
 } // namespace
 
@@ -89,7 +89,7 @@ void QtImagePicker::attachCamera(CameraCapturePage* page)
     QObject::connect(camera, &QCamera::errorOccurred, page, [page](QCamera::Error error, const QString& text) {
         if (error == QCamera::NoError)
             return;
-        devLog(kTag, QStringLiteral("camera: ") + text);
+        devLog(kQtImagePickerTag, QStringLiteral("camera: ") + text);
         page->showProblem(Problem::Camera, text);
     });
     QObject::connect(page, &CameraCapturePage::takeRequested, capture, [page, capture] {
@@ -98,7 +98,7 @@ void QtImagePicker::attachCamera(CameraCapturePage* page)
         // returns.
         const bool ready = capture->isReadyForCapture();
         if ((!ready || capture->capture() < 0) && page->isTaking()) {
-            devLog(kTag, QStringLiteral("shot refused: ") + capture->errorString());
+            devLog(kQtImagePickerTag, QStringLiteral("shot refused: ") + capture->errorString());
             page->showProblem(Problem::Shot, capture->errorString());
         }
     });
@@ -111,7 +111,7 @@ void QtImagePicker::attachCamera(CameraCapturePage* page)
     });
     QObject::connect(
         capture, &QImageCapture::errorOccurred, page, [page](int, QImageCapture::Error, const QString& text) {
-            devLog(kTag, QStringLiteral("shot failed: ") + text);
+            devLog(kQtImagePickerTag, QStringLiteral("shot failed: ") + text);
             page->showProblem(Problem::Shot, text);
         });
     camera->start();
@@ -124,19 +124,19 @@ QString QtImagePicker::writePhoto(const QImage& image)
     if (!m_photos)
         m_photos = std::make_unique<QTemporaryDir>();
     if (!m_photos->isValid()) {
-        devLog(kTag, QStringLiteral("no folder for photos: ") + m_photos->errorString());
+        devLog(kQtImagePickerTag, QStringLiteral("no folder for photos: ") + m_photos->errorString());
         return {};
     }
     QTemporaryFile file(m_photos->filePath(QStringLiteral("photo-XXXXXX.jpg")));
     file.setAutoRemove(false);
     if (!file.open()) {
-        devLog(kTag, QStringLiteral("photo not written: ") + file.errorString());
+        devLog(kQtImagePickerTag, QStringLiteral("photo not written: ") + file.errorString());
         return {};
     }
     QImageWriter writer(&file, "jpeg");
     writer.setQuality(kJpegQuality);
     if (!writer.write(image)) {
-        devLog(kTag, QStringLiteral("photo not written: ") + writer.errorString());
+        devLog(kQtImagePickerTag, QStringLiteral("photo not written: ") + writer.errorString());
         file.remove();
         return {};
     }

@@ -17,4 +17,10 @@ struct SketchColours {
     QColor onAccent; // text on the label pills
 
     static SketchColours standard();
+    // The colour at the given opacity, 0 (clear) to 1.
+    static QColor withAlpha(QColor colour, double alpha)
+    {
+        colour.setAlphaF(static_cast<float>(alpha));
+        return colour;
+    }
 };

@@ -16,10 +16,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kSnackMs = 4000;
-}
-
 CameraPreview::CameraPreview(QWidget* parent)
     : QWidget(parent)
 {
@@ -130,7 +126,7 @@ void CameraCapturePage::showProblem(Problem problem, const QString& reason)
     QString text = problem == Problem::Shot ? loc->camera_shot_failed() : loc->camera_save_failed();
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
-    SnackBar::show(this, text, kSnackMs);
+    SnackBar::show(this, text, SnackBar::kLongMs);
 }
 
 void CameraCapturePage::setTaking(bool taking)

@@ -34,13 +34,13 @@ namespace {
 constexpr int kPanelWidth = 304;
 constexpr int kNameWidth = 200;
 
-struct EntryRow {
+struct DrawerRoute {
     const char* route;
     const char* picture;
 };
 
 // The ten entries, in their order.
-constexpr EntryRow kEntries[] = {
+constexpr DrawerRoute kEntries[] = {
     {Routes::projects, "assets/images/icons/colored/project.svg"},
     {Routes::settingsMaterials, "assets/images/icons/colored/material.svg"},
     {Routes::settingsWorksApplicabilities, "assets/images/icons/colored/work.svg"},
@@ -207,7 +207,7 @@ DrawerWidget::DrawerWidget(const QString& routeName, Page* host)
     };
     divider();
     bool first = true;
-    for (const EntryRow& row : kEntries) {
+    for (const DrawerRoute& row : kEntries) {
         auto* entry = new DrawerEntry(QString::fromLatin1(row.route), QString::fromLatin1(row.picture), first, list);
         first = false;
         entry->setSelected(entry->route() == m_routeName);

@@ -25,16 +25,16 @@
 #include <QCoroTimer>
 
 namespace {
-const QString kTag = QStringLiteral("SyncBloc");
+const QString kCatalogueSyncTag = QStringLiteral("SyncBloc");
 const QString kChangedTag = QStringLiteral("syncSettingWorksChanged");
-const QString kSyncLog = QStringLiteral("SYNC");
+const QString kCatalogueSyncLog = QStringLiteral("SYNC");
 
-void logSync(const QString& text)
+void logCatalogueSync(const QString& text)
 {
-    devLog(kTag, text, kSyncLog);
+    devLog(kCatalogueSyncTag, text, kCatalogueSyncLog);
 }
 
-SyncLoadingState loading(const QString& message)
+SyncLoadingState catalogueLoading(const QString& message)
 {
     return SyncLoadingState {message, std::nullopt, SyncType::unknown};
 }
@@ -53,7 +53,7 @@ qsizetype countOf(const auto& list)
     return list ? qsizetype(list->size()) : 0;
 }
 
-QString documentsFolder()
+QString catalogueDocumentsFolder()
 {
     try {
         return PhotoFile::documentsFolder();
@@ -154,10 +154,10 @@ QCoro::Task<std::optional<QString>> CatalogueSync::token()
 QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
 {
     QStringList uuids;
-    logSync(QStringLiteral("syncGetSettingWorks: начало получения работ с сервера"));
+    logCatalogueSync(QStringLiteral("syncGetSettingWorks: начало получения работ с сервера"));
     const std::optional<QString> user = co_await token();
     if (!user) {
-        logSync(QStringLiteral("syncGetSettingWorks: ошибка - нет токена авторизации"));
+        logCatalogueSync(QStringLiteral("syncGetSettingWorks: ошибка - нет токена авторизации"));
         co_return uuids;
     }
     auto download = std::make_shared<SyncSettingWorks::Download>();
@@ -166,23 +166,24 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
     QString acknowledged;
     for (int pass = 1;; ++pass) {
         if (pass > kMaxPages) {
-            logSync(
+            logCatalogueSync(
                 QStringLiteral("syncGetSettingWorks: превышено максимальное количество итераций: %1").arg(kMaxPages));
             break;
         }
-        logSync(QStringLiteral("syncGetSettingWorks: итерация %1, запрос работ с сервера (all: false)").arg(pass));
+        logCatalogueSync(
+            QStringLiteral("syncGetSettingWorks: итерация %1, запрос работ с сервера (all: false)").arg(pass));
         std::optional<WorksEntity> page = co_await m_services.works->syncSettingWorksGet(false, *user, acknowledged);
         if (!page) {
-            logSync(QStringLiteral("syncGetSettingWorks: получен null от сервера, завершаем"));
+            logCatalogueSync(QStringLiteral("syncGetSettingWorks: получен null от сервера, завершаем"));
             break;
         }
         const qsizetype works = countOf(page->works);
         const qsizetype steps = countOf(page->steps);
         total += works;
-        logSync(QStringLiteral("syncGetSettingWorks: получено работ: %1, шагов: %2, всего получено: %3")
-                    .arg(works)
-                    .arg(steps)
-                    .arg(total));
+        logCatalogueSync(QStringLiteral("syncGetSettingWorks: получено работ: %1, шагов: %2, всего получено: %3")
+                             .arg(works)
+                             .arg(steps)
+                             .arg(total));
         const QString pageId = page->pageId;
         const bool notices = !pageId.isEmpty() && countOf(page->deletes) > 0;
         std::function<QStringList(Connection&)> job
@@ -190,14 +191,15 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
         uuids << co_await inTransaction(m_services.provider, std::move(job));
         acknowledged = pageId;
         const bool more = works > 0 || steps > 0 || notices;
-        logSync(QStringLiteral("syncGetSettingWorks: продолжать цикл: ")
+        logCatalogueSync(QStringLiteral("syncGetSettingWorks: продолжать цикл: ")
             + (more ? QStringLiteral("true") : QStringLiteral("false")));
         if (!more)
             break;
     }
-    logSync(QStringLiteral("syncGetSettingWorks: завершено, всего получено работ: %1, синхронизировано UUID: %2")
-                .arg(total)
-                .arg(uuids.size()));
+    logCatalogueSync(
+        QStringLiteral("syncGetSettingWorks: завершено, всего получено работ: %1, синхронизировано UUID: %2")
+            .arg(total)
+            .arg(uuids.size()));
     if (!uuids.isEmpty())
         announce(complete<SyncSettingWorkState>(SyncType::works, 1));
     announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
@@ -207,18 +209,18 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
 QCoro::Task<QStringList> CatalogueSync::syncSettingWorksDownload(SyncEmit announce)
 {
     QStringList uuids;
-    announce(loading(QStringLiteral("Подождите, идёт загрузка работ...")));
+    announce(catalogueLoading(QStringLiteral("Подождите, идёт загрузка работ...")));
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return uuids;
-    announce(loading(QStringLiteral("Получаем работы...")));
+    announce(catalogueLoading(QStringLiteral("Получаем работы...")));
     std::optional<WorksEntity> answer = co_await m_services.works->syncSettingWorksGet(true, *user);
     if (!answer) {
         announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
         co_return uuids;
     }
-    announce(loading(QStringLiteral("Удаляем старые работы...")));
-    announce(loading(QStringLiteral("Синхронизируем работы...")));
+    announce(catalogueLoading(QStringLiteral("Удаляем старые работы...")));
+    announce(catalogueLoading(QStringLiteral("Синхронизируем работы...")));
     std::function<QStringList(Connection&)> job = [answer = std::move(*answer)](Connection& c) {
         SyncSettingWorks::worksClear(c);
         SyncSettingWorks::Download download;
@@ -240,29 +242,29 @@ QCoro::Task<> CatalogueSync::worksClear()
 QCoro::Task<QStringList> CatalogueSync::syncGetSettingSteps(SyncEmit announce)
 {
     QStringList uuids;
-    logSync(QStringLiteral("syncGetSettingSteps: начало получения этапов с сервера"));
+    logCatalogueSync(QStringLiteral("syncGetSettingSteps: начало получения этапов с сервера"));
     const std::optional<QString> user = co_await token();
     if (!user) {
-        logSync(QStringLiteral("syncGetSettingSteps: ошибка - нет токена авторизации"));
+        logCatalogueSync(QStringLiteral("syncGetSettingSteps: ошибка - нет токена авторизации"));
         co_return uuids;
     }
-    logSync(QStringLiteral("syncGetSettingSteps: токен авторизации получен"));
-    announce(loading(QStringLiteral("Получаем этапы с сервера...")));
+    logCatalogueSync(QStringLiteral("syncGetSettingSteps: токен авторизации получен"));
+    announce(catalogueLoading(QStringLiteral("Получаем этапы с сервера...")));
     std::optional<StepsEntity> answer = co_await m_services.steps->syncSettingStepsGet(*user);
     if (!answer) {
-        logSync(QStringLiteral(
+        logCatalogueSync(QStringLiteral(
             "syncGetSettingSteps: не удалось получить этапы с сервера (возможна ошибка парсинга или сети)"));
         announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
         co_return uuids;
     }
-    logSync(QStringLiteral("syncGetSettingSteps: получено %1 этапов, всего: %2")
-                .arg(countOf(answer->steps))
-                .arg(answer->total));
-    announce(loading(QStringLiteral("Синхронизируем этапы с сервера...")));
+    logCatalogueSync(QStringLiteral("syncGetSettingSteps: получено %1 этапов, всего: %2")
+                         .arg(countOf(answer->steps))
+                         .arg(answer->total));
+    announce(catalogueLoading(QStringLiteral("Синхронизируем этапы с сервера...")));
     std::function<QStringList(Connection&)> job
         = [answer = std::move(*answer)](Connection& c) { return SyncSettingSteps::sync(c, answer); };
     uuids = co_await inTransaction(m_services.provider, std::move(job));
-    logSync(QStringLiteral("syncGetSettingSteps: синхронизировано %1 этапов").arg(uuids.size()));
+    logCatalogueSync(QStringLiteral("syncGetSettingSteps: синхронизировано %1 этапов").arg(uuids.size()));
     if (!uuids.isEmpty())
         announce(complete<SyncSettingWorkState>(SyncType::works, 1));
     announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
@@ -280,7 +282,7 @@ QCoro::Task<> CatalogueSync::syncGetSettingMaterials(SyncEmit announce)
         std::optional<MaterialsEntity> page
             = co_await m_services.materials->syncSettingMaterialsGet(*user, acknowledged);
         if (!page) {
-            devLog(kTag, QStringLiteral("NULL NULL NULL"));
+            devLog(kCatalogueSyncTag, QStringLiteral("NULL NULL NULL"));
             co_return;
         }
         const QString pageId = page->pageId;
@@ -293,7 +295,8 @@ QCoro::Task<> CatalogueSync::syncGetSettingMaterials(SyncEmit announce)
         if (!more)
             co_return;
     }
-    logSync(QStringLiteral("syncGetSettingMaterials: превышено максимальное количество итераций: %1").arg(kMaxPages));
+    logCatalogueSync(
+        QStringLiteral("syncGetSettingMaterials: превышено максимальное количество итераций: %1").arg(kMaxPages));
 }
 
 QCoro::Task<QStringList> CatalogueSync::syncGetSettingApplicabilities(SyncEmit announce)
@@ -302,14 +305,14 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingApplicabilities(SyncEmit a
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return uuids;
-    announce(loading(QStringLiteral("Получаем применимости с сервера")));
+    announce(catalogueLoading(QStringLiteral("Получаем применимости с сервера")));
     std::optional<ApplicabilitiesEntity> answer
         = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
     if (!answer) {
         announce(complete<SyncSettingApplicabilityCompleteState>(SyncType::applicabilities, 0));
         co_return uuids;
     }
-    announce(loading(QStringLiteral("Сохраняем применимости в базу")));
+    announce(catalogueLoading(QStringLiteral("Сохраняем применимости в базу")));
     std::function<QStringList(Connection&)> job
         = [answer = std::move(*answer)](Connection& c) { return SyncSettingApplicabilities::sync(c, answer); };
     uuids = co_await inTransaction(m_services.provider, std::move(job));
@@ -337,8 +340,9 @@ QCoro::Task<> CatalogueSync::syncGetSettingApplicabilityDeletesOnly()
     }
     // The account's first full sync here: the server's sections join the local ones
     // before the local set goes up with replace.
-    logSync(QStringLiteral("syncGetSettingApplicabilityDeletesOnly: первая синхронизация аккаунта на устройстве, "
-                           "объединяем применимости сервера"));
+    logCatalogueSync(
+        QStringLiteral("syncGetSettingApplicabilityDeletesOnly: первая синхронизация аккаунта на устройстве, "
+                       "объединяем применимости сервера"));
     std::function<QStringList(Connection&)> job
         = [answer = std::move(*answer)](Connection& c) { return SyncSettingApplicabilities::sync(c, answer); };
     co_await inTransaction(m_services.provider, std::move(job));
@@ -352,9 +356,9 @@ QCoro::Task<> CatalogueSync::mergeServerStepsOnce(SyncEmit announce)
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
-    logSync(QStringLiteral("mergeServerStepsOnce: первая выгрузка этапов аккаунта с устройства, "
-                           "сначала объединяем этапы сервера"));
-    announce(loading(QStringLiteral("Получаем этапы с сервера...")));
+    logCatalogueSync(QStringLiteral("mergeServerStepsOnce: первая выгрузка этапов аккаунта с устройства, "
+                                    "сначала объединяем этапы сервера"));
+    announce(catalogueLoading(QStringLiteral("Получаем этапы с сервера...")));
     std::optional<StepsEntity> answer = co_await m_services.steps->syncSettingStepsGet(*user);
     if (!answer)
         throw SyncException(QStringLiteral("Не удалось получить этапы сервера перед выгрузкой"));
@@ -410,16 +414,16 @@ QCoro::Task<> CatalogueSync::mark(PreferenceKey<QString> key)
 
 QCoro::Task<> CatalogueSync::syncSettingApplicabilitiesUpload(SyncEmit announce)
 {
-    announce(loading(QStringLiteral("Подождите, идёт выгрузка применимостей на сервер...")));
+    announce(catalogueLoading(QStringLiteral("Подождите, идёт выгрузка применимостей на сервер...")));
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
-    announce(loading(QStringLiteral("Выбираем применимости из базы для выгрузки")));
-    announce(loading(QStringLiteral("Конвертируем применимости для составления запроса")));
+    announce(catalogueLoading(QStringLiteral("Выбираем применимости из базы для выгрузки")));
+    announce(catalogueLoading(QStringLiteral("Конвертируем применимости для составления запроса")));
     SyncSettingApplicabilityRequestEntity request;
     request.applicabilities = co_await m_wire.applicabilities();
     request.replace = true;
-    announce(loading(QStringLiteral("Выгружаем применимости на сервер")));
+    announce(catalogueLoading(QStringLiteral("Выгружаем применимости на сервер")));
     const bool sent = co_await m_services.applicabilities->syncApplicability(*user, std::move(request));
     if (!sent)
         throw refused(QStringLiteral("применимости"));
@@ -428,11 +432,11 @@ QCoro::Task<> CatalogueSync::syncSettingApplicabilitiesUpload(SyncEmit announce)
 
 QCoro::Task<> CatalogueSync::syncSettingStepsUpload(SyncEmit announce)
 {
-    announce(loading(QStringLiteral("Подождите, идёт выгрузка этапов на сервер...")));
+    announce(catalogueLoading(QStringLiteral("Подождите, идёт выгрузка этапов на сервер...")));
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
-    announce(loading(QStringLiteral("Конвертируем шаги для составления запроса")));
+    announce(catalogueLoading(QStringLiteral("Конвертируем шаги для составления запроса")));
     SyncSettingStepRequestEntity request;
     request.steps = co_await m_wire.steps();
     request.replace = true;
@@ -447,7 +451,7 @@ QCoro::Task<> CatalogueSync::syncSettingWorksChanged(SyncEmit announce, SyncUtil
 {
     std::exception_ptr failure;
     try {
-        announce(loading(QStringLiteral("Подождите, идёт синхронизация изменений...")));
+        announce(catalogueLoading(QStringLiteral("Подождите, идёт синхронизация изменений...")));
         if (!co_await utils.isNetworkAvailable()) {
             devLog(kChangedTag, QStringLiteral("Отсутствует подключение к интернету"));
             throw SyncException(QStringLiteral("Отсутствует подключение к интернету"), nullptr, true);
@@ -459,7 +463,7 @@ QCoro::Task<> CatalogueSync::syncSettingWorksChanged(SyncEmit announce, SyncUtil
         }
         SettingWorkRepository repository(m_services.provider);
         const QList<SettingWorkEntity> edited = co_await repository.getIsEditedWorks();
-        devLog(kTag, QStringLiteral("getIsEditedWorks: %1").arg(edited.size()));
+        devLog(kCatalogueSyncTag, QStringLiteral("getIsEditedWorks: %1").arg(edited.size()));
         if (edited.isEmpty()) {
             devLog(kChangedTag, QStringLiteral("Нет работ для синхронизации"));
             announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
@@ -506,21 +510,21 @@ QCoro::Task<> CatalogueSync::clearEditedMarks(std::vector<SyncSettingWorkEntity>
 
 QCoro::Task<> CatalogueSync::syncSettingWorksUpload(SyncEmit announce, bool replace)
 {
-    announce(loading(QStringLiteral("Подождите, идёт выгрузка работ на сервер...")));
+    announce(catalogueLoading(QStringLiteral("Подождите, идёт выгрузка работ на сервер...")));
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
-    announce(loading(QStringLiteral("Выбираем работы из базы для выгрузки")));
+    announce(catalogueLoading(QStringLiteral("Выбираем работы из базы для выгрузки")));
     SettingWorkRepository repository(m_services.provider);
     QList<SettingWorkEntity> chosen;
     if (replace)
         chosen = co_await repository.getAllSettingWorks();
     else
         chosen = co_await repository.getIsEditedWorks();
-    logSync(QStringLiteral("syncSettingWorksUpload: выбрано %1 работ для синхронизации (replace: %2)")
-                .arg(chosen.size())
-                .arg(replace ? QStringLiteral("true") : QStringLiteral("false")));
-    announce(loading(QStringLiteral("Конвертируем работы для составления запроса")));
+    logCatalogueSync(QStringLiteral("syncSettingWorksUpload: выбрано %1 работ для синхронизации (replace: %2)")
+                         .arg(chosen.size())
+                         .arg(replace ? QStringLiteral("true") : QStringLiteral("false")));
+    announce(catalogueLoading(QStringLiteral("Конвертируем работы для составления запроса")));
     QList<qint64> ids;
     for (const SettingWorkEntity& work : chosen)
         if (work.id)
@@ -529,34 +533,35 @@ QCoro::Task<> CatalogueSync::syncSettingWorksUpload(SyncEmit announce, bool repl
     request.settingWorks = co_await m_wire.works(ids);
     request.replace = replace;
     if (replace) {
-        announce(loading(QStringLiteral("Конвертируем шаги для составления запроса")));
+        announce(catalogueLoading(QStringLiteral("Конвертируем шаги для составления запроса")));
         request.steps = co_await m_wire.steps();
     }
     const std::vector<SyncSettingWorkEntity> sent = request.settingWorks;
-    announce(loading(QStringLiteral("Выгружаем работы на сервер")));
+    announce(catalogueLoading(QStringLiteral("Выгружаем работы на сервер")));
     const std::optional<WorksEntity> answer = co_await m_services.works->syncWork(*user, std::move(request));
     if (!replace) {
         if (!answer) {
-            logSync(QStringLiteral(
+            logCatalogueSync(QStringLiteral(
                 "syncSettingWorksUpload: ответ от сервера null (возможно, replace == true или ошибка парсинга)"));
         } else {
             const qsizetype works = countOf(answer->works);
             const qsizetype steps = countOf(answer->steps);
-            logSync(QStringLiteral("syncSettingWorksUpload: получен ответ от сервера - работ: %1, шагов: %2")
-                        .arg(works)
-                        .arg(steps));
-            announce(loading(QStringLiteral("Обновление работ на устройстве...")));
+            logCatalogueSync(QStringLiteral("syncSettingWorksUpload: получен ответ от сервера - работ: %1, шагов: %2")
+                                 .arg(works)
+                                 .arg(steps));
+            announce(catalogueLoading(QStringLiteral("Обновление работ на устройстве...")));
             if (works > 0) {
-                logSync(QStringLiteral("syncSettingWorksUpload: синхронизация %1 работ с сервера").arg(works));
+                logCatalogueSync(QStringLiteral("syncSettingWorksUpload: синхронизация %1 работ с сервера").arg(works));
                 co_await _syncWorksFromServer(*answer);
             }
             if (steps > 0) {
-                announce(loading(QStringLiteral("Обновление этапов на устройстве...")));
-                logSync(QStringLiteral("syncSettingWorksUpload: синхронизация %1 этапов с сервера").arg(steps));
+                announce(catalogueLoading(QStringLiteral("Обновление этапов на устройстве...")));
+                logCatalogueSync(
+                    QStringLiteral("syncSettingWorksUpload: синхронизация %1 этапов с сервера").arg(steps));
                 co_await _syncStepsFromServer(*answer);
             }
             if (!sent.empty()) {
-                logSync(
+                logCatalogueSync(
                     QStringLiteral("syncSettingWorksUpload: сбрасываем флаг isEdited для %1 работ").arg(sent.size()));
                 co_await clearEditedMarks(sent);
             }
@@ -620,10 +625,10 @@ QCoro::Task<bool> CatalogueSync::syncGetSettings()
         co_return false;
     std::optional<SyncSettingsEntity> record = co_await m_services.settings->syncSettingsGet(*user);
     if (!record) {
-        devLog(kTag, QStringLiteral("NULL NULL NULL"));
+        devLog(kCatalogueSyncTag, QStringLiteral("NULL NULL NULL"));
         co_return false;
     }
-    SyncSettings settings(m_services.preferences, std::move(record), documentsFolder());
+    SyncSettings settings(m_services.preferences, std::move(record), catalogueDocumentsFolder());
     co_await settings.sync();
     co_return true;
 }
@@ -632,13 +637,13 @@ QCoro::Task<bool> CatalogueSync::syncSettings()
 {
     const std::optional<bool> pending = co_await m_services.preferences->get(PreferenceKeys::settingsUploadPending);
     if (!pending.value_or(false)) {
-        devLog(kTag, QStringLiteral("syncSettings: реквизиты компании не менялись, выгружать нечего"));
+        devLog(kCatalogueSyncTag, QStringLiteral("syncSettings: реквизиты компании не менялись, выгружать нечего"));
         co_return false;
     }
     const std::optional<QString> user = co_await token();
     if (!user || !m_services.settings)
         co_return false;
-    SyncSettings settings(m_services.preferences, std::nullopt, documentsFolder());
+    SyncSettings settings(m_services.preferences, std::nullopt, catalogueDocumentsFolder());
     SyncSettingsEntity record = co_await settings.uploadRecord();
     const SyncSettingsEntity read = record;
     record.logo = logoText(record.logo.value_or(QString()));

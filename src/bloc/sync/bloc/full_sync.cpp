@@ -11,11 +11,11 @@
 #include "ground/dev_log.h"
 
 namespace {
-const QString kTag = QStringLiteral("SyncBloc");
+const QString kFullSyncTag = QStringLiteral("SyncBloc");
 
 void logFull(const QString& text)
 {
-    devLog(kTag, QStringLiteral("_executeFullSync: ") + text);
+    devLog(kFullSyncTag, QStringLiteral("_executeFullSync: ") + text);
 }
 
 SyncLoadingState stage(const QString& message, double progress)

@@ -19,12 +19,12 @@
 #include <QCoroFuture>
 
 namespace {
-const QString kTag = QStringLiteral("SyncBloc");
-const QString kSyncLog = QStringLiteral("SYNC");
+const QString kProjectSyncTag = QStringLiteral("SyncBloc");
+const QString kProjectSyncLog = QStringLiteral("SYNC");
 
-void logSync(const QString& text)
+void logProjectSync(const QString& text)
 {
-    devLog(kTag, text, kSyncLog);
+    devLog(kProjectSyncTag, text, kProjectSyncLog);
 }
 
 QString errorText(const std::exception_ptr& error)
@@ -32,7 +32,7 @@ QString errorText(const std::exception_ptr& error)
     return syncErrorText(error);
 }
 
-SyncLoadingState loading(const QString& message)
+SyncLoadingState projectLoading(const QString& message)
 {
     return SyncLoadingState {message, std::nullopt, SyncType::unknown};
 }
@@ -95,13 +95,13 @@ SyncProjectState mergedState(int merged, const QStringList& changed, const QStri
 // A page the device could not store stops the sync with a message the user can act on.
 SyncStopException notStored(const PageNotStored& error)
 {
-    logSync(QStringLiteral("syncGetProjects: страница не сохранена: ") + QString::fromUtf8(error.what()));
+    logProjectSync(QStringLiteral("syncGetProjects: страница не сохранена: ") + QString::fromUtf8(error.what()));
     const auto l = interfaceTexts();
     return SyncStopException(
         error.diskFull() ? l->sync_disk_full() : l->sync_unexpected_error(QString::fromUtf8(error.what())));
 }
 
-QString documentsFolder()
+QString projectDocumentsFolder()
 {
     try {
         return PhotoFile::documentsFolder();
@@ -133,12 +133,12 @@ QCoro::Task<SyncProjectEntity> ProjectSync::GetSyncProjectByProjectEntity(Projec
 {
     ProjectWireDao::Read read = co_await m_wire.read(project);
     QFuture<Pictures> encoding
-        = QtConcurrent::run(encodePictures, documentsFolder(), read.projectPhoto, read.roomPhotos);
+        = QtConcurrent::run(encodePictures, projectDocumentsFolder(), read.projectPhoto, read.roomPhotos);
     const Pictures pictures = co_await encoding;
     if (!pictures.roomError.isEmpty())
         throw std::runtime_error(pictures.roomError.toStdString());
     if (!pictures.projectError.isEmpty())
-        logSync(QStringLiteral("GetSyncProjectByProjectEntity: ошибка обработки изображения для проекта ")
+        logProjectSync(QStringLiteral("GetSyncProjectByProjectEntity: ошибка обработки изображения для проекта ")
             + project.uuid + QStringLiteral(": ") + pictures.projectError);
     read.record.photo = pictures.project;
     for (qsizetype i = 0; i < pictures.rooms.size() && read.record.rooms && i < qsizetype(read.record.rooms->size());
@@ -167,17 +167,17 @@ QCoro::Task<> ProjectSync::syncProject(qint64 projectId)
 
 QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
 {
-    announce(loading(QStringLiteral("Подождите, идёт загрузка проектов...")));
+    announce(projectLoading(QStringLiteral("Подождите, идёт загрузка проектов...")));
     const std::optional<QString> user = co_await token();
     if (!user)
         throw SyncException(QStringLiteral("Необходима авторизация для синхронизации"));
     QStringList received;
     if (!replace)
         received = (co_await syncGetProjects(announce)).overwritten;
-    announce(loading(QStringLiteral("Получение проектов из базы...")));
+    announce(projectLoading(QStringLiteral("Получение проектов из базы...")));
     const QList<ProjectEntity> stored = co_await m_projects.getAllProjects();
     const DateTimeValue start = DateTimeValue::now();
-    announce(loading(QStringLiteral("Подготовка работ к запросу на сервер...")));
+    announce(projectLoading(QStringLiteral("Подготовка работ к запросу на сервер...")));
     QList<ProjectEntity> candidates;
     for (const ProjectEntity& project : stored)
         if (!received.contains(project.uuid))
@@ -194,7 +194,7 @@ QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
                 failure = std::current_exception();
             }
             if (failure)
-                logSync(QStringLiteral("syncProjects: ошибка обработки проекта ") + candidates[i].uuid
+                logProjectSync(QStringLiteral("syncProjects: ошибка обработки проекта ") + candidates[i].uuid
                     + QStringLiteral(": ") + errorText(failure));
         }
         SyncProgressState progress;
@@ -205,14 +205,14 @@ QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
         progress.total = int(candidates.size());
         announce(progress);
     }
-    announce(loading(QStringLiteral("Выгрузка проектов на сервер...")));
+    announce(projectLoading(QStringLiteral("Выгрузка проектов на сервер...")));
     SyncProjectRequestEntity request;
     for (const UploadPair& pair : pairs)
         request.projects.push_back(pair.second);
     const std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), replace);
     if (!replace && answer && answer->projects && !answer->projects->empty()) {
-        announce(loading(QStringLiteral("Обновление проектов на устройстве...")));
-        SyncProjects merge(m_provider, *answer, documentsFolder(), localCopyTitle());
+        announce(projectLoading(QStringLiteral("Обновление проектов на устройстве...")));
+        SyncProjects merge(m_provider, *answer, projectDocumentsFolder(), localCopyTitle());
         SyncProjects::Result merged;
         std::optional<PageNotStored> refused;
         try {
@@ -255,7 +255,7 @@ QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
     }
     if (pairs.isEmpty())
         co_return;
-    devLog(kTag, QStringLiteral("syncProjects.length = ") + QString::number(pairs.size()));
+    devLog(kProjectSyncTag, QStringLiteral("syncProjects.length = ") + QString::number(pairs.size()));
     SyncProjectRequestEntity request;
     for (const UploadPair& pair : pairs)
         request.projects.push_back(pair.second);
@@ -268,31 +268,32 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
     Received received;
     const std::optional<QString> user = co_await token();
     if (!user) {
-        logSync(QStringLiteral("syncGetProjects: ошибка - нет токена авторизации"));
+        logProjectSync(QStringLiteral("syncGetProjects: ошибка - нет токена авторизации"));
         co_return received;
     }
-    announce(loading(QStringLiteral("Получение проектов с сервера...")));
-    const QString folder = documentsFolder();
+    announce(projectLoading(QStringLiteral("Получение проектов с сервера...")));
+    const QString folder = projectDocumentsFolder();
     // The page this download stored last: the next request acknowledges it, so the
     // server counts a page as delivered only once its transaction has committed here.
     QString acknowledged;
     for (int pass = 1;; ++pass) {
         if (pass > kMaxPages) {
-            logSync(QStringLiteral("syncGetProjects: превышено максимальное количество итераций: %1").arg(kMaxPages));
+            logProjectSync(
+                QStringLiteral("syncGetProjects: превышено максимальное количество итераций: %1").arg(kMaxPages));
             break;
         }
         std::optional<ProjectsEntity> page;
         try {
             page = co_await m_api.syncProjectsGet(*user, acknowledged);
         } catch (const std::exception& error) {
-            logSync(QStringLiteral("syncGetProjects: ") + QString::fromUtf8(error.what()));
+            logProjectSync(QStringLiteral("syncGetProjects: ") + QString::fromUtf8(error.what()));
         }
         if (!page) {
-            logSync(QStringLiteral(
+            logProjectSync(QStringLiteral(
                 "syncGetProjects: не удалось получить проекты с сервера (возможна ошибка парсинга или сети)"));
             break;
         }
-        announce(loading(QStringLiteral("Синхронизация проектов, осталось: %1").arg(page->total)));
+        announce(projectLoading(QStringLiteral("Синхронизация проектов, осталось: %1").arg(page->total)));
         // A page of delete notices alone is acknowledged by one more request too.
         const bool more = (page->projects && !page->projects->empty())
             || (!page->pageId.isEmpty() && page->deletes && !page->deletes->empty());

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 namespace {
-const QString kTag = QStringLiteral("SyncBloc");
+const QString kRestoreSyncTag = QStringLiteral("SyncBloc");
 const QString kChanged = QStringLiteral("Сессия изменилась");
 
 template <typename Record>
@@ -133,7 +133,7 @@ QCoro::Task<> SyncOperationsImpl::restoreUpload(SyncBloc& engine, SyncEmit annou
         failure = std::current_exception();
     }
     if (failure) {
-        devLog(kTag, QStringLiteral("restoreUpload: ") + syncErrorText(failure));
+        devLog(kRestoreSyncTag, QStringLiteral("restoreUpload: ") + syncErrorText(failure));
         announce(SyncErrorState {
             QStringLiteral("Восстановление будет продолжено: ") + syncErrorText(failure), SyncType::unknown, true, 0});
     }

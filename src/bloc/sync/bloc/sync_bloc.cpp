@@ -9,12 +9,12 @@
 #include "l10n/app_localizations.h"
 
 namespace {
-const QString kTag = QStringLiteral("SyncBloc");
-const QString kSyncLog = QStringLiteral("SYNC");
+const QString kSyncBlocTag = QStringLiteral("SyncBloc");
+const QString kSyncBlocLog = QStringLiteral("SYNC");
 
-void logSync(const QString& text)
+void logSyncBloc(const QString& text)
 {
-    devLog(kTag, text, kSyncLog);
+    devLog(kSyncBlocTag, text, kSyncBlocLog);
 }
 
 // Clears a flag when the running step ends, however it ends.
@@ -162,19 +162,19 @@ QCoro::Task<> SyncBloc::runLocked(QString key, Operation operation, SyncType typ
 QCoro::Task<> SyncBloc::runManual(
     QString eventName, QString received, QString key, bool gated, Operation operation, SyncType type)
 {
-    logSync(eventName + QStringLiteral(" получен: ") + received);
+    logSyncBloc(eventName + QStringLiteral(" получен: ") + received);
     m_manualSyncInProgress = true;
-    logSync(eventName + QStringLiteral(": Автоматическая синхронизация заблокирована"));
+    logSyncBloc(eventName + QStringLiteral(": Автоматическая синхронизация заблокирована"));
     FlagReset reset(m_manualSyncInProgress,
-        [eventName] { logSync(eventName + QStringLiteral(": Автоматическая синхронизация разблокирована")); });
+        [eventName] { logSyncBloc(eventName + QStringLiteral(": Автоматическая синхронизация разблокирована")); });
     if (gated && !canUpload()) {
-        logSync(eventName + QStringLiteral(": Выгрузка недоступна (нет пользователя)"));
+        logSyncBloc(eventName + QStringLiteral(": Выгрузка недоступна (нет пользователя)"));
         co_return;
     }
     SyncMutex::Guard guard = co_await m_services.mutex.acquire(key);
-    logSync(QStringLiteral("Захвачен мьютекс для ") + eventName + QStringLiteral(", начинаем синхронизацию"));
+    logSyncBloc(QStringLiteral("Захвачен мьютекс для ") + eventName + QStringLiteral(", начинаем синхронизацию"));
     co_await executeSyncWithRetry(std::move(operation), type, false);
-    logSync(eventName + QStringLiteral(" завершен"));
+    logSyncBloc(eventName + QStringLiteral(" завершен"));
 }
 
 QCoro::Task<> SyncBloc::on(SyncProjectsEvent e)
@@ -273,7 +273,7 @@ QCoro::Task<> SyncBloc::syncSettingsAndNote()
     const bool sent = co_await m_services.operations->syncSettings(emitter());
     if (sent) {
         m_lastSettingsSyncTime = m_services.clock.now();
-        devLog(kTag,
+        devLog(kSyncBlocTag,
             QStringLiteral("SyncSettingsEvent: Настройки успешно синхронизированы, _lastSettingsSyncTime обновлено"));
     }
 }
@@ -299,35 +299,36 @@ QCoro::Task<> SyncBloc::on(SyncAllEvent)
             co_await runRestoreUpload();
         co_return;
     }
-    devLog(kTag, QStringLiteral("SyncAllEvent: Получено событие синхронизации"));
+    devLog(kSyncBlocTag, QStringLiteral("SyncAllEvent: Получено событие синхронизации"));
     if (m_manualSyncInProgress) {
-        devLog(kTag,
+        devLog(kSyncBlocTag,
             QStringLiteral("SyncAllEvent: Выполняется ручная синхронизация, автоматическая синхронизация "
                            "заблокирована, пропускаем"));
         co_return;
     }
     if (syncStateIsBusy(state())) {
-        devLog(kTag,
+        devLog(kSyncBlocTag,
             QStringLiteral("SyncAllEvent: Синхронизация уже выполняется (%1), пропускаем").arg(syncStateName(state())));
         co_return;
     }
     if (!canUpload()) {
-        devLog(kTag, QStringLiteral("SyncAllEvent: Пользователь не загружен, выход"));
+        devLog(kSyncBlocTag, QStringLiteral("SyncAllEvent: Пользователь не загружен, выход"));
         co_return;
     }
     {
         SyncMutex::Guard guard = co_await m_services.mutex.acquire(QString::fromLatin1(SyncEvents::syncAll));
         if (syncStateIsBusy(state())) {
-            devLog(kTag, QStringLiteral("SyncAllEvent: Синхронизация уже началась после захвата мьютекса, пропускаем"));
+            devLog(kSyncBlocTag,
+                QStringLiteral("SyncAllEvent: Синхронизация уже началась после захвата мьютекса, пропускаем"));
         } else if (m_manualSyncInProgress) {
-            devLog(kTag,
+            devLog(kSyncBlocTag,
                 QStringLiteral("SyncAllEvent: Выполняется ручная синхронизация после захвата мьютекса, пропускаем"));
         } else {
-            devLog(kTag, QStringLiteral("SyncAllEvent: Захвачен мьютекс, вызываем _executeFullSync"));
+            devLog(kSyncBlocTag, QStringLiteral("SyncAllEvent: Захвачен мьютекс, вызываем _executeFullSync"));
             co_await m_services.operations->fullSync(*this, emitter());
         }
     }
-    devLog(kTag, QStringLiteral("SyncAllEvent: Синхронизация завершена"));
+    devLog(kSyncBlocTag, QStringLiteral("SyncAllEvent: Синхронизация завершена"));
 }
 
 QCoro::Task<> SyncBloc::runRestoreUpload()

@@ -13,7 +13,7 @@
 #include "ground/dev_log.h"
 
 namespace {
-const QString kTag = QStringLiteral("SyncBloc");
+const QString kSyncOperationsTag = QStringLiteral("SyncBloc");
 } // namespace
 
 SyncOperationsImpl::SyncOperationsImpl(Services services)
@@ -205,7 +205,7 @@ QCoro::Task<QStringList> SyncOperationsImpl::pushDownload(SyncEmit announce)
         failure = std::current_exception();
     }
     if (failure) {
-        devLog(kTag, QStringLiteral("Error syncing push: ") + syncErrorText(failure));
+        devLog(kSyncOperationsTag, QStringLiteral("Error syncing push: ") + syncErrorText(failure));
         done.totalProcessed = 0;
         done.failure = syncErrorText(failure);
     }

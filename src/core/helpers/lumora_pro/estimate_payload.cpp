@@ -103,7 +103,7 @@ QString unitFromList(const QStringList& names, const std::optional<qint64>& inde
     return clipped(fallback, kUnitLength);
 }
 
-std::string utf8(const QString& text)
+std::string payloadUtf8(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -112,8 +112,8 @@ std::string utf8(const QString& text)
 Json item(const QString& name, const QString& unit, double quantity, qint64 unitPrice)
 {
     Json out = Json::object();
-    out["name"] = utf8(name);
-    out["unit"] = utf8(unit);
+    out["name"] = payloadUtf8(name);
+    out["unit"] = payloadUtf8(unit);
     out["quantity"] = quantity;
     out["unit_price"] = unitPrice;
     return out;
@@ -167,7 +167,7 @@ struct Builder {
                 partTitle = clipped(title, kTitleLength - static_cast<int>(suffix.size())) + suffix;
             }
             Json section = Json::object();
-            section["title"] = utf8(partTitle);
+            section["title"] = payloadUtf8(partTitle);
             Json list = Json::array();
             const std::size_t end = std::min(total, (k + 1) * kMaxItems);
             for (std::size_t i = k * kMaxItems; i < end; ++i)

@@ -35,11 +35,11 @@
 #include <typeinfo>
 
 namespace {
-const QString kTag = QStringLiteral("SyncProjects");
+const QString kSyncProjectsTag = QStringLiteral("SyncProjects");
 
 void logLine(const QString& text)
 {
-    devLog(kTag, text);
+    devLog(kSyncProjectsTag, text);
 }
 
 using ConnectionRecords::byUuid;

@@ -18,7 +18,7 @@
 #include <typeinfo>
 
 namespace {
-const QString kTag = QStringLiteral("SyncSettingWorks");
+const QString kSyncSettingWorksTag = QStringLiteral("SyncSettingWorks");
 
 using ConnectionRecords::idValue;
 
@@ -44,14 +44,16 @@ bool guarded(Connection& c, const QString& where, const QString& label, const st
             throw;
         c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
         c.exec(QStringLiteral("RELEASE catalogue_entry"));
-        devLog(kTag, QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-        devLog(kTag, label + data());
+        devLog(kSyncSettingWorksTag,
+            QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        devLog(kSyncSettingWorksTag, label + data());
     } catch (const std::exception& error) {
         c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
         c.exec(QStringLiteral("RELEASE catalogue_entry"));
-        devLog(kTag, QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-        devLog(kTag, label + data());
-        devLog(kTag, QStringLiteral("Stack trace: ") + QString::fromLatin1(typeid(error).name()));
+        devLog(kSyncSettingWorksTag,
+            QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        devLog(kSyncSettingWorksTag, label + data());
+        devLog(kSyncSettingWorksTag, QStringLiteral("Stack trace: ") + QString::fromLatin1(typeid(error).name()));
     }
     return false;
 }
@@ -464,7 +466,7 @@ void SyncSettingWorks::syncDelete(Connection& c, const SyncSyncEntity& notice, c
     if (!types.contains(type))
         return;
     if (!notice.uuid || notice.uuid->isEmpty()) {
-        devLog(kTag, QStringLiteral("syncDelete uuid is null for type: ") + type);
+        devLog(kSyncSettingWorksTag, QStringLiteral("syncDelete uuid is null for type: ") + type);
         return;
     }
     const QString uuid = *notice.uuid;

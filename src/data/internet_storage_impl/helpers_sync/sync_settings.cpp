@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 namespace {
-const QString kTag = QStringLiteral("SyncSettings");
+const QString kSyncSettingsTag = QStringLiteral("SyncSettings");
 
 QString fileBase64(const QString& path)
 {
@@ -72,7 +72,7 @@ QCoro::Task<> SyncSettings::syncSettings(SyncSettingsEntity record)
             settings.logo = name;
             replaced = current;
         } else if (!same) {
-            devLog(kTag, QStringLiteral("the server's logo is no picture of a known type; the logo stays"));
+            devLog(kSyncSettingsTag, QStringLiteral("the server's logo is no picture of a known type; the logo stays"));
         }
     }
     settings.updateFromSync(record);

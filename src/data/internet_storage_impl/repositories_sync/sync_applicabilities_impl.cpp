@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kTag = QStringLiteral("SyncApplicabilitiesApi");
+const QString kSyncApplicabilitiesTag = QStringLiteral("SyncApplicabilitiesApi");
 } // namespace
 
 SyncApplicabilitiesImpl::SyncApplicabilitiesImpl(
@@ -23,14 +23,15 @@ QCoro::Task<std::optional<ApplicabilitiesEntity>> SyncApplicabilitiesImpl::syncS
     call.timeoutMs = m_client.timeouts().applicabilitiesGetMs;
     try {
         const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
-        SyncApiClient::logAnswer(
-            kTag, QStringLiteral("Получение применимостей - Status Code: ") + QString::number(answer.status), answer);
+        SyncApiClient::logAnswer(kSyncApplicabilitiesTag,
+            QStringLiteral("Получение применимостей - Status Code: ") + QString::number(answer.status), answer);
         if (answer.status != 200)
             co_return std::nullopt;
         ApplicabilitiesEntity page = ApplicabilitiesEntity::fromJson(OutsideJson::parse(answer.body));
         co_return page;
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Error get applicabilities: ") + QString::fromUtf8(error.what()));
+        devLog(
+            kSyncApplicabilitiesTag, QStringLiteral("Error get applicabilities: ") + QString::fromUtf8(error.what()));
     }
     co_return std::nullopt;
 }
@@ -46,10 +47,11 @@ QCoro::Task<bool> SyncApplicabilitiesImpl::syncApplicability(
     try {
         call.body = QByteArray::fromStdString(request.toJson().dump());
         const bool sent = co_await m_client.sendForStatus(
-            std::move(token), std::move(call), kTag, QStringLiteral("Выгрузка применимостей"));
+            std::move(token), std::move(call), kSyncApplicabilitiesTag, QStringLiteral("Выгрузка применимостей"));
         co_return sent;
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Error sync applicabilities: ") + QString::fromUtf8(error.what()));
+        devLog(
+            kSyncApplicabilitiesTag, QStringLiteral("Error sync applicabilities: ") + QString::fromUtf8(error.what()));
     }
     co_return false;
 }
@@ -58,10 +60,11 @@ QCoro::Task<bool> SyncApplicabilitiesImpl::syncApplicabilityDelete(QString token
 {
     try {
         const bool confirmed = co_await m_client.deleteByUuid(std::move(token), QStringLiteral("sync/applicability/"),
-            uuid, kTag, QStringLiteral("Удаление применимости ") + uuid);
+            uuid, kSyncApplicabilitiesTag, QStringLiteral("Удаление применимости ") + uuid);
         co_return confirmed;
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Error delete applicability: ") + QString::fromUtf8(error.what()));
+        devLog(
+            kSyncApplicabilitiesTag, QStringLiteral("Error delete applicability: ") + QString::fromUtf8(error.what()));
     }
     co_return false;
 }

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kTag = QStringLiteral("SyncMaterialsApi");
+const QString kSyncMaterialsApiTag = QStringLiteral("SyncMaterialsApi");
 } // namespace
 
 SyncMaterialsApiImpl::SyncMaterialsApiImpl(
@@ -23,8 +23,8 @@ QCoro::Task<std::optional<MaterialsEntity>> SyncMaterialsApiImpl::syncSettingMat
     call.timeoutMs = m_client.timeouts().standardMs;
     call.headers.append(SyncApiClient::acknowledgement(acknowledged));
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
-    SyncApiClient::logAnswer(
-        kTag, QStringLiteral("Получение материалов - Status Code: ") + QString::number(answer.status), answer);
+    SyncApiClient::logAnswer(kSyncMaterialsApiTag,
+        QStringLiteral("Получение материалов - Status Code: ") + QString::number(answer.status), answer);
     if (answer.status != 200)
         co_return std::nullopt;
     MaterialsEntity page = MaterialsEntity::fromJson(OutsideJson::parse(answer.body));
@@ -41,13 +41,13 @@ QCoro::Task<bool> SyncMaterialsApiImpl::syncMaterial(QString token, SyncSettingM
     call.body = SyncApiClient::formBody(request.formFields());
     call.timeoutMs = m_client.timeouts().standardMs;
     const bool sent = co_await m_client.sendForStatus(
-        std::move(token), std::move(call), kTag, QStringLiteral("Выгрузка материалов"));
+        std::move(token), std::move(call), kSyncMaterialsApiTag, QStringLiteral("Выгрузка материалов"));
     co_return sent;
 }
 
 QCoro::Task<bool> SyncMaterialsApiImpl::syncSettingMaterialDelete(QString token, QString uuid)
 {
-    const bool confirmed = co_await m_client.deleteByUuid(
-        std::move(token), QStringLiteral("sync/material/"), uuid, kTag, QStringLiteral("Удаление материала ") + uuid);
+    const bool confirmed = co_await m_client.deleteByUuid(std::move(token), QStringLiteral("sync/material/"), uuid,
+        kSyncMaterialsApiTag, QStringLiteral("Удаление материала ") + uuid);
     co_return confirmed;
 }

@@ -10,12 +10,12 @@
 #include <typeinfo>
 
 namespace {
-const QString kTag = QStringLiteral("SyncProjectsApi");
+const QString kSyncProjectsApiTag = QStringLiteral("SyncProjectsApi");
 const QString kSyncLog = QStringLiteral("SYNC");
 
 void logSync(const QString& text)
 {
-    devLog(kTag, text, kSyncLog);
+    devLog(kSyncProjectsApiTag, text, kSyncLog);
 }
 
 // The three lines every answer of the two project calls gets.
@@ -125,7 +125,7 @@ QCoro::Task<std::optional<ProjectsEntity>> SyncProjectsApiImpl::syncProject(
 
 QCoro::Task<bool> SyncProjectsApiImpl::syncProjectDelete(QString token, QString uuid)
 {
-    const bool confirmed = co_await m_client.deleteByUuid(
-        std::move(token), QStringLiteral("sync/project/"), uuid, kTag, QStringLiteral("Удаление проекта ") + uuid);
+    const bool confirmed = co_await m_client.deleteByUuid(std::move(token), QStringLiteral("sync/project/"), uuid,
+        kSyncProjectsApiTag, QStringLiteral("Удаление проекта ") + uuid);
     co_return confirmed;
 }

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kTag = QStringLiteral("SyncSettingsApi");
+const QString kSyncSettingsApiTag = QStringLiteral("SyncSettingsApi");
 } // namespace
 
 SyncSettingsApiImpl::SyncSettingsApiImpl(
@@ -21,8 +21,8 @@ QCoro::Task<std::optional<SyncSettingsEntity>> SyncSettingsApiImpl::syncSettings
     call.path = QStringLiteral("sync/settings/get");
     call.timeoutMs = m_client.timeouts().standardMs;
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
-    SyncApiClient::logAnswer(
-        kTag, QStringLiteral("Получение настроек - Status Code: ") + QString::number(answer.status), answer);
+    SyncApiClient::logAnswer(kSyncSettingsApiTag,
+        QStringLiteral("Получение настроек - Status Code: ") + QString::number(answer.status), answer);
     if (answer.status != 200)
         co_return std::nullopt;
     const OutsideJson::Json json = OutsideJson::parse(answer.body);
@@ -44,7 +44,7 @@ QCoro::Task<bool> SyncSettingsApiImpl::syncSettings(QString token, SyncSettingsE
     call.path = QStringLiteral("sync/settings");
     call.body = QByteArray::fromStdString(body.dump());
     call.timeoutMs = m_client.timeouts().standardMs;
-    const bool sent
-        = co_await m_client.sendForStatus(std::move(token), std::move(call), kTag, QStringLiteral("Выгрузка настроек"));
+    const bool sent = co_await m_client.sendForStatus(
+        std::move(token), std::move(call), kSyncSettingsApiTag, QStringLiteral("Выгрузка настроек"));
     co_return sent;
 }

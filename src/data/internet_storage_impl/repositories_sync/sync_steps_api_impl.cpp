@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kTag = QStringLiteral("SyncStepsApi");
+const QString kSyncStepsApiTag = QStringLiteral("SyncStepsApi");
 } // namespace
 
 SyncStepsApiImpl::SyncStepsApiImpl(
@@ -21,7 +21,7 @@ QCoro::Task<std::optional<StepsEntity>> SyncStepsApiImpl::syncSettingStepsGet(QS
     call.timeoutMs = m_client.timeouts().standardMs;
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     SyncApiClient::logAnswer(
-        kTag, QStringLiteral("Получение этапов - Status Code: ") + QString::number(answer.status), answer);
+        kSyncStepsApiTag, QStringLiteral("Получение этапов - Status Code: ") + QString::number(answer.status), answer);
     if (answer.status != 200)
         co_return std::nullopt;
     co_return StepsEntity::fromJson(OutsideJson::parse(answer.body));
@@ -35,14 +35,14 @@ QCoro::Task<bool> SyncStepsApiImpl::syncStep(QString token, SyncSettingStepReque
     call.contentType = "application/x-www-form-urlencoded";
     call.body = SyncApiClient::formBody(request.formFields());
     call.timeoutMs = m_client.timeouts().standardMs;
-    const bool sent
-        = co_await m_client.sendForStatus(std::move(token), std::move(call), kTag, QStringLiteral("Выгрузка этапов"));
+    const bool sent = co_await m_client.sendForStatus(
+        std::move(token), std::move(call), kSyncStepsApiTag, QStringLiteral("Выгрузка этапов"));
     co_return sent;
 }
 
 QCoro::Task<bool> SyncStepsApiImpl::syncStepDelete(QString token, QString uuid)
 {
-    const bool confirmed = co_await m_client.deleteByUuid(
-        std::move(token), QStringLiteral("sync/step/"), uuid, kTag, QStringLiteral("Удаление этапа ") + uuid);
+    const bool confirmed = co_await m_client.deleteByUuid(std::move(token), QStringLiteral("sync/step/"), uuid,
+        kSyncStepsApiTag, QStringLiteral("Удаление этапа ") + uuid);
     co_return confirmed;
 }

@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 namespace {
-const QString kTag = QStringLiteral("SyncWorksApi");
+const QString kSyncWorksApiTag = QStringLiteral("SyncWorksApi");
 } // namespace
 
 SyncWorksApiImpl::SyncWorksApiImpl(
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<WorksEntity>> SyncWorksApiImpl::syncSettingWorksGet(
         call.headers.append(SyncApiClient::acknowledgement(acknowledged));
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     SyncApiClient::logAnswer(
-        kTag, QStringLiteral("Получение работ - Status Code: ") + QString::number(answer.status), answer);
+        kSyncWorksApiTag, QStringLiteral("Получение работ - Status Code: ") + QString::number(answer.status), answer);
     if (answer.status != 200)
         co_return std::nullopt;
     WorksEntity page = WorksEntity::fromJson(OutsideJson::parse(answer.body));
@@ -46,16 +46,16 @@ QCoro::Task<std::optional<WorksEntity>> SyncWorksApiImpl::syncWork(QString token
     call.timeoutMs = m_client.timeouts().standardMs;
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     SyncApiClient::logAnswer(
-        kTag, QStringLiteral("Выгрузка работ - Status Code: ") + QString::number(answer.status), answer);
+        kSyncWorksApiTag, QStringLiteral("Выгрузка работ - Status Code: ") + QString::number(answer.status), answer);
     if (answer.status != 200 || answer.body.isEmpty())
         co_return std::nullopt;
     try {
         WorksEntity page = WorksEntity::fromJson(OutsideJson::parse(answer.body));
         co_return page;
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Ошибка парсинга ответа: ") + QString::fromUtf8(error.what()));
-        devLog(kTag, QStringLiteral("Stack trace: ") + QString::fromLatin1(typeid(error).name()));
-        devLog(kTag,
+        devLog(kSyncWorksApiTag, QStringLiteral("Ошибка парсинга ответа: ") + QString::fromUtf8(error.what()));
+        devLog(kSyncWorksApiTag, QStringLiteral("Stack trace: ") + QString::fromLatin1(typeid(error).name()));
+        devLog(kSyncWorksApiTag,
             QStringLiteral("Response body (первые 500 символов): ")
                 + SyncApiClient::cutBody(QString::fromUtf8(answer.body)));
     }
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<WorksEntity>> SyncWorksApiImpl::syncWork(QString token
 
 QCoro::Task<bool> SyncWorksApiImpl::syncWorkDelete(QString token, QString uuid)
 {
-    const bool confirmed = co_await m_client.deleteByUuid(
-        std::move(token), QStringLiteral("sync/work/"), uuid, kTag, QStringLiteral("Удаление работы ") + uuid);
+    const bool confirmed = co_await m_client.deleteByUuid(std::move(token), QStringLiteral("sync/work/"), uuid,
+        kSyncWorksApiTag, QStringLiteral("Удаление работы ") + uuid);
     co_return confirmed;
 }

@@ -11,7 +11,7 @@
 #include "ground/json_keys.h"
 
 namespace {
-const QString kTag = QStringLiteral("PreferenceStorage");
+const QString kPreferenceStorageTag = QStringLiteral("PreferenceStorage");
 
 } // namespace
 
@@ -124,7 +124,8 @@ QCoro::Task<> PreferenceStorageImpl::moveClearToken(QString storedUser, QString 
     } catch (const std::exception&) {
     }
     if (!moved) {
-        devLog(kTag, QStringLiteral("the credential store refused the access token; the user record keeps it"));
+        devLog(kPreferenceStorageTag,
+            QStringLiteral("the credential store refused the access token; the user record keeps it"));
         co_return;
     }
     nlohmann::ordered_json json = StoredJson::parse(storedUser, "UserModel");
@@ -201,9 +202,9 @@ QCoro::Task<> PreferenceStorageImpl::setCity(std::optional<CityEntity> city)
     try {
         const QString text = city ? StoredJson::dump(city->deMap().toJson()) : QStringLiteral("null");
         if (!co_await m_store->setString(PreferenceKeys::city.storedName(), text))
-            devLog(kTag, QStringLiteral("setCity: the store could not be written"));
+            devLog(kPreferenceStorageTag, QStringLiteral("setCity: the store could not be written"));
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("setCity error: ") + QString::fromUtf8(e.what()));
+        devLog(kPreferenceStorageTag, QStringLiteral("setCity error: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -216,7 +217,7 @@ QCoro::Task<std::optional<BaseStoreResultEntity>> PreferenceStorageImpl::getBase
         const nlohmann::ordered_json json = StoredJson::parse(*text, "BaseStoreResultModel");
         co_return m_baseStoreResultMapper.map(BaseStoreResultModel::fromJson(json));
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("getBaseStore error: ") + QString::fromUtf8(e.what()));
+        devLog(kPreferenceStorageTag, QStringLiteral("getBaseStore error: ") + QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
 }
@@ -226,16 +227,16 @@ QCoro::Task<> PreferenceStorageImpl::setBaseStore(std::optional<BaseStoreResultE
     try {
         const QString text = store ? StoredJson::dump(store->deMap().toJson()) : QStringLiteral("null");
         if (!co_await m_store->setString(PreferenceKeys::point.storedName(), text))
-            devLog(kTag, QStringLiteral("setBaseStore: the store could not be written"));
+            devLog(kPreferenceStorageTag, QStringLiteral("setBaseStore: the store could not be written"));
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("setBaseStore error: ") + QString::fromUtf8(e.what()));
+        devLog(kPreferenceStorageTag, QStringLiteral("setBaseStore error: ") + QString::fromUtf8(e.what()));
     }
 }
 
 // ---- Doubly encoded lists ----------------------------------------------------------------
 
 namespace {
-std::optional<QStringList> readList(const std::optional<QString>& text, const char* name)
+std::optional<QStringList> readStoredList(const std::optional<QString>& text, const char* name)
 {
     if (!text)
         return std::nullopt;
@@ -249,7 +250,7 @@ std::optional<QStringList> readList(const std::optional<QString>& text, const ch
 
 QCoro::Task<std::optional<QStringList>> PreferenceStorageImpl::getLanguage()
 {
-    co_return readList(
+    co_return readStoredList(
         m_store->getString(PreferenceKeys::languageList.storedName()), PreferenceKeys::languageList.name);
 }
 
@@ -260,7 +261,7 @@ QCoro::Task<> PreferenceStorageImpl::setLanguage(QStringList list)
 
 QCoro::Task<std::optional<QStringList>> PreferenceStorageImpl::getCurrency()
 {
-    co_return readList(
+    co_return readStoredList(
         m_store->getString(PreferenceKeys::currencyList.storedName()), PreferenceKeys::currencyList.name);
 }
 

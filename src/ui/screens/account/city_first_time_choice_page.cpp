@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTag = QStringLiteral("CityFirstTimeChoicePage");
+const QString kCityFirstTimeChoicePageTag = QStringLiteral("CityFirstTimeChoicePage");
 
 QLabel* centredLabel(QWidget* parent, int pixelSize, bool bold)
 {
@@ -169,7 +169,7 @@ QCoro::Task<> CityFirstTimeChoicePage::checkCountry()
         inRussia = co_await countries->isUserInRussia();
     } catch (const std::exception& error) {
         // Unknown region: the Russian form, as the wider market.
-        devLog(kTag, QStringLiteral("region unknown: ") + QString::fromUtf8(error.what()));
+        devLog(kCityFirstTimeChoicePageTag, QStringLiteral("region unknown: ") + QString::fromUtf8(error.what()));
         inRussia = true;
     }
     if (!self)
@@ -222,7 +222,7 @@ QCoro::Task<> CityFirstTimeChoicePage::onCityChosen(CityEntity city)
         lookup = co_await bloc->search().lookUpBaseStoreForCity(city);
     } catch (const std::exception& error) {
         // No store: the city can still be confirmed, without prices.
-        devLog(kTag, QStringLiteral("store lookup failed: ") + QString::fromUtf8(error.what()));
+        devLog(kCityFirstTimeChoicePageTag, QStringLiteral("store lookup failed: ") + QString::fromUtf8(error.what()));
         lookup.failed = true;
     }
     if (!self)

@@ -35,7 +35,6 @@
 namespace {
 
 constexpr int kSteps = 5;
-constexpr int kSnackMs = 4000;
 
 struct StepTexts {
     QString title;
@@ -256,11 +255,11 @@ bool ProjectWizardScreen::validateCurrentStep()
 {
     const WizardState& s = m_cubit->state();
     if (s.step == 1 && !s.complex && !(s.length > 0.0 && s.width > 0.0 && s.height > 0.0)) {
-        SnackBar::show(this, l10n()->wizard_sizes_missing(), kSnackMs);
+        SnackBar::show(this, l10n()->wizard_sizes_missing(), SnackBar::kLongMs);
         return false;
     }
     if (s.step == 3 && s.totalPicksCount() <= 0) {
-        SnackBar::show(this, l10n()->wizard_works_missing(), kSnackMs);
+        SnackBar::show(this, l10n()->wizard_works_missing(), SnackBar::kLongMs);
         return false;
     }
     return true;
@@ -338,7 +337,7 @@ QCoro::Task<> ProjectWizardScreen::finalizeAndNavigate(bool openEdit)
     if (!self)
         co_return;
     if (!id) {
-        SnackBar::show(this, l10n()->wizard_save_failed(), kSnackMs);
+        SnackBar::show(this, l10n()->wizard_save_failed(), SnackBar::kLongMs);
         co_return;
     }
     if (project)

@@ -19,8 +19,8 @@
 
 namespace ProjectDetailParts {
 
-inline const QString kTag = QStringLiteral("ProjectDetailScreen");
-inline const QString kProjectPicture = QStringLiteral("assets/images/icons/grey/project.svg");
+inline const QString kProjectDetailTag = QStringLiteral("ProjectDetailScreen");
+inline const QString kPlaceholderPicture = QStringLiteral("assets/images/icons/grey/project.svg");
 
 inline QLabel* label(QWidget* parent, int pixelSize, bool bold = false)
 {

@@ -60,7 +60,7 @@ QCoro::Task<> ProjectDetailScreen::loadSurveyorMode()
     try {
         on = co_await storage->getSurveyorMode();
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("surveyor mode not read: ") + QString::fromUtf8(e.what()));
+        devLog(kProjectDetailTag, QStringLiteral("surveyor mode not read: ") + QString::fromUtf8(e.what()));
         co_return;
     }
     if (!self)
@@ -89,7 +89,7 @@ QCoro::Task<> ProjectDetailScreen::loadPhoto()
         m_photo->setPixmap(picture.scaled(
             QSize(std::max(1, m_photo->width()), 400), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     } else {
-        m_photo->setPixmap(SvgPicture::pixmap(kProjectPicture, QSize(160, 160), devicePixelRatioF()));
+        m_photo->setPixmap(SvgPicture::pixmap(kPlaceholderPicture, QSize(160, 160), devicePixelRatioF()));
     }
 }
 
@@ -221,7 +221,7 @@ QCoro::Task<> ProjectDetailScreen::exportToPartner()
     } catch (const LumoraProApiException& e) {
         message = e.message().trimmed().isEmpty() ? texts->lumora_pro_network_error() : e.message();
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("partner export failed: ") + QString::fromUtf8(e.what()));
+        devLog(kProjectDetailTag, QStringLiteral("partner export failed: ") + QString::fromUtf8(e.what()));
         message = texts->lumora_pro_network_error();
     }
     if (!self)
@@ -230,7 +230,7 @@ QCoro::Task<> ProjectDetailScreen::exportToPartner()
         try {
             MessageBox::information(this, texts->warning(), message, texts->ok());
         } catch (const std::exception& e) {
-            devLog(kTag, QStringLiteral("export alert not shown: ") + QString::fromUtf8(e.what()));
+            devLog(kProjectDetailTag, QStringLiteral("export alert not shown: ") + QString::fromUtf8(e.what()));
         }
     }
     if (!self)

@@ -65,7 +65,7 @@ void ProjectDetailScreen::renderRooms()
     const auto loc = l10n();
     const Theme theme = currentTheme(this);
     const NumberFormat currency = NumberHelper::formatterCurrency();
-    const QPixmap roomPicture = SvgPicture::pixmap(kProjectPicture, QSize(80, 80), devicePixelRatioF());
+    const QPixmap roomPicture = SvgPicture::pixmap(kPlaceholderPicture, QSize(80, 80), devicePixelRatioF());
     for (const RoomEntity& room : m_rooms) {
         QVBoxLayout* inner = nullptr;
         QFrame* card = FormKit::card(m_roomList, &inner, 10);

@@ -49,7 +49,7 @@
 namespace ProjectsParts {
 
 inline bool g_startedThisRun = false;
-inline const QString kTag = QStringLiteral("ProjectsScreen");
+inline const QString kProjectsTag = QStringLiteral("ProjectsScreen");
 inline const QString kProjectPicture = QStringLiteral("assets/images/icons/grey/project.svg");
 constexpr int kPhotoSide = 80;
 

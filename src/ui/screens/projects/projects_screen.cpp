@@ -425,7 +425,7 @@ QCoro::Task<> ProjectsScreen::maybeShowTutorial()
     try {
         shown = co_await storage->getTutorialProjectsShown();
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("tutorial flag not read: ") + QString::fromUtf8(e.what()));
+        devLog(kProjectsTag, QStringLiteral("tutorial flag not read: ") + QString::fromUtf8(e.what()));
         co_return;
     }
     if (!self || shown.value_or(false))

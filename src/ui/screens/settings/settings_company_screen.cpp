@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("SettingsCompanyScreen");
+const QString kSettingsCompanyScreenTag = QStringLiteral("SettingsCompanyScreen");
 constexpr int kLogoRadius = 60;
 
 // The round logo: the stored picture, or a drawn placeholder.
@@ -192,7 +192,7 @@ void SettingsCompanyScreen::showEvent(QShowEvent* event)
             try {
                 m_picker = scope->container().get<ImagePicker>();
             } catch (const std::exception& e) {
-                devLog(kTag, QStringLiteral("no image picker: ") + QString::fromUtf8(e.what()));
+                devLog(kSettingsCompanyScreenTag, QStringLiteral("no image picker: ") + QString::fromUtf8(e.what()));
             }
         }
         load();
@@ -215,7 +215,7 @@ QCoro::Task<> SettingsCompanyScreen::load()
             setFieldText(i, values[i].value_or(QString()));
         showLogo();
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("company not read: ") + QString::fromUtf8(e.what()));
+        devLog(kSettingsCompanyScreenTag, QStringLiteral("company not read: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -246,13 +246,13 @@ QCoro::Task<bool> SettingsCompanyScreen::onLogoSelect()
     QFile file(*chosen);
     const auto loc = l10n();
     if (!file.open(QIODevice::ReadOnly)) {
-        devLog(kTag, QStringLiteral("Ошибка при обработке изображения: ") + file.errorString());
+        devLog(kSettingsCompanyScreenTag, QStringLiteral("Ошибка при обработке изображения: ") + file.errorString());
         MessageBox::information(this, loc->warning(), loc->project_photo_not_stored(), loc->ok());
         co_return false;
     }
     const CompanyLogo::Result result = CompanyLogo::store(file.readAll(), m_dir, QDateTime::currentMSecsSinceEpoch());
     if (!result.ok()) {
-        devLog(kTag,
+        devLog(kSettingsCompanyScreenTag,
             result.undecodable ? QStringLiteral("Ошибка: не удалось декодировать изображение")
                                : QStringLiteral("Ошибка при обработке изображения: ") + result.error);
         MessageBox::information(this, loc->warning(),
@@ -261,7 +261,7 @@ QCoro::Task<bool> SettingsCompanyScreen::onLogoSelect()
     }
     m_logoName = result.fileName;
     showLogo();
-    devLog(kTag, QStringLiteral("Logo selected and resized: ") + m_logoName);
+    devLog(kSettingsCompanyScreenTag, QStringLiteral("Logo selected and resized: ") + m_logoName);
     co_return true;
 }
 
@@ -269,7 +269,7 @@ void SettingsCompanyScreen::removeLogo()
 {
     // The file stays: an earlier saved record or document may still name it.
     m_logoName.clear();
-    devLog(kTag, QStringLiteral("Logo set to empty"));
+    devLog(kSettingsCompanyScreenTag, QStringLiteral("Logo set to empty"));
     showLogo();
 }
 

@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("SettingsScreen");
+const QString kSettingsScreenTag = QStringLiteral("SettingsScreen");
 
 QCheckBox* makeSwitch(QWidget* parent)
 {
@@ -63,7 +63,7 @@ QCoro::Task<> storeSurveyorMode(std::shared_ptr<PreferenceStorage> storage, bool
     try {
         co_await storage->setSurveyorMode(on);
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("surveyor mode not stored: ") + QString::fromUtf8(e.what()));
+        devLog(kSettingsScreenTag, QStringLiteral("surveyor mode not stored: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -293,7 +293,7 @@ QCoro::Task<> SettingsScreen::load()
             co_return;
         m_night = night;
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("settings not read: ") + QString::fromUtf8(e.what()));
+        devLog(kSettingsScreenTag, QStringLiteral("settings not read: ") + QString::fromUtf8(e.what()));
         if (!self)
             co_return;
         // The card offers the defaults rather than staying on its loader.

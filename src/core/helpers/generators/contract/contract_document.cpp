@@ -8,11 +8,11 @@ namespace T = ContractTexts;
 
 namespace {
 
-constexpr double kMargin = 56.69291338582677; // 2 cm
+constexpr double kContractMargin = 56.69291338582677; // 2 cm
 constexpr double kClauseIndent = 15;
 constexpr double kItemIndent = 20;
 
-Pdf::Style style(double size, bool bold)
+Pdf::Style contractStyle(double size, bool bold)
 {
     return Pdf::Style {size, bold, Qt::black};
 }
@@ -28,7 +28,7 @@ QByteArray ContractDocument::generate()
 {
     if (m_in.fontFamilies.isEmpty())
         throw std::runtime_error("The document fonts are not loaded");
-    Pdf::Document document(m_in.fontFamilies, kMargin);
+    Pdf::Document document(m_in.fontFamilies, kContractMargin);
     document.add(buildContent());
     return document.render();
 }
@@ -36,29 +36,29 @@ QByteArray ContractDocument::generate()
 Pdf::BlockPtr ContractDocument::text(const QString& text, double fontSize, bool bold, double indent)
 {
     Pdf::BlockPtr paragraph
-        = Pdf::indentedParagraph({Pdf::Span {text, style(fontSize, bold)}}, indent, Pdf::Align::Justify);
+        = Pdf::indentedParagraph({Pdf::Span {text, contractStyle(fontSize, bold)}}, indent, Pdf::Align::Justify);
     return Pdf::column({Pdf::spacer(2), paragraph, Pdf::spacer(2)});
 }
 
 Pdf::BlockPtr ContractDocument::signatureLine(const QString& text, bool bold)
 {
-    return Pdf::paragraph({Pdf::Span {text, style(10, bold)}}, Pdf::Align::Left, 2, 2);
+    return Pdf::paragraph({Pdf::Span {text, contractStyle(10, bold)}}, Pdf::Align::Left, 2, 2);
 }
 
 Pdf::BlockPtr ContractDocument::section(const QString& text)
 {
-    return Pdf::paragraph({Pdf::Span {text, style(12, true)}}, Pdf::Align::Center, 10, 5);
+    return Pdf::paragraph({Pdf::Span {text, contractStyle(12, true)}}, Pdf::Align::Center, 10, 5);
 }
 
 Pdf::BlockPtr ContractDocument::centred(const QString& text, double fontSize, bool bold)
 {
-    return Pdf::paragraph({Pdf::Span {text, style(fontSize, bold)}}, Pdf::Align::Center, 2, 2);
+    return Pdf::paragraph({Pdf::Span {text, contractStyle(fontSize, bold)}}, Pdf::Align::Center, 2, 2);
 }
 
 Pdf::BlockPtr ContractDocument::headerRow() const
 {
-    return Pdf::twoEnds(
-        {Pdf::Span {getCity(), style(11, false)}}, {Pdf::Span {getContractDateString(), style(11, false)}});
+    return Pdf::twoEnds({Pdf::Span {getCity(), contractStyle(11, false)}},
+        {Pdf::Span {getContractDateString(), contractStyle(11, false)}});
 }
 
 Pdf::BlockPtr ContractDocument::signatureRow(QList<Pdf::BlockPtr> contractor, QList<Pdf::BlockPtr> client)

@@ -8,8 +8,8 @@ namespace T = ContractTexts;
 
 namespace {
 
-const std::array<const char16_t*, 12> kMonths = {u"января", u"февраля", u"марта", u"апреля", u"мая", u"июня", u"июля",
-    u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
+const std::array<const char16_t*, 12> kTerminationMonths = {u"января", u"февраля", u"марта", u"апреля", u"мая", u"июня",
+    u"июля", u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
 
 bool startsWithFrom(const QString& text)
 {
@@ -38,8 +38,8 @@ QString TerminationContractGenerator::getTerminationDate() const
     }
     const QDate today = m_in.today.isValid() ? m_in.today : QDate::currentDate();
     return QStringLiteral("«") + QString::number(today.day()) + QStringLiteral("» ")
-        + QString::fromUtf16(kMonths[std::size_t(today.month() - 1)]) + QLatin1Char(' ') + QString::number(today.year())
-        + T::kYearMark;
+        + QString::fromUtf16(kTerminationMonths[std::size_t(today.month() - 1)]) + QLatin1Char(' ')
+        + QString::number(today.year()) + T::kYearMark;
 }
 
 QString TerminationContractGenerator::buildFirstItem() const

@@ -18,11 +18,11 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace T = ReworkAgreementTexts;
+namespace ReworkTexts = ReworkAgreementTexts;
 
 namespace {
 
-constexpr double kMargin = 56.69291338582677; // 2 cm
+constexpr double kReworkMargin = 56.69291338582677; // 2 cm
 constexpr double kTextSize = 11;
 constexpr double kCellSize = 10;
 constexpr qint64 kLargestInWords = 999'999'999'999;
@@ -36,8 +36,8 @@ const std::array<const char16_t*, 10> kTens = {u"", u"", u"двадцать", u"
     u"шестьдесят", u"семьдесят", u"восемьдесят", u"девяносто"};
 const std::array<const char16_t*, 10> kHundreds = {
     u"", u"сто", u"двести", u"триста", u"четыреста", u"пятьсот", u"шестьсот", u"семьсот", u"восемьсот", u"девятьсот"};
-const std::array<const char16_t*, 12> kMonths = {u"января", u"февраля", u"марта", u"апреля", u"мая", u"июня", u"июля",
-    u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
+const std::array<const char16_t*, 12> kReworkMonths = {u"января", u"февраля", u"марта", u"апреля", u"мая", u"июня",
+    u"июля", u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
 
 QString word(const char16_t* text)
 {
@@ -100,14 +100,14 @@ QString plain(double value)
     return NumberHelper::formatter().format(value);
 }
 
-Pdf::Style style(double size, bool bold = false)
+Pdf::Style reworkStyle(double size, bool bold = false)
 {
     return Pdf::Style {size, bold, Qt::black};
 }
 
 Pdf::BlockPtr textBlock(const QString& text, double size = kTextSize, bool bold = false, double indent = 0)
 {
-    return Pdf::indentedParagraph({Pdf::Span {text, style(size, bold)}}, indent, Pdf::Align::Justify);
+    return Pdf::indentedParagraph({Pdf::Span {text, reworkStyle(size, bold)}}, indent, Pdf::Align::Justify);
 }
 
 Pdf::BlockPtr heading(const QString& text)
@@ -117,12 +117,12 @@ Pdf::BlockPtr heading(const QString& text)
 
 Pdf::BlockPtr centred(const QString& text, double size)
 {
-    return Pdf::text(text, style(size, true), Pdf::Align::Center);
+    return Pdf::text(text, reworkStyle(size, true), Pdf::Align::Center);
 }
 
 Pdf::TableCell cellText(const QString& text, bool bold = false)
 {
-    return Pdf::cell(text, style(kCellSize, bold));
+    return Pdf::cell(text, reworkStyle(kCellSize, bold));
 }
 
 Pdf::TableRow totalRow(const QString& label, double amount)
@@ -164,7 +164,7 @@ QByteArray ReworkPdfGenerator::generate()
     if (m_inputs.fontFamilies.isEmpty())
         throw std::runtime_error("The document fonts are not loaded");
     m_units = getMeasurementWork(*loadAppLocalizations(m_inputs.languageCode));
-    Pdf::Document document(m_inputs.fontFamilies, kMargin);
+    Pdf::Document document(m_inputs.fontFamilies, kReworkMargin);
     document.add(buildContent());
     return document.render();
 }
@@ -179,65 +179,71 @@ QList<Pdf::BlockPtr> ReworkPdfGenerator::buildContent()
     const QString reference = contractReference();
     auto gap = [](double h) { return Pdf::spacer(h); };
     QList<Pdf::BlockPtr> out;
-    out << centred(T::kTitle, 14) << centred(T::kNumberSign + QString::number(m_rework.number) + T::kSubject, 14)
-        << centred(T::kContractLine.arg(reference), 12) << gap(15)
-        << Pdf::twoEnds({Pdf::Span {getCity(), style(kTextSize)}},
-               {Pdf::Span {getCurrentDate() + T::kYearMark, style(kTextSize)}})
+    out << centred(ReworkTexts::kTitle, 14)
+        << centred(ReworkTexts::kNumberSign + QString::number(m_rework.number) + ReworkTexts::kSubject, 14)
+        << centred(ReworkTexts::kContractLine.arg(reference), 12) << gap(15)
+        << Pdf::twoEnds({Pdf::Span {getCity(), reworkStyle(kTextSize)}},
+               {Pdf::Span {getCurrentDate() + ReworkTexts::kYearMark, reworkStyle(kTextSize)}})
         << gap(10) << textBlock(buildParties());
-    out << gap(15) << heading(T::kSection1) << gap(5) << textBlock(T::kClause11.arg(reference)) << gap(5)
-        << textBlock(T::kClause12) << textBlock(T::kClause12Necessary, kTextSize, false, 10)
-        << textBlock(T::kClause12Informed, kTextSize, false, 10)
-        << textBlock(T::kClause12Voluntary, kTextSize, false, 10);
-    out << gap(15) << heading(T::kSection2) << gap(10) << getWorksTable();
-    out << gap(15) << heading(T::kSection3) << gap(5) << textBlock(T::kClause31 + totalClauseAmount()) << gap(5)
-        << textBlock(T::kClause32) << gap(5) << textBlock(T::kClause33);
-    out << gap(15) << heading(T::kSection4) << gap(5) << textBlock(T::kClause41.arg(reference, getDeadlineText()))
-        << gap(5) << textBlock(T::kClause42);
-    out << gap(15) << heading(T::kSection5) << gap(5) << textBlock(T::kClause51.arg(reference)) << gap(5)
-        << textBlock(T::kClause52);
-    out << gap(15) << heading(T::kSection6) << gap(5) << textBlock(T::kClause61.arg(reference)) << gap(5)
-        << textBlock(T::kClause62.arg(reference)) << gap(5) << textBlock(T::kClause63);
-    out << gap(20) << heading(T::kSection7) << gap(15) << buildSignatures();
+    out << gap(15) << heading(ReworkTexts::kSection1) << gap(5) << textBlock(ReworkTexts::kClause11.arg(reference))
+        << gap(5) << textBlock(ReworkTexts::kClause12)
+        << textBlock(ReworkTexts::kClause12Necessary, kTextSize, false, 10)
+        << textBlock(ReworkTexts::kClause12Informed, kTextSize, false, 10)
+        << textBlock(ReworkTexts::kClause12Voluntary, kTextSize, false, 10);
+    out << gap(15) << heading(ReworkTexts::kSection2) << gap(10) << getWorksTable();
+    out << gap(15) << heading(ReworkTexts::kSection3) << gap(5)
+        << textBlock(ReworkTexts::kClause31 + totalClauseAmount()) << gap(5) << textBlock(ReworkTexts::kClause32)
+        << gap(5) << textBlock(ReworkTexts::kClause33);
+    out << gap(15) << heading(ReworkTexts::kSection4) << gap(5)
+        << textBlock(ReworkTexts::kClause41.arg(reference, getDeadlineText())) << gap(5)
+        << textBlock(ReworkTexts::kClause42);
+    out << gap(15) << heading(ReworkTexts::kSection5) << gap(5) << textBlock(ReworkTexts::kClause51.arg(reference))
+        << gap(5) << textBlock(ReworkTexts::kClause52);
+    out << gap(15) << heading(ReworkTexts::kSection6) << gap(5) << textBlock(ReworkTexts::kClause61.arg(reference))
+        << gap(5) << textBlock(ReworkTexts::kClause62.arg(reference)) << gap(5) << textBlock(ReworkTexts::kClause63);
+    out << gap(20) << heading(ReworkTexts::kSection7) << gap(15) << buildSignatures();
     return out;
 }
 
 QString ReworkPdfGenerator::buildParties() const
 {
-    return getContractorIntro() + T::kOneSide + getClientIntro() + T::kOtherSide;
+    return getContractorIntro() + ReworkTexts::kOneSide + getClientIntro() + ReworkTexts::kOtherSide;
 }
 
 QString ReworkPdfGenerator::getContractorIntro() const
 {
     const SettingsEntity& s = m_inputs.settings;
-    const QString name = filled(s.title) ? *s.title : T::kContractorWord;
+    const QString name = filled(s.title) ? *s.title : ReworkTexts::kContractorWord;
     if (ContractHelpers::isOOO(s.title))
-        return name + T::kByDirector + (filled(s.responsiblePerson) ? *s.responsiblePerson : T::kDirectorBlank)
-            + T::kContractorByCharter;
+        return name + ReworkTexts::kByDirector
+            + (filled(s.responsiblePerson) ? *s.responsiblePerson : ReworkTexts::kDirectorBlank)
+            + ReworkTexts::kContractorByCharter;
     const QString basis = filled(s.about)
         ? *s.about
-        : T::kRegistrationByInn + (filled(s.inn) ? *s.inn : T::kInnBlank) + QLatin1Char(')');
-    return name + T::kActingOn + basis + T::kContractorNamed;
+        : ReworkTexts::kRegistrationByInn + (filled(s.inn) ? *s.inn : ReworkTexts::kInnBlank) + QLatin1Char(')');
+    return name + ReworkTexts::kActingOn + basis + ReworkTexts::kContractorNamed;
 }
 
 QString ReworkPdfGenerator::getClientIntro() const
 {
     const ProjectEntity& p = m_project;
-    const QString name = filled(p.clientName) ? *p.clientName : T::kClientWord;
+    const QString name = filled(p.clientName) ? *p.clientName : ReworkTexts::kClientWord;
     if (ContractHelpers::isOOO(p.clientName))
-        return name + T::kByDirector
-            + (filled(p.clientResponsiblePerson) ? *p.clientResponsiblePerson : T::kDirectorBlank)
-            + T::kClientByCharter;
+        return name + ReworkTexts::kByDirector
+            + (filled(p.clientResponsiblePerson) ? *p.clientResponsiblePerson : ReworkTexts::kDirectorBlank)
+            + ReworkTexts::kClientByCharter;
     if (ContractHelpers::isClientLegalEntity(p)) {
-        const QString basis
-            = filled(p.clientOgrn) ? T::kRegistrationByOgrn + *p.clientOgrn + QLatin1Char(')') : T::kRegistrationBlank;
-        return name + T::kActingOn + basis + T::kClientNamed;
+        const QString basis = filled(p.clientOgrn) ? ReworkTexts::kRegistrationByOgrn + *p.clientOgrn + QLatin1Char(')')
+                                                   : ReworkTexts::kRegistrationBlank;
+        return name + ReworkTexts::kActingOn + basis + ReworkTexts::kClientNamed;
     }
-    return name + T::kPrivateClientNamed;
+    return name + ReworkTexts::kPrivateClientNamed;
 }
 
 QString ReworkPdfGenerator::getCity() const
 {
-    return filled(m_inputs.settings.city) ? T::kCityPrefix + *m_inputs.settings.city : T::kCityBlank;
+    return filled(m_inputs.settings.city) ? ReworkTexts::kCityPrefix + *m_inputs.settings.city
+                                          : ReworkTexts::kCityBlank;
 }
 
 QString ReworkPdfGenerator::getCurrentDate() const
@@ -249,14 +255,14 @@ QString ReworkPdfGenerator::getCurrentDate() const
 QString ReworkPdfGenerator::getContractNumber() const
 {
     const QString number = m_project.contractNum.value_or(QString());
-    return number.isEmpty() || number == QLatin1String("0") ? T::kContractNumberBlank : number;
+    return number.isEmpty() || number == QLatin1String("0") ? ReworkTexts::kContractNumberBlank : number;
 }
 
 QString ReworkPdfGenerator::getContractDate() const
 {
     const QString date = m_project.contractDate.value_or(QString());
     if (date.isEmpty() || date == QLatin1String("0"))
-        return T::kContractDateBlank;
+        return ReworkTexts::kContractDateBlank;
     const QStringList parts = date.split(QLatin1Char('.'));
     if (parts.size() != 3)
         return date;
@@ -264,8 +270,8 @@ QString ReworkPdfGenerator::getContractDate() const
     const int month = parts[1].toInt(&ok);
     if (!ok || month < 1 || month > 12)
         return date;
-    return QStringLiteral("«") + parts[0] + QStringLiteral("» ") + word(kMonths[month - 1]) + QLatin1Char(' ')
-        + parts[2] + T::kYearMark;
+    return QStringLiteral("«") + parts[0] + QStringLiteral("» ") + word(kReworkMonths[month - 1]) + QLatin1Char(' ')
+        + parts[2] + ReworkTexts::kYearMark;
 }
 
 std::optional<qint64> ReworkPdfGenerator::readDeadlineDays(const QString& text)
@@ -292,9 +298,9 @@ std::shared_ptr<Pdf::Table> ReworkPdfGenerator::getWorksTable() const
         QList<Pdf::TableColumn> {{1, Align::Center, 30}, {1, Align::Left}, {1, Align::Center, 50},
             {1, Align::Center, 50}, {1, Align::Center, 60}, {1, Align::Center, 60}},
         Pdf::TableStyle {Qt::black, 4, true, 0.5});
-    table->setHeaderRow(
-        {{cellText(T::kColumnNumber, true), cellText(T::kColumnName, true), cellText(T::kColumnUnit, true),
-            cellText(T::kColumnCount, true), cellText(T::kColumnPrice, true), cellText(T::kColumnSum, true)}});
+    table->setHeaderRow({{cellText(ReworkTexts::kColumnNumber, true), cellText(ReworkTexts::kColumnName, true),
+        cellText(ReworkTexts::kColumnUnit, true), cellText(ReworkTexts::kColumnCount, true),
+        cellText(ReworkTexts::kColumnPrice, true), cellText(ReworkTexts::kColumnSum, true)}});
 
     // Rooms in the order they first occur, works in their order inside a room.
     QList<std::optional<qint64>> roomOrder;
@@ -304,7 +310,7 @@ std::shared_ptr<Pdf::Table> ReworkPdfGenerator::getWorksTable() const
     double sum = 0;
     int number = 1;
     for (const std::optional<qint64>& roomId : roomOrder) {
-        QString title = T::kNoRoom;
+        QString title = ReworkTexts::kNoRoom;
         for (const RoomEntity& room : m_rooms)
             if (roomId && room.id == roomId) {
                 if (room.title)
@@ -326,14 +332,15 @@ std::shared_ptr<Pdf::Table> ReworkPdfGenerator::getWorksTable() const
     }
     const double p = m_options.taxPercent;
     if (taxCharged() && m_options.taxIncludedInPrice) {
-        table->addRow(totalRow(T::kTotalWithTax, sum));
-        table->addRow(totalRow(T::kTaxIncluded.arg(DocumentTexts::taxRate(p)), DocumentTax::amount(sum, p, true)));
+        table->addRow(totalRow(ReworkTexts::kTotalWithTax, sum));
+        table->addRow(
+            totalRow(ReworkTexts::kTaxIncluded.arg(DocumentTexts::taxRate(p)), DocumentTax::amount(sum, p, true)));
     } else if (taxCharged()) {
-        table->addRow(totalRow(T::kTotalWithoutTax, sum));
-        table->addRow(totalRow(T::kTax.arg(DocumentTexts::taxRate(p)), p / 100 * sum));
-        table->addRow(totalRow(T::kToPay, sum + p / 100 * sum));
+        table->addRow(totalRow(ReworkTexts::kTotalWithoutTax, sum));
+        table->addRow(totalRow(ReworkTexts::kTax.arg(DocumentTexts::taxRate(p)), p / 100 * sum));
+        table->addRow(totalRow(ReworkTexts::kToPay, sum + p / 100 * sum));
     } else {
-        table->addRow(totalRow(T::kTotal, sum));
+        table->addRow(totalRow(ReworkTexts::kTotal, sum));
     }
     return table;
 }
@@ -348,15 +355,17 @@ Pdf::BlockPtr ReworkPdfGenerator::buildSignatures() const
             ? *m_project.clientResponsiblePerson
             : m_project.clientName.value_or(QString()));
     auto party = [](const QString& role, const QString& fullName, const QString& shortName) {
-        return QList<Pdf::BlockPtr> {Pdf::text(role, style(kTextSize, true)), Pdf::spacer(5),
-            Pdf::text(fullName, style(kTextSize)), Pdf::spacer(30),
-            Pdf::line({{Pdf::Span {T::kSignatureLine, style(kTextSize)}, 0},
-                {Pdf::Span {T::kSignatureSlash, style(kTextSize)}, 5}, {Pdf::Span {shortName, style(kTextSize)}, 5}}),
-            Pdf::spacer(5), Pdf::text(T::kSignatureCaption, style(8))};
+        return QList<Pdf::BlockPtr> {Pdf::text(role, reworkStyle(kTextSize, true)), Pdf::spacer(5),
+            Pdf::text(fullName, reworkStyle(kTextSize)), Pdf::spacer(30),
+            Pdf::line({{Pdf::Span {ReworkTexts::kSignatureLine, reworkStyle(kTextSize)}, 0},
+                {Pdf::Span {ReworkTexts::kSignatureSlash, reworkStyle(kTextSize)}, 5},
+                {Pdf::Span {shortName, reworkStyle(kTextSize)}, 5}}),
+            Pdf::spacer(5), Pdf::text(ReworkTexts::kSignatureCaption, reworkStyle(8))};
     };
     return Pdf::row(
-        {Pdf::FlexColumn {1, party(T::kContractorWord, s.title.value_or(QString()), contractorShort)},
-            Pdf::FlexColumn {1, party(T::kClientWord, m_project.clientName.value_or(QString()), clientShort)}},
+        {Pdf::FlexColumn {1, party(ReworkTexts::kContractorWord, s.title.value_or(QString()), contractorShort)},
+            Pdf::FlexColumn {
+                1, party(ReworkTexts::kClientWord, m_project.clientName.value_or(QString()), clientShort)}},
         Pdf::VAlign::Top, 20);
 }
 
@@ -388,9 +397,9 @@ QString ReworkPdfGenerator::totalClauseAmount() const
     }
     const auto ru = loadAppLocalizations(QStringLiteral("ru"));
     return formatSum(m_total) + QStringLiteral(" (") + sumInWords(m_total) + QStringLiteral(") ")
-        + CurrencyWordsHelper::mainUnitWord(*ru, T::kCurrencyCode, whole) + QLatin1Char(' ')
+        + CurrencyWordsHelper::mainUnitWord(*ru, ReworkTexts::kCurrencyCode, whole) + QLatin1Char(' ')
         + QStringLiteral("%1").arg(kopecks, 2, 10, QLatin1Char('0')) + QLatin1Char(' ')
-        + CurrencyWordsHelper::fractionWord(*ru, T::kCurrencyCode, kopecks) + QLatin1Char('.');
+        + CurrencyWordsHelper::fractionWord(*ru, ReworkTexts::kCurrencyCode, kopecks) + QLatin1Char('.');
 }
 
 QString ReworkPdfGenerator::convertNumberToWords(qint64 n)

@@ -15,7 +15,7 @@
 
 namespace {
 
-QLabel* boldLabel(const QString& text, int pixelSize, const char* weight, QWidget* parent)
+QLabel* weightedLabel(const QString& text, int pixelSize, const char* weight, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;").arg(pixelSize).arg(weight));
@@ -65,10 +65,10 @@ QWidget* ProjectExpenseListScreen::groupSection(const ExpenseGroupSection& secti
     auto* icon = new QLabel(QStringLiteral("▰"), band);
     icon->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(Theme::css(colour)));
     header->addWidget(icon);
-    QLabel* title = boldLabel(FinanceLabels::label(section.group, *loc), 15, "bold", band);
+    QLabel* title = weightedLabel(FinanceLabels::label(section.group, *loc), 15, "bold", band);
     title->setObjectName(QStringLiteral("groupTitle"));
     header->addWidget(title, 1);
-    QLabel* sum = boldLabel(FinanceUi::money(section.sum), 15, "bold", band);
+    QLabel* sum = weightedLabel(FinanceUi::money(section.sum), 15, "bold", band);
     sum->setObjectName(QStringLiteral("groupSum"));
     header->addWidget(sum);
     column->addWidget(band);
@@ -78,10 +78,10 @@ QWidget* ProjectExpenseListScreen::groupSection(const ExpenseGroupSection& secti
         categoryHeader->setObjectName(QStringLiteral("categoryHeader"));
         auto* line = new QHBoxLayout(categoryHeader);
         line->setContentsMargins(12, 4, 12, 0);
-        QLabel* name = boldLabel(FinanceLabels::label(block.category, *loc), 14, "600", categoryHeader);
+        QLabel* name = weightedLabel(FinanceLabels::label(block.category, *loc), 14, "600", categoryHeader);
         name->setObjectName(QStringLiteral("categoryTitle"));
         line->addWidget(name, 1);
-        QLabel* blockSum = boldLabel(FinanceUi::money(block.sum), 14, "600", categoryHeader);
+        QLabel* blockSum = weightedLabel(FinanceUi::money(block.sum), 14, "600", categoryHeader);
         blockSum->setObjectName(QStringLiteral("categorySum"));
         line->addWidget(blockSum);
         column->addWidget(categoryHeader);

@@ -12,6 +12,7 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
+#include "ui/screens/projects/project_detail_parts.h"
 #include "ui/screens/projects/room/room_editor_parts.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
@@ -37,9 +38,8 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ProjectRoomDetailScreen");
+const QString kProjectRoomDetailScreenTag = QStringLiteral("ProjectRoomDetailScreen");
 const QString kRoomPicture = QStringLiteral("assets/images/room.svg");
-constexpr int kSnackMs = 4000;
 constexpr int kPhotoHeight = 240;
 
 enum class Kind { Heading, Area, Length, Divider };
@@ -89,19 +89,9 @@ const QList<MeasureRow>& measureRows()
     return rows;
 }
 
-QLabel* label(QWidget* parent, int pixelSize, bool bold = false)
-{
-    return FormKit::textLabel(parent, pixelSize, bold);
-}
-
-QHBoxLayout* row(QLabel* left, QLabel* right)
-{
-    auto* r = new QHBoxLayout;
-    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    r->addWidget(left, 1);
-    r->addWidget(right, 1);
-    return r;
-}
+// The project page's label and two-column row.
+using ProjectDetailParts::label;
+using ProjectDetailParts::row;
 
 } // namespace
 
@@ -268,7 +258,7 @@ void ProjectRoomDetailScreen::showEvent(QShowEvent* event)
     AppScope* scope = AppScope::of(this);
     if (!m_projectId || !scope) {
         QTimer::singleShot(0, this, [this] {
-            SnackBar::show(window(), l10n()->project_add_hint(), kSnackMs);
+            SnackBar::show(window(), l10n()->project_add_hint(), SnackBar::kLongMs);
             if (Navigator* nav = navigator(); nav && nav->currentPage() == this)
                 nav->pop();
         });
@@ -340,7 +330,7 @@ QCoro::Task<> ProjectRoomDetailScreen::loadPhoto()
         try {
             path = co_await m_room->getPhotoPath();
         } catch (const std::exception& e) {
-            devLog(kTag, QString::fromUtf8(e.what()));
+            devLog(kProjectRoomDetailScreenTag, QString::fromUtf8(e.what()));
         }
     }
     if (!self)
@@ -390,11 +380,11 @@ QCoro::Task<bool> ProjectRoomDetailScreen::onPhotoSelect(bool fromGallery)
         if (QFileInfo::exists(target) || !QFile::copy(*picked, target))
             target.clear();
     } catch (const std::exception& e) {
-        devLog(kTag, QString::fromUtf8(e.what()));
+        devLog(kProjectRoomDetailScreenTag, QString::fromUtf8(e.what()));
         target.clear();
     }
     if (target.isEmpty()) {
-        SnackBar::showError(this, l10n()->calc_error(), kSnackMs);
+        SnackBar::showError(this, l10n()->calc_error(), SnackBar::kLongMs);
         co_return false;
     }
     m_room->photo = target;

@@ -33,10 +33,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kSnackMs = 4000;
-}
-
 ProjectRoomEditScreen::ProjectRoomEditScreen(
     std::optional<qint64> projectId, std::optional<qint64> roomId, QVariant initialSketch, QWidget* parent)
     : Page(parent)
@@ -158,7 +154,7 @@ void ProjectRoomEditScreen::showEvent(QShowEvent* event)
     if (!m_projectId || !scope) {
         // Nothing to edit a room of: say so and leave.
         QTimer::singleShot(0, this, [this] {
-            SnackBar::show(window(), l10n()->project_add_hint(), kSnackMs);
+            SnackBar::show(window(), l10n()->project_add_hint(), SnackBar::kLongMs);
             if (Navigator* nav = navigator(); nav && nav->currentPage() == this)
                 nav->pop();
         });
@@ -249,12 +245,12 @@ void ProjectRoomEditScreen::onState()
     } else if (std::holds_alternative<RoomEditValidationErrorState>(state)) {
         closeDialog();
         setCurrentTab(DataTab);
-        SnackBar::show(this, l10n()->room_name_empty(), kSnackMs);
+        SnackBar::show(this, l10n()->room_name_empty(), SnackBar::kLongMs);
     } else if (const auto* error = std::get_if<RoomEditSaveErrorState>(&state)) {
         // Nothing was stored: the editor stays open with the user's changes.
         Q_UNUSED(error);
         closeDialog();
-        SnackBar::showError(this, l10n()->calc_error(), kSnackMs);
+        SnackBar::showError(this, l10n()->calc_error(), SnackBar::kLongMs);
     } else if (std::holds_alternative<RoomEditSaveState>(state)) {
         if (AppScope* scope = AppScope::of(this); scope && m_projectId) {
             scope->holder<SyncEngine>()->add(SyncRequest {QString::fromLatin1(SyncEvents::syncProject),

@@ -43,8 +43,6 @@
 
 namespace {
 
-constexpr int kSnackMs = 4000;
-
 // "10,00 ведро × 720,00 ₽ = 7 200,00 ₽": the whole units to buy, the unit price and
 // what they cost.
 QString materialLineText(
@@ -59,7 +57,7 @@ QString materialLineText(
         + money.format(ProjectTotals::materialCost(count, price));
 }
 
-struct SuggestContext {
+struct MaterialSuggestContext {
     QPointer<QWidget> owner;
     std::shared_ptr<RoomEditBloc> bloc; // kept alive while a lookup runs
     QHash<QString, SettingMaterialEntity>* seen = nullptr;
@@ -80,7 +78,7 @@ std::shared_ptr<CatalogSearchRepository> catalogSearch(QWidget* owner)
 
 // Catalogue materials containing the text; without any, the retailer's products
 // for the chosen store.
-QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(SuggestContext context, QString text)
+QCoro::Task<QList<TypeAheadField::Suggestion>> suggestMaterials(MaterialSuggestContext context, QString text)
 {
     QList<TypeAheadField::Suggestion> found;
     const QList<SettingMaterialEntity> materials = co_await context.bloc->searchMaterials(text);
@@ -129,7 +127,7 @@ RoomMaterialsWidget::RoomMaterialsWidget(std::shared_ptr<RoomEditBloc> bloc, QWi
     outer->addWidget(m_scroll, 1);
     QVBoxLayout* column = scroll.column;
 
-    SuggestContext context {this, m_bloc, &m_suggested, &m_products, &m_store};
+    MaterialSuggestContext context {this, m_bloc, &m_suggested, &m_products, &m_store};
     m_form = new RoomLineForm([context](QString text) { return suggestMaterials(context, std::move(text)); },
         QStringLiteral("materialTitle"), QStringLiteral("saveMaterial"), content);
     m_form->saveButton()->setFixedHeight(50);
@@ -373,7 +371,7 @@ void RoomMaterialsWidget::deleteAll()
 
 void RoomMaterialsWidget::refuse(const QString& reason)
 {
-    SnackBar::show(this, reason.isEmpty() ? currentAppLocalizations(this)->calc_error() : reason, kSnackMs);
+    SnackBar::show(this, reason.isEmpty() ? currentAppLocalizations(this)->calc_error() : reason, SnackBar::kLongMs);
 }
 
 void RoomMaterialsWidget::saveState()

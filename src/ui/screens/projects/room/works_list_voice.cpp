@@ -40,8 +40,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("WorksListWidget");
-constexpr int kSnackMs = 4000;
+const QString kWorksListVoiceTag = QStringLiteral("WorksListWidget");
 
 enum class Glyph { Microphone, Wave, Model, Information, AutoFix, Hearing, Snippet, Stop, Close };
 
@@ -257,7 +256,7 @@ void WorksListWidget::stopVoiceOnClose()
             co_await service->stop();
             co_await service->cancel();
         } catch (const std::exception& error) {
-            devLog(kTag, QStringLiteral("speech not stopped: ") + QString::fromUtf8(error.what()));
+            devLog(kWorksListVoiceTag, QStringLiteral("speech not stopped: ") + QString::fromUtf8(error.what()));
         }
     }(speech);
 }
@@ -333,7 +332,7 @@ void WorksListWidget::renderVoice()
 
 void WorksListWidget::showVoiceSnack(const QString& text)
 {
-    SnackBar::show(this, text, kSnackMs);
+    SnackBar::show(this, text, SnackBar::kLongMs);
 }
 
 QCoro::Task<> WorksListWidget::updateVoiceModelState()
@@ -346,7 +345,7 @@ QCoro::Task<> WorksListWidget::updateVoiceModelState()
     try {
         ready = co_await model->isModelReady();
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Voice model check failed: ") + QString::fromUtf8(error.what()));
+        devLog(kWorksListVoiceTag, QStringLiteral("Voice model check failed: ") + QString::fromUtf8(error.what()));
     }
     if (gone(self))
         co_return;
@@ -382,7 +381,7 @@ QCoro::Task<bool> WorksListWidget::handleVoiceModelTrain(bool confirmBeforeStart
     } catch (const VoiceWorkSuggestionException& error) {
         failure = error.message();
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Voice model error: ") + QString::fromUtf8(error.what()));
+        devLog(kWorksListVoiceTag, QStringLiteral("Voice model error: ") + QString::fromUtf8(error.what()));
         failure = loc->voice_model_error();
     }
     if (gone(self))
@@ -470,7 +469,7 @@ QCoro::Task<> WorksListWidget::handleVoiceTap()
         };
         co_await speech->listen(options, std::move(onResult));
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Voice input failed: ") + QString::fromUtf8(error.what()));
+        devLog(kWorksListVoiceTag, QStringLiteral("Voice input failed: ") + QString::fromUtf8(error.what()));
         failed = true;
     }
     if (failed && !gone(self)) {
@@ -555,7 +554,7 @@ QCoro::Task<> WorksListWidget::processVoiceText(QString text)
     try {
         co_await stopListening();
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Voice input not stopped: ") + QString::fromUtf8(error.what()));
+        devLog(kWorksListVoiceTag, QStringLiteral("Voice input not stopped: ") + QString::fromUtf8(error.what()));
     }
     if (gone(self) || m_voice.processing)
         co_return;
@@ -611,7 +610,7 @@ QCoro::Task<> WorksListWidget::processVoiceText(QString text)
     } catch (const VoiceWorkSuggestionException& error) {
         message = error.message();
     } catch (const std::exception& error) {
-        devLog(kTag, QStringLiteral("Voice input failed: ") + QString::fromUtf8(error.what()));
+        devLog(kWorksListVoiceTag, QStringLiteral("Voice input failed: ") + QString::fromUtf8(error.what()));
         message = loc->voice_input_error();
     }
     if (gone(self))

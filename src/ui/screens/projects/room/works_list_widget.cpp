@@ -38,10 +38,9 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("WorksListWidget");
-constexpr int kSnackMs = 4000;
+const QString kWorksListWidgetTag = QStringLiteral("WorksListWidget");
 
-struct SuggestContext {
+struct WorkSuggestContext {
     QPointer<WorksListWidget> owner;
     std::shared_ptr<RoomEditBloc> bloc; // kept alive while a lookup runs
     QHash<qint64, SettingWorkEntity>* seen = nullptr;
@@ -49,7 +48,7 @@ struct SuggestContext {
     qint64 type = 0;
 };
 
-QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(SuggestContext context, QString text)
+QCoro::Task<QList<TypeAheadField::Suggestion>> suggestWorks(WorkSuggestContext context, QString text)
 {
     QList<TypeAheadField::Suggestion> found;
     const QList<SettingWorkEntity> works
@@ -92,7 +91,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
 
     column->addLayout(buildTypeSwitch(content));
 
-    SuggestContext context {this, m_bloc, &m_suggested, m_heading.applicability_uuid.value_or(QString()), 0};
+    WorkSuggestContext context {this, m_bloc, &m_suggested, m_heading.applicability_uuid.value_or(QString()), 0};
     m_form = new RoomLineForm(
         [this, context](QString text) mutable {
             context.type = m_type;
@@ -122,7 +121,7 @@ WorksListWidget::WorksListWidget(std::shared_ptr<RoomEditBloc> bloc, Applicabili
         if (section.uuid.value_or(QString()) == uuid)
             m_section = section;
     if (!m_section)
-        devLog(kTag, QStringLiteral("Warning: Applicability not found for uuid: ") + uuid);
+        devLog(kWorksListWidgetTag, QStringLiteral("Warning: Applicability not found for uuid: ") + uuid);
 
     connect(m_bloc.get(), &StateHolder::changed, this, &WorksListWidget::onState);
     // The held room and works, in case their states are current and so not announced again.
@@ -301,7 +300,7 @@ double WorksListWidget::getCount(std::optional<qint64> unit, const std::optional
     const double count = RoomGeometry::workQuantity(
         &*m_section, unit, m_room.get(), work ? work->sill : std::optional<qint64>(), 1.0, failure);
     if (!failure.isEmpty())
-        devLog(kTag, QStringLiteral("Error parsing calculations: ") + failure);
+        devLog(kWorksListWidgetTag, QStringLiteral("Error parsing calculations: ") + failure);
     return count;
 }
 
@@ -369,7 +368,7 @@ void WorksListWidget::deleteRow(int index)
 
 void WorksListWidget::refuse(const QString& reason)
 {
-    SnackBar::show(this, reason.isEmpty() ? l10n()->calc_error() : reason, kSnackMs);
+    SnackBar::show(this, reason.isEmpty() ? l10n()->calc_error() : reason, SnackBar::kLongMs);
 }
 
 void WorksListWidget::saveForm()

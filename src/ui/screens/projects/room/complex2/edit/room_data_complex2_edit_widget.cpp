@@ -39,14 +39,7 @@
 
 namespace {
 
-constexpr int kSnackMs = 4000;
 const QString kDash = QStringLiteral("—");
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
 
 QString styleColour(const QColor& colour)
 {
@@ -162,7 +155,7 @@ void RoomDataComplex2EditWidget::buildSummary()
     m_summary->setObjectName(QStringLiteral("sketchSummary"));
     m_summary->setAttribute(Qt::WA_StyledBackground);
     m_summary->setStyleSheet(QStringLiteral("#sketchSummary { background: %1; border-radius: 12px; }")
-                                 .arg(styleColour(withAlpha(colours.wall, 0.85))));
+                                 .arg(styleColour(SketchColours::withAlpha(colours.wall, 0.85))));
     auto* row = new QHBoxLayout(m_summary);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
@@ -261,8 +254,8 @@ void RoomDataComplex2EditWidget::buildPopover()
     pills->setSpacing(8);
     const SketchColours c = colours;
     const auto pill = [&](const QString& icon, const QString& name, bool destructive) {
-        auto* p = new SketchPill(
-            icon, destructive ? c.accent : withAlpha(c.accent, 0.12), destructive ? c.onAccent : c.accent, m_popover);
+        auto* p = new SketchPill(icon, destructive ? c.accent : SketchColours::withAlpha(c.accent, 0.12),
+            destructive ? c.onAccent : c.accent, m_popover);
         p->setObjectName(name);
         pills->addWidget(p);
         m_pills << p;
@@ -698,7 +691,7 @@ QCoro::Task<> RoomDataComplex2EditWidget::closeGestureCoach()
     refresh();
     if (!written) {
         m_lastMessage = l10n()->complex2_coach_not_saved();
-        SnackBar::showError(this, m_lastMessage, kSnackMs);
+        SnackBar::showError(this, m_lastMessage, SnackBar::kLongMs);
     }
 }
 
@@ -722,7 +715,7 @@ void RoomDataComplex2EditWidget::showSnack(const QString& text)
     if (m_snack)
         delete m_snack.data();
     m_lastMessage = text;
-    m_snack = SnackBar::show(this, text, kSnackMs);
+    m_snack = SnackBar::show(this, text, SnackBar::kLongMs);
 }
 
 QCoro::Task<> RoomDataComplex2EditWidget::importPlanPhoto()
@@ -756,7 +749,7 @@ QCoro::Task<> RoomDataComplex2EditWidget::importPlanPhoto()
     refresh();
     if (failed) {
         m_lastMessage = l10n()->calc_error();
-        SnackBar::showError(this, m_lastMessage, kSnackMs);
+        SnackBar::showError(this, m_lastMessage, SnackBar::kLongMs);
     }
 }
 
@@ -805,7 +798,7 @@ QCoro::Task<> RoomDataComplex2EditWidget::save()
     refreshActions();
     if (!written) {
         m_lastMessage = l10n()->calc_error();
-        SnackBar::showError(this, m_lastMessage, kSnackMs);
+        SnackBar::showError(this, m_lastMessage, SnackBar::kLongMs);
         co_return;
     }
     m_closing = true;

@@ -25,14 +25,6 @@
 
 namespace {
 
-// A disabled filled button: the secondary text on a pale wash of it.
-QColor greyed(const Theme& theme)
-{
-    QColor wash = theme.secondaryText;
-    wash.setAlphaF(0.3f);
-    return wash;
-}
-
 constexpr double kColumnFallbackCm = 50.0;
 constexpr double kProtrusionOffsetFallbackCm = 0.0;
 constexpr double kProtrusionLengthFallbackCm = 50.0;
@@ -49,7 +41,7 @@ QString accentButtonSheet(const Theme& theme)
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
                           " padding: 8px 18px; font-weight: bold; }"
                           "QPushButton:disabled { background: %3; color: %4; }")
-        .arg(Theme::css(theme.primary), Theme::css(theme.onPrimary), Theme::css(greyed(theme)),
+        .arg(Theme::css(theme.primary), Theme::css(theme.onPrimary), Theme::css(sketchGreyed(theme)),
             Theme::css(theme.secondaryText));
 }
 
@@ -115,6 +107,13 @@ void prepareDialog(QDialog* dialog, const QString& name, const QString& title)
 }
 
 } // namespace
+
+QColor sketchGreyed(const Theme& theme)
+{
+    QColor wash = theme.secondaryText;
+    wash.setAlphaF(0.3f);
+    return wash;
+}
 
 // ---------------------------------------------------------------- numbers
 

@@ -4,6 +4,7 @@
 #include "core/sketch/v2_sketch_editor.h"
 #include "ground/plane_point.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
 #include <QValidator>
@@ -18,6 +19,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RoomDataComplex2EditWidget;
+struct Theme;
+
+// The background of a disabled filled button of the sketch dialogs and panels: the
+// secondary text on a pale wash of it.
+QColor sketchGreyed(const Theme& theme);
 
 // Lets through only the digits, "." and ","; a pasted text keeps just those.
 class SketchDigitFilter : public QValidator {

@@ -1,5 +1,6 @@
 #include "ui/screens/projects/room/complex2/edit/sketch_gesture_coach.h"
 
+#include "ui/screens/projects/room/complex2/edit/sketch_icons.h"
 #include "ui/themes/gesture_coach_colours.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/svg_picture.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString kTouchIcon = QStringLiteral("assets/images/icons/complex2/touch.svg");
 // The coach speaks Russian whatever the interface language: its texts are its own.
 const QString kTitle = QStringLiteral("Жесты на чертеже");
 const QString kText = QStringLiteral(
@@ -64,7 +64,7 @@ void drawDashed(QPainter& p, QPointF a, QPointF b)
         p.drawLine(a + unit * at, a + unit * std::min(at + 8.0, length));
 }
 
-void paintCard(QPainter& p, const QRectF& card)
+void paintCoachCard(QPainter& p, const QRectF& card)
 {
     const GestureCoachColours colours = GestureCoachColours::standard();
     // A soft shadow under the card.
@@ -189,10 +189,10 @@ void GestureCoachDemoView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(width() / 2.0, height() / 2.0);
-    paintCard(p, QRectF(centre.x() - kCardWidth / 2, centre.y() - kCardHeight / 2, kCardWidth, kCardHeight));
+    paintCoachCard(p, QRectF(centre.x() - kCardWidth / 2, centre.y() - kCardHeight / 2, kCardWidth, kCardHeight));
     const GestureCoachFrame f = GestureCoachDemo::frameAt(m_t);
     if (m_icon.isNull()) {
-        m_icon = SvgPicture::pixmap(kTouchIcon, QSize(15, 15), devicePixelRatioF());
+        m_icon = SvgPicture::pixmap(SketchIcons::touch, QSize(15, 15), devicePixelRatioF());
         if (!m_icon.isNull()) {
             QPainter tint(&m_icon);
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -21,6 +21,8 @@ inline const QString swipe = QStringLiteral("assets/images/icons/complex2/swipe.
 inline const QString close = QStringLiteral("assets/images/icons/complex2/close.svg");
 inline const QString edit = QStringLiteral("assets/images/icons/complex2/edit.svg");
 inline const QString trash = QStringLiteral("assets/images/icons/complex2/trash.svg");
+inline const QString touch = QStringLiteral("assets/images/icons/complex2/touch.svg");
+inline const QString straighten = QStringLiteral("assets/images/icons/complex2/straighten.svg");
 
 using ComplexIcons::tinted;
 

@@ -17,17 +17,6 @@
 
 namespace {
 
-// A disabled filled button: the secondary text on a pale wash of it.
-QColor greyed(const Theme& theme)
-{
-    QColor wash = theme.secondaryText;
-    wash.setAlphaF(0.3f);
-    return wash;
-}
-
-const QString kTouchIcon = QStringLiteral("assets/images/icons/complex2/touch.svg");
-const QString kStraightenIcon = QStringLiteral("assets/images/icons/complex2/straighten.svg");
-
 // The panels sit on the theme's card colour along the bottom of the editor.
 void preparePanel(QWidget* panel, const QString& name)
 {
@@ -123,7 +112,7 @@ SketchHintsPanel::SketchHintsPanel(RoomDataComplex2EditWidget& editor)
     QColor pale = theme.primary;
     pale.setAlphaF(0.12f);
     m_badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(Theme::css(pale)));
-    m_badge->setPixmap(SketchIcons::tinted(kTouchIcon, theme.primary, devicePixelRatioF(), 20).pixmap(20, 20));
+    m_badge->setPixmap(SketchIcons::tinted(SketchIcons::touch, theme.primary, devicePixelRatioF(), 20).pixmap(20, 20));
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
@@ -149,8 +138,8 @@ SketchHintsPanel::SketchHintsPanel(RoomDataComplex2EditWidget& editor)
     m_done->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
                                          " padding: 8px 16px; font-weight: bold; }"
                                          "QPushButton:disabled { background: %3; color: %4; }")
-                              .arg(Theme::css(theme.primary), Theme::css(theme.onPrimary), Theme::css(greyed(theme)),
-                                  Theme::css(theme.secondaryText)));
+                              .arg(Theme::css(theme.primary), Theme::css(theme.onPrimary),
+                                  Theme::css(sketchGreyed(theme)), Theme::css(theme.secondaryText)));
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (m_editor && m_editor->editor().sketch.edges.size() >= 2)
             m_editor->closeContour();
@@ -280,7 +269,7 @@ SketchRadiusPanel::SketchRadiusPanel(RoomDataComplex2EditWidget& editor)
     m_clear->setObjectName(QStringLiteral("radiusClear"));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setIcon(SketchIcons::tinted(kStraightenIcon, theme.secondaryText, devicePixelRatioF(), 22));
+    m_clear->setIcon(SketchIcons::tinted(SketchIcons::straighten, theme.secondaryText, devicePixelRatioF(), 22));
     m_clear->setIconSize(QSize(22, 22));
     connect(m_clear, &QToolButton::clicked, this, &SketchRadiusPanel::straighten);
     fieldRow->addWidget(m_clear);

@@ -24,12 +24,6 @@ constexpr QPointF kLensFocus {110, 58};
 constexpr int kLensTop = 62;
 constexpr int kEdge = 12;
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
-
 QPointF qpoint(PlanePoint p)
 {
     return {p.x, p.y};
@@ -90,7 +84,7 @@ V2DragLens::V2DragLens(
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 4);
-    shadow->setColor(withAlpha(SketchColours::standard().wall, 0.3));
+    shadow->setColor(SketchColours::withAlpha(SketchColours::standard().wall, 0.3));
     setGraphicsEffect(shadow);
 }
 
@@ -144,7 +138,7 @@ void V2DragLens::paintEvent(QPaintEvent*)
         for (const auto& [text, w] : row) {
             const QRectF chip(x, y, w, chipHeight);
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(colours.wall, 0.9));
+            p.setBrush(SketchColours::withAlpha(colours.wall, 0.9));
             p.drawRoundedRect(chip, 12, 12);
             p.setPen(colours.onAccent);
             p.drawText(chip.adjusted(8, 0, -8, 0), Qt::AlignCenter,
@@ -180,7 +174,7 @@ V2SketchCanvas::V2SketchCanvas(V2SketchEditor& editor, QWidget* parent)
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_hint->setAttribute(Qt::WA_StyledBackground);
     m_hint->setStyleSheet(QStringLiteral("#twoFingerHint { background: %1; border-radius: 14px; }")
-                              .arg(withAlpha(colours.wall, 0.9).name(QColor::HexArgb)));
+                              .arg(SketchColours::withAlpha(colours.wall, 0.9).name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(m_hint);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);

@@ -21,12 +21,6 @@ constexpr double kMinGridPx = 6.0;
 constexpr double kMinLabelPx = 30.0;
 constexpr double kArcRadiusMin = 0.001;
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
-
 QPen roundPen(const QColor& colour, double width)
 {
     QPen pen(colour, width);
@@ -184,7 +178,7 @@ void V2Painter::drawGhostClosing()
     const QPointF last = m_points.back();
     const QPointF first = m_points.front();
     drawDashedLine(toScreen(last.x(), last.y()), toScreen(first.x(), first.y()),
-        QPen(withAlpha(m_colours.accent, 0.2), 1.5), 6, 4);
+        QPen(SketchColours::withAlpha(m_colours.accent, 0.2), 1.5), 6, 4);
 }
 
 void V2Painter::drawShape()
@@ -196,7 +190,7 @@ void V2Painter::drawShape()
         // A faint fill: its edge needs no smoothing, which spares a pass over every pixel.
         c.setRenderHint(QPainter::Antialiasing, false);
         c.setPen(Qt::NoPen);
-        c.setBrush(withAlpha(m_colours.accent, 0.08));
+        c.setBrush(SketchColours::withAlpha(m_colours.accent, 0.08));
         for (const PlanePath::Contour& part : contour.contours()) {
             QPolygonF polygon;
             polygon.reserve(static_cast<qsizetype>(part.size()));
@@ -289,7 +283,7 @@ void V2Painter::drawProtrusions()
         quad.lineTo(toScreen(p1.x(), p1.y()));
         quad.closeSubpath();
         const bool selected = i == m_config.selectedProtrusion;
-        c.fillPath(quad, withAlpha(m_colours.accent, selected ? 0.2 : 0.33));
+        c.fillPath(quad, SketchColours::withAlpha(m_colours.accent, selected ? 0.2 : 0.33));
         c.strokePath(quad, QPen(m_colours.accent, selected ? 2.5 : 1.5));
         ++m_protrusions;
     }
@@ -302,7 +296,7 @@ void V2Painter::drawColumns()
         const V2Column& column = m_sketch->columns[i];
         const QPointF centre = toScreen(column.xCm, column.yCm);
         const bool selected = i == m_config.selectedColumn;
-        c.setBrush(withAlpha(selected ? m_colours.accent : m_colours.idle, 0.2));
+        c.setBrush(SketchColours::withAlpha(selected ? m_colours.accent : m_colours.idle, 0.2));
         c.setPen(QPen(selected ? m_colours.accent : m_colours.wall, selected ? 2.5 : 1.5));
         if (column.shape == V2ColumnShape::circle) {
             const double r = column.widthCm / 2.0 * m_config.scale;
@@ -332,7 +326,7 @@ void V2Painter::drawDraftSegment()
         m_guideRay = true;
         const double a = *m_config.snapAngle * std::numbers::pi / 180.0;
         const QPointF far = toScreen(fromCm.x() + 1000000.0 * std::cos(a), fromCm.y() + 1000000.0 * std::sin(a));
-        drawDashedLine(from, far, QPen(withAlpha(m_colours.accent, 0.4), 1.2), 8, 6);
+        drawDashedLine(from, far, QPen(SketchColours::withAlpha(m_colours.accent, 0.4), 1.2), 8, 6);
     }
     c.setPen(roundPen(m_colours.accent, 3));
     c.drawLine(from, end);
@@ -402,8 +396,10 @@ void V2Painter::drawDiagonals()
         previewStored = previewStored || strong;
         const QPointF a = toScreen(m_points[d.fromIndex].x(), m_points[d.fromIndex].y());
         const QPointF b = toScreen(m_points[d.toIndex].x(), m_points[d.toIndex].y());
-        drawDashedLine(
-            a, b, strong ? roundPen(m_colours.diagonal, 2.5) : roundPen(withAlpha(m_colours.diagonal, 0.2), 1.5), 8, 4);
+        drawDashedLine(a, b,
+            strong ? roundPen(m_colours.diagonal, 2.5)
+                   : roundPen(SketchColours::withAlpha(m_colours.diagonal, 0.2), 1.5),
+            8, 4);
         if (d.lengthCm) {
             const QPointF centre = (a + b) / 2.0;
             drawRotatedLabel(centre, QStringLiteral("D ") + formatCm(*d.lengthCm), m_colours.diagonal, 0);

@@ -22,8 +22,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("PlanPhotoImport");
-constexpr int kSnackMs = 4000;
+const QString kPlanPhotoImportTag = QStringLiteral("PlanPhotoImport");
 constexpr int kButtonHeight = 50;
 
 QByteArray readPicture(const QString& path)
@@ -63,11 +62,11 @@ QCoro::Task<std::optional<V2Sketch>> importPlanPhoto(QWidget* context, PlanPhoto
         std::optional<V2Sketch> sketch = co_await navigator->pushNamedForResult<V2Sketch>(route, argument);
         co_return sketch;
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("the picture cannot be read: %1").arg(QString::fromUtf8(e.what())));
+        devLog(kPlanPhotoImportTag, QStringLiteral("the picture cannot be read: %1").arg(QString::fromUtf8(e.what())));
         if (guard) {
             Navigator* nav = Navigator::of(guard);
             SnackBar::showError(nav ? static_cast<QWidget*>(nav) : guard.data(),
-                currentAppLocalizations(guard)->error_image_unavailable(), kSnackMs);
+                currentAppLocalizations(guard)->error_image_unavailable(), SnackBar::kLongMs);
         }
     }
     co_return std::nullopt;
@@ -116,7 +115,8 @@ QCoro::Task<> PlanPhotoImportButton::run()
             co_await callback(*sketch);
         }
     } catch (const std::exception& e) {
-        devLog(kTag, QStringLiteral("the recognised sketch was not taken: %1").arg(QString::fromUtf8(e.what())));
+        devLog(kPlanPhotoImportTag,
+            QStringLiteral("the recognised sketch was not taken: %1").arg(QString::fromUtf8(e.what())));
     }
     if (self)
         setBusy(false);
