@@ -81,9 +81,11 @@ elseif(TARVIK_DEBUG_INFO STREQUAL "line")
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
   set(CMAKE_C_FLAGS_DEBUG "-g1")
   set(CMAKE_CXX_FLAGS_DEBUG "-g1")
-else()
-  # Full information in every test and benchmark program takes much disk: compressed
-  # at link time a build tree shrinks from 12 GB to about 5 GB.
+endif()
+if(NOT TARVIK_FUZZ)
+  # Even line tables take most of each of the sixty-odd test and benchmark programs
+  # (100 MB, of which 9 MB code): compressed at link time each takes 43 MB, for about
+  # a second of the linker's time. A disk that is nearly full has failed a CI build.
   add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 
