@@ -92,9 +92,9 @@ protected:
         SettingMaterialDao materials(*provider);
         SettingWorkDao works(*provider);
         const QString likes = QStringLiteral("title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?");
-        const QString workOrder = QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC");
+        const QString workOrder = QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC, id ASC");
         // The works as the search sorted them before it read its order from an index
-        // of its own: equal titles come in the order that plan gave them.
+        // of its own.
         const QString sortedWorks = QStringLiteral("SELECT * FROM SettingWork INDEXED BY i_isGroup_isTop_title WHERE ");
         for (const QString& text : kTexts) {
             SCOPED_TRACE(text.toStdString());

@@ -113,6 +113,69 @@ TEST_F(WorksCatalogue, SearchFindsCyrillicTitlesThroughEachPatternInTheCatalogue
     EXPECT_EQ(titles(await(works().getSearch(0, QStringLiteral("s2")))), QStringList({"Шпаклёвка потолка"}));
 }
 
+// A search made of the works of an earlier read is the search a fresh read gives, in the
+// same order also among works of one title; a work the earlier read did not hold, or a
+// write (also one through another connection), makes the read a fresh one.
+TEST_F(WorksCatalogue, ASearchReusingKnownWorksIsTheFreshSearch)
+{
+    for (int i = 0; i < 24; ++i)
+        addWork(i % 3 ? QStringLiteral("Покраска стен") : QStringLiteral("Шпаклёвка потолка %1").arg(i), i % 7 == 0,
+            i % 5 == 0, i < 20 ? QStringLiteral("s1") : QStringLiteral("s2"));
+    const auto ids = [](const QList<SettingWorkEntity>& list) {
+        QList<qint64> out;
+        for (const SettingWorkEntity& w : list)
+            out << w.id.value_or(0);
+        return out;
+    };
+    const SettingWorkDao::StampedWorks known
+        = await(works().getSearchReusing(0, QStringLiteral("s1"), std::nullopt, QString(), {}));
+    EXPECT_FALSE(known.reused);
+    ASSERT_EQ(known.works.size(), 20);
+
+    struct Case {
+        std::optional<QString> section;
+        const char* query;
+        bool reused; // every work found is known
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("s1"), "", true}, {QStringLiteral("s1"), "стен", true},
+        {QStringLiteral("s1"), "ПОТОЛ", true}, // narrowed through the title index
+        {QStringLiteral("s1"), "1", true}, {QStringLiteral("s1"), "нет такой", true},
+        {std::nullopt, "потолка", false}, // s2's works were not read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const QString query = QString::fromUtf8(c.query);
+        const SettingWorkDao::StampedWorks read
+            = await(works().getSearchReusing(0, c.section, std::nullopt, query, known));
+        const QList<SettingWorkEntity> fresh = await(works().getSearch(0, c.section, std::nullopt, query));
+        EXPECT_EQ(read.reused, c.reused);
+        EXPECT_EQ(ids(read.works), ids(fresh));
+        EXPECT_EQ(titles(read.works), titles(fresh));
+    }
+
+    // A write of this connection: the title read is the new one.
+    SettingWorkEntity renamed = known.works.first();
+    renamed.title = QStringLiteral("Покраска стен заново");
+    await(works().updateSettingWork(renamed));
+    const SettingWorkDao::StampedWorks read
+        = await(works().getSearchReusing(0, QStringLiteral("s1"), std::nullopt, QString(), known));
+    EXPECT_FALSE(read.reused);
+    EXPECT_EQ(titles(read.works), titles(await(works().getSearch(0, QStringLiteral("s1")))));
+    EXPECT_TRUE(await(works().getSearchReusing(0, QStringLiteral("s1"), std::nullopt, QString(), read)).reused);
+
+    // A write through another connection to the same file.
+    {
+        std::unique_ptr<Connection> other = Connection::open(await(provider->database())->path());
+        other->execute(QStringLiteral("UPDATE SettingWork SET title = 'Elsewhere' WHERE id = ?"),
+            {QVariant::fromValue<qint64>(renamed.id.value_or(0))});
+    }
+    const SettingWorkDao::StampedWorks afterOther
+        = await(works().getSearchReusing(0, QStringLiteral("s1"), std::nullopt, QStringLiteral("else"), read));
+    EXPECT_FALSE(afterOther.reused);
+    EXPECT_EQ(titles(afterOther.works), QStringList({"Elsewhere"}));
+}
+
 TEST_F(WorksCatalogue, SearchLogsItsRequestAndAWholeCatalogueSearchFails)
 {
     addWork(QStringLiteral("Грунтовка"));

@@ -75,8 +75,12 @@ QCoro::Task<> SettingWorkBloc::reloadWorks()
         section = m_queryApplicability->uuid.value_or(QString());
     const std::optional<qint64> type = m_queryType;
     const std::optional<QString> query = m_queryText;
-    QList<SettingWorkEntity> works = co_await m_workRepository->getSearch(type, section, std::nullopt, query);
-    m_works = works;
+    auto reading = m_workRepository->getSearchReusing(type, section, std::nullopt, query, m_knownWorks);
+    SettingWorkDao::StampedWorks read = co_await std::move(reading);
+    m_works = read.works;
+    // A list made of known works leaves the wider list known.
+    if (!read.reused)
+        m_knownWorks = std::move(read);
 }
 
 QCoro::Task<QList<SettingWorkEntity>> SettingWorkBloc::searchWorks(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dao/setting_work_catalogue_dao.h"
+#include "data/dao/setting_work_dao.h"
 #include "data/dao/works_exchange_dao.h"
 #include "domain/entities/setting_step_entity.h"
 #include "state_holder/bloc.h"
@@ -194,6 +195,9 @@ private:
 
     QList<SettingApplicabilityEntity> m_applicabilities;
     QList<SettingWorkEntity> m_works;
+    // The widest list read while the catalogue stayed unchanged: a search that
+    // narrows it reads only ids.
+    SettingWorkDao::StampedWorks m_knownWorks;
     std::optional<SettingApplicabilityEntity> m_queryApplicability;
     qint64 m_queryType = 0;
     QString m_queryText;

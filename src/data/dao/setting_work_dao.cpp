@@ -5,6 +5,8 @@
 #include "ground/dev_log.h"
 #include "ground/string_extension.h"
 
+#include <QHash>
+
 #include <memory>
 #include <stdexcept>
 
@@ -78,38 +80,52 @@ struct SearchOutcome {
     QString error; // a row that could not be mapped
 };
 
-// The search's statement; a text the catalogue's title index can answer narrows the
-// rows first, and the conditions of the search still decide.
+// The search's " WHERE … ORDER BY …" and its values; a text the catalogue's title
+// index can answer narrows the rows first, and the conditions of the search still
+// decide. The id orders works of one title, so that every read of a search lists
+// them alike.
+std::pair<QString, QVariantList> searchTail(
+    Connection& c, const QString& where, const QVariantList& args, const QString& text)
+{
+    QString condition = where;
+    QVariantList values = args;
+    if (!text.isEmpty()) {
+        if (const auto narrowing = CatalogueTitleIndex::narrowing(
+                c, CatalogueTitleIndex::kWorks, text, SettingMaterialDao::titleForms(text))) {
+            condition = narrowing->first + QStringLiteral(" AND ") + condition;
+            values.prepend(narrowing->second);
+        }
+    }
+    return {
+        QStringLiteral(" WHERE ") + condition + QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC, id ASC"),
+        values};
+}
+
+SearchOutcome readSearch(Connection& c, const QString& sql, const QVariantList& values, const SettingWorkMapper& mapper)
+{
+    SearchOutcome outcome;
+    auto reader = SettingWorkFields::definition().rowReader();
+    c.eachRow(sql, values, [&](const SqlRow& row) {
+        if (outcome.rows++ == 0)
+            outcome.firstRow = plain(row);
+        if (!outcome.error.isEmpty())
+            return;
+        try {
+            outcome.works.push_back(mapper.mapOne(reader.read(row)));
+        } catch (const std::exception& e) {
+            outcome.works.clear();
+            outcome.error = QString::fromUtf8(e.what());
+        }
+    });
+    return outcome;
+}
+
 auto searchJob(QString select, QString where, QVariantList args, QString text, SettingWorkMapper mapper)
 {
     return [select = std::move(select), where = std::move(where), args = std::move(args), text = std::move(text),
                mapper](Connection& c) {
-        QString condition = where;
-        QVariantList values = args;
-        if (!text.isEmpty()) {
-            if (const auto narrowing = CatalogueTitleIndex::narrowing(
-                    c, CatalogueTitleIndex::kWorks, text, SettingMaterialDao::titleForms(text))) {
-                condition = narrowing->first + QStringLiteral(" AND ") + condition;
-                values.prepend(narrowing->second);
-            }
-        }
-        SearchOutcome outcome;
-        auto reader = SettingWorkFields::definition().rowReader();
-        c.eachRow(select + QStringLiteral(" WHERE ") + condition
-                + QStringLiteral(" ORDER BY isGroup DESC, isTop DESC, title ASC"),
-            values, [&](const SqlRow& row) {
-                if (outcome.rows++ == 0)
-                    outcome.firstRow = plain(row);
-                if (!outcome.error.isEmpty())
-                    return;
-                try {
-                    outcome.works.push_back(mapper.mapOne(reader.read(row)));
-                } catch (const std::exception& e) {
-                    outcome.works.clear();
-                    outcome.error = QString::fromUtf8(e.what());
-                }
-            });
-        return outcome;
+        const auto [tail, values] = searchTail(c, where, args, text);
+        return readSearch(c, select + tail, values, mapper);
     };
 }
 
@@ -157,9 +173,15 @@ std::pair<QString, QVariantList> SettingWorkDao::searchCondition(const std::opti
 QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QString> applicability_uuid,
     std::optional<qint64> isGroup, std::optional<QString> query, std::optional<qint64> type)
 {
-    const std::pair<QString, QVariantList> condition = searchCondition(applicability_uuid, isGroup, query, type);
-    const QString where = condition.first;
-    const QVariantList args = condition.second;
+    auto searching = getSearchReusing(std::move(applicability_uuid), isGroup, std::move(query), type, {});
+    StampedWorks read = co_await std::move(searching);
+    co_return std::move(read.works);
+}
+
+QCoro::Task<SettingWorkDao::StampedWorks> SettingWorkDao::getSearchReusing(std::optional<QString> applicability_uuid,
+    std::optional<qint64> isGroup, std::optional<QString> query, std::optional<qint64> type, StampedWorks known)
+{
+    auto [where, args] = searchCondition(applicability_uuid, isGroup, query, type);
     devLog(kSettingWorkDaoTag,
         QStringLiteral("getSearch request: applicability_uuid=%1, type=%2, isGroup=%3, query=\"%4\", "
                        "where=\"%5\", whereArgs=%6")
@@ -167,19 +189,55 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getSearch(std::optional<QS
     // A search never lists the whole catalogue.
     if (where.isEmpty())
         throw std::invalid_argument("A catalogue search needs a section, a type, a group flag or a text");
-    auto job = searchJob(selectSql(), where, args, query.value_or(QString()), m_mapper);
+    struct Read {
+        StampedWorks list;
+        SearchOutcome outcome; // of a fresh read
+    };
+    auto job = [select = selectSql(), where = std::move(where), args = std::move(args),
+                   text = query.value_or(QString()), known = std::move(known), mapper = m_mapper](Connection& c) {
+        const auto [tail, values] = searchTail(c, where, args, text);
+        const Connection::ContentStamp stamp = c.contentStamp();
+        if (stamp == known.stamp && !known.works.isEmpty()) {
+            QHash<qint64, qsizetype> places;
+            places.reserve(known.works.size());
+            for (qsizetype i = 0; i < known.works.size(); ++i)
+                places.insert(known.works.at(i).id.value_or(0), i);
+            QList<SettingWorkEntity> works;
+            bool complete = true;
+            c.eachRow(QStringLiteral("SELECT id FROM SettingWork") + tail, values, [&](const SqlRow& row) {
+                const auto found
+                    = complete ? places.constFind(row.values().front().second.toLongLong()) : places.cend();
+                if (found == places.cend())
+                    complete = false;
+                else
+                    works.push_back(known.works.at(*found));
+            });
+            // Another connection may have written while the ids were read.
+            if (complete && c.contentStamp() == stamp)
+                return Read {StampedWorks {std::move(works), stamp, true}, {}};
+        }
+        Read read {StampedWorks {{}, stamp, false}, readSearch(c, select + tail, values, mapper)};
+        read.list.works = std::move(read.outcome.works);
+        return read;
+    };
     auto running = runJob(std::move(job));
-    SearchOutcome outcome = co_await std::move(running);
+    Read read = co_await std::move(running);
+    if (read.list.reused) {
+        devLog(
+            kSettingWorkDaoTag, QStringLiteral("getSearch reused known works: count=%1").arg(read.list.works.size()));
+        co_return std::move(read.list);
+    }
+    const SearchOutcome& outcome = read.outcome;
     devLog(kSettingWorkDaoTag, QStringLiteral("getSearch raw result count=%1").arg(outcome.rows));
     devLog(kSettingWorkDaoTag, outcome.rows ? outcome.firstRow : QStringLiteral("Empty result for getSearch"));
     if (!outcome.error.isEmpty()) {
         devLog(kSettingWorkDaoTag, QStringLiteral("Error mapping result: ") + outcome.error);
-        co_return QList<SettingWorkEntity>();
+        // A list that could not be read whole is never reused.
+        co_return StampedWorks {};
     }
     if (outcome.rows)
-        devLog(kSettingWorkDaoTag, QStringLiteral("getSearch mapped result count=%1").arg(outcome.works.size()));
-    QList<SettingWorkEntity> works = std::move(outcome.works);
-    co_return works;
+        devLog(kSettingWorkDaoTag, QStringLiteral("getSearch mapped result count=%1").arg(read.list.works.size()));
+    co_return std::move(read.list);
 }
 
 QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getRankingCandidates(

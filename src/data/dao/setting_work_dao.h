@@ -2,6 +2,7 @@
 
 #include "data/dao/record_dao.h"
 #include "data/mappers/setting_work_mapper.h"
+#include "data/sqlite/connection.h"
 
 // The SQL of table "SettingWork" (catalogue works), with the joined reads of a
 // work's members and norms. Lists come in the order the engine returns them unless
@@ -25,6 +26,17 @@ public:
     // read is logged and gives an empty list.
     QCoro::Task<QList<SettingWorkEntity>> getSearch(std::optional<QString> applicability_uuid,
         std::optional<qint64> isGroup, std::optional<QString> query, std::optional<qint64> type);
+    // A search of getSearch with what lets a later search reuse its works.
+    struct StampedWorks {
+        QList<SettingWorkEntity> works;
+        Connection::ContentStamp stamp; // the content the works were read from
+        bool reused = false; // the works are those of the list given to read
+    };
+    // getSearch, reusing the works of `known` while no row has been written since it
+    // was read: then only the ids of the matching rows are read, in the same order.
+    // When a matching work is not in `known`, every matching work is read.
+    QCoro::Task<StampedWorks> getSearchReusing(std::optional<QString> applicability_uuid, std::optional<qint64> isGroup,
+        std::optional<QString> query, std::optional<qint64> type, StampedWorks known);
     // The plain works (groups left out) of a type, and of a section when one is given,
     // in the search's order, holding only what a ranking by title and its answer read:
     // id, title, section, unit, price, type and the top mark.

@@ -20,6 +20,14 @@ public:
     {
         return m_dao.getSearch(std::move(applicability_uuid), isGroup, std::move(query), type);
     }
+    // The same search, reusing the works of a search read before while no row has been
+    // written since (see SettingWorkDao::getSearchReusing).
+    QCoro::Task<SettingWorkDao::StampedWorks> getSearchReusing(std::optional<qint64> type,
+        std::optional<QString> applicability_uuid, std::optional<qint64> isGroup, std::optional<QString> query,
+        SettingWorkDao::StampedWorks known)
+    {
+        return m_dao.getSearchReusing(std::move(applicability_uuid), isGroup, std::move(query), type, std::move(known));
+    }
     QCoro::Task<QList<SettingWorkEntity>> getRankingCandidates(
         qint64 type, std::optional<QString> applicability_uuid = std::nullopt)
     {
