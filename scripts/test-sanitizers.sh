@@ -16,11 +16,11 @@ case "${1:-}" in
 esac
 "$root/scripts/install-deps.sh"
 build="${TARVIK_ASAN_BUILD_DIR:-$root/build-asan}"
-# The core set takes some 9 GB: say so up front rather than fail deep in the build.
+# The core set takes some 3 GB: say so up front rather than fail deep in the build.
 mkdir -p "$build"
 free_kb=$(df -Pk "$build" | awk 'NR==2 {print $4}')
-if (( free_kb < 10 * 1024 * 1024 )); then
-  echo "test-sanitizers: only $((free_kb / 1024)) MB free under $build; the build needs about 9 GB" >&2
+if (( free_kb < 4 * 1024 * 1024 )); then
+  echo "test-sanitizers: only $((free_kb / 1024)) MB free under $build; the build needs about 3 GB" >&2
 fi
 target=()
 [[ $scope == core ]] && target=(tarvik_core_tests)
