@@ -4,6 +4,7 @@
 #include "data/mappers/mapper.h"
 #include "data/sqlite/connection.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -102,6 +103,30 @@ template <typename E>
 qint64 updateRow(Connection& c, const E& entity)
 {
     return updateFields(c, static_cast<const typename E::Fields&>(entity), entity.id);
+}
+
+// The entities of `known` in the order of the ids that `idSql` gives (one column, the
+// id); none when an id is not among them, and the caller reads the rows themselves.
+template <typename E>
+std::optional<QList<E>> knownInOrder(
+    Connection& c, const QString& idSql, const QVariantList& args, const QList<E>& known)
+{
+    QHash<qint64, qsizetype> places;
+    places.reserve(known.size());
+    for (qsizetype i = 0; i < known.size(); ++i)
+        places.insert(known.at(i).id.value_or(0), i);
+    QList<E> found;
+    bool complete = true;
+    c.eachRow(idSql, args, [&](const SqlRow& row) {
+        const auto place = complete ? places.constFind(row.values().front().second.toLongLong()) : places.cend();
+        if (place == places.cend())
+            complete = false;
+        else
+            found.push_back(known.at(*place));
+    });
+    if (!complete)
+        return std::nullopt;
+    return found;
 }
 
 } // namespace ConnectionRecords

@@ -1,9 +1,8 @@
 #include "data/dao/project_dao.h"
 
+#include "data/dao/connection_records.h"
 #include "data/dao/project_sync_dao.h"
 #include "ground/string_extension.h"
-
-#include <QHash>
 
 ProjectDao::ProjectDao(DatabaseProvider& provider)
     : RecordDao(provider)
@@ -47,26 +46,13 @@ QCoro::Task<ProjectDao::StampedList> ProjectDao::getListReusing(
         const QString tail = QStringLiteral(" WHERE ") + filter.where + QStringLiteral(" ORDER BY dateCreate DESC");
         const Connection::ContentStamp stamp = c.contentStamp();
         if (stamp == known.stamp && !known.projects.isEmpty()) {
-            QHash<qint64, qsizetype> places;
-            places.reserve(known.projects.size());
-            for (qsizetype i = 0; i < known.projects.size(); ++i)
-                places.insert(known.projects.at(i).id.value_or(0), i);
             // The table scanned as getList scans it (no index), so that projects with
             // the same creation time come in the same order.
-            QList<ProjectEntity> projects;
-            bool complete = true;
-            c.eachRow(
-                QStringLiteral("SELECT id FROM \"Project\" NOT INDEXED") + tail, filter.args, [&](const SqlRow& row) {
-                    const auto found
-                        = complete ? places.constFind(row.values().front().second.toLongLong()) : places.cend();
-                    if (found == places.cend())
-                        complete = false;
-                    else
-                        projects.push_back(known.projects.at(*found));
-                });
+            std::optional<QList<ProjectEntity>> projects = ConnectionRecords::knownInOrder(
+                c, QStringLiteral("SELECT id FROM \"Project\" NOT INDEXED") + tail, filter.args, known.projects);
             // Another connection may have written while the ids were read.
-            if (complete && c.contentStamp() == stamp)
-                return StampedList {std::move(projects), stamp, true};
+            if (projects && c.contentStamp() == stamp)
+                return StampedList {std::move(*projects), stamp, true};
         }
         return StampedList {readList(c, selectSql() + tail, filter.args, mapper), stamp, false};
     });

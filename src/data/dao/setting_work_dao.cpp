@@ -1,11 +1,10 @@
 #include "data/dao/setting_work_dao.h"
 
+#include "data/dao/connection_records.h"
 #include "data/dao/setting_material_dao.h"
 #include "data/sqlite/catalogue_title_index.h"
 #include "ground/dev_log.h"
 #include "ground/string_extension.h"
-
-#include <QHash>
 
 #include <memory>
 #include <stdexcept>
@@ -198,23 +197,11 @@ QCoro::Task<SettingWorkDao::StampedWorks> SettingWorkDao::getSearchReusing(std::
         const auto [tail, values] = searchTail(c, where, args, text);
         const Connection::ContentStamp stamp = c.contentStamp();
         if (stamp == known.stamp && !known.works.isEmpty()) {
-            QHash<qint64, qsizetype> places;
-            places.reserve(known.works.size());
-            for (qsizetype i = 0; i < known.works.size(); ++i)
-                places.insert(known.works.at(i).id.value_or(0), i);
-            QList<SettingWorkEntity> works;
-            bool complete = true;
-            c.eachRow(QStringLiteral("SELECT id FROM SettingWork") + tail, values, [&](const SqlRow& row) {
-                const auto found
-                    = complete ? places.constFind(row.values().front().second.toLongLong()) : places.cend();
-                if (found == places.cend())
-                    complete = false;
-                else
-                    works.push_back(known.works.at(*found));
-            });
+            std::optional<QList<SettingWorkEntity>> works = ConnectionRecords::knownInOrder(
+                c, QStringLiteral("SELECT id FROM SettingWork") + tail, values, known.works);
             // Another connection may have written while the ids were read.
-            if (complete && c.contentStamp() == stamp)
-                return Read {StampedWorks {std::move(works), stamp, true}, {}};
+            if (works && c.contentStamp() == stamp)
+                return Read {StampedWorks {std::move(*works), stamp, true}, {}};
         }
         Read read {StampedWorks {{}, stamp, false}, readSearch(c, select + tail, values, mapper)};
         read.list.works = std::move(read.outcome.works);
