@@ -6,6 +6,7 @@
 
 #include "data/dao/catalogue_wire_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_setting_works.h"
+#include "data/sqlite/connection.h"
 #include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/http_entities/sync_page_entities.h"
 
@@ -89,7 +90,9 @@ void BM_ReplaceCatalogueBy2000Works(benchmark::State& state)
         auto db = std::make_unique<BenchDatabase>(insertOldCatalogue);
         state.ResumeTiming();
         WorksEntity answer = WorksEntity::fromJson(SyncJson::Json::parse(body.constData()));
+        // As the catalogue sync runs it: statement journals in memory, one transaction.
         auto job = [answer = std::move(answer)](Connection& c) {
+            const MemoryStatementJournals journals(c);
             return c.transaction(
                 [&](Connection& t) {
                     SyncSettingWorks::worksClear(t);
