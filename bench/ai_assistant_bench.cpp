@@ -2,6 +2,7 @@
 // works-mode context of a conversation's first request, and "search_works"; and the
 // preview then apply of an estimate plan of 12 calls.
 #include "await_task.h"
+#include "bench_compare.h"
 #include "core/ai/ai_context_builder.h"
 #include "core/ai/ai_estimate_executor.h"
 #include "core/ai/ai_read_tools.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv)
     // the work itself.
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,8 @@
 // the median before and after, and the machine's load (one-minute average) at the
 // start of each run. Without it the program prints its load and its table only.
 
+#include "core/services/process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -88,8 +90,12 @@ private:
 };
 
 // Runs the benchmarks the command line selects with the reporter above.
+// Every benchmark program runs its benchmarks here, in the memory set-up of the
+// program itself (a program of the C library's defaults hands freed pages back
+// and faults them in again, and measured up to a third slower on large documents).
 inline void run()
 {
+    keepFreedMemory();
     Reporter reporter;
     std::printf("load at start (1-minute average): %.2f\n", reporter.m_startLoad);
     std::fflush(stdout);
@@ -97,3 +103,13 @@ inline void run()
 }
 
 } // namespace BenchCompare
+
+// The main of a benchmark program that needs no application object.
+#define TARVIK_PLAIN_BENCHMARK_MAIN()                                                                                  \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        benchmark::Initialize(&argc, argv);                                                                            \
+        BenchCompare::run();                                                                                           \
+        benchmark::Shutdown();                                                                                         \
+        return 0;                                                                                                      \
+    }

@@ -7,7 +7,6 @@
 
 #include "await_task.h"
 #include "bench_compare.h"
-#include "core/services/process_memory.h"
 #include "core/services/save_dialog.h"
 #include "core/services/share_sheet.h"
 #include "data/dao/record_statements.h"
@@ -138,7 +137,6 @@ inline void inMillisecondsOverFiveRuns(benchmark::internal::Benchmark* b)
 // The program: the benchmarks inside an application without a screen.
 inline int runBenchmarks(int argc, char** argv)
 {
-    keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

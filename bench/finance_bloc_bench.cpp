@@ -2,6 +2,7 @@
 // 1,000 expenses, 100 acts and 100 invoices: one change (the paid flag of an
 // expense), timed from the event to the loaded state that answers it. The change
 // writes the expense, marks the project and reloads the four lists.
+#include "bench_compare.h"
 #include "bloc/finance/finance_bloc.h"
 #include "data/dao/record_statements.h"
 #include "data/repository/project_repository.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

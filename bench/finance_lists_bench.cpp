@@ -1,6 +1,7 @@
 // The expense list's own filtering and grouping over 5,000 expenses of one project
 // (every category, the three groups, half of them paid), as the list runs them on
 // every state and every filter change: the unpaid materials and all groups.
+#include "bench_compare.h"
 #include "domain/entities/finance_lists.h"
 
 #include <benchmark/benchmark.h>
@@ -48,4 +49,4 @@ void BM_ExpensesUnpaidMaterials(benchmark::State& state)
 
 BENCHMARK(BM_ExpensesAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpensesUnpaidMaterials)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+TARVIK_PLAIN_BENCHMARK_MAIN()

@@ -5,7 +5,6 @@
 #include "bench_compare.h"
 #include "bloc/setting_material/setting_material_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
-#include "core/services/process_memory.h"
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/schema.h"
 
@@ -146,7 +145,6 @@ BENCHMARK(BM_SaveWorkWithTwentyNorms)
 
 int main(int argc, char** argv)
 {
-    keepFreedMemory();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,6 @@
 // The materials list screen over 20,000 catalogue materials: one keystroke in its
 // search field until the matching rows are shown (target: under 30 ms).
 #include "bench_compare.h"
-#include "core/services/process_memory.h"
 #include "seam_fakes.h"
 #include "test_environment.h"
 
@@ -95,7 +94,6 @@ BENCHMARK(BM_MaterialsScreenKeystroke)
 
 int main(int argc, char** argv)
 {
-    keepFreedMemory();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
     benchmark::Initialize(&argc, argv);

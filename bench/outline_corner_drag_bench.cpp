@@ -1,6 +1,7 @@
 // One corner drag in the wall-based editor on a 40-wall outline with two bowed
 // walls: start, update with the angle search, end with its snapshot and
 // re-measure (target: median under 2 ms).
+#include "bench_compare.h"
 #include "core/complex/complex_worker.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
 #include "data/stores/credential_store.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

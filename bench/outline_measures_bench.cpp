@@ -1,5 +1,6 @@
 // Measuring a drawn outline: the outline's JSON text of 40 walls, two of them
 // bowed, to its six measures (target: median under 2 ms).
+#include "bench_compare.h"
 #include "domain/entities/complex_entity.h"
 
 #include <nlohmann/json.hpp>
@@ -49,4 +50,4 @@ BENCHMARK(BM_OutlineUpdateMeasures)->Unit(benchmark::kMicrosecond)->Repetitions(
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARVIK_PLAIN_BENCHMARK_MAIN()

@@ -1,6 +1,7 @@
 // The wall-based editor's canvas at 1920 × 1080: a full repaint of a 40-corner
 // outline with two bowed walls, three diagonals, the dimension chains and labels;
 // and one corner-drag update with its repaint (target: each median under 16 ms).
+#include "bench_compare.h"
 #include "core/complex/complex_worker.h"
 #include "core/helpers/number_helper.h"
 #include "data/repository/preference_storage/preference_storage_impl.h"
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     NumberHelper::updateFormat();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

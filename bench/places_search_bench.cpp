@@ -1,5 +1,6 @@
 // One places search on the shipped directory, once it is open.
 #include "await_task.h"
+#include "bench_compare.h"
 #include "data/sqlite/cities_database.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

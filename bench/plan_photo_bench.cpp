@@ -1,6 +1,7 @@
 // Recognising a floor plan from a camera-sized photo: a 4000 × 3000 JPEG drawn here
 // (targets: prepare, the scaled decode included, median under 700 ms; recognising
 // the prepared photo with the whole frame, median under 150 ms).
+#include "bench_compare.h"
 #include "core/helpers/plan_photo_recognizer.h"
 
 #include <QBuffer>
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

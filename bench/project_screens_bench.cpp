@@ -3,7 +3,6 @@
 // 120 Hz, 8 ms), and a project page with 30 rooms laid out (target: under 100 ms).
 #include "await_task.h"
 #include "bench_compare.h"
-#include "core/services/process_memory.h"
 #include "test_environment.h"
 
 #include "bloc/project/project_bloc.h"
@@ -163,7 +162,6 @@ BENCHMARK(BM_ProjectPageWithThirtyRooms)
 
 int main(int argc, char** argv)
 {
-    keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Europe/Moscow");
     tzset();

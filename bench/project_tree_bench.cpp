@@ -2,6 +2,7 @@
 // recalculating its totals (target: under 30 ms) and storing a copy of it with all
 // its rows (target: under 150 ms).
 #include "await_task.h"
+#include "bench_compare.h"
 #include "bloc/project/project_bloc.h"
 #include "core/services/project_totals.h"
 #include "data/dao/project_tree_dao.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
     tzset();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,6 @@
 // The project list: 1,000 projects listed with a search text (target: under 20 ms).
 #include "await_task.h"
 #include "bench_compare.h"
-#include "core/services/process_memory.h"
 #include "data/repository/project_repository.h"
 #include "data/sqlite/connection.h"
 #include "data/sqlite/database_provider.h"
@@ -72,7 +71,6 @@ BENCHMARK(BM_ListProjectsWithSearch)
 
 int main(int argc, char** argv)
 {
-    keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A named zone, as the tests pin theirs. With TZ unset, glibc re-checks
     // /etc/localtime on every local-time conversion, which alone costs about 8 ms

@@ -1,6 +1,7 @@
 // Loading a room for the room editor: the room row, its 300 works, 300 materials,
 // 20 openings and its outlines, through the repositories (target: under 20 ms).
 #include "await_task.h"
+#include "bench_compare.h"
 #include "data/repository/complex_repository.h"
 #include "data/repository/hole_repository.h"
 #include "data/repository/material_repository.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

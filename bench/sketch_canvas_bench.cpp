@@ -2,6 +2,7 @@
 // with arcs, diagonals and five columns (target: median under 8 ms); and one draft
 // update of the drawing core with its canvas repaint and the drag lens (target: under
 // 16 ms).
+#include "bench_compare.h"
 #include "core/helpers/number_helper.h"
 #include "core/sketch/v2_geometry.h"
 #include "core/sketch/v2_sketch_editor.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     NumberHelper::updateFormat();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

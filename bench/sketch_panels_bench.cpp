@@ -2,6 +2,7 @@
 // 1280 × 800: Enter on a wall card stores its length, moves the carousel on to the
 // next card and hands it the keyboard, and the frame is painted (canvas, cards)
 // (target: median under 16 ms).
+#include "bench_compare.h"
 #include "core/helpers/number_helper.h"
 #include "core/sketch/v2_sketch_editor.h"
 #include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     NumberHelper::updateFormat();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

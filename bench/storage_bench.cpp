@@ -1,5 +1,6 @@
 // Database worker round trip and bulk reading of rows into entities.
 #include "await_task.h"
+#include "bench_compare.h"
 #include "data/repository/delete_repository.h"
 #include "data/sqlite/database.h"
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,4 +1,5 @@
 // Bringing a version-1 file with 200 projects of 20 rooms each to the current schema.
+#include "bench_compare.h"
 #include "data/sqlite/connection.h"
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/database_upgrade.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

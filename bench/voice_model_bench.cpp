@@ -1,5 +1,6 @@
 // The voice model: a training over a catalogue of 3,000 works (the weights and the
 // file's JSON text), and one suggestion among the 300 works of a section.
+#include "bench_compare.h"
 #include "data/services/local_voice_model.h"
 
 #include <QCoreApplication>
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The wizard's commit: one room with 40 picked works of 5 material norms each,
 // written with its headings, works and materials (target: under 50 ms).
 #include "await_task.h"
+#include "bench_compare.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "data/dao/record_statements.h"
 #include "data/sqlite/connection.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
     tzset();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

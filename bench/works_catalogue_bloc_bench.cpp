@@ -2,6 +2,7 @@
 // section): a sections search, and one keystroke of the works list of the big
 // section, each timed from the event to the state that answers it.
 #include "await_task.h"
+#include "bench_compare.h"
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "data/dao/record_statements.h"
 #include "data/dao/settings_applicability_dao.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     // The searches write their lines to the developer log; the figure is the search.
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchCompare::run();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,6 @@
 // The catalogue search over a catalogue of 2,000 works, as the work picker runs it.
 #include "await_task.h"
 #include "bench_compare.h"
-#include "core/services/process_memory.h"
 #include "data/models/setting_work_model.h"
 #include "data/repository/setting_work_repository.h"
 #include "data/sqlite/database_provider.h"
@@ -52,7 +51,6 @@ BENCHMARK(BM_SearchWorksByText)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 int main(int argc, char** argv)
 {
-    keepFreedMemory();
     QApplication app(argc, argv);
     // The search writes its request and result lines to the developer log; the
     // figure is the search itself.

@@ -203,6 +203,12 @@ rule_pages_made_inside_the_navigator() {
   cxx_grep '(push|pushReplacement|pushForResult|pushAndRemoveUntil)\(new ' src | code_only
 }
 
+# Every benchmark program runs its benchmarks through BenchCompare::run: each prints its
+# load and its figures beside an earlier run's, in the program's own memory set-up.
+rule_benchmarks_run_through_compare() {
+  cxx_grep 'RunSpecifiedBenchmarks|(^|[^_A-Z])BENCHMARK_MAIN\(' bench | drop '^bench/bench_compare\.h:' | code_only
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 # The web engine lives in the web-view module only (src/ui/web_view_module), which the
 # program opens on first use: anything else that includes it, or a target other than
@@ -239,6 +245,7 @@ rules=(
   rule_sync_event_names_in_one_table
   rule_web_engine_in_its_module_only
   rule_pages_made_inside_the_navigator
+  rule_benchmarks_run_through_compare
 )
 
 failed=0
