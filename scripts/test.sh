@@ -7,8 +7,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/check-format.sh"
 # The floors of the tree and the container's ownership of process-wide objects.
 "$root/scripts/check-layers.sh"
-# The CI build: every warning of our own code is an error.
-"$root/scripts/build.sh" -DTARVIK_WARNINGS_AS_ERRORS=ON
+# The CI build: every warning of our own code is an error. TARVIK_BUILD_BENCH=OFF leaves
+# the benchmark programs out (the CI does: they are some 400 processor-seconds of its build
+# and no test runs them).
+"$root/scripts/build.sh" -DTARVIK_WARNINGS_AS_ERRORS=ON -DTARVIK_BUILD_BENCH="${TARVIK_BUILD_BENCH:-ON}"
 build="${TARVIK_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
