@@ -89,10 +89,10 @@ private:
     std::map<std::string, double> m_after;
 };
 
-// Runs the benchmarks the command line selects with the reporter above.
-// Every benchmark program runs its benchmarks here, in the memory set-up of the
-// program itself (a program of the C library's defaults hands freed pages back
-// and faults them in again, and measured up to a third slower on large documents).
+// Runs the benchmarks the command line selects with the reporter above, in the
+// memory set-up of the program itself: with the C library's defaults freed pages go
+// back to the system and fault in again, up to a third slower on large documents.
+// Every benchmark program runs its benchmarks here.
 inline void run()
 {
     keepFreedMemory();
