@@ -159,8 +159,5 @@ int main(int argc, char** argv)
     // The catalogue search writes its conditions to the developer log; the figure is
     // the work itself.
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

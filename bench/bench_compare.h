@@ -89,27 +89,21 @@ private:
     std::map<std::string, double> m_after;
 };
 
-// Runs the benchmarks the command line selects with the reporter above, in the
-// memory set-up of the program itself: with the C library's defaults freed pages go
-// back to the system and fault in again, up to a third slower on large documents.
-// Every benchmark program runs its benchmarks here.
-inline void run()
+// The benchmark program's run, once its application object (if any) is made: runs
+// the benchmarks the command line selects with the reporter above, in the memory
+// set-up of the program itself (with the C library's defaults freed pages go back to
+// the system and fault in again, up to a third slower on large documents). Every
+// benchmark program runs its benchmarks here; gives main's exit code.
+inline int run(int argc, char** argv)
 {
     keepFreedMemory();
+    benchmark::Initialize(&argc, argv);
     Reporter reporter;
     std::printf("load at start (1-minute average): %.2f\n", reporter.m_startLoad);
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchCompare
-
-// The main of a benchmark program that needs no application object.
-#define TARVIK_PLAIN_BENCHMARK_MAIN()                                                                                  \
-    int main(int argc, char** argv)                                                                                    \
-    {                                                                                                                  \
-        benchmark::Initialize(&argc, argv);                                                                            \
-        BenchCompare::run();                                                                                           \
-        benchmark::Shutdown();                                                                                         \
-        return 0;                                                                                                      \
-    }

@@ -119,8 +119,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Pdf::Fonts::setFolder(QStringLiteral(TARVIK_FONTS_DIR));
     NumberHelper::formatter();
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

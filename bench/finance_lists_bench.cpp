@@ -49,4 +49,8 @@ void BM_ExpensesUnpaidMaterials(benchmark::State& state)
 
 BENCHMARK(BM_ExpensesAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpensesUnpaidMaterials)->Unit(benchmark::kMillisecond);
-TARVIK_PLAIN_BENCHMARK_MAIN()
+
+int main(int argc, char** argv)
+{
+    return BenchCompare::run(argc, argv);
+}

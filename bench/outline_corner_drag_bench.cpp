@@ -74,8 +74,5 @@ BENCHMARK(BM_OutlineCornerDrag)->Unit(benchmark::kMicrosecond)->Repetitions(10)-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

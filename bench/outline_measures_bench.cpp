@@ -50,4 +50,7 @@ BENCHMARK(BM_OutlineUpdateMeasures)->Unit(benchmark::kMicrosecond)->Repetitions(
 
 } // namespace
 
-TARVIK_PLAIN_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    return BenchCompare::run(argc, argv);
+}

@@ -59,8 +59,5 @@ BENCHMARK(BM_BuildPartnerEstimate)->Unit(benchmark::kMillisecond)->Repetitions(5
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

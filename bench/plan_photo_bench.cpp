@@ -75,8 +75,5 @@ BENCHMARK(BM_PlanPhotoRecognize)->Unit(benchmark::kMillisecond)->Repetitions(7)-
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

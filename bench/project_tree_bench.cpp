@@ -124,8 +124,5 @@ int main(int argc, char** argv)
     qputenv("TZ", "Europe/Moscow"); // a named zone: local-time conversions stay cheap
     tzset();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

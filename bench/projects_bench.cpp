@@ -78,8 +78,5 @@ int main(int argc, char** argv)
     qputenv("TZ", "Europe/Moscow");
     tzset();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

@@ -245,8 +245,5 @@ BENCHMARK(BM_SyncUpload)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecon
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

@@ -157,8 +157,5 @@ BENCHMARK(BM_ReadListOfSmallObjects)->Arg(25000)->Arg(100000)->Arg(200000)->Unit
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

@@ -74,8 +74,5 @@ BENCHMARK(BM_UpgradeVersion1File)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

@@ -75,8 +75,5 @@ BENCHMARK(BM_SuggestAmong300Candidates)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

@@ -101,8 +101,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The searches write their lines to the developer log; the figure is the search.
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

@@ -182,8 +182,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The imports write their lines to the developer log; the figure is the import.
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }

@@ -55,8 +55,5 @@ int main(int argc, char** argv)
     // The search writes its request and result lines to the developer log; the
     // figure is the search itself.
     QLoggingCategory::setFilterRules(QStringLiteral("tarvik.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    BenchCompare::run();
-    benchmark::Shutdown();
-    return 0;
+    return BenchCompare::run(argc, argv);
 }
