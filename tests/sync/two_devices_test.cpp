@@ -1163,3 +1163,88 @@ TEST(TwoDevices, DownloadsStoppedPartWay)
         s.run(pair);
     }
 }
+
+namespace {
+
+// The catalogue works of A for a works download of two pages: "cat-work-NN".
+QString catalogueWork(int i)
+{
+    return QStringLiteral("cat-work-%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// The device's "cat-work-" works: "uuid:price;…" in uuid order.
+QString catalogueWorks(DeviceRig& d)
+{
+    return d
+        .value(QStringLiteral("SELECT group_concat(line, ';') FROM (SELECT uuid || ':' || CAST(price AS INTEGER) AS "
+                              "line FROM SettingWork WHERE uuid LIKE 'cat-work-%' ORDER BY uuid)"))
+        .toString();
+}
+
+bool endedComplete(DeviceRig& d)
+{
+    return !d.states.isEmpty() && std::get_if<SyncCompleteState>(&d.states.last()) != nullptr;
+}
+
+} // namespace
+
+// Everything one device sends reaches the other through the server's pages, at the
+// server's own page size, and a page that does not come fails the run.
+TEST(TwoDevices, EveryRecordReachesTheOtherDeviceThroughTheServersPages)
+{
+    const QString pages = QStringLiteral("GET sync/projects/get");
+    struct Scenario {
+        const char* name;
+        std::function<void(Pair&)> run;
+    };
+    const Scenario scenarios[] = {
+        {"60 projects over three pages reach a new device, in at most four page requests",
+            [&](Pair& p) {
+                createProjects(p.a, 60, 1);
+                ASSERT_TRUE(p.a.fullSync());
+                const qsizetype before = p.server.requests.size();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_TRUE(endedComplete(p.b));
+                expectAllProjects(p, 60);
+                // Three pages; the run's second download acknowledges the third and finds
+                // nothing more.
+                const QStringList asked = p.b.requestsFrom(before);
+                EXPECT_LE(asked.count(pages), 4) << asked.join(QLatin1Char('\n')).toStdString();
+                const qsizetype again = p.server.requests.size();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_LE(p.b.requestsFrom(again).count(pages), 2);
+                expectAllProjects(p, 60);
+            }},
+        {"25 catalogue works and then three price changes reach the other device",
+            [](Pair& p) {
+                for (int i = 1; i <= 25; ++i)
+                    p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, isGroup, isTop, version, "
+                                            "isEdited, price) VALUES(?, ?, 0, 0, 0, 1, 1, 100)"),
+                        {catalogueWork(i), QStringLiteral("Работа %1").arg(i)});
+                p.a.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.a.fullSync()); // run 3 uploads the edited works
+                p.b.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.b.fullSync()); // run 3 downloads the works
+                const QString first = catalogueWorks(p.a);
+                EXPECT_EQ(first.split(QLatin1Char(';')).size(), 25) << first.toStdString();
+                EXPECT_EQ(catalogueWorks(p.b).toStdString(), first.toStdString());
+                for (int i : {2, 13, 24})
+                    p.a.exec(QStringLiteral("UPDATE SettingWork SET price = ?, isEdited = 1, version = version + 1 "
+                                            "WHERE uuid = ?"),
+                        {100 + i, catalogueWork(i)});
+                p.a.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.a.fullSync()); // run 6
+                p.b.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.b.fullSync()); // run 6
+                const QString changed = catalogueWorks(p.a);
+                EXPECT_TRUE(changed.contains(QStringLiteral("cat-work-13:113"))) << changed.toStdString();
+                EXPECT_EQ(catalogueWorks(p.b).toStdString(), changed.toStdString());
+                EXPECT_TRUE(endedComplete(p.b));
+            }},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        Pair pair;
+        s.run(pair);
+    }
+}

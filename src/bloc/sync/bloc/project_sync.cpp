@@ -275,7 +275,8 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
     const QString folder = projectDocumentsFolder();
     // The page this download stored last: the next request acknowledges it, so the
     // server counts a page as delivered only once its transaction has committed here.
-    QString acknowledged;
+    QString acknowledged = m_lastPage.first == *user ? m_lastPage.second : QString();
+    m_lastPage = {};
     for (int pass = 1;; ++pass) {
         if (pass > kMaxPages) {
             logProjectSync(
@@ -298,6 +299,8 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         const bool more = (page->projects && !page->projects->empty())
             || (!page->pageId.isEmpty() && page->deletes && !page->deletes->empty());
         const QString pageId = page->pageId;
+        // Nothing remains after this page: no request follows for it alone.
+        const bool last = !pageId.isEmpty() && page->total == 0;
         SyncProjects merge(m_provider, std::move(*page), folder, localCopyTitle());
         SyncProjects::Result result;
         std::optional<PageNotStored> refused;
@@ -312,6 +315,10 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         received.merged << result.merged;
         received.overwritten << result.overwritten;
         received.keptCopies << result.keptCopies;
+        if (more && last) {
+            m_lastPage = {*user, pageId};
+            break;
+        }
         if (!more)
             break;
     }

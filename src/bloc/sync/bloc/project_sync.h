@@ -65,4 +65,8 @@ private:
     SyncProjectsApi& m_api;
     ProjectRepository m_projects;
     ProjectWireDao m_wire;
+    // The account's token and the last page of its previous download, stored here but
+    // not yet acknowledged: nothing remained after it, so that download asked no more.
+    // The next download's first request acknowledges it.
+    std::pair<QString, QString> m_lastPage;
 };
