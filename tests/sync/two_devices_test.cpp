@@ -1241,6 +1241,31 @@ TEST(TwoDevices, EveryRecordReachesTheOtherDeviceThroughTheServersPages)
                 EXPECT_EQ(catalogueWorks(p.b).toStdString(), changed.toStdString());
                 EXPECT_TRUE(endedComplete(p.b));
             }},
+        {"a section and a stage made on B reach A, whose own uploads keep them on the server",
+            [](Pair& p) {
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                p.a.bloc->setSyncCounter(4);
+                ASSERT_TRUE(p.a.fullSync()); // run 5: A's first stages upload
+                p.b.exec(
+                    QStringLiteral("INSERT INTO SettingApplicability(uuid, title, sort) VALUES('sec-b', 'Фасад', 99)"));
+                p.b.exec(QStringLiteral("INSERT INTO Steps(uuid, title, sort) VALUES('step-b', 'Черновой этап', 99)"));
+                p.b.bloc->setSyncCounter(4);
+                ASSERT_TRUE(p.b.fullSync()); // run 5: both go up
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("applicabilities"), QStringLiteral("sec-b")).is_discarded());
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("steps"), QStringLiteral("step-b")).is_discarded());
+                p.a.bloc->setSyncCounter(9);
+                ASSERT_TRUE(p.a.fullSync()); // run 10: A sends its sections and stages, then downloads
+                const QString section = QStringLiteral("SELECT title FROM SettingApplicability WHERE uuid = 'sec-b'");
+                const QString stage = QStringLiteral("SELECT title FROM Steps WHERE uuid = 'step-b'");
+                EXPECT_EQ(p.a.value(section).toString(), QStringLiteral("Фасад"));
+                EXPECT_EQ(p.a.value(stage).toString(), QStringLiteral("Черновой этап"));
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("applicabilities"), QStringLiteral("sec-b")).is_discarded());
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("steps"), QStringLiteral("step-b")).is_discarded());
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_EQ(p.b.value(section).toString(), QStringLiteral("Фасад"));
+                EXPECT_EQ(p.b.value(stage).toString(), QStringLiteral("Черновой этап"));
+            }},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
