@@ -1186,6 +1186,14 @@ bool endedComplete(DeviceRig& d)
     return !d.states.isEmpty() && std::get_if<SyncCompleteState>(&d.states.last()) != nullptr;
 }
 
+bool everComplete(DeviceRig& d, qsizetype from)
+{
+    for (qsizetype i = from; i < d.states.size(); ++i)
+        if (std::get_if<SyncCompleteState>(&d.states[i]))
+            return true;
+    return false;
+}
+
 } // namespace
 
 // Everything one device sends reaches the other through the server's pages, at the
@@ -1265,6 +1273,28 @@ TEST(TwoDevices, EveryRecordReachesTheOtherDeviceThroughTheServersPages)
                 ASSERT_TRUE(p.b.fullSync());
                 EXPECT_EQ(p.b.value(section).toString(), QStringLiteral("Фасад"));
                 EXPECT_EQ(p.b.value(stage).toString(), QStringLiteral("Черновой этап"));
+            }},
+        {"a 503 on the second page fails the run; the next run brings the rest",
+            [&](Pair& p) {
+                createProjects(p.a, 30, 1);
+                ASSERT_TRUE(p.a.fullSync());
+                const QString path = QStringLiteral("sync/projects/get");
+                FakeServer::Fault unavailable {FakeServer::Fault::Kind::Status, 503};
+                unavailable.onCall = p.server.callCounts[path] + 2;
+                p.server.faults[path] = unavailable;
+                const qsizetype from = p.b.states.size();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_FALSE(everComplete(p.b, from));
+                const SyncErrorState* error = lastError(p.b);
+                ASSERT_NE(error, nullptr);
+                EXPECT_EQ(error->syncType, SyncType::all);
+                EXPECT_TRUE(error->isRetryable);
+                // The first page stays stored.
+                EXPECT_EQ(pagedProjects(p.b).split(QLatin1Char(';'), Qt::SkipEmptyParts).size(), 20);
+                p.server.faults.clear();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_TRUE(endedComplete(p.b));
+                expectAllProjects(p, 30);
             }},
     };
     for (const Scenario& s : scenarios) {

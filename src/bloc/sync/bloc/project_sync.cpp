@@ -284,15 +284,28 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
             break;
         }
         std::optional<ProjectsEntity> page;
+        std::optional<NetworkError> unreachable;
+        std::optional<QString> failed;
         try {
             page = co_await m_api.syncProjectsGet(*user, acknowledged);
+        } catch (const NetworkError& error) {
+            unreachable = error;
         } catch (const std::exception& error) {
-            logProjectSync(QStringLiteral("syncGetProjects: ") + QString::fromUtf8(error.what()));
+            failed = QString::fromUtf8(error.what());
         }
+        if (unreachable)
+            failed = unreachable->message();
+        if (failed)
+            logProjectSync(QStringLiteral("syncGetProjects: ") + *failed);
         if (!page) {
             logProjectSync(QStringLiteral(
                 "syncGetProjects: не удалось получить проекты с сервера (возможна ошибка парсинга или сети)"));
-            break;
+            // What came before stays merged; the run does not count as complete.
+            // (The network error keeps its own message: the retry rule reads it.)
+            if (unreachable)
+                throw ProjectPageUnreachable(*failed, unreachable->kind());
+            const QString missing = QStringLiteral("Не удалось получить проекты с сервера (страница %1)").arg(pass);
+            throw ProjectPageRefused(failed ? missing + QStringLiteral(": ") + *failed : missing);
         }
         announce(projectLoading(QStringLiteral("Синхронизация проектов, осталось: %1").arg(page->total)));
         // A page of delete notices alone is acknowledged by one more request too.
@@ -325,6 +338,21 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
     if (!received.merged.isEmpty())
         announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies));
     co_return received;
+}
+
+bool ProjectSync::pageMissing(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProjectPageMissing&) {
+        return true;
+    } catch (const SyncException& e) {
+        return e.details() && e.details() != error && pageMissing(e.details());
+    } catch (...) {
+    }
+    return false;
 }
 
 QCoro::Task<> ProjectSync::_markProjectsUploaded(QList<UploadPair> pairs, DateTimeValue uploadStart)
