@@ -191,7 +191,8 @@ TEST(ServerHeaders, TheWriterKeepsTheFramingItsOwn)
     ServerAnswer answer {200, "{}", "application/json",
         {{"x-Sync-Page", "7:0"}, {"Content-Length", "999"}, {"x-Bad", "a\r\nSet-Cookie: b"}, {"Connection", "close"}}};
     EXPECT_EQ(LocalHttpServer::headOf(answer, false),
-        QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nx-Sync-Page: 7:0\r\n\r\n"));
+        QByteArray(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nx-Sync-Page: 7:0\r\n\r\n"));
     EXPECT_EQ(LocalHttpServer::headOf(answer, true),
         QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nx-Sync-Page: "
                    "7:0\r\nConnection: close\r\n\r\n"));
