@@ -1,7 +1,7 @@
 // Kills a device's first full sync at a random moment of its download, again and
 // again, and counts what a clean sync after each kill leaves on the device. The
-// application's server runs in this process on 127.0.0.1 (its own routes on a private
-// store) and holds the projects another device uploaded; each trial is a new device
+// application's server runs in this process on 127.0.0.1 (the local server's own HTTP
+// and routes on a private store) and holds the projects another device uploaded; each trial is a new device
 // whose sync runs in a child process (this program with --device). The child is killed
 // with SIGKILL a random delay after it asked for its first page of projects, below the
 // length of one whole download (from that first request to the end of the sync), then
@@ -9,7 +9,8 @@
 //
 //     sync_kill_driver [kills=20] [projects=60] [seed]
 //
-// Prints one line per trial and "kills survived: n/kills" (a trial survives when the
+// Prints the page requests of one whole first sync, one line per trial and "kills
+// survived: n/kills" (a trial survives when the
 // device ends with every project and as many rooms, works and materials as a device
 // whose sync was never killed). Bounded: every child is killed after 120 s.
 #include "bench_fixtures.h"
@@ -216,10 +217,10 @@ int drive(int kills, int projects, unsigned seed)
     const bool wholeOk = runToEnd(whole.process) && downloading;
     const qint64 spanMs = clock.elapsed() - startMs;
     const Rows full = rowsOn(calibration);
-    std::printf("one whole first sync: %lld ms, its download %lld ms, %s, %d/%d projects, %d rooms, %d works, "
-                "%d materials\n",
+    std::printf("one whole first sync: %lld ms, its download %lld ms, %s, %lld page requests, %d/%d projects, %d "
+                "rooms, %d works, %d materials\n",
         static_cast<long long>(clock.elapsed()), static_cast<long long>(spanMs), wholeOk ? "complete" : "failed",
-        full.projects, projects, full.rooms, full.works, full.materials);
+        static_cast<long long>(pagesAsked(server, 0)), full.projects, projects, full.rooms, full.works, full.materials);
     if (!wholeOk || full.projects != projects)
         return 2;
 

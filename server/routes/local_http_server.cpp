@@ -154,6 +154,70 @@ int LocalHttpServer::connectionCount() const
     return m_links;
 }
 
+void LocalHttpServer::close()
+{
+    m_server->close();
+}
+
+void LocalHttpServer::setIntercept(Intercept intercept)
+{
+    m_intercept = std::move(intercept);
+}
+
+bool LocalHttpServer::toRouteCall(ServerCall& call)
+{
+    static const QString root = QStringLiteral("/api/");
+    if (call.path.startsWith(root)) {
+        call.path.remove(0, root.size());
+        return true;
+    }
+    call.method.clear();
+    return false;
+}
+
+QByteArray LocalHttpServer::headOf(const ServerAnswer& result, bool close)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(result.status) + ' ' + reasonOf(result.status)
+        + "\r\nContent-Type: " + result.contentType + "\r\nContent-Length: " + QByteArray::number(result.body.size())
+        + "\r\n";
+    for (const auto& [name, value] : result.headers) {
+        // The framing is this writer's own; a header that would break the head is
+        // left out rather than let it split the answer.
+        const QByteArray lower = name.toLower();
+        if (!isToken(name) || lower == "content-length" || lower == "content-type" || lower == "connection"
+            || lower == "transfer-encoding" || value.contains('\r') || value.contains('\n'))
+            continue;
+        head += name + ": " + value + "\r\n";
+    }
+    if (close)
+        head += "Connection: close\r\n";
+    head += "\r\n";
+    return head;
+}
+
+void LocalHttpServer::Exchange::answer(const ServerAnswer& result) const
+{
+    auto* link = static_cast<Link*>(m_link.data());
+    if (!m_server || !link || link->dropped || link->stage != Link::Stage::Handling)
+        return;
+    m_server->answer(link, result, !link->keepAlive);
+}
+
+void LocalHttpServer::Exchange::drop() const
+{
+    auto* link = static_cast<Link*>(m_link.data());
+    if (!m_server || !link || link->dropped || link->stage != Link::Stage::Handling)
+        return;
+    m_server->drop(link);
+}
+
+bool LocalHttpServer::Exchange::isOpen() const
+{
+    const auto* link = static_cast<const Link*>(m_link.data());
+    return m_server && link && !link->dropped && link->stage == Link::Stage::Handling
+        && link->socket->state() == QAbstractSocket::ConnectedState;
+}
+
 void LocalHttpServer::accept()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
@@ -291,12 +355,6 @@ bool LocalHttpServer::readHead(Link* link)
     call.path = url.path(QUrl::FullyEncoded);
     call.query = url.query(QUrl::FullyEncoded);
     call.peer = link->socket->peerAddress().toString();
-    static const QString root = QStringLiteral("/api/");
-    if (call.path.startsWith(root))
-        call.path.remove(0, root.size());
-    else
-        call.method.clear();
-
     const bool http10 = start[2] == "HTTP/1.0";
     link->keepAlive = !http10;
     bool expectContinue = false;
@@ -332,8 +390,11 @@ bool LocalHttpServer::readHead(Link* link)
     }
 
     const qint64 bodyLength = length.value_or(0);
+    ServerCall routed;
+    routed.method = call.method;
+    routed.path = call.path;
     const qsizetype bodyCap
-        = call.method.isEmpty() ? ServerRoutes::kMaxBodyBytes : m_routes.maxBodyBytes(call.method, call.path);
+        = toRouteCall(routed) ? m_routes.maxBodyBytes(routed.method, routed.path) : ServerRoutes::kMaxBodyBytes;
     if (bodyLength > bodyCap)
         return bad(413, QStringLiteral("Запрос слишком велик."));
     if (bodyLength > 0 && m_bodyBytes + bodyLength > m_limits.maxBodyBytesInFlight) {
@@ -360,11 +421,20 @@ void LocalHttpServer::dispatch(Link* link)
 {
     link->stage = Link::Stage::Handling;
     link->timer.stop();
-    if (link->call.method.isEmpty()) {
+    ServerCall call = std::move(link->call);
+    link->call = ServerCall {};
+    if (m_intercept) {
+        Exchange exchange;
+        exchange.m_server = this;
+        exchange.m_link = link;
+        if (m_intercept(call, exchange))
+            return;
+    }
+    if (!toRouteCall(call)) {
         answer(link, RouteAnswers::refusal(404, QStringLiteral("Нет такого запроса.")), !link->keepAlive);
         return;
     }
-    m_routes.handle(link->call, m_pool, this, [this, link = QPointer<Link>(link)](ServerAnswer result) {
+    m_routes.handle(call, m_pool, this, [this, link = QPointer<Link>(link)](ServerAnswer result) {
         if (link && !link->dropped)
             answer(link, result, !link->keepAlive);
     });
@@ -374,13 +444,7 @@ void LocalHttpServer::answer(Link* link, const ServerAnswer& result, bool close)
 {
     releaseBody(link);
     link->call = ServerCall {};
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(result.status) + ' ' + reasonOf(result.status)
-        + "\r\nContent-Type: " + result.contentType + "\r\nContent-Length: " + QByteArray::number(result.body.size())
-        + "\r\n";
-    if (close)
-        head += "Connection: close\r\n";
-    head += "\r\n";
-    link->socket->write(head);
+    link->socket->write(headOf(result, close));
     if (!link->headOnly)
         link->socket->write(result.body);
     link->headOnly = false;

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 class QTcpServer;
 class QTcpSocket;
 class ServerRoutes;
 struct ServerAnswer;
+struct ServerCall;
 
 // The local server's HTTP/1.1 on 127.0.0.1: it reads each request within bounds and
 // answers it from the routes, whose heavy work (password hashes, large uploads) runs
@@ -41,8 +44,38 @@ public:
     // Listens on 127.0.0.1 only, on the port (0: a free one). Gives the port, or 0
     // when it could not listen.
     quint16 listen(quint16 port = 0);
+    // Stops listening; connections open now are served on.
+    void close();
     // Connections open now (those being refused not counted).
     int connectionCount() const;
+
+    // A request being answered by someone other than the routes: it gets one answer,
+    // now or later, or its connection breaks without one. Both do nothing once the
+    // request was answered or its connection is gone.
+    class Exchange {
+    public:
+        void answer(const ServerAnswer& answer) const;
+        void drop() const;
+        bool isOpen() const;
+
+    private:
+        friend class LocalHttpServer;
+        QPointer<LocalHttpServer> m_server;
+        QPointer<QObject> m_link;
+    };
+    // Sees every request whole, as sent (its path still with "/api/", or another
+    // service's), before the routes do; it takes the request by returning true. The
+    // tests' server answers canned answers and faults through it.
+    using Intercept = std::function<bool(const ServerCall& call, const Exchange& exchange)>;
+    void setIntercept(Intercept intercept);
+
+    // Makes a request as sent into the routes' call: its path below "/api/". False,
+    // with the method cleared, for a path outside "/api/".
+    static bool toRouteCall(ServerCall& call);
+    // The bytes of an answer's status line and headers: its content type and length,
+    // every header the route set, and "Connection: close" when `close`. The one
+    // writer of the local server's answers.
+    static QByteArray headOf(const ServerAnswer& answer, bool close);
 
 private:
     struct Link;
@@ -60,6 +93,7 @@ private:
     Limits m_limits;
     QTcpServer* m_server = nullptr;
     QThreadPool m_pool;
+    Intercept m_intercept;
     int m_links = 0;
     int m_closing = 0;
     qint64 m_bodyBytes = 0;

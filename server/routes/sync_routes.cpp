@@ -3,7 +3,11 @@
 // wrote, served in pages whose "total" tells how many records remain (and moved on
 // when the device acknowledges the page it stored, where it does); delete notices
 // for the account's other devices. A merging upload keeps a stored record whose
-// version is higher and answers with it; a replacing upload replaces the set.
+// version is higher and answers with it; a replacing upload of projects or works
+// replaces that set. Sections and stages are shared by every device of the account
+// and each device sends all it holds: their uploads are merged by uuid and version
+// whatever they ask, and only a delete removes one, so that no device's upload wipes
+// what another device added since.
 #include "account_store.h"
 #include "caller.h"
 #include "route_answers.h"
@@ -314,7 +318,7 @@ std::vector<Route> syncRoutes()
                     const QString works = QStringLiteral("settingWorks");
                     return Upload {recordsToStore(recordsOf(form.value(works), works), works), kWorks,
                         recordsToStore(recordsOf(form.value(kSteps, QStringLiteral("[]")), kSteps), kSteps),
-                        flagOf(form, "replace") ? QStringList {kWorks, kSteps} : QStringList {}};
+                        flagOf(form, "replace") ? QStringList {kWorks} : QStringList {}};
                 },
                 [](const Json& kept, const Json& keptSteps, const Upload&) {
                     Json body = Json::object();
@@ -344,7 +348,7 @@ std::vector<Route> syncRoutes()
                 call, context,
                 [](const ServerCall& call) {
                     return Upload {
-                        recordsToStore(recordsOf(formOf(call).value(kSteps), kSteps), kSteps), kSteps, {}, {kSteps}};
+                        recordsToStore(recordsOf(formOf(call).value(kSteps), kSteps), kSteps), kSteps, {}, {}};
                 },
                 [](const Json&, const Json&, const Upload&) { return ok(); });
         },
@@ -389,8 +393,7 @@ std::vector<Route> syncRoutes()
                         refuse(QStringLiteral("Выгрузка применимостей приходит без заголовка Accept."));
                     RequestBody body(call);
                     const Json list = recordsOf(body.text("applicabilities", int(kMaxSyncBody)), kApplicabilities);
-                    return Upload {recordsToStore(list, kApplicabilities), kApplicabilities, {},
-                        body.flag("replace") ? QStringList {kApplicabilities} : QStringList {}};
+                    return Upload {recordsToStore(list, kApplicabilities), kApplicabilities, {}, {}};
                 },
                 [](const Json&, const Json&, const Upload&) { return ok(); });
         },

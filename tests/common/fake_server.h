@@ -1,15 +1,11 @@
 #pragma once
 
 #include "routes/account_store.h"
-#include "routes/server_http.h"
+#include "routes/local_http_server.h"
 #include "routes/server_routes.h"
 #include "routes/server_secrets.h"
 
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -17,14 +13,14 @@
 
 #include <algorithm>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 
-// The application's server on 127.0.0.1: the server's own routes on a private store,
-// with what a test needs on top: a path may get a canned answer instead of its
-// route's, or a fault (a status, a delay, a dropped connection, a body that is not
-// JSON). Every request is kept, and so is every line the server wrote for its operator
+// The application's server on 127.0.0.1: the local server's own HTTP and routes on a
+// private store, with what a test needs on top: a path may get a canned answer instead
+// of its route's, or a fault (a status, a delay, a dropped connection, a body that is
+// not JSON). Every answer, canned or not, goes out through the local server's one
+// writer. Every request is kept, and so is every line the server wrote for its operator
 // (the confirmation codes). A path may also be answered by a function of the test's
 // (a scripted peer such as the assistant's model, fake_ai_model.h); its answer may be
 // written late. Another service (the retailer's) is faked under its own paths, which
@@ -35,6 +31,7 @@ struct FakeServer {
         QByteArray body = "{}";
         QByteArray contentType = "application/json";
         int delayMs = 0; // written this much later (scripted answers)
+        QList<QPair<QByteArray, QByteArray>> headers {}; // beside the content type and length
     };
     struct Fault {
         // WrongKind: 200 with every list of a sync page as text; NoTotal: the
@@ -49,36 +46,36 @@ struct FakeServer {
         int onCall = 0; // only the n-th call of the path (from 1); 0: every call
     };
     using Request = ServerCall;
+    using Exchange = LocalHttpServer::Exchange;
 
     QTemporaryDir folder;
-    std::unique_ptr<AccountStore> store;
+    std::unique_ptr<AccountStore> store = std::make_unique<AccountStore>(databasePath());
     QStringList notices;
-    std::unique_ptr<ServerRoutes> routes;
-    QHttpServer server;
+    std::unique_ptr<ServerRoutes> routes
+        = std::make_unique<ServerRoutes>(*store, [this](const QString& line) { notices << line; });
+    LocalHttpServer server {*routes};
     std::map<QString, Reply> replies; // path below "/api/" -> canned answer
     std::map<QString, Fault> faults; // path below "/api/" -> fault
     std::map<QString, std::function<Reply(const Request&)>> scripted; // path below "/api/" -> answer
     QList<Request> requests;
-    std::list<QHttpServerResponder> held; // delayed answers still to be written
     std::map<QString, int> callCounts; // path below "/api/" -> calls so far
     quint16 port = 0;
 
     FakeServer()
     {
-        store = std::make_unique<AccountStore>(databasePath());
-        routes = std::make_unique<ServerRoutes>(*store, [this](const QString& line) { notices << line; });
-        server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            ServerCall call = ServerHttp::callFrom(request);
+        server.setIntercept([this](const ServerCall& sent, const Exchange& exchange) {
+            // Kept with its full path, as the client sent it.
+            requests.append(sent);
+            ServerCall call = sent;
             // A path outside "/api/" belongs to another service faked here (the
             // retailer's): it keeps its full path as key and its method.
-            if (call.method.isEmpty())
-                call.method = methodOf(request);
-            // Kept with its full path, as the client sent it.
-            requests.append(call);
-            requests.last().path = request.url().path(QUrl::FullyEncoded);
-            answer(call, std::move(responder));
+            if (!LocalHttpServer::toRouteCall(call)) {
+                call.method = sent.method;
+                call.path = sent.path;
+            }
+            return answer(call, exchange);
         });
-        port = ServerHttp::listenOnLoopback(server);
+        port = server.listen();
     }
 
     // An account with a sign-in token, for the calls that need one; gives the token.
@@ -112,68 +109,53 @@ struct FakeServer {
     }
 
 private:
-    static QByteArray methodOf(const QHttpServerRequest& request)
+    static ServerAnswer answerOf(const Reply& reply)
     {
-        switch (request.method()) {
-        case QHttpServerRequest::Method::Post:
-            return "POST";
-        case QHttpServerRequest::Method::Put:
-            return "PUT";
-        case QHttpServerRequest::Method::Delete:
-            return "DELETE";
-        default:
-            return "GET";
-        }
+        return {reply.status, reply.body, reply.contentType, reply.headers};
     }
 
-    void answer(const ServerCall& call, QHttpServerResponder&& responder)
+    // True when the test's maps answer the call; false leaves it to the routes.
+    bool answer(const ServerCall& call, const Exchange& exchange)
     {
         if (auto canned = replies.find(call.path); canned != replies.end()) {
-            ServerHttp::write(responder, {canned->second.status, canned->second.body, canned->second.contentType});
-            return;
+            exchange.answer(answerOf(canned->second));
+            return true;
         }
         if (auto script = scripted.find(call.path); script != scripted.end()) {
             const Reply reply = script->second(call);
-            if (reply.delayMs <= 0) {
-                ServerHttp::write(responder, {reply.status, reply.body, reply.contentType});
-                return;
-            }
-            later(std::move(responder), {reply.status, reply.body, reply.contentType}, reply.delayMs);
-            return;
+            later(exchange, answerOf(reply), reply.delayMs);
+            return true;
         }
         const int callNumber = ++callCounts[call.path];
         auto fault = faults.find(call.path);
         if (fault != faults.end() && fault->second.onCall > 0 && fault->second.onCall != callNumber)
             fault = faults.end();
-        if (fault == faults.end()) {
-            ServerHttp::write(responder, routes->handle(call));
-            return;
-        }
+        if (fault == faults.end())
+            return false;
         switch (fault->second.kind) {
         case Fault::Kind::Status:
-            ServerHttp::write(responder, {fault->second.status, R"({"message":"injected failure"})"});
-            return;
+            exchange.answer({fault->second.status, R"({"message":"injected failure"})"});
+            break;
         case Fault::Kind::Drop:
-            responder.socket()->abort();
-            return;
+            exchange.drop();
+            break;
         case Fault::Kind::Lost:
             routes->handle(call);
-            responder.socket()->abort();
-            return;
+            exchange.drop();
+            break;
         case Fault::Kind::MalformedJson:
-            ServerHttp::write(responder, {200, R"({"id":7,"name":)"});
-            return;
+            exchange.answer({200, R"({"id":7,"name":)"});
+            break;
         case Fault::Kind::WrongKind:
-            ServerHttp::write(responder,
-                {200,
-                    R"({"projects":"x","works":"x","steps":"x","materials":"x","applicabilities":"x",)"
-                    R"("company":"x","deletes":"x","total":0})"});
-            return;
+            exchange.answer({200,
+                R"({"projects":"x","works":"x","steps":"x","materials":"x","applicabilities":"x",)"
+                R"("company":"x","deletes":"x","total":0})"});
+            break;
         case Fault::Kind::NoTotal: {
             ServerAnswer answer = routes->handle(call);
             answer.body.replace(",\"total\":", ",\"ignored\":");
-            ServerHttp::write(responder, answer);
-            return;
+            exchange.answer(answer);
+            break;
         }
         case Fault::Kind::Reversed:
         case Fault::Kind::Short: {
@@ -187,24 +169,24 @@ private:
                     accepted.erase(accepted.end() - 1);
                 answer.body = QByteArray::fromStdString(json.dump());
             }
-            ServerHttp::write(responder, answer);
-            return;
+            exchange.answer(answer);
+            break;
         }
         case Fault::Kind::Delay:
-            later(std::move(responder), routes->handle(call), fault->second.delayMs);
-            return;
+            later(exchange, routes->handle(call), fault->second.delayMs);
+            break;
         }
+        return true;
     }
 
-    // Writes the answer after the delay, unless the client hung up meanwhile.
-    void later(QHttpServerResponder&& responder, const ServerAnswer& answer, int delayMs)
+    // Writes the answer after the delay (at once without one), unless the client hung
+    // up meanwhile.
+    void later(const Exchange& exchange, const ServerAnswer& answer, int delayMs)
     {
-        held.push_back(std::move(responder));
-        auto slot = std::prev(held.end());
-        QTimer::singleShot(delayMs, &server, [this, slot, answer] {
-            if (slot->socket()->state() == QAbstractSocket::ConnectedState)
-                ServerHttp::write(*slot, answer);
-            held.erase(slot);
-        });
+        if (delayMs <= 0) {
+            exchange.answer(answer);
+            return;
+        }
+        QTimer::singleShot(delayMs, &server, [exchange, answer] { exchange.answer(answer); });
     }
 };

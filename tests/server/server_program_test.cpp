@@ -4,6 +4,7 @@
 
 #include "data/internet_storage_impl/ai_assistant_repository_impl.h"
 #include "data/internet_storage_impl/device_info_header.h"
+#include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
 #include "data/internet_storage_impl/sync_push_api_impl.h"
 
 #include <QDir>
@@ -107,6 +108,65 @@ TEST(ServerProgramTest, TheDataFolderAndItsFilesAreTheOwnersAlone)
         server.terminate();
         EXPECT_TRUE(server.waitForFinished(10000));
     }
+}
+
+// The program names each download page in its answer, and a device that acknowledges
+// the pages it stored gets every project another device uploaded: 45 projects are
+// pages of 20, 20 and 5.
+TEST(ServerProgramTest, ADeviceGetsEveryPageOfTheOtherDevicesProjects)
+{
+    const QDir data(TestEnvironment::freshFolder());
+    QProcess server;
+    const QString url = startServer(server, data);
+    ASSERT_FALSE(url.isEmpty());
+    AccountClient account(url);
+    const SmsEntity sms = await(account.client.registerUser(QStringLiteral("pages@example.org"), QStringLiteral("Анна"),
+        QStringLiteral("secret1"), QStringLiteral("secret1")));
+    ASSERT_EQ(sms.code, 200);
+    const QRegularExpression line(QStringLiteral("Confirmation code for pages@example.org: (\\d{6})"));
+    QRegularExpressionMatch match;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            match = line.match(QString::fromUtf8(readAll(data.filePath(QStringLiteral("server.log")))));
+            return match.hasMatch();
+        },
+        10000));
+    const std::optional<UserEntity> user = await(account.client.confirm(sms.data, match.captured(1).toInt()));
+    ASSERT_TRUE(user);
+
+    SyncProjectsApiImpl writer(url, [] { return readLinuxDeviceFacts(QStringLiteral("writer")); });
+    SyncProjectRequestEntity upload;
+    for (int i = 1; i <= 45; ++i) {
+        SyncProjectEntity project;
+        project.uuid = QStringLiteral("project-%1").arg(i);
+        project.version = 1;
+        project.title = QStringLiteral("Объект %1").arg(i);
+        upload.projects.push_back(project);
+    }
+    await(writer.syncProject(user->api_token, upload, false));
+
+    SyncProjectsApiImpl reader(url, [] { return readLinuxDeviceFacts(QStringLiteral("reader")); });
+    QString acknowledged;
+    QList<qsizetype> sizes;
+    QStringList uuids;
+    for (int request = 1; request <= 6; ++request) {
+        const std::optional<ProjectsEntity> page = await(reader.syncProjectsGet(user->api_token, acknowledged));
+        ASSERT_TRUE(page);
+        ASSERT_FALSE(page->pageId.isEmpty());
+        const qsizetype size = page->projects ? qsizetype(page->projects->size()) : 0;
+        sizes << size;
+        for (qsizetype i = 0; i < size; ++i)
+            uuids << (*page->projects)[std::size_t(i)]->uuid;
+        if (size == 0)
+            break;
+        acknowledged = page->pageId;
+    }
+    EXPECT_EQ(sizes, QList<qsizetype>({20, 20, 5, 0}));
+    uuids.removeDuplicates();
+    EXPECT_EQ(uuids.size(), 45);
+
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
 }
 
 // A message posted with the server's command reaches the account's device once; the

@@ -1163,3 +1163,143 @@ TEST(TwoDevices, DownloadsStoppedPartWay)
         s.run(pair);
     }
 }
+
+namespace {
+
+// The catalogue works of A for a works download of two pages: "cat-work-NN".
+QString catalogueWork(int i)
+{
+    return QStringLiteral("cat-work-%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// The device's "cat-work-" works: "uuid:price;…" in uuid order.
+QString catalogueWorks(DeviceRig& d)
+{
+    return d
+        .value(QStringLiteral("SELECT group_concat(line, ';') FROM (SELECT uuid || ':' || CAST(price AS INTEGER) AS "
+                              "line FROM SettingWork WHERE uuid LIKE 'cat-work-%' ORDER BY uuid)"))
+        .toString();
+}
+
+bool endedComplete(DeviceRig& d)
+{
+    return !d.states.isEmpty() && std::get_if<SyncCompleteState>(&d.states.last()) != nullptr;
+}
+
+bool everComplete(DeviceRig& d, qsizetype from)
+{
+    for (qsizetype i = from; i < d.states.size(); ++i)
+        if (std::get_if<SyncCompleteState>(&d.states[i]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Everything one device sends reaches the other through the server's pages, at the
+// server's own page size, and a page that does not come fails the run.
+TEST(TwoDevices, EveryRecordReachesTheOtherDeviceThroughTheServersPages)
+{
+    const QString pages = QStringLiteral("GET sync/projects/get");
+    struct Scenario {
+        const char* name;
+        std::function<void(Pair&)> run;
+    };
+    const Scenario scenarios[] = {
+        {"60 projects over three pages reach a new device, in at most four page requests",
+            [&](Pair& p) {
+                createProjects(p.a, 60, 1);
+                ASSERT_TRUE(p.a.fullSync());
+                const qsizetype before = p.server.requests.size();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_TRUE(endedComplete(p.b));
+                expectAllProjects(p, 60);
+                // Three pages; the run's second download acknowledges the third and finds
+                // nothing more.
+                const QStringList asked = p.b.requestsFrom(before);
+                EXPECT_LE(asked.count(pages), 4) << asked.join(QLatin1Char('\n')).toStdString();
+                const qsizetype again = p.server.requests.size();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_LE(p.b.requestsFrom(again).count(pages), 2);
+                expectAllProjects(p, 60);
+            }},
+        {"25 catalogue works and then three price changes reach the other device",
+            [](Pair& p) {
+                for (int i = 1; i <= 25; ++i)
+                    p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, isGroup, isTop, version, "
+                                            "isEdited, price) VALUES(?, ?, 0, 0, 0, 1, 1, 100)"),
+                        {catalogueWork(i), QStringLiteral("Работа %1").arg(i)});
+                p.a.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.a.fullSync()); // run 3 uploads the edited works
+                p.b.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.b.fullSync()); // run 3 downloads the works
+                const QString first = catalogueWorks(p.a);
+                EXPECT_EQ(first.split(QLatin1Char(';')).size(), 25) << first.toStdString();
+                EXPECT_EQ(catalogueWorks(p.b).toStdString(), first.toStdString());
+                for (int i : {2, 13, 24})
+                    p.a.exec(QStringLiteral("UPDATE SettingWork SET price = ?, isEdited = 1, version = version + 1 "
+                                            "WHERE uuid = ?"),
+                        {100 + i, catalogueWork(i)});
+                p.a.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.a.fullSync()); // run 6
+                p.b.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.b.fullSync()); // run 6
+                const QString changed = catalogueWorks(p.a);
+                EXPECT_TRUE(changed.contains(QStringLiteral("cat-work-13:113"))) << changed.toStdString();
+                EXPECT_EQ(catalogueWorks(p.b).toStdString(), changed.toStdString());
+                EXPECT_TRUE(endedComplete(p.b));
+            }},
+        {"a section and a stage made on B reach A, whose own uploads keep them on the server",
+            [](Pair& p) {
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                p.a.bloc->setSyncCounter(4);
+                ASSERT_TRUE(p.a.fullSync()); // run 5: A's first stages upload
+                p.b.exec(
+                    QStringLiteral("INSERT INTO SettingApplicability(uuid, title, sort) VALUES('sec-b', 'Фасад', 99)"));
+                p.b.exec(QStringLiteral("INSERT INTO Steps(uuid, title, sort) VALUES('step-b', 'Черновой этап', 99)"));
+                p.b.bloc->setSyncCounter(4);
+                ASSERT_TRUE(p.b.fullSync()); // run 5: both go up
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("applicabilities"), QStringLiteral("sec-b")).is_discarded());
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("steps"), QStringLiteral("step-b")).is_discarded());
+                p.a.bloc->setSyncCounter(9);
+                ASSERT_TRUE(p.a.fullSync()); // run 10: A sends its sections and stages, then downloads
+                const QString section = QStringLiteral("SELECT title FROM SettingApplicability WHERE uuid = 'sec-b'");
+                const QString stage = QStringLiteral("SELECT title FROM Steps WHERE uuid = 'step-b'");
+                EXPECT_EQ(p.a.value(section).toString(), QStringLiteral("Фасад"));
+                EXPECT_EQ(p.a.value(stage).toString(), QStringLiteral("Черновой этап"));
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("applicabilities"), QStringLiteral("sec-b")).is_discarded());
+                EXPECT_FALSE(p.serverRecord(QStringLiteral("steps"), QStringLiteral("step-b")).is_discarded());
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_EQ(p.b.value(section).toString(), QStringLiteral("Фасад"));
+                EXPECT_EQ(p.b.value(stage).toString(), QStringLiteral("Черновой этап"));
+            }},
+        {"a 503 on the second page fails the run; the next run brings the rest",
+            [&](Pair& p) {
+                createProjects(p.a, 30, 1);
+                ASSERT_TRUE(p.a.fullSync());
+                const QString path = QStringLiteral("sync/projects/get");
+                FakeServer::Fault unavailable {FakeServer::Fault::Kind::Status, 503};
+                unavailable.onCall = p.server.callCounts[path] + 2;
+                p.server.faults[path] = unavailable;
+                const qsizetype from = p.b.states.size();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_FALSE(everComplete(p.b, from));
+                const SyncErrorState* error = lastError(p.b);
+                ASSERT_NE(error, nullptr);
+                EXPECT_EQ(error->syncType, SyncType::all);
+                EXPECT_TRUE(error->isRetryable);
+                // The first page stays stored.
+                EXPECT_EQ(pagedProjects(p.b).split(QLatin1Char(';'), Qt::SkipEmptyParts).size(), 20);
+                p.server.faults.clear();
+                ASSERT_TRUE(p.b.fullSync());
+                EXPECT_TRUE(endedComplete(p.b));
+                expectAllProjects(p, 30);
+            }},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        Pair pair;
+        s.run(pair);
+    }
+}

@@ -16,7 +16,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -335,8 +334,7 @@ TEST(UserLogin, ANetworkFailureShowsTheNetworkMessage)
     AccountWindow w;
     auto* login = w.open(new UserLogin());
     ASSERT_TRUE(waitForCountry(login));
-    for (QTcpServer* listening : w.server.server.servers())
-        listening->close(); // the server is gone: the connection is refused
+    w.server.server.close(); // the server is gone: the connection is refused
     login->login();
     EXPECT_EQ(w.waitForSnack(), currentAppLocalizations(login)->ai_error_network());
 }

@@ -1,8 +1,8 @@
 // The periodic two-way sync: deletes first, then the uploads, then the downloads, with
 // the slow kinds at a lower cadence. Every step but the delete step is contained: a
 // step that still fails after its retries leaves its success mark unset and the run
-// goes on, unless what it received could not be stored on the device (a full disk):
-// then the run ends with that error.
+// goes on, unless what it received could not be stored on the device (a full disk)
+// or a page of the project download did not come: then the run ends with that error.
 #include "bloc/sync/bloc/sync_bloc.h"
 #include "bloc/sync/bloc/sync_exception.h"
 #include "bloc/sync/bloc/sync_operations_impl.h"
@@ -35,8 +35,9 @@ QCoro::Task<bool> SyncOperationsImpl::contained(SyncUtils& utils, std::function<
     }
     if (failure)
         logFull(QStringLiteral("шаг не выполнен: ") + syncErrorText(failure));
-    // What was received could not be stored: the run ends here with that message.
-    if (syncStopMessage(failure))
+    // What was received could not be stored: the run ends here with that message. A
+    // project download that missed a page ends it too: it did not bring everything.
+    if (syncStopMessage(failure) || ProjectSync::pageMissing(failure))
         std::rethrow_exception(failure);
     co_return !failure;
 }

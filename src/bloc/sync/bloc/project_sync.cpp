@@ -275,7 +275,8 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
     const QString folder = projectDocumentsFolder();
     // The page this download stored last: the next request acknowledges it, so the
     // server counts a page as delivered only once its transaction has committed here.
-    QString acknowledged;
+    QString acknowledged = m_lastPage.first == *user ? m_lastPage.second : QString();
+    m_lastPage = {};
     for (int pass = 1;; ++pass) {
         if (pass > kMaxPages) {
             logProjectSync(
@@ -283,21 +284,36 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
             break;
         }
         std::optional<ProjectsEntity> page;
+        std::optional<NetworkError> unreachable;
+        std::optional<QString> failed;
         try {
             page = co_await m_api.syncProjectsGet(*user, acknowledged);
+        } catch (const NetworkError& error) {
+            unreachable = error;
         } catch (const std::exception& error) {
-            logProjectSync(QStringLiteral("syncGetProjects: ") + QString::fromUtf8(error.what()));
+            failed = QString::fromUtf8(error.what());
         }
+        if (unreachable)
+            failed = unreachable->message();
+        if (failed)
+            logProjectSync(QStringLiteral("syncGetProjects: ") + *failed);
         if (!page) {
             logProjectSync(QStringLiteral(
                 "syncGetProjects: не удалось получить проекты с сервера (возможна ошибка парсинга или сети)"));
-            break;
+            // What came before stays merged; the run does not count as complete.
+            // (The network error keeps its own message: the retry rule reads it.)
+            if (unreachable)
+                throw ProjectPageUnreachable(*failed, unreachable->kind());
+            const QString missing = QStringLiteral("Не удалось получить проекты с сервера (страница %1)").arg(pass);
+            throw ProjectPageRefused(failed ? missing + QStringLiteral(": ") + *failed : missing);
         }
         announce(projectLoading(QStringLiteral("Синхронизация проектов, осталось: %1").arg(page->total)));
         // A page of delete notices alone is acknowledged by one more request too.
         const bool more = (page->projects && !page->projects->empty())
             || (!page->pageId.isEmpty() && page->deletes && !page->deletes->empty());
         const QString pageId = page->pageId;
+        // Nothing remains after this page: no request follows for it alone.
+        const bool last = !pageId.isEmpty() && page->total == 0;
         SyncProjects merge(m_provider, std::move(*page), folder, localCopyTitle());
         SyncProjects::Result result;
         std::optional<PageNotStored> refused;
@@ -312,12 +328,31 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         received.merged << result.merged;
         received.overwritten << result.overwritten;
         received.keptCopies << result.keptCopies;
+        if (more && last) {
+            m_lastPage = {*user, pageId};
+            break;
+        }
         if (!more)
             break;
     }
     if (!received.merged.isEmpty())
         announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies));
     co_return received;
+}
+
+bool ProjectSync::pageMissing(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProjectPageMissing&) {
+        return true;
+    } catch (const SyncException& e) {
+        return e.details() && e.details() != error && pageMissing(e.details());
+    } catch (...) {
+    }
+    return false;
 }
 
 QCoro::Task<> ProjectSync::_markProjectsUploaded(QList<UploadPair> pairs, DateTimeValue uploadStart)

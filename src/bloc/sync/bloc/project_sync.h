@@ -5,6 +5,7 @@
 #include "data/repository/project_repository.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
 #include "domain/entities/project_entity.h"
+#include "domain/internet_storage/tarvik_repository.h"
 #include "ground/date_time_value.h"
 
 #include <QList>
@@ -12,12 +13,28 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <optional>
 #include <utility>
 
 class DatabaseProvider;
 class PreferenceStorage;
 class SyncProjectsApi;
+
+// A page of the project download that did not arrive or could not be read: the
+// download is incomplete, and a run that needed it does not end in success.
+struct ProjectPageMissing { };
+// The page was refused or unreadable.
+class ProjectPageRefused : public ClientError, public ProjectPageMissing {
+public:
+    using ClientError::ClientError;
+};
+// The page's request failed on its way; as a NetworkError of the same kind it is
+// tried again by the retry rule.
+class ProjectPageUnreachable : public NetworkError, public ProjectPageMissing {
+public:
+    using NetworkError::NetworkError;
+};
 
 // The project part of the sync engine: the project record built from the local
 // records, the three uploads with the clearing of the change marks after each, and
@@ -40,7 +57,8 @@ public:
     QCoro::Task<> syncProjectsNew(SyncEmit announce);
 
     // The server's project pages, merged page by page until one holds no project (at
-    // most 100 requests).
+    // most 100 requests). A page that does not come fails the download with a
+    // ProjectPageMissing; the pages before it stay merged.
     struct Received {
         QStringList merged; // every project merged, kept ones included
         QStringList overwritten; // created or overwritten from the server's copy
@@ -54,6 +72,9 @@ public:
     using UploadPair = std::pair<ProjectEntity, SyncProjectEntity>;
     QCoro::Task<> _markProjectsUploaded(QList<UploadPair> pairs, DateTimeValue uploadStart);
 
+    // Whether the error is a ProjectPageMissing, or the retry rule's give-up after one.
+    static bool pageMissing(const std::exception_ptr& error);
+
     static constexpr int kMaxPages = 100;
     static constexpr int kBatch = 5;
 
@@ -65,4 +86,8 @@ private:
     SyncProjectsApi& m_api;
     ProjectRepository m_projects;
     ProjectWireDao m_wire;
+    // The account's token and the last page of its previous download, stored here but
+    // not yet acknowledged: nothing remained after it, so that download asked no more.
+    // The next download's first request acknowledges it.
+    std::pair<QString, QString> m_lastPage;
 };
