@@ -209,6 +209,17 @@ rule_benchmarks_run_through_compare() {
   cxx_grep 'RunSpecifiedBenchmarks|(^|[^_A-Z])BENCHMARK_MAIN\(' bench | drop '^bench/bench_compare\.h:' | code_only
 }
 
+# libxlsxwriter prints a workbook's numbers through the C library as it writes the
+# workbook out, in the numeric locale the application object took from the system (a
+# decimal comma under ru_RU, which makes a broken file): every file that writes one out
+# (workbook_close) holds the C numeric locale there (ground/c_numeric_locale.h).
+rule_workbooks_written_in_the_c_numeric_locale() {
+  local file
+  for file in $(grep -rlE --include='*.cpp' --include='*.h' 'workbook_close\(' src || true); do
+    grep -q 'CNumericLocale' "$file" || echo "$file: writes a workbook out without CNumericLocale"
+  done
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 # The web engine lives in the web-view module only (src/ui/web_view_module), which the
 # program opens on first use: anything else that includes it, or a target other than
@@ -246,6 +257,7 @@ rules=(
   rule_web_engine_in_its_module_only
   rule_pages_made_inside_the_navigator
   rule_benchmarks_run_through_compare
+  rule_workbooks_written_in_the_c_numeric_locale
 )
 
 failed=0

@@ -19,7 +19,12 @@ PACKAGES=(
   fonts-crosextra-carlito fonts-roboto fonts-noto-core
   libgl1-mesa-dev libxkbcommon-dev libfontconfig-dev
   xvfb x11-utils
+  locales
 )
+
+# The document and exchange tests also run under a Russian system locale, whose decimal
+# sign is a comma: ru_RU.UTF-8 is generated when the machine lacks it.
+TEST_LOCALE="ru_RU.UTF-8"
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -28,13 +33,31 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+has_test_locale() {
+  # `locale -a` names it ru_RU.utf8.
+  locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'
+}
+
+if [ ${#missing[@]} -eq 0 ] && has_test_locale; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if ! has_test_locale; then
+  echo "Generating the locale $TEST_LOCALE"
+  # Uncomment its line in /etc/locale.gen, or add it, then generate the listed locales.
+  if [ -f /etc/locale.gen ] && grep -qE "^#[[:space:]]*$TEST_LOCALE UTF-8" /etc/locale.gen; then
+    $SUDO sed -i -E "s/^#[[:space:]]*($TEST_LOCALE UTF-8)/\1/" /etc/locale.gen
+  elif ! grep -qsE "^$TEST_LOCALE UTF-8" /etc/locale.gen; then
+    echo "$TEST_LOCALE UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen
+fi

@@ -49,6 +49,8 @@ TEST_F(Exchange, AnUnreadableWorkbookIsRefusedWithWhatIsWrongWithIt)
                 + unchanged},
         {"a cell naming a shared text the book lacks", wallsWith(R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"),
             QStringLiteral("Ячейка листа «Стены» ссылается на общий текст, которого нет в книге.") + unchanged},
+        {"a number cell written with a decimal comma", wallsWith(R"(<row r="2"><c r="F2"><v>36,2</v></c></row>)"),
+            QStringLiteral("Стены, F2: «36,2» не число.") + unchanged},
         {"a sheet that is not well-formed XML", wallsWith(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x</c></row>)"),
             QStringLiteral("Лист «Стены» повреждён: его XML составлен с ошибками.") + unchanged},
         {"shared strings that are not well-formed XML", wallsWith(QByteArray(), "<si><t>x</si>"),

@@ -2,6 +2,7 @@
 // files, fake dialogs and share sheet.
 #include "exchange_fixture.h"
 #include "room_rectangle.h"
+#include "system_numeric_locale.h"
 #include "workbook_bytes.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
@@ -155,6 +156,43 @@ TEST_F(Exchange, WorkbookExportLaysOutSheetsAndLinksAndReadsBack)
     const auto* sections = find<SettingWorkApplicabilitiesInitState>(states);
     ASSERT_TRUE(sections);
     EXPECT_EQ(sections->applicabilities[0].count, 3); // recounted
+}
+
+// Exported while the C library prints a decimal comma (a Russian system's locale, as
+// the application object takes it at start-up): the prices are numbers as the file
+// format writes them, and the workbook reads back into the same catalogue.
+TEST_F(Exchange, WorkbookUnderARussianSystemLocaleHoldsItsNumbersAndReadsBack)
+{
+    SystemNumericLocale russian(SystemNumericLocale::kRussian);
+    if (!russian.isSet())
+        GTEST_SKIP() << SystemNumericLocale::missing(SystemNumericLocale::kRussian);
+    ASSERT_EQ(SystemNumericLocale::decimalSign(), ",");
+    seedCatalogue();
+    ASSERT_TRUE(recorder->waitFor<SettingWorkApplicabilitiesInitState>(
+        (bloc->add(SettingWorkApplicabilitiesInitEvent {}), recorder->states.size())));
+    const QStringList before = catalogue();
+
+    const QString path = exportTo(Format::Excel, QStringLiteral("works.xlsx"));
+    QList<XlsxReader::Sheet> sheets;
+    try {
+        sheets = XlsxReader::read(readAll(path));
+    } catch (const XlsxReadError& e) {
+        FAIL() << e.what();
+    }
+    ASSERT_EQ(sheets.size(), 4);
+    EXPECT_EQ(sheets[0].cell(2, 5), QStringLiteral("100")); // Штукатурка
+    EXPECT_EQ(sheets[1].cell(2, 5), QStringLiteral("300.25")); // Стяжка
+    EXPECT_EQ(sheets[2].cell(2, 2), QStringLiteral("12.5")); // Клей
+    EXPECT_EQ(sheets[0].cell(2, 10), QStringLiteral("Материал: 2, Расход: 1.5/1.0"));
+
+    for (const char* table : {"SettingWork", "SettingWorkGroup", "SettingWorkMaterial", "SettingMaterial"})
+        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    const auto states = importFrom(Format::Excel, QStringLiteral("replace"), path);
+    EXPECT_EQ(
+        ending(states), (QStringList {QStringLiteral("close"), QStringLiteral("done"), QStringLiteral("sections")}));
+    EXPECT_EQ(catalogue(), before);
+    EXPECT_EQ(column(QStringLiteral("SELECT title || '|' || price FROM SettingMaterial ORDER BY id")),
+        (QStringList {QStringLiteral("Клей|12.5"), QStringLiteral("Грунт|3.0")}));
 }
 
 // Sections of one title get numbered sheets, and the import maps each sheet back to
@@ -608,4 +646,47 @@ TEST(XlsxReader, RefusesArchivesOverItsCaps)
     EXPECT_NO_THROW(XlsxReader::read(book));
     EXPECT_THROW(XlsxReader::read(book, XlsxReader::Limits {.maxEntries = 2}), XlsxReadError);
     EXPECT_THROW(XlsxReader::read(book, XlsxReader::Limits {.maxUnpackedBytes = 100}), XlsxReadError);
+}
+
+// A number cell holds a number as the file format writes it; anything else (a decimal
+// comma, grouping, words) is refused, as the spreadsheet programs refuse it. Text,
+// shared-text and error cells keep their texts.
+TEST(XlsxReader, ReadsANumberCellOnlyAsTheFileFormatWritesIt)
+{
+    struct Case {
+        QByteArray cell; // in row 2 of the sheet
+        const char* read; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"<c r=\"F2\"><v>36.2</v></c>", "36.2"},
+        {"<c r=\"F2\" t=\"n\"><v>-1.5E-3</v></c>", "-1.5E-3"},
+        {"<c r=\"F2\"><v>+7</v></c>", "+7"},
+        {"<c r=\"F2\"><v>.5</v></c>", ".5"},
+        {"<c r=\"F2\"><v>5.</v></c>", "5."},
+        {"<c r=\"F2\"><f>A1*2</f><v>12.75</v></c>", "12.75"},
+        {"<c r=\"F2\" t=\"str\"><f>A1</f><v>36,2</v></c>", "36,2"},
+        {"<c r=\"F2\" t=\"e\"><v>#DIV/0!</v></c>", "#DIV/0!"},
+        {"<c r=\"F2\" t=\"inlineStr\"><is><t>36,2</t></is></c>", "36,2"},
+        {"<c r=\"F2\"><v>36,2</v></c>", nullptr},
+        {"<c r=\"F2\" t=\"n\"><v>1 000</v></c>", nullptr},
+        {"<c r=\"F2\"><f>A1*2</f><v>12,75</v></c>", nullptr},
+        {"<c r=\"F2\"><v>сто</v></c>", nullptr},
+        {"<c r=\"F2\"><v>1e</v></c>", nullptr},
+        {"<c r=\"F2\"><v>.</v></c>", nullptr},
+        {"<c r=\"F2\"><v>--1</v></c>", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        const QByteArray book
+            = workbookOf({QStringLiteral("Стены")}, {"<row r=\"2\">" + c.cell + "</row>"}, QByteArray());
+        try {
+            const QList<XlsxReader::Sheet> sheets = XlsxReader::read(book);
+            ASSERT_TRUE(c.read) << "read as " << sheets.value(0).cell(2, 5).toStdString();
+            EXPECT_EQ(sheets.value(0).cell(2, 5), QString::fromUtf8(c.read));
+        } catch (const XlsxReadError& e) {
+            ASSERT_FALSE(c.read) << e.what();
+            EXPECT_EQ(e.fault, XlsxReadError::Fault::NotANumber);
+            EXPECT_EQ(e.where, QStringLiteral("Стены, F2"));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/exchange/works_import_planner.h"
 #include "core/exchange/xlsx_reader.h"
 #include "core/helpers/xlsx_grid_writer.h"
+#include "ground/c_numeric_locale.h"
 #include "ground/date_time_value.h"
 #include "ground/uuid_generator.h"
 #include "l10n/app_localizations.h"
@@ -49,6 +50,7 @@ public:
     }
     ~Workbook()
     {
+        // An unwritten workbook is closed only to free it; its file is thrown away.
         if (m_book)
             workbook_close(m_book);
     }
@@ -59,8 +61,10 @@ public:
             throw std::runtime_error("a sheet cannot be added: " + name.toStdString());
         return sheet;
     }
+    // The library prints the workbook's numbers as it writes the parts out, here.
     void close()
     {
+        const CNumericLocale numbers;
         const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
         if (error != LXW_NO_ERROR)
@@ -96,14 +100,6 @@ double cellNumber(const QString& cell, const QString& where, const AppLocalizati
     return value;
 }
 
-QString cellName(int row, int column)
-{
-    QString letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row);
-}
-
 // What is wrong with a workbook the reader refused, for the user.
 QString unreadableBook(const XlsxReadError& e, const AppLocalizations& l)
 {
@@ -127,6 +123,8 @@ QString unreadableBook(const XlsxReadError& e, const AppLocalizations& l)
         return l.works_exchange_sheet_missing_text(e.where);
     case Fault::SheetWithoutPart:
         return l.works_exchange_sheet_without_part(e.where);
+    case Fault::NotANumber:
+        return l.works_exchange_not_number(e.where, e.value);
     }
     return l.works_exchange_not_xlsx();
 }
@@ -299,7 +297,7 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
             const QString unit = row->value(1);
             const qsizetype measurement = materialUnits.indexOf(unit);
             const double price = cellNumber(
-                row->value(2), kMaterials + QStringLiteral(", ") + cellName(row.key(), 2), planner.texts());
+                row->value(2), kMaterials + QStringLiteral(", ") + XlsxReader::cellName(row.key(), 2), planner.texts());
             materialOfRow.insert(row.key(),
                 planner.materialForLine(
                     title, unit, measurement >= 0 ? std::optional<qint64>(measurement) : std::nullopt, price));
@@ -336,8 +334,8 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
             work.measurement = unitIndex.value(row->value(2), 0);
             work.step = stageIds.value(row->value(3), 0);
             work.isGroup = row->value(4).trimmed() == kYes ? 1 : 0;
-            work.price = cellNumber(row->value(5), where + cellName(row.key(), 5), planner.texts());
-            work.priceExec = cellNumber(row->value(6), where + cellName(row.key(), 6), planner.texts());
+            work.price = cellNumber(row->value(5), where + XlsxReader::cellName(row.key(), 5), planner.texts());
+            work.priceExec = cellNumber(row->value(6), where + XlsxReader::cellName(row.key(), 6), planner.texts());
             work.isTop = row->value(7).trimmed() == kYes ? 1 : 0;
             work.sill = row->value(8).trimmed() == kYes ? 1 : 0;
             const QString uuid = row->value(9).trimmed();
@@ -358,7 +356,7 @@ QList<SettingWorkModel> WorksXlsxFile::read(const QByteArray& bytes, WorksImport
                     continue;
                 const auto skip = [&](const QString& why) {
                     planner.log(QStringLiteral("Skip link %1 %2: %3: %4")
-                                    .arg(sheet.name, cellName(rowNumber, cell.key()), why, link));
+                                    .arg(sheet.name, XlsxReader::cellName(rowNumber, cell.key()), why, link));
                 };
                 if (const auto member = memberLink.match(link); member.hasMatch()) {
                     const int target = member.captured(1).toInt();

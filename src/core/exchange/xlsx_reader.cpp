@@ -189,6 +189,40 @@ QHash<QString, QString> readRelationships(Package::Part& part, const QString& ba
     return targets;
 }
 
+// A number as a number cell holds it (the schema's double): an optional sign, digits
+// with an optional point (a point with digits on either side), an optional exponent;
+// or INF, -INF, NaN. Blanks around it are allowed.
+bool isCellNumber(QStringView text)
+{
+    text = text.trimmed();
+    if (text == QLatin1String("INF") || text == QLatin1String("-INF") || text == QLatin1String("NaN"))
+        return true;
+    qsizetype at = 0;
+    const auto digits = [&] {
+        const qsizetype from = at;
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+            ++at;
+        return at - from;
+    };
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
+        ++at;
+    qsizetype mantissa = digits();
+    if (at < text.size() && text[at] == u'.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == text.size();
+}
+
 // Rows and cells are counted as their elements come out of the unpacking, empty ones
 // too, so a sheet past the caps stops there.
 void readSheetData(Package::Part& data, const QString& part, const QStringList& shared,
@@ -248,6 +282,14 @@ void readSheetData(Package::Part& data, const QString& part, const QStringList& 
             }
             if (!hasValue)
                 continue;
+            if ((type.isEmpty() || type == QLatin1String("n")) && !value.isEmpty() && !isCellNumber(value)) {
+                const QString cell = XlsxReader::cellName(rowNumber, column);
+                constexpr qsizetype kShown = 40;
+                const QString shown = value.size() > kShown ? value.left(kShown) + QChar(0x2026) : value;
+                throw XlsxReadError("the number cell " + cell.toStdString() + " of " + part.toStdString() + " holds "
+                        + shown.toStdString() + ", which is not a number",
+                    XlsxReadError::Fault::NotANumber, sheet.name + QStringLiteral(", ") + cell, shown);
+            }
             if (type == QLatin1String("s")) {
                 bool ok = false;
                 const int index = value.trimmed().toInt(&ok);
@@ -278,6 +320,14 @@ QString XlsxReader::Sheet::cell(int row, int column) const
 {
     const auto found = rows.constFind(row);
     return found == rows.constEnd() ? QString() : found->value(column);
+}
+
+QString XlsxReader::cellName(int row, int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
 }
 
 int XlsxReader::columnIndex(QStringView reference)

@@ -22,15 +22,21 @@ public:
         ColumnOutOfRange, // `where`: the sheet's name
         MissingSharedString, // `where`: the sheet's name
         SheetWithoutPart, // `where`: the sheet's name
+        // `where`: the sheet's name, ", " and the cell's ("Стены, F2"); `value`: what
+        // the number cell holds instead of a number ("36,2"; its first 40 characters)
+        NotANumber,
     };
-    explicit XlsxReadError(const std::string& message, Fault fault = Fault::NotWorkbook, QString where = {})
+    explicit XlsxReadError(
+        const std::string& message, Fault fault = Fault::NotWorkbook, QString where = {}, QString value = {})
         : std::runtime_error(message)
         , fault(fault)
         , where(std::move(where))
+        , value(std::move(value))
     {
     }
     Fault fault;
     QString where;
+    QString value;
 };
 
 // A sheet or workbook past the reader's caps on rows and cells. The caps lie far
@@ -52,7 +58,9 @@ public:
 // A small reader of xlsx workbooks (our zip reader over zlib): the sheets in workbook order with the text of
 // every non-empty cell. Shared strings (rich runs joined), inline strings, numbers
 // (as written in the file), booleans and formula results are read; styles and
-// formulas themselves are not.
+// formulas themselves are not. A number cell (or a formula's number result) that
+// holds anything but a number as the file format writes it ("36.2", "-1E-3"; never
+// "36,2") is refused, as the spreadsheet programs refuse it.
 class XlsxReader {
 public:
     // Rows and cells are counted as the sheet unpacks, each row and cell element
@@ -85,4 +93,6 @@ public:
 
     // "A" -> 0, "AB" -> 27; -1 when the reference has no letters.
     static int columnIndex(QStringView reference);
+    // Row 2 (from 1), column 5 (from 0) -> "F2".
+    static QString cellName(int row, int column);
 };

@@ -1,6 +1,7 @@
 #include "core/helpers/xlsx_grid_writer.h"
 
 #include "core/helpers/pdf/pdf_flow.h"
+#include "ground/c_numeric_locale.h"
 
 #include <QFile>
 #include <QMap>
@@ -176,6 +177,7 @@ XlsxGridWriter::XlsxGridWriter(const QString& sheetName)
 
 XlsxGridWriter::~XlsxGridWriter()
 {
+    // An unsaved workbook is closed only to free it; its file is thrown away.
     if (d->workbook)
         workbook_close(d->workbook);
 }
@@ -272,6 +274,9 @@ QByteArray XlsxGridWriter::save()
     if (d->lastRow >= 0)
         Impl::check(worksheet_print_area(d->sheet, 0, 0, lxw_row_t(d->lastRow), lxw_col_t(d->lastCol)),
             QStringLiteral("print area"));
+    // The library prints the workbook's numbers (cells, sizes, widths, margins) as
+    // it writes the parts out, here.
+    const CNumericLocale numbers;
     lxw_workbook* workbook = d->workbook;
     d->workbook = nullptr;
     Impl::check(workbook_close(workbook), QStringLiteral("saving"));

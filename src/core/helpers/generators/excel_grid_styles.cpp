@@ -1,5 +1,7 @@
 #include "core/helpers/generators/excel_grid_styles.h"
 
+#include "ground/rounding.h"
+
 #include <QStringList>
 
 namespace ExcelGrid {
@@ -68,7 +70,7 @@ void totalLine(XlsxGridWriter& writer, int row, const QString& label, double val
 {
     writer.setTextAndMerge(at("A", row), at("BO", row), label,
         red ? QStringLiteral("csLeftBoldBordered11Red") : QStringLiteral("csLeftBoldBordered11"));
-    writer.setNumberAndMerge(at("BP", row), at("BU", row), value,
+    writer.setNumberAndMerge(at("BP", row), at("BU", row), Rounding::roundKopecks(value),
         red ? QStringLiteral("csCenterBoldBordered9Red") : QStringLiteral("csCenterBoldBordered9"));
 }
 

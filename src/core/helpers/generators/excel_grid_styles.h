@@ -30,7 +30,8 @@ inline constexpr Block kSum {"BP", "BU"};
 
 // A line of the table across all blocks (A:BU).
 void fullLine(XlsxGridWriter& writer, int row, const QString& text, const QString& style);
-// A total line: label A:BO, value BP:BU with the number format.
+// A total line: label A:BO, value BP:BU with the number format, held in kopecks (as
+// the PDF documents print it: no unrounded remainder behind the two decimals shown).
 void totalLine(XlsxGridWriter& writer, int row, const QString& label, double value, bool red = false);
 // One table row; the sum is the formula =BD<row>*BJ<row> with its value. The unit
 // is centred unless a style is given.

@@ -277,7 +277,8 @@ void ExcelGenerator::renderTotals()
     if (includeTax && taxPercent > 0) {
         const QString rate = DocumentTexts::taxRate(taxPercent);
         ExcelGrid::totalLine(*m_sheet, m_row++,
-            taxIncludedInPrice ? m_l10n->tax_included_amount(rate) : m_l10n->tax_amount(rate), getTaxAmount());
+            taxIncludedInPrice ? m_l10n->tax_included_amount(rate) : m_l10n->tax_amount(rate),
+            Rounding::ceilWhole(getTaxAmount()));
     }
     if (isExec || (percent == 0 && percentMaterial == 0))
         ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->overall_total(), Rounding::ceilWhole(getProjectTotalSum()));
@@ -309,7 +310,8 @@ void ExcelGenerator::renderBottom()
     m_sheet->setTextAndMerge(at("AN", s), at("AT", s), m_l10n->contractor_label(), leftBold);
     m_sheet->setTextAndMerge(at("AU", s), at("BE", s), QString(), underline);
     m_sheet->setTextAndMerge(at("BF", s), at("BF", s), QStringLiteral("/"), QString());
-    m_sheet->setTextAndMerge(at("BG", s), at("BU", s), QString(), underline);
+    m_sheet->setTextAndMerge(
+        at("BG", s), at("BU", s), DocumentTexts::contractorSignatureName(m_inputs.settings, QString()), underline);
     m_row = s + 1;
 }
 

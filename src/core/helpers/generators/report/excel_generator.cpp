@@ -73,7 +73,8 @@ QByteArray ExcelGenerator::generate()
     sheet.setTextAndMerge(at("AN", s), at("AT", s), m_l10n->contractor_label(), label);
     sheet.setTextAndMerge(at("AU", s), at("BE", s), QString(), underline);
     sheet.setTextAndMerge(at("BF", s), at("BF", s), QStringLiteral("/"), QString());
-    sheet.setTextAndMerge(at("BG", s), at("BU", s), QString(), underline);
+    sheet.setTextAndMerge(
+        at("BG", s), at("BU", s), DocumentTexts::contractorSignatureName(m_inputs.settings, QString()), underline);
     ExcelGrid::fullLine(sheet, s + 1, m_l10n->contract_note(), QStringLiteral("csCenter8"));
     return sheet.save();
 }
