@@ -734,20 +734,27 @@ QList<QStringList> keptCopiesTold(const DeviceRig& d)
 
 // B edits offline, A edits online; B comes back. The server's copy stays the project
 // on every device; B's edit lives on, whole, in a new project on every device.
-void offlineEditAgainstOnlineEdit(Pair& p, bool sameField)
+// `twoSaves`: B saves the house and the phone one after the other, so that B's
+// project counts a higher version than A's.
+void offlineEditAgainstOnlineEdit(Pair& p, bool sameField, bool twoSaves = false)
 {
     createProject(p.a, QStringLiteral("Дача"));
     ASSERT_TRUE(p.a.fullSync());
     ASSERT_TRUE(p.b.fullSync());
     p.b.probe.fails = true;
-    editProject(p.b, [sameField](ProjectEntity& project) {
-        if (sameField) {
-            project.title = QStringLiteral("Дача B");
-        } else {
-            project.house = QStringLiteral("12");
-            project.clientPhone = QStringLiteral("+7 900 000-00-00");
-        }
-    });
+    if (twoSaves) {
+        editProject(p.b, [](ProjectEntity& project) { project.house = QStringLiteral("12"); });
+        editProject(p.b, [](ProjectEntity& project) { project.clientPhone = QStringLiteral("+7 900 000-00-00"); });
+    } else {
+        editProject(p.b, [sameField](ProjectEntity& project) {
+            if (sameField) {
+                project.title = QStringLiteral("Дача B");
+            } else {
+                project.house = QStringLiteral("12");
+                project.clientPhone = QStringLiteral("+7 900 000-00-00");
+            }
+        });
+    }
     ASSERT_TRUE(p.b.fullSync()); // offline: nothing moves
     editProject(p.a, [](ProjectEntity& project) { project.title = QStringLiteral("Дача A"); });
     ASSERT_TRUE(p.a.fullSync());
@@ -845,6 +852,44 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
             [](Pair& p) { offlineEditAgainstOnlineEdit(p, false); }},
         {"B's offline edit of the field A edited online is kept as a copy on every device",
             [](Pair& p) { offlineEditAgainstOnlineEdit(p, true); }},
+        {"B's two offline saves (house, then phone) against A's one online save of the title: both kept",
+            [](Pair& p) { offlineEditAgainstOnlineEdit(p, false, true); }},
+        {"a project B edited offline and A deleted is kept on every device as B's copy",
+            [](Pair& p) {
+                createProject(p.a, QStringLiteral("Офис"));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                p.b.probe.fails = true;
+                editProject(p.b, [](ProjectEntity& project) { project.house = QStringLiteral("7"); });
+                ASSERT_TRUE(p.b.fullSync()); // offline: nothing moves
+                p.a.exec(QStringLiteral("DELETE FROM Work WHERE projectUUID = ?"), {kProject});
+                p.a.exec(QStringLiteral("DELETE FROM Room WHERE projectUUID = ?"), {kProject});
+                p.a.exec(QStringLiteral("DELETE FROM Income WHERE projectUUID = ?"), {kProject});
+                p.a.exec(QStringLiteral("DELETE FROM Project WHERE uuid = ?"), {kProject});
+                ASSERT_TRUE(p.a.run(SyncProjectDeleteEvent {kProject}));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_EQ(serverSummary(p), QStringLiteral("none"));
+
+                p.b.probe.fails = false;
+                p.b.states.clear();
+                ASSERT_TRUE(p.b.fullSync());
+                ASSERT_TRUE(p.a.fullSync());
+                const QString gone = QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?");
+                EXPECT_EQ(p.a.value(gone, {kProject}), 0);
+                EXPECT_EQ(p.b.value(gone, {kProject}), 0);
+                EXPECT_EQ(serverSummary(p), QStringLiteral("none"));
+                const QStringList copies = otherProjects(p.b, kProject);
+                ASSERT_EQ(copies.size(), 1);
+                EXPECT_EQ(otherProjects(p.a, kProject), copies);
+                const QString title = interfaceTexts()->sync_local_copy_title(
+                    QStringLiteral("Офис"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                expectSameEverywhere(p, copies.front(),
+                    QStringLiteral("title=%1 house=7 phone= rooms=2 works=4 acts=0 invoices=0 incomes=5000")
+                        .arg(title));
+                EXPECT_EQ(keptCopiesTold(p.b), QList<QStringList> {QStringList {title}});
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {copies.front()}), 0);
+            }},
         {"a catalogue work and a group work edited in the works editor reach the other device, above version 1 and "
          "during an upload",
             [](Pair& p) {

@@ -3,6 +3,7 @@
 #include "bloc/sync/bloc/sync_operations.h"
 #include "data/dao/project_wire_dao.h"
 #include "data/repository/project_repository.h"
+#include "domain/entities/http_entities/sync_page_entities.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
 #include "domain/entities/project_entity.h"
 #include "ground/date_time_value.h"
@@ -12,12 +13,18 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 class DatabaseProvider;
 class PreferenceStorage;
 class SyncProjectsApi;
+
+// The title of the copy that keeps an edit made here (of a project or a catalogue
+// work) which the server's copy overwrites, in the interface language of the moment;
+// the merges ask for it on the database worker.
+std::function<QString(const QString& title)> localCopyTitle();
 
 // The project part of the sync engine: the project record built from the local
 // records, the three uploads with the clearing of the change marks after each, and
@@ -32,7 +39,7 @@ public:
     QCoro::Task<SyncProjectEntity> GetSyncProjectByProjectEntity(ProjectEntity project);
 
     // One project, merging with the server's set; nothing without a user or a project.
-    QCoro::Task<> syncProject(qint64 projectId);
+    QCoro::Task<> syncProject(qint64 projectId, SyncEmit announce = {});
     // Every project that is not archived, replacing the server's set or merging with it.
     QCoro::Task<> syncProjects(SyncEmit announce, bool replace);
     // The full sync's project step: download, then the edited projects the download did
@@ -53,6 +60,14 @@ public:
     // expenses sent with it unless changed after the upload began.
     using UploadPair = std::pair<ProjectEntity, SyncProjectEntity>;
     QCoro::Task<> _markProjectsUploaded(QList<UploadPair> pairs, DateTimeValue uploadStart);
+
+    // A merging upload's answer: the server's copies it kept over those sent, its own
+    // being of a higher version. They are merged as a download's (an edit made here
+    // kept in a copy) and their projects are not marked sent; gives their uuids in
+    // lower case.
+    QCoro::Task<QStringList> takeRefused(std::optional<ProjectsEntity> answer, SyncEmit announce);
+    // Marks the projects sent, all but the refused ones.
+    QCoro::Task<> markSent(QList<UploadPair> pairs, QStringList refused, DateTimeValue uploadStart);
 
     static constexpr int kMaxPages = 100;
     static constexpr int kBatch = 5;
