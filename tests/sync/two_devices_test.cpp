@@ -890,6 +890,52 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
                 EXPECT_EQ(
                     p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {copies.front()}), 0);
             }},
+        {"a work priced on both devices: B's refused upload takes the server's price, B's price lives on as a copy",
+            [](Pair& p) {
+                p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, applicability, applicability_uuid, "
+                                        "isGroup, isTop, price, version, isEdited) VALUES('work-a', 'Шпаклёвка', 0, "
+                                        "1, 'b48ceecb-8e2c-41d5-addc-c998aab56601', 0, 0, 100, 1, 1)"));
+                p.a.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.a.fullSync()); // run 3 uploads the edited works
+                p.b.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.b.fullSync()); // and B's run 3 takes them in
+                expectSameWork(p, QStringLiteral("work-a"), QStringLiteral("Шпаклёвка 100 v1"));
+
+                // A prices the work twice and sends it; B prices it once after.
+                editWork(p.a, QStringLiteral("work-a"), [](SettingWorkEntity& work) { work.price = 300.0; });
+                editWork(p.a, QStringLiteral("work-a"), [](SettingWorkEntity& work) { work.price = 333.0; });
+                p.a.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.a.fullSync());
+                editWork(p.b, QStringLiteral("work-a"), [](SettingWorkEntity& work) { work.price = 210.0; });
+                p.b.states.clear();
+                p.b.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.b.fullSync()); // run 6: the server refuses B's lower version
+                p.b.bloc->setSyncCounter(8);
+                ASSERT_TRUE(p.b.fullSync()); // run 9: the copy goes up
+                p.a.bloc->setSyncCounter(8);
+                ASSERT_TRUE(p.a.fullSync());
+
+                expectSameWork(p, QStringLiteral("work-a"), QStringLiteral("Шпаклёвка 333 v3"));
+                const QString title = interfaceTexts()->sync_local_copy_title(
+                    QStringLiteral("Шпаклёвка"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                const QString copy = QStringLiteral("SELECT uuid FROM SettingWork WHERE title = ?");
+                const QString uuid = p.b.value(copy, {title}).toString();
+                ASSERT_FALSE(uuid.isEmpty());
+                EXPECT_EQ(p.a.value(copy, {title}).toString(), uuid);
+                expectSameWork(p, uuid, title + QStringLiteral(" 210 v1"));
+                const QString section = QStringLiteral("SELECT applicability || ' ' || applicability_uuid FROM "
+                                                       "SettingWork WHERE uuid = ?");
+                EXPECT_EQ(p.a.value(section, {uuid}), p.a.value(section, {QStringLiteral("work-a")}));
+                EXPECT_EQ(p.b.value(section, {uuid}), p.b.value(section, {QStringLiteral("work-a")}));
+                EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM SettingWork WHERE uuid = ?"), {uuid}), 0);
+                // Told once.
+                QList<QStringList> told;
+                for (const SyncState& state : p.b.states)
+                    if (const auto* done = std::get_if<SyncSettingWorkCompleteState>(&state);
+                        done && !done->keptCopies.isEmpty())
+                        told << done->keptCopies;
+                EXPECT_EQ(told, QList<QStringList> {QStringList {title}});
+            }},
         {"a catalogue work and a group work edited in the works editor reach the other device, above version 1 and "
          "during an upload",
             [](Pair& p) {
