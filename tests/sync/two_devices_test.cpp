@@ -890,6 +890,35 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
                 EXPECT_EQ(
                     p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {copies.front()}), 0);
             }},
+        {"B's single-project upload refused for A's higher version takes A's copy and keeps B's edit as a copy",
+            [](Pair& p) {
+                createProject(p.a, QStringLiteral("Склад"));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                editProject(p.a, [](ProjectEntity& project) { project.title = QStringLiteral("Склад A"); });
+                editProject(p.a, [](ProjectEntity& project) { project.house = QStringLiteral("3"); });
+                ASSERT_TRUE(p.a.fullSync());
+                // B's room page saves and asks for the project's upload at once.
+                editProject(p.b, [](ProjectEntity& project) { project.clientPhone = QStringLiteral("+7 911"); });
+                const qint64 id
+                    = p.b.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kProject}).toLongLong();
+                p.b.states.clear();
+                ASSERT_TRUE(p.b.run(SyncProjectEvent {int(id)}));
+                EXPECT_EQ(facts(p.b, kProject), facts(p.a, kProject));
+                EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kProject}), 0);
+                const QStringList copies = otherProjects(p.b, kProject);
+                ASSERT_EQ(copies.size(), 1);
+                const QString title = interfaceTexts()->sync_local_copy_title(
+                    QStringLiteral("Склад"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                EXPECT_EQ(keptCopiesTold(p.b), QList<QStringList> {QStringList {title}});
+                ASSERT_TRUE(p.b.fullSync());
+                ASSERT_TRUE(p.a.fullSync());
+                expectSameEverywhere(p, kProject,
+                    QStringLiteral("title=Склад A house=3 phone= rooms=2 works=4 acts=0 invoices=0 incomes=5000"));
+                expectSameEverywhere(p, copies.front(),
+                    QStringLiteral("title=%1 house= phone=+7 911 rooms=2 works=4 acts=0 invoices=0 incomes=5000")
+                        .arg(title));
+            }},
         {"a work priced on both devices: B's refused upload takes the server's price, B's price lives on as a copy",
             [](Pair& p) {
                 p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, applicability, applicability_uuid, "
