@@ -91,10 +91,14 @@ void MyApp::startBackgroundSync()
     connect(engine.get(), &SyncEngine::stateChanged, this, [this, source = QPointer<SyncEngine>(engine.get())] {
         if (!source || !m_window)
             return;
-        const QStringList copies = source->status().keptCopies;
-        if (!copies.isEmpty())
+        const SyncStatus status = source->status();
+        if (!status.keptCopies.isEmpty())
             SnackBar::show(m_window,
-                m_scope->localizations()->sync_projects_kept_as_copies(copies.join(QStringLiteral(", "))),
+                m_scope->localizations()->sync_projects_kept_as_copies(status.keptCopies.join(QStringLiteral(", "))),
+                kKeptCopiesNoticeMs);
+        if (!status.keptWorkCopies.isEmpty())
+            SnackBar::show(m_window,
+                m_scope->localizations()->sync_works_kept_as_copies(status.keptWorkCopies.join(QStringLiteral(", "))),
                 kKeptCopiesNoticeMs);
     });
 }

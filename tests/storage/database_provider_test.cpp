@@ -52,7 +52,7 @@ TEST(DatabaseProvider, FirstStartCopiesTheShippedSeed)
     ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_SEED_DB_PATH), f.seed));
     DatabaseProvider provider(f.paths());
     auto db = TestAwait::await(provider.database());
-    EXPECT_EQ(versionOf(*db), 71);
+    EXPECT_EQ(versionOf(*db), Schema::kVersion);
     const auto sections = TestAwait::await(db->run([](Connection& c) {
         return c.query(QStringLiteral("SELECT count(*) AS n FROM SettingApplicability")).front().value("n").toInt();
     }));
@@ -88,8 +88,8 @@ TEST(DatabaseProvider, FirstStartCopiesTheShippedSeed)
 TEST(DatabaseProvider, ExistingFileIsNeverReplacedBySeed)
 {
     Folders f;
-    makeDatabase(f.seed, 71, QStringLiteral("seed"));
-    makeDatabase(f.target, 71, QStringLiteral("user"));
+    makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
+    makeDatabase(f.target, Schema::kVersion, QStringLiteral("user"));
     DatabaseProvider provider(f.paths());
     auto db = TestAwait::await(provider.database());
     EXPECT_EQ(markerOf(*db), QStringLiteral("user"));
@@ -98,9 +98,9 @@ TEST(DatabaseProvider, ExistingFileIsNeverReplacedBySeed)
 TEST(DatabaseProvider, FormerFileReplacesTargetAndIsRemoved)
 {
     Folders f;
-    makeDatabase(f.seed, 71, QStringLiteral("seed"));
-    makeDatabase(f.target, 71, QStringLiteral("user"));
-    makeDatabase(f.former, 71, QStringLiteral("former"));
+    makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
+    makeDatabase(f.target, Schema::kVersion, QStringLiteral("user"));
+    makeDatabase(f.former, Schema::kVersion, QStringLiteral("former"));
     DatabaseProvider provider(f.paths());
     auto db = TestAwait::await(provider.database());
     EXPECT_EQ(markerOf(*db), QStringLiteral("former"));
@@ -110,7 +110,7 @@ TEST(DatabaseProvider, FormerFileReplacesTargetAndIsRemoved)
 TEST(DatabaseProvider, ZeroByteFileCountsAsMissing)
 {
     Folders f;
-    makeDatabase(f.seed, 71, QStringLiteral("seed"));
+    makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
     QFile empty(f.target);
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
@@ -126,7 +126,8 @@ TEST(DatabaseProvider, UpgradeCallbackGetsStoredVersionAndNewerFilesKeepTheirs)
         int expectedVersion;
         bool upgradeCalled;
     };
-    for (const Case c : {Case {40, 71, true}, Case {71, 71, false}, Case {75, 75, false}}) {
+    for (const Case c :
+        {Case {40, Schema::kVersion, true}, Case {Schema::kVersion, Schema::kVersion, false}, Case {75, 75, false}}) {
         SCOPED_TRACE(c.stored);
         Folders f;
         makeDatabase(f.target, c.stored, QStringLiteral("user"));
@@ -134,7 +135,7 @@ TEST(DatabaseProvider, UpgradeCallbackGetsStoredVersionAndNewerFilesKeepTheirs)
         int calledWith = -1;
         provider.setUpgradeCallback([&](Connection&, int oldVersion, int newVersion) {
             calledWith = oldVersion;
-            EXPECT_EQ(newVersion, 71);
+            EXPECT_EQ(newVersion, Schema::kVersion);
         });
         auto db = TestAwait::await(provider.database());
         EXPECT_EQ(versionOf(*db), c.expectedVersion);
@@ -167,7 +168,7 @@ TEST(DatabaseProvider, FailedUpgradeRollsBackAndNextCallRetries)
     }
     auto db = TestAwait::await(provider.database());
     EXPECT_EQ(attempts, 2);
-    EXPECT_EQ(versionOf(*db), 71);
+    EXPECT_EQ(versionOf(*db), Schema::kVersion);
 }
 
 TEST(DatabaseProvider, AnOldFileIsUpgradedKeepingItsRows)
@@ -181,7 +182,7 @@ TEST(DatabaseProvider, AnOldFileIsUpgradedKeepingItsRows)
     }
     DatabaseProvider provider(f.paths());
     auto db = TestAwait::await(provider.database());
-    EXPECT_EQ(versionOf(*db), 71);
+    EXPECT_EQ(versionOf(*db), Schema::kVersion);
     const QString title = TestAwait::await(db->run([](Connection& c) {
         return c.query(QStringLiteral("SELECT title FROM Project WHERE isEdited = 0"))
             .front()
@@ -206,7 +207,7 @@ TEST(DatabaseProvider, BadFilesGiveClearErrorsAndAreNotOverwritten)
     }
     {
         Folders f;
-        makeDatabase(f.seed, 71, QStringLiteral("seed"));
+        makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
         QFile garbage(f.target);
         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
         const QByteArray junk(4096, 'x');
@@ -228,7 +229,7 @@ TEST(DatabaseProvider, BadFilesGiveClearErrorsAndAreNotOverwritten)
 TEST(DatabaseProvider, ConcurrentCallersShareOneOpen)
 {
     Folders f;
-    makeDatabase(f.seed, 71, QStringLiteral("seed"));
+    makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
     DatabaseProvider provider(f.paths());
     std::shared_ptr<Database> a, b, c;
     auto both = [&]() -> QCoro::Task<> {
@@ -284,7 +285,7 @@ TEST(DatabaseProvider, WaiterOfAFailedOpenSharesTheRetry)
 TEST(DatabaseProvider, CloseAndReopen)
 {
     Folders f;
-    makeDatabase(f.seed, 71, QStringLiteral("seed"));
+    makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
     DatabaseProvider provider(f.paths());
     auto first = TestAwait::await(provider.database());
     TestAwait::await(provider.close());
@@ -358,7 +359,7 @@ TEST(Database, MemoryStatementJournalsHoldForOneJob)
 TEST(DatabaseProvider, DestroyedWhileOpeningEndsEveryCallerWithAnError)
 {
     Folders f;
-    makeDatabase(f.seed, 71, QStringLiteral("seed"));
+    makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
     auto provider = std::make_unique<DatabaseProvider>(f.paths());
     int finished = 0;
     int failed = 0;
@@ -387,8 +388,8 @@ TEST(DatabaseProvider, MissingFileIsRestoredFromTheOneAnImportSetAside)
 {
     for (const bool emptyLeft : {false, true}) {
         Folders f;
-        makeDatabase(f.seed, 71, QStringLiteral("seed"));
-        makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, 71, QStringLiteral("user"));
+        makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
+        makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, Schema::kVersion, QStringLiteral("user"));
         if (emptyLeft) {
             QFile empty(f.target);
             ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
@@ -400,8 +401,8 @@ TEST(DatabaseProvider, MissingFileIsRestoredFromTheOneAnImportSetAside)
     }
     // A database in place leaves the set-aside file alone.
     Folders f;
-    makeDatabase(f.target, 71, QStringLiteral("current"));
-    makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, 71, QStringLiteral("older"));
+    makeDatabase(f.target, Schema::kVersion, QStringLiteral("current"));
+    makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, Schema::kVersion, QStringLiteral("older"));
     DatabaseProvider provider(f.paths());
     EXPECT_EQ(markerOf(*TestAwait::await(provider.database())), QStringLiteral("current"));
     EXPECT_FALSE(provider.restoredFromBackup());
@@ -433,18 +434,21 @@ TEST(DatabaseProvider, ReplacementMustBeSoundOfThisProgramAndNotNewer)
         c->setUserVersion(version);
         return path;
     };
-    EXPECT_EQ(DatabaseProvider::checkReplacement(program("ours.db", 71)).problem, Problem::None);
+    EXPECT_EQ(DatabaseProvider::checkReplacement(program("ours.db", Schema::kVersion)).problem, Problem::None);
     const QString oldest = program("oldest.db", 1);
     EXPECT_EQ(DatabaseProvider::checkReplacement(oldest).problem, Problem::None);
-    EXPECT_EQ(Connection::open(oldest)->userVersion(), 71);
+    EXPECT_EQ(Connection::open(oldest)->userVersion(), Schema::kVersion);
     EXPECT_EQ(DatabaseProvider::checkReplacement(make("newer.db", 99, {"Project", "Room"})).problem, Problem::Newer);
-    EXPECT_EQ(DatabaseProvider::checkReplacement(make("noproject.db", 71, {"Room"})).problem, Problem::Foreign);
-    EXPECT_EQ(DatabaseProvider::checkReplacement(make("noroom.db", 71, {"Project"})).problem, Problem::Foreign);
+    EXPECT_EQ(
+        DatabaseProvider::checkReplacement(make("noproject.db", Schema::kVersion, {"Room"})).problem, Problem::Foreign);
+    EXPECT_EQ(
+        DatabaseProvider::checkReplacement(make("noroom.db", Schema::kVersion, {"Project"})).problem, Problem::Foreign);
     // Two tables of the right names but nothing else of the program's.
-    EXPECT_EQ(DatabaseProvider::checkReplacement(make("bare.db", 71, {"Project", "Room"})).problem, Problem::Altered);
+    EXPECT_EQ(DatabaseProvider::checkReplacement(make("bare.db", Schema::kVersion, {"Project", "Room"})).problem,
+        Problem::Altered);
 
     // A damaged page of a table: the header and the schema still read.
-    const QString damaged = make("damaged.db", 71, {"Project", "Room"});
+    const QString damaged = make("damaged.db", Schema::kVersion, {"Project", "Room"});
     {
         auto c = Connection::open(damaged);
         c->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "

@@ -92,20 +92,31 @@ TEST(ProjectSyncTest, ConflictRulesOfTheDownload)
 {
     struct Row {
         qint64 isEdited, localVersion, serverVersion;
+        std::optional<qint64> base; // the server's version the project was last level with
         const char* title;
         qint64 isEditedAfter;
         bool overwritten;
         bool keptAsCopy; // the local edit lives on in a new project
     };
     const Row rows[] {
-        {0, 6, 5, "server", 0, true, false}, // not edited: always overwritten
-        {1, 6, 5, "local", 1, false, false}, // edited and newer: kept, and still counted as merged
-        {1, 6, 6, "server", 0, true, true}, // edited at the same version: the server's copy wins
-        {1, 5, 7, "server", 0, true, true},
+        {0, 6, 5, std::nullopt, "server", 0, true, false}, // not edited: always overwritten
+        // Edited, and the server's copy is still the one the project was level with:
+        // the edit stays to go up, and the project still counts as merged.
+        {1, 6, 5, 5, "local", 1, false, false},
+        // The server's copy changed since, whatever the versions: the server's copy
+        // wins and the edit lives on in a copy; the same when nothing is known.
+        {1, 6, 5, 4, "server", 0, true, true},
+        {1, 6, 5, std::nullopt, "server", 0, true, true},
+        {1, 6, 6, 5, "server", 0, true, true},
+        {1, 5, 7, std::nullopt, "server", 0, true, true},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.localVersion * 100 + row.serverVersion * 10 + row.base.value_or(0));
         ProjectRig rig;
         rig.localProject(kUuid, QStringLiteral("local"), row.localVersion, row.isEdited);
+        if (row.base)
+            TestDatabase::exec(*rig.provider, QStringLiteral("INSERT INTO ProjectSyncBase(uuid, version) VALUES(?, ?)"),
+                {kUuid, *row.base});
         rig.serverHas(serverProject(kUuid.toUpper(), QStringLiteral("server"), row.serverVersion));
         const ProjectSync::Received received = await(rig.sync().syncGetProjects(rig.announce()));
         EXPECT_EQ(received.merged.size(), 1);
@@ -117,6 +128,9 @@ TEST(ProjectSyncTest, ConflictRulesOfTheDownload)
         EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project WHERE lower(uuid) = ?"), key).toLongLong(),
             row.isEditedAfter);
         EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt(), row.keptAsCopy ? 2 : 1);
+        // The server's copy taken is the one the project is now level with.
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(version) FROM ProjectSyncBase")).toLongLong(),
+            row.overwritten ? row.serverVersion : row.base.value_or(0));
         if (row.keptAsCopy) {
             EXPECT_EQ(rig.value(QStringLiteral("SELECT title || ' ' || version || ' ' || isEdited FROM Project "
                                                "WHERE lower(uuid) <> ?"),
@@ -252,9 +266,14 @@ TEST(ProjectSyncTest, AKeptEditIsUploadedAndMarkedSynced)
 {
     ProjectRig rig;
     rig.localProject(kUuid, QStringLiteral("local"), 6, 1);
+    // The server's copy is the one the local edit started from.
+    TestDatabase::exec(
+        *rig.provider, QStringLiteral("INSERT INTO ProjectSyncBase(uuid, version) VALUES(?, 5)"), {kUuid});
     rig.serverHas(serverProject(kUuid, QStringLiteral("server"), 5));
     await(rig.sync().syncProjectsNew(rig.announce()));
     EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project")).toLongLong(), 0);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt(), 1);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT version FROM ProjectSyncBase")).toLongLong(), 6);
     const auto page = await(rig.other.syncProjectsGet(rig.token));
     ASSERT_TRUE(page && page->projects && page->projects->size() == 1);
     EXPECT_EQ(page->projects->front()->title, QStringLiteral("local"));
@@ -443,23 +462,34 @@ TEST(ProjectSyncTest, AbsentListsKeepLocalRows)
 
 TEST(ProjectSyncTest, RemoteDeleteNoticesKeepReworksAndIgnoreBadUuids)
 {
-    ProjectRig rig;
-    const qint64 id = rig.localProject(kUuid, QStringLiteral("p"), 1, 1);
-    rig.localProject(QStringLiteral("%"), QStringLiteral("percent"), 1, 0);
-    TestDatabase::exec(*rig.provider, QStringLiteral("INSERT INTO Room(project, uuid) VALUES(?, 'r1')"), {id});
-    TestDatabase::exec(
-        *rig.provider, QStringLiteral("INSERT INTO Rework(projectUUID, uuid) VALUES(?, 'rw1')"), {kUuid});
-    ProjectsEntity page;
-    page.deletes.emplace();
-    page.deletes->push_back(SyncSyncEntity {kUuid.toUpper(), QStringLiteral("project_delete")});
-    page.deletes->push_back(SyncSyncEntity {QStringLiteral("_"), QStringLiteral("project_delete")});
-    page.deletes->push_back(SyncSyncEntity {QStringLiteral("x"), QStringLiteral("setting_step_delete")});
-    page.deletes->push_back(SyncSyncEntity {std::nullopt, QStringLiteral("project_delete")});
-    SyncProjects merge(*rig.provider, page, QString());
-    await(merge.sync());
-    EXPECT_EQ(rig.value(QStringLiteral("SELECT title FROM Project")).toString(), QStringLiteral("percent"));
-    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Room")).toInt(), 0);
-    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Rework")).toInt(), 1);
+    for (const qint64 edited : {0, 1}) {
+        SCOPED_TRACE(edited);
+        ProjectRig rig;
+        const qint64 id = rig.localProject(kUuid, QStringLiteral("p"), 1, edited);
+        rig.localProject(QStringLiteral("%"), QStringLiteral("percent"), 1, 0);
+        TestDatabase::exec(*rig.provider, QStringLiteral("INSERT INTO Room(project, uuid) VALUES(?, 'r1')"), {id});
+        TestDatabase::exec(
+            *rig.provider, QStringLiteral("INSERT INTO Rework(projectUUID, uuid) VALUES(?, 'rw1')"), {kUuid});
+        ProjectsEntity page;
+        page.deletes.emplace();
+        page.deletes->push_back(SyncSyncEntity {kUuid.toUpper(), QStringLiteral("project_delete")});
+        page.deletes->push_back(SyncSyncEntity {QStringLiteral("_"), QStringLiteral("project_delete")});
+        page.deletes->push_back(SyncSyncEntity {QStringLiteral("x"), QStringLiteral("setting_step_delete")});
+        page.deletes->push_back(SyncSyncEntity {std::nullopt, QStringLiteral("project_delete")});
+        SyncProjects merge(*rig.provider, page, QString());
+        const SyncProjects::Result result = await(merge.sync());
+        // An edit made here and not sent outlives the delete in a copy of the project
+        // (a new project, its room with it), and the result names the copy.
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT group_concat(title) FROM (SELECT title FROM Project ORDER BY id)"))
+                      .toString(),
+            edited ? QStringLiteral("percent,p") : QStringLiteral("percent"));
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE lower(uuid) = ?"), {kUuid}).toInt(), 0);
+        EXPECT_EQ(
+            rig.value(QStringLiteral("SELECT COUNT(*) FROM Room WHERE project = ? OR uuid = 'r1'"), {id}).toInt(), 0);
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Room")).toInt(), edited ? 1 : 0);
+        EXPECT_EQ(result.keptCopies, edited ? QStringList {QStringLiteral("p")} : QStringList {});
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Rework WHERE projectUUID = ?"), {kUuid}).toInt(), 1);
+    }
 }
 
 TEST(ProjectSyncTest, DeleteStepProgressAndARefusedNotice)

@@ -734,20 +734,27 @@ QList<QStringList> keptCopiesTold(const DeviceRig& d)
 
 // B edits offline, A edits online; B comes back. The server's copy stays the project
 // on every device; B's edit lives on, whole, in a new project on every device.
-void offlineEditAgainstOnlineEdit(Pair& p, bool sameField)
+// `twoSaves`: B saves the house and the phone one after the other, so that B's
+// project counts a higher version than A's.
+void offlineEditAgainstOnlineEdit(Pair& p, bool sameField, bool twoSaves = false)
 {
     createProject(p.a, QStringLiteral("Дача"));
     ASSERT_TRUE(p.a.fullSync());
     ASSERT_TRUE(p.b.fullSync());
     p.b.probe.fails = true;
-    editProject(p.b, [sameField](ProjectEntity& project) {
-        if (sameField) {
-            project.title = QStringLiteral("Дача B");
-        } else {
-            project.house = QStringLiteral("12");
-            project.clientPhone = QStringLiteral("+7 900 000-00-00");
-        }
-    });
+    if (twoSaves) {
+        editProject(p.b, [](ProjectEntity& project) { project.house = QStringLiteral("12"); });
+        editProject(p.b, [](ProjectEntity& project) { project.clientPhone = QStringLiteral("+7 900 000-00-00"); });
+    } else {
+        editProject(p.b, [sameField](ProjectEntity& project) {
+            if (sameField) {
+                project.title = QStringLiteral("Дача B");
+            } else {
+                project.house = QStringLiteral("12");
+                project.clientPhone = QStringLiteral("+7 900 000-00-00");
+            }
+        });
+    }
     ASSERT_TRUE(p.b.fullSync()); // offline: nothing moves
     editProject(p.a, [](ProjectEntity& project) { project.title = QStringLiteral("Дача A"); });
     ASSERT_TRUE(p.a.fullSync());
@@ -845,6 +852,119 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
             [](Pair& p) { offlineEditAgainstOnlineEdit(p, false); }},
         {"B's offline edit of the field A edited online is kept as a copy on every device",
             [](Pair& p) { offlineEditAgainstOnlineEdit(p, true); }},
+        {"B's two offline saves (house, then phone) against A's one online save of the title: both kept",
+            [](Pair& p) { offlineEditAgainstOnlineEdit(p, false, true); }},
+        {"a project B edited offline and A deleted is kept on every device as B's copy",
+            [](Pair& p) {
+                createProject(p.a, QStringLiteral("Офис"));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                p.b.probe.fails = true;
+                editProject(p.b, [](ProjectEntity& project) { project.house = QStringLiteral("7"); });
+                ASSERT_TRUE(p.b.fullSync()); // offline: nothing moves
+                p.a.exec(QStringLiteral("DELETE FROM Work WHERE projectUUID = ?"), {kProject});
+                p.a.exec(QStringLiteral("DELETE FROM Room WHERE projectUUID = ?"), {kProject});
+                p.a.exec(QStringLiteral("DELETE FROM Income WHERE projectUUID = ?"), {kProject});
+                p.a.exec(QStringLiteral("DELETE FROM Project WHERE uuid = ?"), {kProject});
+                ASSERT_TRUE(p.a.run(SyncProjectDeleteEvent {kProject}));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_EQ(serverSummary(p), QStringLiteral("none"));
+
+                p.b.probe.fails = false;
+                p.b.states.clear();
+                ASSERT_TRUE(p.b.fullSync());
+                ASSERT_TRUE(p.a.fullSync());
+                const QString gone = QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?");
+                EXPECT_EQ(p.a.value(gone, {kProject}), 0);
+                EXPECT_EQ(p.b.value(gone, {kProject}), 0);
+                EXPECT_EQ(serverSummary(p), QStringLiteral("none"));
+                const QStringList copies = otherProjects(p.b, kProject);
+                ASSERT_EQ(copies.size(), 1);
+                EXPECT_EQ(otherProjects(p.a, kProject), copies);
+                const QString title = interfaceTexts()->sync_local_copy_title(
+                    QStringLiteral("Офис"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                expectSameEverywhere(p, copies.front(),
+                    QStringLiteral("title=%1 house=7 phone= rooms=2 works=4 acts=0 invoices=0 incomes=5000")
+                        .arg(title));
+                EXPECT_EQ(keptCopiesTold(p.b), QList<QStringList> {QStringList {title}});
+                EXPECT_EQ(
+                    p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {copies.front()}), 0);
+            }},
+        {"B's single-project upload refused for A's higher version takes A's copy and keeps B's edit as a copy",
+            [](Pair& p) {
+                createProject(p.a, QStringLiteral("Склад"));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                editProject(p.a, [](ProjectEntity& project) { project.title = QStringLiteral("Склад A"); });
+                editProject(p.a, [](ProjectEntity& project) { project.house = QStringLiteral("3"); });
+                ASSERT_TRUE(p.a.fullSync());
+                // B's room page saves and asks for the project's upload at once.
+                editProject(p.b, [](ProjectEntity& project) { project.clientPhone = QStringLiteral("+7 911"); });
+                const qint64 id
+                    = p.b.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kProject}).toLongLong();
+                p.b.states.clear();
+                ASSERT_TRUE(p.b.run(SyncProjectEvent {int(id)}));
+                EXPECT_EQ(facts(p.b, kProject), facts(p.a, kProject));
+                EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kProject}), 0);
+                const QStringList copies = otherProjects(p.b, kProject);
+                ASSERT_EQ(copies.size(), 1);
+                const QString title = interfaceTexts()->sync_local_copy_title(
+                    QStringLiteral("Склад"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                EXPECT_EQ(keptCopiesTold(p.b), QList<QStringList> {QStringList {title}});
+                ASSERT_TRUE(p.b.fullSync());
+                ASSERT_TRUE(p.a.fullSync());
+                expectSameEverywhere(p, kProject,
+                    QStringLiteral("title=Склад A house=3 phone= rooms=2 works=4 acts=0 invoices=0 incomes=5000"));
+                expectSameEverywhere(p, copies.front(),
+                    QStringLiteral("title=%1 house= phone=+7 911 rooms=2 works=4 acts=0 invoices=0 incomes=5000")
+                        .arg(title));
+            }},
+        {"a work priced on both devices: B's refused upload takes the server's price, B's price lives on as a copy",
+            [](Pair& p) {
+                p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, applicability, applicability_uuid, "
+                                        "isGroup, isTop, price, version, isEdited) VALUES('work-a', 'Шпаклёвка', 0, "
+                                        "1, 'b48ceecb-8e2c-41d5-addc-c998aab56601', 0, 0, 100, 1, 1)"));
+                p.a.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.a.fullSync()); // run 3 uploads the edited works
+                p.b.bloc->setSyncCounter(2);
+                ASSERT_TRUE(p.b.fullSync()); // and B's run 3 takes them in
+                expectSameWork(p, QStringLiteral("work-a"), QStringLiteral("Шпаклёвка 100 v1"));
+
+                // A prices the work twice and sends it; B prices it once after.
+                editWork(p.a, QStringLiteral("work-a"), [](SettingWorkEntity& work) { work.price = 300.0; });
+                editWork(p.a, QStringLiteral("work-a"), [](SettingWorkEntity& work) { work.price = 333.0; });
+                p.a.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.a.fullSync());
+                editWork(p.b, QStringLiteral("work-a"), [](SettingWorkEntity& work) { work.price = 210.0; });
+                p.b.states.clear();
+                p.b.bloc->setSyncCounter(5);
+                ASSERT_TRUE(p.b.fullSync()); // run 6: the server refuses B's lower version
+                p.b.bloc->setSyncCounter(8);
+                ASSERT_TRUE(p.b.fullSync()); // run 9: the copy goes up
+                p.a.bloc->setSyncCounter(8);
+                ASSERT_TRUE(p.a.fullSync());
+
+                expectSameWork(p, QStringLiteral("work-a"), QStringLiteral("Шпаклёвка 333 v3"));
+                const QString title = interfaceTexts()->sync_local_copy_title(
+                    QStringLiteral("Шпаклёвка"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                const QString copy = QStringLiteral("SELECT uuid FROM SettingWork WHERE title = ?");
+                const QString uuid = p.b.value(copy, {title}).toString();
+                ASSERT_FALSE(uuid.isEmpty());
+                EXPECT_EQ(p.a.value(copy, {title}).toString(), uuid);
+                expectSameWork(p, uuid, title + QStringLiteral(" 210 v1"));
+                const QString section = QStringLiteral("SELECT applicability || ' ' || applicability_uuid FROM "
+                                                       "SettingWork WHERE uuid = ?");
+                EXPECT_EQ(p.a.value(section, {uuid}), p.a.value(section, {QStringLiteral("work-a")}));
+                EXPECT_EQ(p.b.value(section, {uuid}), p.b.value(section, {QStringLiteral("work-a")}));
+                EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM SettingWork WHERE uuid = ?"), {uuid}), 0);
+                // Told once.
+                QList<QStringList> told;
+                for (const SyncState& state : p.b.states)
+                    if (const auto* done = std::get_if<SyncSettingWorkCompleteState>(&state);
+                        done && !done->keptCopies.isEmpty())
+                        told << done->keptCopies;
+                EXPECT_EQ(told, QList<QStringList> {QStringList {title}});
+            }},
         {"a catalogue work and a group work edited in the works editor reach the other device, above version 1 and "
          "during an upload",
             [](Pair& p) {

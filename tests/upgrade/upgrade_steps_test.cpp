@@ -160,6 +160,10 @@ TEST(UpgradeSteps, StepsTreatOldRowsAsStored)
             "SELECT groupType FROM (SELECT id, groupType FROM Income UNION ALL SELECT 10 + id, groupType FROM Expense) "
             "ORDER BY id",
             {"1", "2", "2", "1"}},
+        {"the server's version of the projects without an unsent edit", 71,
+            {"INSERT INTO Project (uuid, version, isEdited) VALUES ('P1', 4, 0), ('P2', 2, 1), ('', 3, 0), "
+             "(NULL, 1, 0), ('P3', NULL, NULL)"},
+            "SELECT uuid || ':' || version FROM ProjectSyncBase ORDER BY uuid", {"P1:4", "P3:1"}},
         {"rooms without a project go with their works", 31,
             {"INSERT INTO Project (id, uuid) VALUES (1, 'P')",
                 "INSERT INTO Room (id, project, uuid) VALUES (1, 1, 'R')",

@@ -57,6 +57,9 @@ struct SyncStatus {
     // titles of the copies that keep edits made here which the server's copy overwrote.
     QStringList changedProjects = {};
     QStringList keptCopies = {};
+    // Of the end of a works upload or download: the titles of the copied works that
+    // keep edits made here which the server's copy overwrote.
+    QStringList keptWorkCopies = {};
     // Of an error state: false when trying again cannot succeed before the user acts
     // (the device's storage is full).
     bool retryable = true;

@@ -12,11 +12,35 @@ bool ProjectSyncDao::markUploaded(Connection& c, const QString& projectUUID, qin
         + QStringLiteral(" AND isEdited > 0 AND version = ?");
     bool cleared = false;
     if (!projectUUID.isEmpty())
+        setSyncBase(c, projectUUID, version);
+    if (!projectUUID.isEmpty())
         cleared
             = c.execute(clear, {RecordStatements::escapeLike(projectUUID), QVariant::fromValue<qint64>(version)}) > 0;
     SyncedMarks::run(c, SyncedMarks::statements(QStringLiteral("Income"), incomes, uploadStart));
     SyncedMarks::run(c, SyncedMarks::statements(QStringLiteral("Expense"), expenses, uploadStart));
     return cleared;
+}
+
+std::optional<qint64> ProjectSyncDao::syncBase(Connection& c, const QString& projectUUID)
+{
+    const SqlRows rows
+        = c.query(QStringLiteral("SELECT version FROM ProjectSyncBase WHERE uuid = ? COLLATE NOCASE"), {projectUUID});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().value(QStringLiteral("version")).toLongLong();
+}
+
+void ProjectSyncDao::setSyncBase(Connection& c, const QString& projectUUID, qint64 version)
+{
+    // Uuids match in any letter case, as the projects' own look-ups match them.
+    dropSyncBase(c, projectUUID);
+    c.execute(QStringLiteral("INSERT OR REPLACE INTO ProjectSyncBase(uuid, version) VALUES(?, ?)"),
+        {projectUUID, QVariant::fromValue<qint64>(version)});
+}
+
+void ProjectSyncDao::dropSyncBase(Connection& c, const QString& projectUUID)
+{
+    c.execute(QStringLiteral("DELETE FROM ProjectSyncBase WHERE uuid = ? COLLATE NOCASE"), {projectUUID});
 }
 
 void ProjectSyncDao::markEdited(Connection& c, const QString& projectUUID)

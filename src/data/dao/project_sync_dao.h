@@ -7,6 +7,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 class Connection;
 class DatabaseProvider;
 struct ProjectFields;
@@ -19,10 +21,11 @@ public:
     {
     }
 
-    // In one job: the project's mark is cleared only while it is still edited at the
-    // version sent (one statement tests and clears, touching no other column); then
-    // the incomes and expenses sent are marked synced unless changed after the upload
-    // began. Gives whether the project's mark was cleared.
+    // After the server took the project: in one job, the server's copy is noted as
+    // the version sent, and the project's mark is cleared only while it is still
+    // edited at that version (one statement tests and clears, touching no other
+    // column); then the incomes and expenses sent are marked synced unless changed
+    // after the upload began. Gives whether the project's mark was cleared.
     QCoro::Task<bool> markUploaded(
         QString projectUUID, qint64 version, QStringList incomes, QStringList expenses, DateTimeValue uploadStart);
     static bool markUploaded(Connection& c, const QString& projectUUID, qint64 version, const QStringList& incomes,
@@ -41,6 +44,13 @@ public:
     // which keeps the higher version, never gets a lower one. Inside the caller's
     // transaction; a row without id, or not stored, is left as it is.
     static void raiseVersion(Connection& c, ProjectFields& project);
+
+    // The version of the server's copy that the project of that uuid was last brought
+    // level with (stored by a download, or sent by an accepted upload); none when not
+    // known. Inside the caller's transaction.
+    static std::optional<qint64> syncBase(Connection& c, const QString& projectUUID);
+    static void setSyncBase(Connection& c, const QString& projectUUID, qint64 version);
+    static void dropSyncBase(Connection& c, const QString& projectUUID);
 
     // The uuids of the projects that hold an income or expense edited here and not sent.
     QCoro::Task<QStringList> projectsWithEditedFinance();

@@ -276,6 +276,8 @@ void ProjectTreeDao::deleteProject(Connection& c, qint64 projectId, bool keepRew
             .arg(roomIds, roomUuids),
         rooms + rooms + rooms);
     c.execute(QStringLiteral("DELETE FROM Room WHERE project = ? OR projectUUID = ?"), rooms);
+    if (!uuid.isEmpty())
+        ProjectSyncDao::dropSyncBase(c, uuid);
     c.execute(QStringLiteral("DELETE FROM Project WHERE id = ?"), {id});
 }
 

@@ -561,6 +561,16 @@ void step71(Connection& c)
                           "NULL)"));
 }
 
+// The version each project's server copy was last known at: a project without an
+// unsent edit is level with the server's copy at its own version; of one with an
+// edit the version it started from is not known, and none is written.
+void step72(Connection& c)
+{
+    c.exec(createStatementUpTo(QStringLiteral("ProjectSyncBase"), QString(), true));
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO `ProjectSyncBase` (uuid, version) SELECT uuid, COALESCE(version, "
+                          "1) FROM `Project` WHERE COALESCE(isEdited, 0) <= 0 AND uuid IS NOT NULL AND uuid != ''"));
+}
+
 using Step = std::function<void(Connection&)>;
 
 const std::vector<std::pair<int, Step>>& steps()
@@ -686,6 +696,7 @@ const std::vector<std::pair<int, Step>>& steps()
         {69, step69},
         {70, step70},
         {71, step71},
+        {72, step72},
     };
     return all;
 }

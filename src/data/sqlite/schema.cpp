@@ -107,6 +107,16 @@ const std::vector<SchemaTable>& tables()
                 {"dateUpdate", "DATE"},
             },
             {}},
+        // Per project, the version of the server's copy that the project here was
+        // last brought level with: the copy a download stored, or the one an
+        // accepted upload sent. A download that brings another version while the
+        // project holds an unsent edit found the server's copy changed meanwhile.
+        {"ProjectSyncBase",
+            {
+                {"uuid", "TEXT PRIMARY KEY NOT NULL"},
+                {"version", "INTEGER NOT NULL"},
+            },
+            {}},
     };
     return all;
 }

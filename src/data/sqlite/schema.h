@@ -37,7 +37,7 @@ struct SchemaIndex {
 
 namespace Schema {
 
-inline constexpr int kVersion = 71;
+inline constexpr int kVersion = 72;
 
 const std::vector<SchemaTable>& tables();
 const std::vector<SchemaIndex>& indexes();

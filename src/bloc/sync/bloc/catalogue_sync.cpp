@@ -1,5 +1,6 @@
 #include "bloc/sync/bloc/catalogue_sync.h"
 
+#include "bloc/sync/bloc/project_sync.h"
 #include "bloc/sync/bloc/sync_exception.h"
 #include "bloc/sync/utils/sync_utils.h"
 #include "core/services/company_logo.h"
@@ -46,6 +47,33 @@ S complete(SyncType type, int processed)
     state.syncType = type;
     state.totalProcessed = processed;
     return state;
+}
+
+// The end of a works upload or download, telling the copies it kept.
+SyncSettingWorkCompleteState worksDone(int processed, const QStringList& keptCopies)
+{
+    SyncSettingWorkCompleteState state = complete<SyncSettingWorkCompleteState>(SyncType::works, processed);
+    state.keptCopies = keptCopies;
+    return state;
+}
+
+// The uuids (lower case) of the works a merging upload's answer holds: the server
+// kept its own copies of them over those sent.
+QStringList refusedWorks(const std::optional<WorksEntity>& answer)
+{
+    QStringList uuids;
+    if (answer && answer->works)
+        for (const std::optional<SyncSettingWorkEntity>& work : *answer->works)
+            if (work && work->uuid)
+                uuids << work->uuid->toLower();
+    return uuids;
+}
+
+std::vector<SyncSettingWorkEntity> withoutRefused(std::vector<SyncSettingWorkEntity> sent, const QStringList& refused)
+{
+    std::erase_if(sent,
+        [&refused](const SyncSettingWorkEntity& work) { return work.uuid && refused.contains(work.uuid->toLower()); });
+    return sent;
 }
 
 qsizetype countOf(const auto& list)
@@ -161,6 +189,7 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
         co_return uuids;
     }
     auto download = std::make_shared<SyncSettingWorks::Download>();
+    download->copyTitle = localCopyTitle();
     qsizetype total = 0;
     // The page stored last, acknowledged by the next request (as the project pages).
     QString acknowledged;
@@ -202,7 +231,7 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
             .arg(uuids.size()));
     if (!uuids.isEmpty())
         announce(complete<SyncSettingWorkState>(SyncType::works, 1));
-    announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+    announce(worksDone(0, download->keptCopies));
     co_return uuids;
 }
 
@@ -492,8 +521,15 @@ QCoro::Task<> CatalogueSync::syncSettingWorksChanged(SyncEmit announce, SyncUtil
             throw SyncException(QStringLiteral("Сервер не вернул результат синхронизации"), nullptr, true);
         }
         devLog(kChangedTag, QStringLiteral("Успешная синхронизация, обновление локальных данных"));
-        co_await clearEditedMarks(works);
-        announce(complete<SyncSettingWorkCompleteState>(SyncType::works, int(works.size())));
+        // The works the server refused (it holds a higher version) are not sent: the
+        // server's copies it answered with are taken, an edit made here kept in a copy.
+        const QStringList refused = refusedWorks(*answer);
+        QStringList kept;
+        if (!refused.isEmpty())
+            kept = co_await _syncWorksFromServer(**answer);
+        std::vector<SyncSettingWorkEntity> taken = withoutRefused(works, refused);
+        co_await clearEditedMarks(std::move(taken));
+        announce(worksDone(int(works.size() - refused.size()), kept));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -539,6 +575,7 @@ QCoro::Task<> CatalogueSync::syncSettingWorksUpload(SyncEmit announce, bool repl
     const std::vector<SyncSettingWorkEntity> sent = request.settingWorks;
     announce(catalogueLoading(QStringLiteral("Выгружаем работы на сервер")));
     const std::optional<WorksEntity> answer = co_await m_services.works->syncWork(*user, std::move(request));
+    QStringList kept;
     if (!replace) {
         if (!answer) {
             logCatalogueSync(QStringLiteral(
@@ -552,7 +589,7 @@ QCoro::Task<> CatalogueSync::syncSettingWorksUpload(SyncEmit announce, bool repl
             announce(catalogueLoading(QStringLiteral("Обновление работ на устройстве...")));
             if (works > 0) {
                 logCatalogueSync(QStringLiteral("syncSettingWorksUpload: синхронизация %1 работ с сервера").arg(works));
-                co_await _syncWorksFromServer(*answer);
+                kept = co_await _syncWorksFromServer(*answer);
             }
             if (steps > 0) {
                 announce(catalogueLoading(QStringLiteral("Обновление этапов на устройстве...")));
@@ -563,18 +600,21 @@ QCoro::Task<> CatalogueSync::syncSettingWorksUpload(SyncEmit announce, bool repl
             if (!sent.empty()) {
                 logCatalogueSync(
                     QStringLiteral("syncSettingWorksUpload: сбрасываем флаг isEdited для %1 работ").arg(sent.size()));
-                co_await clearEditedMarks(sent);
+                std::vector<SyncSettingWorkEntity> taken = withoutRefused(sent, refusedWorks(answer));
+                co_await clearEditedMarks(std::move(taken));
             }
         }
     }
-    announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+    announce(worksDone(0, kept));
 }
 
-QCoro::Task<> CatalogueSync::_syncWorksFromServer(WorksEntity answer)
+QCoro::Task<QStringList> CatalogueSync::_syncWorksFromServer(WorksEntity answer)
 {
-    std::function<void(Connection&)> job
-        = [answer = std::move(answer)](Connection& c) { SyncSettingWorks::syncWorksFromServer(c, answer); };
-    co_await inTransaction(m_services.provider, std::move(job));
+    std::function<QStringList(Connection&)> job
+        = [answer = std::move(answer), title = localCopyTitle()](
+              Connection& c) { return SyncSettingWorks::syncWorksFromServer(c, answer, title); };
+    QStringList kept = co_await inTransaction(m_services.provider, std::move(job));
+    co_return kept;
 }
 
 QCoro::Task<> CatalogueSync::_syncStepsFromServer(WorksEntity answer)

@@ -71,7 +71,9 @@ public:
     QCoro::Task<> syncSettingWorksUpload(SyncEmit announce, bool replace);
     QCoro::Task<> syncSettingWork(QString uuid);
     QCoro::Task<> syncSettingMaterial(QString uuid);
-    QCoro::Task<> _syncWorksFromServer(WorksEntity answer);
+    // The server's copies a works upload's answer holds; gives the titles of the
+    // copied works that keep edits made here.
+    QCoro::Task<QStringList> _syncWorksFromServer(WorksEntity answer);
     QCoro::Task<> _syncStepsFromServer(WorksEntity answer);
     // After a send: a work's mark is cleared only while its version is the one sent.
     QCoro::Task<> clearEditedMarks(std::vector<SyncSettingWorkEntity> sent);

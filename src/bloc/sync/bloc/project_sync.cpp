@@ -72,15 +72,6 @@ Pictures encodePictures(QString folder, QString projectPhoto, QStringList roomPh
     return pictures;
 }
 
-// The title of the copy that keeps an edit made here, in the interface language of
-// the moment; the merge asks for it on the database worker.
-SyncProjects::CopyTitle localCopyTitle()
-{
-    return [texts = interfaceTexts()](const QString& title) {
-        return texts->sync_local_copy_title(title, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-    };
-}
-
 // The state that tells the screens what a merge changed here.
 SyncProjectState mergedState(int merged, const QStringList& changed, const QStringList& keptCopies)
 {
@@ -110,6 +101,13 @@ QString projectDocumentsFolder()
     }
 }
 } // namespace
+
+SyncProjects::CopyTitle localCopyTitle()
+{
+    return [texts = interfaceTexts()](const QString& title) {
+        return texts->sync_local_copy_title(title, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    };
+}
 
 ProjectSync::ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api)
     : m_provider(provider)
@@ -148,7 +146,38 @@ QCoro::Task<SyncProjectEntity> ProjectSync::GetSyncProjectByProjectEntity(Projec
     co_return record;
 }
 
-QCoro::Task<> ProjectSync::syncProject(qint64 projectId)
+QCoro::Task<QStringList> ProjectSync::takeRefused(std::optional<ProjectsEntity> answer, SyncEmit announce)
+{
+    QStringList refused;
+    if (!answer || !answer->projects || answer->projects->empty())
+        co_return refused;
+    for (const std::optional<SyncProjectEntity>& project : *answer->projects)
+        if (project)
+            refused << project->uuid.toLower();
+    if (announce)
+        announce(projectLoading(QStringLiteral("Обновление проектов на устройстве...")));
+    SyncProjects merge(m_provider, std::move(*answer), projectDocumentsFolder(), localCopyTitle());
+    SyncProjects::Result merged;
+    std::optional<PageNotStored> notSaved;
+    try {
+        merged = co_await merge.sync();
+    } catch (const PageNotStored& error) {
+        notSaved = error;
+    }
+    if (notSaved)
+        throw notStored(*notSaved);
+    if ((!merged.merged.isEmpty() || !merged.keptCopies.isEmpty()) && announce)
+        announce(mergedState(int(merged.merged.size()), merged.overwritten, merged.keptCopies));
+    co_return refused;
+}
+
+QCoro::Task<> ProjectSync::markSent(QList<UploadPair> pairs, QStringList refused, DateTimeValue uploadStart)
+{
+    pairs.removeIf([&refused](const UploadPair& pair) { return refused.contains(pair.first.uuid.toLower()); });
+    co_await _markProjectsUploaded(std::move(pairs), uploadStart);
+}
+
+QCoro::Task<> ProjectSync::syncProject(qint64 projectId, SyncEmit announce)
 {
     const std::optional<QString> user = co_await token();
     if (!user)
@@ -160,9 +189,10 @@ QCoro::Task<> ProjectSync::syncProject(qint64 projectId)
     SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(*project);
     SyncProjectRequestEntity request;
     request.projects.push_back(record);
-    co_await m_api.syncProject(*user, std::move(request), false);
+    std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), false);
+    const QStringList refused = co_await takeRefused(std::move(answer), announce);
     QList<UploadPair> pairs {{*project, std::move(record)}};
-    co_await _markProjectsUploaded(std::move(pairs), start);
+    co_await markSent(std::move(pairs), refused, start);
 }
 
 QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
@@ -209,23 +239,11 @@ QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
     SyncProjectRequestEntity request;
     for (const UploadPair& pair : pairs)
         request.projects.push_back(pair.second);
-    const std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), replace);
-    if (!replace && answer && answer->projects && !answer->projects->empty()) {
-        announce(projectLoading(QStringLiteral("Обновление проектов на устройстве...")));
-        SyncProjects merge(m_provider, *answer, projectDocumentsFolder(), localCopyTitle());
-        SyncProjects::Result merged;
-        std::optional<PageNotStored> refused;
-        try {
-            merged = co_await merge.sync();
-        } catch (const PageNotStored& error) {
-            refused = error;
-        }
-        if (refused)
-            throw notStored(*refused);
-        if (!merged.merged.isEmpty())
-            announce(mergedState(int(merged.merged.size()), merged.overwritten, merged.keptCopies));
-    }
-    co_await _markProjectsUploaded(std::move(pairs), start);
+    std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), replace);
+    QStringList refused;
+    if (!replace)
+        refused = co_await takeRefused(std::move(answer), announce);
+    co_await markSent(std::move(pairs), refused, start);
 }
 
 QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
@@ -259,8 +277,9 @@ QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
     SyncProjectRequestEntity request;
     for (const UploadPair& pair : pairs)
         request.projects.push_back(pair.second);
-    co_await m_api.syncProject(*user, std::move(request), false);
-    co_await _markProjectsUploaded(std::move(pairs), start);
+    std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), false);
+    const QStringList refused = co_await takeRefused(std::move(answer), announce);
+    co_await markSent(std::move(pairs), refused, start);
 }
 
 QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announce)
@@ -335,7 +354,7 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         if (!more)
             break;
     }
-    if (!received.merged.isEmpty())
+    if (!received.merged.isEmpty() || !received.keptCopies.isEmpty())
         announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies));
     co_return received;
 }

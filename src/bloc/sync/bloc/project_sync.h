@@ -3,6 +3,7 @@
 #include "bloc/sync/bloc/sync_operations.h"
 #include "data/dao/project_wire_dao.h"
 #include "data/repository/project_repository.h"
+#include "domain/entities/http_entities/sync_page_entities.h"
 #include "domain/entities/http_entities/sync_project_entity.h"
 #include "domain/entities/project_entity.h"
 #include "domain/internet_storage/tarvik_repository.h"
@@ -14,6 +15,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -35,6 +37,10 @@ class ProjectPageUnreachable : public NetworkError, public ProjectPageMissing {
 public:
     using NetworkError::NetworkError;
 };
+// The title of the copy that keeps an edit made here (of a project or a catalogue
+// work) which the server's copy overwrites, in the interface language of the moment;
+// the merges ask for it on the database worker.
+std::function<QString(const QString& title)> localCopyTitle();
 
 // The project part of the sync engine: the project record built from the local
 // records, the three uploads with the clearing of the change marks after each, and
@@ -49,7 +55,7 @@ public:
     QCoro::Task<SyncProjectEntity> GetSyncProjectByProjectEntity(ProjectEntity project);
 
     // One project, merging with the server's set; nothing without a user or a project.
-    QCoro::Task<> syncProject(qint64 projectId);
+    QCoro::Task<> syncProject(qint64 projectId, SyncEmit announce = {});
     // Every project that is not archived, replacing the server's set or merging with it.
     QCoro::Task<> syncProjects(SyncEmit announce, bool replace);
     // The full sync's project step: download, then the edited projects the download did
@@ -74,6 +80,13 @@ public:
 
     // Whether the error is a ProjectPageMissing, or the retry rule's give-up after one.
     static bool pageMissing(const std::exception_ptr& error);
+    // A merging upload's answer: the server's copies it kept over those sent, its own
+    // being of a higher version. They are merged as a download's (an edit made here
+    // kept in a copy) and their projects are not marked sent; gives their uuids in
+    // lower case.
+    QCoro::Task<QStringList> takeRefused(std::optional<ProjectsEntity> answer, SyncEmit announce);
+    // Marks the projects sent, all but the refused ones.
+    QCoro::Task<> markSent(QList<UploadPair> pairs, QStringList refused, DateTimeValue uploadStart);
 
     static constexpr int kMaxPages = 100;
     static constexpr int kBatch = 5;

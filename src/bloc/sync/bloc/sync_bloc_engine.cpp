@@ -162,6 +162,8 @@ SyncStatus SyncBlocEngine::status() const
                     status.changedProjects = s.changed;
                     status.keptCopies = s.keptCopies;
                 }
+                if constexpr (std::is_same_v<S, SyncSettingWorkCompleteState>)
+                    status.keptWorkCopies = s.keptCopies;
                 if constexpr (std::is_same_v<S, SyncPushCompleteState>)
                     status.message = s.failure;
             } else if constexpr (

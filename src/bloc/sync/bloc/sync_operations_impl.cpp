@@ -70,9 +70,9 @@ QCoro::Task<> SyncOperationsImpl::syncProjects(bool replace, SyncEmit announce)
     co_await m_projectSync.syncProjects(std::move(announce), replace);
 }
 
-QCoro::Task<> SyncOperationsImpl::syncProject(int projectId, SyncEmit)
+QCoro::Task<> SyncOperationsImpl::syncProject(int projectId, SyncEmit announce)
 {
-    co_await m_projectSync.syncProject(projectId);
+    co_await m_projectSync.syncProject(projectId, announce);
 }
 
 QCoro::Task<> SyncOperationsImpl::queue(QString type, QString uuid)

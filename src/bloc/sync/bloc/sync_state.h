@@ -62,7 +62,8 @@ struct SyncCompleteState {
         static constexpr char name[] = #Kind;                                                                          \
         bool operator==(const Kind&) const = default;                                                                  \
     };
-// At least one project merged by the project download; with the projects it changed
+// At least one project merged by the project download, or a copy kept by its delete
+// notices; with the projects it changed
 // here (created or overwritten by the server's copy, by uuid) and the titles of the
 // copies that keep edits made here which the server's copy overwrote.
 struct SyncProjectState : SyncCompleteState {
@@ -82,8 +83,14 @@ struct SyncPushCompleteState : SyncCompleteState {
 };
 // The works or stages downloads merged at least one record.
 TARVIK_SYNC_COMPLETE_KIND(SyncSettingWorkState)
-// The works downloads, the works uploads or the stages download ended.
-TARVIK_SYNC_COMPLETE_KIND(SyncSettingWorkCompleteState)
+// The works downloads, the works uploads or the stages download ended; with the
+// titles of the copied works that keep edits made here which the server's copy
+// overwrote.
+struct SyncSettingWorkCompleteState : SyncCompleteState {
+    static constexpr char name[] = "SyncSettingWorkCompleteState";
+    QStringList keptCopies = {};
+    bool operator==(const SyncSettingWorkCompleteState&) const = default;
+};
 // The applicabilities download merged at least one row.
 TARVIK_SYNC_COMPLETE_KIND(SyncSettingApplicabilityState)
 // The applicabilities download or upload ended.

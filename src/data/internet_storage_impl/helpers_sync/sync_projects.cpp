@@ -1,6 +1,7 @@
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
 
 #include "data/dao/connection_records.h"
+#include "data/dao/project_sync_dao.h"
 #include "data/dao/project_tree_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_setting_works.h"
@@ -433,15 +434,19 @@ SyncProjects::Outcome mergeProject(Connection& c, const SyncProjectEntity& wire,
         outcome = Outcome::created;
     } else {
         project = ProjectEntity(*found);
-        if (project.isEdited > 0 && wire.version < project.version) {
-            return Outcome::kept;
-        }
-        // The server's copy is not older, but an edit made here has not gone up: the
-        // server's copy stays the project, and the edit is kept in a copy.
-        if (project.isEdited > 0)
+        if (project.isEdited > 0) {
+            // An edit made here has not gone up. While the server's copy is still the
+            // one the project was last level with, the edit goes up over it. When the
+            // server's copy changed since (or that is not known), whatever the two
+            // version numbers say, it stays the project and the edit is kept in a copy.
+            const std::optional<qint64> base = ProjectSyncDao::syncBase(c, project.uuid);
+            if (base && *base == wire.version)
+                return Outcome::kept;
             keptCopy = keepLocalCopy(c, project, documentsFolder, journal, copyTitle);
+        }
         project.updateFromSync(wire);
     }
+    ProjectSyncDao::setSyncBase(c, project.uuid, wire.version);
     if (auto name = mergePhoto(
             wire.photo, project.photo, project.uuid, QString::number(project.version), documentsFolder, journal))
         project.photo = *name;
@@ -537,18 +542,34 @@ QList<SyncProjects::Merged> SyncProjects::syncProjects(Connection& c, const std:
     return merged;
 }
 
-void SyncProjects::deleteProject(Connection& c, const QString& uuid)
+QString SyncProjects::deleteProject(
+    Connection& c, const QString& uuid, const QString& documentsFolder, const CopyTitle& copyTitle)
 {
-    if (const auto project = byUuid<ProjectFields>(c, uuid))
-        ProjectTreeDao::deleteProject(c, *project->id, true);
+    const auto found = byUuid<ProjectFields>(c, uuid);
+    if (!found)
+        return {};
+    // An edit made here that has not gone up outlives the project in a copy.
+    QString keptCopy;
+    PhotoJournal journal;
+    try {
+        if (found->isEdited > 0)
+            keptCopy = keepLocalCopy(c, ProjectEntity(*found), documentsFolder, journal, copyTitle);
+        ProjectTreeDao::deleteProject(c, *found->id, true);
+    } catch (...) {
+        removeFiles(journal.written);
+        throw;
+    }
+    return keptCopy;
 }
 
-void SyncProjects::syncDelete(Connection& c, const SyncSyncEntity& notice)
+QString SyncProjects::syncDelete(
+    Connection& c, const SyncSyncEntity& notice, const QString& documentsFolder, const CopyTitle& copyTitle)
 {
     const QString type = notice.type.value_or(QString());
     const QString uuid = *notice.uuid;
+    QString keptCopy;
     if (type == QLatin1String("project_delete")) {
-        c.transaction([&](Connection& t) { deleteProject(t, uuid); });
+        keptCopy = c.transaction([&](Connection& t) { return deleteProject(t, uuid, documentsFolder, copyTitle); });
     } else if (type == QLatin1String("setting_work_delete")) {
         c.transaction([&](Connection& t) { SyncSettingWorks::deleteSettingWork(t, uuid); });
     } else if (type == QLatin1String("setting_material_delete")) {
@@ -556,10 +577,12 @@ void SyncProjects::syncDelete(Connection& c, const SyncSyncEntity& notice)
     } else {
         logLine(QStringLiteral("Неизвестный тип удаления: ") + type);
     }
+    return keptCopy;
 }
 
 QCoro::Task<SyncProjects::Result> SyncProjects::sync()
 {
+    Result result;
     if (m_page.deletes) {
         for (const std::optional<SyncSyncEntity>& notice : *m_page.deletes) {
             if (!notice || !notice->uuid)
@@ -568,8 +591,11 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
             logLine(QStringLiteral("sync: удаление ") + type + QStringLiteral(", uuid=") + *notice->uuid);
             std::optional<PageNotStored> refused;
             try {
-                auto job = [entry = *notice](Connection& c) { syncDelete(c, entry); };
-                co_await m_provider.run(std::move(job));
+                auto job = [entry = *notice, folder = m_documentsFolder, title = m_copyTitle](
+                               Connection& c) { return syncDelete(c, entry, folder, title); };
+                const QString keptCopy = co_await m_provider.run(std::move(job));
+                if (!keptCopy.isEmpty())
+                    result.keptCopies << keptCopy;
             } catch (const std::exception& error) {
                 logLine(QStringLiteral("sync: ошибка при обработке удаления (type: ") + type
                     + QStringLiteral(", uuid: ") + *notice->uuid + QStringLiteral("): ")
@@ -583,7 +609,6 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
                 throw *refused;
         }
     }
-    Result result;
     if (!m_page.projects)
         co_return result;
     // One transaction for the page, a savepoint for each project: a failing project

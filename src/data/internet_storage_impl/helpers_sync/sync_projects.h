@@ -38,10 +38,13 @@ private:
 // match by uuid only. Picture files are written before their project's transaction
 // and the files they replace removed after it commits.
 //
-// A project that carries an unsent edit here is overwritten by a server copy that is
-// not older, as the rule of versions says; nothing of the edit is lost for that: the
-// local project is first kept whole as a new project (a new uuid, a title made by
-// `copyTitle`, marked edited so that it goes up), and the result names it.
+// A project that carries an unsent edit here stays as it is while the server's copy
+// is the one it was last level with (its sync base: the version last stored from the
+// server or last taken by it), and goes up later. A server copy of any other version
+// changed meanwhile on another device: it overwrites the project, and nothing of the
+// edit is lost for that: the local project is first kept whole as a new project (a
+// new uuid, a title made by `copyTitle`, marked edited so that it goes up), and the
+// result names it. A delete notice keeps such a copy as well.
 class SyncProjects {
 public:
     // The title of the copy that keeps a local edit, from the project's title.
@@ -73,11 +76,17 @@ public:
     };
     static QList<Merged> syncProjects(Connection& c, const std::vector<SyncProjectEntity>& projects,
         const QString& documentsFolder, const CopyTitle& copyTitle = {});
-    static void syncDelete(Connection& c, const SyncSyncEntity& notice);
+    // A delete notice; gives the title of the copy that keeps a local edit of a
+    // deleted project, if one was made.
+    static QString syncDelete(Connection& c, const SyncSyncEntity& notice, const QString& documentsFolder = {},
+        const CopyTitle& copyTitle = {});
     // The project of that uuid with everything below it (its reworks kept), inside the
-    // caller's transaction; nothing when no project has it. Every download's
-    // "project_delete" runs this one cascade.
-    static void deleteProject(Connection& c, const QString& uuid);
+    // caller's transaction; nothing when no project has it. A project that carries an
+    // unsent edit is first kept whole as a new project, as the merge keeps one (a
+    // title made by `copyTitle`, marked edited so that it goes up); gives that copy's
+    // title, or empty text. Every download's "project_delete" runs this one cascade.
+    static QString deleteProject(
+        Connection& c, const QString& uuid, const QString& documentsFolder = {}, const CopyTitle& copyTitle = {});
     // True when the local row wins over the server's copy: it carries an edit and the
     // server's time is not strictly later (an absent time on either side: true).
     static bool _serverCopyIsStale(

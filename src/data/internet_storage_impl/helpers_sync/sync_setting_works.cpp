@@ -233,6 +233,47 @@ void raiseHeadingCount(Connection& c, SyncSettingWorks::Download& download, qint
             {idValue(*heading)});
 }
 
+// Keeps a catalogue work that carries an unsent edit as a new work of the same
+// section, with its material norms and group members, before the server's copy
+// overwrites it; gives the copy's title.
+QString keepWorkCopy(Connection& c, SyncSettingWorks::Download& download, const SettingWorkFields& local)
+{
+    SettingWorkEntity copy(local);
+    copy.id.reset();
+    copy.uuid.reset();
+    copy.version = 0;
+    copy.save();
+    const QString title = local.title.value_or(QString());
+    copy.title = download.copyTitle ? download.copyTitle(title) : title;
+    copy.id = insertRow<SettingWorkFields>(c, download, copy);
+    const QVariantList source {idValue(local.id.value_or(0))};
+    for (SettingWorkMaterialFields norm : ConnectionRecords::readFields<SettingWorkMaterialFields>(
+             c, QStringLiteral(" WHERE settingWork = ? ORDER BY id"), source)) {
+        norm.settingWork = copy.id;
+        norm.uuid = UuidGenerator::v4();
+        insertRow<SettingWorkMaterialFields>(c, download, norm);
+    }
+    for (SettingWorkGroupFields member : ConnectionRecords::readFields<SettingWorkGroupFields>(
+             c, QStringLiteral(" WHERE groupId = ? ORDER BY id"), source)) {
+        member.groupId = copy.id;
+        member.uuid = UuidGenerator::v4();
+        insertRow<SettingWorkGroupFields>(c, download, member);
+    }
+    if (copy.applicability)
+        raiseHeadingCount(c, download, *copy.applicability);
+    devLog(kSyncSettingWorksTag,
+        QStringLiteral("правка работы ") + local.uuid.value_or(QString()) + QStringLiteral(" сохранена в копии ")
+            + copy.uuid.value_or(QString()));
+    return *copy.title;
+}
+
+// Before the server's copy overwrites the stored work `found`: its unsent edit kept.
+void keepUnsentEdit(Connection& c, SyncSettingWorks::Download& download, const SettingWorkFields& found)
+{
+    if (found.isEdited > 0)
+        download.keptCopies << keepWorkCopy(c, download, found);
+}
+
 } // namespace
 
 const QStringList SyncSettingWorks::kWorksPageTypes {QStringLiteral("project_delete"),
@@ -271,13 +312,17 @@ QStringList SyncSettingWorks::sync(Connection& c, const WorksEntity& page, Downl
         if (!work || !work->uuid || work->uuid->isEmpty())
             continue;
         uuids << *work->uuid;
-        guarded(
+        const qsizetype kept = download.keptCopies.size();
+        const bool merged = guarded(
             c, QStringLiteral("syncSettingWork loop"), QStringLiteral("Work element data: "),
             [&] { return jsonText(work->toJson()); },
             [&] {
                 Chain chain;
                 syncSettingWork(c, *work, download, true, chain);
             });
+        // An entry undone takes its copies with it.
+        if (!merged)
+            download.keptCopies.resize(kept);
     }
     return uuids;
 }
@@ -300,6 +345,7 @@ SettingWorkFields SyncSettingWorks::syncSettingWork(
         if (work.applicability)
             raiseHeadingCount(c, download, *work.applicability);
     } else {
+        keepUnsentEdit(c, download, *found);
         local = SettingWorkEntity(*found);
         local.applySync(work);
         updateChanged<SettingWorkFields>(c, local, *found);
@@ -518,14 +564,18 @@ void SyncSettingWorks::worksClear(Connection& c)
             {UuidGenerator::v4(), now, row.value(QStringLiteral("row"))});
 }
 
-void SyncSettingWorks::syncWorksFromServer(Connection& c, const WorksEntity& answer)
+QStringList SyncSettingWorks::syncWorksFromServer(
+    Connection& c, const WorksEntity& answer, const std::function<QString(const QString&)>& copyTitle)
 {
+    Download download;
+    download.copyTitle = copyTitle;
     if (!answer.works)
-        return;
+        return {};
     for (const std::optional<SyncSettingWorkEntity>& work : *answer.works) {
         if (!work || !work->uuid || work->uuid->isEmpty())
             continue;
-        guarded(
+        const qsizetype kept = download.keptCopies.size();
+        const bool merged = guarded(
             c, QStringLiteral("_syncWorksFromServer"), QStringLiteral("Work element data: "),
             [&] { return jsonText(work->toJson()); },
             [&] {
@@ -536,11 +586,15 @@ void SyncSettingWorks::syncWorksFromServer(Connection& c, const WorksEntity& ans
                     ConnectionRecords::insertFields<SettingWorkFields>(c, row);
                     return;
                 }
+                keepUnsentEdit(c, download, *found);
                 SettingWorkEntity row(*found);
                 row.applySync(*work);
                 ConnectionRecords::updateFields<SettingWorkFields>(c, row);
             });
+        if (!merged)
+            download.keptCopies.resize(kept);
     }
+    return download.keptCopies;
 }
 
 void SyncSettingWorks::syncStepsFromServer(Connection& c, const WorksEntity& answer)

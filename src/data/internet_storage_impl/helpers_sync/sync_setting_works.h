@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,9 @@ class Connection;
 // of the replacing download) is one job, and each entry of it runs inside a savepoint
 // of its own, so a failing entry is logged and undone alone while the others merge.
 // A downloaded record overwrites the local one of the same uuid (no conflict test);
-// a work's edited mark is cleared.
+// a work's edited mark is cleared. A work that carries an edit made here and not
+// sent is first kept as a new work of the same section (a new uuid, its norms and
+// members copied, marked edited so that it goes up): nothing of the edit is lost.
 class SyncSettingWorks {
 public:
     // What one download has done so far, across its pages: the local works it took
@@ -34,6 +37,10 @@ public:
         // the catalogue-level headings, read once per job and kept in step with its
         // writes; a row found here is read again by its id before it is used.
         std::shared_ptr<Index> index;
+        // The title of the copy that keeps a work's unsent edit, from the work's title
+        // (none: the same title); and the titles of the copies this download kept.
+        std::function<QString(const QString&)> copyTitle;
+        QStringList keptCopies;
     };
 
     // One works page: its steps, its delete notices ("project_delete",
@@ -73,9 +80,12 @@ public:
     // Materials and steps stay.
     static void worksClear(Connection& c);
 
-    // The rows of a works upload's answer: works by uuid (created or overwritten, no
-    // title search, no norms or members) and steps by uuid.
-    static void syncWorksFromServer(Connection& c, const WorksEntity& answer);
+    // The rows of a works upload's answer, the server's copies it kept over those sent:
+    // works by uuid (created or overwritten, no title search, no norms or members; an
+    // unsent edit kept as a copy, as a download keeps it) and steps by uuid. Gives the
+    // titles of the copies kept.
+    static QStringList syncWorksFromServer(
+        Connection& c, const WorksEntity& answer, const std::function<QString(const QString&)>& copyTitle = {});
     static void syncStepsFromServer(Connection& c, const WorksEntity& answer);
 
     static const QStringList kWorksPageTypes;
