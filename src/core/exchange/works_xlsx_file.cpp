@@ -127,6 +127,8 @@ QString unreadableBook(const XlsxReadError& e, const AppLocalizations& l)
         return l.works_exchange_sheet_missing_text(e.where);
     case Fault::SheetWithoutPart:
         return l.works_exchange_sheet_without_part(e.where);
+    case Fault::TooLarge:
+        return l.works_exchange_book_too_large(QString::number(XlsxReader::Limits {}.maxUnpackedBytes / (1024 * 1024)));
     }
     return l.works_exchange_not_xlsx();
 }

@@ -22,6 +22,7 @@ public:
         ColumnOutOfRange, // `where`: the sheet's name
         MissingSharedString, // `where`: the sheet's name
         SheetWithoutPart, // `where`: the sheet's name
+        TooLarge, // `where`: the part's name; the parts unpack past the cap on unpacked bytes
     };
     explicit XlsxReadError(const std::string& message, Fault fault = Fault::NotWorkbook, QString where = {})
         : std::runtime_error(message)
