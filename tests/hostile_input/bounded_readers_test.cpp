@@ -317,8 +317,8 @@ TEST(BoundedReaders, WorkbookBombsAreRefusedWhileUnpacking)
             "the sheet Стены holds more than 1000000 cells", true},
         {"empty rows of one number", bomb(emptyRow, (cap - 1000) / emptyRow.size()),
             "the sheet Стены holds more than 100000 rows", true},
-        {"a sheet that claims 250 MB", bomb(space, 1024, 250 * 1024 * 1024), "sheet1.xml is too large when unpacked",
-            false},
+        {"a sheet that claims 250 MB", bomb(space, 1024, 250 * 1024 * 1024),
+            "the workbook is too large: xl/worksheets/sheet1.xml is too large when unpacked", false},
         {"a sheet of 16 MB that claims 1 MB", bomb(space, 16 * 1024, 1024 * 1024), "sheet1.xml is damaged", false},
     };
     for (const Case& c : cases) {

@@ -69,6 +69,51 @@ std::map<QString, qint64> rowCounts(Connection& c)
     return counts;
 }
 
+// What of an opened database the program would not read whole: SQLite's full check,
+// every row through its table's record definition, every text as UTF-8. Empty when
+// all of it reads.
+std::string unreadable(Connection& c)
+{
+    for (const SqlRow& row : c.query(QStringLiteral("PRAGMA integrity_check(1)"))) {
+        const QString line = row.values().front().second.toString();
+        if (line != QLatin1String("ok"))
+            return "integrity check: " + line.toStdString();
+    }
+    for (const SchemaTable& table : Schema::tables()) {
+        for (const SqlRow& row : c.query(QStringLiteral("SELECT * FROM \"%1\"").arg(table.name))) {
+            for (const auto& [column, value] : row.values())
+                if (value.typeId() == QMetaType::QString && value.toString().contains(QChar::ReplacementCharacter))
+                    return table.name.toStdString() + "." + column.toStdString() + ": not UTF-8";
+            try {
+                if (table.readRow)
+                    table.readRow(row.values());
+            } catch (const RecordReadError& e) {
+                return e.what();
+            }
+        }
+    }
+    return {};
+}
+
+// Every row of every table, for telling a file that reads whole but holds other
+// values than the original (damage inside a value SQLite and the readers take).
+std::vector<SqlRows> everyRow(Connection& c)
+{
+    std::vector<SqlRows> rows;
+    for (const SchemaTable& table : Schema::tables())
+        rows.push_back(c.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table.name)));
+    return rows;
+}
+
+// How many times the seeded random damage is made: TARVIK_DAMAGED_DATABASES raises
+// the count for a longer run by hand.
+int randomDamageCount(int otherwise)
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("TARVIK_DAMAGED_DATABASES", &ok);
+    return ok && asked > 0 ? asked : otherwise;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -112,13 +157,14 @@ std::vector<Damaged> damagedCopies(const QByteArray& original)
         }
     }
     std::mt19937 random(73);
-    for (int i = 0; i < 600; ++i) {
+    const int flips = randomDamageCount(600);
+    for (int i = 0; i < flips; ++i) {
         QByteArray flipped = original;
         const int at = int(random() % quint32(original.size()));
         flipped[at] = char(flipped[at] ^ (1 << (random() % 8)));
         set.push_back({"bit flipped at " + std::to_string(at), flipped});
     }
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < flips / 3; ++i) {
         QByteArray pair = original;
         const int page = int(random() % quint32(pages));
         const int other = int(random() % quint32(pages));
@@ -190,6 +236,18 @@ const std::vector<Shaped>& shapedFiles()
                                       "WHERE name = 'i_lookup_work_uuid'"));
                 c.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
             }},
+        // Rows SQLite keeps but the program cannot read: the file would open and then
+        // fail every list of its table, or show other letters than it holds.
+        {"a project whose floor is a word", Problem::Unreadable,
+            [](Connection& c) { c.exec(QStringLiteral("UPDATE Project SET floor = 'второй' WHERE id = 2")); }},
+        {"a project whose status is above the 64-bit range", Problem::Unreadable,
+            [](Connection& c) { c.exec(QStringLiteral("UPDATE Project SET status = 1e22 WHERE id = 3")); }},
+        {"a room title that is not UTF-8", Problem::Unreadable,
+            [](Connection& c) {
+                c.exec(QStringLiteral("UPDATE Room SET title = CAST(X'CA6F6D6E617461' AS TEXT) WHERE id = 12"));
+            }},
+        {"a catalogue work's date that is not a date", Problem::Unreadable,
+            [](Connection& c) { c.exec(QStringLiteral("UPDATE SettingWork SET dateUpdate = 'вчера' WHERE id = 5")); }},
         {"a damaged table text in the schema", Problem::Damaged,
             [](Connection& c) {
                 c.exec(QStringLiteral("PRAGMA writable_schema = ON"));
@@ -218,6 +276,40 @@ TEST(DatabaseImportCheck, FilesShapedByHandAreRefusedWithTheirProblem)
         }
         const DatabaseProvider::ReplacementCheck check = DatabaseProvider::checkReplacement(path);
         EXPECT_EQ(check.problem, shape.problem) << check.details.toStdString();
+        if (shape.problem == Problem::Unreadable) {
+            EXPECT_FALSE(check.table.isEmpty());
+        }
+    }
+}
+
+// The refusal of a row names its table and what does not read in it.
+TEST(DatabaseImportCheck, AnUnreadableRowIsNamedByItsTableAndColumn)
+{
+    const QString folder = TestEnvironment::freshFolder();
+    const QString path = makeProgramDatabase(folder + QStringLiteral("/shaped.db"));
+    {
+        auto c = Connection::open(path);
+        c->exec(QStringLiteral("UPDATE Project SET status = 1e22 WHERE id = 3"));
+    }
+    const DatabaseProvider::ReplacementCheck check = DatabaseProvider::checkReplacement(path);
+    EXPECT_EQ(check.problem, Problem::Unreadable);
+    EXPECT_EQ(check.table, QStringLiteral("Project"));
+    EXPECT_TRUE(check.details.contains(QStringLiteral("row 3"))) << check.details.toStdString();
+    EXPECT_TRUE(check.details.contains(QStringLiteral("Project.status"))) << check.details.toStdString();
+}
+
+// A header whose schema format is 0 (an empty file's) or whose texts are not UTF-8.
+TEST(DatabaseImportCheck, HeaderFieldsSQLiteDoesNotCheckAreChecked)
+{
+    const QString folder = TestEnvironment::freshFolder();
+    const QString original = makeProgramDatabase(folder + QStringLiteral("/original.db"));
+    for (const auto& [at, value] : std::vector<std::pair<int, quint32>> {{44, 0}, {56, 2}, {56, 3}}) {
+        SCOPED_TRACE(at);
+        QByteArray bytes = readAll(original);
+        put32(bytes, at, value);
+        const QString path = folder + QStringLiteral("/header.db");
+        writeAll(path, bytes);
+        EXPECT_EQ(DatabaseProvider::checkReplacement(path).problem, Problem::Damaged);
     }
 }
 
@@ -228,10 +320,13 @@ TEST(DatabaseImportCheck, DamagedFilesAreRefusedOrOpenWhole)
     const QString folder = TestEnvironment::freshFolder();
     const QString originalPath = makeProgramDatabase(folder + QStringLiteral("/original.db"));
     std::map<QString, qint64> expected;
+    std::vector<SqlRows> originalRows;
     {
         auto c = Connection::open(originalPath);
         expected = rowCounts(*c);
+        originalRows = everyRow(*c);
     }
+    int changed = 0;
     const std::vector<Damaged> set = damagedCopies(readAll(originalPath));
     std::map<Problem, int> refused;
     int whole = 0;
@@ -250,18 +345,26 @@ TEST(DatabaseImportCheck, DamagedFilesAreRefusedOrOpenWhole)
         // Accepted: the open of the program and its first reads find every row.
         DatabaseProvider provider(DatabasePaths {documents, originalPath, QString()});
         std::map<QString, qint64> found;
+        std::string unread;
+        bool same = true;
         try {
             auto db = TestAwait::await(provider.database());
             found = TestAwait::await(db->run([](Connection& c) { return rowCounts(c); }));
+            unread = TestAwait::await(db->run([](Connection& c) { return unreadable(c); }));
+            same = TestAwait::await(db->run([&originalRows](Connection& c) { return everyRow(c) == originalRows; }));
             TestAwait::await(provider.close());
         } catch (const std::exception& e) {
             partial.push_back(damaged.name + ": does not open: " + e.what());
             continue;
         }
-        if (found == expected)
+        if (!unread.empty())
+            partial.push_back(damaged.name + ": " + unread);
+        else if (found == expected)
             ++whole;
         else
             partial.push_back(damaged.name);
+        if (!same)
+            ++changed;
     }
     int refusedCount = 0;
     for (const auto& [problem, count] : refused)
@@ -269,9 +372,10 @@ TEST(DatabaseImportCheck, DamagedFilesAreRefusedOrOpenWhole)
     std::cout << "damaged files: " << set.size() << ", refused " << refusedCount << " (damaged "
               << refused[Problem::Damaged] << ", not a database " << refused[Problem::NotADatabase] << ", newer "
               << refused[Problem::Newer] << ", foreign " << refused[Problem::Foreign] << ", altered "
-              << refused[Problem::Altered] << ", unwritable " << refused[Problem::Unwritable] << ", other "
-              << refused[Problem::Failed] + refused[Problem::DiskFull] << "), imported whole " << whole
-              << ", imported in part " << partial.size() << std::endl;
+              << refused[Problem::Altered] << ", unreadable row " << refused[Problem::Unreadable] << ", unwritable "
+              << refused[Problem::Unwritable] << ", other " << refused[Problem::Failed] + refused[Problem::DiskFull]
+              << "), imported whole " << whole << ", imported in part " << partial.size() << " (of those imported, "
+              << changed << " hold a value other than the original's)" << std::endl;
     for (const std::string& name : partial)
         ADD_FAILURE() << "imported in part: " << name;
     EXPECT_EQ(refusedCount + whole + int(partial.size()), int(set.size()));

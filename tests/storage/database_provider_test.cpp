@@ -488,3 +488,30 @@ TEST(DurableFile, AFullDiskGivesItsReason)
         EXPECT_EQ(e.systemError(), ENOSPC) << e.what();
     }
 }
+
+// The database holds the clients' names, addresses and phones: the file copied from
+// the seed is its owner's alone, and so is an older file an earlier build left
+// readable by all, once the program opens it.
+TEST(DatabaseProvider, TheFileIsTheOwnersAlone)
+{
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+        | QFile::ExeOther;
+    {
+        Folders f;
+        makeDatabase(f.seed, 71, QStringLiteral("seed"));
+        ASSERT_TRUE(QFile::setPermissions(f.seed, owner | QFile::ReadGroup | QFile::ReadOther));
+        DatabaseProvider provider(f.paths());
+        auto db = TestAwait::await(provider.database());
+        EXPECT_EQ(markerOf(*db), QStringLiteral("seed"));
+        EXPECT_EQ(QFile::permissions(f.target) & (owner | others), owner);
+        TestAwait::await(provider.close());
+    }
+    Folders f;
+    makeDatabase(f.target, 71, QStringLiteral("user"));
+    ASSERT_TRUE(QFile::setPermissions(f.target, owner | QFile::ReadGroup | QFile::ReadOther));
+    DatabaseProvider provider(f.paths());
+    auto db = TestAwait::await(provider.database());
+    EXPECT_EQ(markerOf(*db), QStringLiteral("user"));
+    EXPECT_EQ(QFile::permissions(f.target) & (owner | others), owner);
+}

@@ -88,7 +88,11 @@ TEST(RecordDefinition, ReadingFollowsColumnKinds)
 
     for (const auto& [column, value] : std::vector<std::pair<QString, QVariant>> {
              {QStringLiteral("count"), QStringLiteral("3")}, {QStringLiteral("price"), QStringLiteral("x")},
-             {QStringLiteral("title"), 5}, {QStringLiteral("dateUpdate"), 1.5}}) {
+             {QStringLiteral("title"), 5}, {QStringLiteral("dateUpdate"), 1.5},
+             // Past the 64-bit range: refused, never converted (undefined behaviour).
+             {QStringLiteral("count"), 1e22}, {QStringLiteral("count"), -1e22},
+             {QStringLiteral("count"), 9223372036854775808.0},
+             {QStringLiteral("count"), QVariant::fromValue<qulonglong>(9223372036854775808ULL)}}) {
         SqlRow bad {{column, value}};
         try {
             sampleDefinition().fromRow(bad);

@@ -322,6 +322,10 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
     const QString trigger = copyOf(QStringLiteral("trigger.db"), [](Connection& c) {
         c.exec(QStringLiteral("CREATE TRIGGER no_rooms BEFORE INSERT ON Room BEGIN SELECT RAISE(ABORT, 'no'); END"));
     });
+    // A row SQLite keeps but the program cannot read: every list of projects would fail.
+    const QString unreadableRow = copyOf(QStringLiteral("unreadable.db"), [](Connection& c) {
+        c.exec(QStringLiteral("INSERT INTO Project (uuid, title, floor) VALUES ('p-1', 'Квартира', 'второй')"));
+    });
     const QString good = copyOf(QStringLiteral("good.db"), [](Connection&) {});
 
     auto* page = w.open(new AccountPage());
@@ -346,6 +350,15 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), earlier);
     }
+
+    // The refusal names the table and what in it does not read.
+    const QString unreadableMessage = import(unreadableRow);
+    EXPECT_TRUE(unreadableMessage.startsWith(prefix + QStringLiteral("a row of the table Project cannot be read: ")))
+        << unreadableMessage.toStdString();
+    EXPECT_TRUE(unreadableMessage.contains(QStringLiteral("Project.floor: expected an integer")))
+        << unreadableMessage.toStdString();
+    EXPECT_EQ(marker(), QStringLiteral("old"));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".import")));
 
     EXPECT_EQ(import(good), QStringLiteral("Database imported successfully"));
     EXPECT_EQ(marker(), QStringLiteral("imported"));

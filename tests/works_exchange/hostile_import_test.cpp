@@ -19,6 +19,24 @@ QByteArray overfullWorkbook()
     return workbookOf({QStringLiteral("Стены")}, {rows}, QByteArray());
 }
 
+// A workbook whose sheet says it unpacks to 250 MB (a zip bomb's claim).
+QByteArray workbookClaiming250MB()
+{
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="Стены" sheetId="1" r:id="rId1"/>)"
+                                R"(</sheets></workbook>)";
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Type="t/worksheet" )"
+                            R"(Target="worksheets/sheet1.xml"/></Relationships>)";
+    const QByteArray sheet = "<worksheet><sheetData/></worksheet>";
+    const auto crc = [](const QByteArray& b) {
+        return quint32(crc32(0L, reinterpret_cast<const Bytef*>(b.constData()), uInt(b.size())));
+    };
+    return zipEntries({
+        {QStringLiteral("xl/workbook.xml"), workbook, 0, crc(workbook), quint32(workbook.size())},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), rels, 0, crc(rels), quint32(rels.size())},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), sheet, 0, crc(sheet), 250u * 1024 * 1024},
+    });
+}
+
 TEST_F(Exchange, HostileFilesEndInTheImportErrorAndChangeNothing)
 {
     seedCatalogue();
@@ -39,6 +57,11 @@ TEST_F(Exchange, HostileFilesEndInTheImportErrorAndChangeNothing)
         {"a section title that is a list", Format::Json,
             R"({"works":[{"title":"w"}],"applicabilities":[{"uuid":"s","title":[["Стены"]]}]})",
             QStringLiteral("Применимость s в файле: значение «title» не является текстом. Каталог не изменён.")},
+        {"a group flag above the 64-bit range", Format::Json, R"({"works":[{"uuid":"w1","title":"x","isGroup":1e22}]})",
+            QStringLiteral("Работа № 1 «x»: значение ключа \"isGroup\" не читается: «1e+22». Каталог не изменён.")},
+        {"a sheet that claims 250 MB unpacked", Format::Excel, workbookClaiming250MB(),
+            QStringLiteral("После распаковки книга занимает больше 64 МБ: это намного больше любого каталога работ. "
+                           "Каталог не изменён.")},
         {"a sheet over the row cap", Format::Excel, overfullWorkbook(),
             QStringLiteral("На листе «Стены» больше 100000 строк: это намного больше любого каталога работ. "
                            "Каталог не изменён.")},

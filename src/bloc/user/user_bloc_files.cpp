@@ -60,10 +60,12 @@ QString exportFolder()
 }
 
 // Why a file cannot take the database's place, in the user's words.
-QString replacementReason(DatabaseProvider::ReplacementProblem problem, const AppLocalizations& l)
+QString replacementReason(const DatabaseProvider::ReplacementCheck& check, const AppLocalizations& l)
 {
     using Problem = DatabaseProvider::ReplacementProblem;
-    switch (problem) {
+    switch (check.problem) {
+    case Problem::Unreadable:
+        return l.import_db_row_unreadable(check.table, check.details);
     case Problem::NotADatabase:
         return l.import_db_not_database();
     case Problem::Damaged:
@@ -99,6 +101,8 @@ QString stageCopy(const QString& chosen, const QString& staged, const AppLocaliz
     QFile::remove(staged);
     try {
         DurableFile::copy(chosen, staged);
+        // Only its owner reads the database (the open keeps it so).
+        QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner);
     } catch (const DatabaseFileError& error) {
         devLog(kUserBlocFilesTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
         QFile::remove(staged);
@@ -109,7 +113,7 @@ QString stageCopy(const QString& chosen, const QString& staged, const AppLocaliz
         return {};
     devLog(kUserBlocFilesTag, QStringLiteral("database import refused: %1: %2").arg(chosen, check.details));
     QFile::remove(staged);
-    return replacementReason(check.problem, l);
+    return replacementReason(check, l);
 }
 
 // Where an older file set aside by an earlier import goes, so that this import never
@@ -289,7 +293,7 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         } catch (const std::exception& error) {
             devLog(
                 kUserBlocFilesTag, QStringLiteral("database import: the new file does not open: ") + reasonOf(error));
-            openError = replacementReason(DatabaseProvider::problemOf(error), *l);
+            openError = replacementReason({DatabaseProvider::problemOf(error), {}, {}}, *l);
         }
     }
     if (!openError.isEmpty()) {

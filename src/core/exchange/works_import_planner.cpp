@@ -2,6 +2,7 @@
 
 #include "core/services/interface_texts.h"
 #include "ground/date_time_value.h"
+#include "ground/json_keys.h"
 #include "ground/uuid_generator.h"
 #include "l10n/app_localizations.h"
 
@@ -41,10 +42,14 @@ std::optional<QString> sectionText(const Json& section, const char* key, int pos
 // A number cut to an integer, or a text holding an integer.
 std::optional<qint64> jsonInteger(const Json& value)
 {
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number())
-        return static_cast<qint64>(value.get<double>());
+    if (value.is_number()) {
+        // Outside the 64-bit range a number is no integer (converting it would be undefined).
+        try {
+            return JsonKeys::intValue(&value, "sort", "applicability");
+        } catch (const RecordReadError&) {
+            return std::nullopt;
+        }
+    }
     if (value.is_string()) {
         bool ok = false;
         const qint64 number = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);

@@ -2,6 +2,7 @@
 
 #include "core/exchange/works_import_planner.h"
 #include "ground/date_time_value.h"
+#include "ground/json_keys.h"
 #include "ground/outside_json.h"
 #include "ground/record_read_error.h"
 #include "l10n/app_localizations.h"
@@ -269,6 +270,16 @@ private:
     std::unordered_map<const SettingWorkModel*, std::string> m_nested;
 };
 
+// A number cut to an integer; none when it lies outside the 64-bit range.
+std::optional<qint64> numberInRange(const Json& value)
+{
+    try {
+        return JsonKeys::intValue(&value, "applicability", "work");
+    } catch (const RecordReadError&) {
+        return std::nullopt;
+    }
+}
+
 // The message of an import stopped by an item of the works list: which work (its
 // title and place in the list) and which key.
 QString unreadableWork(
@@ -373,7 +384,7 @@ QList<SettingWorkModel> WorksJsonFile::read(const QByteArray& bytes, WorksImport
                 std::optional<qint64> id;
                 if (const auto it = element.find("applicability"); it != element.end()) {
                     if (it->is_number())
-                        id = it->is_number_integer() ? it->get<qint64>() : static_cast<qint64>(it->get<double>());
+                        id = numberInRange(*it);
                     else if (it->is_string()) {
                         bool ok = false;
                         const qint64 value = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);

@@ -125,6 +125,8 @@ QString unreadableBook(const XlsxReadError& e, const AppLocalizations& l)
         return l.works_exchange_sheet_without_part(e.where);
     case Fault::NotANumber:
         return l.works_exchange_not_number(e.where, e.value);
+    case Fault::TooLarge:
+        return l.works_exchange_book_too_large(QString::number(XlsxReader::Limits {}.maxUnpackedBytes / (1024 * 1024)));
     }
     return l.works_exchange_not_xlsx();
 }

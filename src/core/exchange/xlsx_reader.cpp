@@ -86,6 +86,9 @@ public:
                 "the workbook lacks the part " + name.toStdString(), XlsxReadError::Fault::MissingPart, name);
         try {
             return std::make_unique<Part>(m_zip.open(*found, m_limits.maxUnpackedBytes - m_unpacked), name, m_unpacked);
+        } catch (const ZipTooLargeError& error) {
+            throw XlsxReadError(
+                std::string("the workbook is too large: ") + error.what(), XlsxReadError::Fault::TooLarge, name);
         } catch (const ZipReadError& error) {
             damaged(error.what(), name);
         }

@@ -25,6 +25,7 @@ public:
         // `where`: the sheet's name, ", " and the cell's ("Стены, F2"); `value`: what
         // the number cell holds instead of a number ("36,2"; its first 40 characters)
         NotANumber,
+        TooLarge, // `where`: the part's name; the parts unpack past the cap on unpacked bytes
     };
     explicit XlsxReadError(
         const std::string& message, Fault fault = Fault::NotWorkbook, QString where = {}, QString value = {})

@@ -83,7 +83,7 @@ std::unique_ptr<ZipEntryReader> ZipArchive::open(const QString& name, qint64 max
         throw ZipReadError("the archive lacks " + name.toStdString());
     const Entry& entry = *found;
     if (entry.size > quint64(maxBytes))
-        throw ZipReadError(name.toStdString() + " is too large when unpacked");
+        throw ZipTooLargeError(name.toStdString() + " is too large when unpacked");
     const qint64 header = qint64(entry.localHeader);
     if (u32(m_bytes, header) != kLocalHeader)
         throw ZipReadError(name.toStdString() + " is damaged");

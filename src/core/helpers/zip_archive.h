@@ -18,6 +18,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An entry that declares more unpacked bytes than the caller allows: too large, not
+// damaged.
+class ZipTooLargeError : public ZipReadError {
+public:
+    using ZipReadError::ZipReadError;
+};
+
 // One entry unpacked while it is read, a piece at a time, so that a reader can stop
 // at its own caps before the rest is unpacked. Read-only and sequential; the archive
 // it came from must outlive it. Reading stops (read() gives -1, atEnd() true) at the

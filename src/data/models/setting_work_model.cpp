@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -12,6 +15,10 @@ QVariant toRowValue(const Json& value)
 {
     if (value.is_null())
         return {};
+    // An unsigned number above the 64-bit range goes on as a real, which the
+    // integer reader refuses as out of range.
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+        return QVariant::fromValue<double>(value.get<double>());
     if (value.is_number_integer())
         return QVariant::fromValue<qint64>(value.get<qint64>());
     if (value.is_number())

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -52,9 +53,30 @@ QString DatabaseProvider::targetPath() const
     return QDir(m_paths.documentsDir).filePath(kFileName);
 }
 
+namespace {
+
+// The database holds the clients' names, addresses and phones: only its owner reads
+// it. Files an older build left readable by all are mended at each open; SQLite
+// gives its journal the database's mode.
+void keepDatabasePrivate(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
 bool DatabaseProvider::prepareFile(const DatabasePaths& paths)
 {
     const QString target = QDir(paths.documentsDir).filePath(kFileName);
+    const bool restored = prepareFileSteps(paths, target);
+    keepDatabasePrivate(target);
+    keepDatabasePrivate(target + kBeforeImportSuffix);
+    return restored;
+}
+
+bool DatabaseProvider::prepareFileSteps(const DatabasePaths& paths, const QString& target)
+{
     // Twice, as the former build could leave the file again between the two looks;
     // the second pass finds nothing once the first has moved it.
     for (int pass = 0; pass < 2; ++pass) {
@@ -191,9 +213,34 @@ QString repeatedPage(Connection& c, const QString& path)
     return {};
 }
 
+// The header fields SQLite reads without checking them against the rest: the schema
+// format (1 to 4; 0 is an empty file's, which a file with tables never has) and the
+// text encoding (the program's files are UTF-8; another value makes every text read
+// as other letters).
+QString headerProblem(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return {};
+    const auto field = [&](int at) {
+        return (quint32(quint8(header[at])) << 24) | (quint32(quint8(header[at + 1])) << 16)
+            | (quint32(quint8(header[at + 2])) << 8) | quint32(quint8(header[at + 3]));
+    };
+    if (const quint32 format = field(44); format < 1 || format > 4)
+        return QStringLiteral("schema format %1").arg(format);
+    if (const quint32 encoding = field(56); encoding != 1)
+        return QStringLiteral("text encoding %1").arg(encoding);
+    return {};
+}
+
 // The file's own schema, before anything of the program's runs on it.
 Check schemaProblem(Connection& c, const QString& path)
 {
+    if (const QString header = headerProblem(path); !header.isEmpty())
+        return {Problem::Damaged, header};
     if (const QString damage = integrityProblems(c); !damage.isEmpty())
         return {Problem::Damaged, damage};
     if (const QString repeated = repeatedPage(c, path); !repeated.isEmpty())
@@ -225,21 +272,64 @@ Check schemaProblem(Connection& c, const QString& path)
     return {};
 }
 
-// Every table the program uses, with every column, read to its last row.
+// Every table the program uses, with every column, read to its last row: each row
+// as the program reads it (its table's record definition) and each text as UTF-8.
 Check readEverything(Connection& c)
 {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     for (const SchemaTable& table : Schema::tables()) {
         const QStringList present = c.columnNames(table.name);
         if (present.isEmpty())
             return {Problem::Altered, QStringLiteral("no table %1").arg(table.name)};
         QStringList columns;
+        QStringList raw;
         for (const SchemaColumn& column : table.columns) {
             if (!present.contains(column.name))
                 return {Problem::Altered, QStringLiteral("no column %1.%2").arg(table.name, column.name)};
-            columns << QLatin1Char('"') + column.name + QLatin1Char('"');
+            const QString quoted = QLatin1Char('"') + column.name + QLatin1Char('"');
+            columns << quoted;
+            // The text's own bytes: the row's value has invalid UTF-8 replaced already.
+            raw << QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(%1 AS BLOB) END AS \"#raw %2\"")
+                       .arg(quoted)
+                       .arg(raw.size());
         }
-        c.eachRow(QStringLiteral("SELECT %1 FROM \"%2\"").arg(columns.join(QStringLiteral(", ")), table.name), {},
-            [](const SqlRow&) {});
+        const qsizetype width = columns.size();
+        qint64 position = 0;
+        Check found;
+        c.eachRow(QStringLiteral("SELECT %1, %2 FROM \"%3\"")
+                      .arg(columns.join(QStringLiteral(", ")), raw.join(QStringLiteral(", ")), table.name),
+            {}, [&](const SqlRow& row) {
+                ++position;
+                if (found.problem != Problem::None)
+                    return;
+                const auto& values = row.values();
+                for (qsizetype i = 0; i < width && i + width < qsizetype(values.size()); ++i) {
+                    const QVariant& bytes = values[size_t(i + width)].second;
+                    if (bytes.isNull())
+                        continue;
+                    const QString text = utf8.decode(bytes.toByteArray()); // decoded for its errors
+                    Q_UNUSED(text);
+                    if (utf8.hasError()) {
+                        utf8.resetState();
+                        found = {Problem::Unreadable,
+                            QStringLiteral("row %1: %2.%3: not UTF-8 text")
+                                .arg(position)
+                                .arg(table.name, table.columns[size_t(i)].name),
+                            table.name};
+                        return;
+                    }
+                }
+                if (!table.readRow)
+                    return;
+                try {
+                    table.readRow(std::vector<std::pair<QString, QVariant>>(values.begin(), values.begin() + width));
+                } catch (const RecordReadError& e) {
+                    found = {Problem::Unreadable,
+                        QStringLiteral("row %1: %2").arg(position).arg(QString::fromUtf8(e.what())), table.name};
+                }
+            });
+        if (found.problem != Problem::None)
+            return found;
     }
     return {};
 }

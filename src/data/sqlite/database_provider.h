@@ -83,19 +83,23 @@ public:
         Newer, // of a later schema version than this program's
         Foreign, // not of this program: no version, or no project and room tables
         Altered, // of this program, but its tables were changed by something else
+        Unreadable, // a row of a table the program shows does not read (`table` names it)
         Unwritable, // the file or its folder is read-only
         DiskFull,
         Failed, // anything else; the details say what
     };
     struct ReplacementCheck {
         ReplacementProblem problem = ReplacementProblem::None;
-        QString details; // SQLite's words, for the log
+        QString details; // SQLite's words, for the log; for an unreadable row, the reader's
+        QString table {}; // the table of an unreadable row
     };
     // The copy must pass SQLite's full integrity check, be of this program's schema
     // version or an earlier one (not 0), hold the project and room tables and no
     // trigger of another's, and then take the open's own steps (the upgrade, the
-    // look-up indexes) and read as the program first reads it: every table the
-    // program uses with every column, every row. The copy is left at the current
+    // look-up indexes) and read as the program reads it: every table the program uses
+    // with every column, every row, each row through its table's record definition and
+    // every text valid UTF-8 (else the program would show other letters than the file
+    // holds). The copy is left at the current
     // version, as the open after the swap would leave it. Runs on the caller's thread.
     static ReplacementCheck checkReplacement(
         const QString& path, const UpgradeCallback& onUpgrade = &DatabaseProvider::defaultUpgrade);
@@ -116,6 +120,7 @@ private:
 
     // Gives whether the file was restored from the one an import had set aside.
     static bool prepareFile(const DatabasePaths& paths);
+    static bool prepareFileSteps(const DatabasePaths& paths, const QString& target);
     void wakeWaiters();
 
     DatabasePaths m_paths;

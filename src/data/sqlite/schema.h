@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class Connection;
@@ -21,6 +23,10 @@ struct SchemaTable {
     QString name;
     std::vector<SchemaColumn> columns;
     QStringList constraints; // table constraints (FOREIGN KEY declarations)
+    // Reads a row (its columns by name) as the program reads it, through the table's
+    // record definition; throws RecordReadError when it does not read. None for a
+    // table no record reads.
+    std::function<void(const std::vector<std::pair<QString, QVariant>>&)> readRow {};
 
     QString createStatement() const;
     bool hasColumn(const QString& column) const;
@@ -47,7 +53,8 @@ const SchemaTable* table(const QString& name);
 template <typename T>
 SchemaTable tableOf(const RecordDefinition<T>& definition)
 {
-    SchemaTable table {definition.table(), {}, definition.constraints()};
+    SchemaTable table {definition.table(), {}, definition.constraints(),
+        [&definition](const std::vector<std::pair<QString, QVariant>>& row) { (void)definition.fromRow(row); }};
     for (const Column<T>& column : definition.columns())
         table.columns.push_back({column.name, column.declaration});
     return table;

@@ -1,5 +1,11 @@
 #include "data/stores/preference_store.h"
 
+#include "constants/stored_settings.h"
+#include "data/models/base_store_result_model.h"
+#include "data/models/city_model.h"
+#include "data/models/settings_model.h"
+#include "data/models/user_model.h"
+#include "domain/entities/night_theme_entity.h"
 #include "domain/repositories/preference_storage/preference_keys.h"
 #include "ground/dev_log.h"
 #include "ground/outside_json.h"
@@ -8,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -57,16 +64,22 @@ bool isIniText(const QByteArray& bytes)
     return true;
 }
 
+using Json = nlohmann::ordered_json;
+
 // What a stored value of the preference table must read as.
 enum class StoredKind {
     Text,
-    Record, // a JSON object (or blank: no record)
+    Record, // a JSON record read by its own reader (or blank: no record)
+    List, // a doubly encoded list of texts (or blank)
     Flag, // "true" or "false"
     Number,
 };
+// Reads a stored record as the program does; throws when it does not read.
+using RecordReader = void (*)(const Json&);
 struct StoredPreference {
     const char* name;
     StoredKind kind;
+    RecordReader read = nullptr;
 };
 StoredPreference stored(const PreferenceKey<QString>& key, StoredKind kind = StoredKind::Text)
 {
@@ -80,19 +93,32 @@ StoredPreference stored(const PreferenceKey<double>& key)
 {
     return {key.name, StoredKind::Number};
 }
+template <typename Model>
+StoredPreference storedRecord(const PreferenceKey<QString>& key, bool nullable = false)
+{
+    StoredPreference p {key.name, StoredKind::Record};
+    if (nullable)
+        p.read = [](const Json& json) {
+            if (!json.is_null())
+                (void)Model::fromJson(json);
+        };
+    else
+        p.read = [](const Json& json) { (void)Model::fromJson(json); };
+    return p;
+}
 
 // Every key of the preference table with its kind (a new row there adds its line here).
 const std::vector<StoredPreference>& storedPreferences()
 {
     using namespace PreferenceKeys;
     static const std::vector<StoredPreference> all {
-        stored(user, StoredKind::Record),
-        stored(settings, StoredKind::Record),
-        stored(city, StoredKind::Record),
-        stored(point, StoredKind::Record),
-        stored(nightTheme, StoredKind::Record),
-        stored(languageList),
-        stored(currencyList),
+        storedRecord<UserModel>(user),
+        storedRecord<SettingsModel>(settings),
+        storedRecord<CityModel>(city, true),
+        storedRecord<BaseStoreResultModel>(point, true),
+        storedRecord<NightThemeEntity>(nightTheme),
+        stored(languageList, StoredKind::List),
+        stored(currencyList, StoredKind::List),
         stored(unit),
         stored(specialization),
         stored(userPhone),
@@ -119,31 +145,73 @@ const std::vector<StoredPreference>& storedPreferences()
     return all;
 }
 
-// Whether every key of the preference table that the file holds has a value of its kind.
+// Why a stored record does not read whole; empty when it does.
+QString recordProblem(const StoredPreference& key, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const Json json = OutsideJson::tryParse(text);
+    if (json.is_discarded())
+        return QStringLiteral("not JSON");
+    try {
+        key.read(json);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// Why a value of the preference table does not read as its kind; empty when it does.
+QString valueProblem(const StoredPreference& key, const QVariant& value)
+{
+    // A text as getString reads it: the toolkit makes a list of an unquoted text with
+    // commas. A value of another type (the toolkit's "@" forms) is none the store writes.
+    const bool isText = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QStringList;
+    const QString text
+        = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+    switch (key.kind) {
+    case StoredKind::Text:
+        return isText ? QString() : QStringLiteral("not a text");
+    case StoredKind::Record:
+        return isText ? recordProblem(key, text) : QStringLiteral("not a text");
+    case StoredKind::List: {
+        QString error;
+        if (!isText)
+            return QStringLiteral("not a text");
+        if (!decodeStoredList(text, &error) && !error.isEmpty())
+            return error;
+        return {};
+    }
+    case StoredKind::Flag:
+        if (value.typeId() == QMetaType::Bool || text == QLatin1String("true") || text == QLatin1String("false"))
+            return {};
+        return QStringLiteral("not true or false");
+    case StoredKind::Number: {
+        bool ok = false;
+        value.toDouble(&ok);
+        return ok ? QString() : QStringLiteral("not a number");
+    }
+    }
+    return {};
+}
+
+// Whether every key of the preference table that the file holds reads whole as its
+// kind, and every key lies outside any section: the store writes none, so a key in
+// one is a key whose section line damage changed, lost to the program under its own
+// name. Keys the table does not know are kept (a later build may have written them).
 bool valuesOfTheirKinds(const QSettings& settings)
 {
-    for (const StoredPreference& key : storedPreferences()) {
-        const QString name = QString::fromLatin1(key.name);
-        if (!settings.contains(name))
-            continue;
-        const QVariant value = settings.value(name);
-        const QString text = value.toString();
-        bool ok = true;
-        switch (key.kind) {
-        case StoredKind::Text:
-            break;
-        case StoredKind::Record:
-            ok = text.trimmed().isEmpty() || OutsideJson::tryParse(text).is_object();
-            break;
-        case StoredKind::Flag:
-            ok = value.typeId() == QMetaType::Bool || text == QLatin1String("true") || text == QLatin1String("false");
-            break;
-        case StoredKind::Number:
-            value.toDouble(&ok);
-            break;
-        }
-        if (!ok) {
-            devLog(QStringLiteral("PreferenceStore"), QStringLiteral("the value of %1 is not of its kind").arg(name));
+    QHash<QString, const StoredPreference*> table;
+    for (const StoredPreference& key : storedPreferences())
+        table.insert(QString::fromLatin1(key.name), &key);
+    for (const QString& name : settings.allKeys()) {
+        QString problem;
+        if (name.contains(QLatin1Char('/')))
+            problem = QStringLiteral("in a section the program does not write");
+        else if (const StoredPreference* key = table.value(name))
+            problem = valueProblem(*key, settings.value(name));
+        if (!problem.isEmpty()) {
+            devLog(QStringLiteral("PreferenceStore"), QStringLiteral("the key %1: %2").arg(name, problem));
             return false;
         }
     }
@@ -160,11 +228,25 @@ bool holdsPreferences(const QString& filePath, const QSettings& settings)
     return isIniText(file.readAll()) && valuesOfTheirKinds(settings);
 }
 
+// The file holds the user's account and the company's details: only its owner reads
+// it. The folder is made (or mended) to the owner's alone, and the file too; a file
+// made here first has that mode, which the toolkit keeps when it rewrites the file.
+void keepSettingsPrivate(const QString& filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile file(filePath);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    QFile::setPermissions(filePath, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 } // namespace
 
 PreferenceStore::PreferenceStore(const QString& filePath)
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    keepSettingsPrivate(filePath);
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
     if (m_settings->status() != QSettings::FormatError && holdsPreferences(filePath, *m_settings))
         return;
@@ -173,11 +255,13 @@ PreferenceStore::PreferenceStore(const QString& filePath)
     m_settings.reset();
     const QString copy = damagedCopyPath(filePath);
     if (QFile::rename(filePath, copy)) {
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         m_damagedCopy = copy;
         devLog(QStringLiteral("PreferenceStore"), QStringLiteral("damaged %1 kept as %2").arg(filePath, copy));
     } else {
         devLog(QStringLiteral("PreferenceStore"), QStringLiteral("damaged %1 could not be kept").arg(filePath));
     }
+    keepSettingsPrivate(filePath);
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 

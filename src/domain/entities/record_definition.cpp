@@ -3,6 +3,7 @@
 #include "domain/entities/value_kind.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -40,6 +41,9 @@ const V* held(const QVariant& v)
     return v.metaType() == QMetaType::fromType<V>() && !v.isNull() ? static_cast<const V*>(v.constData()) : nullptr;
 }
 
+constexpr qint64 kIntMax = std::numeric_limits<qint64>::max();
+constexpr double kIntLimit = 9223372036854775808.0; // 2^63
+
 [[noreturn]] void wrongKind(const QVariant& v, const QString& table, const QString& column, const char* expected)
 {
     throw RecordReadError(
@@ -62,13 +66,18 @@ std::optional<qint64> readInt(const QVariant& v, const QString& table, const QSt
         return *value;
     if (isAbsent(v))
         return std::nullopt;
+    if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > static_cast<qulonglong>(kIntMax))
+        wrongKind(v, table, column, "an integer in range");
     if (isInteger(v))
         return v.toLongLong();
     if (isReal(v) && !strictKinds) {
-        const double d = v.toDouble();
+        const double d = std::trunc(v.toDouble());
         if (!std::isfinite(d))
             wrongKind(v, table, column, "a finite number");
-        return static_cast<qint64>(std::trunc(d));
+        // 2^63 itself is out of range; converting a double outside the range is undefined.
+        if (d < -kIntLimit || d >= kIntLimit)
+            wrongKind(v, table, column, "an integer in range");
+        return static_cast<qint64>(d);
     }
     wrongKind(v, table, column, "an integer");
 }
