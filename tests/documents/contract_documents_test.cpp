@@ -463,6 +463,38 @@ TEST_F(ContractDocumentsTest, TerminationReadBack)
     expectNoDoubledWord(empty);
 }
 
+// The contractor's registration number is labelled as its kind of registration: a
+// limited company's "ОГРН", an entrepreneur's "ОГРНИП", in every contract document.
+TEST_F(ContractDocumentsTest, ContractorRegistrationLabelByKindOfCompany)
+{
+    struct Company {
+        QString title;
+        QString ogrn;
+        QString label;
+        QString otherLabel;
+    };
+    const QList<Company> companies = {
+        {QStringLiteral("ООО «Ремонт»"), QStringLiteral("1027700000001"), QStringLiteral("ОГРН "),
+            QStringLiteral("ОГРНИП")},
+        {QStringLiteral("Общество с ограниченной ответственностью «Ремонт»"), QStringLiteral("1027700000001"),
+            QStringLiteral("ОГРН "), QStringLiteral("ОГРНИП")},
+        {QStringLiteral("ИП Сидоров Пётр Андреевич"), QStringLiteral("304770000000001"), QStringLiteral("ОГРНИП "),
+            QStringLiteral("ОГРН 304")},
+    };
+    for (const QString& kind : {QStringLiteral("individual"), QStringLiteral("prepayment"), QStringLiteral("legal"),
+             QStringLiteral("amendment_term"), QStringLiteral("termination")}) {
+        for (const Company& company : companies) {
+            ContractInputs in = fullInputs();
+            in.settings.title = company.title;
+            in.settings.ogrn = company.ogrn;
+            const QString text = write(kind, in);
+            const std::string where = kind.toStdString() + " / " + company.title.toStdString();
+            EXPECT_TRUE(text.contains(company.label + company.ogrn)) << where;
+            EXPECT_FALSE(text.contains(company.otherLabel)) << where;
+        }
+    }
+}
+
 // Writes the five documents, full and empty, to TARVIK_SHOT_DIR for a read-through.
 TEST_F(ContractDocumentsTest, WriteForReading)
 {

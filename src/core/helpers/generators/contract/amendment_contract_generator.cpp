@@ -68,7 +68,7 @@ Pdf::BlockPtr AmendmentContractGenerator::buildSignatures() const
 
     QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(s.title.value_or(QString()))};
     addSet(contractor, T::kInnPrefix, s.inn);
-    addSet(contractor, T::kOgrnipPrefix, s.ogrn);
+    addSet(contractor, getContractorOgrnPrefix(), s.ogrn);
     addSet(contractor, T::kLegalAddressPrefix, s.address);
     addSet(contractor, T::kBankPrefix, s.bank);
     addSet(contractor, T::kBikPrefix, s.bik);

@@ -229,6 +229,11 @@ QString ContractDocument::getCompanyResponsiblePerson() const
     return getCompanyShortName();
 }
 
+QString ContractDocument::getContractorOgrnPrefix() const
+{
+    return ContractHelpers::isOOO(m_in.settings.title) ? T::kOgrnPrefix : T::kOgrnipPrefix;
+}
+
 QString ContractDocument::getContractDate() const
 {
     const std::optional<QString>& date = m_in.project.contractDate;
@@ -279,7 +284,7 @@ QList<Pdf::BlockPtr> ContractDocument::contractorSignatureColumn() const
     if (filled(s.inn))
         contractor << line(T::kInnPrefix + *s.inn);
     if (filled(s.ogrn))
-        contractor << line(T::kOgrnipPrefix + *s.ogrn);
+        contractor << line(getContractorOgrnPrefix() + *s.ogrn);
     contractor << line(T::kLegalAddressPrefix + orBlank(s.address, T::kNameBlank));
     if (filled(s.payment))
         contractor << line(T::kBankDetailsPrefix + *s.payment);

@@ -82,6 +82,10 @@ public:
     QString getClientShortName() const;
     QString getCompanyShortName() const;
     QString getCompanyResponsiblePerson() const;
+    // The label of the company's registration number in the contractor's requisites:
+    // "ОГРН " for a limited company (the test the party phrases make on its name),
+    // "ОГРНИП " for an entrepreneur.
+    QString getContractorOgrnPrefix() const;
 
     // The term with its day word: " дней" follows the blank and a term ending in a
     // day kind ("календарных", "рабочих"); a term that names its own unit ("30
