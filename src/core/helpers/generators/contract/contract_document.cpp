@@ -57,8 +57,13 @@ Pdf::BlockPtr ContractDocument::centred(const QString& text, double fontSize, bo
 
 Pdf::BlockPtr ContractDocument::headerRow() const
 {
-    return Pdf::twoEnds({Pdf::Span {getCity(), contractStyle(11, false)}},
-        {Pdf::Span {getContractDateString(), contractStyle(11, false)}});
+    return headerRow(getContractDateString());
+}
+
+Pdf::BlockPtr ContractDocument::headerRow(const QString& date) const
+{
+    return Pdf::twoEnds(
+        {Pdf::Span {getCity(), contractStyle(11, false)}}, {Pdf::Span {date, contractStyle(11, false)}});
 }
 
 Pdf::BlockPtr ContractDocument::signatureRow(QList<Pdf::BlockPtr> contractor, QList<Pdf::BlockPtr> client)
