@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -482,15 +481,7 @@ void ContractFormScreen::generateContract()
 {
     if (!checkExtension())
         return;
-    generateAfterPrompt();
-}
-
-QCoro::Task<> ContractFormScreen::generateAfterPrompt()
-{
-    QPointer<ContractFormScreen> self(this);
-    const bool write = co_await CompanyDetailsPrompt::confirmWriting(this);
-    if (self && write)
-        self->writeContract();
+    CompanyDetailsPrompt::thenWrite(this, [this] { writeContract(); });
 }
 
 void ContractFormScreen::writeContract()

@@ -5,8 +5,6 @@
 #include "ui/widgets/page.h"
 #include "ui/widgets/page_frame.h"
 
-#include <QCoroTask>
-
 #include <memory>
 
 class ContractBloc;
@@ -58,7 +56,6 @@ public:
     // its field, and nothing is stored or written. Asks first when the company details
     // name no contractor.
     void generateContract();
-    QCoro::Task<> generateAfterPrompt();
     void writeContract();
 
     QLineEdit* termField() const { return m_term; }
