@@ -21,8 +21,8 @@
 // "Fill in" opens the company details page and sends nothing; "Continue without
 // them" sends. `sent` tells whether the page has sent so far.
 template <typename Window>
-void expectAskedAboutTheContractor(Window& w, Page* send, const std::function<void()>& submit,
-    const std::function<bool()>& sent)
+void expectAskedAboutTheContractor(
+    Window& w, Page* send, const std::function<void()>& submit, const std::function<bool()>& sent)
 {
     SettingsEntity blank;
     blank.title = QString();
@@ -31,8 +31,8 @@ void expectAskedAboutTheContractor(Window& w, Page* send, const std::function<vo
 
     MessageBox::setNextAnswer(MessageBox::Answer::Confirm);
     submit();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return qobject_cast<SettingsCompanyScreen*>(w.nav()->currentPage()) != nullptr; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<SettingsCompanyScreen*>(w.nav()->currentPage()) != nullptr; }, 5000));
     QList<MessageBox::Asked> asked = MessageBox::takeAsked();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].title, send->l10n()->company_details_missing_title());

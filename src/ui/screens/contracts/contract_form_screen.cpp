@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -435,7 +434,8 @@ bool ContractFormScreen::checkExtension()
     m_extensionError->setText(l10n()->contracts_extension_error());
     m_extensionError->show();
     m_extension->setFocus();
-    m_frame.body.area->ensureWidgetVisible(m_extension);
+    // The field and the line under it, which has no place in the layout yet.
+    m_frame.body.area->ensureWidgetVisible(m_extension, 50, 60);
     return false;
 }
 
