@@ -463,6 +463,80 @@ TEST_F(ContractDocumentsTest, TerminationReadBack)
     expectNoDoubledWord(empty);
 }
 
+// The term agreement carries its own date in the header row; nothing typed, the
+// contract's date (the project's creation date when none is stored) as before. The
+// other documents never print it.
+TEST_F(ContractDocumentsTest, TheTermAgreementPrintsItsOwnDate)
+{
+    struct Case {
+        QString kind;
+        std::optional<QString> typed;
+        QString header; // the header row: city, then the date
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("amendment_term"), QStringLiteral(" 20.12.2026 "), QStringLiteral("г. _________ 20.12.2026")},
+        {QStringLiteral("amendment_term"), std::nullopt, QStringLiteral("г. _________ 05.03.2024")},
+        {QStringLiteral("amendment_term"), QString(), QStringLiteral("г. _________ 05.03.2024")},
+        {QStringLiteral("individual"), QStringLiteral("20.12.2026"), QStringLiteral("г. _________ 05.03.2024")},
+        {QStringLiteral("legal"), QStringLiteral("20.12.2026"), QStringLiteral("г. _________ 05.03.2024")},
+        {QStringLiteral("termination"), QStringLiteral("20.12.2026"), QStringLiteral("г. _________ 05.03.2024")},
+    };
+    for (const Case& c : cases) {
+        ContractInputs in = emptyInputs();
+        in.agreementDate = c.typed;
+        const QString text = write(c.kind, in);
+        const std::string where = c.kind.toStdString() + " / " + c.typed.value_or(QStringLiteral("-")).toStdString();
+        EXPECT_TRUE(text.contains(c.header)) << where << "\n" << text.left(400).toStdString();
+        if (!c.header.endsWith(QStringLiteral("20.12.2026"))) {
+            EXPECT_FALSE(text.contains(QStringLiteral("20.12.2026"))) << where;
+        }
+    }
+}
+
+TEST_F(ContractDocumentsTest, ExtensionDaysAreAWholeNumberAboveZero)
+{
+    const QList<std::pair<QString, std::optional<int>>> cases = {{QStringLiteral("15"), 15},
+        {QStringLiteral(" 15 "), 15}, {QStringLiteral("1"), 1}, {QStringLiteral("0"), std::nullopt},
+        {QStringLiteral("-5"), std::nullopt}, {QStringLiteral("+5"), std::nullopt},
+        {QStringLiteral("abc"), std::nullopt}, {QStringLiteral("10дней"), std::nullopt},
+        {QStringLiteral("1.5"), std::nullopt}, {QStringLiteral("1,5"), std::nullopt}, {QString(), std::nullopt},
+        {QStringLiteral("9999999"), std::nullopt}};
+    for (const auto& [typed, days] : cases)
+        EXPECT_EQ(AmendmentContractGenerator::readExtensionDays(typed), days) << typed.toStdString();
+}
+
+// The contractor's registration number is labelled as its kind of registration: a
+// limited company's "ОГРН", an entrepreneur's "ОГРНИП", in every contract document.
+TEST_F(ContractDocumentsTest, ContractorRegistrationLabelByKindOfCompany)
+{
+    struct Company {
+        QString title;
+        QString ogrn;
+        QString label;
+        QString otherLabel;
+    };
+    const QList<Company> companies = {
+        {QStringLiteral("ООО «Ремонт»"), QStringLiteral("1027700000001"), QStringLiteral("ОГРН "),
+            QStringLiteral("ОГРНИП")},
+        {QStringLiteral("Общество с ограниченной ответственностью «Ремонт»"), QStringLiteral("1027700000001"),
+            QStringLiteral("ОГРН "), QStringLiteral("ОГРНИП")},
+        {QStringLiteral("ИП Сидоров Пётр Андреевич"), QStringLiteral("304770000000001"), QStringLiteral("ОГРНИП "),
+            QStringLiteral("ОГРН 304")},
+    };
+    for (const QString& kind : {QStringLiteral("individual"), QStringLiteral("prepayment"), QStringLiteral("legal"),
+             QStringLiteral("amendment_term"), QStringLiteral("termination")}) {
+        for (const Company& company : companies) {
+            ContractInputs in = fullInputs();
+            in.settings.title = company.title;
+            in.settings.ogrn = company.ogrn;
+            const QString text = write(kind, in);
+            const std::string where = kind.toStdString() + " / " + company.title.toStdString();
+            EXPECT_TRUE(text.contains(company.label + company.ogrn)) << where;
+            EXPECT_FALSE(text.contains(company.otherLabel)) << where;
+        }
+    }
+}
+
 // Writes the five documents, full and empty, to TARVIK_SHOT_DIR for a read-through.
 TEST_F(ContractDocumentsTest, WriteForReading)
 {

@@ -18,18 +18,16 @@ DateTimeValue march4()
     return DateTimeValue::fromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
 }
 
-} // namespace
-
-// The documents name the contract alike, the appendix numbers are the ones the
-// contracts list, every figure has the one number format, and the estimate and the
-// act of the same works state the same total in figures and in words.
-TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
+// The project's estimate, act, invoice, rework agreement and contracts in Russian, as
+// text by document ("estimate", "act", "invoice", "rework" and the contract kinds).
+QMap<QString, QString> writeEvery(
+    const ProjectEntity& flat, const SettingsEntity& settings, const QStringList& contractKinds)
 {
-    const ProjectEntity flat = project(0, 0, 3700);
     const QList<RoomEntity> rooms = {room(1, QStringLiteral("Кухня"))};
     const QList<WorkEntity> works
         = {work(1, 1, QStringLiteral("Штукатурка"), 2.5, 1000), work(2, 1, QStringLiteral("Покраска"), 3, 400)};
     DocumentInputs in = inputs();
+    in.settings = settings;
     in.languageCode = QStringLiteral("ru");
     in.fontFamilies = Pdf::Fonts::ensureLoaded();
 
@@ -66,10 +64,23 @@ TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
     contract.extensionDays = QStringLiteral("10");
     contract.fontFamilies = in.fontFamilies;
     contract.today = QDate(2026, 3, 4);
+    for (const QString& kind : contractKinds)
+        texts[kind] = pdfText(ContractPdfGenerator(kind, contract).generate());
+    return texts;
+}
+
+} // namespace
+
+// The documents name the contract alike, the appendix numbers are the ones the
+// contracts list, every figure has the one number format, and the estimate and the
+// act of the same works state the same total in figures and in words.
+TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
+{
+    const ProjectEntity flat = project(0, 0, 3700);
     const QStringList mainContracts
         = {QStringLiteral("individual"), QStringLiteral("prepayment"), QStringLiteral("legal")};
-    for (const QString& kind : mainContracts + QStringList {QStringLiteral("amendment_term")})
-        texts[kind] = pdfText(ContractPdfGenerator(kind, contract).generate());
+    const QMap<QString, QString> texts
+        = writeEvery(flat, inputs().settings, mainContracts + QStringList {QStringLiteral("amendment_term")});
 
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -113,4 +124,38 @@ TEST_F(RussianDocuments, OneProjectsDocumentsAgree)
     EXPECT_TRUE(
         folded(texts[QStringLiteral("rework")]).contains(figure(27658.2) + QStringLiteral(" (двадцать семь тысяч")))
         << texts[QStringLiteral("rework")].toStdString();
+}
+
+// Company details that name no contractor (left blank on the company screen, so
+// stored as empty texts): every document with a contractor party prints the blank
+// line to fill in by hand where the contractor's name would stand.
+TEST_F(RussianDocuments, WithoutAContractorEveryDocumentPrintsItsBlank)
+{
+    SettingsEntity blank;
+    blank.title = QString();
+    blank.about = QString();
+    blank.inn = QString();
+    blank.responsiblePerson = QString();
+    const QString line29(29, QLatin1Char('_'));
+    const QMap<QString, QString> expected = {
+        {QStringLiteral("estimate"), QStringLiteral("Подрядчик____________/____________________/")},
+        {QStringLiteral("act"), line29 + QStringLiteral(", именуемый в дальнейшем «Подрядчик»")},
+        {QStringLiteral("invoice"), QStringLiteral("Подрядчик: ") + line29},
+        {QStringLiteral("rework"), line29 + QStringLiteral(", действующий на основании Свидетельства")},
+        {QStringLiteral("individual"), line29 + QStringLiteral(", именуемый в дальнейшем «Подрядчик»")},
+        {QStringLiteral("prepayment"), line29 + QStringLiteral(", именуемый в дальнейшем «Подрядчик»")},
+        {QStringLiteral("legal"), line29 + QStringLiteral(", действующий на основании Свидетельства")},
+        {QStringLiteral("amendment_term"), line29 + QStringLiteral(", действующий на основании Свидетельства")},
+        {QStringLiteral("termination"), line29 + QStringLiteral(", действующий на основании Свидетельства")},
+    };
+    const QMap<QString, QString> texts = writeEvery(project(0, 0, 3700), blank,
+        {QStringLiteral("individual"), QStringLiteral("prepayment"), QStringLiteral("legal"),
+            QStringLiteral("amendment_term"), QStringLiteral("termination")});
+    ASSERT_EQ(texts.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString text = folded(texts[it.key()]);
+        EXPECT_TRUE(text.contains(it.value())) << it.key().toStdString() << "\n" << text.toStdString();
+        // The role word never stands in for the name.
+        EXPECT_FALSE(text.contains(QStringLiteral("Подрядчик, действующий"))) << it.key().toStdString();
+    }
 }

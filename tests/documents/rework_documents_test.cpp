@@ -174,8 +174,9 @@ TEST_F(EnglishDocuments, ReworkPartiesWithFullAndWithEmptyDetails)
     empty.project.clientName = QString();
     const ReworkPdfGenerator g = empty.make();
     EXPECT_EQ(g.getContractorIntro(),
-        QStringLiteral("Подрядчик, действующий на основании Свидетельства о государственной регистрации "
-                       "(ИНН _____________), именуемый в дальнейшем «Подрядчик»"));
+        QString(29, QLatin1Char('_'))
+            + QStringLiteral(", действующий на основании Свидетельства о государственной регистрации "
+                             "(ИНН _____________), именуемый в дальнейшем «Подрядчик»"));
     EXPECT_EQ(g.getClientIntro(), QStringLiteral("Заказчик, именуемый(-ая) в дальнейшем «Заказчик»"));
     EXPECT_EQ(g.getCity(), QStringLiteral("г. ________"));
 

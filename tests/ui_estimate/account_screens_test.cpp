@@ -4,6 +4,7 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include "contractor_prompt_check.h"
 #include "document_screens.h"
 
 #include "bloc/account/account_bloc.h"
@@ -242,4 +243,18 @@ TEST(AccountScreenshots, RenderPages)
         const QImage page = viewer->document()->render(0, QSize(595, 842));
         EXPECT_TRUE(page.save(TestShots::folder() + QStringLiteral("/account_pdf") + look.suffix()));
     });
+}
+
+TEST_F(AccountScreensTest, SendingAsksAboutAMissingContractor)
+{
+    InvoiceFixture f(w);
+    open<ProjectAccountsDetailScreen>(Routes::accountsDetail, QVariantMap {{QStringLiteral("accountId"), f.invoice}});
+    auto* send = new AccountSend;
+    w.nav()->push(send);
+    QCoreApplication::processEvents();
+    send->excelCard()->click();
+    w.dialog->answer = w.folder.filePath(QStringLiteral("invoice"));
+    expectAskedAboutTheContractor(
+        w, send, [&] { send->submit(); }, [&] { return !w.dialog->names.isEmpty(); });
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
 }

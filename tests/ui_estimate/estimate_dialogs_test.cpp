@@ -1,3 +1,4 @@
+#include "contractor_prompt_check.h"
 #include "estimate_fakes.h"
 #include "loop_check.h"
 #include "test_shots.h"
@@ -365,6 +366,14 @@ TEST_F(EstimateDialogsTest, TheEstimateIsSentAsPdfSeenInTheViewerAndAsSpreadshee
     send->submit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.nav()->currentPage() == send; }, 20000));
     EXPECT_TRUE(TestAwait::idleWithin(20000, real));
+}
+
+TEST_F(EstimateDialogsTest, SendingAsksAboutAMissingContractor)
+{
+    EstimateSend* send = openSend(project42());
+    send->setFormat(QStringLiteral("excel"));
+    expectAskedAboutTheContractor(
+        w, send, [&] { send->submit(); }, [&] { return !w.estimate->sent<EstimateGenerateEvent>().isEmpty(); });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include "contractor_prompt_check.h"
 #include "document_screens.h"
 #include "loop_check.h"
 
@@ -295,4 +296,18 @@ TEST(ReworkScreenshots, RenderPages)
         }
         shoot(QStringLiteral("rework_viewer"));
     });
+}
+
+TEST_F(ReworkScreensTest, SendingAsksAboutAMissingContractor)
+{
+    ReworkFixture f(w);
+    open<ProjectReworksDetailScreen>(
+        Routes::reworksDetail, {{QStringLiteral("reworkId"), f.first}, {QStringLiteral("projectId"), f.project}});
+    auto* send = new ReworkSend;
+    w.nav()->push(send);
+    QCoreApplication::processEvents();
+    w.dialog->answer = w.folder.filePath(QStringLiteral("agreement"));
+    expectAskedAboutTheContractor(
+        w, send, [&] { send->submit(); }, [&] { return !w.dialog->names.isEmpty(); });
+    ASSERT_TRUE(TestAwait::idleWithin(5000, w.holder));
 }

@@ -254,6 +254,118 @@ TEST_F(ContractFormTest, BlankCompanyDetailsAskBeforeWriting)
     EXPECT_EQ(w.dialog->titles.size(), 1);
 }
 
+// The text of a written PDF, blanks folded.
+QString pdfFileText(const QString& path)
+{
+    QPdfDocument doc;
+    if (doc.load(path) != QPdfDocument::Error::None)
+        return {};
+    QString text;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        text += doc.getAllText(i).text() + QLatin1Char(' ');
+    return text.simplified();
+}
+
+// The last field belongs to its kind: the term agreement's date, the termination's
+// reason and the contract's notes never turn up under another kind, the stored text
+// opens under the kind it was stored with, and only the term agreement asks for its
+// date to be printed.
+TEST_F(ContractFormTest, EachKindKeepsItsOwnLastField)
+{
+    ContractFormScreen* form = openForm(projectOfKind(std::nullopt));
+    form->additionalField()->setPlainText(QStringLiteral("Без выходных"));
+    form->kindButton(QStringLiteral("amendment_term"))->click();
+    EXPECT_TRUE(form->agreementDateField()->isVisible());
+    EXPECT_FALSE(form->additionalField()->isVisible());
+    EXPECT_FALSE(form->terminationReasonField()->isVisible());
+    EXPECT_TRUE(form->agreementDateField()->text().isEmpty());
+    form->agreementDateField()->setText(QStringLiteral("20.12.2026"));
+    EXPECT_EQ(form->requestFields().agreementDate, QStringLiteral("20.12.2026"));
+    EXPECT_EQ(form->contractDetails().contractAdditionalInfo, QStringLiteral("20.12.2026"));
+
+    form->kindButton(QStringLiteral("termination"))->click();
+    EXPECT_TRUE(form->terminationReasonField()->isVisible());
+    EXPECT_FALSE(form->agreementDateField()->isVisible());
+    EXPECT_TRUE(form->terminationReasonField()->toPlainText().isEmpty());
+    form->terminationReasonField()->setPlainText(QStringLiteral("по инициативе заказчика"));
+    EXPECT_FALSE(form->requestFields().agreementDate.has_value());
+    EXPECT_EQ(form->contractDetails().contractAdditionalInfo, QStringLiteral("по инициативе заказчика"));
+
+    form->kindButton(QStringLiteral("amendment_term"))->click();
+    EXPECT_EQ(form->agreementDateField()->text(), QStringLiteral("20.12.2026"));
+    form->kindButton(QStringLiteral("legal"))->click();
+    EXPECT_EQ(form->additionalField()->toPlainText(), QStringLiteral("Без выходных"));
+    EXPECT_EQ(form->contractDetails().contractAdditionalInfo, QStringLiteral("Без выходных"));
+    EXPECT_FALSE(form->requestFields().agreementDate.has_value());
+
+    struct Stored {
+        QString kind;
+        int field; // 0 the notes, 1 the agreement's date, 2 the reason
+    };
+    for (const Stored& stored : {Stored {QStringLiteral("individual"), 0}, Stored {QStringLiteral("prepayment"), 0},
+             Stored {QStringLiteral("legal"), 0}, Stored {QStringLiteral("amendment_term"), 1},
+             Stored {QStringLiteral("termination"), 2}}) {
+        ProjectEntity p = projectOfKind(stored.kind);
+        p.contractAdditionalInfo = QStringLiteral("12.01.2027");
+        ContractFormScreen* again = openForm(p);
+        const QStringList shown = {again->additionalField()->toPlainText(), again->agreementDateField()->text(),
+            again->terminationReasonField()->toPlainText()};
+        for (int field = 0; field < 3; ++field)
+            EXPECT_EQ(shown[field], field == stored.field ? QStringLiteral("12.01.2027") : QString())
+                << stored.kind.toStdString() << " " << field;
+    }
+}
+
+// The term agreement written through the form carries the typed date, not today's.
+TEST_F(ContractFormTest, TheTermAgreementIsDatedAsTyped)
+{
+    ProjectEntity p = projectOfKind(std::nullopt);
+    p.contractTerm = QStringLiteral("30");
+    ContractFormScreen* form = openForm(p);
+    form->kindButton(QStringLiteral("amendment_term"))->click();
+    form->extensionField()->setText(QStringLiteral("10"));
+    form->agreementDateField()->setText(QStringLiteral("20.12.2026"));
+    form->generateButton()->click();
+    auto* viewer = w.waitForTop<ContractViewer>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->fields().agreementDate, QStringLiteral("20.12.2026"));
+    const QString text = pdfFileText(viewer->file());
+    EXPECT_TRUE(text.contains(QStringLiteral("г. _________ 20.12.2026"))) << text.left(400).toStdString();
+    EXPECT_FALSE(text.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("в течение 40 календарных дней")));
+}
+
+// An extension that is not a whole number of days above 0 is refused under its field:
+// nothing is asked, stored or written; a whole number goes on.
+TEST_F(ContractFormTest, AnExtensionThatIsNoWholeNumberOfDaysIsRefused)
+{
+    ProjectEntity p = projectOfKind(std::nullopt);
+    p.contractTerm = QStringLiteral("30");
+    ContractFormScreen* form = openForm(p);
+    form->kindButton(QStringLiteral("amendment_term"))->click();
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-5"),
+             QStringLiteral("1.5"), QStringLiteral("десять")}) {
+        form->extensionField()->setText(typed);
+        form->generateButton()->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->extensionError()->isVisible()) << typed.toStdString();
+        EXPECT_EQ(form->extensionError()->text(), QStringLiteral("Enter a whole number of days greater than 0"));
+        EXPECT_EQ(w.nav()->currentPage(), form);
+        EXPECT_TRUE(w.dialog->titles.isEmpty()) << typed.toStdString();
+        EXPECT_FALSE(w.scope->holder<ContractBloc>()->project->contractType.has_value()) << typed.toStdString();
+    }
+    // Typing again takes the line away.
+    QTest::keyClick(form->extensionField(), Qt::Key_Backspace);
+    EXPECT_FALSE(form->extensionError()->isVisible());
+
+    form->extensionField()->setText(QStringLiteral(" 15 "));
+    form->generateButton()->click();
+    auto* viewer = w.waitForTop<ContractViewer>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->fields().extensionDays, QStringLiteral("15"));
+    EXPECT_TRUE(pdfFileText(viewer->file()).contains(QStringLiteral("в течение 45 календарных дней")));
+}
+
 TEST(ContractScreenshots, RenderFormAndViewer)
 {
     TARVIK_SHOTS_OR_SKIP();
@@ -275,6 +387,11 @@ TEST(ContractScreenshots, RenderFormAndViewer)
         shoot(QStringLiteral("contract_form_prepayment"));
         form->kindButton(QStringLiteral("amendment_term"))->click();
         shoot(QStringLiteral("contract_form_amendment"));
+        form->extensionField()->setText(QStringLiteral("десять"));
+        form->agreementDateField()->setText(QStringLiteral("20.12.2026"));
+        form->generateButton()->click();
+        shoot(QStringLiteral("contract_form_amendment_refused"));
+        form->extensionField()->setText(QStringLiteral("10"));
         form->kindButton(QStringLiteral("termination"))->click();
         shoot(QStringLiteral("contract_form_termination"));
         {

@@ -137,6 +137,7 @@ QCoro::Task<QString> ContractBloc::generatePdf(ContractRequestFields fields)
     inputs.prepaymentPercent = fields.prepaymentPercent;
     inputs.dayType = fields.dayType;
     inputs.extensionDays = fields.extensionDays;
+    inputs.agreementDate = fields.agreementDate;
     inputs.withPrepayment = fields.withPrepayment;
     inputs.today = m_services.clock ? m_services.clock->now().date() : QDate::currentDate();
     // The fonts are registered here, on the UI thread, before the worker paints.

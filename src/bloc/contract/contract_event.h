@@ -15,6 +15,8 @@ struct ContractRequestFields {
     std::optional<QString> prepaymentPercent;
     QString dayType = QStringLiteral("calendar"); // "working" or "calendar"
     std::optional<QString> extensionDays;
+    // The term agreement's own date, as typed (the other kinds have none).
+    std::optional<QString> agreementDate;
 };
 
 // Writes the contract to a path the user chooses.

@@ -44,4 +44,20 @@ QCoro::Task<bool> confirmWriting(QWidget* page)
     co_return false;
 }
 
+namespace {
+
+QCoro::Task<> writeWhenConfirmed(QPointer<QWidget> page, std::function<void()> write)
+{
+    const bool go = co_await confirmWriting(page.data());
+    if (page && go && write)
+        write();
+}
+
+} // namespace
+
+void thenWrite(QWidget* page, std::function<void()> write)
+{
+    writeWhenConfirmed(QPointer<QWidget>(page), std::move(write));
+}
+
 } // namespace CompanyDetailsPrompt

@@ -6,6 +6,7 @@
 #include "ui/router/router.h"
 #include "ui/screens/accounts/account_parts.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/company_details_prompt.h"
 #include "ui/widgets/holder_link.h"
 #include "ui/widgets/share_origin.h"
 
@@ -36,6 +37,11 @@ DocumentExportOutcome AccountSend::outcome(const QString& format) const
 }
 
 void AccountSend::submit()
+{
+    CompanyDetailsPrompt::thenWrite(this, [this] { send(); });
+}
+
+void AccountSend::send()
 {
     if (format() == QLatin1String("pdf")) {
         if (Navigator* nav = navigator())

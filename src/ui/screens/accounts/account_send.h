@@ -15,7 +15,9 @@ public:
     explicit AccountSend(QWidget* parent = nullptr);
 
     void retranslate() override;
+    // Asks first when the company details name no contractor, then sends.
     void submit() override;
+    void send();
 
 protected:
     void linkHolder() override;

@@ -2,6 +2,7 @@
 
 #include "bloc/contract/contract_bloc.h"
 #include "bloc/project/project_bloc.h"
+#include "core/helpers/generators/contract/amendment_contract_generator.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -100,7 +100,14 @@ ContractFormScreen::ContractFormScreen(ProjectEntity project, QWidget* parent)
 
     m_term->setText(m_project.contractTerm.value_or(QString()));
     m_percent->setText(filled(m_project.contractPrepayment1) ? *m_project.contractPrepayment1 : QStringLiteral("50"));
-    m_additional->setPlainText(m_project.contractAdditionalInfo.value_or(QString()));
+    // The stored additional text is the one of the kind it was stored with.
+    const QString additional = m_project.contractAdditionalInfo.value_or(QString());
+    if (m_kind == kAmendment)
+        m_agreementDate->setText(additional);
+    else if (m_kind == kTermination)
+        m_reason->setPlainText(additional);
+    else
+        m_additional->setPlainText(additional);
     m_terminationDate->setText(m_project.contractTerminationDate.value_or(QString()));
     connect(m_percent, &QLineEdit::textChanged, this, &ContractFormScreen::refresh);
 
@@ -227,9 +234,14 @@ void ContractFormScreen::buildDetailsCard()
     };
     m_term = labelledField(card, box(&m_termBox), &m_termLabel, &m_termHelp);
     m_term->setObjectName(QStringLiteral("term"));
-    m_extension = labelledField(card, box(&m_extensionBox), &m_extensionLabel, &m_extensionHelp);
+    QVBoxLayout* extensionBox = box(&m_extensionBox);
+    m_extension = labelledField(card, extensionBox, &m_extensionLabel, &m_extensionHelp);
     m_extension->setObjectName(QStringLiteral("extensionDays"));
     m_extension->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_extensionError = FormKit::errorLine(card);
+    m_extensionError->setObjectName(QStringLiteral("extensionError"));
+    extensionBox->addWidget(m_extensionError);
+    connect(m_extension, &QLineEdit::textEdited, m_extensionError, &QLabel::hide);
     m_terminationDate = labelledField(card, box(&m_terminationBox), &m_terminationLabel, &m_terminationHelp);
     m_terminationDate->setObjectName(QStringLiteral("terminationDate"));
 
@@ -260,13 +272,25 @@ void ContractFormScreen::buildDetailsCard()
     });
     layout->addWidget(m_dayRow);
 
+    // Each kind keeps its own last field: a text typed for one kind never turns up
+    // under another.
     layout->addSpacing(15);
-    m_additionalLabel = FormKit::textLabel(card, 14, true);
-    layout->addWidget(m_additionalLabel);
-    m_additional = new QPlainTextEdit(card);
-    m_additional->setObjectName(QStringLiteral("additionalInfo"));
-    m_additional->setTabChangesFocus(true);
-    layout->addWidget(m_additional);
+    auto notes = [&](QWidget** holder, QLabel** label, const QString& name) {
+        QVBoxLayout* inner = box(holder);
+        *label = FormKit::textLabel(card, 14, true);
+        inner->addWidget(*label);
+        auto* field = new QPlainTextEdit(card);
+        field->setObjectName(name);
+        field->setTabChangesFocus(true);
+        // Up to three lines.
+        field->setFixedHeight(QFontMetrics(field->font()).lineSpacing() * 3 + 16);
+        inner->addWidget(field);
+        return field;
+    };
+    m_additional = notes(&m_additionalBox, &m_additionalLabel, QStringLiteral("additionalInfo"));
+    m_agreementDate = labelledField(card, box(&m_agreementDateBox), &m_agreementDateLabel, nullptr);
+    m_agreementDate->setObjectName(QStringLiteral("agreementDate"));
+    m_reason = notes(&m_reasonBox, &m_reasonLabel, QStringLiteral("terminationReason"));
     m_frame.body.column->addWidget(card);
 }
 
@@ -303,6 +327,14 @@ void ContractFormScreen::retranslate()
     m_terminationHelp->setText(loc->contracts_termination_date_help());
     m_terminationDate->setPlaceholderText(loc->contracts_termination_date_hint());
     m_dayLabel->setText(loc->contracts_day_type());
+    m_additionalLabel->setText(loc->contracts_additional_info());
+    m_additional->setPlaceholderText(loc->contracts_additional_info_hint());
+    m_agreementDateLabel->setText(loc->contracts_agreement_date());
+    m_agreementDate->setPlaceholderText(loc->contracts_agreement_date_hint());
+    m_reasonLabel->setText(loc->contracts_termination_reason());
+    m_reason->setPlaceholderText(loc->contracts_termination_reason_hint());
+    if (!m_extensionError->isHidden())
+        m_extensionError->setText(loc->contracts_extension_error());
     m_generate->setText(loc->contracts_generate());
     refresh();
 }
@@ -377,21 +409,34 @@ void ContractFormScreen::refresh()
     m_working->setText(amendment ? loc->contracts_days_working_genitive() : loc->contracts_days_working());
     m_working->setChecked(m_dayType == kWorking);
     m_calendar->setChecked(m_dayType != kWorking);
-    if (amendment) {
-        m_additionalLabel->setText(loc->contracts_agreement_date());
-        m_additional->setPlaceholderText(loc->contracts_agreement_date_hint());
-    } else if (termination) {
-        m_additionalLabel->setText(loc->contracts_termination_reason());
-        m_additional->setPlaceholderText(loc->contracts_termination_reason_hint());
-    } else {
-        m_additionalLabel->setText(loc->contracts_additional_info());
-        m_additional->setPlaceholderText(loc->contracts_additional_info_hint());
+    m_additionalBox->setVisible(main);
+    m_agreementDateBox->setVisible(amendment);
+    m_reasonBox->setVisible(termination);
+}
+
+QString ContractFormScreen::additionalText() const
+{
+    if (m_kind == kAmendment)
+        return m_agreementDate->text().trimmed();
+    if (m_kind == kTermination)
+        return m_reason->toPlainText();
+    return m_additional->toPlainText();
+}
+
+bool ContractFormScreen::checkExtension()
+{
+    const QString typed = m_extension->text();
+    if (m_kind != kAmendment || typed.trimmed().isEmpty()
+        || AmendmentContractGenerator::readExtensionDays(typed).has_value()) {
+        m_extensionError->hide();
+        return true;
     }
-    // One line for the agreement's date, up to three for the notes.
-    const QFontMetrics metrics(m_additional->font());
-    const int lines = amendment ? 1 : 3;
-    m_additional->setFixedHeight(metrics.lineSpacing() * lines + 16);
-    m_additional->setLineWrapMode(amendment ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    m_extensionError->setText(l10n()->contracts_extension_error());
+    m_extensionError->show();
+    m_extension->setFocus();
+    // The field and the line under it, which has no place in the layout yet.
+    m_frame.body.area->ensureWidgetVisible(m_extension, 50, 60);
+    return false;
 }
 
 SaveContractDetailsEvent ContractFormScreen::contractDetails() const
@@ -406,7 +451,7 @@ SaveContractDetailsEvent ContractFormScreen::contractDetails() const
         e.contractPrepayment1 = unlessEmpty(m_percent->text());
         e.contractPrepayment3 = calculateRemainingPercentage();
     }
-    e.contractAdditionalInfo = unlessEmpty(m_additional->toPlainText());
+    e.contractAdditionalInfo = unlessEmpty(additionalText());
     e.storesTerminationDate = m_kind == kTermination;
     if (e.storesTerminationDate)
         e.contractTerminationDate = unlessEmpty(m_terminationDate->text());
@@ -423,20 +468,20 @@ ContractRequestFields ContractFormScreen::requestFields() const
         f.prepaymentPercent = unlessEmpty(m_percent->text());
     f.dayType = m_dayType;
     f.extensionDays = unlessEmpty(m_extension->text());
+    if (m_kind == kAmendment) {
+        // The days as a plain number; what is not one is refused before a request.
+        if (const std::optional<int> days = AmendmentContractGenerator::readExtensionDays(m_extension->text()))
+            f.extensionDays = QString::number(*days);
+        f.agreementDate = unlessEmpty(m_agreementDate->text().trimmed());
+    }
     return f;
 }
 
 void ContractFormScreen::generateContract()
 {
-    generateAfterPrompt();
-}
-
-QCoro::Task<> ContractFormScreen::generateAfterPrompt()
-{
-    QPointer<ContractFormScreen> self(this);
-    const bool write = co_await CompanyDetailsPrompt::confirmWriting(this);
-    if (self && write)
-        self->writeContract();
+    if (!checkExtension())
+        return;
+    CompanyDetailsPrompt::thenWrite(this, [this] { writeContract(); });
 }
 
 void ContractFormScreen::writeContract()

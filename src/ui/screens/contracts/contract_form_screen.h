@@ -5,8 +5,6 @@
 #include "ui/widgets/page.h"
 #include "ui/widgets/page_frame.h"
 
-#include <QCoroTask>
-
 #include <memory>
 
 class ContractBloc;
@@ -53,17 +51,25 @@ public:
     // What the button stores on the project and what it asks the contract holder for.
     SaveContractDetailsEvent contractDetails() const;
     ContractRequestFields requestFields() const;
-    // Stores the values and asks for the document.
-    // Asks first when the company details name no contractor.
+    // Stores the values and asks for the document. A term agreement's extension that
+    // is typed but is not a whole number of days above 0 is refused with a line under
+    // its field, and nothing is stored or written. Asks first when the company details
+    // name no contractor.
     void generateContract();
-    QCoro::Task<> generateAfterPrompt();
     void writeContract();
 
     QLineEdit* termField() const { return m_term; }
     QLineEdit* terminationDateField() const { return m_terminationDate; }
     QLineEdit* prepaymentField() const { return m_percent; }
     QLineEdit* extensionField() const { return m_extension; }
+    // The notes of the main contracts.
     QPlainTextEdit* additionalField() const { return m_additional; }
+    // The term agreement's own date.
+    QLineEdit* agreementDateField() const { return m_agreementDate; }
+    // The reason for the termination.
+    QPlainTextEdit* terminationReasonField() const { return m_reason; }
+    // The line under the extension field that refuses what is not a whole number of days.
+    QLabel* extensionError() const { return m_extensionError; }
     QCheckBox* prepaymentBox() const { return m_prepaymentBox; }
     QLabel* remainingLabel() const { return m_remaining; }
     QPushButton* generateButton() const { return m_generate; }
@@ -83,6 +89,10 @@ private:
     void onContractState();
     void onProjectState();
     void setInfoRow(int row, const std::optional<QString>& value);
+    bool checkExtension();
+    // The text of the additional field the chosen kind shows: the notes of the main
+    // contracts, the agreement's date or the termination's reason.
+    QString additionalText() const;
 
     ProjectEntity m_project;
     QString m_kind = QStringLiteral("individual");
@@ -117,6 +127,7 @@ private:
     QLabel* m_extensionLabel = nullptr;
     QLabel* m_extensionHelp = nullptr;
     QLineEdit* m_extension = nullptr;
+    QLabel* m_extensionError = nullptr;
     QWidget* m_terminationBox = nullptr;
     QLabel* m_terminationLabel = nullptr;
     QLabel* m_terminationHelp = nullptr;
@@ -125,7 +136,14 @@ private:
     QLabel* m_dayLabel = nullptr;
     QRadioButton* m_calendar = nullptr;
     QRadioButton* m_working = nullptr;
+    QWidget* m_additionalBox = nullptr;
     QLabel* m_additionalLabel = nullptr;
     QPlainTextEdit* m_additional = nullptr;
+    QWidget* m_agreementDateBox = nullptr;
+    QLabel* m_agreementDateLabel = nullptr;
+    QLineEdit* m_agreementDate = nullptr;
+    QWidget* m_reasonBox = nullptr;
+    QLabel* m_reasonLabel = nullptr;
+    QPlainTextEdit* m_reason = nullptr;
     QPushButton* m_generate = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/company_details_prompt.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/document_outcome.h"
 #include "ui/widgets/form_kit.h"
@@ -222,6 +223,11 @@ void EstimateSend::pickDate(const QDate& date)
 }
 
 void EstimateSend::submit()
+{
+    CompanyDetailsPrompt::thenWrite(this, [this] { send(); });
+}
+
+void EstimateSend::send()
 {
     const QString number = m_number->text();
     const QString date = m_date->text();

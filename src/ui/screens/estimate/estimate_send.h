@@ -52,7 +52,11 @@ public:
     QCoro::Task<> openDatePicker();
     // A date chosen in the picker.
     void pickDate(const QDate& date);
+    // Asks first when the company details name no contractor, then sends.
     void submit();
+    // Stores the contract's number and date on the project and opens the viewer (a
+    // PDF) or exports the spreadsheet.
+    void send();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 ReportSend::ReportSend(QWidget* parent)
@@ -61,15 +60,7 @@ DocumentExportOutcome ReportSend::outcome(const QString& format) const
 
 void ReportSend::submit()
 {
-    submitAfterPrompt();
-}
-
-QCoro::Task<> ReportSend::submitAfterPrompt()
-{
-    QPointer<ReportSend> self(this);
-    const bool write = co_await CompanyDetailsPrompt::confirmWriting(this);
-    if (self && write)
-        self->send();
+    CompanyDetailsPrompt::thenWrite(this, [this] { send(); });
 }
 
 void ReportSend::send()

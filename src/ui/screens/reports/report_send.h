@@ -3,8 +3,6 @@
 #include "ui/widgets/document_send_page.h"
 #include "ui/widgets/tax_options.h"
 
-#include <QCoroTask>
-
 #include <memory>
 
 class QLabel;
@@ -26,7 +24,6 @@ public:
     QWidget* taxRows() const { return m_taxOptions.rows; }
     // Asks first when the company details name no contractor.
     void submit() override;
-    QCoro::Task<> submitAfterPrompt();
     void send();
 
 protected:

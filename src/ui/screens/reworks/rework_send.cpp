@@ -8,6 +8,7 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/click_action.h"
+#include "ui/widgets/company_details_prompt.h"
 #include "ui/widgets/form_kit.h"
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
@@ -168,10 +169,15 @@ void ReworkSend::submit()
         return;
     }
     m_deadlineError->hide();
+    CompanyDetailsPrompt::thenWrite(this, [this] { send(); });
+}
+
+void ReworkSend::send()
+{
     if (Navigator* nav = navigator())
         nav->pushNamed(QString::fromLatin1(Routes::reworksViewer),
             QVariantMap {{QStringLiteral("includeTax"), m_includeTax->isChecked()},
                 {QStringLiteral("taxPercent"), EstimateSend::readTaxPercent(m_tax->text())},
                 {QStringLiteral("taxIncludedInPrice"), m_taxIncluded->isChecked()},
-                {QStringLiteral("deadline"), deadline}});
+                {QStringLiteral("deadline"), m_deadline->text()}});
 }

@@ -28,7 +28,11 @@ public:
     QCheckBox* taxIncludedSwitch() const { return m_taxIncluded; }
     QWidget* taxRows() const { return m_taxRows; }
     QRadioButton* pdfChoice() const { return m_pdf; }
+    // Refuses a deadline that is not a whole number of days, asks first when the
+    // company details name no contractor, then sends.
     void submit();
+    // Opens the viewer, which exports.
+    void send();
 
 private:
     void buildFormatChoice(QWidget* content, QVBoxLayout* column);

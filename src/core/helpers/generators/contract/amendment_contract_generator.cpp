@@ -36,6 +36,25 @@ QString AmendmentContractGenerator::getNewTerm() const
     return withDayKind(*m_in.workingDays, m_in.dayType);
 }
 
+QString AmendmentContractGenerator::getAgreementDate() const
+{
+    if (m_in.agreementDate && !m_in.agreementDate->trimmed().isEmpty())
+        return m_in.agreementDate->trimmed();
+    return getContractDateString();
+}
+
+std::optional<int> AmendmentContractGenerator::readExtensionDays(const QString& text)
+{
+    const QString days = text.trimmed();
+    if (days.isEmpty() || days.size() > 6)
+        return std::nullopt;
+    for (const QChar c : days)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int value = days.toInt();
+    return value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
 QString AmendmentContractGenerator::buildOpening() const
 {
     return getContractorIntro() + T::kAmendmentMiddle + getAgreementClientIntro() + T::kAmendmentOtherSide
@@ -49,10 +68,10 @@ QList<Pdf::BlockPtr> AmendmentContractGenerator::buildContent() const
     QList<Pdf::BlockPtr> out;
     out << centred(T::kAmendmentTitle, 14) << centred(T::kAmendmentSubject, 14)
         << centred(T::kAmendmentReference + getContractNumber() + T::kDateJoin + getContractDate(), 12)
-        << Pdf::spacer(15) << headerRow() << Pdf::spacer(10) << text(buildOpening()) << Pdf::spacer(10)
-        << text(T::kAmendmentItem1) << text(restated, 11, false, 15) << Pdf::spacer(5) << text(T::kAmendmentItem2)
-        << Pdf::spacer(5) << text(T::kAmendmentItem3) << Pdf::spacer(5) << text(T::kAmendmentItem4) << Pdf::spacer(20)
-        << buildSignatures();
+        << Pdf::spacer(15) << headerRow(getAgreementDate()) << Pdf::spacer(10) << text(buildOpening())
+        << Pdf::spacer(10) << text(T::kAmendmentItem1) << text(restated, 11, false, 15) << Pdf::spacer(5)
+        << text(T::kAmendmentItem2) << Pdf::spacer(5) << text(T::kAmendmentItem3) << Pdf::spacer(5)
+        << text(T::kAmendmentItem4) << Pdf::spacer(20) << buildSignatures();
     return out;
 }
 
@@ -68,7 +87,7 @@ Pdf::BlockPtr AmendmentContractGenerator::buildSignatures() const
 
     QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(s.title.value_or(QString()))};
     addSet(contractor, T::kInnPrefix, s.inn);
-    addSet(contractor, T::kOgrnipPrefix, s.ogrn);
+    addSet(contractor, getContractorOgrnPrefix(), s.ogrn);
     addSet(contractor, T::kLegalAddressPrefix, s.address);
     addSet(contractor, T::kBankPrefix, s.bank);
     addSet(contractor, T::kBikPrefix, s.bik);

@@ -57,8 +57,13 @@ Pdf::BlockPtr ContractDocument::centred(const QString& text, double fontSize, bo
 
 Pdf::BlockPtr ContractDocument::headerRow() const
 {
-    return Pdf::twoEnds({Pdf::Span {getCity(), contractStyle(11, false)}},
-        {Pdf::Span {getContractDateString(), contractStyle(11, false)}});
+    return headerRow(getContractDateString());
+}
+
+Pdf::BlockPtr ContractDocument::headerRow(const QString& date) const
+{
+    return Pdf::twoEnds(
+        {Pdf::Span {getCity(), contractStyle(11, false)}}, {Pdf::Span {date, contractStyle(11, false)}});
 }
 
 Pdf::BlockPtr ContractDocument::signatureRow(QList<Pdf::BlockPtr> contractor, QList<Pdf::BlockPtr> client)
@@ -229,6 +234,11 @@ QString ContractDocument::getCompanyResponsiblePerson() const
     return getCompanyShortName();
 }
 
+QString ContractDocument::getContractorOgrnPrefix() const
+{
+    return ContractHelpers::isOOO(m_in.settings.title) ? T::kOgrnPrefix : T::kOgrnipPrefix;
+}
+
 QString ContractDocument::getContractDate() const
 {
     const std::optional<QString>& date = m_in.project.contractDate;
@@ -279,7 +289,7 @@ QList<Pdf::BlockPtr> ContractDocument::contractorSignatureColumn() const
     if (filled(s.inn))
         contractor << line(T::kInnPrefix + *s.inn);
     if (filled(s.ogrn))
-        contractor << line(T::kOgrnipPrefix + *s.ogrn);
+        contractor << line(getContractorOgrnPrefix() + *s.ogrn);
     contractor << line(T::kLegalAddressPrefix + orBlank(s.address, T::kNameBlank));
     if (filled(s.payment))
         contractor << line(T::kBankDetailsPrefix + *s.payment);

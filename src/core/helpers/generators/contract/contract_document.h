@@ -21,6 +21,7 @@ struct ContractInputs {
     std::optional<QString> prepaymentPercent;
     QString dayType = QStringLiteral("calendar"); // "working" or "calendar"
     std::optional<QString> extensionDays;
+    std::optional<QString> agreementDate; // the term agreement's own date, as typed
     bool withPrepayment = false;
     QStringList fontFamilies; // the registered document fonts
     QDate today; // the local date the agreement is made on, from the clock
@@ -51,8 +52,10 @@ public:
     static Pdf::BlockPtr section(const QString& text);
     // A centred paragraph (titles and reference lines).
     static Pdf::BlockPtr centred(const QString& text, double fontSize, bool bold = true);
-    // The city at the left edge, the date at the right edge.
+    // The city at the left edge, the contract's date at the right edge.
     Pdf::BlockPtr headerRow() const;
+    // The city at the left edge, `date` at the right edge.
+    Pdf::BlockPtr headerRow(const QString& date) const;
     // The two party columns side by side, 20 pt apart, standing on their bottom edge so
     // the signature lines are level.
     static Pdf::BlockPtr signatureRow(QList<Pdf::BlockPtr> contractor, QList<Pdf::BlockPtr> client);
@@ -82,6 +85,10 @@ public:
     QString getClientShortName() const;
     QString getCompanyShortName() const;
     QString getCompanyResponsiblePerson() const;
+    // The label of the company's registration number in the contractor's requisites:
+    // "ОГРН " for a limited company (the test the party phrases make on its name),
+    // "ОГРНИП " for an entrepreneur.
+    QString getContractorOgrnPrefix() const;
 
     // The term with its day word: " дней" follows the blank and a term ending in a
     // day kind ("календарных", "рабочих"); a term that names its own unit ("30

@@ -23,6 +23,8 @@ ContractPdfGenerator::ContractPdfGenerator(QString contractType, ContractInputs 
 std::unique_ptr<ContractDocument> ContractPdfGenerator::chooseGenerator() const
 {
     ContractInputs in = m_inputs;
+    if (m_contractType != kAmendment)
+        in.agreementDate.reset();
     if (m_contractType == kLegal) {
         in.extensionDays.reset();
         return std::make_unique<LegalContractGenerator>(std::move(in));

@@ -81,7 +81,7 @@ Pdf::BlockPtr TerminationContractGenerator::buildSignatures() const
 
     QList<Pdf::BlockPtr> contractor {signatureLine(T::kContractorHeading, true), line(orBlank(s.title, T::kNameBlank))};
     addSet(contractor, T::kInnPrefix, s.inn);
-    addSet(contractor, T::kOgrnipPrefix, s.ogrn);
+    addSet(contractor, getContractorOgrnPrefix(), s.ogrn);
     contractor << line(T::kLegalAddressPrefix + orBlank(s.address, T::kNameBlank)) << line(T::kBankDetailsLabel);
     addSet(contractor, QString(), s.bank);
     addSet(contractor, QString(), s.city);

@@ -213,7 +213,8 @@ QString ReworkPdfGenerator::buildParties() const
 QString ReworkPdfGenerator::getContractorIntro() const
 {
     const SettingsEntity& s = m_inputs.settings;
-    const QString name = filled(s.title) ? *s.title : ReworkTexts::kContractorWord;
+    // A contractor without a name gets the blank line to fill in by hand.
+    const QString name = ContractHelpers::partyName(s.title);
     if (ContractHelpers::isOOO(s.title))
         return name + ReworkTexts::kByDirector
             + (filled(s.responsiblePerson) ? *s.responsiblePerson : ReworkTexts::kDirectorBlank)
