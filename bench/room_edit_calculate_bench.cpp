@@ -92,7 +92,7 @@ void BM_RoomEditCalculate(benchmark::State& state)
     bloc->add(RoomEditInitEvent {kProjectId, kRoomId});
     settle(*bloc);
     // The rectangle as typed: opening measures and quantities from scratch.
-    bloc->add(RoomEditSimpleMeasuresChangedEvent {5, 4, 2.8, 20, 50.4, 20, 18, 18, 36});
+    bloc->add(RoomEditSimpleMeasuresChangedEvent {5, 4, 2.8, 20, 50.4, 20, 18, 18, 36, std::nullopt});
     settle(*bloc);
     if (bloc->works()->size() != 300 || bloc->materials()->size() != 300) {
         state.SkipWithError(QStringLiteral("the room did not load completely: %1 works, %2 materials")

@@ -110,6 +110,20 @@ TitledEntries getLanguages(const AppLocalizations& loc)
     return languages;
 }
 
+QString unitShortName(const AppLocalizations& loc, int multiplier, const QString& storedShortName)
+{
+    switch (multiplier) {
+    case 1:
+        return loc.unit_meters_short();
+    case 100:
+        return loc.unit_centimeters_short();
+    case 1000:
+        return loc.unit_millimeters_short();
+    default:
+        return storedShortName;
+    }
+}
+
 QStringList getUnits(const AppLocalizations& loc)
 {
     return {

@@ -36,3 +36,6 @@ TitledEntries getLanguages(const AppLocalizations& loc);
 // The length units of input (metres, centimetres, millimetres), each as the text
 // stored under "Unit" (see unitText in constants/stored_settings.h).
 QStringList getUnits(const AppLocalizations& loc);
+// The short name of a length unit in the interface language ("m", "cm", "mm" by its
+// multiplier), whatever language it was stored in; the stored name for another one.
+QString unitShortName(const AppLocalizations& loc, int multiplier, const QString& storedShortName);

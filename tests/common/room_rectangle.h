@@ -13,5 +13,6 @@ inline RoomEditSimpleMeasuresChangedEvent rectangle(double length = 5, double wi
         .squareCeiling = length * width,
         .perimeterFloor = 2 * (length + width),
         .perimeterCeiling = 2 * (length + width),
-        .perimeterWall = 4 * (length + width)};
+        .perimeterWall = 4 * (length + width),
+        .unreadableSize = std::nullopt};
 }

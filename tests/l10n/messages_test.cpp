@@ -159,3 +159,12 @@ TEST(NumberWordLists, EveryLanguageHasTheReadPositions)
 }
 
 } // namespace
+
+// The act's title carries the number sign before its number.
+TEST(MessageTexts, TheActTitleNumbersTheAct)
+{
+    EXPECT_EQ(AppLocalizationsRu().act_title_with_date("1", "01.02.2024"),
+        QStringLiteral("АКТ № 1 выполненных работ по состоянию на 01.02.2024"));
+    EXPECT_EQ(AppLocalizationsEn().act_title_with_date("1", "01.02.2024"),
+        QStringLiteral("Act No. 1 of work performed as of 01.02.2024"));
+}

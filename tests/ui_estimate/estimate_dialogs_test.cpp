@@ -16,6 +16,7 @@
 #include "ui/screens/estimate/estimate_viewer.h"
 #include "ui/screens/estimate/project_estimate_screen.h"
 #include "ui/screens/estimate/work_dialog.h"
+#include "ui/screens/reworks/rework_send.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/my_float_button.h"
 
@@ -377,3 +378,36 @@ TEST_F(EstimateDialogsTest, SendingAsksAboutAMissingContractor)
 }
 
 } // namespace
+
+// The tax the estimate was last sent with is where every send screen starts; before
+// any, the tax is off at 0 %.
+TEST_F(EstimateDialogsTest, EverySendScreenStartsFromTheEstimatesLastTax)
+{
+    EstimateSend* first = openSend(project42());
+    EXPECT_FALSE(first->taxSwitch()->isChecked());
+    EXPECT_EQ(first->taxField()->text(), QStringLiteral("0"));
+    first->taxSwitch()->setChecked(true);
+    first->taxField()->setText(QStringLiteral("20"));
+    first->setFormat(QStringLiteral("excel"));
+    first->submit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.estimate->sent<EstimateGenerateEvent>().isEmpty(); }, 5000));
+
+    struct Shown {
+        QCheckBox* include;
+        QLineEdit* percent;
+        QCheckBox* included;
+    };
+    auto* estimate = openSend(project42());
+    auto* rework = new ReworkSend;
+    w.nav()->push(rework);
+    QCoreApplication::processEvents();
+    const std::pair<const char*, Shown> screens[] = {
+        {"estimate", {estimate->taxSwitch(), estimate->taxField(), estimate->taxIncludedSwitch()}},
+        {"rework", {rework->taxSwitch(), rework->taxField(), rework->taxIncludedSwitch()}},
+    };
+    for (const auto& [name, shown] : screens) {
+        EXPECT_TRUE(shown.include->isChecked()) << name;
+        EXPECT_EQ(shown.percent->text(), QStringLiteral("20")) << name;
+        EXPECT_FALSE(shown.included->isChecked()) << name;
+    }
+}

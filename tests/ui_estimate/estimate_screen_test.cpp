@@ -2,6 +2,7 @@
 #include "loop_check.h"
 
 #include "constants/constants.h"
+#include "interface_language_scope.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/estimate/estimate_pick_page.h"
 #include "ui/screens/estimate/estimate_send.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-// Amounts in the fixed Russian style: no-break spaces between thousands.
+// Amounts in the Russian style: no-break spaces between thousands.
 QString rub(const char* digits)
 {
     return QString::fromUtf8(digits).replace(QLatin1Char(' '), QChar(0x00A0)) + QStringLiteral(" ₽");
@@ -51,6 +52,8 @@ protected:
     }
     int initEvents() const { return int(w.estimate->sent<EstimateInitEvent>().size()); }
 
+    // Amounts in Russian (the rub() forms), whatever the machine's language.
+    NumberLanguageScope russian {QStringLiteral("ru"), QStringLiteral("ru-RU")};
     EstimateWindow w;
 };
 
@@ -93,6 +96,41 @@ TEST_F(EstimateScreenTest, RoomViewShowsLinesAndTheThreeTotalsAfterTheModifiers)
     EXPECT_EQ(page->mainMenuValues(),
         QStringList({QStringLiteral("estimate_exec"), QStringLiteral("report"), QStringLiteral("account"),
             QStringLiteral("additional_work"), QStringLiteral("refresh_prices")}));
+}
+
+// Every number of the estimate screen is written in the style of the interface
+// language: English shows English amounts and quantities.
+TEST_F(EstimateScreenTest, NumbersFollowTheInterfaceLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* system;
+        QString amount, quantity, total;
+    };
+    const Case cases[] = {
+        {"ru", "ru-RU", rub("14 710,50"), QStringLiteral("4,00 м.п."), rub("28 801,50")},
+        {"en", "en-US", QStringLiteral("14,710.50 ₽"), QStringLiteral("4.00 м.п."), QStringLiteral("28,801.50 ₽")},
+    };
+    const qint64 id = w.projectWith(10, 5);
+    const qint64 kitchen = w.addRoom(id, QStringLiteral("Кухня"), 12);
+    const qint64 hall = w.addRoom(id, QStringLiteral("Коридор"), 5);
+    w.addWork(kitchen, QStringLiteral("Покраска"), 46.7, 350);
+    w.addWork(kitchen, QStringLiteral("Грунтовка"), 17.2, 200);
+    w.addWork(hall, QStringLiteral("Стяжка"), 20, 500);
+    w.addMaterial(kitchen, QStringLiteral("Краска"), 450, 2.3, QStringLiteral("М"));
+    w.addMaterial(hall, QStringLiteral("Краска"), 450.05, 1.5, QStringLiteral("М"));
+    w.addMaterial(hall, QStringLiteral("Грунт"), 300, 0.4, QStringLiteral("Ведро"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        NumberLanguageScope language(QString::fromLatin1(c.language), QString::fromLatin1(c.system));
+        ProjectEstimateScreen* page = open(id);
+        ASSERT_FALSE(page->workLines().isEmpty());
+        EXPECT_EQ(page->workLines().first()->amount(), c.amount);
+        ASSERT_FALSE(page->materialLines().isEmpty());
+        EXPECT_EQ(page->materialLines().first()->quantity(), c.quantity);
+        EXPECT_EQ(page->overallTotal(), c.total);
+        w.nav()->pop();
+    }
 }
 
 TEST_F(EstimateScreenTest, TheModifiersFormSavesWholeNumbersAndRefusesTooLongOnes)

@@ -139,9 +139,11 @@ TEST(OutlinePainterLabels, SummaryLineReadsMetresAndHeight)
     Painted painted(Json {{"points", cornerList({{200, 200}, {600, 200}, {600, 600}, {200, 600}})}}, 2.7);
     EXPECT_EQ(painted.painter.summaryText(),
         QStringLiteral(" P=") + metres().format(16.0) + QStringLiteral(", S=")
-            + NumberHelper::formatterSquare().format(16.0) + QStringLiteral(", H=2.7 "));
+            + NumberHelper::formatterSquare().format(16.0) + QStringLiteral(", H=") + metres().format(2.7)
+            + QStringLiteral(" "));
     Painted flat(Json {{"points", cornerList({{200, 200}, {600, 200}, {600, 600}, {200, 600}})}}, 0.0);
-    EXPECT_TRUE(flat.painter.summaryText().endsWith(QStringLiteral(", H=0.0 ")));
+    EXPECT_TRUE(
+        flat.painter.summaryText().endsWith(QStringLiteral(", H=") + metres().format(0.0) + QStringLiteral(" ")));
 }
 
 TEST(OutlinePainterLayers, ArcsBulgeByTheirSideAndEmptyOutlinesDrawNoOutline)
@@ -166,4 +168,28 @@ TEST(OutlinePainterLayers, ArcsBulgeByTheirSideAndEmptyOutlinesDrawNoOutline)
     EXPECT_TRUE(empty.painter.summaryText().isEmpty());
     // Only the sheet and its grid: the pixel at the centre of a metre square is the sheet's.
     EXPECT_EQ(empty.image.pixelColor(125, 125), OutlineColours::of(Theme::makeLight()).sheet);
+}
+
+// In Russian the summary line writes every measure, the height too, in the Russian
+// number style and with the Russian metre.
+TEST(OutlinePainterLabels, SummaryLineInRussian)
+{
+    setLanguageShortening(QStringLiteral("ru"));
+    setSystemPreferredLocales(QStringList {QStringLiteral("ru-RU")});
+    NumberHelper::updateFormat();
+    {
+        Painted painted(Json {{"points", cornerList({{200, 200}, {600, 200}, {600, 600}, {200, 600}})}}, 2.7);
+        PainterClass russian(painted.theme, painted.worker, nullptr, QStringLiteral("м"));
+        QPainter p(&painted.image);
+        russian.paint(p, QSizeF(painted.image.size()));
+        const QChar nbsp(0x00A0);
+        EXPECT_EQ(russian.summaryText(),
+            QStringLiteral(" P=16,00") + nbsp + QStringLiteral("м, S=16,00") + nbsp + QStringLiteral("м², H=2,70")
+                + nbsp + QStringLiteral("м "));
+        for (const PainterClass::Label& label : russian.labels())
+            EXPECT_TRUE(label.text.endsWith(QStringLiteral("м"))) << label.text.toStdString();
+    }
+    setSystemPreferredLocales(std::nullopt);
+    resetProcessSettings();
+    NumberHelper::updateFormat();
 }

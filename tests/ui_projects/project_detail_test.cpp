@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +28,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Whether the floating add-room button lies over one of the project's action buttons.
+bool coversAnAction(ProjectDetailScreen* page)
+{
+    const QRect fab = page->floatingAdd()->geometry();
+    for (const char* name : {"editData", "estimate", "contract", "finances"}) {
+        QPushButton* button = page->actionButton(QString::fromLatin1(name));
+        if (button->isVisible() && QRect(button->mapTo(page, QPoint(0, 0)), button->size()).intersects(fab))
+            return true;
+    }
+    return false;
+}
 
 class ProjectDetailTest : public ::testing::Test {
 protected:
@@ -83,6 +97,29 @@ TEST_F(ProjectDetailTest, ADownloadThatChangedTheProjectShowsAtOnce)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoading() && page->rooms().size() == 1; }, 5000));
 }
 
+// The floating add-room button never lies over "Generate contract" and the other
+// actions: at the top of a short window it waits until they are scrolled away.
+TEST_F(ProjectDetailTest, TheFloatingAddButtonNeverCoversTheActions)
+{
+    const qint64 id = w.addProject(QStringLiteral("Flat"));
+    for (int i = 0; i < 6; ++i)
+        w.addRoom(id, QStringLiteral("Room %1").arg(i), 10);
+    expectedRooms = 6;
+    w.window->resize(420, 760);
+    ProjectDetailScreen* page = open(id);
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QApplication::processEvents();
+    scroll->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(page->floatingAdd()->isVisible() && coversAnAction(page));
+    EXPECT_TRUE(page->floatingAdd()->isHidden()) << "the actions fill the bottom of the window";
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(page->floatingAdd()->isVisible()) << "the actions are scrolled away";
+    EXPECT_FALSE(coversAnAction(page));
+}
+
 TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
 {
     const qint64 id = w.addProject(QStringLiteral("Flat"));
@@ -93,7 +130,8 @@ TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)
     EXPECT_TRUE(page->actionButton(QStringLiteral("roomAdd"))->isHidden());
     for (const char* name : {"estimate", "contract", "finances"})
         EXPECT_FALSE(page->actionButton(QString::fromLatin1(name))->isHidden()) << name;
-    EXPECT_FALSE(page->floatingAdd()->isHidden());
+    QApplication::processEvents();
+    EXPECT_TRUE(page->floatingAdd()->isHidden() || !coversAnAction(page)) << "shown only off the actions";
     EXPECT_FALSE(page->summary()->isHidden());
     EXPECT_EQ(page->summaryValue(QStringLiteral("squareFloor"))->text(), NumberHelper::formatterSquare().format(15.0));
     EXPECT_EQ(page->summaryValue(QStringLiteral("doorCount"))->text(), QStringLiteral("2"));

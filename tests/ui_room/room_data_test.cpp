@@ -1,3 +1,4 @@
+#include "interface_language_scope.h"
 #include "room_fixture.h"
 
 #include "constants/constants_localized.h"
@@ -19,6 +20,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,8 @@ protected:
 
 TEST_F(RoomDataTest, SizesAreTypedInTheUnitAndSentInMetres)
 {
+    // Numbers in the Russian style, whatever the machine's language.
+    NumberLanguageScope russianNumbers(QStringLiteral("ru"), QStringLiteral("ru-RU"));
     struct Case {
         int multiplier;
         QStringList typed; // length, width, height
@@ -108,6 +114,8 @@ TEST_F(RoomDataTest, SizesAreTypedInTheUnitAndSentInMetres)
 
 TEST_F(RoomDataTest, ThicknessesAreShownInTheUnitAndEmptyFieldsSendZero)
 {
+    // Numbers in the Russian style, whatever the machine's language.
+    NumberLanguageScope russianNumbers(QStringLiteral("ru"), QStringLiteral("ru-RU"));
     w.setUnit(100);
     const qint64 project = w.addProject(QStringLiteral("Flat"));
     const qint64 bare = w.addSizedRoom(project, QStringLiteral("Bare"), 4, 3, 2.7);
@@ -137,6 +145,8 @@ TEST_F(RoomDataTest, ThicknessesAreShownInTheUnitAndEmptyFieldsSendZero)
 
 TEST_F(RoomDataTest, ReadingRuleAndFieldCheck)
 {
+    // Numbers in the Russian style, whatever the machine's language.
+    NumberLanguageScope russianNumbers(QStringLiteral("ru"), QStringLiteral("ru-RU"));
     struct Case {
         QString text;
         std::optional<double> value;
@@ -199,8 +209,11 @@ TEST_F(RoomDataTest, TitlePresetsFormSwitchAndTitleError)
 TEST_F(RoomDataTest, OpeningsListTheirSizesInMetres)
 {
     const auto loc = currentAppLocalizations(nullptr);
-    const QString m = loc->unit_meters_short();
-    const QString x = QStringLiteral(" ") + QChar(0x0445) + QStringLiteral(" ");
+    // Numbers in the Russian style, whatever the machine's language.
+    NumberLanguageScope russianNumbers(QStringLiteral("ru"), QStringLiteral("ru-RU"));
+    // "0,8 м × 2 м": a no-break space before the unit, the multiplication sign between.
+    const QString m = kNbsp + loc->unit_meters_short();
+    const QString x = QStringLiteral(" × ");
     struct Case {
         HoleEntity hole;
         QString line;
@@ -335,8 +348,101 @@ TEST_F(RoomDataTest, DerivedFieldsFollowOnlySizeChanges)
     EXPECT_DOUBLE_EQ(w.bloc()->room()->squareWall.value_or(-1), 2 * 2.5 * 4);
     EXPECT_DOUBLE_EQ(w.bloc()->room()->squareFloor.value_or(-1), 0.0);
     EXPECT_DOUBLE_EQ(w.bloc()->room()->perimeterWall.value_or(-1), 16.0);
-    EXPECT_EQ(card->field(RoomDataSimpleWidget::Width)->error(), page->l10n()->calc_error() + QLatin1Char('!'));
+    EXPECT_EQ(card->field(RoomDataSimpleWidget::Width)->error(),
+        page->l10n()->room_size_not_positive(page->l10n()->wizard_width()));
     EXPECT_TRUE(card->field(RoomDataSimpleWidget::Length)->error().isEmpty());
 }
 
 } // namespace
+
+// A size that is no positive number of at most 1,000 m is named under its field, the
+// save is refused with the same words, and the stored room keeps its sizes.
+TEST_F(RoomDataTest, ASizeOutsideThePlausibleRangeIsNamedAndNeverSaved)
+{
+    struct Case {
+        int multiplier;
+        RoomDataSimpleWidget::Field field;
+        QString typed;
+        RoomSizeRule::Problem problem;
+    };
+    const QList<Case> cases {
+        {1, RoomDataSimpleWidget::Length, QStringLiteral("-4"), RoomSizeRule::Problem::NotPositive},
+        {1, RoomDataSimpleWidget::Width, QStringLiteral("0"), RoomSizeRule::Problem::NotPositive},
+        {1, RoomDataSimpleWidget::Width, QStringLiteral("1000000000"), RoomSizeRule::Problem::TooLarge},
+        {1, RoomDataSimpleWidget::Length, QStringLiteral("1000,5"), RoomSizeRule::Problem::TooLarge},
+        {100, RoomDataSimpleWidget::Length, QStringLiteral("100001"), RoomSizeRule::Problem::TooLarge},
+        {1, RoomDataSimpleWidget::Height, QStringLiteral("abc"), RoomSizeRule::Problem::NotANumber},
+    };
+    const qint64 project = w.addProject(QStringLiteral("Flat"));
+    const auto loc = w.scope->localizations();
+    const QString names[] = {loc->wizard_length(), loc->wizard_width(), loc->wizard_height()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        w.setUnit(c.multiplier);
+        const qint64 room = w.addSizedRoom(project, QStringLiteral("Room"), 4, 3, 2.7);
+        ProjectRoomEditScreen* page = w.openEditor(project, room);
+        ASSERT_NE(page, nullptr);
+        RoomDataSimpleWidget* card = dataTab(page)->simpleCard();
+        ASSERT_NE(card, nullptr);
+        typeInto(card->field(c.field), c.typed);
+        w.settle();
+        const QString largest = c.multiplier == 1 ? RoomNumbers::format(1000) + kNbsp + loc->unit_meters_short()
+                                                  : RoomNumbers::format(100000) + kNbsp + loc->unit_centimeters_short();
+        const QString expected = c.problem == RoomSizeRule::Problem::NotANumber
+            ? loc->room_size_not_number(names[c.field])
+            : c.problem == RoomSizeRule::Problem::NotPositive ? loc->room_size_not_positive(names[c.field])
+                                                              : loc->room_size_too_large(names[c.field], largest);
+        EXPECT_EQ(card->field(c.field)->error(), expected);
+
+        page->save();
+        w.settle();
+        const auto* refused = std::get_if<RoomEditValidationErrorState>(&w.bloc()->state());
+        ASSERT_NE(refused, nullptr) << "the save is refused";
+        ASSERT_TRUE(refused->size.has_value());
+        EXPECT_EQ(int(refused->size->size), int(c.field));
+        EXPECT_EQ(refused->size->problem, c.problem);
+        EXPECT_EQ(w.window->navigator()->currentPage(), page) << "the editor stays open";
+        const std::optional<RoomEntity> stored = TestAwait::await(RoomRepository(*w.provider).getRoom(room));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_DOUBLE_EQ(stored->length.value_or(0), 4);
+        EXPECT_DOUBLE_EQ(stored->width.value_or(0), 3);
+        EXPECT_DOUBLE_EQ(stored->height.value_or(0), 2.7);
+        EXPECT_DOUBLE_EQ(stored->squareFloor.value_or(0), 12);
+
+        // Corrected, the size is saved.
+        typeInto(card->field(c.field), QString::number(2 * c.multiplier));
+        w.settle();
+        EXPECT_TRUE(card->field(c.field)->error().isEmpty());
+        page->save();
+        // A stored room closes the editor.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->currentPage() != page; }, 5000));
+        const std::optional<RoomEntity> saved = TestAwait::await(RoomRepository(*w.provider).getRoom(room));
+        ASSERT_TRUE(saved.has_value());
+        const double sizes[] = {saved->length.value_or(0), saved->width.value_or(0), saved->height.value_or(0)};
+        EXPECT_DOUBLE_EQ(sizes[c.field], 2.0);
+        w.window->navigator()->popUntil([](const Page* p) { return p->routeName() == QLatin1String("wizard"); });
+    }
+}
+
+TEST(RoomSizeRule, PositiveUpToAThousandMetres)
+{
+    using P = RoomSizeRule::Problem;
+    const QList<std::pair<std::optional<double>, P>> cases {{0.01, P::None}, {1000, P::None}, {1000.0001, P::TooLarge},
+        {1e9, P::TooLarge}, {0, P::NotPositive}, {-4, P::NotPositive}, {std::nullopt, P::NotANumber},
+        {std::numeric_limits<double>::infinity(), P::NotANumber}, {std::nan(""), P::NotANumber}};
+    for (const auto& [metres, problem] : cases)
+        EXPECT_EQ(RoomSizeRule::check(metres), problem) << metres.value_or(-1);
+
+    // A room not measured yet (all sizes 0) and a drawn room have nothing to refuse.
+    RoomEntity room;
+    room.type = 0;
+    room.length = 0;
+    room.width = 0;
+    room.height = 0;
+    EXPECT_FALSE(RoomSizeRule::firstFault(room).has_value());
+    room.length = -4;
+    ASSERT_TRUE(RoomSizeRule::firstFault(room).has_value());
+    EXPECT_EQ(RoomSizeRule::firstFault(room)->size, RoomSizeRule::Size::Length);
+    room.type = 1;
+    EXPECT_FALSE(RoomSizeRule::firstFault(room).has_value());
+}

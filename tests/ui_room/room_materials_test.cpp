@@ -1,3 +1,4 @@
+#include "interface_language_scope.h"
 #include "room_fixture.h"
 
 #include "core/services/interface_language.h"
@@ -51,6 +52,8 @@ protected:
 
 TEST_F(RoomMaterialsTest, TypedMaterialsNeedAUnitAndAReadableCount)
 {
+    // Counts typed in the Russian style ("0,005" is a fraction), whatever the machine's language.
+    NumberLanguageScope russianNumbers(QStringLiteral("ru"), QStringLiteral("ru-RU"));
     RoomMaterialsWidget* tab = openMaterials();
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->deleteAllButton()->isHidden());

@@ -11,6 +11,7 @@
 #include "ui/screens/projects/room/room_data_simple_widget.h"
 #include "ui/screens/projects/room/room_data_widget.h"
 #include "ui/screens/projects/room/room_editor_parts.h"
+#include "ui/screens/projects/room/room_numbers.h"
 #include "ui/screens/projects/room/room_works_widget.h"
 #include "ui/screens/projects/room/works_list_widget.h"
 #include "ui/widgets/type_ahead_field.h"
@@ -100,7 +101,7 @@ TEST(RoomWalkthrough, ANewRoomFromSizesToSummary)
     data = qobject_cast<RoomDataWidget*>(page->tabContent());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->simpleCard()->field(RoomDataSimpleWidget::Length)->text(), QStringLiteral("500"));
-    EXPECT_EQ(data->simpleCard()->field(RoomDataSimpleWidget::WallArea)->text(), QStringLiteral("50,4"));
+    EXPECT_EQ(data->simpleCard()->field(RoomDataSimpleWidget::WallArea)->text(), RoomNumbers::format(50.4));
     EXPECT_EQ(w.bloc()->holes()->size(), 2);
     EXPECT_EQ(w.bloc()->works()->size(), 1);
     EXPECT_EQ(w.bloc()->materials()->size(), storedMaterials);

@@ -3,6 +3,8 @@
 // folder; otherwise it is skipped.
 #include "room_fixture.h"
 #include "test_shots.h"
+#include "ui/screens/projects/room/room_data_simple_widget.h"
+#include "ui/screens/projects/room/room_data_widget.h"
 
 #include "constants/constants.h"
 #include "core/services/interface_language.h"
@@ -49,6 +51,18 @@ TEST(RoomScreenshots, RenderPages)
         ASSERT_NE(page, nullptr);
         shoot(QStringLiteral("room_edit_data"));
         TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("room_edit_data"), suffix);
+        // A size out of range: named under its field, and the save refused with the same words.
+        if (auto* data = qobject_cast<RoomDataWidget*>(page->tabContent()); data && data->simpleCard()) {
+            MeasureInputField* length = data->simpleCard()->field(RoomDataSimpleWidget::Length);
+            length->field()->setFocus();
+            length->field()->selectAll();
+            QTest::keyClicks(length->field(), QStringLiteral("-4"));
+            page->save();
+            shoot(QStringLiteral("room_edit_size_refused"));
+            length->field()->selectAll();
+            QTest::keyClicks(length->field(), QStringLiteral("500"));
+            w.settle();
+        }
         page->openLeaveDialog();
         QApplication::processEvents();
         if (QDialog* dialog = page->leaveDialog()) {

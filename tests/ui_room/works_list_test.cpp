@@ -50,7 +50,8 @@ TEST_F(WorksListTest, AWallsWorkGetsTheWallAreaLessItsOpenings)
 
     // Counts below one hundredth are refused, with nothing sent, and the refusal says
     // what to type.
-    for (const char* refused : {"0", "0,00", "0,001", "abc", ""}) {
+    // Typed as the interface language writes numbers (English here: "0,001" would be 1).
+    for (const char* refused : {"0", "0,00", "0.001", "abc", ""}) {
         list->countField()->setText(QString::fromLatin1(refused));
         list->saveForm();
         EXPECT_EQ(worksCount(), 0) << refused;

@@ -6,6 +6,7 @@
 
 #include "constants/constants.h"
 #include "core/services/interface_language.h"
+#include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
 #include "ui/screens/settings/currency_screen.h"
 #include "ui/screens/settings/language_screen.h"
@@ -13,10 +14,12 @@
 #include "ui/screens/settings/units_screen.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/calculator_widget.h"
+#include "ui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +73,19 @@ TEST(SettingsScreenshots, RenderPages)
         w.window->resize(900, 720);
         navigator->pushNamed(QStringLiteral("exchange"));
         shoot(QStringLiteral("exchange_wide"));
+        // Leaving a form with typed details asks first.
+        w.window->resize(420, 720);
+        Page* details = navigator->pushNamed(QStringLiteral("settings/details"));
+        if (auto* first = details->findChild<QLineEdit*>()) {
+            first->setText(QStringLiteral("7701234567"));
+            const auto loc = details->l10n();
+            std::unique_ptr<QMessageBox> ask(MessageBox::askToSaveDialog(
+                details, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel()));
+            ask->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/settings_details_ask") + suffix));
+            EXPECT_TRUE(ask->grab().save(folder + QStringLiteral("/settings_details_ask_dialog") + suffix));
+        }
         resetProcessSettings();
     });
 }

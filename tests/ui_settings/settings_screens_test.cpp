@@ -357,3 +357,93 @@ TEST(SettingsDetailsScreen, ARecordThatCannotBeStoredIsToldAndNotSynced)
         w.prefs.store->getString(QStringLiteral("settings")), std::optional<QString>(QStringLiteral("{\"inn\": 5}")));
     MessageBox::setTestMode(false);
 }
+
+// A form with typed, unsaved input asks before a back action leaves it, as the project
+// form does: cancel stays with the input, no leaves and stores nothing, yes stores.
+TEST(SettingsForms, EscapeOrBackWithUnsavedInputAsksToSaveFirst)
+{
+    struct Case {
+        const char* form;
+        const char* route;
+        bool escape; // Esc on the window, otherwise the navigator's back action
+        MessageBox::Answer answer;
+        bool leaves;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"details", "settings/details", true, MessageBox::Answer::Dismiss, false, false},
+        {"details", "settings/details", false, MessageBox::Answer::Decline, true, false},
+        {"details", "settings/details", true, MessageBox::Answer::Confirm, true, true},
+        {"company", "settings/company", true, MessageBox::Answer::Dismiss, false, false},
+        {"company", "settings/company", false, MessageBox::Answer::Decline, true, false},
+        {"company", "settings/company", true, MessageBox::Answer::Confirm, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " answer " + std::to_string(int(c.answer)));
+        SettingsWindow w;
+        MessageBox::setTestMode(true);
+        MessageBox::takeAsked();
+        Navigator* navigator = w.window->navigator();
+        navigator->pushNamed(QStringLiteral("about"));
+        w.window->show();
+        Page* form = navigator->pushNamed(QString::fromLatin1(c.route));
+        ASSERT_TRUE(form);
+        auto* field = form->findChild<QLineEdit*>();
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->isVisible(); }, 5000));
+        // The form's own read of the record comes first on the storage's one worker.
+        await(MainDataProvider(w.prefs.storage()).getSettings());
+        QApplication::processEvents();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("7701"));
+        MessageBox::setNextAnswer(c.answer);
+        if (c.escape) {
+            w.window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+            QTest::keyClick(field, Qt::Key_Escape);
+        } else
+            navigator->backAction();
+        QStringList titles;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                titles += MessageBox::takeAskedTitles();
+                return !titles.isEmpty();
+            },
+            5000));
+        EXPECT_EQ(titles, QStringList {w.scope->localizations()->save_changes_question()});
+        if (c.leaves) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->currentPage()->routeName() == "about"; }, 5000));
+        } else {
+            QApplication::processEvents();
+            EXPECT_EQ(navigator->currentPage(), form);
+            EXPECT_EQ(field->text(), QStringLiteral("7701")) << "the typed input stays";
+        }
+        if (c.stored) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w.sync->requests.isEmpty(); }, 5000));
+        }
+        QApplication::processEvents();
+        const std::optional<QString> stored = w.prefs.store->getString(QStringLiteral("settings"));
+        EXPECT_EQ(stored.value_or(QString()).contains(QStringLiteral("7701")), c.stored)
+            << stored.value_or(QStringLiteral("none")).toStdString();
+        MessageBox::setTestMode(false);
+    }
+}
+
+// Saving and leaving an untouched form ask nothing.
+TEST(SettingsForms, AnUntouchedFormLeavesWithoutAsking)
+{
+    for (const char* route : {"settings/details", "settings/company"}) {
+        SCOPED_TRACE(route);
+        SettingsWindow w;
+        MessageBox::setTestMode(true);
+        MessageBox::takeAsked();
+        Navigator* navigator = w.window->navigator();
+        navigator->pushNamed(QStringLiteral("about"));
+        w.window->show();
+        navigator->pushNamed(QString::fromLatin1(route));
+        QApplication::processEvents();
+        EXPECT_TRUE(await(navigator->maybePop()));
+        EXPECT_TRUE(MessageBox::takeAskedTitles().isEmpty());
+        MessageBox::setTestMode(false);
+    }
+}

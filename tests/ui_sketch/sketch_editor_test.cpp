@@ -258,18 +258,19 @@ TEST(SketchEditorScreen, RecognisedPlanOpensInSizingAndSavesAsMeasuredByOutlines
 
 TEST(SketchEditorScreen, SummaryIsABareNumberWithTheUnit)
 {
+    // In Russian the unit is the Russian millimetre.
     SketchWindow w("ru");
     w.setUnit(1000);
     auto* page = w.open(w.draft(outlineWith(rectangle(400, 300))), 0);
     EXPECT_EQ(page->summaryValues(),
-        (QStringList {QStringLiteral("14000,00 mm"), QStringLiteral("37800000,00 mm²"),
-            QStringLiteral("12000000,00 mm²"), QStringLiteral("2700,00 mm")}));
+        (QStringList {QStringLiteral("14000,00 мм"), QStringLiteral("37800000,00 мм²"),
+            QStringLiteral("12000000,00 мм²"), QStringLiteral("2700,00 мм")}));
     page->editor().undo();
-    EXPECT_EQ(page->summaryValues()[0], QStringLiteral("— mm"));
-    EXPECT_EQ(page->summaryValues()[3], QStringLiteral("— mm"));
+    EXPECT_EQ(page->summaryValues()[0], QStringLiteral("— мм"));
+    EXPECT_EQ(page->summaryValues()[3], QStringLiteral("— мм"));
     page->setHeightText(QString());
     EXPECT_EQ(page->summaryValues()[3], QStringLiteral("—"));
-    EXPECT_EQ(page->lensChipText({350, 90}), QStringLiteral("3500,00 mm · 90°"));
+    EXPECT_EQ(page->lensChipText({350, 90}), QStringLiteral("3500,00 мм · 90°"));
 }
 
 TEST(SketchEditorScreen, CameraImportReplacesTheSketchAndFailuresAreShown)

@@ -366,7 +366,7 @@ TEST(WizardScreen, SwitchingToEnglishLeavesNoRussianOnThePages)
     outline.squareCeiling = 17.5;
     outline.perimeterFloor = 17.0;
     cubit->setComplex(outline);
-    EXPECT_EQ(screen->measuresStep()->complexValue(1)->text(), QStringLiteral("17,5 m²"));
+    EXPECT_EQ(screen->measuresStep()->complexValue(1)->text(), QStringLiteral("17.5 m²"));
     expectEnglish(screen, "outline");
     cubit->clearComplex();
     cubit->setMeasures(4.5, 3.2, 2.7);
@@ -379,7 +379,7 @@ TEST(WizardScreen, SwitchingToEnglishLeavesNoRussianOnThePages)
     dialog->reject();
     cubit->addWindow(1.2, 1.5, 0.2, true);
     EXPECT_EQ(screen->holesStep()->rowTexts(),
-        QStringList {QStringLiteral("1,2 m × 1,5 m × 0,2 m (reveal)\nwith windowsill")});
+        QStringList {QStringLiteral("1.2 m × 1.5 m × 0.2 m (reveal)\nwith windowsill")});
     expectEnglish(screen, "openings");
     cubit->removeHoleAt(0);
     screen->nextButton()->click();
@@ -408,6 +408,6 @@ TEST(WizardScreen, SwitchingToEnglishLeavesNoRussianOnThePages)
     ASSERT_EQ(cubit->state().step, 4);
 
     expectEnglish(screen, "summary");
-    EXPECT_EQ(screen->summaryStep()->floorLine()->text(), QStringLiteral("Floor area: 14,4 m²"));
+    EXPECT_EQ(screen->summaryStep()->floorLine()->text(), QStringLiteral("Floor area: 14.4 m²"));
     EXPECT_EQ(screen->bar()->title(), QStringLiteral("Your estimate"));
 }

@@ -1,5 +1,6 @@
 // Writing the wizard's project: records, totals, the recalculation after it, and
 // a failing write that leaves nothing behind.
+#include "interface_language_scope.h"
 #include "loop_check.h"
 #include "wizard_fixture.h"
 
@@ -55,8 +56,24 @@ struct CommitCase : WizardDb {
 
 } // namespace
 
+// The project the wizard makes is titled in the interface language in use.
+TEST(WizardCommit, TheNewProjectIsTitledInTheInterfaceLanguage)
+{
+    const std::pair<const char*, const char*> cases[] = {{"ru", "Новый проект"}, {"en", "New project"}};
+    for (const auto& [language, title] : cases) {
+        InterfaceLanguageScope scope(QString::fromLatin1(language));
+        CommitCase c;
+        const std::optional<qint64> id = await(c.cubit->commit());
+        ASSERT_TRUE(id) << language;
+        const std::optional<ProjectEntity> project = await(ProjectRepository(*c.provider).getProject(*id));
+        ASSERT_TRUE(project) << language;
+        EXPECT_EQ(project->title, QString::fromUtf8(title)) << language;
+    }
+}
+
 TEST(WizardCommit, WritesTheWholeProject)
 {
+    InterfaceLanguageScope russian(QStringLiteral("ru"));
     CommitCase c;
     const std::optional<qint64> id = await(c.cubit->commit());
     ASSERT_TRUE(id);

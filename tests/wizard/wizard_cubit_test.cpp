@@ -1,7 +1,9 @@
 // The wizard's room measures, work quantities, summary and the editing of its state.
 #include "wizard_fixture.h"
 
+#include "core/helpers/number_helper.h"
 #include "cubit/wizard/wizard_numbers.h"
+#include "interface_language_scope.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -273,13 +275,36 @@ TEST(WizardNumbersText, ParsingTypedSizes)
         EXPECT_DOUBLE_EQ(WizardNumbers::parse(QString::fromUtf8(text)), expected) << text;
 }
 
-TEST(WizardNumbersText, FixedRussianFormats)
+// The wizard shows its numbers in the interface language's style, whatever the
+// machine's default locale.
+TEST(WizardNumbersText, FormatsOfTheInterfaceLanguage)
 {
+    struct Case {
+        const char* language;
+        const char* system;
+        QString bigQuantity, smallQuantity, rounded, money;
+    };
+    const Case cases[] = {
+        {"ru", "ru-RU", QStringLiteral("1\u00a0200,5"), QStringLiteral("2,7"), QStringLiteral("1,235"),
+            QStringLiteral("1\u00a0200,50")},
+        {"en", "en-US", QStringLiteral("1,200.5"), QStringLiteral("2.7"), QStringLiteral("1.235"),
+            QStringLiteral("1,200.50")},
+    };
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(WizardNumbers::quantity(1200.5), QStringLiteral("1\u00a0200,5"));
-    EXPECT_EQ(WizardNumbers::quantity(2.7), QStringLiteral("2,7"));
-    EXPECT_EQ(WizardNumbers::quantity(1.23456), QStringLiteral("1,235"));
-    EXPECT_EQ(WizardNumbers::money(1200.5), QStringLiteral("1\u00a0200,50\u00a0₽"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        {
+            NumberLanguageScope language(QString::fromLatin1(c.language), QString::fromLatin1(c.system));
+            EXPECT_EQ(WizardNumbers::quantity(1200.5), c.bigQuantity);
+            EXPECT_EQ(WizardNumbers::quantity(2.7), c.smallQuantity);
+            EXPECT_EQ(WizardNumbers::quantity(1.23456), c.rounded);
+            const QString money = WizardNumbers::money(1200.5);
+            EXPECT_TRUE(money.contains(c.money)) << money.toStdString();
+            EXPECT_TRUE(money.contains(NumberHelper::formatterCurrency().symbol())) << money.toStdString();
+            // What is shown reads back.
+            EXPECT_DOUBLE_EQ(WizardNumbers::parse(c.bigQuantity), 1200.5);
+        }
+    }
     QLocale::setDefault(before);
 }

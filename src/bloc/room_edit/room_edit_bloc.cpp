@@ -1,5 +1,7 @@
 #include "bloc/room_edit/room_edit_bloc.h"
 
+#include "core/helpers/room_size_rule.h"
+
 #include "constants/constants_localized.h"
 #include "core/helpers/room_geometry.h"
 #include "core/services/project_totals.h"
@@ -154,6 +156,7 @@ RoomEntity& RoomEditBloc::heldRoom() const
 void RoomEditBloc::resetLists()
 {
     m_hasEdits = false;
+    m_unreadableSize.reset();
     m_holes->clear();
     m_complexes->clear();
     m_deletedComplexes.clear();
@@ -377,6 +380,7 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSimpleMeasuresChangedEvent e)
     room.perimeterFloor = e.perimeterFloor;
     room.perimeterCeiling = e.perimeterCeiling;
     room.perimeterWall = e.perimeterWall;
+    m_unreadableSize = e.unreadableSize;
     updateHoleMeasures();
     co_await calculate();
     co_await saveProjectAsEdited();
@@ -1079,7 +1083,12 @@ QCoro::Task<> RoomEditBloc::on(RoomEditSaveEvent)
 {
     traceEvent(RoomEditSaveEvent::name);
     if (!m_room || m_room->title.value_or(QString()).trimmed().isEmpty()) {
-        emitState(RoomEditValidationErrorState {QStringLiteral("title_empty")});
+        emitState(RoomEditValidationErrorState {QStringLiteral("title_empty"), std::nullopt});
+        co_return;
+    }
+    // A size that is no positive number within the plausible range never reaches storage.
+    if (const std::optional<RoomSizeRule::Fault> fault = RoomSizeRule::firstFault(*m_room, m_unreadableSize)) {
+        emitState(RoomEditValidationErrorState {QStringLiteral("size_invalid"), *fault});
         co_return;
     }
     emitState(RoomEditInitBefore {});

@@ -146,6 +146,8 @@ private:
     RoomPtr m_room;
     std::shared_ptr<ProjectEntity> m_project;
     bool m_hasEdits = false;
+    // The size whose typed text is no number, as the rectangle inputs last told.
+    std::optional<RoomSizeRule::Size> m_unreadableSize;
     HeldList<HoleEntity> m_holes;
     HeldList<ComplexEntity> m_complexes;
     HeldList<ApplicabilityEntity> m_applicabilities;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/helpers/room_size_rule.h"
 #include "domain/entities/complex_entity.h"
 #include "domain/entities/hole_entity.h"
 #include "domain/entities/room_entity.h"
@@ -76,6 +77,8 @@ struct RoomEditSimpleMeasuresChangedEvent {
     double perimeterFloor = 0;
     double perimeterCeiling = 0;
     double perimeterWall = 0;
+    // The first size whose typed text is no number (the room takes 0 for it).
+    std::optional<RoomSizeRule::Size> unreadableSize;
 };
 struct RoomEditThicknessMeasuresChangedEvent {
     static constexpr const char* name = "RoomEditThicknessMeasuresChangedEvent";

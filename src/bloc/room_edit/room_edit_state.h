@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/helpers/room_size_rule.h"
 #include "domain/entities/applicability_entity.h"
 #include "domain/entities/complex_entity.h"
 #include "domain/entities/hole_entity.h"
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <variant>
 
 // The room editor's states carry the holder's own objects (shared, never copied),
@@ -41,8 +43,10 @@ struct RoomEditComplexInitState {
 struct ComplexDoNotSaveExitState { };
 struct RoomDoNotSaveState { };
 struct RoomEditSaveState { };
+// The save was refused: "title_empty", or "size_invalid" with the size at fault.
 struct RoomEditValidationErrorState {
     QString code;
+    std::optional<RoomSizeRule::Fault> size;
 };
 // The save failed and stored nothing; error is the failure's text.
 struct RoomEditSaveErrorState {

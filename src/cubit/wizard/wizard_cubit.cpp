@@ -1,5 +1,8 @@
 #include "cubit/wizard/wizard_cubit.h"
 
+#include "core/services/interface_texts.h"
+#include "l10n/app_localizations.h"
+
 #include "core/helpers/room_geometry.h"
 #include "core/services/project_totals.h"
 #include "data/services/setting_room_service.h"
@@ -16,7 +19,6 @@ namespace {
 
 const QString kWizardCubitTag = QStringLiteral("WizardCubit");
 const QString kDefaultRoomTitle = QStringLiteral("Помещение 1");
-const QString kProjectTitle = QStringLiteral("Новый проект");
 
 double orZero(const std::optional<double>& v)
 {
@@ -48,7 +50,8 @@ qint64 roundUpCount(double value)
 ProjectEntity newProject(const RoomEntity& room)
 {
     ProjectEntity p;
-    p.title = kProjectTitle;
+    // Titled in the interface language in use.
+    p.title = interfaceTexts()->wizard_project_title();
     p.isDemo = 0;
     p.hasContract = 0;
     p.entrance = 0;

@@ -3,15 +3,16 @@
 #include <QString>
 
 // The wizard's numbers: sizes typed in metres, and quantities and money shown in
-// fixed Russian formats whatever the machine's locale or the currency setting.
+// the number formats of the interface language (NumberHelper's).
 namespace WizardNumbers {
 
-// "," counts as the decimal point and spaces are ignored; empty or unreadable
-// text gives 0.
+// The shared reading of typed numbers ("," and the locale's decimal mark count as
+// the decimal point, blanks and group marks are ignored); empty or unreadable text
+// gives 0.
 double parse(const QString& text);
-// The decimal pattern of ru-RU, at most three decimals ("1 200,5").
+// The decimal style, at most three decimals ("1 200,5", "1,200.5").
 QString quantity(double value);
-// The currency format of ru_RU with its sign and two decimals ("1 200,50 ₽").
+// The money style with the currency sign and two decimals ("1 200,50 ₽", "₽1,200.50").
 QString money(double value);
 
 } // namespace WizardNumbers

@@ -6,12 +6,14 @@
 #include "ui/widgets/svg_picture.h"
 #include "ui/widgets/wrapping_label.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -246,4 +248,36 @@ void ChoiceEntry::mouseReleaseEvent(QMouseEvent* event)
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         click();
+}
+
+void FormChanges::watch(QList<QWidget*> fields, std::function<QStringList()> more)
+{
+    m_fields = std::move(fields);
+    m_more = std::move(more);
+}
+
+void FormChanges::markFilled()
+{
+    m_filled = values();
+}
+
+bool FormChanges::hasChanges() const
+{
+    return m_filled && values() != *m_filled;
+}
+
+QStringList FormChanges::values() const
+{
+    QStringList values;
+    for (const QWidget* field : m_fields) {
+        if (const auto* line = qobject_cast<const QLineEdit*>(field))
+            values << line->text();
+        else if (const auto* multi = qobject_cast<const QPlainTextEdit*>(field))
+            values << multi->toPlainText();
+        else if (const auto* choice = qobject_cast<const QAbstractButton*>(field))
+            values << (choice->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (m_more)
+        values << m_more();
+    return values;
 }

@@ -4,12 +4,14 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
+class QWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -42,6 +44,28 @@ QLabel* errorLine(QWidget* parent);
 std::optional<double> readNumber(const QLineEdit* field, QLabel* error, TypedNumberRule rule = {});
 
 } // namespace FormKit
+
+// What a form holds unsaved: the values of its fields (one-line and multi-line text
+// fields, checkable buttons) and any further values the form names, compared with
+// what they were when the form was last filled. The page of the form hands it to
+// Page::askToSaveOnLeave, so that a back action asks before input is lost.
+class FormChanges {
+public:
+    // The fields compared, in a fixed order; `more` gives values kept outside them
+    // (a chosen picture's name).
+    void watch(QList<QWidget*> fields, std::function<QStringList()> more = {});
+    // Takes what the form holds now as its filled state; changes count from here.
+    void markFilled();
+    // Whether anything differs from the filled state; false until the form is filled.
+    bool hasChanges() const;
+
+private:
+    QStringList values() const;
+
+    QList<QWidget*> m_fields;
+    std::function<QStringList()> m_more;
+    std::optional<QStringList> m_filled;
+};
 
 // A tappable row: an optional grey picture, the title with an optional subtitle
 // under it, an optional value at the end, then a chevron.

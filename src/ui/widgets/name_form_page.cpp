@@ -45,6 +45,9 @@ NameFormPage::NameFormPage(const QString& openedName, QWidget* parent)
     layout->addStretch(1);
     connect(m_save, &QPushButton::clicked, this, &NameFormPage::save);
     connect(m_name, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    m_changes.watch({m_name});
+    m_changes.markFilled();
+    askToSaveOnLeave(&m_changes, [this] { save(); });
 }
 
 void NameFormPage::retranslate()

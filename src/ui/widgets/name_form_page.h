@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 class AppBar;
@@ -39,4 +40,5 @@ private:
     QLabel* m_nameLabel = nullptr;
     QLineEdit* m_name = nullptr;
     QLabel* m_nameError = nullptr;
+    FormChanges m_changes; // the name against the one the page opened with
 };

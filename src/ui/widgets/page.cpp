@@ -1,6 +1,8 @@
 #include "ui/widgets/page.h"
 
 #include "ui/widgets/double_back_guard.h"
+#include "ui/widgets/form_kit.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/page_nursery.h"
 
 #include "constants/constants.h"
@@ -95,9 +97,31 @@ Page::~Page() = default;
 
 QCoro::Task<bool> Page::willPop()
 {
+    if (m_formChanges)
+        co_return confirmLeavingForm();
     if (m_backGuard)
         co_return m_backGuard->tryLeave(this);
     co_return true;
+}
+
+void Page::askToSaveOnLeave(const FormChanges* changes, std::function<void()> save)
+{
+    m_formChanges = changes;
+    m_saveForm = std::move(save);
+}
+
+bool Page::confirmLeavingForm()
+{
+    if (!m_formChanges || !m_formChanges->hasChanges())
+        return true;
+    const auto loc = l10n();
+    const MessageBox::Answer answer
+        = MessageBox::askToSave(this, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel());
+    if (answer == MessageBox::Answer::Decline)
+        return true;
+    if (answer == MessageBox::Answer::Confirm && m_saveForm)
+        m_saveForm();
+    return false;
 }
 
 void Page::guardAgainstStrayBack()

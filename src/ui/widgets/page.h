@@ -10,6 +10,7 @@
 
 class AppLocalizations;
 class DoubleBackGuard;
+class FormChanges;
 class Navigator;
 struct Theme;
 
@@ -42,7 +43,8 @@ public:
 
     // Asked before a back action (the app bar's back button, Navigator::maybePop)
     // leaves the page; false keeps the page. A direct Navigator::pop is not asked.
-    // A guarded page answers through its double-back guard.
+    // A guarded page answers through its double-back guard; a form page with
+    // unsaved input asks whether to save it (askToSaveOnLeave).
     virtual QCoro::Task<bool> willPop();
 
     // Called when the page is the top again because a page pushed over it by a named
@@ -78,6 +80,13 @@ protected:
     // exit" for 4 seconds, a second one while it shows leaves the page (on the
     // navigator's only page, the program).
     void guardAgainstStrayBack();
+    // For the form pages: while `changes` (owned by the page) reports unsaved input,
+    // a back action (the bar's back button, Esc, the mouse's back button) asks "Save
+    // changes?": yes runs `save` and keeps the page (a saved form closes itself),
+    // no leaves without saving, cancel stays.
+    void askToSaveOnLeave(const FormChanges* changes, std::function<void()> save);
+    // The question itself: whether the back action may leave the page now.
+    bool confirmLeavingForm();
 
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -87,6 +96,8 @@ private:
     void placeFloatingButton();
 
     std::unique_ptr<DoubleBackGuard> m_backGuard;
+    const FormChanges* m_formChanges = nullptr;
+    std::function<void()> m_saveForm;
     QWidget* m_floating = nullptr;
     // Room below the last item of the page's scrolling columns for the floating button.
     void reserveRoomForFloatingButton(int room);

@@ -1,5 +1,7 @@
 #include "ui/widgets/tax_options.h"
 
+#include "core/helpers/number_helper.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
 
 #include <QCheckBox>
@@ -52,4 +54,34 @@ void TaxOptions::retranslate(const AppLocalizations& texts) const
 void TaxOptions::update() const
 {
     rows->setVisible(includeTax->isChecked());
+}
+
+void TaxOptions::fill(const TaxChoice& choice) const
+{
+    includeTax->setChecked(choice.includeTax);
+    tax->setText(taxPercentText(choice.taxPercent));
+    taxIncluded->setChecked(choice.taxIncludedInPrice);
+    update();
+}
+
+TaxChoice lastEstimateTaxChoice(const PreferenceStorage& storage)
+{
+    TaxChoice choice;
+    choice.includeTax = storage.value(PreferenceKeys::lastIncludeTax).value_or(false);
+    choice.taxPercent = storage.value(PreferenceKeys::lastTaxPercent).value_or(0.0);
+    choice.taxIncludedInPrice = storage.value(PreferenceKeys::lastTaxIncludedInPrice).value_or(false);
+    return choice;
+}
+
+void rememberEstimateTaxChoice(PreferenceStorage& storage, const TaxChoice& choice)
+{
+    // Not awaited: the stores write in place before their tasks suspend.
+    storage.set(PreferenceKeys::lastIncludeTax, choice.includeTax);
+    storage.set(PreferenceKeys::lastTaxPercent, choice.taxPercent);
+    storage.set(PreferenceKeys::lastTaxIncludedInPrice, choice.taxIncludedInPrice);
+}
+
+QString taxPercentText(double percent)
+{
+    return percent == 0.0 ? QStringLiteral("0") : NumberHelper::amountFieldText(percent);
 }

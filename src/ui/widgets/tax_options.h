@@ -3,6 +3,7 @@
 #include <QString>
 
 class AppLocalizations;
+class PreferenceStorage;
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
@@ -27,6 +28,14 @@ struct TaxChoice {
     }
 };
 
+// The tax every send screen (estimate, act, rework) starts from: the choice the
+// estimate was last sent with; before any, no tax at 0 %.
+TaxChoice lastEstimateTaxChoice(const PreferenceStorage& storage);
+// Keeps `choice` as the estimate's last (stored in the background).
+void rememberEstimateTaxChoice(PreferenceStorage& storage, const TaxChoice& choice);
+// The percent as its entry field shows it ("20", "7,5").
+QString taxPercentText(double percent);
+
 // A row of a send screen's parameters: a wrapped label and a switch (named `name`)
 // at its end.
 QHBoxLayout* switchRow(QWidget* parent, QLabel** label, QCheckBox** box, const QString& name);
@@ -48,4 +57,6 @@ struct TaxOptions {
     void retranslate(const AppLocalizations& texts) const;
     // Shows the rows while the switch is on.
     void update() const;
+    // Sets the switches and the percent to `choice`.
+    void fill(const TaxChoice& choice) const;
 };

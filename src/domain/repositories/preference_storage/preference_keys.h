@@ -34,6 +34,10 @@ inline const PreferenceKey<QString> deviceToken {"deviceToken"};
 inline const PreferenceKey<double> complexScale {"complexScale"};
 inline const PreferenceKey<bool> vibrationEnabled {"vibrationEnabled", true};
 inline const PreferenceKey<bool> surveyorMode {"surveyorMode", false};
+// The tax the estimate was last sent with; every send screen starts from it.
+inline const PreferenceKey<bool> lastIncludeTax {"lastIncludeTax", false};
+inline const PreferenceKey<double> lastTaxPercent {"lastTaxPercent", 0.0};
+inline const PreferenceKey<bool> lastTaxIncludedInPrice {"lastTaxIncludedInPrice", false};
 // A company-details change not yet accepted by the server.
 inline const PreferenceKey<bool> settingsUploadPending {"settingsUploadPending"};
 // The accounts (user ids, comma-separated) whose sections, and whose stages, this

@@ -4,6 +4,7 @@
 #include "bloc/project/project_bloc.h"
 #include "core/helpers/typed_number.h"
 #include "core/services/clock.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -159,6 +160,7 @@ void EstimateSend::showEvent(QShowEvent* event)
         return;
     m_started = true;
     if (AppScope* scope = AppScope::of(this)) {
+        m_taxOptions.fill(lastEstimateTaxChoice(*scope->container().get<PreferenceStorage>()));
         m_bloc = scope->holder<EstimateBloc>();
         connect(m_bloc.get(), &StateHolder::changed, this, &EstimateSend::onState);
     }
@@ -239,6 +241,9 @@ void EstimateSend::send()
         scope->holder<EstimateBloc>()->add(EstimateProjectSave {*m_project});
     }
     const double tax = readTaxPercent(m_taxOptions.tax->text());
+    if (scope)
+        rememberEstimateTaxChoice(*scope->container().get<PreferenceStorage>(),
+            TaxChoice {m_taxOptions.includeTax->isChecked(), tax, m_taxOptions.taxIncluded->isChecked()});
     if (m_format == QLatin1String("pdf")) {
         if (Navigator* nav = navigator())
             nav->pushNamed(QString::fromLatin1(Routes::estimateViewer),

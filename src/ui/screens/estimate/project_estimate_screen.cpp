@@ -1,5 +1,7 @@
 // The estimate screen: its frame, the holder it follows and what it loads.
 #include "ui/screens/estimate/project_estimate_screen.h"
+
+#include "core/helpers/number_helper.h"
 #include "ui/screens/estimate/estimate_parts.h"
 
 #include "bloc/estimate/estimate_bloc.h"
@@ -63,8 +65,8 @@ ProjectEstimateScreen::ProjectEstimateScreen(const Arguments& arguments, bool is
     , m_viewType(arguments.type)
     , m_sendExcel(arguments.sendExcel)
     , m_sendWithMaterials(arguments.sendWithMaterials)
-    // Fixed Russian style whatever the interface language.
-    , m_format(NumberFormat::currency(QLocale(QLocale::Russian, QLocale::Russia), QString(), 2))
+    // The money style of the interface language, without a sign (money() adds it).
+    , m_format(NumberHelper::formatter())
     , m_autoOpen(arguments.autoOpenSend)
 {
     m_bar = new AppBar(this);
@@ -122,6 +124,7 @@ ProjectEstimateScreen::ProjectEstimateScreen(const Arguments& arguments, bool is
 void ProjectEstimateScreen::retranslate()
 {
     const auto loc = l10n();
+    m_format = NumberHelper::formatter();
     m_bar->setTitle(m_isExec ? loc->estimate_exec() : loc->estimate());
     m_send->setText(loc->estimate_send());
     m_errorView->setTitle(loc->calc_error());

@@ -138,6 +138,9 @@ bool ProjectDetailScreen::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::LeftButton)
             if (auto* open = watched->findChild<QPushButton*>(QStringLiteral("openRoom")))
                 open->click();
+    } else if (watched == m_finances && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        // The actions moved (laid out anew): the floating button follows.
+        updateFloatingAdd();
     }
     return Page::eventFilter(watched, event);
 }

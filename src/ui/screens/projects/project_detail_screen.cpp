@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -90,6 +91,29 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 projectId, QWidget* parent)
     m_add->setObjectName(QStringLiteral("floatingRoomAdd"));
     setFloatingButton(m_add);
     m_add->hide();
+    m_finances->installEventFilter(this);
+    m_scroll = frame.body.area->verticalScrollBar();
+    connect(m_scroll, &QScrollBar::valueChanged, this, &ProjectDetailScreen::updateFloatingAdd);
+    connect(m_scroll, &QScrollBar::rangeChanged, this, &ProjectDetailScreen::updateFloatingAdd);
+}
+
+void ProjectDetailScreen::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    updateFloatingAdd();
+}
+
+void ProjectDetailScreen::updateFloatingAdd()
+{
+    if (!m_project || !m_hasRooms) {
+        m_add->hide();
+        return;
+    }
+    QRect actions;
+    for (QWidget* button : std::initializer_list<QWidget*> {m_edit, m_estimate, m_contract, m_export, m_finances})
+        if (button->isVisibleTo(this))
+            actions |= QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+    m_add->setVisible(!actions.intersects(m_add->geometry()));
 }
 
 // The photo with the camera button over its bottom-right corner.
@@ -441,7 +465,9 @@ void ProjectDetailScreen::render()
     m_export->setEnabled(!m_exporting);
     m_export->setText(m_exporting ? QString() : loc->lumora_pro_send_measurement());
     m_exportProgress->setVisible(m_exporting);
-    m_add->setVisible(m_hasRooms);
+    updateFloatingAdd();
+    // Once the page has laid out what it shows now.
+    QTimer::singleShot(0, this, &ProjectDetailScreen::updateFloatingAdd);
     const int status = int(p.status.value_or(0));
     const QStringList statuses = getProjectStatusList(*loc);
     m_status->setText(

@@ -15,6 +15,7 @@ class QToolButton;
 class LoaderWidget;
 class MyFloatButton;
 class QLabel;
+class QScrollBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -71,8 +72,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The floating add-room button is shown with rooms, and only while the project's
+    // action buttons are not under it (scrolled away, or the window tall enough).
+    void updateFloatingAdd();
     QWidget* buildPhoto(QWidget* content);
     void buildHeadAndActions(QWidget* body, QVBoxLayout* col);
     void buildFigures(QWidget* body, QVBoxLayout* col);
@@ -129,4 +134,5 @@ private:
     class CircularProgress* m_exportProgress = nullptr;
     QPushButton* m_finances = nullptr;
     MyFloatButton* m_add = nullptr;
+    QScrollBar* m_scroll = nullptr; // the page column's
 };

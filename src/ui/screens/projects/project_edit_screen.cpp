@@ -92,6 +92,9 @@ ProjectEditScreen::ProjectEditScreen(std::optional<qint64> projectId, qint64 cop
     setFloatingButton(m_save);
     m_stack->setCurrentWidget(m_loader);
     m_save->hide();
+    // A stored project replaces the form by its page.
+    m_changes.watch({}, [this] { return snapshot(); });
+    askToSaveOnLeave(&m_changes, [this] { save(); });
 }
 
 QLineEdit* ProjectEditScreen::addLine(QWidget* box, QLayout* into, const QString& field, bool chained)
@@ -318,21 +321,7 @@ QStringList ProjectEditScreen::snapshot() const
 
 bool ProjectEditScreen::hasChanges() const
 {
-    return m_filled && snapshot() != m_filledWith;
-}
-
-QCoro::Task<bool> ProjectEditScreen::willPop()
-{
-    if (!hasChanges())
-        co_return true;
-    const auto loc = l10n();
-    const MessageBox::Answer answer
-        = MessageBox::askToSave(this, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel());
-    if (answer == MessageBox::Answer::Decline)
-        co_return true;
-    if (answer == MessageBox::Answer::Confirm)
-        save(); // a stored project replaces the form by its page
-    co_return false;
+    return m_changes.hasChanges();
 }
 
 void ProjectEditScreen::showEvent(QShowEvent* event)
@@ -423,7 +412,7 @@ void ProjectEditScreen::fill()
         (legal ? m_legal : m_individual)->setChecked(true);
     }
     m_filled = true;
-    m_filledWith = snapshot();
+    m_changes.markFilled();
     updateKind();
     updateTitle();
     m_stack->setCurrentIndex(1);

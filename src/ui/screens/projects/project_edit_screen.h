@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QMap>
@@ -44,11 +45,9 @@ public:
     MyFloatButton* saveButton() const { return m_save; }
 
     void save();
-    // Whether a field or a switch differs from what the form was filled with.
+    // Whether a field or a switch differs from what the form was filled with (back,
+    // Esc and the mouse's back button then ask whether to save first).
     bool hasChanges() const;
-    // Back, Esc and the mouse's back button: a form with changes asks whether to
-    // save them first.
-    QCoro::Task<bool> willPop() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,7 +72,7 @@ private:
     qint64 m_copySourceId = 0;
     bool m_started = false;
     bool m_filled = false;
-    QStringList m_filledWith; // snapshot() right after the form was filled
+    FormChanges m_changes; // snapshot() against what the form was filled with
     AppBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;
     LoaderWidget* m_loader = nullptr;

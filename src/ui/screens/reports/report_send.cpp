@@ -1,7 +1,10 @@
 #include "ui/screens/reports/report_send.h"
 
 #include "bloc/report/report_bloc.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/estimate/estimate_send.h"
@@ -50,6 +53,9 @@ void ReportSend::retranslate()
 
 void ReportSend::linkHolder()
 {
+    if (!m_started)
+        if (AppScope* scope = AppScope::of(this))
+            m_taxOptions.fill(lastEstimateTaxChoice(*scope->container().get<PreferenceStorage>()));
     linkHolderOnFirstShow(this, m_started, m_bloc, &ReportSend::onState);
 }
 

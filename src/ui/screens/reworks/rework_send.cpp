@@ -1,7 +1,10 @@
 #include "ui/screens/reworks/rework_send.h"
 
 #include "core/helpers/generators/rework/rework_pdf_generator.h"
+#include "domain/repositories/preference_storage/preference_storage.h"
+#include "injection/app_container.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
 #include "ui/screens/estimate/estimate_send.h"
@@ -13,6 +16,7 @@
 #include "ui/widgets/my_float_button.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/svg_picture.h"
+#include "ui/widgets/tax_options.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -157,6 +161,22 @@ void ReworkSend::update()
 {
     // Hidden rows keep their values.
     m_taxRows->setVisible(m_includeTax->isChecked());
+}
+
+void ReworkSend::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    if (m_taxFilled)
+        return;
+    m_taxFilled = true;
+    AppScope* scope = AppScope::of(this);
+    if (!scope)
+        return;
+    const TaxChoice choice = lastEstimateTaxChoice(*scope->container().get<PreferenceStorage>());
+    m_includeTax->setChecked(choice.includeTax);
+    m_tax->setText(taxPercentText(choice.taxPercent));
+    m_taxIncluded->setChecked(choice.taxIncludedInPrice);
+    update();
 }
 
 void ReworkSend::submit()

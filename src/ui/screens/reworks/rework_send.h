@@ -38,7 +38,9 @@ private:
     void buildFormatChoice(QWidget* content, QVBoxLayout* column);
     void buildDeadline(QWidget* content, QVBoxLayout* column);
     void buildTax(QWidget* content, QVBoxLayout* column);
+    void showEvent(QShowEvent* event) override;
     void update();
+    bool m_taxFilled = false;
 
     AppBar* m_bar = nullptr;
     QRadioButton* m_pdf = nullptr;

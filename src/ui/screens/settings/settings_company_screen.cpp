@@ -145,6 +145,9 @@ SettingsCompanyScreen::SettingsCompanyScreen(std::shared_ptr<ImagePicker> picker
     m_save->setAction([this] { save(); });
     setFloatingButton(m_save);
     showLogo();
+    m_changes.watch(QList<QWidget*>(m_fields.begin(), m_fields.end()), [this] { return QStringList {m_logoName}; });
+    m_changes.markFilled();
+    askToSaveOnLeave(&m_changes, [this] { save(); });
 }
 
 QString SettingsCompanyScreen::fieldText(int index) const
@@ -214,6 +217,7 @@ QCoro::Task<> SettingsCompanyScreen::load()
         for (int i = 0; i < kFieldCount; ++i)
             setFieldText(i, values[i].value_or(QString()));
         showLogo();
+        m_changes.markFilled();
     } catch (const std::exception& e) {
         devLog(kSettingsCompanyScreenTag, QStringLiteral("company not read: ") + QString::fromUtf8(e.what()));
     }

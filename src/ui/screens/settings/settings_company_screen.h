@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QCoroTask>
@@ -37,6 +38,9 @@ public:
     void setFieldText(int index, const QString& text);
     QString logoName() const { return m_logoName; }
     QString folder() const { return m_dir; }
+    // Whether a field or the logo differs from what was read (a back action then
+    // asks whether to save first).
+    bool hasChanges() const { return m_changes.hasChanges(); }
     QWidget* logoPicture() const { return m_logo; }
     QToolButton* removeLogoButton() const { return m_removeLogo; }
     MyFloatButton* saveButton() const { return m_save; }
@@ -63,6 +67,7 @@ private:
     std::array<QLabel*, kFieldCount> m_labels {};
     QLabel* m_socialHeading = nullptr;
     MyFloatButton* m_save = nullptr;
+    FormChanges m_changes; // the fields and the logo against what was read
     bool m_started = false;
     bool m_saved = false;
     bool m_picking = false;

@@ -50,6 +50,9 @@ SettingsDetailsScreen::SettingsDetailsScreen(QWidget* parent)
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setAction([this] { save(); });
     setFloatingButton(m_save);
+    m_changes.watch(QList<QWidget*>(m_fields.begin(), m_fields.end()));
+    m_changes.markFilled();
+    askToSaveOnLeave(&m_changes, [this] { save(); });
 }
 
 void SettingsDetailsScreen::retranslate()
@@ -88,6 +91,7 @@ QCoro::Task<> SettingsDetailsScreen::load()
             record.bank, record.corr, record.bik, record.estimateTitle, record.estimateSubTitle};
         for (int i = 0; i < kFieldCount; ++i)
             m_fields[i]->setText(values[i].value_or(QString()));
+        m_changes.markFilled();
     } catch (const std::exception& e) {
         devLog(QStringLiteral("SettingsDetailsScreen"),
             QStringLiteral("details not read: ") + QString::fromUtf8(e.what()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QCoroTask>
@@ -23,6 +24,9 @@ public:
     // The fields in screen order: INN, KPP, OGRN, payment, bank, corr, BIK, title, subtitle.
     QLineEdit* field(int index) const { return m_fields[index]; }
     MyFloatButton* saveButton() const { return m_save; }
+    // Whether a field differs from what was read (a back action then asks whether
+    // to save first).
+    bool hasChanges() const { return m_changes.hasChanges(); }
     void save();
 
 protected:
@@ -36,6 +40,7 @@ private:
     std::array<QLabel*, kFieldCount> m_labels {};
     QLabel* m_heading = nullptr;
     MyFloatButton* m_save = nullptr;
+    FormChanges m_changes; // the fields against what was read
     bool m_started = false;
     bool m_saved = false;
 };

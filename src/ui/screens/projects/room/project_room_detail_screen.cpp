@@ -1,5 +1,7 @@
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 
+#include "core/helpers/room_geometry.h"
+
 #include "bloc/project_rooms/project_rooms_bloc.h"
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "constants/constants.h"
@@ -65,8 +67,14 @@ const QList<MeasureRow>& measureRows()
             [](const RoomEntity& r) { return v(r.perimeterCeiling); }},
         {"d1", Kind::Divider, nullptr, nullptr},
         {"walls", Kind::Heading, [](const AppLocalizations& l) { return l.walls(); }, nullptr},
-        {"squareWall", Kind::Area, [](const AppLocalizations& l) { return l.wallArea(); },
+        // Both wall areas, each saying which it is: the works on walls take the net one.
+        {"squareWall", Kind::Area, [](const AppLocalizations& l) { return l.wall_area_gross(); },
             [](const RoomEntity& r) { return v(r.squareWall); }},
+        {"squareWallNet", Kind::Area, [](const AppLocalizations& l) { return l.wall_area_net(); },
+            [](const RoomEntity& r) {
+                return RoomGeometry::autoCount(QString::fromLatin1(QuantityKind::wallArea), r, std::nullopt)
+                    .value_or(0.0);
+            }},
         {"d2", Kind::Divider, nullptr, nullptr},
         {"floor", Kind::Heading, [](const AppLocalizations& l) { return l.applicability_floor(); }, nullptr},
         {"squareFloor", Kind::Area, [](const AppLocalizations& l) { return l.floorArea(); },

@@ -12,6 +12,7 @@
 #include "ui/router/router.h"
 #include "ui/screens/projects/room/room_data_widget.h"
 #include "ui/screens/projects/room/room_materials_widget.h"
+#include "ui/screens/projects/room/room_numbers.h"
 #include "ui/screens/projects/room/room_works_widget.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/calculator_widget.h"
@@ -242,10 +243,14 @@ void ProjectRoomEditScreen::onState()
                 nav->pushNamed(QString::fromLatin1(Routes::roomEditComplex2),
                     QVariantMap {{QStringLiteral("initialSketch"), m_initialSketch}});
         }
-    } else if (std::holds_alternative<RoomEditValidationErrorState>(state)) {
+    } else if (const auto* refused = std::get_if<RoomEditValidationErrorState>(&state)) {
         closeDialog();
         setCurrentTab(DataTab);
-        SnackBar::show(this, l10n()->room_name_empty(), SnackBar::kLongMs);
+        // A size at fault is named; nothing was stored.
+        const QString text = refused->size ? RoomNumbers::sizeProblemText(
+                                 *l10n(), refused->size->size, refused->size->problem, RoomNumbers::lengthUnit(this))
+                                           : l10n()->room_name_empty();
+        SnackBar::show(this, text, SnackBar::kLongMs);
     } else if (const auto* error = std::get_if<RoomEditSaveErrorState>(&state)) {
         // Nothing was stored: the editor stays open with the user's changes.
         Q_UNUSED(error);

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kTimes = QStringLiteral(" х "); // a space, the Cyrillic letter U+0445, a space
+const QString kTimes = QStringLiteral(" × ");
 
 QString kindName(const QStringList& kinds, qint64 type)
 {
@@ -64,7 +64,8 @@ RoomDataHolesWidget::RoomDataHolesWidget(std::shared_ptr<RoomEditBloc> bloc, dou
 
 QString RoomDataHolesWidget::sizeLine(const HoleEntity& hole, double roomHeight, const AppLocalizations& loc)
 {
-    const QString m = loc.unit_meters_short();
+    // A no-break space before the unit, as every measure shows it.
+    const QString m = QChar(0x00A0) + loc.unit_meters_short();
     auto f = [&m](const std::optional<double>& v) { return RoomNumbers::format(v.value_or(0)) + m; };
     const qint64 type = hole.type.value_or(0);
     if (type == 2) {

@@ -95,16 +95,23 @@ void RoomDataSimpleWidget::validate(Field which)
 {
     if (!m_edited.value(which))
         return;
-    const bool valid = RoomNumbers::readOrZero(m_fields[which]->text()) > 0;
-    m_fields[which]->setError(valid ? QString() : currentAppLocalizations(this)->calc_error() + QLatin1Char('!'));
+    const LengthUnit unit = RoomNumbers::lengthUnit(this);
+    const RoomSizeRule::Problem problem = RoomNumbers::checkTypedSize(m_fields[which]->text(), unit);
+    m_fields[which]->setError(
+        RoomNumbers::sizeProblemText(*currentAppLocalizations(this), RoomSizeRule::Size(which), problem, unit));
 }
 
 void RoomDataSimpleWidget::calculateMeasures(bool sizesChanged)
 {
     const double m = RoomNumbers::lengthUnit(this).multiplier;
     QList<double> v;
-    for (MeasureInputField* f : std::as_const(m_fields))
-        v << RoomNumbers::readOrZero(f->text());
+    std::optional<RoomSizeRule::Size> unreadable;
+    for (MeasureInputField* f : std::as_const(m_fields)) {
+        const std::optional<double> typed = RoomNumbers::read(f->text());
+        if (!typed && !unreadable && v.size() <= Height)
+            unreadable = RoomSizeRule::Size(v.size());
+        v << typed.value_or(0.0);
+    }
     v[Length] /= m;
     v[Width] /= m;
     v[Height] /= m;
@@ -124,5 +131,5 @@ void RoomDataSimpleWidget::calculateMeasures(bool sizesChanged)
             m_fields[i]->setText(RoomNumbers::format(v[i]));
     }
     m_bloc->add(RoomEditSimpleMeasuresChangedEvent {v[Length], v[Width], v[Height], v[FloorArea], v[WallArea],
-        v[CeilingArea], v[FloorPerimeter], v[CeilingPerimeter], v[WallPerimeter]});
+        v[CeilingArea], v[FloorPerimeter], v[CeilingPerimeter], v[WallPerimeter], unreadable});
 }

@@ -124,7 +124,8 @@ RoomDataWidget::RoomDataWidget(std::shared_ptr<RoomEditBloc> bloc, QWidget* pare
     if (std::holds_alternative<RoomInitState>(m_bloc->state()) && m_bloc->room())
         takeRoom(m_bloc->room());
     // Made by the editor in answer to a refused save: mark the title at once.
-    if (std::holds_alternative<RoomEditValidationErrorState>(m_bloc->state()))
+    if (const auto* refused = std::get_if<RoomEditValidationErrorState>(&m_bloc->state());
+        refused && refused->code == QLatin1String("title_empty"))
         QTimer::singleShot(0, this, &RoomDataWidget::showTitleError);
     m_bloc->add(RoomInitEvent {});
 }
@@ -158,8 +159,9 @@ void RoomDataWidget::onState()
             m_form = QStringLiteral("complex");
             buildCards();
         }
-    } else if (std::holds_alternative<RoomEditValidationErrorState>(state)) {
-        showTitleError();
+    } else if (const auto* refused = std::get_if<RoomEditValidationErrorState>(&state)) {
+        if (refused->code == QLatin1String("title_empty"))
+            showTitleError();
     }
 }
 

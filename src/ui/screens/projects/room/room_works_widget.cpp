@@ -75,8 +75,8 @@ void RoomWorksWidget::render()
     }
     if (!m_headings)
         return;
-    // Section sums in the Russian style, whatever the interface language.
-    const NumberFormat money = NumberFormat::currency(QLocale(QLocale::Russian, QLocale::Russia), currencySymbol());
+    // Section sums in the money style of the interface language.
+    const NumberFormat money = NumberHelper::formatterCurrency();
     for (int i = 0; i < m_headings->size(); ++i) {
         const ApplicabilityEntity& heading = m_headings->at(i);
         QVBoxLayout* inner = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/screens/projects/room/complex/complex_canvas.h"
 
+#include "l10n/app_localizations.h"
+
 #include "core/complex/complex_worker.h"
 #include "ui/screens/projects/room/complex/painter_class.h"
 #include "ui/widgets/page.h"
@@ -28,7 +30,8 @@ void ComplexCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const Theme theme = currentTheme(this);
-    PainterClass(theme, m_worker, &m_gridCache).paint(painter, QSizeF(size()));
+    PainterClass(theme, m_worker, &m_gridCache, currentAppLocalizations(this)->unit_meters_short())
+        .paint(painter, QSizeF(size()));
 }
 
 void ComplexCanvas::pointerDown(QPointF p)

@@ -50,17 +50,6 @@ QPen strokePen(const QColor& colour, double width, Qt::PenCapStyle cap = Qt::Squ
     return pen;
 }
 
-// A double as plain text: the shortest digits that read back as the same value, with
-// ".0" after a whole number ("2.0", "2.75", "1e+21").
-QString plainDouble(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1String("inf"))
-        && !text.contains(QLatin1String("nan")))
-        text += QStringLiteral(".0");
-    return text;
-}
-
 // Orders by the rounded difference, so points less than half a unit apart compare
 // as equal and keep their order.
 template <typename Less>
@@ -79,11 +68,12 @@ void insertionSort(std::vector<QPointF>& points, Less less)
 
 } // namespace
 
-PainterClass::PainterClass(const Theme& theme, ComplexWorker& worker, OutlineGridCache* gridCache)
+PainterClass::PainterClass(const Theme& theme, ComplexWorker& worker, OutlineGridCache* gridCache, QString metres)
     : m_theme(theme)
     , m_colours(OutlineColours::of(theme))
     , m_worker(worker)
     , m_gridCache(gridCache)
+    , m_metres(std::move(metres))
 {
     m_labelFont = QFont(theme.fontFamily);
     m_labelFont.setPixelSize(20);
@@ -304,9 +294,11 @@ void PainterClass::drawMeasurements()
     }
 
     // Summary line.
-    m_summary = QStringLiteral(" P=") + NumberHelper::formatterPerimeter().format(outline.perimeterFloor.value_or(0.0))
-        + QStringLiteral(", S=") + NumberHelper::formatterSquare().format(outline.squareFloor.value_or(0.0))
-        + QStringLiteral(", H=") + plainDouble(outline.height.value_or(0.0)) + QStringLiteral(" ");
+    // Every measure in the number style and the metre of the interface language.
+    const NumberFormat length = NumberHelper::formatterMeasure(m_metres);
+    m_summary = QStringLiteral(" P=") + length.format(outline.perimeterFloor.value_or(0.0)) + QStringLiteral(", S=")
+        + NumberHelper::formatterMeasure(m_metres + QChar(0x00B2)).format(outline.squareFloor.value_or(0.0))
+        + QStringLiteral(", H=") + length.format(outline.height.value_or(0.0)) + QStringLiteral(" ");
     QFont summaryFont(m_theme.fontFamily);
     summaryFont.setPixelSize(18);
     summaryFont.setBold(true);
@@ -361,7 +353,7 @@ void PainterClass::drawSide(Side side, const std::vector<QPointF>& points)
         const QPointF a = points[j];
         const QPointF b = points[j + 1];
         const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-        const QString text = NumberHelper::formatterPerimeter().format(length / 100.0);
+        const QString text = NumberHelper::formatterMeasure(m_metres).format(length / 100.0);
         const double w = metrics.horizontalAdvance(text);
         const QRectF seg = QRectF(toScreen(a), toScreen(b)).normalized();
         const double cx = seg.center().x();

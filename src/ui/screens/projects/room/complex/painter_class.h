@@ -51,7 +51,10 @@ public:
     };
 
     // With a cache the grid is drawn once and reused while it stays the same.
-    PainterClass(const Theme& theme, ComplexWorker& worker, OutlineGridCache* gridCache = nullptr);
+    // `metres` is the short name of a metre in the interface language; the summary
+    // line writes its measures with it.
+    PainterClass(const Theme& theme, ComplexWorker& worker, OutlineGridCache* gridCache = nullptr,
+        QString metres = QStringLiteral("m"));
 
     void paint(QPainter& canvas, const QSizeF& size);
 
@@ -94,4 +97,5 @@ private:
     std::array<Rows, 4> m_rows;
     std::vector<Label> m_labels;
     QString m_summary;
+    QString m_metres;
 };

@@ -1,6 +1,7 @@
 #include "ui/screens/projects/room/complex/room_data_complex_edit_widget.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
+#include "constants/constants_localized.h"
 #include "core/complex/complex_worker.h"
 #include "core/helpers/measure_field_text.h"
 #include "core/helpers/number_helper.h"
@@ -289,12 +290,15 @@ void RoomDataComplexEditWidget::closeOnFault(const QString& fault)
 
 LengthUnit RoomDataComplexEditWidget::unit() const
 {
+    LengthUnit chosen {QStringLiteral("Metres"), QString(), 1};
     if (m_preferences) {
         const std::optional<QString> text = m_preferences->value(PreferenceKeys::unit);
         if (const std::optional<LengthUnit> u = text ? parseUnitText(*text) : std::nullopt; u && u->multiplier > 0)
-            return *u;
+            chosen = *u;
     }
-    return LengthUnit {QStringLiteral("Metres"), QStringLiteral("m"), 1};
+    // The short name in the interface language, whatever language it was stored in.
+    chosen.shortName = unitShortName(*l10n(), chosen.multiplier, chosen.shortName);
+    return chosen;
 }
 
 QString RoomDataComplexEditWidget::formatLength(double centimetres) const

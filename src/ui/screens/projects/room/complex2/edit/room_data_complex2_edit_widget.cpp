@@ -1,6 +1,7 @@
 #include "ui/screens/projects/room/complex2/edit/room_data_complex2_edit_widget.h"
 
 #include "bloc/room_edit/room_edit_bloc.h"
+#include "constants/constants_localized.h"
 #include "core/helpers/measure_field_text.h"
 #include "core/services/haptic_service.h"
 #include "core/sketch/v2_geometry.h"
@@ -405,12 +406,15 @@ void RoomDataComplex2EditWidget::receive(const ComplexEntity& outline)
 
 LengthUnit RoomDataComplex2EditWidget::unit() const
 {
+    LengthUnit chosen {QStringLiteral("Metres"), QString(), 1};
     if (m_preferences) {
         const std::optional<QString> text = m_preferences->value(PreferenceKeys::unit);
         if (const std::optional<LengthUnit> u = text ? parseUnitText(*text) : std::nullopt; u && u->multiplier > 0)
-            return *u;
+            chosen = *u;
     }
-    return LengthUnit {QStringLiteral("Metres"), QStringLiteral("m"), 1};
+    // The short name in the interface language, whatever language it was stored in.
+    chosen.shortName = unitShortName(*l10n(), chosen.multiplier, chosen.shortName);
+    return chosen;
 }
 
 double RoomDataComplex2EditWidget::unitMultiplier() const

@@ -1,5 +1,8 @@
 #include "ui/screens/projects/room/complex2/painter/v2_painter.h"
 
+#include "core/services/interface_texts.h"
+#include "l10n/app_localizations.h"
+
 #include "core/helpers/number_helper.h"
 #include "core/sketch/v2_geometry.h"
 
@@ -98,7 +101,8 @@ bool V2Painter::shouldRepaint(const V2Painter& previous) const
 
 QString V2Painter::formatCm(double cm)
 {
-    return NumberHelper::formatterPerimeter().format(cm / 100.0);
+    // Metres in the number style and with the metre of the interface language.
+    return NumberHelper::formatterMeasure(interfaceTexts()->unit_meters_short()).format(cm / 100.0);
 }
 
 QPointF V2Painter::toScreen(double x, double y) const
