@@ -399,10 +399,11 @@ void aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount()
 {
     LiveServer s;
     const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
-    // The account holds 300,000 records already.
+    // The account holds a million records already: a step that read the highest of
+    // them all held the serving thread for some 150 ms.
     s.store.connection().execute(
         QStringLiteral("INSERT INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
-                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
                        "SELECT (SELECT id FROM users), 'projects', 'old-' || i, 1, '{}', i, 'desk' FROM n"));
     RawClient upload(s.port,
         request("POST", "sync/project", projectsForm(20000), signedIn(token), "application/x-www-form-urlencoded"));
@@ -419,7 +420,7 @@ void aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount()
     std::printf("[ probes   ] %zu during the upload, median %lld ms, slowest %lld ms, upload %lld ms\n", waits.size(),
         static_cast<long long>(median(waits)), static_cast<long long>(*std::max_element(waits.begin(), waits.end())),
         static_cast<long long>(bound.elapsed()));
-    EXPECT_EQ(storedProjects(s), 320000);
+    EXPECT_EQ(storedProjects(s), 1020000);
 }
 
 void aGigabyteBodyIsRefusedByItsDeclaredLength()
@@ -680,7 +681,7 @@ TEST(ServerAttackTest, EachAttackIsBoundedAndEveryoneElseIsServed)
         {"recovery-code guessing", &recoveryCodeGuessingStopsAtTheLimit},
         {"64 parallel logins", &aProbeIsAnsweredUnder64ParallelLogins},
         {"20,000-record upload", &aProbeIsAnsweredDuringA20000RecordUpload},
-        {"merge upload into 300,000 records", &aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount},
+        {"merge upload into a million records", &aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount},
         {"1 GB declared body", &aGigabyteBodyIsRefusedByItsDeclaredLength},
         {"head over the cap", &aHeadOverTheCapIsRefused},
         {"connections over the cap", &connectionsOverTheCapAreRefusedWhileAProbeIsAnswered},
