@@ -9,6 +9,7 @@
 #include "data/models/user_model.h"
 #include "ground/date_time_value.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -96,9 +97,13 @@ QString byLogin(const char* what, const QString& login)
     return QString::fromLatin1(what) + QLatin1String(":login:") + login;
 }
 
+// Every address of the loopback range is one client address: a client that binds
+// 127.0.0.2 instead of 127.0.0.1 gets no count of its own.
 QString byAddress(const char* what, const ServerCall& call)
 {
-    return QString::fromLatin1(what) + QLatin1String(":address:") + call.peer;
+    const QHostAddress peer(call.peer);
+    const QString address = peer.isLoopback() ? QStringLiteral("loopback") : call.peer;
+    return QString::fromLatin1(what) + QLatin1String(":address:") + address;
 }
 
 ServerAnswer tooMany(const QString& what, qint64 waitMs, bool recoveryForm = false)
@@ -107,14 +112,13 @@ ServerAnswer tooMany(const QString& what, qint64 waitMs, bool recoveryForm = fal
     return recoveryForm ? recoveryRefusal(429, message) : refusal(429, message);
 }
 
-// A successful sign-in (or recovery) clears the failures counted for the login and
-// for the client's address.
-void forgetFailures(ServerContext& context, const ServerCall& call, const QString& login)
+// A successful sign-in (or recovery) clears the failures counted for its login. The
+// address keeps its count: one's own sign-in between guesses at other logins would
+// otherwise give the guesses a fresh count each time.
+void forgetFailures(ServerContext& context, const QString& login)
 {
     context.limits.forget(byLogin("sign-in", login));
-    context.limits.forget(byAddress("sign-in", call));
     context.limits.forget(byLogin("code", login));
-    context.limits.forget(byAddress("code", call));
 }
 
 RouteReply login(const ServerCall& call, ServerContext& context)
@@ -155,7 +159,7 @@ RouteReply login(const ServerCall& call, ServerContext& context)
                 context.limits.fail(addressLimit, AttemptLimits::kSignInByAddress, now);
                 return refusal(401, QStringLiteral("Неверный логин или пароль."));
             }
-            forgetFailures(context, call, loginText);
+            forgetFailures(context, loginText);
             return userAnswer(*current, startSession(*current, context));
         };
     });
@@ -202,7 +206,7 @@ RouteReply registerUser(const ServerCall& call, ServerContext& context)
             registration.user.passwordRounds = hash.rounds;
             registration.codeDigest = ServerSecrets::digest(code);
             registration.expiresAtMs = context.nowMs() + kCodeLifetimeMs;
-            context.store.putRegistration(registration);
+            context.store.putRegistration(registration, context.nowMs());
             if (context.notice)
                 context.notice(QStringLiteral("Confirmation code for %1: %2").arg(key, code));
             Json answer = Json::object();
@@ -297,7 +301,7 @@ RouteReply recoverPassword(const ServerCall& call, ServerContext& context)
     }
     // The code is used up here; the new password is hashed away from the serving thread.
     context.store.removeRecoveryCode(*key);
-    forgetFailures(context, call, loginText);
+    forgetFailures(context, loginText);
     return RouteReply::offThread([password, userId = user->id]() -> RouteStep {
         const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
         return [hash, userId](ServerContext& context) -> RouteReply {

@@ -2,6 +2,10 @@
 
 #include "data/sqlite/connection.h"
 
+#include <QDateTime>
+
+#include <algorithm>
+
 namespace {
 const char* const kSchema = R"(
 PRAGMA foreign_keys = ON;
@@ -48,9 +52,13 @@ CREATE TABLE IF NOT EXISTS sync_records(
   seq INTEGER NOT NULL,
   origin TEXT NOT NULL,
   PRIMARY KEY(user_id, kind, uuid));
+CREATE TABLE IF NOT EXISTS sync_sequences(
+  user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS sync_devices(
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   device_id TEXT NOT NULL,
+  seen_at_ms INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(user_id, device_id));
 CREATE TABLE IF NOT EXISTS sync_cursors(
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -65,6 +73,7 @@ CREATE TABLE IF NOT EXISTS sync_notices(
   page TEXT NOT NULL,
   type TEXT NOT NULL,
   uuid TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS sync_notices_device ON sync_notices(user_id, device_id, page, id);
 CREATE TABLE IF NOT EXISTS push_messages(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -118,6 +127,12 @@ AccountStore::AccountStore(const QString& path)
 {
     m_db->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     m_db->exec(QString::fromLatin1(kSchema));
+    // A file of an older server: its devices count as seen now.
+    const SqlRows columns = m_db->query(QStringLiteral("PRAGMA table_info(sync_devices)"));
+    if (std::none_of(columns.begin(), columns.end(),
+            [](const SqlRow& row) { return row.value(QStringLiteral("name")).toString() == "seen_at_ms"; }))
+        m_db->execute(QStringLiteral("ALTER TABLE sync_devices ADD COLUMN seen_at_ms INTEGER NOT NULL DEFAULT %1")
+                          .arg(QDateTime::currentMSecsSinceEpoch()));
 }
 
 AccountStore::~AccountStore() = default;
@@ -181,8 +196,10 @@ void AccountStore::setPushToken(const QString& tokenDigest, const QString& pushT
     m_db->execute(QStringLiteral("UPDATE tokens SET push_token = ? WHERE token_digest = ?"), {pushToken, tokenDigest});
 }
 
-void AccountStore::putRegistration(const Registration& r)
+void AccountStore::putRegistration(const Registration& r, qint64 nowMs)
 {
+    // Registrations whose code expired can no longer be confirmed.
+    m_db->execute(QStringLiteral("DELETE FROM registrations WHERE expires_at_ms < ?"), {nowMs});
     m_db->execute(QStringLiteral("INSERT OR REPLACE INTO registrations(data_digest, login, name, email, phone, type, "
                                  "password_hash, password_salt, password_rounds, code_digest, attempts, "
                                  "expires_at_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -60,7 +60,7 @@ public:
     void addToken(const QString& tokenDigest, qint64 userId);
     void setPushToken(const QString& tokenDigest, const QString& pushToken);
 
-    void putRegistration(const Registration& registration);
+    void putRegistration(const Registration& registration, qint64 nowMs);
     std::optional<Registration> registration(const QString& dataDigest);
     void countRegistrationAttempt(const QString& dataDigest);
     void removeRegistration(const QString& dataDigest);

@@ -22,6 +22,6 @@ Caller callerOf(const ServerCall& call, ServerContext& context)
         if (it != info.end() && it->is_string())
             caller.deviceId = QString::fromStdString(it->get<std::string>());
     }
-    SyncStore(context.store.connection()).seeDevice(caller.userId, caller.deviceId);
+    SyncStore(context.store.connection()).seeDevice(caller.userId, caller.deviceId, context.nowMs());
     return caller;
 }

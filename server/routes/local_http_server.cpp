@@ -24,10 +24,16 @@ constexpr qint64 kLingerBytes = 1024 * 1024;
 constexpr int kLingerMs = 2000;
 // What the socket itself buffers at most while a request is being answered.
 constexpr qint64 kSocketBuffer = 64 * 1024;
+// A connection's next request is read only once its answers left but this much: a
+// client that sends requests and never reads their answers holds one answer.
+constexpr qint64 kMostUnsent = 64 * 1024;
 // Connections being refused at once (each told why) before the next are just reset.
 constexpr int kMostRefusing = 256;
 // How long accepting rests after the system refused a connection (no descriptors left).
 constexpr int kAcceptPauseMs = 100;
+// How often a body's pace is looked at; a look that comes much later than that means
+// the serving thread was held, and the pace is measured afresh.
+constexpr int kBodyTickMs = 1000;
 
 QByteArray reasonOf(int status)
 {
@@ -93,7 +99,15 @@ struct LocalHttpServer::Link : QObject {
     enum class Stage { Head, Body, Handling, Closing };
 
     QTcpSocket* socket = nullptr;
+    QString address;
     QTimer timer;
+    QTimer bodyTicks;
+    qint64 idleSinceMs = 0;
+    // The body's pace: what of it had come at the start of the stretch being measured.
+    qint64 stretchStartMs = 0;
+    qint64 stretchStartBytes = 0;
+    qint64 lastTickMs = 0;
+    bool largeBody = false; // its reservation counts among the large bodies
     Stage stage = Stage::Head;
     QByteArray buffer; // the next request's head, or what came after the last one
     ServerCall call;
@@ -106,11 +120,13 @@ struct LocalHttpServer::Link : QObject {
     bool counted = true; // a served connection; else one being refused
     bool shutDown = false;
     bool dropped = false;
+    bool waitingToSend = false; // the next request waits for the answers to leave
 
     explicit Link(QObject* parent)
         : QObject(parent)
     {
         timer.setSingleShot(true);
+        bodyTicks.setInterval(kBodyTickMs);
     }
 };
 
@@ -124,6 +140,7 @@ LocalHttpServer::LocalHttpServer(ServerRoutes& routes, Limits limits)
     , m_limits(limits)
     , m_server(new QTcpServer(this))
 {
+    m_clock.start();
     m_pool.setMaxThreadCount(
         m_limits.workers > 0 ? m_limits.workers : std::clamp(QThread::idealThreadCount() - 1, 2, 4));
     connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
@@ -221,23 +238,62 @@ bool LocalHttpServer::Exchange::isOpen() const
 void LocalHttpServer::accept()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_links >= m_limits.maxConnections)
-            refuse(socket, busy());
+        // A connection that waits for nothing makes room for a newcomer: idle ones
+        // cannot keep everyone else out.
+        const QString address = socket->peerAddress().toString();
+        bool room = true;
+        if (m_shares.value(address).links >= m_limits.maxConnectionsPerAddress)
+            room = evictIdle(address);
+        else if (m_links >= m_limits.maxConnections)
+            room = evictIdle(QString());
+        if (room)
+            adopt(socket, true);
         else
-            adopt(socket);
+            refuse(socket, busy());
     }
 }
 
-void LocalHttpServer::adopt(QTcpSocket* socket)
+bool LocalHttpServer::evictIdle(const QString& address)
+{
+    Link* oldest = nullptr;
+    const qint64 idleBefore = m_clock.elapsed() - m_limits.minIdleToEvictMs;
+    for (Link* link : std::as_const(m_served)) {
+        const bool idle = link->stage == Link::Stage::Head && !link->headStarted && link->buffer.isEmpty()
+            && !link->waitingToSend && link->socket->bytesToWrite() == 0 && link->socket->bytesAvailable() == 0
+            && link->idleSinceMs <= idleBefore;
+        if (idle && (address.isEmpty() || link->address == address)
+            && (!oldest || link->idleSinceMs < oldest->idleSinceMs))
+            oldest = link;
+    }
+    if (!oldest)
+        return false;
+    drop(oldest);
+    return true;
+}
+
+void LocalHttpServer::adopt(QTcpSocket* socket, bool counted)
 {
     auto* link = new Link(this);
     link->socket = socket;
+    link->address = socket->peerAddress().toString();
+    link->counted = counted;
+    link->idleSinceMs = m_clock.elapsed();
     socket->setParent(link);
     socket->setReadBufferSize(kSocketBuffer);
-    ++m_links;
+    if (counted) {
+        ++m_links;
+        ++m_shares[link->address].links;
+        m_served.append(link);
+    }
     connect(&link->timer, &QTimer::timeout, link, [this, link] { drop(link); });
+    connect(&link->bodyTicks, &QTimer::timeout, link, [this, link] { checkBodyRate(link); });
     connect(socket, &QTcpSocket::readyRead, link, [this, link] { readFrom(link); });
-    connect(socket, &QTcpSocket::bytesWritten, link, [link] {
+    connect(socket, &QTcpSocket::bytesWritten, link, [this, link] {
+        if (link->waitingToSend && link->socket->bytesToWrite() <= kMostUnsent) {
+            link->waitingToSend = false;
+            readFrom(link);
+            return;
+        }
         if (link->stage == Link::Stage::Closing && !link->shutDown && link->socket->bytesToWrite() == 0) {
             // Our side is done; what the client still sends is read and dropped.
             link->shutDown = true;
@@ -257,11 +313,8 @@ void LocalHttpServer::refuse(QTcpSocket* socket, const ServerAnswer& refusal)
         return;
     }
     ++m_closing;
-    adopt(socket);
-    --m_links;
-    auto* link = static_cast<Link*>(socket->parent());
-    link->counted = false;
-    answer(link, refusal, true);
+    adopt(socket, false);
+    answer(static_cast<Link*>(socket->parent()), refusal, true);
 }
 
 void LocalHttpServer::readFrom(Link* link)
@@ -269,6 +322,12 @@ void LocalHttpServer::readFrom(Link* link)
     for (;;) {
         switch (link->stage) {
         case Link::Stage::Head:
+            if (link->socket->bytesToWrite() > kMostUnsent) {
+                // The client reads our answers slower than it sends requests: the
+                // rest waits in its socket until they left.
+                link->waitingToSend = true;
+                return;
+            }
             if (!readHead(link))
                 return;
             break;
@@ -397,11 +456,24 @@ bool LocalHttpServer::readHead(Link* link)
         = toRouteCall(routed) ? m_routes.maxBodyBytes(routed.method, routed.path) : ServerRoutes::kMaxBodyBytes;
     if (bodyLength > bodyCap)
         return bad(413, QStringLiteral("Запрос слишком велик."));
-    if (bodyLength > 0 && m_bodyBytes + bodyLength > m_limits.maxBodyBytesInFlight) {
+    // Large bodies leave room for the small ones (sign-ins and the like), and one
+    // address gets half of the budget at most.
+    const qint64 budget = m_limits.maxBodyBytesInFlight;
+    const bool large = bodyLength > ServerRoutes::kMaxBodyBytes;
+    Share& share = m_shares[link->address];
+    if (bodyLength > 0
+        && (m_bodyBytes + bodyLength > budget
+            || (large
+                && (m_largeBodyBytes + bodyLength > budget - m_limits.smallBodyReserve
+                    || share.bodyBytes + bodyLength > budget / 2)))) {
         answer(link, busy(), true);
         return false;
     }
     m_bodyBytes += bodyLength;
+    share.bodyBytes += bodyLength;
+    if (large)
+        m_largeBodyBytes += bodyLength;
+    link->largeBody = large;
     link->reserved = bodyLength;
     link->bodyLength = bodyLength;
     link->headOnly = call.method == "HEAD";
@@ -414,13 +486,46 @@ bool LocalHttpServer::readHead(Link* link)
         link->socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     link->stage = Link::Stage::Body;
     link->timer.start(m_limits.idleTimeoutMs);
+    if (link->call.body.size() < bodyLength) {
+        link->stretchStartMs = link->lastTickMs = m_clock.elapsed();
+        link->stretchStartBytes = link->call.body.size();
+        link->bodyTicks.start();
+    }
     return true;
+}
+
+// A body must keep a pace: one that trickles in would hold a connection and its part
+// of the body budget for as long as its client likes.
+void LocalHttpServer::checkBodyRate(Link* link)
+{
+    readFrom(link);
+    if (link->dropped || link->stage != Link::Stage::Body) {
+        link->bodyTicks.stop();
+        return;
+    }
+    const qint64 now = m_clock.elapsed();
+    const qint64 got = link->call.body.size();
+    if (now - link->lastTickMs > 2 * kBodyTickMs) {
+        link->stretchStartMs = now;
+        link->stretchStartBytes = got;
+    }
+    link->lastTickMs = now;
+    const qint64 stretch = now - link->stretchStartMs;
+    if (stretch < m_limits.bodyRateWindowMs)
+        return;
+    if ((got - link->stretchStartBytes) * 1000 < m_limits.minBodyBytesPerSecond * stretch) {
+        drop(link);
+        return;
+    }
+    link->stretchStartMs = now;
+    link->stretchStartBytes = got;
 }
 
 void LocalHttpServer::dispatch(Link* link)
 {
     link->stage = Link::Stage::Handling;
     link->timer.stop();
+    link->bodyTicks.stop();
     ServerCall call = std::move(link->call);
     link->call = ServerCall {};
     if (m_intercept) {
@@ -454,6 +559,7 @@ void LocalHttpServer::answer(Link* link, const ServerAnswer& result, bool close)
         link->timer.start(kLingerMs);
     } else {
         link->stage = Link::Stage::Head;
+        link->idleSinceMs = m_clock.elapsed();
         link->timer.start(m_limits.idleTimeoutMs);
     }
     // A request that came behind this one is read once this answer is on its way.
@@ -469,6 +575,15 @@ void LocalHttpServer::answer(Link* link, const ServerAnswer& result, bool close)
 void LocalHttpServer::releaseBody(Link* link)
 {
     m_bodyBytes -= link->reserved;
+    if (link->largeBody)
+        m_largeBodyBytes -= link->reserved;
+    if (link->reserved > 0) {
+        auto share = m_shares.find(link->address);
+        share->bodyBytes -= link->reserved;
+        if (share->links == 0 && share->bodyBytes == 0)
+            m_shares.erase(share);
+    }
+    link->largeBody = false;
     link->reserved = 0;
 }
 
@@ -479,9 +594,14 @@ void LocalHttpServer::drop(Link* link)
     link->dropped = true;
     releaseBody(link);
     link->timer.stop();
-    if (link->counted)
+    link->bodyTicks.stop();
+    if (link->counted) {
         --m_links;
-    else
+        m_served.removeOne(link);
+        auto share = m_shares.find(link->address);
+        if (--share->links == 0 && share->bodyBytes == 0)
+            m_shares.erase(share);
+    } else
         --m_closing;
     link->socket->abort();
     link->deleteLater();

@@ -40,11 +40,12 @@ std::vector<Route> pushRoutes()
     std::vector<Route> routes;
     routes.push_back({"GET", QStringLiteral("sync/push/get"), [](const ServerCall& call, ServerContext& context) {
                           const Caller caller = callerOf(call, context);
+                          PushStore store(context.store.connection());
                           Json pushes = Json::array();
-                          for (const PushStore::Message& message :
-                              PushStore(context.store.connection()).unreceived(caller.userId, caller.deviceId))
+                          for (const PushStore::Message& message : store.unreceived(caller.userId, caller.deviceId))
                               pushes.push_back(messageJson(message));
-                          const auto total = pushes.size();
+                          // Every message still to come, this page's and the later ones'.
+                          const qint64 total = store.unreceivedCount(caller.userId, caller.deviceId);
                           return RouteAnswers::json(200, Json {{"pushes", std::move(pushes)}, {"total", total}});
                       }});
     routes.push_back(receiptRoute(QStringLiteral("received")));

@@ -33,6 +33,18 @@ QList<PushStore::Message> PushStore::unreceived(qint64 userId, const QString& de
     return messages;
 }
 
+qint64 PushStore::unreceivedCount(qint64 userId, const QString& deviceId)
+{
+    return m_db
+        .query(QStringLiteral("SELECT COUNT(*) AS n FROM push_messages m WHERE user_id = ? AND NOT EXISTS "
+                              "(SELECT 1 FROM push_receipts r WHERE r.message_id = m.id AND r.device_id = ? "
+                              "AND r.kind = 'received')"),
+            {QVariant::fromValue<qint64>(userId), deviceId})
+        .front()
+        .value(QStringLiteral("n"))
+        .toLongLong();
+}
+
 bool PushStore::markReceipt(qint64 userId, const QString& deviceId, const QString& uuid, const QString& kind)
 {
     const SqlRows rows = m_db.query(QStringLiteral("SELECT id FROM push_messages WHERE user_id = ? AND uuid = ?"),

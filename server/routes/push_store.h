@@ -32,6 +32,8 @@ public:
     Message post(qint64 userId, const QString& title, const QString& text, const QString& dateCreate);
     // The account's messages that the device has not received, oldest first.
     QList<Message> unreceived(qint64 userId, const QString& deviceId);
+    // How many messages the device has not received, on this page and after it.
+    qint64 unreceivedCount(qint64 userId, const QString& deviceId);
     // Records the device's receipt ("received" or "opened") of the account's message;
     // false when the account has no message of that uuid.
     bool markReceipt(qint64 userId, const QString& deviceId, const QString& uuid, const QString& kind);

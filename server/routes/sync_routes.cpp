@@ -264,7 +264,7 @@ Route deleteRoute(const QString& path, const QString& kind, const QString& type,
                 const QString uuid = QUrl::fromPercentEncoding(call.path.section(QLatin1Char('/'), -1).toUtf8());
                 SyncStore sync(context.store.connection());
                 if (sync.remove(caller.userId, kind, uuid))
-                    sync.queueNotice(caller.userId, caller.deviceId, pages, type, uuid);
+                    sync.queueNotice(caller.userId, caller.deviceId, pages, type, uuid, context.nowMs());
                 return ok();
             }};
 }

@@ -11,10 +11,44 @@ QVariant id(qint64 value)
 }
 } // namespace
 
-void SyncStore::seeDevice(qint64 userId, const QString& deviceId)
+namespace {
+// How stale a device's last-seen time may get before it is written again: not every
+// call of a device writes.
+constexpr qint64 kSeenPrecisionMs = 60 * 60 * 1000;
+} // namespace
+
+void SyncStore::seeDevice(qint64 userId, const QString& deviceId, qint64 nowMs)
 {
-    m_db.execute(
-        QStringLiteral("INSERT OR IGNORE INTO sync_devices(user_id, device_id) VALUES(?, ?)"), {id(userId), deviceId});
+    const SqlRows seen
+        = m_db.query(QStringLiteral("SELECT seen_at_ms FROM sync_devices WHERE user_id = ? AND device_id = ?"),
+            {id(userId), deviceId});
+    if (!seen.empty()) {
+        if (seen.front().value(QStringLiteral("seen_at_ms")).toLongLong() < nowMs - kSeenPrecisionMs)
+            m_db.execute(QStringLiteral("UPDATE sync_devices SET seen_at_ms = ? WHERE user_id = ? AND device_id = ?"),
+                {id(nowMs), id(userId), deviceId});
+        return;
+    }
+    forgetDevices(userId, nowMs - kForgetDeviceAfterMs, kMaxDevices - 1);
+    m_db.execute(QStringLiteral("INSERT INTO sync_devices(user_id, device_id, seen_at_ms) VALUES(?, ?, ?)"),
+        {id(userId), deviceId, id(nowMs)});
+}
+
+void SyncStore::forgetDevices(qint64 userId, qint64 seenBeforeMs, int keep)
+{
+    int kept = 0;
+    QStringList gone;
+    for (const SqlRow& row : m_db.query(QStringLiteral("SELECT device_id, seen_at_ms FROM sync_devices "
+                                                       "WHERE user_id = ? ORDER BY seen_at_ms DESC, device_id"),
+             {id(userId)})) {
+        if (row.value(QStringLiteral("seen_at_ms")).toLongLong() >= seenBeforeMs && kept < keep)
+            ++kept;
+        else
+            gone << row.value(QStringLiteral("device_id")).toString();
+    }
+    for (const QString& device : gone)
+        for (const char* table : {"sync_notices", "sync_cursors", "sync_devices"})
+            m_db.execute(QStringLiteral("DELETE FROM %1 WHERE user_id = ? AND device_id = ?").arg(QLatin1String(table)),
+                {id(userId), device});
 }
 
 std::optional<SyncStore::Record> SyncStore::record(qint64 userId, const QString& kind, const QString& uuid)
@@ -34,19 +68,29 @@ bool SyncStore::put(qint64 userId, const QString& kind, const Record& record, co
     if (const auto stored = this->record(userId, kind, record.uuid); stored && stored->version > record.version)
         return false;
     if (m_lastSeq < 0 || m_seqUser != userId) {
-        // Above every record still stored and every device's cursor: a number at or
-        // below a cursor (the newest record deleted or replaced before a restart) would
-        // never be served to that device.
-        m_lastSeq = m_db.query(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(seq) FROM sync_records WHERE user_id = "
-                                              "?), 0), COALESCE((SELECT MAX(seq) FROM sync_cursors WHERE user_id = ?), "
-                                              "0)) AS seq"),
-                            {id(userId), id(userId)})
-                        .front()
-                        .value(QStringLiteral("seq"))
-                        .toLongLong();
+        const SqlRows kept
+            = m_db.query(QStringLiteral("SELECT seq FROM sync_sequences WHERE user_id = ?"), {id(userId)});
+        if (!kept.empty())
+            m_lastSeq = kept.front().value(QStringLiteral("seq")).toLongLong();
+        else
+            // An account of an older server's file, once: above every record still
+            // stored and every device's cursor, since a number at or below a cursor (the
+            // newest record deleted or replaced before a restart) would never be served
+            // to that device.
+            m_lastSeq = m_db.query(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(seq) FROM sync_records WHERE "
+                                                  "user_id = ?), 0), COALESCE((SELECT MAX(seq) FROM sync_cursors "
+                                                  "WHERE user_id = ?), 0)) AS seq"),
+                                {id(userId), id(userId)})
+                            .front()
+                            .value(QStringLiteral("seq"))
+                            .toLongLong();
         m_seqUser = userId;
     }
     const qint64 seq = ++m_lastSeq;
+    // The account's last number is kept in its row: no step of an upload reads the
+    // highest of all its records.
+    m_db.execute(
+        QStringLiteral("INSERT OR REPLACE INTO sync_sequences(user_id, seq) VALUES(?, ?)"), {id(userId), id(seq)});
     m_db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
                                 "VALUES(?, ?, ?, ?, ?, ?, ?)"),
         {id(userId), kind, record.uuid, id(record.version), QString::fromUtf8(record.body), id(seq), originDevice});
@@ -168,9 +212,13 @@ SyncStore::Page SyncStore::acknowledgedPage(
     return page;
 }
 
-void SyncStore::queueNotice(
-    qint64 userId, const QString& fromDevice, const QStringList& pages, const QString& type, const QString& uuid)
+void SyncStore::queueNotice(qint64 userId, const QString& fromDevice, const QStringList& pages, const QString& type,
+    const QString& uuid, qint64 nowMs)
 {
+    if (!m_db.query(QStringLiteral("SELECT 1 FROM sync_devices WHERE user_id = ? AND seen_at_ms < ? LIMIT 1"),
+                 {id(userId), id(nowMs - kForgetDeviceAfterMs)})
+             .empty())
+        forgetDevices(userId, nowMs - kForgetDeviceAfterMs, kMaxDevices);
     for (const QString& page : pages)
         m_db.execute(QStringLiteral("INSERT INTO sync_notices(user_id, device_id, page, type, uuid) "
                                     "SELECT user_id, device_id, ?, ?, ? FROM sync_devices "

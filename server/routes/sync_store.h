@@ -28,12 +28,22 @@ public:
         QByteArray body;
     };
 
-    void seeDevice(qint64 userId, const QString& deviceId);
+    // An account keeps at most this many devices; a device unseen for `kForgetDeviceAfterMs`
+    // is forgotten: its cursors and waiting notices go, and when it comes back it starts
+    // afresh with a whole download, as a new device does.
+    static constexpr int kMaxDevices = 20;
+    static constexpr qint64 kForgetDeviceAfterMs = 90LL * 24 * 60 * 60 * 1000;
+
+    // Notes that the device was seen now. A device new to the account first makes room:
+    // devices unseen too long are forgotten, and the least recently seen ones above the
+    // cap.
+    void seeDevice(qint64 userId, const QString& deviceId, qint64 nowMs);
     std::optional<Record> record(qint64 userId, const QString& kind, const QString& uuid);
     // Stores the record unless the stored one has a higher version; false when refused.
-    // Each record written gets the account's next sequence number, counted once per
-    // store from the highest record or device cursor, so an upload costs the same for
-    // every record and no number falls behind a device's cursor.
+    // Each record written gets the account's next sequence number, kept in a row of
+    // its own (counted once from the highest record or device cursor for a file of an
+    // older server), so an upload costs the same for every record however many the
+    // account holds, and no number falls behind a device's cursor.
     bool put(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);
     // Removes every record of the kind (an upload that replaces the set).
     void clear(qint64 userId, const QString& kind);
@@ -61,14 +71,17 @@ public:
         qint64 userId, const QString& deviceId, const QString& kind, int size, const QString& acknowledged);
 
     // Queues the notice for every other device of the account, once for each page
-    // kind that carries it.
-    void queueNotice(
-        qint64 userId, const QString& fromDevice, const QStringList& pages, const QString& type, const QString& uuid);
+    // kind that carries it (devices unseen too long are forgotten first).
+    void queueNotice(qint64 userId, const QString& fromDevice, const QStringList& pages, const QString& type,
+        const QString& uuid, qint64 nowMs);
     // The notices waiting for the device on that page, removed as they are handed out
     // (type, uuid).
     QList<std::pair<QString, QString>> takeNotices(qint64 userId, const QString& deviceId, const QString& page);
 
 private:
+    // Forgets the devices unseen since `seenBeforeMs`, and the least recently seen ones
+    // beyond the first `keep`.
+    void forgetDevices(qint64 userId, qint64 seenBeforeMs, int keep);
     // The last record the device has stored of the kind (0 before its first page).
     qint64 cursor(qint64 userId, const QString& deviceId, const QString& kind);
     void moveCursor(qint64 userId, const QString& deviceId, const QString& kind, qint64 seq);

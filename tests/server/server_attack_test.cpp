@@ -7,6 +7,7 @@
 #include "routes/local_http_server.h"
 #include "routes/server_routes.h"
 #include "routes/server_secrets.h"
+#include "routes/sync_store.h"
 
 #include "account_client.h"
 #include "await_task.h"
@@ -15,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,8 +73,11 @@ struct RawClient {
     QTcpSocket socket;
     QByteArray received;
 
-    explicit RawClient(quint16 port, const QByteArray& bytes = {})
+    // From `from`, an address of the loopback range (127.0.0.1 when empty).
+    explicit RawClient(quint16 port, const QByteArray& bytes = {}, const QString& from = {})
     {
+        if (!from.isEmpty())
+            socket.bind(QHostAddress(from));
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         if (!bytes.isEmpty())
             socket.write(bytes);
@@ -124,10 +129,10 @@ QByteArray loginBody(const QString& login, const QString& password)
     return QStringLiteral(R"({"username":"%1","password":"%2"})").arg(login, password).toUtf8();
 }
 
-QByteArray signedIn(const QByteArray& token)
+QByteArray signedIn(const QByteArray& token, const QString& device = QStringLiteral("attacker"))
 {
     return "Authorization: Bearer " + token
-        + "\r\nx-DeviceInfo: " + QUrl::toPercentEncoding(QStringLiteral(R"({"deviceId":"attacker"})")) + "\r\n";
+        + "\r\nx-DeviceInfo: " + QUrl::toPercentEncoding(QStringLiteral(R"({"deviceId":"%1"})").arg(device)) + "\r\n";
 }
 
 // The signed-in user's record: a request unrelated to any flood.
@@ -137,11 +142,11 @@ QByteArray probe(const QByteArray& token)
 }
 
 // How long a probe on a fresh connection waits for its answer (-1: none in 10 s).
-qint64 probeMs(quint16 port, const QByteArray& token)
+qint64 probeMs(quint16 port, const QByteArray& token, const QString& from = {})
 {
     QElapsedTimer clock;
     clock.start();
-    RawClient client(port, probe(token));
+    RawClient client(port, probe(token), from);
     const std::optional<Answer> answer = client.wait();
     EXPECT_TRUE(answer && answer->status == 200);
     return answer ? clock.elapsed() : -1;
@@ -173,6 +178,15 @@ QByteArray projectsForm(int count, const QByteArray& version = "1")
             + R"(,"name":"Квартира )" + QByteArray::number(i) + R"(","address":"ул. Ленина, д. 1"})";
     list += ']';
     return "projects=" + QUrl::toPercentEncoding(QString::fromUtf8(list)) + "&replace=false";
+}
+
+qint64 rowsOf(LiveServer& s, const char* table)
+{
+    return s.store.connection()
+        .query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(QLatin1String(table)))
+        .front()
+        .value(QStringLiteral("n"))
+        .toLongLong();
 }
 
 qint64 storedProjects(LiveServer& s)
@@ -248,7 +262,45 @@ void loginGuessingStopsAtTheLimitAndASuccessResetsIt()
             break;
         ++sprayed;
     }
-    EXPECT_EQ(sprayed, AttemptLimits::kSignInByAddress.freeFailures - free + 1);
+    // The address kept what it counted before the success: every failed check.
+    const int addressFailures = checked + crowdChecked + free;
+    EXPECT_EQ(sprayed, AttemptLimits::kSignInByAddress.freeFailures - addressFailures + 1);
+}
+
+void guessingIsCountedAcrossOwnSignInsAndTheLoopbackRange()
+{
+    LiveServer s;
+    s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    const int free = AttemptLimits::kSignInByAddress.freeFailures;
+    s.addAccounts(QStringLiteral("spray"), free + 3, 1000);
+    RawClient attacker(s.port);
+    // A guess at another login after each sign-in of one's own account.
+    int sprayed = 0;
+    for (int i = 0; i < free + 2; ++i) {
+        attacker.socket.write(request("POST", "login", loginBody(QStringLiteral("owner0@example.org"), "secret1")));
+        std::optional<Answer> answer = attacker.wait();
+        ASSERT_TRUE(answer);
+        if (answer->status == 429)
+            break; // the address waits, for every login
+        EXPECT_EQ(answer->status, 200);
+        attacker.socket.write(
+            request("POST", "login", loginBody(QStringLiteral("spray%1@example.org").arg(i), QStringLiteral("x"))));
+        answer = attacker.wait();
+        ASSERT_TRUE(answer);
+        if (answer->status == 429)
+            break;
+        ++sprayed;
+    }
+    EXPECT_EQ(sprayed, free + 1);
+    // Another address of the loopback range is the same client.
+    for (const QString& from : {QStringLiteral("127.0.0.2"), QStringLiteral("127.45.6.7")}) {
+        SCOPED_TRACE(from.toStdString());
+        RawClient other(s.port,
+            request("POST", "login", loginBody(QStringLiteral("spray%1@example.org").arg(free + 2), "x")), from);
+        const std::optional<Answer> answer = other.wait();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 429);
+    }
 }
 
 void recoveryCodeGuessingStopsAtTheLimit()
@@ -343,6 +395,34 @@ void aProbeIsAnsweredDuringA20000RecordUpload()
     EXPECT_EQ(storedProjects(s), 20000);
 }
 
+void aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    // The account holds a million records already: a step that read the highest of
+    // them all held the serving thread for some 150 ms.
+    s.store.connection().execute(
+        QStringLiteral("INSERT INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+                       "SELECT (SELECT id FROM users), 'projects', 'old-' || i, 1, '{}', i, 'desk' FROM n"));
+    RawClient upload(s.port,
+        request("POST", "sync/project", projectsForm(20000), signedIn(token), "application/x-www-form-urlencoded"));
+    std::vector<qint64> waits;
+    std::optional<Answer> uploaded;
+    QElapsedTimer bound;
+    bound.start();
+    while (!(uploaded = upload.take()) && bound.elapsed() < 120000)
+        waits.push_back(probeMs(s.port, token));
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->status, 200);
+    ASSERT_FALSE(waits.empty());
+    EXPECT_LE(median(waits), kProbeBoundMs);
+    std::printf("[ probes   ] %zu during the upload, median %lld ms, slowest %lld ms, upload %lld ms\n", waits.size(),
+        static_cast<long long>(median(waits)), static_cast<long long>(*std::max_element(waits.begin(), waits.end())),
+        static_cast<long long>(bound.elapsed()));
+    EXPECT_EQ(storedProjects(s), 1020000);
+}
+
 void aGigabyteBodyIsRefusedByItsDeclaredLength()
 {
     LiveServer s;
@@ -418,6 +498,8 @@ void connectionsOverTheCapAreRefusedWhileAProbeIsAnswered()
 {
     LocalHttpServer::Limits limits;
     limits.maxConnections = 16;
+    // None of the flood has been idle long enough to make room.
+    limits.minIdleToEvictMs = limits.idleTimeoutMs;
     LiveServer s(limits);
     const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
     RawClient kept(s.port, probe(token));
@@ -467,6 +549,101 @@ void idleAndSlowConnectionsAreClosed()
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.http.connectionCount() == 0; }, 10000));
 }
 
+void pipelinedRequestsWhoseAnswersAreNotReadHoldOneAnswer()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    // A company record of 1 MB: every download of the settings answers with it.
+    RawClient owner(s.port,
+        request("POST", "sync/settings", R"({"company":"{\"name\":\")" + QByteArray(1024 * 1024, 'a') + R"(\"}"})",
+            signedIn(token)));
+    std::optional<Answer> answer = owner.wait();
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+
+    // 300 downloads sent back to back (some 60 KB), their answers (300 MB) left unread.
+    constexpr int kRequests = 300;
+    RawClient greedy(s.port);
+    greedy.socket.setReadBufferSize(64 * 1024);
+    const qint64 before = residentKiB();
+    for (int i = 0; i < kRequests; ++i)
+        greedy.socket.write("GET /api/sync/settings/get HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token) + "\r\n");
+    qint64 peak = before;
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] {
+            peak = std::max(peak, residentKiB());
+            return peak - before > 96 * 1024;
+        },
+        3000))
+        << "the server grew by " << (peak - before) / 1024 << " MB";
+    // The client that reads at last gets every answer.
+    greedy.socket.setReadBufferSize(0);
+    int answered = 0;
+    for (; answered < kRequests; ++answered) {
+        answer = greedy.wait();
+        if (!answer || answer->status != 200 || answer->body.size() < 1024 * 1024)
+            break;
+    }
+    EXPECT_EQ(answered, kRequests);
+}
+
+void idleConnectionsMakeRoomForOthers()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    const LocalHttpServer::Limits limits;
+    // 128 connections from one address that send nothing.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < limits.maxConnections; ++i)
+        idle.push_back(std::make_unique<RawClient>(s.port));
+    // The address holds its share; its newer connections took the places of its older.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.http.connectionCount() == limits.maxConnectionsPerAddress; }, 10000))
+        << s.http.connectionCount() << " served";
+    // Others, from that address and from another one, are answered.
+    std::vector<qint64> waits;
+    for (int i = 0; i < 6; ++i)
+        waits.push_back(probeMs(s.port, token, i % 2 ? QStringLiteral("127.0.0.2") : QString()));
+    EXPECT_LE(median(waits), kProbeBoundMs);
+    EXPECT_LE(s.http.connectionCount(), limits.maxConnections);
+}
+
+void tricklingBodiesAreDroppedAndDoNotHoldTheBudget()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    // Eight 64 MB uploads that send a byte a second, from two addresses.
+    std::vector<std::unique_ptr<RawClient>> trickles;
+    for (int i = 0; i < 8; ++i)
+        trickles.push_back(std::make_unique<RawClient>(s.port,
+            "POST /api/sync/project HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+            "application/x-www-form-urlencoded\r\nContent-Length: 67108864\r\n"
+                + signedIn(token) + "\r\np",
+            i % 2 ? QStringLiteral("127.0.0.3") : QString()));
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (auto& t : trickles)
+            if (t->socket.state() == QAbstractSocket::ConnectedState)
+                t->socket.write("r");
+    });
+    drip.start(1000);
+    // A sign-in is answered at once, however large the bodies being received.
+    AccountClient client(s.url());
+    EXPECT_TRUE(await(client.client.login(QStringLiteral("owner0@example.org"), QStringLiteral("secret1"))));
+    // The trickles are dropped after the first seconds, and an upload is taken.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(
+                trickles.begin(), trickles.end(), [](const auto& t) { return t->take() || t->closedByServer(0); });
+        },
+        20000));
+    RawClient upload(s.port,
+        request("POST", "sync/project", projectsForm(2000), signedIn(token), "application/x-www-form-urlencoded"));
+    const std::optional<Answer> answer = upload.wait();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(storedProjects(s), 2000);
+}
+
 void aVersionThatIsNoIntegerIsRefused()
 {
     LiveServer s;
@@ -504,11 +681,17 @@ TEST(ServerAttackTest, EachAttackIsBoundedAndEveryoneElseIsServed)
         {"recovery-code guessing", &recoveryCodeGuessingStopsAtTheLimit},
         {"64 parallel logins", &aProbeIsAnsweredUnder64ParallelLogins},
         {"20,000-record upload", &aProbeIsAnsweredDuringA20000RecordUpload},
+        {"merge upload into a million records", &aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount},
         {"1 GB declared body", &aGigabyteBodyIsRefusedByItsDeclaredLength},
         {"head over the cap", &aHeadOverTheCapIsRefused},
         {"connections over the cap", &connectionsOverTheCapAreRefusedWhileAProbeIsAnswered},
         {"idle and slow connections", &idleAndSlowConnectionsAreClosed},
         {"version that is no integer", &aVersionThatIsNoIntegerIsRefused},
+        {"guessing after own sign-ins and from other loopback addresses",
+            &guessingIsCountedAcrossOwnSignInsAndTheLoopbackRange},
+        {"pipelining without reading", &pipelinedRequestsWhoseAnswersAreNotReadHoldOneAnswer},
+        {"128 idle connections from one address", &idleConnectionsMakeRoomForOthers},
+        {"trickling bodies", &tricklingBodiesAreDroppedAndDoNotHoldTheBudget},
     };
     for (const auto& attack : attacks) {
         SCOPED_TRACE(attack.name);
@@ -517,4 +700,54 @@ TEST(ServerAttackTest, EachAttackIsBoundedAndEveryoneElseIsServed)
         attack.run();
         std::printf("[ attack   ] %s: %lld ms\n", attack.name, static_cast<long long>(clock.elapsed()));
     }
+}
+
+// Devices that sync once and never again, and registrations never confirmed, leave
+// the server's file bounded.
+TEST(ServerAttackTest, PhantomDevicesAndUnconfirmedRegistrationsAreDropped)
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    RawClient client(s.port);
+    const auto call = [&](const QByteArray& bytes) {
+        client.socket.write(bytes);
+        const std::optional<Answer> answer = client.wait();
+        return answer ? answer->status : 0;
+    };
+    // 40 devices that each download once: the account keeps the most recent ones.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(
+            call(request("GET", "sync/projects/get", {}, signedIn(token, QStringLiteral("phantom-%1").arg(i)))), 200);
+    EXPECT_EQ(rowsOf(s, "sync_devices"), SyncStore::kMaxDevices);
+    // A delete leaves a notice for each of them (of one page kind).
+    const auto uploadAndDelete = [&](const QString& device) {
+        ASSERT_EQ(call(request("POST", "sync/project", projectsForm(1), signedIn(token, device),
+                      "application/x-www-form-urlencoded")),
+            200);
+        ASSERT_EQ(call(request("DELETE", "sync/project/p-0", {}, signedIn(token, device))), 200);
+    };
+    uploadAndDelete(QStringLiteral("desk"));
+    EXPECT_EQ(rowsOf(s, "sync_notices"), SyncStore::kMaxDevices - 1);
+    // Once they have been away long enough they get no more notices, and lose what
+    // waited for them: back again, they download everything as a new device does.
+    s.nowMs += SyncStore::kForgetDeviceAfterMs + 1;
+    uploadAndDelete(QStringLiteral("desk"));
+    EXPECT_EQ(rowsOf(s, "sync_notices"), 0);
+    EXPECT_EQ(rowsOf(s, "sync_devices"), 1);
+
+    // Registrations whose code expired go when the next one comes.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(call(request("POST", "register",
+                      QStringLiteral(R"({"phone":"new%1@example.org","name":"Иван","password":"secret1",)"
+                                     R"("password_confirmation":"secret1","agree":true})")
+                          .arg(i)
+                          .toUtf8())),
+            200);
+    EXPECT_EQ(rowsOf(s, "registrations"), 3);
+    s.nowMs += 24 * 60 * 60 * 1000;
+    ASSERT_EQ(
+        call(request("POST", "register",
+            R"({"phone":"late@example.org","name":"Иван","password":"secret1","password_confirmation":"secret1","agree":true})")),
+        200);
+    EXPECT_EQ(rowsOf(s, "registrations"), 1);
 }

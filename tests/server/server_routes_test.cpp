@@ -1,6 +1,7 @@
 // The server's routes as the program's account client meets them, and the answers
 // to requests the client would never send.
 #include "data/sqlite/connection.h"
+#include "routes/push_store.h"
 #include "routes/server_routes.h"
 
 #include "account_client.h"
@@ -227,4 +228,24 @@ TEST(ServerRoutesTest, FaultsReachTheClientAsItsErrors)
     // A late answer still arrives while the event loop keeps running.
     s.server.faults[QStringLiteral("login")] = {Kind::Delay, 0, 50};
     EXPECT_FALSE(await(s.client.login("a@example.org", "secret1")));
+}
+
+// A download of notifications holds one page; its "total" counts every message the
+// device has still to receive.
+TEST(ServerRoutesTest, APushDownloadCountsEveryMessageStillToCome)
+{
+    Served s;
+    const UserEntity user = s.signUp(QStringLiteral("push@example.org"), QStringLiteral("secret1"));
+    PushStore store(s.server.store->connection());
+    const int posted = PushStore::kPageSize + 3;
+    for (int i = 0; i < posted; ++i)
+        store.post(user.id, QStringLiteral("Замер %1").arg(i), QStringLiteral("В пятницу"),
+            QStringLiteral("2026-12-17T10:00:00Z"));
+    const TarvikRepositoryImpl::Answer answer
+        = s.raw("GET", QStringLiteral("sync/push/get"), {}, user.api_token.toUtf8());
+    ASSERT_EQ(answer.status, 200);
+    const Json json = Json::parse(answer.body.toStdString(), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json["pushes"].size(), std::size_t(PushStore::kPageSize));
+    EXPECT_EQ(json["total"], posted);
 }
