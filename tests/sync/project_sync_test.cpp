@@ -17,6 +17,7 @@
 #include "data/repository/report_repository.h"
 #include "domain/internet_storage/repositories_sync/sync_push_channel.h"
 #include "ground/photo_file.h"
+#include "interface_language_scope.h"
 #include "seam_fakes.h"
 
 #include <QBuffer>
@@ -552,6 +553,59 @@ TEST(ProjectSyncTest, ADownloadedPictureReplacesOnlyADifferentOne)
             EXPECT_EQ(written.readAll(), other);
             written.remove();
         }
+    }
+}
+
+// A picture that cannot be written on a volume without room is a full disk, whatever
+// error the write itself gave; with room left the user reads that nothing was stored.
+// Neither names the file or repeats the file system's words.
+TEST(ProjectSyncTest, APictureThatCannotBeWrittenOnAFullVolumeSaysTheDiskIsFull)
+{
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString full = QStringLiteral(
+        "Недостаточно места на устройстве: данные с сервера не сохранены. Освободите место и синхронизируйте снова.");
+    const QString notStored = QStringLiteral("Данные с сервера не удалось сохранить на устройстве; данные на "
+                                             "устройстве не изменились. Синхронизируйте снова.");
+    struct Row {
+        const char* name;
+        std::optional<qint64> available;
+        SyncEvent event;
+        QString message;
+    };
+    const Row rows[] {
+        {"no byte left, the full sync", 0, SyncAllEvent {}, full},
+        {"less than a megabyte left, the manual sync", 200 * 1024, SyncProjectsEvent {false}, full},
+        {"room left, the full sync", qint64(10) << 30, SyncAllEvent {}, notStored},
+        {"free space unknown, the manual sync", std::nullopt, SyncProjectsEvent {false}, notStored},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProjectRig rig;
+        rig.device.space->available = row.available;
+        SyncProjectEntity project = serverProject(kUuid, QStringLiteral("p"), 2);
+        project.photo = QString::fromLatin1(picture.toBase64());
+        rig.serverHas(project);
+        // A folder holds the picture's name: its write fails, and not for want of room.
+        const QString name = kUuid + QStringLiteral(" - 2.png");
+        ASSERT_TRUE(QDir(rig.device.documents()).mkpath(name));
+        ASSERT_TRUE(rig.device.run(row.event));
+        ASSERT_FALSE(rig.device.states.isEmpty());
+        const auto* error = std::get_if<SyncErrorState>(&rig.device.states.last());
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->message, row.message);
+        EXPECT_FALSE(error->isRetryable);
+        // The space was asked of the picture's own volume, and nothing of the page stayed.
+        const QStringList asked = rig.device.space->asked;
+        EXPECT_TRUE(std::any_of(asked.cbegin(), asked.cend(), [&name](const QString& path) {
+            return path.endsWith(QLatin1Char('/') + name);
+        })) << asked.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?"), {kUuid}).toInt(), 0);
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include "bloc/sync/bloc/sync_exception.h"
 #include "core/services/interface_texts.h"
+#include "core/services/storage_space.h"
 #include "data/dao/project_sync_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
+#include "data/sqlite/database_provider.h"
 #include "domain/internet_storage/repositories_sync/sync_projects_api.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
@@ -92,15 +94,6 @@ SyncProjectState mergedState(int merged, const QStringList& changed, const QStri
     return done;
 }
 
-// A page the device could not store stops the sync with a message the user can act on.
-SyncStopException notStored(const PageNotStored& error)
-{
-    logProjectSync(QStringLiteral("syncGetProjects: страница не сохранена: ") + QString::fromUtf8(error.what()));
-    const auto l = interfaceTexts();
-    return SyncStopException(
-        error.diskFull() ? l->sync_disk_full() : l->sync_unexpected_error(QString::fromUtf8(error.what())));
-}
-
 QString projectDocumentsFolder()
 {
     try {
@@ -111,10 +104,24 @@ QString projectDocumentsFolder()
 }
 } // namespace
 
-ProjectSync::ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api)
+// A page the device could not store stops the sync with a message the user can act on:
+// a write that failed on a volume without room is a full disk whatever error the write
+// itself gave. The file and the system's words go to the log only.
+SyncStopException ProjectSync::notStored(const PageNotStored& error) const
+{
+    logProjectSync(QStringLiteral("syncGetProjects: страница не сохранена: ") + QString::fromUtf8(error.what()));
+    const QString written = error.file().isEmpty() ? m_provider.targetPath() : error.file();
+    const bool full = error.diskFull() || m_space.isFull(written, error.bytes());
+    const auto l = interfaceTexts();
+    return SyncStopException(full ? l->sync_disk_full() : l->sync_not_stored());
+}
+
+ProjectSync::ProjectSync(
+    DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api, const StorageSpace& space)
     : m_provider(provider)
     , m_preferences(preferences)
     , m_api(api)
+    , m_space(space)
     , m_projects(provider)
     , m_wire(provider)
 {

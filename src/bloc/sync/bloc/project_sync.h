@@ -16,15 +16,20 @@
 #include <utility>
 
 class DatabaseProvider;
+class PageNotStored;
 class PreferenceStorage;
+class StorageSpace;
 class SyncProjectsApi;
+class SyncStopException;
 
 // The project part of the sync engine: the project record built from the local
 // records, the three uploads with the clearing of the change marks after each, and
 // the download of the server's project pages with their merge.
 class ProjectSync {
 public:
-    ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api);
+    // `space` tells whether a write that failed found the device's storage full.
+    ProjectSync(
+        DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api, const StorageSpace& space);
 
     // The project's record with its whole tree; its pictures encoded for the upload.
     // A room picture that cannot be read fails the build; the project's own is then
@@ -59,10 +64,12 @@ public:
 
 private:
     QCoro::Task<std::optional<QString>> token();
+    SyncStopException notStored(const PageNotStored& error) const;
 
     DatabaseProvider& m_provider;
     PreferenceStorage& m_preferences;
     SyncProjectsApi& m_api;
+    const StorageSpace& m_space;
     ProjectRepository m_projects;
     ProjectWireDao m_wire;
 };

@@ -103,7 +103,7 @@ std::optional<QString> mergePhoto(const std::optional<QString>& serverText, cons
     if (!file.open(QIODevice::WriteOnly) || file.write(incoming->bytes) != incoming->bytes.size() || !file.commit()) {
         logLine(QStringLiteral("sync: фото не записано: ") + name);
         throw PageNotStored(QStringLiteral("sync: фото не записано: %1: %2").arg(name, file.errorString()),
-            file.error() == QFileDevice::ResourceError);
+            file.error() == QFileDevice::ResourceError, path, incoming->bytes.size());
     }
     journal.written << path;
     if (!currentPath.isEmpty() && QFile::exists(currentPath))
