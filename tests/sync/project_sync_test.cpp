@@ -609,6 +609,29 @@ TEST(ProjectSyncTest, APictureThatCannotBeWrittenOnAFullVolumeSaysTheDiskIsFull)
     }
 }
 
+// The server refuses the projects upload (503): the refusal is not retried, and the
+// user reads that sending failed after the one attempt made, and that nothing on the
+// device was lost; the project stays here, still marked for the next upload.
+TEST(ProjectSyncTest, ARefusedUploadSaysWhatFailedAfterTheAttemptsMade)
+{
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
+    ProjectRig rig;
+    rig.localProject(kUuid, QStringLiteral("p"), 3, 1);
+    FakeServer::Fault refused;
+    refused.status = 503;
+    rig.server.faults[QStringLiteral("sync/project")] = refused;
+    const int before = rig.server.callCounts[QStringLiteral("sync/project")];
+    ASSERT_TRUE(rig.device.run(SyncProjectsEvent {false}));
+    ASSERT_FALSE(rig.device.states.isEmpty());
+    const auto* error = std::get_if<SyncErrorState>(&rig.device.states.last());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message,
+        QStringLiteral(
+            "Не удалось отправить данные на сервер (Проекты), попыток: 1. Данные на устройстве не потеряны."));
+    EXPECT_EQ(rig.server.callCounts[QStringLiteral("sync/project")] - before, 1);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kUuid}).toInt(), 1);
+}
+
 namespace {
 // The push client and store of the push subsystem, as the engine sees them.
 struct FakePushChannel : SyncPushChannel {
