@@ -463,6 +463,26 @@ TEST(ProjectSyncTest, RemoteDeleteNoticesKeepReworksAndIgnoreBadUuids)
     EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Rework")).toInt(), 1);
 }
 
+// A download whose pages only delete projects still tells the list and the open
+// pages which projects left the device: the merged state names them.
+TEST(ProjectSyncTest, ADownloadThatOnlyDeletesAnnouncesTheRemovedProjects)
+{
+    ProjectRig rig;
+    rig.serverHas(serverProject(kUuid, QStringLiteral("p"), 1));
+    rig.serverHas(serverProject(kOther, QStringLiteral("q"), 1));
+    await(rig.sync().syncGetProjects(rig.announce()));
+    ASSERT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt(), 2);
+    ASSERT_TRUE(await(rig.other.syncProjectDelete(rig.token, kUuid)));
+    rig.states.clear();
+    await(rig.sync().syncGetProjects(rig.announce()));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?"), {kUuid}).toInt(), 0);
+    const auto told = std::find_if(rig.states.cbegin(), rig.states.cend(),
+        [](const SyncState& state) { return std::holds_alternative<SyncProjectState>(state); });
+    ASSERT_NE(told, rig.states.cend());
+    EXPECT_EQ(std::get<SyncProjectState>(*told).removed, QStringList {kUuid});
+    EXPECT_TRUE(std::get<SyncProjectState>(*told).changed.isEmpty());
+}
+
 TEST(ProjectSyncTest, DeleteStepProgressAndARefusedNotice)
 {
     ProjectRig rig;

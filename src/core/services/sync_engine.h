@@ -57,6 +57,9 @@ struct SyncStatus {
     // titles of the copies that keep edits made here which the server's copy overwrote.
     QStringList changedProjects = {};
     QStringList keptCopies = {};
+    // Of the project download's state: the projects deleted on another device that it
+    // removed here (by uuid).
+    QStringList removedProjects = {};
     // Of an error state: false when trying again cannot succeed before the user acts
     // (the device's storage is full).
     bool retryable = true;

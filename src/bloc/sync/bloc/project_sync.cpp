@@ -84,13 +84,15 @@ SyncProjects::CopyTitle localCopyTitle()
 }
 
 // The state that tells the screens what a merge changed here.
-SyncProjectState mergedState(int merged, const QStringList& changed, const QStringList& keptCopies)
+SyncProjectState mergedState(
+    int merged, const QStringList& changed, const QStringList& keptCopies, const QStringList& removed)
 {
     SyncProjectState done;
     done.syncType = SyncType::projects;
     done.totalProcessed = merged;
     done.changed = changed;
     done.keptCopies = keptCopies;
+    done.removed = removed;
     return done;
 }
 
@@ -229,8 +231,8 @@ QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
         }
         if (refused)
             throw notStored(*refused);
-        if (!merged.merged.isEmpty())
-            announce(mergedState(int(merged.merged.size()), merged.overwritten, merged.keptCopies));
+        if (!merged.merged.isEmpty() || !merged.removed.isEmpty())
+            announce(mergedState(int(merged.merged.size()), merged.overwritten, merged.keptCopies, merged.removed));
     }
     co_await _markProjectsUploaded(std::move(pairs), start);
 }
@@ -319,11 +321,13 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         received.merged << result.merged;
         received.overwritten << result.overwritten;
         received.keptCopies << result.keptCopies;
+        received.removed << result.removed;
         if (!more)
             break;
     }
-    if (!received.merged.isEmpty())
-        announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies));
+    // The list and the open pages follow a removal as they follow a merge.
+    if (!received.merged.isEmpty() || !received.removed.isEmpty())
+        announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies, received.removed));
     co_return received;
 }
 

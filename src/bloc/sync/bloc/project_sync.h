@@ -50,6 +50,7 @@ public:
         QStringList merged; // every project merged, kept ones included
         QStringList overwritten; // created or overwritten from the server's copy
         QStringList keptCopies; // the titles of the copies that keep edits made here
+        QStringList removed; // projects deleted on another device, removed here (by uuid)
     };
     QCoro::Task<Received> syncGetProjects(SyncEmit announce);
 

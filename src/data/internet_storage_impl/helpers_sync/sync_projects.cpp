@@ -560,6 +560,7 @@ void SyncProjects::syncDelete(Connection& c, const SyncSyncEntity& notice)
 
 QCoro::Task<SyncProjects::Result> SyncProjects::sync()
 {
+    Result result;
     if (m_page.deletes) {
         for (const std::optional<SyncSyncEntity>& notice : *m_page.deletes) {
             if (!notice || !notice->uuid)
@@ -581,9 +582,10 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
             // A notice the storage could not apply must come again: the page is not received.
             if (refused)
                 throw *refused;
+            if (type == QLatin1String("project_delete"))
+                result.removed << *notice->uuid;
         }
     }
-    Result result;
     if (!m_page.projects)
         co_return result;
     // One transaction for the page, a savepoint for each project: a failing project

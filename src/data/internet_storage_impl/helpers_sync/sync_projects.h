@@ -61,6 +61,7 @@ public:
         QStringList merged; // every project whose merge finished, kept ones included
         QStringList overwritten; // created or overwritten by the server's copy
         QStringList keptCopies; // the titles of the copies that keep local edits
+        QStringList removed; // the uuids of the page's "project_delete" notices applied here
     };
     // Raises PageNotStored when the page could not be stored.
     QCoro::Task<Result> sync();

@@ -44,6 +44,12 @@ public:
     MyFloatButton* saveButton() const { return m_save; }
 
     void save();
+    // The form's values as a new project: its own project left the device. Once stored,
+    // the new project's page replaces the form and the pages of the one that left.
+    void saveAsNew();
+    bool keepsEditsAsNew() const { return m_keepingAsNew; }
+    // The uuid of the stored project the form edits; empty for a new one or a copy.
+    QString projectUuid() const { return m_uuid; }
     // Whether a field or a switch differs from what the form was filled with.
     bool hasChanges() const;
     // Back, Esc and the mouse's back button: a form with changes asks whether to
@@ -67,12 +73,17 @@ private:
     void updateKind();
     void updateTitle();
     QString text(const QString& field) const;
+    void send(bool asNew);
+    // A sync removed the project of the form: see ProjectRemoval.
+    void onSync();
     QStringList snapshot() const;
 
     std::optional<qint64> m_projectId;
     qint64 m_copySourceId = 0;
     bool m_started = false;
     bool m_filled = false;
+    bool m_keepingAsNew = false;
+    QString m_uuid;
     QStringList m_filledWith; // snapshot() right after the form was filled
     AppBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;
