@@ -305,6 +305,7 @@ TEST_F(ProjectEditTest, AFormWhoseProjectWasDeletedElsewhereOffersToKeepItsEdits
         if (c.asked) {
             ASSERT_EQ(asked.size(), 1);
             EXPECT_EQ(asked.first().title, loc->project_deleted_elsewhere());
+            EXPECT_TRUE(asked.first().text.startsWith(loc->project_deleted_elsewhere()));
             EXPECT_EQ(asked.first().buttons, (QStringList {loc->project_save_as_new(), loc->project_discard_edits()}));
         } else {
             EXPECT_TRUE(asked.isEmpty());

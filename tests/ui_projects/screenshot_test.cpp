@@ -170,7 +170,8 @@ TEST(ProjectsScreenshots, ProjectDeletedElsewhere)
         {
             const auto loc = form->l10n();
             std::unique_ptr<QMessageBox> ask(MessageBox::questionDialog(form, loc->project_deleted_elsewhere(),
-                loc->project_save_as_new(), loc->project_discard_edits(), loc->project_keep_edits_text()));
+                loc->project_save_as_new(), loc->project_discard_edits(),
+                loc->project_deleted_elsewhere() + QLatin1Char('\n') + loc->project_keep_edits_text()));
             ask->show();
             QApplication::processEvents();
             EXPECT_TRUE(ask->grab().save(folder + QStringLiteral("/project_deleted_keep_edits") + look.suffix()));

@@ -64,8 +64,10 @@ void ProjectRemoval::closePages(Navigator* navigator, const QString& uuid)
     const auto loc = open.pages[open.lowest]->l10n();
     if (open.edited) {
         navigator->setProperty(kAsking, true);
+        // The body says it all: a window title is easily overlooked.
         const MessageBox::Answer answer = MessageBox::question(open.edited, loc->project_deleted_elsewhere(),
-            loc->project_save_as_new(), loc->project_discard_edits(), loc->project_keep_edits_text());
+            loc->project_save_as_new(), loc->project_discard_edits(),
+            loc->project_deleted_elsewhere() + QLatin1Char('\n') + loc->project_keep_edits_text());
         navigator->setProperty(kAsking, false);
         if (answer == MessageBox::Answer::Confirm) {
             open.edited->saveAsNew();
