@@ -6,6 +6,7 @@
 #include "sync_bench_fixtures.h"
 
 #include "bloc/sync/bloc/project_sync.h"
+#include "core/services/storage_space.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
 #include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
 #include "data/repository/project_repository.h"
@@ -34,7 +35,8 @@ void BM_ProjectRecord(benchmark::State& state)
     InMemoryCredentialStore credentials;
     PreferenceStorageImpl preferences(store, credentials);
     SyncProjectsApiImpl api(QStringLiteral("http://127.0.0.1:9"), [] { return DeviceFacts {}; });
-    ProjectSync sync(*db.provider, preferences, api);
+    VolumeStorageSpace space;
+    ProjectSync sync(*db.provider, preferences, api, space);
     const ProjectEntity project = *TestAwait::await(ProjectRepository(*db.provider).getProject(1));
     for (auto _ : state) {
         SyncProjectEntity record = TestAwait::await(sync.GetSyncProjectByProjectEntity(project));

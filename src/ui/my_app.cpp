@@ -86,21 +86,34 @@ void MyApp::startBackgroundSync()
             [window]() -> QWidget* { return window ? window->navigator() : nullptr; }, BackgroundSync::Periods {}});
     m_backgroundSync->initState();
 
-    // Edits of this device kept as copies are told once, over whatever page is open.
+    // Edits of this device kept as copies are told over whatever page is open, until
+    // the user closes the notice; copies made while it is open join it.
     std::shared_ptr<SyncEngine> engine = m_scope->holder<SyncEngine>();
     connect(engine.get(), &SyncEngine::stateChanged, this, [this, source = QPointer<SyncEngine>(engine.get())] {
         if (!source || !m_window)
             return;
         const SyncStatus status = source->status();
         if (!status.keptCopies.isEmpty())
-            SnackBar::show(m_window,
-                m_scope->localizations()->sync_projects_kept_as_copies(status.keptCopies.join(QStringLiteral(", "))),
-                kKeptCopiesNoticeMs);
-        if (!status.keptWorkCopies.isEmpty())
-            SnackBar::show(m_window,
-                m_scope->localizations()->sync_works_kept_as_copies(status.keptWorkCopies.join(QStringLiteral(", "))),
-                kKeptCopiesNoticeMs);
+            showKeptCopies(status.keptCopies);
+        if (!status.keptWorkCopies.isEmpty()) {
+            const auto l10n = m_scope->localizations();
+            SnackBar::showUntilClosed(m_window,
+                l10n->sync_works_kept_as_copies(status.keptWorkCopies.join(QStringLiteral(", "))), l10n->close());
+        }
     });
+}
+
+void MyApp::showKeptCopies(const QStringList& copies)
+{
+    if (!m_keptCopiesNotice)
+        m_keptCopiesTold.clear();
+    for (const QString& title : copies)
+        if (!m_keptCopiesTold.contains(title))
+            m_keptCopiesTold << title;
+    delete m_keptCopiesNotice.data();
+    const auto l10n = m_scope->localizations();
+    m_keptCopiesNotice = SnackBar::showUntilClosed(
+        m_window, l10n->sync_projects_kept_as_copies(m_keptCopiesTold.join(QStringLiteral(", "))), l10n->close());
 }
 
 void MyApp::setLocale(const QString& languageCode)

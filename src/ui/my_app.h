@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -42,7 +43,6 @@ public:
 
     // How long a theme change takes to fade in.
     static constexpr int kThemeFadeMs = 200;
-    static constexpr int kKeptCopiesNoticeMs = 8000;
 
     AppScope* scope() const { return m_scope; }
     MainWindow* window() const { return m_window.data(); }
@@ -52,6 +52,8 @@ public:
 private:
     void applyTheme();
     void showUpdateNotice(const UpdateInfo& info);
+    // The notice of the copies that keep edits made here; it stays until closed.
+    void showKeptCopies(const QStringList& copies);
 
     StartupResult m_startup;
     QPointer<ThemeNotifier> m_themeNotifier;
@@ -61,4 +63,6 @@ private:
     AppContainer& m_container;
     std::unique_ptr<PushPopup> m_pushPopup;
     std::unique_ptr<BackgroundSync> m_backgroundSync;
+    QPointer<QWidget> m_keptCopiesNotice;
+    QStringList m_keptCopiesTold; // the titles the open notice names
 };

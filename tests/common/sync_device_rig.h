@@ -16,6 +16,7 @@
 #include "bloc/sync/utils/sync_mutex.h"
 #include "bloc/sync/utils/transaction_manager.h"
 #include "core/services/clock.h"
+#include "core/services/storage_space.h"
 #include "data/internet_storage_impl/device_info_header.h"
 #include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
@@ -43,6 +44,17 @@ struct CountingPushChannel : SyncPushChannel {
     void pushReceived(QString, QString) override { }
 };
 
+// The device's free space as the test sets it; unknown (none) unless set.
+struct FakeStorageSpace : StorageSpace {
+    std::optional<qint64> available;
+    mutable QStringList asked;
+    std::optional<qint64> bytesAvailable(const QString& path) const override
+    {
+        asked << path;
+        return available;
+    }
+};
+
 // What a device with this id tells the server about itself.
 inline DeviceFacts deviceFacts(const QString& id)
 {
@@ -65,6 +77,7 @@ struct DeviceRig {
     SyncClientTimeouts timeouts {10000, 10000};
     SyncApiClient::DeviceFactsSource facts;
     std::shared_ptr<CountingPushChannel> push = std::make_shared<CountingPushChannel>();
+    std::shared_ptr<FakeStorageSpace> space = std::make_shared<FakeStorageSpace>();
     std::shared_ptr<SyncProjectsApiImpl> projectsApi;
     TransactionManager transactions;
     FakeUserSession user;
@@ -99,6 +112,7 @@ struct DeviceRig {
             std::make_shared<SyncApplicabilitiesImpl>(url, facts, timeouts), push,
             std::make_shared<SyncSettingsApiImpl>(url, facts, timeouts)};
         services.restoreStore = preferences.store.get();
+        services.space = space;
         services.restoreSender = RestoreUpload::httpSender(
             url, [this] { return encodeDeviceInfoHeader(facts()); }, restoreTimeoutMs);
         operations = std::make_shared<SyncOperationsImpl>(std::move(services));

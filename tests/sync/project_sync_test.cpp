@@ -17,6 +17,7 @@
 #include "data/repository/report_repository.h"
 #include "domain/internet_storage/repositories_sync/sync_push_channel.h"
 #include "ground/photo_file.h"
+#include "interface_language_scope.h"
 #include "seam_fakes.h"
 
 #include <QBuffer>
@@ -492,6 +493,26 @@ TEST(ProjectSyncTest, RemoteDeleteNoticesKeepReworksAndIgnoreBadUuids)
     }
 }
 
+// A download whose pages only delete projects still tells the list and the open
+// pages which projects left the device: the merged state names them.
+TEST(ProjectSyncTest, ADownloadThatOnlyDeletesAnnouncesTheRemovedProjects)
+{
+    ProjectRig rig;
+    rig.serverHas(serverProject(kUuid, QStringLiteral("p"), 1));
+    rig.serverHas(serverProject(kOther, QStringLiteral("q"), 1));
+    await(rig.sync().syncGetProjects(rig.announce()));
+    ASSERT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt(), 2);
+    ASSERT_TRUE(await(rig.other.syncProjectDelete(rig.token, kUuid)));
+    rig.states.clear();
+    await(rig.sync().syncGetProjects(rig.announce()));
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?"), {kUuid}).toInt(), 0);
+    const auto told = std::find_if(rig.states.cbegin(), rig.states.cend(),
+        [](const SyncState& state) { return std::holds_alternative<SyncProjectState>(state); });
+    ASSERT_NE(told, rig.states.cend());
+    EXPECT_EQ(std::get<SyncProjectState>(*told).removed, QStringList {kUuid});
+    EXPECT_TRUE(std::get<SyncProjectState>(*told).changed.isEmpty());
+}
+
 TEST(ProjectSyncTest, DeleteStepProgressAndARefusedNotice)
 {
     ProjectRig rig;
@@ -583,6 +604,82 @@ TEST(ProjectSyncTest, ADownloadedPictureReplacesOnlyADifferentOne)
             written.remove();
         }
     }
+}
+
+// A picture that cannot be written on a volume without room is a full disk, whatever
+// error the write itself gave; with room left the user reads that nothing was stored.
+// Neither names the file or repeats the file system's words.
+TEST(ProjectSyncTest, APictureThatCannotBeWrittenOnAFullVolumeSaysTheDiskIsFull)
+{
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString full = QStringLiteral(
+        "Недостаточно места на устройстве: данные с сервера не сохранены. Освободите место и синхронизируйте снова.");
+    const QString notStored = QStringLiteral("Данные с сервера не удалось сохранить на устройстве; данные на "
+                                             "устройстве не изменились. Синхронизируйте снова.");
+    struct Row {
+        const char* name;
+        std::optional<qint64> available;
+        SyncEvent event;
+        QString message;
+    };
+    const Row rows[] {
+        {"no byte left, the full sync", 0, SyncAllEvent {}, full},
+        {"less than a megabyte left, the manual sync", 200 * 1024, SyncProjectsEvent {false}, full},
+        {"room left, the full sync", qint64(10) << 30, SyncAllEvent {}, notStored},
+        {"free space unknown, the manual sync", std::nullopt, SyncProjectsEvent {false}, notStored},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProjectRig rig;
+        rig.device.space->available = row.available;
+        SyncProjectEntity project = serverProject(kUuid, QStringLiteral("p"), 2);
+        project.photo = QString::fromLatin1(picture.toBase64());
+        rig.serverHas(project);
+        // A folder holds the picture's name: its write fails, and not for want of room.
+        const QString name = kUuid + QStringLiteral(" - 2.png");
+        ASSERT_TRUE(QDir(rig.device.documents()).mkpath(name));
+        ASSERT_TRUE(rig.device.run(row.event));
+        ASSERT_FALSE(rig.device.states.isEmpty());
+        const auto* error = std::get_if<SyncErrorState>(&rig.device.states.last());
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->message, row.message);
+        EXPECT_FALSE(error->isRetryable);
+        // The space was asked of the picture's own volume, and nothing of the page stayed.
+        const QStringList asked = rig.device.space->asked;
+        EXPECT_TRUE(std::any_of(asked.cbegin(), asked.cend(), [&name](const QString& path) {
+            return path.endsWith(QLatin1Char('/') + name);
+        })) << asked.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(rig.value(QStringLiteral("SELECT COUNT(*) FROM Project WHERE uuid = ?"), {kUuid}).toInt(), 0);
+    }
+}
+
+// The server refuses the projects upload (503): the refusal is not retried, and the
+// user reads that sending failed after the one attempt made, and that nothing on the
+// device was lost; the project stays here, still marked for the next upload.
+TEST(ProjectSyncTest, ARefusedUploadSaysWhatFailedAfterTheAttemptsMade)
+{
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
+    ProjectRig rig;
+    rig.localProject(kUuid, QStringLiteral("p"), 3, 1);
+    FakeServer::Fault refused;
+    refused.status = 503;
+    rig.server.faults[QStringLiteral("sync/project")] = refused;
+    const int before = rig.server.callCounts[QStringLiteral("sync/project")];
+    ASSERT_TRUE(rig.device.run(SyncProjectsEvent {false}));
+    ASSERT_FALSE(rig.device.states.isEmpty());
+    const auto* error = std::get_if<SyncErrorState>(&rig.device.states.last());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message,
+        QStringLiteral(
+            "Не удалось отправить данные на сервер (Проекты), попыток: 1. Данные на устройстве не потеряны."));
+    EXPECT_EQ(rig.server.callCounts[QStringLiteral("sync/project")] - before, 1);
+    EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kUuid}).toInt(), 1);
 }
 
 namespace {

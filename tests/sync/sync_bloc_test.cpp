@@ -154,11 +154,15 @@ TEST(SyncBlocTest, RetryCountsGrowPerFailedRunAndResetOnSuccess)
         int count;
         int waits;
     };
-    const QString gaveUp = QStringLiteral("Операция не удалась после 4 попыток");
+    // A refusal is not retried: one attempt; a network failure gets all four.
+    const QString once = QStringLiteral(
+        "Не удалось отправить данные на сервер (Работы), попыток: 1. Данные на устройстве не потеряны.");
+    const QString fourTimes = QStringLiteral(
+        "Не удалось отправить данные на сервер (Работы), попыток: 4. Данные на устройстве не потеряны.");
     const std::vector<Step> steps {
-        {9, false, SyncErrorState {gaveUp, SyncType::works, false, 1}, 1, 0},
-        {9, false, SyncErrorState {gaveUp, SyncType::works, false, 2}, 2, 0},
-        {9, true, SyncErrorState {gaveUp, SyncType::works, false, 3}, 3, 3},
+        {9, false, SyncErrorState {once, SyncType::works, false, 1}, 1, 0},
+        {9, false, SyncErrorState {once, SyncType::works, false, 2}, 2, 0},
+        {9, true, SyncErrorState {fourTimes, SyncType::works, false, 3}, 3, 3},
         {0, true, complete(SyncType::works), 0, 0},
     };
     SyncRig rig;
@@ -183,6 +187,54 @@ TEST(SyncBlocTest, RetryCountsGrowPerFailedRunAndResetOnSuccess)
                 SyncState(SyncLoadingState {
                     QStringLiteral("Повторная попытка Работы (3/3)..."), std::nullopt, SyncType::works}));
         }
+    }
+}
+
+// The error state after the retry rule gave up says what failed (sending, receiving
+// or noting a delete for the server), of which kind, after how many attempts, and
+// that nothing on the device was lost; in the interface language.
+TEST(SyncBlocTest, AGiveUpNamesWhatFailedAndTheAttemptsMade)
+{
+    struct Case {
+        const char* language;
+        SyncEvent event;
+        QString operation;
+        bool retryable;
+        QString message;
+    };
+    const Case cases[] {
+        {"ru", SyncProjectsEvent {false}, QStringLiteral("syncProjects"), false,
+            QStringLiteral(
+                "Не удалось отправить данные на сервер (Проекты), попыток: 1. Данные на устройстве не потеряны.")},
+        {"ru", SyncSettingWorksDownloadEvent {}, QStringLiteral("syncSettingWorksDownload"), true,
+            QStringLiteral(
+                "Не удалось получить данные с сервера (Работы), попыток: 4. Данные на устройстве не потеряны.")},
+        {"ru", SyncGetSettingMaterialsEvent {}, QStringLiteral("syncGetSettingMaterials"), false,
+            QStringLiteral(
+                "Не удалось получить данные с сервера (Материалы), попыток: 1. Данные на устройстве не потеряны.")},
+        {"ru", SyncProjectDeleteEvent {QStringLiteral("u")}, QStringLiteral("syncProjectDelete"), false,
+            QStringLiteral("Не удалось запомнить удаление для отправки на сервер (Проекты), попыток: 1. Данные на "
+                           "устройстве не потеряны.")},
+        {"en", SyncSettingMaterialEvent {QStringLiteral("m")}, QStringLiteral("syncSettingMaterial"), true,
+            QStringLiteral(
+                "Could not send data to the server (Materials), attempts: 4. Nothing on this device was lost.")},
+        {"en", SyncPushEvent {}, QStringLiteral("syncGetPush"), false,
+            QStringLiteral(
+                "Could not get data from the server (Notifications), attempts: 1. Nothing on this device was lost.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const InterfaceLanguageScope language(QString::fromLatin1(c.language));
+        SyncRig rig;
+        rig.signIn();
+        rig.operations->plans[c.operation].failures = 9;
+        rig.operations->plans[c.operation].retryable = c.retryable;
+        rig.bloc->add(c.event);
+        ASSERT_TRUE(rig.settle());
+        ASSERT_FALSE(rig.states.isEmpty());
+        const auto* error = std::get_if<SyncErrorState>(&rig.states.last());
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->message, c.message);
     }
 }
 

@@ -99,10 +99,11 @@ TEST(SyncRetryTest, RetrySchedule)
         std::exception_ptr details;
         try {
             result = await(rig.utils.withRetry<int>(operation, onRetry));
-        } catch (const SyncException& e) {
+        } catch (const SyncGaveUpException& e) {
             failure = e.message();
             details = e.details();
             EXPECT_FALSE(e.isRetryable()) << c.name;
+            EXPECT_EQ(e.attempts(), c.calls) << c.name;
         }
         EXPECT_EQ(rig.sleeper.waits, c.waits) << c.name;
         EXPECT_EQ(retried, c.retriedAttempts) << c.name;
@@ -110,7 +111,8 @@ TEST(SyncRetryTest, RetrySchedule)
         if (c.succeeds) {
             EXPECT_EQ(result, 42) << c.name;
         } else {
-            EXPECT_EQ(failure, QStringLiteral("Операция не удалась после 4 попыток")) << c.name;
+            // The attempts made, not the most the rule allows.
+            EXPECT_EQ(failure, QStringLiteral("Операция не удалась, попыток: %1").arg(c.calls)) << c.name;
             EXPECT_TRUE(details) << c.name;
         }
     }
@@ -130,7 +132,7 @@ TEST(SyncRetryTest, RetryableSyncExceptionGivesUpAtOnce)
         await(rig.utils.withRetry<void>(operation, {}));
         FAIL() << "no failure";
     } catch (const SyncException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Операция не удалась после 4 попыток"));
+        EXPECT_EQ(e.message(), QStringLiteral("Операция не удалась, попыток: 1"));
         EXPECT_EQ(syncErrorText(e.details()), QStringLiteral("SyncException: later"));
     }
     EXPECT_EQ(calls, 1);

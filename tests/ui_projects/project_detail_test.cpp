@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -118,6 +119,45 @@ TEST_F(ProjectDetailTest, TheFloatingAddButtonNeverCoversTheActions)
     QApplication::processEvents();
     EXPECT_TRUE(page->floatingAdd()->isVisible()) << "the actions are scrolled away";
     EXPECT_FALSE(coversAnAction(page));
+}
+
+// A download that removed the open project (another device deleted it) closes its
+// page with a notice in the user's language; a page that opens a project already
+// gone (from a list not yet refreshed) closes the same way instead of loading on.
+TEST_F(ProjectDetailTest, AProjectDeletedOnAnotherDeviceClosesItsPageWithANotice)
+{
+    const std::pair<const char*, QString> languages[] {{"ru", QStringLiteral("Проект удалён на другом устройстве")},
+        {"en", QStringLiteral("The project was deleted on another device")}};
+    for (const auto& [language, notice] : languages) {
+        SCOPED_TRACE(language);
+        w.scope->setLocale(QString::fromLatin1(language));
+        const qint64 id = w.addProject(QStringLiteral("Flat") + QString::fromLatin1(language));
+        const QString uuid = QStringLiteral("uuid-Flat") + QString::fromLatin1(language);
+        ProjectDetailScreen* page = open(id);
+        QPointer<ProjectDetailScreen> shown(page);
+        Navigator* nav = w.window->navigator();
+        ASSERT_EQ(nav->currentPage(), page);
+        TestDatabase::exec(*w.provider, QStringLiteral("DELETE FROM Project WHERE id = ?"), {id});
+        SyncStatus removed {QStringLiteral("SyncProjectState"), {}, QStringLiteral("projects"), true};
+        removed.removedProjects = QStringList {uuid.toUpper()};
+        w.sync->setStatus(removed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull() || nav->currentPage() != shown; }, 5000));
+        EXPECT_EQ(nav->depth(), 1);
+        QStringList bars;
+        for (const QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+            bars << bar->text();
+        EXPECT_TRUE(bars.contains(notice)) << bars.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(MessageBox::takeAsked().isEmpty());
+
+        // Opened again from a list that still shows it: the same notice, no loader left.
+        auto* again = qobject_cast<ProjectDetailScreen*>(nav->pushNamed(QStringLiteral("projects/detail"), id));
+        QPointer<ProjectDetailScreen> opened(again);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opened.isNull() || nav->currentPage() != opened; }, 5000));
+        EXPECT_EQ(nav->depth(), 1);
+        EXPECT_TRUE(MessageBox::takeAsked().isEmpty()) << "no dialog with the developer's words";
+        for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+            delete bar;
+    }
 }
 
 TEST_F(ProjectDetailTest, WithRoomsTheActionsSummaryAndRoomMenuWork)

@@ -2,8 +2,10 @@
 
 #include "constants/constants.h"
 #include "core/services/interface_language.h"
+#include "core/services/sync_engine.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
+#include "ui/screens/projects/project_detail_screen.h"
 #include "ui/screens/projects/project_edit_screen.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/message_box.h"
@@ -240,4 +242,105 @@ TEST_F(ProjectEditTest, TheEnglishFormShowsNoRussianText)
     EXPECT_EQ(russian, QStringList());
     EXPECT_EQ(form->legalChoice()->text(), QStringLiteral("Company"));
     resetProcessSettings();
+}
+
+// The project of an open form left the device (another device deleted it): with
+// unsaved edits the form offers to keep them as a new project, which then replaces
+// the form and the project's page; declined, or without edits, the project's pages
+// close with the notice. A save that finds the project gone asks the same.
+TEST_F(ProjectEditTest, AFormWhoseProjectWasDeletedElsewhereOffersToKeepItsEdits)
+{
+    struct Case {
+        const char* name;
+        bool edited;
+        bool bySave; // the form learns it from its save, not from the sync
+        MessageBox::Answer answer;
+        bool asked;
+        bool keptAsNew;
+    };
+    const Case cases[] {
+        {"edited, kept", true, false, MessageBox::Answer::Confirm, true, true},
+        {"edited, not kept", true, false, MessageBox::Answer::Dismiss, true, false},
+        {"not edited", false, false, MessageBox::Answer::Confirm, false, false},
+        {"edited, found at the save, kept", true, true, MessageBox::Answer::Confirm, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QStringLiteral("Flat %1").arg(int(&c - cases));
+        const qint64 id = w.addProject(title);
+        const QString uuid = QStringLiteral("uuid-") + title;
+        w.window->show();
+        w.window->start(QStringLiteral("wizard"));
+        Navigator* nav = w.window->navigator();
+        nav->pushNamed(QStringLiteral("projects/detail"), id);
+        auto* form = qobject_cast<ProjectEditScreen*>(
+            nav->pushNamed(QStringLiteral("projects/edit"), QVariantMap {{QStringLiteral("id"), id}}));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
+        ASSERT_EQ(nav->depth(), 3);
+        const auto loc = form->l10n();
+        if (c.edited)
+            QTest::keyClicks(form->line(QStringLiteral("street")), QStringLiteral(" 7"));
+        TestDatabase::exec(*w.provider, QStringLiteral("DELETE FROM Project WHERE id = ?"), {id});
+        MessageBox::takeAsked();
+        if (c.asked)
+            MessageBox::setNextAnswer(c.answer);
+        w.sync->clear();
+        if (c.bySave) {
+            form->save();
+        } else {
+            SyncStatus removed {QStringLiteral("SyncProjectState"), {}, QStringLiteral("projects"), true};
+            removed.removedProjects = QStringList {uuid};
+            w.sync->setStatus(removed);
+        }
+        // A save learns it from the holder, a moment later.
+        QList<MessageBox::Asked> asked = MessageBox::takeAsked();
+        if (c.bySave)
+            (void)QTest::qWaitFor(
+                [&] {
+                    asked << MessageBox::takeAsked();
+                    return !asked.isEmpty();
+                },
+                5000);
+        if (c.asked) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked.first().title, loc->project_deleted_elsewhere());
+            EXPECT_TRUE(asked.first().text.startsWith(loc->project_deleted_elsewhere()));
+            EXPECT_EQ(asked.first().buttons, (QStringList {loc->project_save_as_new(), loc->project_discard_edits()}));
+        } else {
+            EXPECT_TRUE(asked.isEmpty());
+        }
+        if (c.keptAsNew) {
+            // The new project's page alone stands above the first page.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return nav->depth() == 2 && nav->currentPage()->routeName() == QLatin1String("projects/detail")
+                        && !qobject_cast<ProjectDetailScreen*>(nav->currentPage())->isLoading();
+                },
+                5000))
+                << nav->depth() << " " << nav->currentPage()->routeName().toStdString();
+            auto* page = qobject_cast<ProjectDetailScreen*>(nav->currentPage());
+            EXPECT_NE(page->projectId(), id);
+            const std::optional<ProjectEntity> kept = stored(page->projectId());
+            ASSERT_TRUE(kept.has_value());
+            EXPECT_EQ(kept->title.value_or(QString()), title);
+            EXPECT_EQ(kept->street.value_or(QString()), QStringLiteral("Lenina 7"));
+            EXPECT_NE(kept->uuid, uuid);
+            EXPECT_FALSE(kept->uuid.isEmpty());
+            EXPECT_EQ(kept->isEdited, 1);
+            EXPECT_TRUE(w.sync->described.contains(
+                QStringLiteral("SyncProjectEvent projectId=") + QString::number(page->projectId())));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return nav->depth() == 1; }, 5000));
+            QStringList bars;
+            for (const QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+                bars << bar->text();
+            EXPECT_TRUE(bars.contains(loc->project_deleted_elsewhere()));
+            EXPECT_EQ(TestDatabase::query(*w.provider, QStringLiteral("SELECT id FROM Project")).size(), 0u);
+        }
+        EXPECT_FALSE(stored(id).has_value());
+        TestDatabase::exec(*w.provider, QStringLiteral("DELETE FROM Project"));
+        for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+            delete bar;
+    }
 }

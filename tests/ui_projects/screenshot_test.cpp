@@ -7,6 +7,7 @@
 #include "constants/constants.h"
 #include "core/services/interface_language.h"
 #include "core/services/lumora_pro_exporter.h"
+#include "core/services/sync_engine.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "l10n/app_localizations.h"
 #include "ui/router/navigator.h"
@@ -15,6 +16,7 @@
 #include "ui/screens/projects/projects_screen.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,6 +139,60 @@ TEST(ProjectsScreenshots, RenderPages)
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->findChild<QLabel*>(QStringLiteral("snackBar")); }, 5000));
         QApplication::processEvents();
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_room_copy_failed") + suffix));
+        resetProcessSettings();
+    });
+}
+
+// A project deleted on another device: the notice over the list its page closed to,
+// the question of a form with unsaved edits, and the notice of edits kept as copies
+// that stays until closed.
+TEST(ProjectsScreenshots, ProjectDeletedElsewhere)
+{
+    TARVIK_SHOTS_OR_SKIP();
+    const QString& folder = TestShots::folder();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        ProjectsWindow w;
+        w.container->timings().projectsTourDelayMs = 600000;
+        w.theme->saveSettings(NightThemeEntity {look.dark, false, 0, 23});
+        w.scope->language().setLanguage(look.languageCode());
+        w.window->show();
+        w.window->start(QStringLiteral("projects"));
+        auto* screen = qobject_cast<ProjectsScreen*>(w.window->navigator()->currentPage());
+        ASSERT_NE(screen, nullptr);
+        const qint64 id = w.addProject(QStringLiteral("Квартира на Ленина"), 2);
+        w.addProject(QStringLiteral("Дача"), 6);
+        screen->chooseStatus(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->cards().size() == 2; }, 5000));
+        auto* form = qobject_cast<ProjectEditScreen*>(w.window->navigator()->pushNamed(
+            QStringLiteral("projects/edit"), QVariantMap {{QStringLiteral("id"), id}}));
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isLoading(); }, 5000));
+        {
+            const auto loc = form->l10n();
+            std::unique_ptr<QMessageBox> ask(MessageBox::questionDialog(form, loc->project_deleted_elsewhere(),
+                loc->project_save_as_new(), loc->project_discard_edits(),
+                loc->project_deleted_elsewhere() + QLatin1Char('\n') + loc->project_keep_edits_text()));
+            ask->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(ask->grab().save(folder + QStringLiteral("/project_deleted_keep_edits") + look.suffix()));
+        }
+        TestDatabase::exec(*w.provider, QStringLiteral("DELETE FROM Project WHERE id = ?"), {id});
+        SyncStatus removed {QStringLiteral("SyncProjectState"), {}, QStringLiteral("projects"), true};
+        removed.removedProjects = QStringList {QStringLiteral("uuid-Квартира на Ленина")};
+        w.sync->setStatus(removed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->currentPage() == screen; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->cards().size() == 1 || !screen->showsLoader(); }, 5000));
+        QApplication::processEvents();
+        EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/project_deleted_notice") + look.suffix()));
+        for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+            delete bar;
+        const auto loc = screen->l10n();
+        SnackBar::showUntilClosed(w.window.get(),
+            loc->sync_projects_kept_as_copies(
+                loc->sync_local_copy_title(QStringLiteral("Дача"), QStringLiteral("17.12.2026"))),
+            loc->close());
+        QApplication::processEvents();
+        EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/projects_kept_copies") + look.suffix()));
         resetProcessSettings();
     });
 }

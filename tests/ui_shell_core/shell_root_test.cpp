@@ -1,9 +1,11 @@
 #include "fresh_preferences.h"
+#include "seam_fakes.h"
 
 #include "await_task.h"
 #include "constants/constants.h"
 #include "core/helpers/currency_words_helper.h"
 #include "core/helpers/number_helper.h"
+#include "core/services/sync_engine.h"
 #include "core/services/update_checker.h"
 #include "cubit/preferences/preferences_cubit.h"
 #include "domain/repositories/main_data_provider.h"
@@ -335,4 +337,50 @@ TEST_F(ShellRootTest, LanguageSwitchReachesPagesNumbersAndAmountsInWords)
         const QString words = CurrencyWordsHelper::formatAmountInWords(*app.scope()->localizations(), 1500.5);
         EXPECT_TRUE(words.startsWith(c.words)) << words.toStdString();
     }
+}
+
+// The notice of edits kept as copies stays over the pages until the user closes it,
+// whatever the sync does meanwhile; copies made while it is open join it.
+TEST_F(ShellRootTest, KeptCopiesNoticeStaysUntilClosed)
+{
+    auto sync = std::make_shared<RecordingSync>();
+    container->locator().registerFactory<SyncEngine>([sync](ServiceLocator&) { return sync; });
+    StartupResult startup;
+    ThemeNotifier theme(prefs.storage(), [] { return 12; });
+    MyApp app(*container, startup, theme);
+    app.start();
+    const QString kitchen = QStringLiteral("Кухня — копия с этого устройства, 09.03.2024");
+    const QString bath = QStringLiteral("Ванная — копия с этого устройства, 09.03.2024");
+    SyncStatus merged;
+    merged.name = QStringLiteral("SyncProjectState");
+    merged.kind = QStringLiteral("projects");
+    merged.complete = true;
+    merged.keptCopies = {kitchen};
+    sync->setStatus(merged);
+    const auto notices = [&] { return app.window()->findChildren<QLabel*>(QStringLiteral("snackBarText")); };
+    ASSERT_EQ(notices().size(), 1);
+    QPointer<QLabel> notice = notices().front();
+    EXPECT_EQ(notice->text(),
+        QStringLiteral("Правки с этого устройства, перезаписанные с другого устройства, сохранены как новые проекты: ")
+            + kitchen);
+    EXPECT_TRUE(notice->isVisible());
+    // The sync goes on, and time passes well beyond the eight seconds it once stayed.
+    sync->setStatus(SyncStatus {QStringLiteral("SyncLoadingState"), QStringLiteral("…"), QStringLiteral("all")});
+    sync->setStatus(SyncStatus {QStringLiteral("SyncCompleteState"), {}, QStringLiteral("all"), true});
+    EXPECT_FALSE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 9000));
+    // A copy made meanwhile joins the open notice.
+    merged.keptCopies = {bath};
+    sync->setStatus(merged);
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices().front()->text().endsWith(kitchen + QStringLiteral(", ") + bath));
+    // Its button closes it; a later copy is told alone.
+    auto* close = app.window()->findChild<QPushButton*>(QStringLiteral("snackBarClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("Закрыть"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices().isEmpty(); }, 2000));
+    sync->setStatus(SyncStatus {QStringLiteral("SyncCompleteState"), {}, QStringLiteral("all"), true});
+    sync->setStatus(merged);
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices().front()->text().endsWith(QStringLiteral(": ") + bath));
 }

@@ -1,6 +1,8 @@
 #include "bloc/project/project_bloc.h"
 
+#include "core/services/interface_texts.h"
 #include "core/services/project_totals.h"
+#include "l10n/app_localizations.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,6 +19,11 @@ void takeMark(ProjectEntity& to, const ProjectEntity& from)
 }
 
 } // namespace
+
+ProjectGone::ProjectGone()
+    : std::runtime_error(interfaceTexts()->project_deleted_elsewhere().toStdString())
+{
+}
 
 ProjectBloc::ProjectBloc(DatabaseProvider& provider, QObject* parent)
     : Bloc(ProjectUninitialisedState {}, parent)
@@ -92,7 +99,7 @@ QCoro::Task<> ProjectBloc::onEvent(ProjectEvent event)
 void ProjectBloc::onError(const std::exception& error)
 {
     Bloc::onError(error);
-    emitState(ProjectErrorState {QString::fromUtf8(error.what())});
+    emitState(ProjectErrorState {QString::fromUtf8(error.what()), dynamic_cast<const ProjectGone*>(&error) != nullptr});
 }
 
 bool ProjectBloc::equalStates(const ProjectState& current, const ProjectState& next) const
@@ -115,7 +122,7 @@ QCoro::Task<ProjectEntity> ProjectBloc::getProject(std::optional<qint64> id)
     auto reading = m_projects.getProject(*id);
     std::optional<ProjectEntity> found = co_await std::move(reading);
     if (!found)
-        throw std::runtime_error("no project with id " + std::to_string(*id));
+        throw ProjectGone();
     ProjectEntity project = std::move(*found);
     co_return project;
 }
@@ -179,6 +186,20 @@ QCoro::Task<> ProjectBloc::on(SaveProjectEvent e)
     emitState(ProjectFetchingState {});
     const std::shared_ptr<ProjectEntity> project = requireCurrent();
     ProjectEntity updated = *project;
+    if (e.asNew) {
+        updated.id.reset();
+        updated.uuid = QString();
+        updated.version = 1;
+        updated.isEdited = 1;
+        updated.workCount = updated.materialCount = 0;
+        updated.workSum = updated.materialSum = updated.projectSquare = updated.projectSum = 0.0;
+    } else if (updated.id) {
+        // A row another device's delete removed takes no update: the edit would be lost.
+        auto reading = m_projects.getProject(*updated.id);
+        const std::optional<ProjectEntity> stored = co_await std::move(reading);
+        if (!stored)
+            throw ProjectGone();
+    }
     updated.title = e.title;
     updated.street = e.street;
     updated.house = e.house;

@@ -25,6 +25,9 @@ struct ProjectRecalculateEvent {
 };
 struct SaveProjectEvent {
     qint64 copySourceId = 0; // 0: not a copy
+    // The form's values go into a new project instead of the current one (its project
+    // left the device), without rooms and sums.
+    bool asNew = false;
     QString title;
     QString street;
     QString house;
@@ -97,6 +100,14 @@ struct ProjectContractSavedState {
 struct ProjectErrorState {
     static constexpr bool alwaysNew = true;
     QString message;
+    bool gone = false; // the project is no longer stored here (deleted on another device)
+};
+
+// The project asked for is no longer stored: another device deleted it and a sync
+// removed it here. Its text is the user's notice.
+class ProjectGone : public std::runtime_error {
+public:
+    ProjectGone();
 };
 using ProjectState = std::variant<ProjectUninitialisedState, ProjectFetchingState, ProjectFetchedState,
     ProjectRefreshState, ProjectSavedState, ProjectErrorState, ProjectContractSavedState>;

@@ -60,6 +60,9 @@ struct SyncStatus {
     // Of the end of a works upload or download: the titles of the copied works that
     // keep edits made here which the server's copy overwrote.
     QStringList keptWorkCopies = {};
+    // Of the project download's state: the projects deleted on another device that it
+    // removed here (by uuid).
+    QStringList removedProjects = {};
     // Of an error state: false when trying again cannot succeed before the user acts
     // (the device's storage is full).
     bool retryable = true;

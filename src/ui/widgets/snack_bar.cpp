@@ -5,7 +5,9 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -65,6 +67,35 @@ QLabel* SnackBar::show(QWidget* anchor, const QString& text, int ms, QColor back
 QLabel* SnackBar::showError(QWidget* anchor, const QString& text, int ms)
 {
     return show(anchor, text, ms, currentTheme(anchor).danger);
+}
+
+QWidget* SnackBar::showUntilClosed(QWidget* anchor, const QString& text, const QString& closeText)
+{
+    QWidget* window = anchor->window();
+    const Theme theme = currentTheme(anchor);
+    auto* bar = new QFrame(window);
+    bar->setObjectName(QStringLiteral("snackBar"));
+    bar->setStyleSheet(
+        QStringLiteral("#snackBar { background: %1; } #snackBarText { color: %2; } #snackBarClose { color: %2; "
+                       "background: transparent; border: none; font-weight: bold; padding: 6px 8px; }")
+            .arg(theme.snackBar.name(), theme.snackBarText.name()));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(16, 8, 8, 8);
+    layout->setSpacing(8);
+    auto* label = new QLabel(text, bar);
+    label->setObjectName(QStringLiteral("snackBarText"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label, 1);
+    auto* close = new QPushButton(closeText, bar);
+    close->setObjectName(QStringLiteral("snackBarClose"));
+    close->setCursor(Qt::PointingHandCursor);
+    QObject::connect(close, &QPushButton::clicked, bar, &QObject::deleteLater);
+    layout->addWidget(close, 0, Qt::AlignVCenter);
+    new BottomEdgeKeeper(bar);
+    bar->show();
+    bar->raise();
+    return bar;
 }
 
 QWidget* SnackBar::showContent(QWidget* anchor, QWidget* content, int ms, QColor background)

@@ -14,6 +14,9 @@ inline constexpr int kLongMs = 4000;
 QLabel* show(QWidget* anchor, const QString& text, int ms = 2000, QColor background = {});
 // The error form: the same bar in the theme's danger colour.
 QLabel* showError(QWidget* anchor, const QString& text, int ms = kLongMs);
+// A bar that stays until the user closes it with its button (`closeText`), for what
+// must not be missed; its label is named "snackBarText", its button "snackBarClose".
+QWidget* showUntilClosed(QWidget* anchor, const QString& text, const QString& closeText);
 // The same bar holding `content` (buttons, say) instead of a text; the bar takes it.
 QWidget* showContent(QWidget* anchor, QWidget* content, int ms = 2000, QColor background = {});
 } // namespace SnackBar

@@ -2,9 +2,11 @@
 
 #include "bloc/sync/bloc/sync_exception.h"
 #include "core/services/interface_texts.h"
+#include "core/services/storage_space.h"
 #include "data/dao/project_sync_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
+#include "data/sqlite/database_provider.h"
 #include "domain/internet_storage/repositories_sync/sync_projects_api.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
@@ -73,23 +75,16 @@ Pictures encodePictures(QString folder, QString projectPhoto, QStringList roomPh
 }
 
 // The state that tells the screens what a merge changed here.
-SyncProjectState mergedState(int merged, const QStringList& changed, const QStringList& keptCopies)
+SyncProjectState mergedState(
+    int merged, const QStringList& changed, const QStringList& keptCopies, const QStringList& removed)
 {
     SyncProjectState done;
     done.syncType = SyncType::projects;
     done.totalProcessed = merged;
     done.changed = changed;
     done.keptCopies = keptCopies;
+    done.removed = removed;
     return done;
-}
-
-// A page the device could not store stops the sync with a message the user can act on.
-SyncStopException notStored(const PageNotStored& error)
-{
-    logProjectSync(QStringLiteral("syncGetProjects: страница не сохранена: ") + QString::fromUtf8(error.what()));
-    const auto l = interfaceTexts();
-    return SyncStopException(
-        error.diskFull() ? l->sync_disk_full() : l->sync_unexpected_error(QString::fromUtf8(error.what())));
 }
 
 QString projectDocumentsFolder()
@@ -109,10 +104,24 @@ SyncProjects::CopyTitle localCopyTitle()
     };
 }
 
-ProjectSync::ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api)
+// A page the device could not store stops the sync with a message the user can act on:
+// a write that failed on a volume without room is a full disk whatever error the write
+// itself gave. The file and the system's words go to the log only.
+SyncStopException ProjectSync::notStored(const PageNotStored& error) const
+{
+    logProjectSync(QStringLiteral("syncGetProjects: страница не сохранена: ") + QString::fromUtf8(error.what()));
+    const QString written = error.file().isEmpty() ? m_provider.targetPath() : error.file();
+    const bool full = error.diskFull() || m_space.isFull(written, error.bytes());
+    const auto l = interfaceTexts();
+    return SyncStopException(full ? l->sync_disk_full() : l->sync_not_stored());
+}
+
+ProjectSync::ProjectSync(
+    DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api, const StorageSpace& space)
     : m_provider(provider)
     , m_preferences(preferences)
     , m_api(api)
+    , m_space(space)
     , m_projects(provider)
     , m_wire(provider)
 {
@@ -166,8 +175,8 @@ QCoro::Task<QStringList> ProjectSync::takeRefused(std::optional<ProjectsEntity> 
     }
     if (notSaved)
         throw notStored(*notSaved);
-    if ((!merged.merged.isEmpty() || !merged.keptCopies.isEmpty()) && announce)
-        announce(mergedState(int(merged.merged.size()), merged.overwritten, merged.keptCopies));
+    if ((!merged.merged.isEmpty() || !merged.keptCopies.isEmpty() || !merged.removed.isEmpty()) && announce)
+        announce(mergedState(int(merged.merged.size()), merged.overwritten, merged.keptCopies, merged.removed));
     co_return refused;
 }
 
@@ -347,6 +356,7 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         received.merged << result.merged;
         received.overwritten << result.overwritten;
         received.keptCopies << result.keptCopies;
+        received.removed << result.removed;
         if (more && last) {
             m_lastPage = {*user, pageId};
             break;
@@ -354,8 +364,9 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         if (!more)
             break;
     }
-    if (!received.merged.isEmpty() || !received.keptCopies.isEmpty())
-        announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies));
+    // The list and the open pages follow a removal as they follow a merge.
+    if (!received.merged.isEmpty() || !received.keptCopies.isEmpty() || !received.removed.isEmpty())
+        announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies, received.removed));
     co_return received;
 }
 

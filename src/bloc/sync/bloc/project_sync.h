@@ -20,8 +20,11 @@
 #include <utility>
 
 class DatabaseProvider;
+class PageNotStored;
 class PreferenceStorage;
+class StorageSpace;
 class SyncProjectsApi;
+class SyncStopException;
 
 // A page of the project download that did not arrive or could not be read: the
 // download is incomplete, and a run that needed it does not end in success.
@@ -47,7 +50,9 @@ std::function<QString(const QString& title)> localCopyTitle();
 // the download of the server's project pages with their merge.
 class ProjectSync {
 public:
-    ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api);
+    // `space` tells whether a write that failed found the device's storage full.
+    ProjectSync(
+        DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api, const StorageSpace& space);
 
     // The project's record with its whole tree; its pictures encoded for the upload.
     // A room picture that cannot be read fails the build; the project's own is then
@@ -69,6 +74,7 @@ public:
         QStringList merged; // every project merged, kept ones included
         QStringList overwritten; // created or overwritten from the server's copy
         QStringList keptCopies; // the titles of the copies that keep edits made here
+        QStringList removed; // projects deleted on another device, removed here (by uuid)
     };
     QCoro::Task<Received> syncGetProjects(SyncEmit announce);
 
@@ -93,10 +99,12 @@ public:
 
 private:
     QCoro::Task<std::optional<QString>> token();
+    SyncStopException notStored(const PageNotStored& error) const;
 
     DatabaseProvider& m_provider;
     PreferenceStorage& m_preferences;
     SyncProjectsApi& m_api;
+    const StorageSpace& m_space;
     ProjectRepository m_projects;
     ProjectWireDao m_wire;
     // The account's token and the last page of its previous download, stored here but

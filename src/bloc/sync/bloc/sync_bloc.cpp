@@ -113,8 +113,9 @@ SyncUtils::RetryCallback SyncBloc::retryAnnouncer(SyncType type)
     };
 }
 
-QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type, bool localOnly)
+QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type, SyncDirection direction)
 {
+    const bool localOnly = direction == SyncDirection::queue;
     if (!localOnly && !signInGate())
         co_return;
     const QDateTime start = m_services.clock.now();
@@ -145,18 +146,23 @@ QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type,
     const int count = ++m_retryCounts[type];
     try {
         std::rethrow_exception(failure);
+    } catch (const SyncGaveUpException& e) {
+        // A failure the user must act on shows its own message; any other says what
+        // failed and after how many attempts.
+        const std::optional<QString> stop = syncStopMessage(failure);
+        emitState(SyncErrorState {stop ? *stop : syncFailedMessage(direction, type, e.attempts(), *interfaceTexts()),
+            type, e.isRetryable(), count});
     } catch (const SyncException& e) {
-        // A failure the user must act on shows its own message, not the give-up's.
         emitState(SyncErrorState {syncStopMessage(failure).value_or(e.message()), type, e.isRetryable(), count});
     } catch (...) {
         emitState(SyncErrorState {interfaceTexts()->sync_unexpected_error(syncErrorText(failure)), type, true, count});
     }
 }
 
-QCoro::Task<> SyncBloc::runLocked(QString key, Operation operation, SyncType type, bool localOnly)
+QCoro::Task<> SyncBloc::runLocked(QString key, Operation operation, SyncType type, SyncDirection direction)
 {
     SyncMutex::Guard guard = co_await m_services.mutex.acquire(key);
-    co_await executeSyncWithRetry(std::move(operation), type, localOnly);
+    co_await executeSyncWithRetry(std::move(operation), type, direction);
 }
 
 QCoro::Task<> SyncBloc::runManual(
@@ -173,7 +179,7 @@ QCoro::Task<> SyncBloc::runManual(
     }
     SyncMutex::Guard guard = co_await m_services.mutex.acquire(key);
     logSyncBloc(QStringLiteral("Захвачен мьютекс для ") + eventName + QStringLiteral(", начинаем синхронизацию"));
-    co_await executeSyncWithRetry(std::move(operation), type, false);
+    co_await executeSyncWithRetry(std::move(operation), type, SyncDirection::upload);
     logSyncBloc(eventName + QStringLiteral(" завершен"));
 }
 
@@ -208,7 +214,7 @@ QCoro::Task<> SyncBloc::on(SyncSettingWorkEvent e)
 QCoro::Task<> SyncBloc::on(SyncProjectDeleteEvent e)
 {
     Operation operation = [this, uuid = e.uuid] { return m_services.operations->syncProjectDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::projects, true);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::projects, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingWorksUploadEvent e)
@@ -217,7 +223,7 @@ QCoro::Task<> SyncBloc::on(SyncSettingWorksUploadEvent e)
         co_return;
     Operation operation
         = [this, replace = e.replace] { return m_services.operations->syncSettingWorksUpload(replace, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, false);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, SyncDirection::upload);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingWorksDownloadEvent e)
@@ -225,47 +231,47 @@ QCoro::Task<> SyncBloc::on(SyncSettingWorksDownloadEvent e)
     if (!signInGate())
         co_return;
     Operation operation = [this] { return m_services.operations->syncSettingWorksDownload(emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, false);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, SyncDirection::download);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingWorkDeleteEvent e)
 {
     Operation operation
         = [this, uuid = e.uuid] { return m_services.operations->syncSettingWorkDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, true);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingStepDeleteEvent e)
 {
     Operation operation
         = [this, uuid = e.uuid] { return m_services.operations->syncSettingStepDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::steps, true);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::steps, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingMaterialEvent e)
 {
     Operation operation = [this, uuid = e.uuid] { return m_services.operations->syncSettingMaterial(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, false);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, SyncDirection::upload);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingMaterialDeleteEvent e)
 {
     Operation operation
         = [this, uuid = e.uuid] { return m_services.operations->syncSettingMaterialDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, true);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingApplicabilityDeleteEvent e)
 {
     Operation operation
         = [this, uuid = e.uuid] { return m_services.operations->syncSettingApplicabilityDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::applicabilities, true);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::applicabilities, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingsEvent e)
 {
     Operation operation = [this] { return syncSettingsAndNote(); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::settings, false);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::settings, SyncDirection::upload);
 }
 
 QCoro::Task<> SyncBloc::syncSettingsAndNote()
@@ -283,13 +289,13 @@ QCoro::Task<> SyncBloc::on(SyncGetSettingMaterialsEvent e)
     if (!signInGate())
         co_return;
     Operation operation = [this] { return m_services.operations->syncGetSettingMaterials(emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, false);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, SyncDirection::download);
 }
 
 QCoro::Task<> SyncBloc::on(SyncPushEvent e)
 {
     Operation operation = [this] { return m_services.operations->syncGetPush(emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::push, false);
+    co_await runLocked(lockKey(e), std::move(operation), SyncType::push, SyncDirection::download);
 }
 
 QCoro::Task<> SyncBloc::on(SyncAllEvent)

@@ -97,10 +97,11 @@ private:
     QCoro::Task<> runManual(
         QString eventName, QString received, QString key, bool gated, Operation operation, SyncType type);
     // Runs the operation under the key inside executeSyncWithRetry.
-    QCoro::Task<> runLocked(QString key, Operation operation, SyncType type, bool localOnly);
-    // The probe, the retry rule and the final state. A local operation (queuing a
-    // delete notice) needs neither a confirmed session nor the network.
-    QCoro::Task<> executeSyncWithRetry(Operation operation, SyncType type, bool localOnly);
+    QCoro::Task<> runLocked(QString key, Operation operation, SyncType type, SyncDirection direction);
+    // The probe, the retry rule and the final state, whose failure text names the
+    // direction. A local operation (queuing a delete notice) needs neither a confirmed
+    // session nor the network.
+    QCoro::Task<> executeSyncWithRetry(Operation operation, SyncType type, SyncDirection direction);
     QCoro::Task<> runRestoreUpload();
     // The company-details upload; a success notes its time.
     QCoro::Task<> syncSettingsAndNote();

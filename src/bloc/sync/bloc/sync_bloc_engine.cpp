@@ -161,6 +161,7 @@ SyncStatus SyncBlocEngine::status() const
                 if constexpr (std::is_same_v<S, SyncProjectState>) {
                     status.changedProjects = s.changed;
                     status.keptCopies = s.keptCopies;
+                    status.removedProjects = s.removed;
                 }
                 if constexpr (std::is_same_v<S, SyncSettingWorkCompleteState>)
                     status.keptWorkCopies = s.keptCopies;

@@ -24,6 +24,21 @@ private:
     bool m_isRetryable;
 };
 
+// The retry rule gave up on an operation after `attempts` attempts (a failure that
+// is not retried ends after the first); the last failure is the details.
+class SyncGaveUpException : public SyncException {
+public:
+    SyncGaveUpException(const QString& message, std::exception_ptr details, int attempts)
+        : SyncException(message, std::move(details), false)
+        , m_attempts(attempts)
+    {
+    }
+    int attempts() const { return m_attempts; }
+
+private:
+    int m_attempts;
+};
+
 // A failure the user has to act on before the sync can succeed: what was received
 // could not be stored on the device (its storage is full, or refused the write). Its
 // message is what the error state shows, also after the retry rule gave up, and a

@@ -3,6 +3,7 @@
 #include "bloc/sync/bloc/catalogue_sync.h"
 #include "bloc/sync/bloc/project_sync.h"
 #include "bloc/sync/bloc/sync_operations.h"
+#include "core/services/storage_space.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/repository/delete_repository.h"
 
@@ -41,6 +42,8 @@ public:
         // The restore upload's marks and its sender; without them no restore is sent.
         PreferenceStore* restoreStore = nullptr;
         RestoreUpload::Sender restoreSender = {};
+        // Asked after a write of the downloads failed.
+        std::shared_ptr<StorageSpace> space = std::make_shared<VolumeStorageSpace>();
     };
     explicit SyncOperationsImpl(Services services);
 

@@ -62,14 +62,16 @@ struct SyncCompleteState {
         static constexpr char name[] = #Kind;                                                                          \
         bool operator==(const Kind&) const = default;                                                                  \
     };
-// At least one project merged by the project download, or a copy kept by its delete
-// notices; with the projects it changed
-// here (created or overwritten by the server's copy, by uuid) and the titles of the
-// copies that keep edits made here which the server's copy overwrote.
+// At least one project merged or removed by the project download, or a copy kept by
+// its delete notices; with the projects it changed here (created or overwritten by the
+// server's copy, by uuid), the titles of the copies that keep edits made here which the
+// server's copy overwrote, and the projects deleted on another device that it removed
+// here (by uuid).
 struct SyncProjectState : SyncCompleteState {
     static constexpr char name[] = "SyncProjectState";
     QStringList changed = {};
     QStringList keptCopies = {};
+    QStringList removed = {};
     bool operator==(const SyncProjectState&) const = default;
 };
 // At least one new push message stored.

@@ -26,3 +26,17 @@ QString syncTypeDisplayName(SyncType type, const AppLocalizations& l)
     }
     return l.sync_kind_unknown();
 }
+
+QString syncFailedMessage(SyncDirection direction, SyncType type, int attempts, const AppLocalizations& l)
+{
+    const QString kind = syncTypeDisplayName(type, l);
+    switch (direction) {
+    case SyncDirection::upload:
+        return l.sync_upload_failed(kind, attempts);
+    case SyncDirection::download:
+        return l.sync_download_failed(kind, attempts);
+    case SyncDirection::queue:
+        return l.sync_delete_not_recorded(kind, attempts);
+    }
+    return l.sync_upload_failed(kind, attempts);
+}

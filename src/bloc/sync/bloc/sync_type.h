@@ -9,3 +9,11 @@ enum class SyncType { unknown, projects, works, steps, applicabilities, material
 
 // The kind's name in the retry messages, in the catalogue's language ("Проекты", …).
 QString syncTypeDisplayName(SyncType type, const AppLocalizations& l);
+
+// Which way the work of a one-record or one-kind event goes, as its failure names it:
+// to the server, from the server, or only into this device's queue of delete notices.
+enum class SyncDirection { upload, download, queue };
+
+// The error state's text once the retry rule gave up on such work after `attempts`
+// attempts: what failed, the kind, the attempts made, and that nothing here was lost.
+QString syncFailedMessage(SyncDirection direction, SyncType type, int attempts, const AppLocalizations& l);

@@ -42,10 +42,10 @@ int SyncUtils::afterFailure(int attempt, const std::exception_ptr& error, const 
     return delay;
 }
 
-SyncException SyncUtils::giveUp(const std::exception_ptr& last)
+SyncGaveUpException SyncUtils::giveUp(const std::exception_ptr& last, int attempts)
 {
     devLog(kRetryTag, QStringLiteral("Все попытки исчерпаны. Последняя ошибка: ") + syncErrorText(last));
-    return SyncException(interfaceTexts()->sync_gave_up(), last, false);
+    return SyncGaveUpException(interfaceTexts()->sync_gave_up(attempts), last, attempts);
 }
 
 QCoro::Task<> SyncUtils::sleep(int milliseconds)

@@ -39,13 +39,15 @@ public:
 
     // Runs the operation up to 4 times, waiting 2^(n−1) × 2 s plus up to 999 ms after a
     // retryable failure of attempt n; an error that is not retryable ends at once.
-    // Fails with a SyncException saying sync_gave_up ("Операция не удалась после 4 попыток") with the
-    // last error.
+    // Fails with a SyncGaveUpException saying sync_gave_up ("Операция не удалась, попыток: 1")
+    // with the number of attempts made and the last error.
     template <typename T>
     QCoro::Task<T> withRetry(std::function<QCoro::Task<T>()> operation, RetryCallback onRetry)
     {
         std::exception_ptr last;
+        int made = 0;
         for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
+            made = attempt;
             std::exception_ptr error;
             try {
                 if constexpr (std::is_void_v<T>) {
@@ -64,7 +66,7 @@ public:
                 break;
             co_await sleep(delay);
         }
-        throw giveUp(last);
+        throw giveUp(last, made);
     }
 
     // Network failures are retried: a socket failure, a time-out, and a broken HTTP
@@ -104,7 +106,7 @@ private:
     // Logs the failure of attempt n and answers the wait before the next attempt, or
     // −1 when the rule gives up.
     int afterFailure(int attempt, const std::exception_ptr& error, const RetryCallback& onRetry);
-    static SyncException giveUp(const std::exception_ptr& last);
+    static SyncGaveUpException giveUp(const std::exception_ptr& last, int attempts);
     QCoro::Task<> sleep(int milliseconds);
     static void logBatchFailure(const std::exception_ptr& error);
 

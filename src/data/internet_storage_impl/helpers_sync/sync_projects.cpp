@@ -104,7 +104,7 @@ std::optional<QString> mergePhoto(const std::optional<QString>& serverText, cons
     if (!file.open(QIODevice::WriteOnly) || file.write(incoming->bytes) != incoming->bytes.size() || !file.commit()) {
         logLine(QStringLiteral("sync: фото не записано: ") + name);
         throw PageNotStored(QStringLiteral("sync: фото не записано: %1: %2").arg(name, file.errorString()),
-            file.error() == QFileDevice::ResourceError);
+            file.error() == QFileDevice::ResourceError, path, incoming->bytes.size());
     }
     journal.written << path;
     if (!currentPath.isEmpty() && QFile::exists(currentPath))
@@ -607,6 +607,8 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
             // A notice the storage could not apply must come again: the page is not received.
             if (refused)
                 throw *refused;
+            if (type == QLatin1String("project_delete"))
+                result.removed << *notice->uuid;
         }
     }
     if (!m_page.projects)

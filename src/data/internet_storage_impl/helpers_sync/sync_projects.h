@@ -18,16 +18,24 @@ class DatabaseProvider;
 // failed. Its transaction was undone, so nothing of the page counts as received.
 class PageNotStored : public std::runtime_error {
 public:
-    PageNotStored(const QString& message, bool diskFull)
+    // `file` and `bytes`: the file whose write failed and what it was to hold (none for
+    // the database).
+    PageNotStored(const QString& message, bool diskFull, QString file = {}, qint64 bytes = 0)
         : std::runtime_error(message.toStdString())
         , m_diskFull(diskFull)
+        , m_file(std::move(file))
+        , m_bytes(bytes)
     {
     }
-    // The device's storage is full.
+    // The device's storage is full (as the write's own error said).
     bool diskFull() const { return m_diskFull; }
+    QString file() const { return m_file; }
+    qint64 bytes() const { return m_bytes; }
 
 private:
     bool m_diskFull;
+    QString m_file;
+    qint64 m_bytes;
 };
 
 // Merges one page of the project download into the local database: first the page's
@@ -56,6 +64,7 @@ public:
         QStringList merged; // every project whose merge finished, kept ones included
         QStringList overwritten; // created or overwritten by the server's copy
         QStringList keptCopies; // the titles of the copies that keep local edits
+        QStringList removed; // the uuids of the page's "project_delete" notices applied here
     };
     // Raises PageNotStored when the page could not be stored.
     QCoro::Task<Result> sync();

@@ -20,6 +20,7 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
+#include "ui/screens/projects/project_removal.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/form_kit.h"
@@ -329,16 +330,25 @@ void ProjectDetailScreen::showEvent(QShowEvent* event)
     connect(project.get(), &StateHolder::changed, this, &ProjectDetailScreen::onProject);
     connect(rooms.get(), &StateHolder::changed, this, &ProjectDetailScreen::onRooms);
     // A download that changed this project here shows at once: the page never keeps
-    // showing values the server's copy replaced.
+    // showing values the server's copy replaced. One that removed it (another device
+    // deleted it) closes its pages.
     auto sync = scope->holder<SyncEngine>();
     connect(sync.get(), &SyncEngine::stateChanged, this, [this, engine = QPointer<SyncEngine>(sync.get())] {
         AppScope* scope = AppScope::of(this);
-        if (!engine || !scope || !m_project
-            || !engine->status().changedProjects.contains(m_project->uuid, Qt::CaseInsensitive))
+        if (!engine || !scope || m_uuid.isEmpty())
             return;
+        const SyncStatus status = engine->status();
+        if (status.removedProjects.contains(m_uuid, Qt::CaseInsensitive)) {
+            ProjectRemoval::closePages(navigator(), m_uuid);
+            return;
+        }
+        if (!status.changedProjects.contains(m_uuid, Qt::CaseInsensitive))
+            return;
+        m_initPending = true;
         scope->holder<ProjectBloc>()->add(ProjectInitEvent {m_projectId, 0});
         scope->holder<ProjectRoomsBloc>()->add(ProjectRoomsInitEvent {m_projectId});
     });
+    m_initPending = true;
     project->add(ProjectInitEvent {m_projectId, 0});
     rooms->add(ProjectRoomsInitEvent {m_projectId});
     scope->container().analytics().logProjectView(m_projectId);
@@ -355,6 +365,7 @@ void ProjectDetailScreen::visibleAgain()
     const auto& current = project->currentProject();
     if (current && current->id == m_projectId && rooms->projectId() == m_projectId)
         return;
+    m_initPending = true;
     project->add(ProjectInitEvent {m_projectId, 0});
     rooms->add(ProjectRoomsInitEvent {m_projectId});
 }
@@ -381,10 +392,24 @@ void ProjectDetailScreen::onProject()
     } else if (const auto* fetched = std::get_if<ProjectFetchedState>(&state)) {
         if (!fetched->project || fetched->project->id != m_projectId)
             return;
+        m_initPending = false;
         m_project = fetched->project;
+        m_uuid = m_project->uuid;
         render();
         loadPhoto();
     } else if (const auto* error = std::get_if<ProjectErrorState>(&state)) {
+        if (error->gone && m_initPending) {
+            // The project left the device (a list not yet refreshed opened it, or a
+            // sync removed it): its pages close with the notice, never on a loader.
+            m_initPending = false;
+            if (!m_uuid.isEmpty()) {
+                ProjectRemoval::closePages(navigator(), m_uuid);
+            } else if (Navigator* nav = navigator(); nav && nav->currentPage() == this) {
+                SnackBar::show(nav, l10n()->project_deleted_elsewhere(), SnackBar::kLongMs);
+                nav->pop();
+            }
+            return;
+        }
         if (!isVisible() || (current && !ours))
             return;
         MessageBox::information(this, error->message, QString(), l10n()->ok());

@@ -43,6 +43,8 @@ public:
     static QColor statusColour(int status);
 
     qint64 projectId() const { return m_projectId; }
+    // The uuid of the project shown, as read for this page's id; empty until it is read.
+    QString projectUuid() const { return m_uuid; }
     bool isLoading() const;
     bool hasRooms() const { return m_hasRooms; }
     bool surveyorMode() const { return m_surveyorMode; }
@@ -94,11 +96,15 @@ private:
 
     qint64 m_projectId;
     std::shared_ptr<ProjectEntity> m_project;
+    // The project is shared and changed in place (a form's values stored as a new
+    // project take it over): its uuid as read for this page's id.
+    QString m_uuid;
     QList<RoomEntity> m_rooms;
     bool m_hasRooms = false;
     bool m_surveyorMode = false;
     bool m_exporting = false;
     bool m_started = false;
+    bool m_initPending = false; // this page asked for its project and has not had it yet
     bool m_roomsChanged = false; // the room cards need building
     bool m_roomsRead = false; // a list of this project's rooms arrived
     std::optional<QString> m_roomsError; // why the rooms could not be read

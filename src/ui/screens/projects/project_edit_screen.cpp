@@ -10,6 +10,7 @@
 #include "ui/app_scope.h"
 #include "ui/router/navigator.h"
 #include "ui/router/router.h"
+#include "ui/screens/projects/project_removal.h"
 #include "ui/themes/theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/form_kit.h"
@@ -335,6 +336,7 @@ void ProjectEditScreen::showEvent(QShowEvent* event)
         return;
     auto bloc = scope->holder<ProjectBloc>();
     connect(bloc.get(), &StateHolder::changed, this, &ProjectEditScreen::onState);
+    connect(scope->holder<SyncEngine>().get(), &SyncEngine::stateChanged, this, &ProjectEditScreen::onSync);
     bloc->add(ProjectInitEvent {m_projectId, m_copySourceId});
     QPointer<ProjectEditScreen> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -342,6 +344,16 @@ void ProjectEditScreen::showEvent(QShowEvent* event)
             if (AppScope* s = AppScope::of(self))
                 s->container().analytics().logScreenView(QStringLiteral("project_edit"));
     });
+}
+
+void ProjectEditScreen::onSync()
+{
+    AppScope* scope = AppScope::of(this);
+    if (!scope || m_uuid.isEmpty())
+        return;
+    const SyncStatus status = scope->holder<SyncEngine>()->status();
+    if (status.removedProjects.contains(m_uuid, Qt::CaseInsensitive))
+        ProjectRemoval::closePages(navigator(), m_uuid);
 }
 
 void ProjectEditScreen::onState()
@@ -363,9 +375,26 @@ void ProjectEditScreen::onState()
             scope->holder<SyncEngine>()->add(SyncRequest {
                 QString::fromLatin1(SyncEvents::syncProject), {{QString::fromLatin1(SyncEvents::projectIdKey), *id}}});
         scope->holder<ProjectsBloc>()->add(ProjectsRefreshEvent {});
-        if (Navigator* nav = navigator())
+        Navigator* nav = navigator();
+        if (nav && m_keepingAsNew) {
+            // The pages of the project that left go with the form.
+            const QString gone = m_uuid;
+            nav->pushNamedAndRemoveUntil(
+                QString::fromLatin1(Routes::projectsDetail),
+                [this, gone](const Page* page) { return page != this && !ProjectRemoval::belongs(page, gone); },
+                id.value_or(0));
+        } else if (nav) {
             nav->pushReplacementNamed(QString::fromLatin1(Routes::projectsDetail), id.value_or(0));
+        }
     } else if (const auto* error = std::get_if<ProjectErrorState>(&state)) {
+        m_keepingAsNew = false;
+        if (error->gone && m_filled && !m_uuid.isEmpty()) {
+            // Saved after another device deleted the project: its edits may go into a new one.
+            m_stack->setCurrentIndex(1);
+            m_save->show();
+            ProjectRemoval::closePages(navigator(), m_uuid);
+            return;
+        }
         // Leave the loader: a form that never got its project closes after the notice.
         const auto loc = l10n();
         MessageBox::information(this, error->message, QString(), loc->ok());
@@ -411,6 +440,8 @@ void ProjectEditScreen::fill()
         const bool legal = p->clientInn && !p->clientInn->isEmpty();
         (legal ? m_legal : m_individual)->setChecked(true);
     }
+    if (p && m_projectId && *m_projectId > 0 && m_copySourceId < 1)
+        m_uuid = p->uuid;
     m_filled = true;
     m_changes.markFilled();
     updateKind();
@@ -421,6 +452,16 @@ void ProjectEditScreen::fill()
 
 void ProjectEditScreen::save()
 {
+    send(false);
+}
+
+void ProjectEditScreen::saveAsNew()
+{
+    send(true);
+}
+
+void ProjectEditScreen::send(bool asNew)
+{
     if (text(QStringLiteral("title")).isEmpty()) {
         m_titleError->show();
         return;
@@ -429,14 +470,18 @@ void ProjectEditScreen::save()
     if (!scope)
         return;
     AnalyticsService& analytics = scope->container().analytics();
-    if (m_projectId)
+    if (asNew)
+        analytics.reportEvent(QStringLiteral("project_create"));
+    else if (m_projectId)
         analytics.logProjectEdit(*m_projectId);
     else if (m_copySourceId > 0)
         analytics.logProjectCopy(m_copySourceId);
     else
         analytics.reportEvent(QStringLiteral("project_create"));
     SaveProjectEvent e;
-    e.copySourceId = m_copySourceId;
+    e.copySourceId = asNew ? 0 : m_copySourceId;
+    e.asNew = asNew;
+    m_keepingAsNew = asNew;
     e.title = text(QStringLiteral("title"));
     e.street = text(QStringLiteral("street"));
     e.house = text(QStringLiteral("house"));

@@ -45,6 +45,12 @@ public:
     MyFloatButton* saveButton() const { return m_save; }
 
     void save();
+    // The form's values as a new project: its own project left the device. Once stored,
+    // the new project's page replaces the form and the pages of the one that left.
+    void saveAsNew();
+    bool keepsEditsAsNew() const { return m_keepingAsNew; }
+    // The uuid of the stored project the form edits; empty for a new one or a copy.
+    QString projectUuid() const { return m_uuid; }
     // Whether a field or a switch differs from what the form was filled with (back,
     // Esc and the mouse's back button then ask whether to save first).
     bool hasChanges() const;
@@ -66,6 +72,9 @@ private:
     void updateKind();
     void updateTitle();
     QString text(const QString& field) const;
+    void send(bool asNew);
+    // A sync removed the project of the form: see ProjectRemoval.
+    void onSync();
     QStringList snapshot() const;
 
     std::optional<qint64> m_projectId;
@@ -73,6 +82,8 @@ private:
     bool m_started = false;
     bool m_filled = false;
     FormChanges m_changes; // snapshot() against what the form was filled with
+    bool m_keepingAsNew = false;
+    QString m_uuid;
     AppBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;
     LoaderWidget* m_loader = nullptr;
