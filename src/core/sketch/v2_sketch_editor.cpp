@@ -70,7 +70,7 @@ double cross(PlanePoint a, PlanePoint b)
     return a.x * b.y - a.y * b.x;
 }
 
-double radians(double degrees)
+double editorRadians(double degrees)
 {
     return degrees * std::numbers::pi / 180.0;
 }
@@ -581,7 +581,7 @@ void V2SketchEditor::updateDraftFromLocal(PlanePoint finger)
     }
     const V2SnapInfo info = V2Geometry::snap(angleDegBetween(last, world));
     const double theta = info.angle;
-    draftEnd = last + PlanePoint {std::cos(radians(theta)), std::sin(radians(theta))} * d;
+    draftEnd = last + PlanePoint {std::cos(editorRadians(theta)), std::sin(editorRadians(theta))} * d;
     draftAngle = theta;
     if (info.snapped && (!snapAngle || *snapAngle != theta) && hooks.snap)
         hooks.snap();
@@ -932,7 +932,7 @@ double V2SketchEditor::closingGapCm(const V2Sketch& sketch)
 {
     PlanePoint end {sketch.originX, sketch.originY};
     for (const V2Edge& edge : sketch.edges) {
-        const double angle = radians(edge.angleDeg);
+        const double angle = editorRadians(edge.angleDeg);
         end = end + PlanePoint {std::cos(angle), std::sin(angle)} * edge.effectiveLengthCm();
     }
     return length(end - PlanePoint {sketch.originX, sketch.originY});

@@ -107,7 +107,7 @@ qint64 resolve(const ImportRef& ref, const QList<qint64>& created, const char* w
     return ref.storedId;
 }
 
-qint64 firstCount(const SqlRows& rows)
+qint64 exchangeFirstCount(const SqlRows& rows)
 {
     return rows.empty() ? 0 : rows.front().values().front().second.toLongLong();
 }
@@ -177,9 +177,9 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
     outcome.createdWorks = workIds.size();
 
     for (const QString& uuid : plan.sectionDeleteCandidates) {
-        if (firstCount(t.query(QStringLiteral("SELECT COUNT(*) FROM SettingWork WHERE applicability_uuid = ?"), {uuid}))
+        if (exchangeFirstCount(t.query(QStringLiteral("SELECT COUNT(*) FROM SettingWork WHERE applicability_uuid = ?"), {uuid}))
                 > 0
-            || firstCount(t.query(QStringLiteral("SELECT COUNT(*) FROM Work WHERE applicability_uuid = ?"), {uuid}))
+            || exchangeFirstCount(t.query(QStringLiteral("SELECT COUNT(*) FROM Work WHERE applicability_uuid = ?"), {uuid}))
                 > 0)
             continue;
         t.execute(QStringLiteral("DELETE FROM SettingApplicability WHERE uuid = ?"), {uuid});
