@@ -243,8 +243,8 @@ TEST(DamagedSettings, TheFileAndItsFolderAreTheOwnersAlone)
     const QString folder = TestEnvironment::freshFolder() + QStringLiteral("/config");
     const QString path = folder + QStringLiteral("/preferences.ini");
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
-    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+        | QFile::ExeOther;
     {
         PreferenceStore store(path);
         ASSERT_TRUE(store.writeString(QStringLiteral("userPhone"), QStringLiteral("+79990001122")));

@@ -177,9 +177,11 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
     outcome.createdWorks = workIds.size();
 
     for (const QString& uuid : plan.sectionDeleteCandidates) {
-        if (exchangeFirstCount(t.query(QStringLiteral("SELECT COUNT(*) FROM SettingWork WHERE applicability_uuid = ?"), {uuid}))
+        if (exchangeFirstCount(
+                t.query(QStringLiteral("SELECT COUNT(*) FROM SettingWork WHERE applicability_uuid = ?"), {uuid}))
                 > 0
-            || exchangeFirstCount(t.query(QStringLiteral("SELECT COUNT(*) FROM Work WHERE applicability_uuid = ?"), {uuid}))
+            || exchangeFirstCount(
+                   t.query(QStringLiteral("SELECT COUNT(*) FROM Work WHERE applicability_uuid = ?"), {uuid}))
                 > 0)
             continue;
         t.execute(QStringLiteral("DELETE FROM SettingApplicability WHERE uuid = ?"), {uuid});
