@@ -5,6 +5,8 @@
 #include "bloc/project/project_bloc.h"
 #include "bloc/project_rooms/project_rooms_bloc.h"
 #include "bloc/projects/projects_bloc.h"
+#include "core/services/interface_texts.h"
+#include "l10n/app_localizations.h"
 
 #include <QTest>
 
@@ -177,7 +179,8 @@ TEST_F(Holders, RecalculatingAnotherProjectLeavesTheCurrentOneAsItIs)
 TEST_F(Holders, FailuresEndInAnErrorStateWithNothingStored)
 {
     EXPECT_EQ(deliver(*project, ProjectInitEvent {4242, 0}, kProjectKinds), (QStringList {"Fetching", "Error"}));
-    EXPECT_EQ(std::get<ProjectErrorState>(project->state()).message, QStringLiteral("no project with id 4242"));
+    // A project that is not on the device (deleted on another one) is said in the user's words.
+    EXPECT_EQ(std::get<ProjectErrorState>(project->state()).message, interfaceTexts()->project_deleted_elsewhere());
 
     const ProjectFixture::SeededProject source = ProjectFixture::seedProject(*provider, QStringLiteral("Flat"), 1);
     deliver(*project, ProjectInitEvent {std::nullopt, source.id}, kProjectKinds);

@@ -4,6 +4,7 @@
 #include "core/services/database_check.h"
 #include "data/sqlite/connection.h"
 #include "data/sqlite/database_provider.h"
+#include "data/sqlite/schema.h"
 #include "l10n/app_localizations.h"
 #include "test_environment.h"
 
@@ -77,7 +78,7 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
         {"damaged", [](const Folders& f) { writeFile(f.target, QByteArray(4096, 'x')); }, Cause::Damaged},
         {"damaged header",
             [](const Folders& f) {
-                makeDatabase(f.target, 71);
+                makeDatabase(f.target, Schema::kVersion);
                 QFile file(f.target);
                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
                 file.seek(100);
@@ -87,7 +88,7 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
         {"damaged page of a table",
             [](const Folders& f) {
                 // The header and the schema read; a page of the table's rows does not.
-                makeDatabase(f.target, 71);
+                makeDatabase(f.target, Schema::kVersion);
                 {
                     auto c = Connection::open(f.target);
                     c->exec(
@@ -106,7 +107,7 @@ TEST(DatabaseCheck, EachCauseIsNamedAndNothingIsWritten)
         {"seed missing", [](const Folders&) {}, Cause::SeedMissing, true},
         {"read-only file",
             [](const Folders& f) {
-                makeDatabase(f.target, 71);
+                makeDatabase(f.target, Schema::kVersion);
                 QFile::setPermissions(f.target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             },
             Cause::Permission},
@@ -176,7 +177,7 @@ TEST(DatabaseCheck, AFailedCopyNamesItsCause)
 TEST(DatabaseCheck, TheFileAnImportSetAsideIsNoMissingSeed)
 {
     Folders f; // no seed
-    makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, 71);
+    makeDatabase(f.target + DatabaseProvider::kBeforeImportSuffix, Schema::kVersion);
     DatabaseProvider provider(f.paths());
     EXPECT_EQ(TestAwait::await(openMainDatabase(provider)), std::nullopt);
     EXPECT_TRUE(provider.restoredFromBackup());
@@ -186,7 +187,7 @@ TEST(DatabaseCheck, TheFileAnImportSetAsideIsNoMissingSeed)
 TEST(DatabaseCheck, AGoodFileOpensAndAFirstStartIsSeeded)
 {
     Folders f;
-    makeDatabase(f.seed, 71);
+    makeDatabase(f.seed, Schema::kVersion);
     DatabaseProvider provider(f.paths());
     EXPECT_EQ(TestAwait::await(openMainDatabase(provider)), std::nullopt);
     EXPECT_TRUE(provider.isOpen());

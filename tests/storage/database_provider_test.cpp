@@ -499,7 +499,7 @@ TEST(DatabaseProvider, TheFileIsTheOwnersAlone)
         | QFile::ExeOther;
     {
         Folders f;
-        makeDatabase(f.seed, 71, QStringLiteral("seed"));
+        makeDatabase(f.seed, Schema::kVersion, QStringLiteral("seed"));
         ASSERT_TRUE(QFile::setPermissions(f.seed, owner | QFile::ReadGroup | QFile::ReadOther));
         DatabaseProvider provider(f.paths());
         auto db = TestAwait::await(provider.database());
@@ -508,7 +508,7 @@ TEST(DatabaseProvider, TheFileIsTheOwnersAlone)
         TestAwait::await(provider.close());
     }
     Folders f;
-    makeDatabase(f.target, 71, QStringLiteral("user"));
+    makeDatabase(f.target, Schema::kVersion, QStringLiteral("user"));
     ASSERT_TRUE(QFile::setPermissions(f.target, owner | QFile::ReadGroup | QFile::ReadOther));
     DatabaseProvider provider(f.paths());
     auto db = TestAwait::await(provider.database());
