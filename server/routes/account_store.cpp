@@ -52,6 +52,9 @@ CREATE TABLE IF NOT EXISTS sync_records(
   seq INTEGER NOT NULL,
   origin TEXT NOT NULL,
   PRIMARY KEY(user_id, kind, uuid));
+-- Pages and whole sets are read in the order records were written; the origin makes
+-- the count of what remains for a device a walk of this index alone.
+CREATE INDEX IF NOT EXISTS sync_records_seq ON sync_records(user_id, kind, seq, origin);
 CREATE TABLE IF NOT EXISTS sync_sequences(
   user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
   seq INTEGER NOT NULL);

@@ -17,6 +17,7 @@
 #include "domain/internet_storage/repositories_sync/sync_page_headers.h"
 #include "ground/outside_json.h"
 
+#include <QHash>
 #include <QMap>
 #include <QUrl>
 
@@ -133,9 +134,11 @@ struct Upload {
 // their version is higher (of the records, of the steps).
 using UploadAnswer = ServerAnswer (*)(const Json& kept, const Json& keptSteps, const Upload& upload);
 
-// How many records one step of an upload stores: a step holds the serving thread
-// (about 20 µs a record, and its commit) while other clients wait.
+// How many records one step of an upload stores, and how many records one step of a
+// replacing upload removes: a step holds the serving thread (about 20 µs a record, and
+// its commit) while other clients wait.
 constexpr qsizetype kRecordsPerStep = 250;
+constexpr int kRemovalsPerStep = 500;
 
 // An upload being stored, step by step.
 struct Storing {
@@ -143,6 +146,9 @@ struct Storing {
     std::shared_ptr<const Upload> upload;
     UploadAnswer answer;
     qsizetype done = 0;
+    // The account's last sequence number when an upload that replaces the set began:
+    // what was written up to it and not again by the upload goes once it is stored.
+    qint64 replacedUpTo = -1;
     Json kept = Json::array();
     Json keptSteps = Json::array();
 };
@@ -150,29 +156,39 @@ struct Storing {
 // The next step of the upload: up to kRecordsPerStep records, each step a transaction
 // of its own, so that other clients are served between them. A failure keeps the steps
 // before it (sending the upload again stores the same versions again). An upload that
-// replaces the set is stored in one step: emptied and refilled in one transaction, so
-// no other device ever reads the set half replaced, nor keeps it so after a failure.
+// replaces the set first writes all its records over the stored ones, then removes,
+// a slice a step, the records it did not write again (unless another device wrote
+// them since): other devices meanwhile read the old set growing into the new one, never
+// a set emptied, and an upload cut short is completed by sending it again.
 RouteStep storingStep(std::shared_ptr<Storing> storing)
 {
     return [storing](ServerContext& context) -> RouteReply {
         const Upload& upload = *storing->upload;
         const Caller& caller = storing->caller;
         SyncStore sync(context.store.connection());
-        if (storing->done == 0)
-            for (const QString& kind : upload.clears)
-                sync.clear(caller.userId, kind);
+        if (!upload.clears.isEmpty() && storing->replacedUpTo < 0)
+            storing->replacedUpTo = sync.lastSeq(caller.userId);
         const qsizetype total = upload.records.size() + upload.steps.size();
-        const qsizetype end = upload.clears.isEmpty() ? std::min(total, storing->done + kRecordsPerStep) : total;
+        const qsizetype end = std::min(total, storing->done + kRecordsPerStep);
         for (qsizetype i = storing->done; i < end; ++i) {
             const bool step = i >= upload.records.size();
             const SyncStore::Record& next = step ? upload.steps[i - upload.records.size()] : upload.records[i];
             const QString& kind = step ? kSteps : upload.recordsKind;
-            if (!sync.put(caller.userId, kind, next, caller.deviceId))
+            if (upload.clears.contains(kind))
+                sync.overwrite(caller.userId, kind, next, caller.deviceId);
+            else if (!sync.put(caller.userId, kind, next, caller.deviceId))
                 (step ? storing->keptSteps : storing->kept)
                     .push_back(OutsideJson::parse(sync.record(caller.userId, kind, next.uuid)->body));
         }
         storing->done = end;
-        if (end < total)
+        bool removedAll = true;
+        if (end == total)
+            for (const QString& kind : upload.clears)
+                if (sync.removeUpTo(caller.userId, kind, storing->replacedUpTo, kRemovalsPerStep) == kRemovalsPerStep) {
+                    removedAll = false;
+                    break;
+                }
+        if (end < total || !removedAll)
             return RouteReply::offThread([storing] { return storingStep(storing); });
         return storing->answer(storing->kept, storing->keptSteps, upload);
     };
@@ -245,13 +261,75 @@ ServerAnswer page(const ServerCall& call, ServerContext& context, const QString&
     return answer;
 }
 
-// A whole set at once (no cursor).
-Json allOf(SyncStore& sync, const Caller& caller, const QString& kind)
+// A whole set at once (no cursor), read a slice a step on the serving thread in the
+// order the records were written; a record written again between two slices is
+// answered once, as last read. The answer is made on the worker pool.
+constexpr int kRecordsPerSlice = 1000;
+
+struct WholeSet {
+    Caller caller;
+    // The kinds answered, in order, each under its key.
+    QList<std::pair<QString, const char*>> kinds;
+    // The page whose delete notices the answer hands out (none: an empty "deletes").
+    QString noticesPage;
+    bool withTotal = true;
+
+    qsizetype kindAt = 0;
+    qint64 after = 0;
+    QList<QList<QByteArray>> bodies;
+    QHash<QString, qsizetype> positions;
+    Json notices = Json::array();
+};
+
+RouteStep wholeSetStep(std::shared_ptr<WholeSet> set)
 {
-    QList<QByteArray> bodies;
-    for (const SyncStore::Record& record : sync.all(caller.userId, kind))
-        bodies.append(record.body);
-    return bodiesOf(bodies);
+    return [set](ServerContext& context) -> RouteReply {
+        SyncStore sync(context.store.connection());
+        if (set->bodies.isEmpty())
+            set->bodies.resize(set->kinds.size());
+        const QString& kind = set->kinds[set->kindAt].first;
+        const SyncStore::Slice slice = sync.slice(set->caller.userId, kind, set->after, kRecordsPerSlice);
+        QList<QByteArray>& bodies = set->bodies[set->kindAt];
+        for (const SyncStore::Record& record : slice.records) {
+            const auto at = set->positions.constFind(record.uuid);
+            if (at != set->positions.cend()) {
+                bodies[*at] = record.body;
+            } else {
+                set->positions.insert(record.uuid, bodies.size());
+                bodies.append(record.body);
+            }
+        }
+        set->after = slice.lastSeq;
+        if (slice.records.size() == kRecordsPerSlice)
+            return RouteReply::offThread([set] { return wholeSetStep(set); });
+        if (++set->kindAt < set->kinds.size()) {
+            set->after = 0;
+            set->positions.clear();
+            return RouteReply::offThread([set] { return wholeSetStep(set); });
+        }
+        if (!set->noticesPage.isEmpty())
+            set->notices = noticesOf(sync, set->caller, set->noticesPage);
+        return RouteReply::offThread([set]() -> RouteStep {
+            Json body = Json::object();
+            for (qsizetype i = 0; i < set->kinds.size(); ++i)
+                body[set->kinds[i].second] = bodiesOf(set->bodies[i]);
+            body["deletes"] = std::move(set->notices);
+            if (set->withTotal)
+                body["total"] = 0;
+            return [answer = RouteAnswers::json(200, body)](ServerContext&) -> RouteReply { return answer; };
+        });
+    };
+}
+
+RouteReply wholeSet(const ServerCall& call, ServerContext& context, QList<std::pair<QString, const char*>> kinds,
+    const QString& noticesPage, bool withTotal = true)
+{
+    auto set = std::make_shared<WholeSet>();
+    set->caller = callerOf(call, context);
+    set->kinds = std::move(kinds);
+    set->noticesPage = noticesPage;
+    set->withTotal = withTotal;
+    return RouteReply::offThread([set] { return wholeSetStep(set); });
 }
 
 // A DELETE of one record: its notice goes to the account's other devices, on the
@@ -297,18 +375,12 @@ std::vector<Route> syncRoutes()
     routes.push_back(
         deleteRoute(QStringLiteral("sync/project"), kProjects, QStringLiteral("project_delete"), {kProjects}));
 
-    routes.push_back({"GET", QStringLiteral("sync/works/get"), [](const ServerCall& call, ServerContext& context) {
-                          if (call.query != QLatin1String("all=true"))
-                              return page(call, context, kWorks, "works");
-                          const Caller caller = callerOf(call, context);
-                          SyncStore sync(context.store.connection());
-                          Json body = Json::object();
-                          body["works"] = allOf(sync, caller, kWorks);
-                          body["steps"] = allOf(sync, caller, kSteps);
-                          body["deletes"] = Json::array();
-                          body["total"] = 0;
-                          return RouteAnswers::json(200, body);
-                      }});
+    routes.push_back(
+        {"GET", QStringLiteral("sync/works/get"), [](const ServerCall& call, ServerContext& context) -> RouteReply {
+             if (call.query != QLatin1String("all=true"))
+                 return page(call, context, kWorks, "works");
+             return wholeSet(call, context, {{kWorks, "works"}, {kSteps, "steps"}}, {});
+         }});
     routes.push_back({"POST", QStringLiteral("sync/work"),
         [](const ServerCall& call, ServerContext& context) {
             return upload(
@@ -334,13 +406,7 @@ std::vector<Route> syncRoutes()
         deleteRoute(QStringLiteral("sync/work"), kWorks, QStringLiteral("setting_work_delete"), {kProjects, kWorks}));
 
     routes.push_back({"GET", QStringLiteral("sync/steps/get"), [](const ServerCall& call, ServerContext& context) {
-                          const Caller caller = callerOf(call, context);
-                          SyncStore sync(context.store.connection());
-                          Json body = Json::object();
-                          body["steps"] = allOf(sync, caller, kSteps);
-                          body["deletes"] = noticesOf(sync, caller, kSteps);
-                          body["total"] = 0;
-                          return RouteAnswers::json(200, body);
+                          return wholeSet(call, context, {{kSteps, "steps"}}, kSteps);
                       }});
     routes.push_back({"POST", QStringLiteral("sync/step"),
         [](const ServerCall& call, ServerContext& context) {
@@ -375,12 +441,7 @@ std::vector<Route> syncRoutes()
 
     routes.push_back(
         {"GET", QStringLiteral("sync/applicability/get"), [](const ServerCall& call, ServerContext& context) {
-             const Caller caller = callerOf(call, context);
-             SyncStore sync(context.store.connection());
-             Json body = Json::object();
-             body["applicabilities"] = allOf(sync, caller, kApplicabilities);
-             body["deletes"] = noticesOf(sync, caller, kApplicabilities);
-             return RouteAnswers::json(200, body);
+             return wholeSet(call, context, {{kApplicabilities, "applicabilities"}}, kApplicabilities, false);
          }});
     routes.push_back({"POST", QStringLiteral("sync/applicability"),
         [](const ServerCall& call, ServerContext& context) {

@@ -67,26 +67,41 @@ bool SyncStore::put(qint64 userId, const QString& kind, const Record& record, co
 {
     if (const auto stored = this->record(userId, kind, record.uuid); stored && stored->version > record.version)
         return false;
-    if (m_lastSeq < 0 || m_seqUser != userId) {
-        const SqlRows kept
-            = m_db.query(QStringLiteral("SELECT seq FROM sync_sequences WHERE user_id = ?"), {id(userId)});
-        if (!kept.empty())
-            m_lastSeq = kept.front().value(QStringLiteral("seq")).toLongLong();
-        else
-            // An account of an older server's file, once: above every record still
-            // stored and every device's cursor, since a number at or below a cursor (the
-            // newest record deleted or replaced before a restart) would never be served
-            // to that device.
-            m_lastSeq = m_db.query(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(seq) FROM sync_records WHERE "
-                                                  "user_id = ?), 0), COALESCE((SELECT MAX(seq) FROM sync_cursors "
-                                                  "WHERE user_id = ?), 0)) AS seq"),
-                                {id(userId), id(userId)})
-                            .front()
-                            .value(QStringLiteral("seq"))
-                            .toLongLong();
-        m_seqUser = userId;
-    }
-    const qint64 seq = ++m_lastSeq;
+    write(userId, kind, record, originDevice);
+    return true;
+}
+
+void SyncStore::overwrite(qint64 userId, const QString& kind, const Record& record, const QString& originDevice)
+{
+    write(userId, kind, record, originDevice);
+}
+
+qint64 SyncStore::lastSeq(qint64 userId)
+{
+    if (m_lastSeq >= 0 && m_seqUser == userId)
+        return m_lastSeq;
+    const SqlRows kept = m_db.query(QStringLiteral("SELECT seq FROM sync_sequences WHERE user_id = ?"), {id(userId)});
+    if (!kept.empty())
+        m_lastSeq = kept.front().value(QStringLiteral("seq")).toLongLong();
+    else
+        // An account of an older server's file, once: above every record still
+        // stored and every device's cursor, since a number at or below a cursor (the
+        // newest record deleted or replaced before a restart) would never be served
+        // to that device.
+        m_lastSeq = m_db.query(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(seq) FROM sync_records WHERE "
+                                              "user_id = ?), 0), COALESCE((SELECT MAX(seq) FROM sync_cursors "
+                                              "WHERE user_id = ?), 0)) AS seq"),
+                            {id(userId), id(userId)})
+                        .front()
+                        .value(QStringLiteral("seq"))
+                        .toLongLong();
+    m_seqUser = userId;
+    return m_lastSeq;
+}
+
+void SyncStore::write(qint64 userId, const QString& kind, const Record& record, const QString& originDevice)
+{
+    const qint64 seq = lastSeq(userId) + 1;
     // The account's last number is kept in its row: no step of an upload reads the
     // highest of all its records.
     m_db.execute(
@@ -94,12 +109,14 @@ bool SyncStore::put(qint64 userId, const QString& kind, const Record& record, co
     m_db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
                                 "VALUES(?, ?, ?, ?, ?, ?, ?)"),
         {id(userId), kind, record.uuid, id(record.version), QString::fromUtf8(record.body), id(seq), originDevice});
-    return true;
+    m_lastSeq = seq;
 }
 
-void SyncStore::clear(qint64 userId, const QString& kind)
+int SyncStore::removeUpTo(qint64 userId, const QString& kind, qint64 seq, int limit)
 {
-    m_db.execute(QStringLiteral("DELETE FROM sync_records WHERE user_id = ? AND kind = ?"), {id(userId), kind});
+    return int(m_db.execute(QStringLiteral("DELETE FROM sync_records WHERE rowid IN (SELECT rowid FROM sync_records "
+                                           "WHERE user_id = ? AND kind = ? AND seq <= ? ORDER BY seq LIMIT ?)"),
+        {id(userId), kind, id(seq), limit}));
 }
 
 bool SyncStore::remove(qint64 userId, const QString& kind, const QString& uuid)
@@ -109,15 +126,18 @@ bool SyncStore::remove(qint64 userId, const QString& kind, const QString& uuid)
         > 0;
 }
 
-QList<SyncStore::Record> SyncStore::all(qint64 userId, const QString& kind)
+SyncStore::Slice SyncStore::slice(qint64 userId, const QString& kind, qint64 afterSeq, int limit)
 {
-    QList<Record> records;
-    for (const SqlRow& row : m_db.query(
-             QStringLiteral("SELECT uuid, version, body FROM sync_records WHERE user_id = ? AND kind = ? ORDER BY seq"),
-             {id(userId), kind}))
-        records.append({row.value(QStringLiteral("uuid")).toString(), row.value(QStringLiteral("version")).toLongLong(),
-            row.value(QStringLiteral("body")).toString().toUtf8()});
-    return records;
+    Slice slice {{}, afterSeq};
+    for (const SqlRow& row :
+        m_db.query(QStringLiteral("SELECT uuid, version, body, seq FROM sync_records "
+                                  "WHERE user_id = ? AND kind = ? AND seq > ? ORDER BY seq LIMIT ?"),
+            {id(userId), kind, id(afterSeq), limit})) {
+        slice.records.append({row.value(QStringLiteral("uuid")).toString(),
+            row.value(QStringLiteral("version")).toLongLong(), row.value(QStringLiteral("body")).toString().toUtf8()});
+        slice.lastSeq = row.value(QStringLiteral("seq")).toLongLong();
+    }
+    return slice;
 }
 
 qint64 SyncStore::cursor(qint64 userId, const QString& deviceId, const QString& kind)

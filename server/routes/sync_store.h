@@ -45,10 +45,25 @@ public:
     // older server), so an upload costs the same for every record however many the
     // account holds, and no number falls behind a device's cursor.
     bool put(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);
-    // Removes every record of the kind (an upload that replaces the set).
-    void clear(qint64 userId, const QString& kind);
+    // Stores the record whatever the stored one's version (an upload that replaces the
+    // set), with the account's next sequence number as put() does.
+    void overwrite(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);
+    // The account's last sequence number: every record written after this call gets a
+    // higher one.
+    qint64 lastSeq(qint64 userId);
+    // Removes at most `limit` records of the kind written at or before `seq` (what an
+    // upload that replaces the set did not write again); returns how many it removed.
+    int removeUpTo(qint64 userId, const QString& kind, qint64 seq, int limit);
     bool remove(qint64 userId, const QString& kind, const QString& uuid);
-    QList<Record> all(qint64 userId, const QString& kind);
+
+    // At most `limit` records of the kind written after `afterSeq`, in the order they
+    // were written, and the last one's sequence number (`afterSeq` if none): a whole
+    // set is read slice by slice.
+    struct Slice {
+        QList<Record> records;
+        qint64 lastSeq = 0;
+    };
+    Slice slice(qint64 userId, const QString& kind, qint64 afterSeq, int limit);
 
     // The next records of the kind written by other devices than this one, at most
     // `size`, in the order they were written. `remaining` counts what is left after
@@ -88,6 +103,8 @@ private:
     // Fills the page with at most `size` records after `from` written by other devices,
     // and what remains after them; returns the last record's number (`from` if none).
     qint64 readAfter(qint64 userId, const QString& deviceId, const QString& kind, qint64 from, int size, Page& page);
+
+    void write(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);
 
     Connection& m_db;
     // The highest sequence number of the account whose records were last put.

@@ -14,20 +14,26 @@
 #include "data/sqlite/connection.h"
 #include "server_accounts.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using TestAwait::await;
 
@@ -373,25 +379,78 @@ void aProbeIsAnsweredUnder64ParallelLogins()
     }
 }
 
+// A million records of the kind for the test's one account, written by another device.
+void fillAccount(LiveServer& s, const char* kind, int count = 1000000)
+{
+    s.store.connection().execute(
+        QStringLiteral("INSERT INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "SELECT (SELECT id FROM users), ?, 'old-' || i, 1, '{\"uuid\":\"old-' || i || '\"}', i, "
+                       "'desk' FROM n"),
+        {count, QString::fromLatin1(kind)});
+}
+
+// Probes one after the other on fresh connections until the call is answered: each
+// probe's wait (-1: no answer in 10 s), the answer and how long the call took. The
+// probes come from a thread of their own with blocking sockets, while this thread,
+// the server's, turns its event loop without pause: a wait is the serving thread's
+// own delay, not the test's polling.
+struct ProbedCall {
+    std::vector<qint64> waits;
+    std::optional<Answer> answer;
+    qint64 callMs = 0;
+
+    qint64 slowest() const { return waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end()); }
+};
+
+ProbedCall probesDuring(LiveServer& s, const QByteArray& token, const QByteArray& call)
+{
+    RawClient client(s.port, call);
+    ProbedCall probed;
+    std::atomic<bool> answered {false};
+    std::thread prober([&probed, &answered, port = s.port, request = probe(token)] {
+        while (!answered) {
+            QElapsedTimer clock;
+            clock.start();
+            RawClient asking(port, request);
+            std::optional<Answer> answer;
+            while (!(answer = asking.take()) && asking.socket.waitForReadyRead(10000)) { }
+            probed.waits.push_back(answer && answer->status == 200 ? clock.elapsed() : -1);
+            // Some room between probes, so that they do not crowd the call out.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QTimer wake;
+    wake.start(50);
+    QElapsedTimer bound;
+    bound.start();
+    while (!(probed.answer = client.take()) && bound.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    probed.callMs = bound.elapsed();
+    answered = true;
+    // The last probe may need the serving thread to answer it.
+    QElapsedTimer joining;
+    joining.start();
+    while (joining.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    prober.join();
+    EXPECT_EQ(std::count(probed.waits.begin(), probed.waits.end(), -1), 0) << "a probe got no answer";
+    std::printf("[ probes   ] %zu during the call, median %lld ms, slowest %lld ms, call %lld ms\n",
+        probed.waits.size(), static_cast<long long>(probed.waits.empty() ? 0 : median(probed.waits)),
+        static_cast<long long>(probed.slowest()), static_cast<long long>(probed.callMs));
+    return probed;
+}
+
 void aProbeIsAnsweredDuringA20000RecordUpload()
 {
     LiveServer s;
     const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
-    RawClient upload(s.port,
+    const ProbedCall upload = probesDuring(s, token,
         request("POST", "sync/project", projectsForm(20000), signedIn(token), "application/x-www-form-urlencoded"));
-    // Probes one after the other until the upload is answered.
-    std::vector<qint64> waits;
-    std::optional<Answer> uploaded;
-    QElapsedTimer bound;
-    bound.start();
-    while (!(uploaded = upload.take()) && bound.elapsed() < 120000)
-        waits.push_back(probeMs(s.port, token));
-    ASSERT_TRUE(uploaded);
-    EXPECT_EQ(uploaded->status, 200);
-    ASSERT_FALSE(waits.empty());
-    EXPECT_LE(median(waits), kProbeBoundMs);
-    std::printf("[ probes   ] %zu during the upload, median %lld ms, slowest %lld ms\n", waits.size(),
-        static_cast<long long>(median(waits)), static_cast<long long>(*std::max_element(waits.begin(), waits.end())));
+    ASSERT_TRUE(upload.answer);
+    EXPECT_EQ(upload.answer->status, 200);
+    ASSERT_FALSE(upload.waits.empty());
+    EXPECT_LE(median(upload.waits), kProbeBoundMs);
     EXPECT_EQ(storedProjects(s), 20000);
 }
 
@@ -401,26 +460,54 @@ void aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount()
     const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
     // The account holds a million records already: a step that read the highest of
     // them all held the serving thread for some 150 ms.
-    s.store.connection().execute(
-        QStringLiteral("INSERT INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
-                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
-                       "SELECT (SELECT id FROM users), 'projects', 'old-' || i, 1, '{}', i, 'desk' FROM n"));
-    RawClient upload(s.port,
+    fillAccount(s, "projects");
+    const ProbedCall upload = probesDuring(s, token,
         request("POST", "sync/project", projectsForm(20000), signedIn(token), "application/x-www-form-urlencoded"));
-    std::vector<qint64> waits;
-    std::optional<Answer> uploaded;
-    QElapsedTimer bound;
-    bound.start();
-    while (!(uploaded = upload.take()) && bound.elapsed() < 120000)
-        waits.push_back(probeMs(s.port, token));
-    ASSERT_TRUE(uploaded);
-    EXPECT_EQ(uploaded->status, 200);
-    ASSERT_FALSE(waits.empty());
-    EXPECT_LE(median(waits), kProbeBoundMs);
-    std::printf("[ probes   ] %zu during the upload, median %lld ms, slowest %lld ms, upload %lld ms\n", waits.size(),
-        static_cast<long long>(median(waits)), static_cast<long long>(*std::max_element(waits.begin(), waits.end())),
-        static_cast<long long>(bound.elapsed()));
+    ASSERT_TRUE(upload.answer);
+    EXPECT_EQ(upload.answer->status, 200);
+    ASSERT_FALSE(upload.waits.empty());
+    EXPECT_LE(median(upload.waits), kProbeBoundMs);
     EXPECT_EQ(storedProjects(s), 1020000);
+}
+
+void aProbeIsAnsweredDuringAReplacingUploadIntoALargeAccount()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    // Emptying a million records and refilling the set in one transaction held the
+    // serving thread for seconds; a short upload leaves the probes no time before it.
+    fillAccount(s, "projects");
+    QByteArray form = projectsForm(10);
+    form.replace("&replace=false", "&replace=true");
+    const ProbedCall upload = probesDuring(
+        s, token, request("POST", "sync/project", form, signedIn(token), "application/x-www-form-urlencoded"));
+    ASSERT_TRUE(upload.answer);
+    EXPECT_EQ(upload.answer->status, 200);
+    ASSERT_FALSE(upload.waits.empty());
+    EXPECT_LE(median(upload.waits), kProbeBoundMs);
+    // Served all along, not only before and after one long step.
+    EXPECT_LE(upload.slowest(), upload.callMs / 4);
+    // The set is the upload's, as a replacing upload leaves it.
+    EXPECT_EQ(storedProjects(s), 10);
+}
+
+void aProbeIsAnsweredDuringAWholeSetDownloadOfALargeAccount()
+{
+    LiveServer s;
+    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    fillAccount(s, "works");
+    fillAccount(s, "steps", 3);
+    const ProbedCall download = probesDuring(s, token, request("GET", "sync/works/get?all=true", {}, signedIn(token)));
+    ASSERT_TRUE(download.answer);
+    ASSERT_EQ(download.answer->status, 200);
+    ASSERT_FALSE(download.waits.empty());
+    EXPECT_LE(median(download.waits), kProbeBoundMs);
+    EXPECT_LE(download.slowest(), download.callMs / 4);
+    const auto body = nlohmann::json::parse(download.answer->body.toStdString());
+    EXPECT_EQ(body["works"].size(), 1000000u);
+    EXPECT_EQ(body["works"][999999]["uuid"], "old-1000000");
+    EXPECT_EQ(body["steps"].size(), 3u);
+    EXPECT_EQ(body["total"], 0);
 }
 
 void aGigabyteBodyIsRefusedByItsDeclaredLength()
@@ -682,6 +769,8 @@ TEST(ServerAttackTest, EachAttackIsBoundedAndEveryoneElseIsServed)
         {"64 parallel logins", &aProbeIsAnsweredUnder64ParallelLogins},
         {"20,000-record upload", &aProbeIsAnsweredDuringA20000RecordUpload},
         {"merge upload into a million records", &aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount},
+        {"replacing upload over a million records", &aProbeIsAnsweredDuringAReplacingUploadIntoALargeAccount},
+        {"whole-set download of a million records", &aProbeIsAnsweredDuringAWholeSetDownloadOfALargeAccount},
         {"1 GB declared body", &aGigabyteBodyIsRefusedByItsDeclaredLength},
         {"head over the cap", &aHeadOverTheCapIsRefused},
         {"connections over the cap", &connectionsOverTheCapAreRefusedWhileAProbeIsAnswered},

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using TestAwait::await;
 
@@ -1134,11 +1135,18 @@ QString pagedProjects(DeviceRig& d)
         .toString();
 }
 
+// The server's projects in the order its pages serve them.
+QList<SyncStore::Record> serverProjects(Pair& p)
+{
+    return SyncStore(p.server.store->connection())
+        .slice(p.account(), QStringLiteral("projects"), 0, std::numeric_limits<int>::max())
+        .records;
+}
+
 QString serverPagedProjects(Pair& p)
 {
     QStringList lines;
-    for (const SyncStore::Record& record :
-        SyncStore(p.server.store->connection()).all(p.account(), QStringLiteral("projects"))) {
+    for (const SyncStore::Record& record : serverProjects(p)) {
         const OutsideJson::Json json = OutsideJson::parse(record.body);
         int works = 0;
         const auto rooms = json.value("rooms", OutsideJson::Json::array());
@@ -1166,8 +1174,7 @@ void expectAllProjects(Pair& p, int count)
 QStringList servedOrder(Pair& p)
 {
     QStringList uuids;
-    for (const SyncStore::Record& record :
-        SyncStore(p.server.store->connection()).all(p.account(), QStringLiteral("projects")))
+    for (const SyncStore::Record& record : serverProjects(p))
         uuids << record.uuid;
     return uuids;
 }
