@@ -441,33 +441,22 @@ ProbedCall probesDuring(LiveServer& s, const QByteArray& token, const QByteArray
     return probed;
 }
 
-void aProbeIsAnsweredDuringA20000RecordUpload()
+// A merging upload of 20,000 projects into an account that holds `recordsAlready`: a
+// step that read the highest of a million records held the serving thread for some
+// 150 ms.
+void aProbeIsAnsweredDuringAMergeUpload(int recordsAlready)
 {
     LiveServer s;
     const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
+    if (recordsAlready > 0)
+        fillAccount(s, "projects", recordsAlready);
     const ProbedCall upload = probesDuring(s, token,
         request("POST", "sync/project", projectsForm(20000), signedIn(token), "application/x-www-form-urlencoded"));
     ASSERT_TRUE(upload.answer);
     EXPECT_EQ(upload.answer->status, 200);
     ASSERT_FALSE(upload.waits.empty());
     EXPECT_LE(median(upload.waits), kProbeBoundMs);
-    EXPECT_EQ(storedProjects(s), 20000);
-}
-
-void aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount()
-{
-    LiveServer s;
-    const QByteArray token = s.addAccounts(QStringLiteral("owner"), 1, 1000);
-    // The account holds a million records already: a step that read the highest of
-    // them all held the serving thread for some 150 ms.
-    fillAccount(s, "projects");
-    const ProbedCall upload = probesDuring(s, token,
-        request("POST", "sync/project", projectsForm(20000), signedIn(token), "application/x-www-form-urlencoded"));
-    ASSERT_TRUE(upload.answer);
-    EXPECT_EQ(upload.answer->status, 200);
-    ASSERT_FALSE(upload.waits.empty());
-    EXPECT_LE(median(upload.waits), kProbeBoundMs);
-    EXPECT_EQ(storedProjects(s), 1020000);
+    EXPECT_EQ(storedProjects(s), recordsAlready + 20000);
 }
 
 void aProbeIsAnsweredDuringAReplacingUploadIntoALargeAccount()
@@ -767,8 +756,8 @@ TEST(ServerAttackTest, EachAttackIsBoundedAndEveryoneElseIsServed)
         {"login guessing", &loginGuessingStopsAtTheLimitAndASuccessResetsIt},
         {"recovery-code guessing", &recoveryCodeGuessingStopsAtTheLimit},
         {"64 parallel logins", &aProbeIsAnsweredUnder64ParallelLogins},
-        {"20,000-record upload", &aProbeIsAnsweredDuringA20000RecordUpload},
-        {"merge upload into a million records", &aProbeIsAnsweredDuringAMergeUploadIntoALargeAccount},
+        {"20,000-record upload", [] { aProbeIsAnsweredDuringAMergeUpload(0); }},
+        {"merge upload into a million records", [] { aProbeIsAnsweredDuringAMergeUpload(1000000); }},
         {"replacing upload over a million records", &aProbeIsAnsweredDuringAReplacingUploadIntoALargeAccount},
         {"whole-set download of a million records", &aProbeIsAnsweredDuringAWholeSetDownloadOfALargeAccount},
         {"1 GB declared body", &aGigabyteBodyIsRefusedByItsDeclaredLength},
