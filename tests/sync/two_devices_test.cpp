@@ -920,6 +920,34 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
                     QStringLiteral("title=%1 house= phone=+7 911 rooms=2 works=4 acts=0 invoices=0 incomes=5000")
                         .arg(title));
             }},
+        {"B's single-project upload of two offline saves keeps A's one save: B's edit lives on as a copy",
+            [](Pair& p) {
+                createProject(p.a, QStringLiteral("Дача"));
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                editProject(p.a, [](ProjectEntity& project) { project.title = QStringLiteral("Дача A"); });
+                ASSERT_TRUE(p.a.fullSync());
+                // B saved twice meanwhile, so its version is above the server's; its
+                // form then asks for the project's upload at once.
+                editProject(p.b, [](ProjectEntity& project) { project.house = QStringLiteral("5"); });
+                editProject(p.b, [](ProjectEntity& project) { project.clientPhone = QStringLiteral("+7 922"); });
+                const qint64 id
+                    = p.b.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kProject}).toLongLong();
+                p.b.states.clear();
+                ASSERT_TRUE(p.b.run(SyncProjectEvent {int(id)}));
+                const QString title = interfaceTexts()->sync_local_copy_title(
+                    QStringLiteral("Дача"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                EXPECT_EQ(keptCopiesTold(p.b), QList<QStringList> {QStringList {title}});
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_TRUE(p.b.fullSync());
+                expectSameEverywhere(p, kProject,
+                    QStringLiteral("title=Дача A house= phone= rooms=2 works=4 acts=0 invoices=0 incomes=5000"));
+                const QStringList copies = otherProjects(p.b, kProject);
+                ASSERT_EQ(copies.size(), 1);
+                expectSameEverywhere(p, copies.front(),
+                    QStringLiteral("title=%1 house=5 phone=+7 922 rooms=2 works=4 acts=0 invoices=0 incomes=5000")
+                        .arg(title));
+            }},
         {"a work priced on both devices: B's refused upload takes the server's price, B's price lives on as a copy",
             [](Pair& p) {
                 p.a.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, applicability, applicability_uuid, "

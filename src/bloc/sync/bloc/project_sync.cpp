@@ -20,6 +20,8 @@
 
 #include <QCoroFuture>
 
+#include <algorithm>
+
 namespace {
 const QString kProjectSyncTag = QStringLiteral("SyncBloc");
 const QString kProjectSyncLog = QStringLiteral("SYNC");
@@ -188,20 +190,12 @@ QCoro::Task<> ProjectSync::markSent(QList<UploadPair> pairs, QStringList refused
 
 QCoro::Task<> ProjectSync::syncProject(qint64 projectId, SyncEmit announce)
 {
-    const std::optional<QString> user = co_await token();
-    if (!user)
-        co_return;
-    const std::optional<ProjectEntity> project = co_await m_projects.getProject(projectId);
-    if (!project)
-        co_return;
-    const DateTimeValue start = DateTimeValue::now();
-    SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(*project);
-    SyncProjectRequestEntity request;
-    request.projects.push_back(record);
-    std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), false);
-    const QStringList refused = co_await takeRefused(std::move(answer), announce);
-    QList<UploadPair> pairs {{*project, std::move(record)}};
-    co_await markSent(std::move(pairs), refused, start);
+    // The upload asked for after a save goes as the full sync's project step goes: what
+    // the other devices sent comes in first. A project saved here more often than on the
+    // other device carries the higher version, and a merging upload straight away would
+    // replace the other device's edit on the server without a copy; the download keeps
+    // this device's edit as a copy instead, and the copy goes up with the edited projects.
+    co_await downloadThenUpload(std::move(announce), projectId);
 }
 
 QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
@@ -257,12 +251,26 @@ QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
 
 QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
 {
+    co_await downloadThenUpload(std::move(announce), std::nullopt);
+}
+
+QCoro::Task<> ProjectSync::downloadThenUpload(SyncEmit announce, std::optional<qint64> requested)
+{
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
     const Received received = co_await syncGetProjects(announce);
     QList<ProjectEntity> edited = co_await m_projects.getIsEditedProjects();
     edited.removeIf([&received](const ProjectEntity& p) { return received.overwritten.contains(p.uuid); });
+    // The project the user asked to send goes up even without an edit here, unless the
+    // download just took the server's copy of it.
+    if (requested) {
+        const std::optional<ProjectEntity> project = co_await m_projects.getProject(*requested);
+        if (project && !received.overwritten.contains(project->uuid)
+            && std::none_of(
+                edited.cbegin(), edited.cend(), [&project](const ProjectEntity& p) { return p.uuid == project->uuid; }))
+            edited << *project;
+    }
     // A project the download overwrote may still hold an income or expense edited here
     // that won over the server's copy: it goes up too, or the other devices never see it.
     ProjectSyncDao marks(m_provider);

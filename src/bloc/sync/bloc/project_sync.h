@@ -59,7 +59,9 @@ public:
     // sent empty.
     QCoro::Task<SyncProjectEntity> GetSyncProjectByProjectEntity(ProjectEntity project);
 
-    // One project, merging with the server's set; nothing without a user or a project.
+    // The upload asked for after the project's save (or from its card): the download,
+    // then every edited project and this one, unless the download took the server's copy
+    // of it; nothing without a user.
     QCoro::Task<> syncProject(qint64 projectId, SyncEmit announce = {});
     // Every project that is not archived, replacing the server's set or merging with it.
     QCoro::Task<> syncProjects(SyncEmit announce, bool replace);
@@ -98,6 +100,9 @@ public:
     static constexpr int kBatch = 5;
 
 private:
+    // The download, then every project edited here that it did not overwrite (and
+    // `requested`, edited or not).
+    QCoro::Task<> downloadThenUpload(SyncEmit announce, std::optional<qint64> requested);
     QCoro::Task<std::optional<QString>> token();
     SyncStopException notStored(const PageNotStored& error) const;
 
