@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -408,7 +407,9 @@ ProbedCall probesDuring(LiveServer& s, const QByteArray& token, const QByteArray
     RawClient client(s.port, call);
     ProbedCall probed;
     std::atomic<bool> answered {false};
-    std::thread prober([&probed, &answered, port = s.port, request = probe(token)] {
+    std::atomic<bool> stopped {false};
+    // One probe at a time: each waits for its answer before the next one goes.
+    std::thread prober([&probed, &answered, &stopped, port = s.port, request = probe(token)] {
         while (!answered) {
             QElapsedTimer clock;
             clock.start();
@@ -416,9 +417,8 @@ ProbedCall probesDuring(LiveServer& s, const QByteArray& token, const QByteArray
             std::optional<Answer> answer;
             while (!(answer = asking.take()) && asking.socket.waitForReadyRead(10000)) { }
             probed.waits.push_back(answer && answer->status == 200 ? clock.elapsed() : -1);
-            // Some room between probes, so that they do not crowd the call out.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        stopped = true;
     });
     QTimer wake;
     wake.start(50);
@@ -429,10 +429,8 @@ ProbedCall probesDuring(LiveServer& s, const QByteArray& token, const QByteArray
     probed.callMs = bound.elapsed();
     answered = true;
     // The last probe may need the serving thread to answer it.
-    QElapsedTimer joining;
-    joining.start();
-    while (joining.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!stopped && bound.elapsed() < probed.callMs + 15000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     prober.join();
     EXPECT_EQ(std::count(probed.waits.begin(), probed.waits.end(), -1), 0) << "a probe got no answer";
     std::printf("[ probes   ] %zu during the call, median %lld ms, slowest %lld ms, call %lld ms\n",
