@@ -1,8 +1,8 @@
 // Kills a device's first full sync at a random moment of its download, again and
 // again, and counts what a clean sync after each kill leaves on the device. The
-// application's server runs in this process on 127.0.0.1 (the local server's own HTTP
-// and routes on a private store) and holds the projects another device uploaded; each trial is a new device
-// whose sync runs in a child process (this program with --device). The child is killed
+// application's server is the tarvik-server program as users run it, on 127.0.0.1 with
+// a data folder of its own, and holds the projects another device uploaded; each trial
+// is a new device whose sync runs in a child process (this program with --device). The child is killed
 // with SIGKILL a random delay after it asked for its first page of projects, below the
 // length of one whole download (from that first request to the end of the sync), then
 // started again and let finish.
@@ -14,7 +14,6 @@
 // device ends with every project and as many rooms, works and materials as a device
 // whose sync was never killed). Bounded: every child is killed after 120 s.
 #include "bench_fixtures.h"
-#include "fake_server.h"
 #include "seam_fakes.h"
 #include "sync_bench_fixtures.h"
 
@@ -31,11 +30,15 @@
 #include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "data/repository/project_repository.h"
+#include "routes/account_store.h"
+#include "routes/server_secrets.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -118,74 +121,113 @@ Rows rowsOn(const QString& folder)
     return {count("Project"), count("Room"), count("Work"), count("Material")};
 }
 
+// The device's log names every request it sends: the page requests are counted there.
+const QByteArray kPagePath = "/api/sync/projects/get";
+
 struct Child {
     QProcess process;
+    QByteArray log;
     Child(const QString& folder, const QString& url, const QString& token, const QString& deviceId)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
         process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
         process.start(
             QCoreApplication::applicationFilePath(), {QStringLiteral("--device"), folder, url, token, deviceId});
         process.waitForStarted();
     }
+
+    qsizetype pagesAsked()
+    {
+        log += process.readAllStandardError();
+        return log.count(kPagePath);
+    }
 };
 
-// The server answers in this process's event loop while the driver waits.
-bool waitFor(QProcess& process, int ms)
+bool waitFor(Child& child, int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms && process.state() != QProcess::NotRunning)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return process.state() == QProcess::NotRunning;
+    while (clock.elapsed() < ms && child.process.state() != QProcess::NotRunning)
+        child.process.waitForFinished(std::min<qint64>(5, ms - clock.elapsed()));
+    child.pagesAsked();
+    return child.process.state() == QProcess::NotRunning;
 }
 
-const QString kPagePath = QStringLiteral("/api/sync/projects/get");
-
-// Waits until the server has been asked for a page of projects after the request
-// numbered `from`; false when the process ended first.
-bool waitForDownload(QProcess& process, const FakeServer& server, qsizetype from)
+// Waits until the device has asked for its first page of projects; false when the
+// process ended first.
+bool waitForDownload(Child& child)
 {
-    const auto asked = [&] {
-        for (qsizetype i = from; i < server.requests.size(); ++i)
-            if (server.requests.at(i).path == kPagePath)
-                return true;
-        return false;
-    };
     QElapsedTimer clock;
     clock.start();
-    while (!asked() && clock.elapsed() < kChildLimitMs && process.state() != QProcess::NotRunning)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return asked();
+    while (child.pagesAsked() == 0 && clock.elapsed() < kChildLimitMs && child.process.state() != QProcess::NotRunning)
+        child.process.waitForReadyRead(5);
+    return child.pagesAsked() > 0;
 }
 
-qsizetype pagesAsked(const FakeServer& server, qsizetype from)
+bool runToEnd(Child& child)
 {
-    qsizetype n = 0;
-    for (qsizetype i = from; i < server.requests.size(); ++i)
-        n += server.requests.at(i).path == kPagePath;
-    return n;
-}
-
-bool runToEnd(QProcess& process)
-{
-    const bool ended = waitFor(process, kChildLimitMs);
+    const bool ended = waitFor(child, kChildLimitMs);
     if (!ended) {
-        process.kill();
-        process.waitForFinished();
+        child.process.kill();
+        child.process.waitForFinished();
     }
-    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return ended && child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0;
 }
+
+// The tarvik-server program on a data folder of its own, its one account written into
+// its file before it starts (as the server's own store writes one).
+struct ServerProgram {
+    QTemporaryDir data;
+    QProcess process;
+    QString url;
+    QString token;
+
+    ServerProgram()
+    {
+        {
+            AccountStore store(data.filePath(QStringLiteral("server.sqlite")));
+            AccountStore::User user;
+            user.login = user.name = user.email = QStringLiteral("a@example.com");
+            user.createdAt = QStringLiteral("2024-01-01T00:00:00.000");
+            user.passwordHash = user.passwordSalt = "-";
+            user.passwordRounds = 1;
+            token = ServerSecrets::newToken();
+            store.addToken(ServerSecrets::digest(token), store.addUser(user));
+        }
+        const QString urlFile = data.filePath(QStringLiteral("url"));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
+            {QStringLiteral("--data"), data.path(), QStringLiteral("--url-file"), urlFile});
+        process.waitForStarted();
+        QElapsedTimer clock;
+        clock.start();
+        while (url.isEmpty() && clock.elapsed() < 10000 && process.state() == QProcess::Running) {
+            process.waitForFinished(20);
+            QFile file(urlFile);
+            if (file.open(QIODevice::ReadOnly))
+                url = QString::fromUtf8(file.readAll()).trimmed();
+        }
+    }
+    ~ServerProgram()
+    {
+        process.terminate();
+        process.waitForFinished(10000);
+    }
+};
 
 int drive(int kills, int projects, unsigned seed)
 {
     QStandardPaths::setTestModeEnabled(true);
     writePictures();
-    FakeServer server;
-    const QString token = server.addAccount(QStringLiteral("a@example.com"));
+    ServerProgram server;
+    if (server.url.isEmpty()) {
+        std::fprintf(stderr, "the server program did not start: %s\n", TARVIK_SERVER_PROGRAM);
+        return 2;
+    }
+    const QString& token = server.token;
     {
         // Another device's projects on the server.
         BenchDatabase source {[projects](Connection& t) {
@@ -199,7 +241,7 @@ int drive(int kills, int projects, unsigned seed)
             const ProjectEntity project = *TestAwait::await(ProjectRepository(*source.provider).getProject(p));
             request.projects.push_back(TestAwait::await(wire.read(project)).record);
         }
-        SyncProjectsApiImpl other(server.url(), [] { return device(QStringLiteral("source")); });
+        SyncProjectsApiImpl other(server.url, [] { return device(QStringLiteral("source")); });
         TestAwait::await(other.syncProject(token, request, false));
         TestAwait::await(source.provider->close());
     }
@@ -211,16 +253,16 @@ int drive(int kills, int projects, unsigned seed)
     makeDevice(calibration);
     QElapsedTimer clock;
     clock.start();
-    Child whole(calibration, server.url(), token, QStringLiteral("calibration"));
-    const bool downloading = waitForDownload(whole.process, server, 0);
+    Child whole(calibration, server.url, token, QStringLiteral("calibration"));
+    const bool downloading = waitForDownload(whole);
     const qint64 startMs = clock.elapsed();
-    const bool wholeOk = runToEnd(whole.process) && downloading;
+    const bool wholeOk = runToEnd(whole) && downloading;
     const qint64 spanMs = clock.elapsed() - startMs;
     const Rows full = rowsOn(calibration);
     std::printf("one whole first sync: %lld ms, its download %lld ms, %s, %lld page requests, %d/%d projects, %d "
                 "rooms, %d works, %d materials\n",
         static_cast<long long>(clock.elapsed()), static_cast<long long>(spanMs), wholeOk ? "complete" : "failed",
-        static_cast<long long>(pagesAsked(server, 0)), full.projects, projects, full.rooms, full.works, full.materials);
+        static_cast<long long>(whole.pagesAsked()), full.projects, projects, full.rooms, full.works, full.materials);
     if (!wholeOk || full.projects != projects)
         return 2;
 
@@ -231,18 +273,17 @@ int drive(int kills, int projects, unsigned seed)
         const QString id = QStringLiteral("device-%1").arg(k);
         makeDevice(folder);
         const int delayMs = std::uniform_int_distribution<int>(0, int(spanMs))(random);
-        const qsizetype from = server.requests.size();
-        Child first(folder, server.url(), token, id);
-        const bool endedBefore = !waitForDownload(first.process, server, from) || waitFor(first.process, delayMs);
+        Child first(folder, server.url, token, id);
+        const bool endedBefore = !waitForDownload(first) || waitFor(first, delayMs);
         if (!endedBefore) {
             first.process.kill();
             first.process.waitForFinished();
             ++killedMidway;
         }
-        const qsizetype pages = pagesAsked(server, from);
+        const qsizetype pages = first.pagesAsked();
         const Rows atKill = rowsOn(folder);
-        Child again(folder, server.url(), token, id);
-        const bool cleanOk = runToEnd(again.process);
+        Child again(folder, server.url, token, id);
+        const bool cleanOk = runToEnd(again);
         const Rows after = rowsOn(folder);
         if (after == full)
             ++survived;
