@@ -67,13 +67,8 @@ bool SyncStore::put(qint64 userId, const QString& kind, const Record& record, co
 {
     if (const auto stored = this->record(userId, kind, record.uuid); stored && stored->version > record.version)
         return false;
-    write(userId, kind, record, originDevice);
+    overwrite(userId, kind, record, originDevice);
     return true;
-}
-
-void SyncStore::overwrite(qint64 userId, const QString& kind, const Record& record, const QString& originDevice)
-{
-    write(userId, kind, record, originDevice);
 }
 
 qint64 SyncStore::lastSeq(qint64 userId)
@@ -99,7 +94,7 @@ qint64 SyncStore::lastSeq(qint64 userId)
     return m_lastSeq;
 }
 
-void SyncStore::write(qint64 userId, const QString& kind, const Record& record, const QString& originDevice)
+void SyncStore::overwrite(qint64 userId, const QString& kind, const Record& record, const QString& originDevice)
 {
     const qint64 seq = lastSeq(userId) + 1;
     // The account's last number is kept in its row: no step of an upload reads the

@@ -104,8 +104,6 @@ private:
     // and what remains after them; returns the last record's number (`from` if none).
     qint64 readAfter(qint64 userId, const QString& deviceId, const QString& kind, qint64 from, int size, Page& page);
 
-    void write(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);
-
     Connection& m_db;
     // The highest sequence number of the account whose records were last put.
     qint64 m_seqUser = 0;
