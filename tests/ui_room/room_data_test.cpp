@@ -176,10 +176,11 @@ TEST_F(RoomDataTest, TitlePresetsFormSwitchAndTitleError)
         EXPECT_TRUE(list->item(i)->text().startsWith(QStringLiteral("Ку"))) << list->item(i)->text().toStdString();
     // Esc closes the open list first; the editor stays and asks nothing.
     ASSERT_TRUE(list->isVisible());
+    MessageBox::takeAsked();
     QTest::keyClick(tab->titleField()->field(), Qt::Key_Escape);
     w.settle();
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(page->leaveDialog(), nullptr);
+    EXPECT_TRUE(MessageBox::takeAsked().isEmpty());
     EXPECT_TRUE(page->isVisible());
     const QString preset = list->item(0)->text();
     tab->titleField()->choose(0);
@@ -325,7 +326,7 @@ TEST_F(RoomDataTest, TheWallPerimeterSaysItRunsAlongFloorAndCeiling)
     EXPECT_EQ(card->field(RoomDataSimpleWidget::WallPerimeter)->text(), QStringLiteral("36"));
     EXPECT_EQ(card->field(RoomDataSimpleWidget::WallPerimeter)->label(),
         page->l10n()->measurement_wall_perimeter() + QStringLiteral(", ") + page->l10n()->unit_meters_short());
-    EXPECT_EQ(page->l10n()->measurement_wall_perimeter(), QStringLiteral("perimeter wall (floor and ceiling edges)"));
+    EXPECT_EQ(page->l10n()->measurement_wall_perimeter(), QStringLiteral("Wall perimeter (floor and ceiling edges)"));
 }
 
 TEST_F(RoomDataTest, DerivedFieldsFollowOnlySizeChanges)
