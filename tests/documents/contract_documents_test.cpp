@@ -3,6 +3,7 @@
 
 #include "document_fixtures.h"
 
+#include "core/helpers/day_count_rule.h"
 #include "core/helpers/document_file_name.h"
 #include "core/helpers/generators/contract/amendment_contract_generator.h"
 #include "core/helpers/generators/contract/contract_helpers.h"
@@ -11,6 +12,8 @@
 #include "core/helpers/generators/contract/legal_contract_generator.h"
 #include "core/helpers/generators/contract/termination_contract_generator.h"
 #include "ground/date_time_value.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_delegate.h"
 
 #include <QDir>
 #include <QFile>
@@ -493,16 +496,24 @@ TEST_F(ContractDocumentsTest, TheTermAgreementPrintsItsOwnDate)
     }
 }
 
-TEST_F(ContractDocumentsTest, ExtensionDaysAreAWholeNumberAboveZero)
+// Every form that takes a number of days reads it by one rule: a whole number from 1
+// to 3 650, in digits.
+TEST(DayCountRuleTest, AWholeNumberOfDaysInRange)
 {
     const QList<std::pair<QString, std::optional<int>>> cases = {{QStringLiteral("15"), 15},
-        {QStringLiteral(" 15 "), 15}, {QStringLiteral("1"), 1}, {QStringLiteral("0"), std::nullopt},
+        {QStringLiteral(" 15 "), 15}, {QStringLiteral("1"), 1}, {QStringLiteral("3650"), 3650},
+        {QStringLiteral("0015"), 15}, {QStringLiteral("3651"), std::nullopt}, {QStringLiteral("0"), std::nullopt},
         {QStringLiteral("-5"), std::nullopt}, {QStringLiteral("+5"), std::nullopt},
         {QStringLiteral("abc"), std::nullopt}, {QStringLiteral("10дней"), std::nullopt},
         {QStringLiteral("1.5"), std::nullopt}, {QStringLiteral("1,5"), std::nullopt}, {QString(), std::nullopt},
-        {QStringLiteral("9999999"), std::nullopt}};
+        {QStringLiteral("9999999"), std::nullopt}, {QStringLiteral("99999999999"), std::nullopt},
+        {QStringLiteral("000000000000007"), 7}, {QStringLiteral("1 5"), std::nullopt}};
     for (const auto& [typed, days] : cases)
-        EXPECT_EQ(AmendmentContractGenerator::readExtensionDays(typed), days) << typed.toStdString();
+        EXPECT_EQ(DayCountRule::read(typed), days) << typed.toStdString();
+    const auto ru = loadAppLocalizations(QStringLiteral("ru"));
+    const QString refusal = DayCountRule::refusal(*ru);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Введите целое число дней от 1 до 3"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("650"))) << refusal.toStdString();
 }
 
 // The contractor's registration number is labelled as its kind of registration: a

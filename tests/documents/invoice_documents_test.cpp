@@ -50,7 +50,7 @@ DocumentInputs documentInputs(const QString& language)
 
 } // namespace
 
-TEST_F(EnglishDocuments, InvoiceXlsxPlacesTotalWordsSignaturesAndNoteAfterTheLines)
+TEST_F(EnglishDocuments, InvoiceXlsxPlacesPartiesTotalWordsAndSignaturesAroundTheLines)
 {
     for (const int n : {0, 2, 5}) {
         QList<MaterialGroupEntity> groups;
@@ -67,12 +67,15 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesTotalWordsSignaturesAndNoteAfterTheLin
 
         EXPECT_EQ(sheet.name, QStringLiteral("Invoice"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("A1")), QStringLiteral("Invoice No. 3 dated 04.03.2026"));
-        for (const char* merge : {"A1:BU1", "A2:B3", "C2:AW3", "AX2:BC3", "BD2:BI3", "BJ2:BO3", "BP2:BU3", "A4:BU4"})
+        // The parties under the title, as the PDF names them; then the table header.
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A2")), QStringLiteral("Customer: Ivan Petrov"));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A3")), QStringLiteral("Contractor: Build Co"));
+        for (const char* merge :
+            {"A1:BU1", "A2:BU2", "A3:BU3", "A4:B5", "C4:AW5", "AX4:BC5", "BD4:BI5", "BJ4:BO5", "BP4:BU5"})
             EXPECT_TRUE(sheet.merges.contains(QLatin1String(merge))) << merge;
-        EXPECT_EQ(sheet.value.value(QStringLiteral("C2")), QStringLiteral("Name"));
-        EXPECT_EQ(sheet.value.value(QStringLiteral("A4")), QStringLiteral("Materials"));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("C4")), QStringLiteral("Name"));
         for (int i = 0; i < n; ++i) {
-            const QString r = QString::number(5 + i);
+            const QString r = QString::number(6 + i);
             EXPECT_EQ(sheet.value.value(QStringLiteral("A") + r), QString::number(i + 1));
             EXPECT_EQ(sheet.value.value(QStringLiteral("C") + r), QStringLiteral("Item %1").arg(i + 1));
             EXPECT_EQ(sheet.value.value(QStringLiteral("AX") + r), QStringLiteral("шт."));
@@ -82,7 +85,7 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesTotalWordsSignaturesAndNoteAfterTheLin
             EXPECT_EQ(sheet.value.value(QStringLiteral("BP") + r), QString::number(3 * (100 + i)));
             EXPECT_TRUE(sheet.merges.contains(QStringLiteral("BP%1:BU%1").arg(r)));
         }
-        const int t = 5 + n;
+        const int t = 6 + n;
         EXPECT_EQ(sheet.value.value(QStringLiteral("A%1").arg(t)), QStringLiteral("Total:"));
         EXPECT_TRUE(sheet.merges.contains(QStringLiteral("A%1:BO%1").arg(t)));
         EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(t)), QString::number(total));
@@ -102,9 +105,8 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesTotalWordsSignaturesAndNoteAfterTheLin
         for (const QString& merge : {QStringLiteral("J%1:T%1"), QStringLiteral("V%1:AI%1"), QStringLiteral("AU%1:BE%1"),
                  QStringLiteral("BG%1:BU%1")})
             EXPECT_TRUE(sheet.merges.contains(merge.arg(t + 4))) << merge.toStdString();
-        EXPECT_TRUE(sheet.value.value(QStringLiteral("A%1").arg(t + 5)).startsWith(QStringLiteral("The Contract is")));
-        EXPECT_TRUE(sheet.merges.contains(QStringLiteral("A%1:BU%1").arg(t + 5)));
-        EXPECT_FALSE(sheet.value.contains(QStringLiteral("A%1").arg(t + 6)));
+        // Nothing after the signatures: the PDF ends there too.
+        EXPECT_FALSE(sheet.value.contains(QStringLiteral("A%1").arg(t + 5)));
 
         EXPECT_TRUE(sheet.styles.contains(QStringLiteral("formatCode=\"[$-419]#,##0.00\"")));
         // Column A alone is wider; the rest of the grid keeps one width.
@@ -146,16 +148,16 @@ TEST_F(RussianDocuments, InvoiceXlsxDiscountsOnlyTheTotalAndRoundsWithoutNoise)
             withDiscount(c.percent), invoice(), c.groups, documentInputs(QStringLiteral("ru")));
         const Sheet sheet = Sheet::read(writer.generate());
         EXPECT_EQ(sheet.name, QStringLiteral("Счёт на оплату"));
-        EXPECT_EQ(sheet.value.value(QStringLiteral("A6")), c.label);
-        EXPECT_EQ(sheet.value.value(QStringLiteral("BP6")), c.total);
-        EXPECT_TRUE(sheet.value.value(QStringLiteral("P8")).startsWith(c.words))
-            << sheet.value.value(QStringLiteral("P8")).toStdString();
-        // The line keeps its stored price.
-        EXPECT_EQ(sheet.value.value(QStringLiteral("BJ5")), QString::number(c.groups[0].price));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A7")), c.label);
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BP7")), c.total);
+        EXPECT_TRUE(sheet.value.value(QStringLiteral("P9")).startsWith(c.words))
+            << sheet.value.value(QStringLiteral("P9")).toStdString();
+        // The line (after the title, the two parties and the header) keeps its stored price.
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BJ6")), QString::number(c.groups[0].price));
     }
     account::ExcelGenerator other(withDiscount(0), invoice(),
         {row(QStringLiteral("Клей"), 1, 10, QStringLiteral("кг"))}, documentInputs(QStringLiteral("ru")));
-    EXPECT_EQ(Sheet::read(other.generate()).value.value(QStringLiteral("AX5")), QStringLiteral("кг"));
+    EXPECT_EQ(Sheet::read(other.generate()).value.value(QStringLiteral("AX6")), QStringLiteral("кг"));
 }
 
 TEST(XlsxSheetName, BadNamesAreMadeValid)

@@ -88,13 +88,13 @@ std::vector<Workbook> workbooks()
                 return writer.generate();
             },
             {{"BD10", "2.5"}, {"BJ10", "1000.25"}, {"BP10", "2500.625"}}},
-        // The one line in row 5.
+        // The one line in row 6, under the title, the two parties and the header.
         {"invoice",
             [] {
                 auto writer = fractionalInvoice();
                 return writer.generate();
             },
-            {{"BD5", "2"}, {"BJ5", "123.45"}, {"BP5", "246.9"}}},
+            {{"BD6", "2"}, {"BJ6", "123.45"}, {"BP6", "246.9"}}},
     };
 }
 

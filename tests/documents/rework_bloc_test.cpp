@@ -294,6 +294,17 @@ TEST(ReworkDocumentName, LabelledAddressPartWithItsBlanksKept)
         {QStringLiteral("Ленина"), QString(), QString(), QString(), QStringLiteral("Доработка-3 ул. Ленина   ")},
         {QStringLiteral("Мира"), QStringLiteral("7"), QString(), QStringLiteral("4"),
             QStringLiteral("Доработка-3 ул. Мира д.7,  кв.4")},
+        // A street that names its own kind gets no second one.
+        {QStringLiteral("ул. Ленина"), QStringLiteral("5"), QString(), QString(),
+            QStringLiteral("Доработка-3 ул. Ленина д.5,  ")},
+        {QStringLiteral("Ул.Ленина"), QString(), QString(), QString(), QStringLiteral("Доработка-3 Ул.Ленина   ")},
+        {QStringLiteral("улица Мира"), QString(), QString(), QString(), QStringLiteral("Доработка-3 улица Мира   ")},
+        {QStringLiteral("пр-т Мира"), QString(), QString(), QString(), QStringLiteral("Доработка-3 пр-т Мира   ")},
+        {QStringLiteral("Ленинский проспект"), QString(), QString(), QString(),
+            QStringLiteral("Доработка-3 Ленинский проспект   ")},
+        {QStringLiteral("Пролетарская"), QString(), QString(), QString(),
+            QStringLiteral("Доработка-3 ул. Пролетарская   ")},
+        {QStringLiteral("Шоссейная"), QString(), QString(), QString(), QStringLiteral("Доработка-3 ул. Шоссейная   ")},
     };
     ReworkEntity r;
     r.number = 3;

@@ -68,12 +68,22 @@ TEST(ReworkNumberWords, WholeNumbers)
         {341021, QStringLiteral("триста сорок одна тысяча двадцать один")},
         {1234567, QStringLiteral("один миллион двести тридцать четыре тысячи пятьсот шестьдесят семь")},
         {2001002, QStringLiteral("два миллиона одна тысяча два")},
-        {1000000000, QStringLiteral("одна тысяча миллионов")},
+        {1000000000, QStringLiteral("один миллиард")},
+        {2000000001, QStringLiteral("два миллиарда один")},
         {-3, QStringLiteral("минус три")},
-        {999999999999,
-            QStringLiteral("девятьсот девяносто девять тысяч девятьсот девяносто девять миллионов "
+        {99999999999,
+            QStringLiteral("девяносто девять миллиардов девятьсот девяносто девять миллионов "
                            "девятьсот девяносто девять тысяч девятьсот девяносто девять")},
-        {1000000000000, QStringLiteral("1000000000000")},
+        {999999999999,
+            QStringLiteral("девятьсот девяносто девять миллиардов девятьсот девяносто девять миллионов "
+                           "девятьсот девяносто девять тысяч девятьсот девяносто девять")},
+        {1000000000000, QStringLiteral("один триллион")},
+        {21000000000000, QStringLiteral("двадцать один триллион")},
+        {3000000000000000, QStringLiteral("три квадриллиона")},
+        {std::numeric_limits<qint64>::max(),
+            QStringLiteral("девять квинтиллионов двести двадцать три квадриллиона триста семьдесят два триллиона "
+                           "тридцать шесть миллиардов восемьсот пятьдесят четыре миллиона семьсот семьдесят пять "
+                           "тысяч восемьсот семь")},
     };
     for (const auto& [n, expected] : cases)
         EXPECT_EQ(ReworkPdfGenerator::convertNumberToWords(n), expected) << n;
@@ -89,12 +99,12 @@ TEST(ReworkNumberWords, DayWordsFollowTheCount)
         EXPECT_EQ(ReworkPdfGenerator::getDaysWord(n), expected) << n;
 }
 
-TEST(ReworkNumberWords, AmountsRoundToKopecksAndLargeOnesStayInFigures)
+TEST(ReworkNumberWords, AmountsRoundToKopecks)
 {
     EXPECT_EQ(ReworkPdfGenerator::sumInWords(100 * 1.13), QStringLiteral("сто тринадцать"));
     EXPECT_EQ(ReworkPdfGenerator::sumInWords(1234.56), QStringLiteral("одна тысяча двести тридцать четыре"));
     EXPECT_EQ(ReworkPdfGenerator::sumInWords(-250.4), QStringLiteral("минус двести пятьдесят"));
-    EXPECT_EQ(ReworkPdfGenerator::sumInWords(5e12), QStringLiteral("5000000000000"));
+    EXPECT_EQ(ReworkPdfGenerator::sumInWords(1e9), QStringLiteral("один миллиард"));
     EXPECT_FALSE(ReworkPdfGenerator::sumInWords(std::numeric_limits<double>::infinity()).isEmpty());
     EXPECT_FALSE(ReworkPdfGenerator::sumInWords(std::numeric_limits<double>::quiet_NaN()).isEmpty());
 }
@@ -139,6 +149,10 @@ TEST_F(EnglishDocuments, ReworkDeadlineText)
         {QStringLiteral("-2"), std::nullopt, QStringLiteral("7 (семь) рабочих дней")},
         {QStringLiteral("2.5"), std::nullopt, QStringLiteral("7 (семь) рабочих дней")},
         {QStringLiteral("0"), std::nullopt, QStringLiteral("0 (ноль) рабочих дней")},
+        // Stored before the forms took one rule of days; still written in right words.
+        {std::nullopt, QStringLiteral("99999999999"),
+            QStringLiteral("99999999999 (девяносто девять миллиардов девятьсот девяносто девять миллионов "
+                           "девятьсот девяносто девять тысяч девятьсот девяносто девять) рабочих дней")},
     };
     for (const Case& c : cases) {
         Agreement a;
@@ -309,6 +323,10 @@ TEST_F(EnglishDocuments, ReworkTotalClauseTakesTheFormsOfItsNumbers)
         {1001.21, QStringLiteral("(одна тысяча один) рубль 21 копейка.")},
         {1003.02, QStringLiteral("(одна тысяча три) рубля 02 копейки.")},
         {1003.12, QStringLiteral("(одна тысяча три) рубля 12 копеек.")},
+        {1e9, QStringLiteral("(один миллиард) рублей 00 копеек.")},
+        {999999999999,
+            QStringLiteral("(девятьсот девяносто девять миллиардов девятьсот девяносто девять миллионов "
+                           "девятьсот девяносто девять тысяч девятьсот девяносто девять) рублей 00 копеек.")},
     };
     for (const auto& [price, expected] : cases) {
         Agreement a;
@@ -320,6 +338,15 @@ TEST_F(EnglishDocuments, ReworkTotalClauseTakesTheFormsOfItsNumbers)
     Agreement a;
     a.works = {work(1, 1, QStringLiteral("Штукатурка"), 1, 21)};
     EXPECT_TRUE(a.text().contains(QStringLiteral("(двадцать один) рубль 00 копеек.")));
+    // Past the range every document writes in words the agreement is refused, saying why.
+    a.works = {work(1, 1, QStringLiteral("Штукатурка"), 1, 1e12)};
+    try {
+        a.make().totalClauseAmount();
+        ADD_FAILURE() << "an amount of 10^12 was written";
+    } catch (const std::range_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Сумма "))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("прописью"))) << e.what();
+    }
 }
 
 // The table, the tax line and clause 3.1 print their numbers alike, in the number

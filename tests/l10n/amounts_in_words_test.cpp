@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
+
 namespace {
 
 struct WordsCase {
@@ -35,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(Russian, NumberWords,
         WordsCase {"ru", 22000, "двадцать две тысячи "}, WordsCase {"ru", 25000, "двадцать пять тысяч "},
         WordsCase {"ru", 112000, "сто двенадцать тысяч "}, WordsCase {"ru", 1000000, "один миллион "},
         WordsCase {"ru", 3000000, "три миллиона "}, WordsCase {"ru", 12000000, "двенадцать миллионов "},
-        WordsCase {"ru", 1000000000, "один миллиардов "}, WordsCase {"ru", 5000000000, "пять миллиардов "},
+        WordsCase {"ru", 1000000000, "один миллиард "}, WordsCase {"ru", 2000000000, "два миллиарда "},
+        WordsCase {"ru", 5000000000, "пять миллиардов "}, WordsCase {"ru", 11000000000, "одиннадцать миллиардов "},
+        WordsCase {"ru", 21000000000, "двадцать один миллиард "},
+        WordsCase {"ru", 99999999999,
+            "девяносто девять миллиардов девятьсот девяносто девять миллионов девятьсот девяносто девять тысяч "
+            "девятьсот девяносто девять"},
         WordsCase {"ru", 1002003, "один миллион две тысячи три"},
         WordsCase {"ru", 999999999999,
             "девятьсот девяносто девять миллиардов девятьсот девяносто девять миллионов девятьсот "
@@ -44,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Russian, NumberWords,
 INSTANTIATE_TEST_SUITE_P(OtherLanguages, NumberWords,
     ::testing::Values(WordsCase {"en", 0, "zero"}, WordsCase {"en", 21, "twenty one"},
         WordsCase {"en", 1000, "one thousand "}, WordsCase {"en", 2345, "two thousand three hundred forty five"},
-        WordsCase {"en", 1000000, "one million "}, WordsCase {"kk", 1500, "бір мың бес жүз"},
+        WordsCase {"en", 1000000, "one million "}, WordsCase {"en", 1000000000, "one billion "},
+        WordsCase {"uk", 1000000000, "один мільярд "}, WordsCase {"kk", 1500, "бір мың бес жүз"},
         WordsCase {"pl", 17, "Siedemnaście "}, WordsCase {"az", 22, "İyirmi İki "},
         // Mended lists: each of these used to print a wrong word or none.
         WordsCase {"hy", 19, "տասնինը"}, WordsCase {"tg", 13, "сездаҳ "}, WordsCase {"tg", 800, "Ҳашт сад "},
@@ -57,11 +66,13 @@ INSTANTIATE_TEST_SUITE_P(OtherLanguages, NumberWords,
         WordsCase {"sr", 10, "десет "}, WordsCase {"uz", 2, "ikki "}, WordsCase {"hy", 1000, "Մեկ հազար "},
         WordsCase {"ka", 800, "რვაასი "}));
 
-TEST(NumberWordsLimits, NegativeAndVeryLargeNumbersDoNotBreak)
+TEST(NumberWordsLimits, NegativeNumbersAndTheRange)
 {
     const AppLocalizationsRu ru;
     EXPECT_EQ(NumbersToWordsRussian::convert(-5, ru), "-пять");
-    EXPECT_EQ(NumbersToWordsRussian::convert(2000000000000, ru), "две тысячи миллиардов ");
+    EXPECT_TRUE(NumbersToWordsRussian::inRange(999999999999));
+    EXPECT_TRUE(NumbersToWordsRussian::inRange(-999999999999));
+    EXPECT_FALSE(NumbersToWordsRussian::inRange(1000000000000));
 }
 
 // Pins the settings formatAmountInWords reads: interface language, currency and
@@ -94,6 +105,31 @@ TEST_F(AmountInWords, RussianRoubles)
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 999.01), figure(1000) + " (Одна тысяча ) рублей 00 копеек");
     // Floating-point noise does not add a unit.
     EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 0.1 + 2.7 + 0.2), figure(3) + " (Три) рубля 00 копеек");
+}
+
+// Amounts in words reach the billions in the right forms; past the range the catalogues
+// have words for, the document is refused with a message that states the range.
+TEST_F(AmountInWords, BillionsAndTheEdgeOfTheRange)
+{
+    const AppLocalizationsRu ru;
+    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 1e9), figure(1e9) + " (Один миллиард ) рублей 00 копеек");
+    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 3e9 + 0.5),
+        figure(3e9 + 1) + " (Три миллиарда один) рубль 00 копеек");
+    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(ru, 999999999999),
+        figure(999999999999)
+            + " (Девятьсот девяносто девять миллиардов девятьсот девяносто девять миллионов "
+              "девятьсот девяносто девять тысяч девятьсот девяносто девять) рублей 00 копеек");
+    EXPECT_EQ(CurrencyWordsHelper::formatAmountInWords(AppLocalizationsEn(), 1e9),
+        figure(1e9) + " (One billion ) rubles 00 kopecks");
+    for (const double past : {999999999999.01, 1e12, -1e12 - 1, std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN()}) {
+        try {
+            CurrencyWordsHelper::formatAmountInWords(ru, past);
+            ADD_FAILURE() << past << " was written in words";
+        } catch (const std::range_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(figure(999999999999))) << e.what();
+        }
+    }
 }
 
 TEST_F(AmountInWords, CurrencyWordsFollowTheSettingAndTheDocumentLanguage)

@@ -368,6 +368,58 @@ TEST_F(RoomEditorTest, RetypingTheWidthKeepsAnInvoicedLine)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE id = ? AND account = 5"), {id}), 1);
 }
 
+TEST_F(RoomEditorTest, HandAddedMaterialsOutliveASizeChangeAndSave)
+{
+    const QString section = addSection(QStringLiteral("Floor"), QStringLiteral(R"({"1": "floor_area"})"), 1);
+    const SettingWorkEntity fed = addWork(section, 1);
+    const SettingWorkEntity plain = addWork(section, 1); // a work without norms
+    const SettingMaterialEntity material = addMaterial();
+    addNorm(fed, material, 0.5, 1);
+    send(RoomEditInitEvent {projectId, std::nullopt});
+    send(RoomEditTitleEvent {QStringLiteral("Hall")});
+    send(rectangle(5, 4));
+    send(RoomEditWorkAddEvent {plain, 1, 10, 1});
+    send(RoomEditMaterialAddNewEvent {QStringLiteral("Краска"), 0, 300, 5});
+    send(RoomEditMaterialAddNewEvent {QStringLiteral("Грунт"), 0, 100, 0}); // typed 0 stays too
+    send(RoomEditSaveEvent {});
+    const qint64 roomId = *bloc->room()->id;
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE room = ?"), {roomId}), 2);
+
+    // A room whose works have no norms keeps every line through size changes.
+    send(rectangle(6, 4));
+    send(RoomEditCalculateEvent {});
+    send(RoomEditSaveEvent {});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE room = ?"), {roomId}), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE room = ? AND title = ? AND count = 5"),
+                  {roomId, QStringLiteral("Краска")}),
+        1);
+
+    // A norm-fed line beside them is recomputed; the hand-added ones keep their counts.
+    send(RoomEditWorkAddEvent {fed, 1, 10, 24});
+    EXPECT_DOUBLE_EQ(materialCount(*material.id), 12);
+    bloc->materials()->back().count = 99.0; // typed over the norm's amount
+    send(rectangle(5, 4));
+    EXPECT_DOUBLE_EQ(materialCount(*material.id), 10);
+    send(rectangle(5, 0)); // a work at 0 takes its norm line with it
+    EXPECT_EQ(materialCount(*material.id), -1);
+    ASSERT_EQ(bloc->materials()->size(), 2);
+    send(rectangle(5, 3));
+    EXPECT_DOUBLE_EQ(materialCount(*material.id), 7.5);
+    send(RoomEditSaveEvent {});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE room = ?"), {roomId}), 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE room = ? AND title = ? AND count = 0"),
+                  {roomId, QStringLiteral("Грунт")}),
+        1);
+
+    // The user's own removal still removes.
+    send(RoomEditMaterialDeleteAllEvent {});
+    send(RoomEditCalculateEvent {});
+    send(RoomEditSaveEvent {});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Material WHERE room = ? AND title = ?"),
+                  {roomId, QStringLiteral("Краска")}),
+        0);
+}
+
 TEST_F(RoomEditorTest, SaveWritesEveryChildUnderTheNewRoomAndDeletesRemovedRows)
 {
     const QString walls = addSection(QStringLiteral("Walls"), std::nullopt, 1);

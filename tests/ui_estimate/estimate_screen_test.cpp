@@ -22,10 +22,11 @@
 
 namespace {
 
-// Amounts in the Russian style: no-break spaces between thousands.
+// Amounts in the Russian style: no-break spaces between thousands and before the sign,
+// which stands where the language puts it (as on the project page).
 QString rub(const char* digits)
 {
-    return QString::fromUtf8(digits).replace(QLatin1Char(' '), QChar(0x00A0)) + QStringLiteral(" ₽");
+    return QString::fromUtf8(digits).replace(QLatin1Char(' '), QChar(0x00A0)) + QChar(0x00A0) + QStringLiteral("₽");
 }
 
 class EstimateScreenTest : public ::testing::Test {
@@ -109,7 +110,7 @@ TEST_F(EstimateScreenTest, NumbersFollowTheInterfaceLanguage)
     };
     const Case cases[] = {
         {"ru", "ru-RU", rub("14 710,50"), QStringLiteral("4,00 м.п."), rub("28 801,50")},
-        {"en", "en-US", QStringLiteral("14,710.50 ₽"), QStringLiteral("4.00 м.п."), QStringLiteral("28,801.50 ₽")},
+        {"en", "en-US", QStringLiteral("₽14,710.50"), QStringLiteral("4.00 м.п."), QStringLiteral("₽28,801.50")},
     };
     const qint64 id = w.projectWith(10, 5);
     const qint64 kitchen = w.addRoom(id, QStringLiteral("Кухня"), 12);

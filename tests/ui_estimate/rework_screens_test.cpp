@@ -225,7 +225,9 @@ TEST_F(ReworkScreensTest, TheSendScreenChecksTheDeadlineAndTheViewerExports)
     EXPECT_EQ(send->deadlineField()->text(), QStringLiteral("7"));
     EXPECT_FALSE(send->taxRows()->isVisible());
 
-    for (const QString& bad : {QStringLiteral("-1"), QStringLiteral("2.5"), QStringLiteral("семь")}) {
+    // The one rule of a number of days: a whole number from 1 to 3 650.
+    for (const QString& bad : {QStringLiteral("-1"), QStringLiteral("2.5"), QStringLiteral("семь"), QStringLiteral("0"),
+             QStringLiteral("3651"), QStringLiteral("99999999999")}) {
         send->deadlineField()->setText(bad);
         send->submit();
         QCoreApplication::processEvents();

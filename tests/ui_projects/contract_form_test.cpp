@@ -6,6 +6,7 @@
 #include "test_shots.h"
 
 #include "bloc/contract/contract_bloc.h"
+#include "core/helpers/day_count_rule.h"
 #include "core/helpers/pdf/pdf_flow.h"
 #include "core/services/clock.h"
 #include "core/services/interface_language.h"
@@ -277,19 +278,19 @@ TEST_F(ContractFormTest, EachKindKeepsItsOwnLastField)
     form->kindButton(QStringLiteral("amendment_term"))->click();
     EXPECT_TRUE(form->agreementDateField()->isVisible());
     EXPECT_FALSE(form->additionalField()->isVisible());
-    EXPECT_FALSE(form->terminationReasonField()->isVisible());
     EXPECT_TRUE(form->agreementDateField()->text().isEmpty());
     form->agreementDateField()->setText(QStringLiteral("20.12.2026"));
     EXPECT_EQ(form->requestFields().agreementDate, QStringLiteral("20.12.2026"));
     EXPECT_EQ(form->contractDetails().contractAdditionalInfo, QStringLiteral("20.12.2026"));
 
+    // The termination offers no text of its own (its agreement would print it nowhere)
+    // and leaves the stored one as it is.
     form->kindButton(QStringLiteral("termination"))->click();
-    EXPECT_TRUE(form->terminationReasonField()->isVisible());
     EXPECT_FALSE(form->agreementDateField()->isVisible());
-    EXPECT_TRUE(form->terminationReasonField()->toPlainText().isEmpty());
-    form->terminationReasonField()->setPlainText(QStringLiteral("по инициативе заказчика"));
+    EXPECT_FALSE(form->additionalField()->isVisible());
+    EXPECT_EQ(form->findChild<QPlainTextEdit*>(QStringLiteral("terminationReason")), nullptr);
     EXPECT_FALSE(form->requestFields().agreementDate.has_value());
-    EXPECT_EQ(form->contractDetails().contractAdditionalInfo, QStringLiteral("по инициативе заказчика"));
+    EXPECT_EQ(form->contractDetails().contractAdditionalInfo, form->project().contractAdditionalInfo);
 
     form->kindButton(QStringLiteral("amendment_term"))->click();
     EXPECT_EQ(form->agreementDateField()->text(), QStringLiteral("20.12.2026"));
@@ -300,7 +301,7 @@ TEST_F(ContractFormTest, EachKindKeepsItsOwnLastField)
 
     struct Stored {
         QString kind;
-        int field; // 0 the notes, 1 the agreement's date, 2 the reason
+        int field; // 0 the notes, 1 the agreement's date, 2 none
     };
     for (const Stored& stored : {Stored {QStringLiteral("individual"), 0}, Stored {QStringLiteral("prepayment"), 0},
              Stored {QStringLiteral("legal"), 0}, Stored {QStringLiteral("amendment_term"), 1},
@@ -308,11 +309,12 @@ TEST_F(ContractFormTest, EachKindKeepsItsOwnLastField)
         ProjectEntity p = projectOfKind(stored.kind);
         p.contractAdditionalInfo = QStringLiteral("12.01.2027");
         ContractFormScreen* again = openForm(p);
-        const QStringList shown = {again->additionalField()->toPlainText(), again->agreementDateField()->text(),
-            again->terminationReasonField()->toPlainText()};
-        for (int field = 0; field < 3; ++field)
+        const QStringList shown = {again->additionalField()->toPlainText(), again->agreementDateField()->text()};
+        for (int field = 0; field < 2; ++field)
             EXPECT_EQ(shown[field], field == stored.field ? QStringLiteral("12.01.2027") : QString())
                 << stored.kind.toStdString() << " " << field;
+        EXPECT_EQ(again->contractDetails().contractAdditionalInfo, QStringLiteral("12.01.2027"))
+            << stored.kind.toStdString();
     }
 }
 
@@ -344,12 +346,14 @@ TEST_F(ContractFormTest, AnExtensionThatIsNoWholeNumberOfDaysIsRefused)
     ContractFormScreen* form = openForm(p);
     form->kindButton(QStringLiteral("amendment_term"))->click();
     for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-5"),
-             QStringLiteral("1.5"), QStringLiteral("десять")}) {
+             QStringLiteral("1.5"), QStringLiteral("десять"), QStringLiteral("3651"), QStringLiteral("99999999999")}) {
         form->extensionField()->setText(typed);
         form->generateButton()->click();
         QApplication::processEvents();
         EXPECT_TRUE(form->extensionError()->isVisible()) << typed.toStdString();
-        EXPECT_EQ(form->extensionError()->text(), QStringLiteral("Enter a whole number of days greater than 0"));
+        EXPECT_EQ(form->extensionError()->text(), DayCountRule::refusal(*form->l10n()));
+        EXPECT_TRUE(
+            form->extensionError()->text().startsWith(QStringLiteral("Enter a whole number of days from 1 to 3")));
         EXPECT_EQ(w.nav()->currentPage(), form);
         EXPECT_TRUE(w.dialog->titles.isEmpty()) << typed.toStdString();
         EXPECT_FALSE(w.scope->holder<ContractBloc>()->project->contractType.has_value()) << typed.toStdString();

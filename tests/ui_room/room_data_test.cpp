@@ -176,10 +176,11 @@ TEST_F(RoomDataTest, TitlePresetsFormSwitchAndTitleError)
         EXPECT_TRUE(list->item(i)->text().startsWith(QStringLiteral("Ку"))) << list->item(i)->text().toStdString();
     // Esc closes the open list first; the editor stays and asks nothing.
     ASSERT_TRUE(list->isVisible());
+    MessageBox::takeAsked();
     QTest::keyClick(tab->titleField()->field(), Qt::Key_Escape);
     w.settle();
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(page->leaveDialog(), nullptr);
+    EXPECT_TRUE(MessageBox::takeAsked().isEmpty());
     EXPECT_TRUE(page->isVisible());
     const QString preset = list->item(0)->text();
     tab->titleField()->choose(0);
@@ -325,7 +326,7 @@ TEST_F(RoomDataTest, TheWallPerimeterSaysItRunsAlongFloorAndCeiling)
     EXPECT_EQ(card->field(RoomDataSimpleWidget::WallPerimeter)->text(), QStringLiteral("36"));
     EXPECT_EQ(card->field(RoomDataSimpleWidget::WallPerimeter)->label(),
         page->l10n()->measurement_wall_perimeter() + QStringLiteral(", ") + page->l10n()->unit_meters_short());
-    EXPECT_EQ(page->l10n()->measurement_wall_perimeter(), QStringLiteral("perimeter wall (floor and ceiling edges)"));
+    EXPECT_EQ(page->l10n()->measurement_wall_perimeter(), QStringLiteral("Wall perimeter (floor and ceiling edges)"));
 }
 
 TEST_F(RoomDataTest, DerivedFieldsFollowOnlySizeChanges)
@@ -372,6 +373,9 @@ TEST_F(RoomDataTest, ASizeOutsideThePlausibleRangeIsNamedAndNeverSaved)
         {1, RoomDataSimpleWidget::Length, QStringLiteral("1000,5"), RoomSizeRule::Problem::TooLarge},
         {100, RoomDataSimpleWidget::Length, QStringLiteral("100001"), RoomSizeRule::Problem::TooLarge},
         {1, RoomDataSimpleWidget::Height, QStringLiteral("abc"), RoomSizeRule::Problem::NotANumber},
+        {1, RoomDataSimpleWidget::Length, QStringLiteral("-12"), RoomSizeRule::Problem::NotPositive},
+        {1, RoomDataSimpleWidget::Width, QStringLiteral("3000000000"), RoomSizeRule::Problem::TooLarge},
+        {1, RoomDataSimpleWidget::Length, QStringLiteral("abc"), RoomSizeRule::Problem::NotANumber},
     };
     const qint64 project = w.addProject(QStringLiteral("Flat"));
     const auto loc = w.scope->localizations();
@@ -393,6 +397,19 @@ TEST_F(RoomDataTest, ASizeOutsideThePlausibleRangeIsNamedAndNeverSaved)
             : c.problem == RoomSizeRule::Problem::NotPositive ? loc->room_size_not_positive(names[c.field])
                                                               : loc->room_size_too_large(names[c.field], largest);
         EXPECT_EQ(card->field(c.field)->error(), expected);
+        // The measures a refused size enters stay blank (the height only the wall area);
+        // a width of 0, not typed yet as it were, still gives the products of the others.
+        auto blanks = [&] {
+            QList<bool> blank;
+            for (int i = RoomDataSimpleWidget::FloorArea; i <= RoomDataSimpleWidget::WallPerimeter; ++i)
+                blank << card->field(RoomDataSimpleWidget::Field(i))->text().isEmpty();
+            return blank;
+        };
+        QList<bool> expectedBlanks;
+        for (int i = RoomDataSimpleWidget::FloorArea; i <= RoomDataSimpleWidget::WallPerimeter; ++i)
+            expectedBlanks << (c.typed != QStringLiteral("0")
+                && (c.field != RoomDataSimpleWidget::Height || i == RoomDataSimpleWidget::WallArea));
+        EXPECT_EQ(blanks(), expectedBlanks);
 
         page->save();
         w.settle();
@@ -413,6 +430,7 @@ TEST_F(RoomDataTest, ASizeOutsideThePlausibleRangeIsNamedAndNeverSaved)
         typeInto(card->field(c.field), QString::number(2 * c.multiplier));
         w.settle();
         EXPECT_TRUE(card->field(c.field)->error().isEmpty());
+        EXPECT_EQ(blanks(), QList<bool>(6, false));
         page->save();
         // A stored room closes the editor.
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->navigator()->currentPage() != page; }, 5000));

@@ -106,8 +106,7 @@ TEST(RoomWalkthrough, ANewRoomFromSizesToSummary)
     EXPECT_EQ(w.bloc()->works()->size(), 1);
     EXPECT_EQ(w.bloc()->materials()->size(), storedMaterials);
     watched = page;
-    page->openLeaveDialog();
-    page->leaveDialog()->findChild<QPushButton*>(QStringLiteral("no"))->click();
+    page->discard();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watched || !w.window->navigator()->pages().contains(watched); }, 5000));
 
     // The summary with a photo.

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,11 +64,15 @@ TEST(RoomScreenshots, RenderPages)
             QTest::keyClicks(length->field(), QStringLiteral("500"));
             w.settle();
         }
-        page->openLeaveDialog();
-        QApplication::processEvents();
-        if (QDialog* dialog = page->leaveDialog()) {
-            EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/room_edit_leave") + suffix));
-            dialog->reject();
+        {
+            // The question a back action asks while the room has edits not saved: the
+            // kit's, as every form asks it.
+            const auto loc = page->l10n();
+            std::unique_ptr<QMessageBox> question(
+                MessageBox::askToSaveDialog(page, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel()));
+            question->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(question->grab().save(folder + QStringLiteral("/room_edit_leave") + suffix));
         }
         page->setCurrentTab(ProjectRoomEditScreen::WorksTab);
         shoot(QStringLiteral("room_edit_works"));

@@ -26,6 +26,7 @@
 #include "l10n/app_localizations_delegate.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -523,10 +524,26 @@ QCoro::Task<> RoomEditBloc::calculate()
     const RoomCatalogueSlice catalogue = co_await readCatalogue(ids);
     if (!m_room)
         co_return;
+    // Only the lines that norms feed are rebuilt: the first line of every material a
+    // norm of a found catalogue work names. Any other line (one the user added by hand,
+    // a second line of a material) keeps its count and stays.
+    QSet<qint64> normMaterials;
+    for (const WorkEntity& work : *m_works)
+        if (work.settingWork && catalogue.works.contains(*work.settingWork))
+            for (const SettingWorkMaterialEntity& norm : catalogue.norms.value(*work.settingWork))
+                if (norm.unit.value_or(0.0) > 0 && catalogue.materials.contains(norm.settingMaterial.value_or(0)))
+                    normMaterials.insert(norm.settingMaterial.value_or(0));
     QList<double> before;
+    QList<bool> fed;
+    QSet<qint64> firstSeen;
     for (MaterialEntity& line : *m_materials) {
+        const bool first = line.settingMaterial && !firstSeen.contains(*line.settingMaterial);
+        if (line.settingMaterial)
+            firstSeen.insert(*line.settingMaterial);
+        fed << (first && normMaterials.contains(*line.settingMaterial));
         before << line.count.value_or(0.0);
-        line.count = 0.0;
+        if (fed.back())
+            line.count = 0.0;
     }
     // What the norms found now gave at the works' previous quantities, per material.
     QHash<qint64, double> explained;
@@ -549,10 +566,13 @@ QCoro::Task<> RoomEditBloc::calculate()
         work.count = quantity;
     }
     if (!unlinked.isEmpty())
-        keepUnexplainedAmounts(before, explained, unlinked);
-    for (int i = 0; i < m_materials->size();) {
+        keepUnexplainedAmounts(before, fed, explained, unlinked);
+    // Lines the norms feed and that came out at 0 or less go; a line that was not held
+    // before (a norm's new line) has no entry in `fed` and is fed by definition.
+    for (int i = 0, held = 0; i < m_materials->size(); ++held) {
+        const bool normLine = held >= fed.size() || fed[held];
         const std::optional<double> count = (*m_materials)[i].count;
-        if (count && *count <= 0)
+        if (normLine && count && *count <= 0)
             removeMaterialAt(i, true);
         else
             ++i;
@@ -561,12 +581,15 @@ QCoro::Task<> RoomEditBloc::calculate()
 }
 
 void RoomEditBloc::keepUnexplainedAmounts(
-    const QList<double>& before, QHash<qint64, double> explained, const QStringList& unlinked)
+    const QList<double>& before, const QList<bool>& fed, QHash<qint64, double> explained, const QStringList& unlinked)
 {
     // The norms of a work whose catalogue work is gone cannot be read, so the part of
     // a line's amount that the remaining norms do not explain may be theirs: it stays.
+    // Lines no norm feeds kept their whole count already.
     int kept = 0;
     for (qsizetype i = 0; i < before.size() && i < m_materials->size(); ++i) {
+        if (!fed[i])
+            continue;
         MaterialEntity& line = (*m_materials)[i];
         double share = before[i];
         if (line.settingMaterial) {

@@ -130,9 +130,10 @@ private:
     // After a recalculation in which some work lines' catalogue works were not found:
     // each line held before keeps the part of its previous amount (`before`, by
     // position) that the found norms at the previous quantities (`explained`, by
-    // catalogue material) do not account for. Logs the unlinked work lines.
-    void keepUnexplainedAmounts(
-        const QList<double>& before, QHash<qint64, double> explained, const QStringList& unlinked);
+    // catalogue material) do not account for; `fed` tells, by position, the lines the
+    // found norms rebuilt (the others kept their count). Logs the unlinked work lines.
+    void keepUnexplainedAmounts(const QList<double>& before, const QList<bool>& fed, QHash<qint64, double> explained,
+        const QStringList& unlinked);
     int workIndex(const QString& applicabilityUuid, qint64 type, int index) const;
     void removeMaterialAt(int index, bool byRecalculation);
     QStringList materialUnits() const;

@@ -2,6 +2,8 @@
 
 #include "domain/entities/project_entity.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString textOrEmpty(const std::optional<QString>& value)
@@ -15,6 +17,21 @@ QString labelled(const QString& label, const std::optional<QString>& value, cons
     return v.isEmpty() ? QString() : label + v + tail;
 }
 
+// Whether a typed street already says what kind of street it is ("ул. Ленина",
+// "улица Мира", "Ленинский проспект", "пр-т Мира"), so that no "ул." goes before it.
+bool namesItsKind(const QString& street)
+{
+    static const QString kinds = QStringLiteral(
+        "ул|улица|пр|пр-т|просп|проспект|пер|переулок|б-р|бул|бульвар|ш|шоссе|наб|набережная|пл|площадь|проезд|"
+        "пр-д|мкр|мкр-н|микрорайон|туп|тупик|аллея|ал|кв-л|квартал|линия|тракт|спуск|тер|территория");
+    static const QRegularExpression first(QStringLiteral("^(?:%1)(?:\\.|\\s|$)").arg(kinds),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression last(QStringLiteral("\\s(?:%1)\\.?$").arg(kinds),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QString trimmed = street.trimmed();
+    return first.match(trimmed).hasMatch() || last.match(trimmed).hasMatch();
+}
+
 } // namespace
 
 namespace DocumentShareTexts {
@@ -25,7 +42,7 @@ QString labelledAddressPart(const ProjectEntity& p)
     if (street.isEmpty())
         return QString();
     const QString blank = QStringLiteral(" ");
-    return blank + QStringLiteral("ул. ") + street + blank
+    return blank + (namesItsKind(street) ? QString() : QStringLiteral("ул. ")) + street + blank
         + labelled(QStringLiteral("д."), p.house, QStringLiteral(",")) + blank
         + labelled(QStringLiteral("к."), p.housing, QStringLiteral(",")) + blank
         + labelled(QStringLiteral("кв."), p.flat, QString());

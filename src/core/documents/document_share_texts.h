@@ -11,7 +11,8 @@ namespace DocumentShareTexts {
 
 // The labelled address part of a file name: empty without a street, else
 // " ул. <street> <д.house,> <к.housing,> <кв.flat>", where an empty house, housing or
-// flat leaves its two blanks in place.
+// flat leaves its two blanks in place. A street that names its own kind ("ул. Мира",
+// "Ленинский проспект", "пр-т Мира") gets no "ул." before it.
 QString labelledAddressPart(const ProjectEntity& project);
 
 // The bare address part of a file name: empty without a street, else

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -99,12 +100,12 @@ QString CurrencyWordsHelper::currencyFraction(const AppLocalizations& l10n, qint
 
 QString CurrencyWordsHelper::formatAmountInWords(const AppLocalizations& l10n, double amount)
 {
-    double whole = Rounding::ceilWhole(amount);
-    if (!std::isfinite(whole))
-        whole = 0;
-    // Totals fit easily; the clamp only keeps an absurd value from overflowing.
-    const double limit = 999999999999999.0;
-    whole = std::clamp(whole, -limit, limit);
+    const double whole = Rounding::ceilWhole(amount);
+    const auto limit = static_cast<double>(NumbersToWordsRussian::kLargest);
+    if (!std::isfinite(whole) || std::abs(whole) > limit) {
+        const NumberFormat figures = NumberHelper::formatter();
+        throw std::range_error(l10n.numbersAmountTooLarge(figures.format(amount), figures.format(limit)).toStdString());
+    }
     const auto n = static_cast<qint64>(whole);
     return NumberHelper::formatter().format(static_cast<double>(n)) + QStringLiteral(" (")
         + capitalizeIn(NumbersToWordsRussian::convert(n, l10n), l10n.localeName()) + QStringLiteral(") ")

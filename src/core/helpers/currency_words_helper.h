@@ -20,6 +20,9 @@ public:
     // number, formatted with NumberHelper::formatter(), its words capitalised, then the
     // currency words of the current currency setting, each in the form its number
     // asks for ("1 (Один) рубль", "2 (Два) рубля", "00 копеек").
+    // An amount whose whole number is past NumbersToWordsRussian::kLargest (or that is
+    // no number at all) cannot be written in words: throws std::range_error with
+    // numbersAmountTooLarge, which the document export shows; nothing is written.
     static QString formatAmountInWords(const AppLocalizations& l10n, double amount);
 
     // The word of the main or the fractional unit of a currency code (normalised) for

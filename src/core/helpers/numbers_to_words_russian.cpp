@@ -50,6 +50,19 @@ bool teen(qint64 group)
     return group % 100 >= 11 && group % 100 <= 19;
 }
 
+// The word of a million or a billion after a group: `one` after a last 1, `few` after
+// a last 2 to 4, `many` otherwise and after 11 to 19.
+QString scaleForm(qint64 group, const QString& one, const QString& few, const QString& many)
+{
+    if (teen(group))
+        return many;
+    if (group % 10 == 1)
+        return one;
+    if (group % 10 >= 2 && group % 10 <= 4)
+        return few;
+    return many;
+}
+
 // Reduces the white space: none at the start, one space for every inner run; a
 // run at the end stays as it is.
 QString tidy(const QString& text)
@@ -83,6 +96,11 @@ QString tidy(const QString& text)
 
 } // namespace
 
+bool NumbersToWordsRussian::inRange(qint64 number)
+{
+    return number >= -kLargest && number <= kLargest;
+}
+
 QString NumbersToWordsRussian::convert(qint64 number, const AppLocalizations& l10n)
 {
     if (number == 0)
@@ -102,21 +120,18 @@ QString NumbersToWordsRussian::convert(qint64 number, const AppLocalizations& l1
     QString words;
     if (billions > 0) {
         devLog(kNumbersToWordsRussianTag, QStringLiteral("billions group %1").arg(billions));
+        // Past the range the count of billions is itself written in words (callers
+        // refuse such numbers first: see inRange).
         const QString count = billions < 1000 ? lessThanOneThousand(billions, lists.ones, lists)
                                               : QLatin1Char(' ') + convert(billions, l10n);
-        words += count + QLatin1Char(' ') + l10n.numbersBillion() + QLatin1Char(' ');
+        const QString form
+            = scaleForm(billions, l10n.numbersBillionOne(), l10n.numbersBillionFew(), l10n.numbersBillion());
+        words += count + QLatin1Char(' ') + form + QLatin1Char(' ');
     }
     if (millions > 0) {
         devLog(kNumbersToWordsRussianTag, QStringLiteral("millions group %1").arg(millions));
-        QString form;
-        if (teen(millions))
-            form = l10n.numbersMilliones();
-        else if (millions % 10 == 1)
-            form = l10n.numbersMillion();
-        else if (millions % 10 >= 2 && millions % 10 <= 4)
-            form = l10n.numbersMillioned();
-        else
-            form = l10n.numbersMilliones();
+        const QString form
+            = scaleForm(millions, l10n.numbersMillion(), l10n.numbersMillioned(), l10n.numbersMilliones());
         words += lessThanOneThousand(millions, lists.ones, lists) + QLatin1Char(' ') + form + QLatin1Char(' ');
     }
     if (thousands > 0) {

@@ -10,10 +10,18 @@ class AppLocalizations;
 // language of the catalogue.
 class NumbersToWordsRussian {
 public:
+    // The largest magnitude written in words: the catalogues name no scale above the
+    // billion. Writers refuse a number past it (numbersAmountTooLarge) rather than
+    // print wrong words.
+    static constexpr qint64 kLargest = 999'999'999'999;
+    static bool inRange(qint64 number);
+
     // 0 gives numbersZero. Otherwise the number is read in groups of three digits
-    // (billions, millions, thousands, units); leading white space is removed and
-    // runs of white space inside are reduced to one space; white space at the end
-    // stays. Beyond 999 999 999 999 the billions count is itself written in words;
-    // a negative number is written as "-" and the words of its magnitude.
+    // (billions, millions, thousands, units), the billion and million words in the
+    // form their group asks for (numbersBillionOne / Few / numbersBillion, as for the
+    // million); leading white space is removed and runs of white space inside are
+    // reduced to one space; white space at the end stays. A negative number is written
+    // as "-" and the words of its magnitude. Past kLargest the billions count is itself
+    // written in words, which no language says so: callers check inRange first.
     static QString convert(qint64 number, const AppLocalizations& l10n);
 };

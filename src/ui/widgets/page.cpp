@@ -104,10 +104,11 @@ QCoro::Task<bool> Page::willPop()
     co_return true;
 }
 
-void Page::askToSaveOnLeave(const FormChanges* changes, std::function<void()> save)
+void Page::askToSaveOnLeave(const FormChanges* changes, std::function<void()> save, std::function<void()> discard)
 {
     m_formChanges = changes;
     m_saveForm = std::move(save);
+    m_discardForm = std::move(discard);
 }
 
 bool Page::confirmLeavingForm()
@@ -117,8 +118,12 @@ bool Page::confirmLeavingForm()
     const auto loc = l10n();
     const MessageBox::Answer answer
         = MessageBox::askToSave(this, loc->save_changes_question(), loc->yes(), loc->no(), loc->cancel());
-    if (answer == MessageBox::Answer::Decline)
-        return true;
+    if (answer == MessageBox::Answer::Decline) {
+        if (!m_discardForm)
+            return true;
+        m_discardForm();
+        return false;
+    }
     if (answer == MessageBox::Answer::Confirm && m_saveForm)
         m_saveForm();
     return false;

@@ -83,8 +83,10 @@ protected:
     // For the form pages: while `changes` (owned by the page) reports unsaved input,
     // a back action (the bar's back button, Esc, the mouse's back button) asks "Save
     // changes?": yes runs `save` and keeps the page (a saved form closes itself),
-    // no leaves without saving, cancel stays.
-    void askToSaveOnLeave(const FormChanges* changes, std::function<void()> save);
+    // no leaves without saving, cancel stays. A form whose edits must be undone before
+    // it goes (edits already stored) passes `discard`: no then runs it and keeps the
+    // page, which closes itself once they are undone.
+    void askToSaveOnLeave(const FormChanges* changes, std::function<void()> save, std::function<void()> discard = {});
     // The question itself: whether the back action may leave the page now.
     bool confirmLeavingForm();
 
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<DoubleBackGuard> m_backGuard;
     const FormChanges* m_formChanges = nullptr;
     std::function<void()> m_saveForm;
+    std::function<void()> m_discardForm;
     QWidget* m_floating = nullptr;
     // Room below the last item of the page's scrolling columns for the floating button.
     void reserveRoomForFloatingButton(int room);

@@ -3,6 +3,7 @@
 #include "core/helpers/generators/contract/contract_helpers.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/project_address_helper.h"
+#include "l10n/app_localizations.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -108,6 +109,11 @@ std::optional<QImage> companyLogo(const SettingsEntity& settings, const QString&
         throw std::runtime_error(
             QStringLiteral("The company logo %1 cannot be read: %2").arg(path, reader.errorString()).toStdString());
     return picture;
+}
+
+QString registrationLabel(const AppLocalizations& l10n, const SettingsEntity& settings)
+{
+    return ContractHelpers::isOOO(settings.title) ? l10n.ogrn() : l10n.ogrnip();
 }
 
 } // namespace DocumentTexts

@@ -57,6 +57,10 @@ QString projectLine(const ProjectEntity& project, const QString& languageCode);
 // blank; the company's responsible person, else its name, else the blank.
 QString clientSignatureName(const ProjectEntity& project, const QString& blank);
 QString contractorSignatureName(const SettingsEntity& settings, const QString& blank);
+// The label of the company's registration number, as the contracts give it: a
+// company's (ООО, "общество") "ОГРН", an entrepreneur's "ОГРНИП", in the document
+// language.
+QString registrationLabel(const AppLocalizations& l10n, const SettingsEntity& settings);
 inline const QString kSignatureBlank = QStringLiteral("____________________");
 inline const QString kSignatureLine = QStringLiteral("____________/");
 

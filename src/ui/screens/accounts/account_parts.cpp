@@ -18,7 +18,8 @@ double discounted(double amount, qint64 percent)
 
 QString money(double value)
 {
-    return NumberHelper::formatter().format(value) + QLatin1Char(' ') + currencySymbol();
+    // The sign where the interface language puts it, as on every screen.
+    return NumberHelper::formatterCurrency().format(value);
 }
 
 QString rowUnit(const MaterialGroupEntity& row, const QStringList& unitNames)

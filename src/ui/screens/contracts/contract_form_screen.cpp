@@ -2,7 +2,7 @@
 
 #include "bloc/contract/contract_bloc.h"
 #include "bloc/project/project_bloc.h"
-#include "core/helpers/generators/contract/amendment_contract_generator.h"
+#include "core/helpers/day_count_rule.h"
 #include "ground/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -104,9 +104,7 @@ ContractFormScreen::ContractFormScreen(ProjectEntity project, QWidget* parent)
     const QString additional = m_project.contractAdditionalInfo.value_or(QString());
     if (m_kind == kAmendment)
         m_agreementDate->setText(additional);
-    else if (m_kind == kTermination)
-        m_reason->setPlainText(additional);
-    else
+    else if (m_kind != kTermination)
         m_additional->setPlainText(additional);
     m_terminationDate->setText(m_project.contractTerminationDate.value_or(QString()));
     connect(m_percent, &QLineEdit::textChanged, this, &ContractFormScreen::refresh);
@@ -290,7 +288,6 @@ void ContractFormScreen::buildDetailsCard()
     m_additional = notes(&m_additionalBox, &m_additionalLabel, QStringLiteral("additionalInfo"));
     m_agreementDate = labelledField(card, box(&m_agreementDateBox), &m_agreementDateLabel, nullptr);
     m_agreementDate->setObjectName(QStringLiteral("agreementDate"));
-    m_reason = notes(&m_reasonBox, &m_reasonLabel, QStringLiteral("terminationReason"));
     m_frame.body.column->addWidget(card);
 }
 
@@ -331,10 +328,8 @@ void ContractFormScreen::retranslate()
     m_additional->setPlaceholderText(loc->contracts_additional_info_hint());
     m_agreementDateLabel->setText(loc->contracts_agreement_date());
     m_agreementDate->setPlaceholderText(loc->contracts_agreement_date_hint());
-    m_reasonLabel->setText(loc->contracts_termination_reason());
-    m_reason->setPlaceholderText(loc->contracts_termination_reason_hint());
     if (!m_extensionError->isHidden())
-        m_extensionError->setText(loc->contracts_extension_error());
+        m_extensionError->setText(DayCountRule::refusal(*loc));
     m_generate->setText(loc->contracts_generate());
     refresh();
 }
@@ -411,27 +406,26 @@ void ContractFormScreen::refresh()
     m_calendar->setChecked(m_dayType != kWorking);
     m_additionalBox->setVisible(main);
     m_agreementDateBox->setVisible(amendment);
-    m_reasonBox->setVisible(termination);
 }
 
 QString ContractFormScreen::additionalText() const
 {
     if (m_kind == kAmendment)
         return m_agreementDate->text().trimmed();
+    // The termination agreement prints no text of its own here: what is stored stays.
     if (m_kind == kTermination)
-        return m_reason->toPlainText();
+        return m_project.contractAdditionalInfo.value_or(QString());
     return m_additional->toPlainText();
 }
 
 bool ContractFormScreen::checkExtension()
 {
     const QString typed = m_extension->text();
-    if (m_kind != kAmendment || typed.trimmed().isEmpty()
-        || AmendmentContractGenerator::readExtensionDays(typed).has_value()) {
+    if (m_kind != kAmendment || typed.trimmed().isEmpty() || DayCountRule::read(typed).has_value()) {
         m_extensionError->hide();
         return true;
     }
-    m_extensionError->setText(l10n()->contracts_extension_error());
+    m_extensionError->setText(DayCountRule::refusal(*l10n()));
     m_extensionError->show();
     m_extension->setFocus();
     // The field and the line under it, which has no place in the layout yet.
@@ -470,7 +464,7 @@ ContractRequestFields ContractFormScreen::requestFields() const
     f.extensionDays = unlessEmpty(m_extension->text());
     if (m_kind == kAmendment) {
         // The days as a plain number; what is not one is refused before a request.
-        if (const std::optional<int> days = AmendmentContractGenerator::readExtensionDays(m_extension->text()))
+        if (const std::optional<int> days = DayCountRule::read(m_extension->text()))
             f.extensionDays = QString::number(*days);
         f.agreementDate = unlessEmpty(m_agreementDate->text().trimmed());
     }

@@ -66,9 +66,8 @@ public:
     QPlainTextEdit* additionalField() const { return m_additional; }
     // The term agreement's own date.
     QLineEdit* agreementDateField() const { return m_agreementDate; }
-    // The reason for the termination.
-    QPlainTextEdit* terminationReasonField() const { return m_reason; }
-    // The line under the extension field that refuses what is not a whole number of days.
+    // The line under the extension field that refuses a number of days the day rule
+    // does not take.
     QLabel* extensionError() const { return m_extensionError; }
     QCheckBox* prepaymentBox() const { return m_prepaymentBox; }
     QLabel* remainingLabel() const { return m_remaining; }
@@ -91,7 +90,8 @@ private:
     void setInfoRow(int row, const std::optional<QString>& value);
     bool checkExtension();
     // The text of the additional field the chosen kind shows: the notes of the main
-    // contracts, the agreement's date or the termination's reason.
+    // contracts or the agreement's date. The termination shows none (its agreement
+    // prints no such text): the stored text stays as it is.
     QString additionalText() const;
 
     ProjectEntity m_project;
@@ -142,8 +142,5 @@ private:
     QWidget* m_agreementDateBox = nullptr;
     QLabel* m_agreementDateLabel = nullptr;
     QLineEdit* m_agreementDate = nullptr;
-    QWidget* m_reasonBox = nullptr;
-    QLabel* m_reasonLabel = nullptr;
-    QPlainTextEdit* m_reason = nullptr;
     QPushButton* m_generate = nullptr;
 };

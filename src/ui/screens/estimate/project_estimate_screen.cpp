@@ -65,8 +65,10 @@ ProjectEstimateScreen::ProjectEstimateScreen(const Arguments& arguments, bool is
     , m_viewType(arguments.type)
     , m_sendExcel(arguments.sendExcel)
     , m_sendWithMaterials(arguments.sendWithMaterials)
-    // The money style of the interface language, without a sign (money() adds it).
+    // The money style of the interface language: quantities without a sign, amounts
+    // with the currency sign where the language puts it, as every screen shows money.
     , m_format(NumberHelper::formatter())
+    , m_money(NumberHelper::formatterCurrency())
     , m_autoOpen(arguments.autoOpenSend)
 {
     m_bar = new AppBar(this);
@@ -125,6 +127,7 @@ void ProjectEstimateScreen::retranslate()
 {
     const auto loc = l10n();
     m_format = NumberHelper::formatter();
+    m_money = NumberHelper::formatterCurrency();
     m_bar->setTitle(m_isExec ? loc->estimate_exec() : loc->estimate());
     m_send->setText(loc->estimate_send());
     m_errorView->setTitle(loc->calc_error());
@@ -162,7 +165,7 @@ bool ProjectEstimateScreen::isLoading() const
 
 QString ProjectEstimateScreen::money(double value) const
 {
-    return m_format.format(value) + QLatin1Char(' ') + currencySymbol();
+    return m_money.format(value);
 }
 
 double ProjectEstimateScreen::workPrice(const WorkEntity& work) const

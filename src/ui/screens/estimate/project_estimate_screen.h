@@ -152,6 +152,7 @@ private:
     const bool m_sendExcel;
     const bool m_sendWithMaterials;
     NumberFormat m_format;
+    NumberFormat m_money;
     bool m_autoOpen = false;
     bool m_started = false;
     bool m_afterInitState = false;

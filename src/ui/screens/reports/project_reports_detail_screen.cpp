@@ -26,7 +26,8 @@ namespace {
 
 QString money(double value)
 {
-    return NumberHelper::formatter().format(value) + QLatin1Char(' ') + currencySymbol();
+    // The sign where the interface language puts it, as on every screen.
+    return NumberHelper::formatterCurrency().format(value);
 }
 
 } // namespace

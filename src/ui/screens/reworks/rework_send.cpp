@@ -1,6 +1,6 @@
 #include "ui/screens/reworks/rework_send.h"
 
-#include "core/helpers/generators/rework/rework_pdf_generator.h"
+#include "core/helpers/day_count_rule.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
@@ -154,7 +154,7 @@ void ReworkSend::retranslate()
     m_taxLabel->setText(loc->rework_send_tax_percent());
     m_taxIncluded->setText(loc->rework_send_tax_included());
     if (!m_deadlineError->isHidden())
-        m_deadlineError->setText(loc->rework_send_days_error());
+        m_deadlineError->setText(DayCountRule::refusal(*loc));
 }
 
 void ReworkSend::update()
@@ -182,8 +182,8 @@ void ReworkSend::showEvent(QShowEvent* event)
 void ReworkSend::submit()
 {
     const QString deadline = m_deadline->text();
-    if (!deadline.trimmed().isEmpty() && !ReworkPdfGenerator::readDeadlineDays(deadline)) {
-        m_deadlineError->setText(l10n()->rework_send_days_error());
+    if (!deadline.trimmed().isEmpty() && !DayCountRule::read(deadline)) {
+        m_deadlineError->setText(DayCountRule::refusal(*l10n()));
         m_deadlineError->show();
         m_deadline->setFocus();
         return;

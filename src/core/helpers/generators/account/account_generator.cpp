@@ -1,5 +1,6 @@
 #include "core/helpers/generators/account/account_generator.h"
 
+#include "core/helpers/generators/contract/contract_helpers.h"
 #include "ground/rounding.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
@@ -43,6 +44,17 @@ QString AccountGenerator::titleLine() const
         : m_inputs.today.isValid()          ? m_inputs.today
                                             : QDate::currentDate();
     return m_l10n->invoice_title_number(QString::number(m_account.number), date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QStringList AccountGenerator::partiesLines() const
+{
+    QStringList lines;
+    const QString customer = m_project.clientName.value_or(QString()).trimmed();
+    if (!customer.isEmpty())
+        lines << m_l10n->customer_label() + QStringLiteral(": ") + customer;
+    lines << m_l10n->contractor_label() + QStringLiteral(": ")
+            + ContractHelpers::partyName(m_inputs.settings.title).trimmed();
+    return lines;
 }
 
 QString AccountGenerator::customerSignature() const

@@ -7,6 +7,7 @@
 #include "domain/entities/project_entity.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,6 +38,10 @@ protected:
     void loadTexts();
     // "Счёт на оплату № 3 от 04.03.2026": the invoice's number and its date of making.
     QString titleLine() const;
+    // The parties under the title, in both formats: "Заказчик: <client>" when the
+    // project names one, then "Подрядчик: <company>" (the blank line to fill in by hand
+    // when the company details name none).
+    QStringList partiesLines() const;
     // The names on the signature lines, or the blank.
     QString customerSignature() const;
     QString contractorSignature() const;

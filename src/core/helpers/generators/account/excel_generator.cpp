@@ -22,7 +22,12 @@ QByteArray ExcelGenerator::generate()
     const QString leftBordered = QStringLiteral("csLeftBordered9");
     const QString underline = QStringLiteral("csCenterBold11Underline");
 
-    ExcelGrid::fullLine(sheet, 1, titleLine(), boldCentre);
+    int row = 1;
+    ExcelGrid::fullLine(sheet, row++, titleLine(), boldCentre);
+    // The parties, as the PDF names them under its title.
+    for (const QString& line : partiesLines())
+        ExcelGrid::fullLine(sheet, row++, line, QStringLiteral("csLeft9"));
+    const int head = row;
     const struct {
         ExcelGrid::Block block;
         QString text;
@@ -36,11 +41,9 @@ QByteArray ExcelGenerator::generate()
         {ExcelGrid::kSum, m_l10n->table_sum(), boldCentre},
     };
     for (const auto& cell : header)
-        sheet.setTextAndMerge(at(cell.block.first, 2), at(cell.block.last, 3), cell.text, cell.style);
-    // The materials heading of the estimate workbook.
-    ExcelGrid::fullLine(sheet, 4, m_l10n->text_materials(), QStringLiteral("csCenterBlue11"));
+        sheet.setTextAndMerge(at(cell.block.first, head), at(cell.block.last, head + 1), cell.text, cell.style);
 
-    int row = 5;
+    row = head + 2;
     int counter = 1;
     for (const MaterialGroupEntity& group : m_groups)
         ExcelGrid::tableRow(sheet, row++, QString::number(counter++), leftBordered, group.title, shownUnit(group.unit),
@@ -65,7 +68,6 @@ QByteArray ExcelGenerator::generate()
     sheet.setTextAndMerge(at("BF", s), at("BF", s), QStringLiteral("/"), QString());
     sheet.setTextAndMerge(
         at("BG", s), at("BU", s), DocumentTexts::contractorSignatureName(m_inputs.settings, QString()), underline);
-    ExcelGrid::fullLine(sheet, s + 1, m_l10n->contract_note(), QStringLiteral("csCenter8"));
     return sheet.save();
 }
 

@@ -1,7 +1,6 @@
 #include "core/helpers/generators/account/pdf_generator.h"
 
 #include "core/helpers/currency_words_helper.h"
-#include "core/helpers/generators/contract/contract_helpers.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/unit_abbreviation.h"
 #include "ground/rounding.h"
@@ -52,14 +51,9 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     const Pdf::Style bold = style(Pdf::kNormalSize, true);
     out << Pdf::text(titleLine(), bold, Pdf::Align::Center);
     out << Pdf::spacer(10);
-    // The customer when the project names one; the contractor always, with the blank
-    // line to fill in by hand when the company details name none.
     QList<Pdf::BlockPtr> parties;
-    const QString customer = m_project.clientName.value_or(QString()).trimmed();
-    if (!customer.isEmpty())
-        parties << Pdf::text(m_l10n->customer_label() + QStringLiteral(": ") + customer, style(10));
-    const QString contractor = ContractHelpers::partyName(m_inputs.settings.title).trimmed();
-    parties << Pdf::text(m_l10n->contractor_label() + QStringLiteral(": ") + contractor, style(10));
+    for (const QString& line : partiesLines())
+        parties << Pdf::text(line, style(10));
     out << Pdf::column(parties);
     out << Pdf::spacer(10);
 

@@ -43,18 +43,6 @@ QString AmendmentContractGenerator::getAgreementDate() const
     return getContractDateString();
 }
 
-std::optional<int> AmendmentContractGenerator::readExtensionDays(const QString& text)
-{
-    const QString days = text.trimmed();
-    if (days.isEmpty() || days.size() > 6)
-        return std::nullopt;
-    for (const QChar c : days)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    const int value = days.toInt();
-    return value > 0 ? std::optional<int>(value) : std::nullopt;
-}
-
 QString AmendmentContractGenerator::buildOpening() const
 {
     return getContractorIntro() + T::kAmendmentMiddle + getAgreementClientIntro() + T::kAmendmentOtherSide

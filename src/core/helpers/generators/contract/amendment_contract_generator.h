@@ -17,8 +17,4 @@ public:
     // The agreement's own date for the header row: the typed date without blanks
     // around it; nothing typed, the contract's date (or the project's creation date).
     QString getAgreementDate() const;
-
-    // The days the term grows by, as the form takes them: a whole number above 0,
-    // written in digits (blanks around it allowed); anything else is none.
-    static std::optional<int> readExtensionDays(const QString& text);
 };

@@ -190,17 +190,14 @@ void ExcelGenerator::initPersonal()
     left(r + 1, s.vkontakte, "csCenterVK11");
     right(r + 1, m_l10n->kpp() + colon + v(s.kpp), s.kpp);
     left(r + 2, s.instagram, "csCenterInstagram11");
-    right(r + 2, m_l10n->ogrn() + colon + v(s.ogrn), s.ogrn);
+    right(r + 2, DocumentTexts::registrationLabel(*m_l10n, s) + colon + v(s.ogrn), s.ogrn);
     left(r + 3, s.whatsapp, "csCenterWhatsApp11");
     right(r + 3, m_l10n->phone_short() + QLatin1Char(' ') + v(s.phone), s.phone);
     left(r + 4, s.telegram, "csCenterTelegram11");
     right(r + 4, m_l10n->email_short() + QLatin1Char(' ') + v(s.email), s.email);
-    m_sheet->setTextAndMerge(at("W", r + 5), at("AW", r + 5),
-        m_l10n->surveyor_label() + QLatin1Char(' ') + (m_inputs.user ? m_inputs.user->name : QString()),
-        QStringLiteral("csBoldCenter11"));
+    // The middle column holds what the PDF's does: the four social links above and the
+    // company name below (rows 5 and 6 stay free, so that the rows keep their places).
     right(r + 5, v(s.bank), s.bank);
-    if (!v(s.phone).isEmpty())
-        m_sheet->setTextAndMerge(at("W", r + 6), at("AW", r + 6), v(s.phone), QStringLiteral("csBoldCenter11"));
     right(r + 6, m_l10n->payment() + colon + v(s.payment), s.payment);
     m_sheet->setTextAndMerge(at("V", r + 7), at("AX", r + 8), v(s.title), QStringLiteral("csBoldCenter16"));
     right(r + 7, m_l10n->corr() + colon + v(s.corr), s.corr);
@@ -264,7 +261,7 @@ void ExcelGenerator::renderMaterials(const QList<MaterialItem>& items, bool with
             shownUnit(item.unit), count, item.price);
     }
     if (!withHeader)
-        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->text_materials() + QLatin1Char(':'), total);
+        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->materials_total() + QLatin1Char(':'), total);
 }
 
 void ExcelGenerator::renderTotals()
@@ -272,7 +269,7 @@ void ExcelGenerator::renderTotals()
     const qint64 percent = project.percent.value_or(0);
     const qint64 percentMaterial = project.percentMaterial.value_or(0);
     if (!isExec && withMaterials)
-        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->text_materials() + QLatin1Char(':'), getProjectMaterialSum());
+        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->materials_total() + QLatin1Char(':'), getProjectMaterialSum());
     ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->works_total() + QLatin1Char(':'), getProjectWorkSum());
     if (includeTax && taxPercent > 0) {
         const QString rate = DocumentTexts::taxRate(taxPercent);
@@ -283,11 +280,11 @@ void ExcelGenerator::renderTotals()
     if (isExec || (percent == 0 && percentMaterial == 0))
         ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->overall_total(), Rounding::ceilWhole(getProjectTotalSum()));
     if (!isExec && withMaterials && percentMaterial > 0)
-        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->overall_total_discount(int(percentMaterial)),
+        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->materials_total_percent(int(percentMaterial)),
             getProjectMaterialSumPercent(), true);
     if (!isExec && percent > 0)
         ExcelGrid::totalLine(
-            *m_sheet, m_row++, m_l10n->overall_total_discount(int(percent)), getProjectWorkSumPercent(), true);
+            *m_sheet, m_row++, m_l10n->works_total_percent(int(percent)), getProjectWorkSumPercent(), true);
     if (!isExec && (percent >= 1 || percentMaterial >= 1))
         ExcelGrid::totalLine(
             *m_sheet, m_row++, m_l10n->overall_total(), Rounding::ceilWhole(getProjectTotalSum()), true);

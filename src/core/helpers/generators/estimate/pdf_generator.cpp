@@ -128,7 +128,7 @@ Pdf::BlockPtr PdfGenerator::initPersonal()
     line(m_l10n->email_short(), s.email, QStringLiteral(" "));
     line(m_l10n->inn(), s.inn, colon);
     line(m_l10n->kpp(), s.kpp, colon + QLatin1Char(' '));
-    line(m_l10n->ogrn(), s.ogrn, colon);
+    line(DocumentTexts::registrationLabel(*m_l10n, s), s.ogrn, colon);
     line(QString(), s.bank, QString());
     line(m_l10n->payment(), s.payment, colon);
     line(m_l10n->corr(), s.corr, colon);

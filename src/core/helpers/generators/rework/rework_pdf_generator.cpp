@@ -6,6 +6,7 @@
 #include "core/helpers/generators/document_tax.h"
 #include "core/helpers/generators/rework/rework_agreement_texts.h"
 #include "core/helpers/number_helper.h"
+#include "core/helpers/numbers_to_words_russian.h"
 #include "ground/rounding.h"
 #include "ground/string_extension.h"
 #include "l10n/app_localizations.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace ReworkTexts = ReworkAgreementTexts;
@@ -25,7 +27,7 @@ namespace {
 constexpr double kReworkMargin = 56.69291338582677; // 2 cm
 constexpr double kTextSize = 11;
 constexpr double kCellSize = 10;
-constexpr qint64 kLargestInWords = 999'999'999'999;
+constexpr qint64 kLargestInWords = NumbersToWordsRussian::kLargest;
 constexpr qint64 kDefaultDeadline = 7;
 
 const std::array<const char16_t*, 10> kOnes
@@ -64,7 +66,24 @@ QString nounForm(qint64 n, const QString& one, const QString& few, const QString
     return few;
 }
 
-// n in 1..999 999 999 999; `feminine`: "одна"/"две" for a last 1 or 2 below a
+// The words above the hundreds, largest first: the scale and its one, few and many
+// forms. "тысяча" is feminine, so its count takes "одна"/"две".
+struct Scale {
+    qint64 size;
+    const char16_t* one;
+    const char16_t* few;
+    const char16_t* many;
+};
+const std::array<Scale, 6> kScales = {{
+    {1'000'000'000'000'000'000, u"квинтиллион", u"квинтиллиона", u"квинтиллионов"},
+    {1'000'000'000'000'000, u"квадриллион", u"квадриллиона", u"квадриллионов"},
+    {1'000'000'000'000, u"триллион", u"триллиона", u"триллионов"},
+    {1'000'000'000, u"миллиард", u"миллиарда", u"миллиардов"},
+    {1'000'000, u"миллион", u"миллиона", u"миллионов"},
+    {1'000, u"тысяча", u"тысячи", u"тысяч"},
+}};
+
+// n from 1 to the largest qint64; `feminine`: "одна"/"две" for a last 1 or 2 below a
 // thousand, the forms that go before "тысяча".
 QString words(qint64 n, bool feminine)
 {
@@ -86,12 +105,14 @@ QString words(qint64 n, bool feminine)
         return withRest(word(kTens[n / 10]), n % 10, feminine);
     if (n < 1000)
         return withRest(word(kHundreds[n / 100]), n % 100, feminine);
-    if (n < 1'000'000) {
-        const qint64 k = n / 1000;
-        return withRest(words(k, true) + QLatin1Char(' ') + ReworkPdfGenerator::getThousandsWord(k), n % 1000, false);
+    for (const Scale& scale : kScales) {
+        if (n < scale.size)
+            continue;
+        const qint64 count = n / scale.size;
+        const QString form = nounForm(count, word(scale.one), word(scale.few), word(scale.many));
+        return withRest(words(count, scale.size == 1000) + QLatin1Char(' ') + form, n % scale.size, false);
     }
-    const qint64 m = n / 1'000'000;
-    return withRest(words(m, false) + QLatin1Char(' ') + ReworkPdfGenerator::getMillionsWord(m), n % 1'000'000, false);
+    return QString(); // not reached: n is at least 1000 here
 }
 
 // An amount or a quantity of the table: two decimals in the number locale's format.
@@ -388,6 +409,12 @@ QString ReworkPdfGenerator::sumInWords(double value)
 QString ReworkPdfGenerator::totalClauseAmount() const
 {
     const double rounded = Rounding::roundKopecks(m_total);
+    if (!std::isfinite(rounded) || std::abs(std::trunc(rounded)) > double(kLargestInWords)) {
+        // The same range as every document's amounts in words.
+        const auto ru = loadAppLocalizations(QStringLiteral("ru"));
+        throw std::range_error(
+            ru->numbersAmountTooLarge(formatSum(m_total), formatSum(double(kLargestInWords))).toStdString());
+    }
     qint64 whole = 0;
     qint64 kopecks = 0;
     if (std::isfinite(rounded)) {
@@ -405,7 +432,7 @@ QString ReworkPdfGenerator::totalClauseAmount() const
 
 QString ReworkPdfGenerator::convertNumberToWords(qint64 n)
 {
-    if (n < -kLargestInWords || n > kLargestInWords)
+    if (n == std::numeric_limits<qint64>::min()) // its magnitude is no qint64
         return QString::number(n);
     if (n < 0)
         return QStringLiteral("минус ") + convertNumberToWords(-n);

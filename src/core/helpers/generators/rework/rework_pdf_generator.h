@@ -57,6 +57,8 @@ public:
     Pdf::BlockPtr buildSignatures() const;
     // Clause 3.1's amount: the formatted sum, then "(<words>) " and the rouble and
     // kopeck words in the forms their numbers take ("рубль", "рубля", "рублей").
+    // Throws std::range_error past the amounts every document writes in words
+    // (NumbersToWordsRussian::kLargest), as the other documents do.
     QString totalClauseAmount() const;
 
     static QString formatSum(double value);
@@ -64,9 +66,10 @@ public:
     // before a negative one; figures when it is too large for words or not finite.
     static QString sumInWords(double value);
 
-    // Whole numbers in Russian words, lower case: "одна"/"две" before "тысяча", no
-    // word above the millions; "минус " before a negative number, and figures for one
-    // whose size is above 999 999 999 999.
+    // Whole numbers in Russian words, lower case, for every qint64: "одна"/"две" before
+    // "тысяча", each of the thousand, million, milliard, trillion, quadrillion and
+    // quintillion words in the form its count asks for; "минус " before a negative
+    // number.
     static QString convertNumberToWords(qint64 n);
     static QString getThousandsWord(qint64 n);
     static QString getMillionsWord(qint64 n);

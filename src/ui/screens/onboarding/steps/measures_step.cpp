@@ -1,5 +1,6 @@
 #include "ui/screens/onboarding/steps/measures_step.h"
 
+#include "core/helpers/number_helper.h"
 #include "core/services/room_shape_editor.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
@@ -44,9 +45,9 @@ WizardMeasuresStep::WizardMeasuresStep(
     QFrame* sizes = WizardUi::card(this, &sizesLayout);
     m_sizesCard = sizes;
     const WizardState& s = m_cubit->state();
-    m_length = addSizeField(sizes, QStringLiteral("4,5"), s.length);
-    m_width = addSizeField(sizes, QStringLiteral("3,2"), s.width);
-    m_height = addSizeField(sizes, QStringLiteral("2,7"), s.height);
+    m_length = addSizeField(sizes, s.length);
+    m_width = addSizeField(sizes, s.width);
+    m_height = addSizeField(sizes, s.height);
     layout->addWidget(sizes);
 
     m_complexButton = WizardUi::outlinedButton(QString(), this);
@@ -117,6 +118,13 @@ void WizardMeasuresStep::retranslate()
 {
     const auto loc = currentAppLocalizations(this);
     const QStringList sizes {loc->wizard_length(), loc->wizard_width(), loc->wizard_height()};
+    // Sample sizes in the number format of the interface ("4,5" in Russian, "4.5" in
+    // English).
+    const NumberFormat sample = NumberHelper::formatterDecimal();
+    const QList<QLineEdit*> fields {m_length, m_width, m_height};
+    const double samples[] = {4.5, 3.2, 2.7};
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i]->setPlaceholderText(sample.format(samples[i]));
     for (int i = 0; i < sizes.size(); ++i) {
         m_sizeLabels[2 * i]->setText(sizes[i]);
         m_sizeLabels[2 * i + 1]->setText(loc->unit_meters_short());
@@ -135,14 +143,13 @@ void WizardMeasuresStep::retranslate()
     onState();
 }
 
-QLineEdit* WizardMeasuresStep::addSizeField(QWidget* card, const QString& hint, double value)
+QLineEdit* WizardMeasuresStep::addSizeField(QWidget* card, double value)
 {
     auto* box = card->layout();
     auto* label = new QLabel(card);
     box->addWidget(label);
     auto* row = new QHBoxLayout();
     auto* field = new QLineEdit(card);
-    field->setPlaceholderText(hint);
     field->setText(shown(value));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(36);

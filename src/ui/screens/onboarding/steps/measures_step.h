@@ -39,7 +39,7 @@ protected:
 
 private:
     void retranslate();
-    QLineEdit* addSizeField(QWidget* card, const QString& hint, double value);
+    QLineEdit* addSizeField(QWidget* card, double value);
     void onChanged();
     void onState();
 

@@ -1,5 +1,6 @@
 #include "ui/screens/onboarding/steps/works_step.h"
 
+#include "constants/constants_localized.h"
 #include "cubit/wizard/wizard_cubit.h"
 #include "cubit/wizard/wizard_numbers.h"
 #include "ground/dev_log.h"
@@ -29,6 +30,15 @@ namespace {
 QString keyOf(const SettingApplicabilityEntity& section)
 {
     return section.uuid.value_or(QString());
+}
+
+// A work's quantity with its unit ("12,5 кв.м.", "12.5 sq.m."); a unit outside the
+// list shows the number alone.
+QString quantityOf(double quantity, const SettingWorkEntity& work, const AppLocalizations& loc)
+{
+    const QString unit = getMeasurementWork(loc).value(int(work.measurement.value_or(-1)));
+    return unit.isEmpty() ? WizardNumbers::quantity(quantity)
+                          : WizardNumbers::quantity(quantity) + QChar(0x00A0) + unit;
 }
 
 } // namespace
@@ -141,7 +151,7 @@ void WizardWorksStep::rebuild()
             title->setWordWrap(true);
             left->addWidget(title);
             QLabel* detail = WizardUi::hintLabel(
-                WizardNumbers::quantity(q) + QStringLiteral(" × ") + WizardNumbers::money(price), card, 13);
+                quantityOf(q, pick.work, *loc) + QStringLiteral(" × ") + WizardNumbers::money(price), card, 13);
             left->addWidget(detail);
             row->addLayout(left, 1);
             QLabel* sum = WizardUi::boldLabel(WizardNumbers::money(q * price), card);
@@ -357,11 +367,12 @@ void WizardWorksPicker::onState()
     for (const WizardWorkPick& pick : picks) {
         const double q = m_cubit->computeCountFor(m_section, pick.work);
         const double price = pick.work.price.value_or(0.0);
-        auto* item = new QListWidgetItem(
-            WizardUi::glyphIcon(QStringLiteral("✓"), WizardUi::secondaryColour(this), true),
-            pick.work.title.value_or(QString()) + QLatin1Char('\n') + WizardNumbers::quantity(q) + QStringLiteral(" × ")
-                + WizardNumbers::money(price) + QStringLiteral(" = ") + WizardNumbers::money(q * price),
-            m_picks);
+        auto* item
+            = new QListWidgetItem(WizardUi::glyphIcon(QStringLiteral("✓"), WizardUi::secondaryColour(this), true),
+                pick.work.title.value_or(QString()) + QLatin1Char('\n') + quantityOf(q, pick.work, *loc)
+                    + QStringLiteral(" × ") + WizardNumbers::money(price) + QStringLiteral(" = ")
+                    + WizardNumbers::money(q * price),
+                m_picks);
         QToolButton* remove = WizardUi::closeButton(m_picks);
         auto* holder = new QWidget(m_picks);
         auto* holderLayout = new QHBoxLayout(holder);

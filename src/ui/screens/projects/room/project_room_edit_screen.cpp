@@ -21,13 +21,11 @@
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/svg_picture.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -84,14 +82,15 @@ ProjectRoomEditScreen::ProjectRoomEditScreen(
     layout->addWidget(m_stack, 1);
     connect(m_tabs, &QTabBar::currentChanged, this, &ProjectRoomEditScreen::showTab);
 
-    // Esc is the back action, as everywhere: an open suggestion list closes first,
-    // then leaving is asked like the app bar's.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (Navigator* nav = navigator(); nav && nav->currentPage() == this)
-            nav->backAction();
-    });
+    // A back action (the bar's button, Esc, the mouse's back button) asks as every
+    // form does while the holder has edits not saved: yes saves (the page closes on
+    // the saved state), no undoes what was stored on the way (the page closes on the
+    // undone state), cancel stays. The edits live in the holder, not in fields.
+    m_changes.watch({},
+        [this] { return QStringList {m_bloc && m_bloc->hasUnsavedEdits() ? QStringLiteral("edited") : QString()}; });
+    m_changes.markFilled();
+    askToSaveOnLeave(
+        &m_changes, [this] { save(); }, [this] { discard(); });
 }
 
 ProjectRoomEditScreen::~ProjectRoomEditScreen() = default;
@@ -106,13 +105,6 @@ void ProjectRoomEditScreen::retranslate()
     m_tabs->setTabText(DataTab, loc->common_data());
     m_tabs->setTabText(WorksTab, loc->work_types());
     m_tabs->setTabText(MaterialsTab, loc->text_materials());
-    if (m_dialog) {
-        m_dialog->setWindowTitle(loc->save_changes_question());
-        if (auto* no = m_dialog->findChild<QPushButton*>(QStringLiteral("no")))
-            no->setText(loc->no());
-        if (auto* yes = m_dialog->findChild<QPushButton*>(QStringLiteral("yes")))
-            yes->setText(loc->yes());
-    }
 }
 
 QString ProjectRoomEditScreen::title() const
@@ -123,11 +115,6 @@ QString ProjectRoomEditScreen::title() const
 QWidget* ProjectRoomEditScreen::tabContent() const
 {
     return m_tabContent.data();
-}
-
-QDialog* ProjectRoomEditScreen::leaveDialog() const
-{
-    return m_dialog.data();
 }
 
 bool ProjectRoomEditScreen::isLoading() const
@@ -244,7 +231,6 @@ void ProjectRoomEditScreen::onState()
                     QVariantMap {{QStringLiteral("initialSketch"), m_initialSketch}});
         }
     } else if (const auto* refused = std::get_if<RoomEditValidationErrorState>(&state)) {
-        closeDialog();
         setCurrentTab(DataTab);
         // A size at fault is named; nothing was stored.
         const QString text = refused->size ? RoomNumbers::sizeProblemText(
@@ -254,7 +240,6 @@ void ProjectRoomEditScreen::onState()
     } else if (const auto* error = std::get_if<RoomEditSaveErrorState>(&state)) {
         // Nothing was stored: the editor stays open with the user's changes.
         Q_UNUSED(error);
-        closeDialog();
         SnackBar::showError(this, l10n()->calc_error(), SnackBar::kLongMs);
     } else if (std::holds_alternative<RoomEditSaveState>(state)) {
         if (AppScope* scope = AppScope::of(this); scope && m_projectId) {
@@ -263,10 +248,8 @@ void ProjectRoomEditScreen::onState()
             scope->holder<ProjectBloc>()->add(ProjectRecalculateEvent {*m_projectId});
             scope->holder<ProjectRoomsBloc>()->add(ProjectRoomsInitEvent {*m_projectId});
         }
-        closeDialog();
         closeScreen();
     } else if (std::holds_alternative<RoomDoNotSaveState>(state)) {
-        closeDialog();
         closeScreen();
     }
 }
@@ -283,65 +266,15 @@ void ProjectRoomEditScreen::save()
         m_bloc->add(RoomEditSaveEvent {});
 }
 
-QCoro::Task<bool> ProjectRoomEditScreen::willPop()
+void ProjectRoomEditScreen::discard()
 {
-    // Nothing changed since the room was loaded or saved: leaving loses nothing.
-    if (!m_bloc || !m_bloc->hasUnsavedEdits())
-        co_return true;
-    openLeaveDialog();
-    co_return false;
-}
-
-void ProjectRoomEditScreen::openLeaveDialog()
-{
-    if (m_dialog || !m_bloc)
-        return;
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("leaveDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    auto* column = new QVBoxLayout(dialog);
-    auto* question = new QLabel(dialog);
-    question->setObjectName(QStringLiteral("question"));
-    column->addWidget(question);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* no = new QPushButton(dialog);
-    no->setObjectName(QStringLiteral("no"));
-    no->setFlat(true);
-    auto* yes = new QPushButton(dialog);
-    yes->setObjectName(QStringLiteral("yes"));
-    yes->setFlat(true);
-    buttons->addWidget(no);
-    buttons->addWidget(yes);
-    column->addLayout(buttons);
-    // The answer is sent; the dialog stays until the holder's state closes it.
-    connect(yes, &QPushButton::clicked, this, [this] {
-        m_dialogFlag = true;
-        m_bloc->add(RoomEditSaveEvent {});
-    });
-    connect(no, &QPushButton::clicked, this, [this] {
-        m_dialogFlag = true;
+    if (m_bloc)
         m_bloc->add(RoomDoNotSaveEvent {});
-    });
-    m_dialog = dialog;
-    retranslate();
-    question->setText(l10n()->save_changes_question());
-    dialog->open();
-}
-
-void ProjectRoomEditScreen::closeDialog()
-{
-    if (m_dialogFlag && m_dialog)
-        m_dialog->close();
-    m_dialogFlag = false;
 }
 
 void ProjectRoomEditScreen::closeScreen()
 {
     m_closing = true;
-    if (m_dialog)
-        m_dialog->close();
     Navigator* nav = navigator();
     if (!nav)
         return;

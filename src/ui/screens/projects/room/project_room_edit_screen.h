@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bloc/room_edit/room_edit_state.h"
+#include "ui/widgets/form_kit.h"
 #include "ui/widgets/page.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class AppBar;
 class LoaderWidget;
-class QDialog;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -20,8 +20,8 @@ class RoomEditBloc;
 
 // The room editor ("projects/detail/room/edit"): three tabs (data, works,
 // materials) over the shared room editor holder, with the calculator, "recalculate"
-// and Save. Leaving asks whether to save; a save tells the sync engine, the project
-// and its room list, then closes the page.
+// and Save. Leaving with edits asks as every form does (Page::askToSaveOnLeave); a
+// save tells the sync engine, the project and its room list, then closes the page.
 class ProjectRoomEditScreen : public Page {
     Q_OBJECT
 public:
@@ -32,8 +32,6 @@ public:
     ~ProjectRoomEditScreen() override;
 
     void retranslate() override;
-    // Never lets the page go by itself: opens the leave dialog instead.
-    QCoro::Task<bool> willPop() override;
 
     bool isLoading() const;
     int currentTab() const;
@@ -41,12 +39,14 @@ public:
     // The widget of the tab in view (made anew each time the tab is shown).
     QWidget* tabContent() const;
     QTabBar* tabBar() const { return m_tabs; }
-    QDialog* leaveDialog() const;
     QPushButton* saveButton() const { return m_save; }
+    AppBar* bar() const { return m_bar; }
     QString title() const;
     void recalculate();
     void save();
-    void openLeaveDialog();
+    // Leaves without saving: the holder undoes what was stored on the way, then the
+    // page closes.
+    void discard();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,7 +54,6 @@ protected:
 private:
     void onState();
     void showTab(int tab);
-    void closeDialog();
     void closeScreen();
 
     std::optional<qint64> m_projectId;
@@ -63,7 +62,6 @@ private:
     std::shared_ptr<RoomEditBloc> m_bloc;
     RoomPtr m_room;
     bool m_started = false;
-    bool m_dialogFlag = false;
     bool m_sketchOpened = false;
     bool m_closing = false;
     bool m_initProbe = false;
@@ -76,5 +74,5 @@ private:
     LoaderWidget* m_loader = nullptr;
     QWidget* m_tabHost = nullptr;
     QPointer<QWidget> m_tabContent;
-    QPointer<QDialog> m_dialog;
+    FormChanges m_changes;
 };

@@ -2,6 +2,7 @@
 
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "core/helpers/room_geometry.h"
+#include "core/helpers/room_size_rule.h"
 #include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/room_numbers.h"
@@ -105,11 +106,13 @@ void RoomDataSimpleWidget::calculateMeasures(bool sizesChanged)
 {
     const double m = RoomNumbers::lengthUnit(this).multiplier;
     QList<double> v;
+    QList<bool> readable;
     std::optional<RoomSizeRule::Size> unreadable;
     for (MeasureInputField* f : std::as_const(m_fields)) {
         const std::optional<double> typed = RoomNumbers::read(f->text());
         if (!typed && !unreadable && v.size() <= Height)
             unreadable = RoomSizeRule::Size(v.size());
+        readable << typed.has_value();
         v << typed.value_or(0.0);
     }
     v[Length] /= m;
@@ -127,8 +130,19 @@ void RoomDataSimpleWidget::calculateMeasures(bool sizesChanged)
         v[FloorPerimeter] = rectangle.perimeterFloor.value_or(0);
         v[CeilingPerimeter] = rectangle.perimeterCeiling.value_or(0);
         v[WallPerimeter] = rectangle.perimeterWall.value_or(0);
-        for (int i = FloorArea; i <= WallPerimeter; ++i)
-            m_fields[i]->setText(RoomNumbers::format(v[i]));
+        // A size the rule refuses (-12, 3 000 000 000, "abc") gives no measures: those
+        // it enters stay blank and reach the holder as 0. A size not typed yet (empty,
+        // 0) still gives the products of the others, as while a room is measured.
+        auto refused
+            = [&](Field size) { return !readable[size] || v[size] < 0 || v[size] > RoomSizeRule::kLargestMetres; };
+        const bool plan = refused(Length) || refused(Width);
+        const bool walls = plan || refused(Height);
+        for (int i = FloorArea; i <= WallPerimeter; ++i) {
+            const bool blank = i == WallArea ? walls : plan;
+            if (blank)
+                v[i] = 0;
+            m_fields[i]->setText(blank ? QString() : RoomNumbers::format(v[i]));
+        }
     }
     m_bloc->add(RoomEditSimpleMeasuresChangedEvent {v[Length], v[Width], v[Height], v[FloorArea], v[WallArea],
         v[CeilingArea], v[FloorPerimeter], v[CeilingPerimeter], v[WallPerimeter], unreadable});
