@@ -13,7 +13,7 @@
 // Prints the page requests of one whole first sync, one line per trial and "kills
 // survived: n/kills" (a trial survives when the
 // device ends with every project and as many rooms, works and materials as a device
-// whose sync was never killed). Bounded: every child is killed after 120 s.
+// whose sync was never killed, and no picture file that no record names). Bounded: every child is killed after 120 s.
 //
 // With --upload it measures instead one device's uploads of a large set to the server
 // program: projects of three rooms each with four pictures (the project's and its
@@ -42,9 +42,13 @@
 #include "routes/server_secrets.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,6 +131,34 @@ Rows rowsOn(const QString& folder)
             .toInt();
     };
     return {count("Project"), count("Room"), count("Work"), count("Material")};
+}
+
+// The picture files of the program's own names ("<uuid> - <number>.<ext>") anywhere
+// under the device's home, and how many of them no project or room names.
+struct Pictures {
+    int files = 0;
+    int unnamed = 0;
+};
+
+Pictures picturesOn(const QString& folder)
+{
+    auto c = Connection::open(folder + QLatin1Char('/') + DatabaseProvider::kFileName);
+    QSet<QString> named;
+    for (const SqlRow& row : c->query(QStringLiteral("SELECT photo AS name FROM Project UNION SELECT photo FROM Room")))
+        named.insert(PhotoFile::shortName(row.value(QStringLiteral("name")).toString()));
+    static const QRegularExpression own(QStringLiteral(
+        "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12} - [0-9]+\\.[A-Za-z0-9]+$"));
+    Pictures pictures;
+    QDirIterator files(folder + QStringLiteral("/home"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString name = QFileInfo(files.next()).fileName();
+        if (!own.match(name).hasMatch())
+            continue;
+        ++pictures.files;
+        if (!named.contains(name))
+            ++pictures.unnamed;
+    }
+    return pictures;
 }
 
 // The device's log names every request it sends: the page requests are counted there.
@@ -245,9 +277,19 @@ int drive(int kills, int projects, unsigned seed)
         }};
         ProjectWireDao wire(*source.provider);
         SyncProjectRequestEntity request;
+        // Each project and room with a picture of its own, as the program sends them.
+        QFile png(QDir(PhotoFile::documentsFolder()).filePath(QStringLiteral("p.png")));
+        png.open(QIODevice::ReadOnly);
+        const QString picture = QString::fromLatin1(png.readAll().toBase64());
         for (int p = 1; p <= projects; ++p) {
             const ProjectEntity project = *TestAwait::await(ProjectRepository(*source.provider).getProject(p));
-            request.projects.push_back(TestAwait::await(wire.read(project)).record);
+            SyncProjectEntity record = TestAwait::await(wire.read(project)).record;
+            record.photo = picture;
+            if (record.rooms)
+                for (auto& room : *record.rooms)
+                    if (room)
+                        room->photo = picture;
+            request.projects.push_back(std::move(record));
         }
         SyncProjectsApiImpl other(server.url, [] { return device(QStringLiteral("source")); });
         TestAwait::await(other.syncProject(token, request, false));
@@ -290,16 +332,19 @@ int drive(int kills, int projects, unsigned seed)
         }
         const qsizetype pages = first.pagesAsked();
         const Rows atKill = rowsOn(folder);
+        const int unnamedAtKill = picturesOn(folder).unnamed;
         Child again(folder, server.url, token, id);
         const bool cleanOk = runToEnd(again);
         const Rows after = rowsOn(folder);
-        if (after == full)
+        const Pictures pictures = picturesOn(folder);
+        if (after == full && pictures.unnamed == 0)
             ++survived;
-        std::printf("trial %2d: kill %5d ms into the download%s, %lld page requests, %2d projects at the kill, clean "
-                    "sync %s, %d/%d projects, %d/%d rooms, %d/%d works, %d/%d materials\n",
+        std::printf("trial %2d: kill %5d ms into the download%s, %lld page requests, %2d projects at the kill, "
+                    "%d pictures named by no record at the kill, clean sync %s, %d/%d projects, %d/%d rooms, %d/%d "
+                    "works, %d/%d materials, %d pictures (%d named by no record)\n",
             k, delayMs, endedBefore ? " (the sync had ended)" : "", static_cast<long long>(pages), atKill.projects,
-            cleanOk ? "complete" : "failed", after.projects, projects, after.rooms, full.rooms, after.works, full.works,
-            after.materials, full.materials);
+            unnamedAtKill, cleanOk ? "complete" : "failed", after.projects, projects, after.rooms, full.rooms,
+            after.works, full.works, after.materials, full.materials, pictures.files, pictures.unnamed);
         std::fflush(stdout);
     }
     std::printf(

@@ -294,7 +294,8 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 ASSERT_TRUE(a.run(SyncProjectsEvent {false}));
                 const SyncErrorState* error = lastError(a);
                 ASSERT_NE(error, nullptr);
-                EXPECT_EQ(error->message, interfaceTexts()->sync_download_failed(interfaceTexts()->sync_kind_projects(), 1));
+                EXPECT_EQ(
+                    error->message, interfaceTexts()->sync_download_failed(interfaceTexts()->sync_kind_projects(), 1));
                 EXPECT_EQ(account.projects().size(), 0);
             }},
     };
