@@ -5,10 +5,10 @@
 // for the account's other devices. A merging upload keeps a stored record whose
 // version is higher and answers with it; a replacing upload of projects or works
 // replaces that set (projects also in parts, SyncReplaceHeaders: the set is replaced
-// only when the last part is stored). Sections and stages are shared by every device of the account
-// and each device sends all it holds: their uploads are merged by uuid and version
-// whatever they ask, and only a delete removes one, so that no device's upload wipes
-// what another device added since.
+// only when the last part is stored). Sections and stages are shared by every device
+// of the account and each device sends all it holds: their uploads are merged by uuid
+// and version whatever they ask, and only a delete removes one, so that no device's
+// upload wipes what another device added since.
 #include "account_store.h"
 #include "caller.h"
 #include "route_answers.h"
