@@ -77,6 +77,15 @@ CREATE TABLE IF NOT EXISTS sync_notices(
   type TEXT NOT NULL,
   uuid TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS sync_notices_device ON sync_notices(user_id, device_id, page, id);
+-- Every delete of the account, kept while its record stays deleted: a device new to
+-- the account (or forgotten, and back) is handed them all with its first pages.
+CREATE TABLE IF NOT EXISTS sync_tombstones(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  type TEXT NOT NULL,
+  uuid TEXT NOT NULL,
+  pages TEXT NOT NULL,
+  UNIQUE(user_id, uuid, type));
 CREATE TABLE IF NOT EXISTS push_messages(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,

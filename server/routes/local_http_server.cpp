@@ -22,6 +22,9 @@ namespace {
 // long, so that its client reads our answer rather than a reset.
 constexpr qint64 kLingerBytes = 1024 * 1024;
 constexpr int kLingerMs = 2000;
+// The most of a body refused as too large that is drained (read and dropped) for its
+// client to read the refusal.
+constexpr qint64 kMostDrained = 256LL * 1024 * 1024;
 // What the socket itself buffers at most while a request is being answered.
 constexpr qint64 kSocketBuffer = 64 * 1024;
 // A connection's next request is read only once its answers left but this much: a
@@ -114,6 +117,10 @@ struct LocalHttpServer::Link : QObject {
     qint64 bodyLength = 0;
     qint64 reserved = 0; // body bytes counted in the server's budget
     qint64 discarded = 0;
+    // What may still be read and dropped once the answer is written: a body refused as
+    // too large is drained whole (up to kMostDrained), so that its client, still
+    // sending, reads the refusal rather than a reset.
+    qint64 lingerBytes = kLingerBytes;
     bool keepAlive = true;
     bool headOnly = false; // HEAD: the answer has no body
     bool headStarted = false;
@@ -352,10 +359,13 @@ void LocalHttpServer::readFrom(Link* link)
             if (skipped <= 0)
                 return;
             link->discarded += skipped;
-            if (link->discarded > kLingerBytes) {
+            if (link->discarded > link->lingerBytes) {
                 drop(link);
                 return;
             }
+            // A body being drained keeps the connection while it keeps coming.
+            if (link->lingerBytes > kLingerBytes)
+                link->timer.start(kLingerMs);
             break;
         }
         }
@@ -454,8 +464,10 @@ bool LocalHttpServer::readHead(Link* link)
     routed.path = call.path;
     const qsizetype bodyCap
         = toRouteCall(routed) ? m_routes.maxBodyBytes(routed.method, routed.path) : ServerRoutes::kMaxBodyBytes;
-    if (bodyLength > bodyCap)
+    if (bodyLength > bodyCap) {
+        link->lingerBytes = std::clamp(bodyLength, kLingerBytes, kMostDrained);
         return bad(413, QStringLiteral("Запрос слишком велик."));
+    }
     // Large bodies leave room for the small ones (sign-ins and the like), and one
     // address gets half of the budget at most.
     const qint64 budget = m_limits.maxBodyBytesInFlight;

@@ -4,10 +4,11 @@
 // when the device acknowledges the page it stored, where it does); delete notices
 // for the account's other devices. A merging upload keeps a stored record whose
 // version is higher and answers with it; a replacing upload of projects or works
-// replaces that set. Sections and stages are shared by every device of the account
-// and each device sends all it holds: their uploads are merged by uuid and version
-// whatever they ask, and only a delete removes one, so that no device's upload wipes
-// what another device added since.
+// replaces that set (projects also in parts, SyncReplaceHeaders: the set is replaced
+// only when the last part is stored). Sections and stages are shared by every device
+// of the account and each device sends all it holds: their uploads are merged by uuid
+// and version whatever they ask, and only a delete removes one, so that no device's
+// upload wipes what another device added since.
 #include "account_store.h"
 #include "caller.h"
 #include "route_answers.h"
@@ -128,7 +129,28 @@ struct Upload {
     QString recordsKind;
     QList<SyncStore::Record> steps;
     QStringList clears;
+    // A replacing upload in parts (SyncReplaceHeaders): the mark its first part was
+    // answered with (-1 for the first part itself), and whether this is the last part.
+    bool inParts = false;
+    qint64 replaceFrom = -1;
+    bool lastPart = true;
 };
+
+// The parts of a replacing upload, as its headers tell them.
+void readReplaceParts(const ServerCall& call, Upload& upload)
+{
+    if (upload.clears.isEmpty() || !call.hasHeader(SyncReplaceHeaders::from))
+        return;
+    upload.inParts = true;
+    const QByteArray from = call.header(SyncReplaceHeaders::from);
+    if (from != SyncReplaceHeaders::fromNew) {
+        bool ok = false;
+        upload.replaceFrom = from.toLongLong(&ok);
+        if (!ok || upload.replaceFrom < 0)
+            throw RouteRefusal(refusal(422, QStringLiteral("Неверная отметка выгрузки с заменой.")));
+    }
+    upload.lastPart = call.header(SyncReplaceHeaders::last) == "true";
+}
 
 // The answer to an upload once it is stored, given the stored copies kept because
 // their version is higher (of the records, of the steps).
@@ -166,8 +188,14 @@ RouteStep storingStep(std::shared_ptr<Storing> storing)
         const Upload& upload = *storing->upload;
         const Caller& caller = storing->caller;
         SyncStore sync(context.store.connection());
-        if (!upload.clears.isEmpty() && storing->replacedUpTo < 0)
-            storing->replacedUpTo = sync.lastSeq(caller.userId);
+        if (!upload.clears.isEmpty() && storing->replacedUpTo < 0) {
+            // A later part carries the mark of the first; a mark beyond what the account
+            // ever wrote was never given.
+            const qint64 last = sync.lastSeq(caller.userId);
+            if (upload.replaceFrom > last)
+                return refusal(422, QStringLiteral("Неверная отметка выгрузки с заменой."));
+            storing->replacedUpTo = upload.replaceFrom >= 0 ? upload.replaceFrom : last;
+        }
         const qsizetype total = upload.records.size() + upload.steps.size();
         const qsizetype end = std::min(total, storing->done + kRecordsPerStep);
         for (qsizetype i = storing->done; i < end; ++i) {
@@ -182,7 +210,8 @@ RouteStep storingStep(std::shared_ptr<Storing> storing)
         }
         storing->done = end;
         bool removedAll = true;
-        if (end == total)
+        // A part before the last only adds; the last removes what the set lost.
+        if (end == total && upload.lastPart)
             for (const QString& kind : upload.clears)
                 if (sync.removeUpTo(caller.userId, kind, storing->replacedUpTo, kRemovalsPerStep) == kRemovalsPerStep) {
                     removedAll = false;
@@ -190,7 +219,10 @@ RouteStep storingStep(std::shared_ptr<Storing> storing)
                 }
         if (end < total || !removedAll)
             return RouteReply::offThread([storing] { return storingStep(storing); });
-        return storing->answer(storing->kept, storing->keptSteps, upload);
+        ServerAnswer answer = storing->answer(storing->kept, storing->keptSteps, upload);
+        if (upload.inParts)
+            answer.headers.append({SyncReplaceHeaders::from, QByteArray::number(storing->replacedUpTo)});
+        return answer;
     };
 }
 
@@ -360,8 +392,10 @@ std::vector<Route> syncRoutes()
                 call, context,
                 [](const ServerCall& call) {
                     const auto form = formOf(call);
-                    return Upload {recordsToStore(recordsOf(form.value(kProjects), kProjects), kProjects), kProjects,
+                    Upload upload {recordsToStore(recordsOf(form.value(kProjects), kProjects), kProjects), kProjects,
                         {}, flagOf(form, "replace") ? QStringList {kProjects} : QStringList {}};
+                    readReplaceParts(call, upload);
+                    return upload;
                 },
                 [](const Json& kept, const Json&, const Upload&) {
                     Json body = Json::object();

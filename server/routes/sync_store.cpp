@@ -31,6 +31,17 @@ void SyncStore::seeDevice(qint64 userId, const QString& deviceId, qint64 nowMs)
     forgetDevices(userId, nowMs - kForgetDeviceAfterMs, kMaxDevices - 1);
     m_db.execute(QStringLiteral("INSERT INTO sync_devices(user_id, device_id, seen_at_ms) VALUES(?, ?, ?)"),
         {id(userId), deviceId, id(nowMs)});
+    // A device new to the account, or forgotten and back, downloads the whole set: it
+    // is handed every delete as well, so what it still holds of a deleted record goes
+    // (an edit of it kept as a copy) and never comes back with its next upload.
+    for (const SqlRow& row :
+        m_db.query(QStringLiteral("SELECT type, uuid, pages FROM sync_tombstones WHERE user_id = ? ORDER BY id"),
+            {id(userId)}))
+        for (const QString& page :
+            row.value(QStringLiteral("pages")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            m_db.execute(QStringLiteral("INSERT INTO sync_notices(user_id, device_id, page, type, uuid) "
+                                        "VALUES(?, ?, ?, ?, ?)"),
+                {id(userId), deviceId, page, row.value(QStringLiteral("type")), row.value(QStringLiteral("uuid"))});
 }
 
 void SyncStore::forgetDevices(qint64 userId, qint64 seenBeforeMs, int keep)
@@ -104,6 +115,9 @@ void SyncStore::overwrite(qint64 userId, const QString& kind, const Record& reco
     m_db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
                                 "VALUES(?, ?, ?, ?, ?, ?, ?)"),
         {id(userId), kind, record.uuid, id(record.version), QString::fromUtf8(record.body), id(seq), originDevice});
+    // Written again: the record is no longer deleted.
+    m_db.execute(
+        QStringLiteral("DELETE FROM sync_tombstones WHERE user_id = ? AND uuid = ?"), {id(userId), record.uuid});
     m_lastSeq = seq;
 }
 
@@ -234,6 +248,9 @@ void SyncStore::queueNotice(qint64 userId, const QString& fromDevice, const QStr
                  {id(userId), id(nowMs - kForgetDeviceAfterMs)})
              .empty())
         forgetDevices(userId, nowMs - kForgetDeviceAfterMs, kMaxDevices);
+    m_db.execute(
+        QStringLiteral("INSERT OR REPLACE INTO sync_tombstones(user_id, type, uuid, pages) VALUES(?, ?, ?, ?)"),
+        {id(userId), type, uuid, pages.join(QLatin1Char(','))});
     for (const QString& page : pages)
         m_db.execute(QStringLiteral("INSERT INTO sync_notices(user_id, device_id, page, type, uuid) "
                                     "SELECT user_id, device_id, ?, ?, ? FROM sync_devices "

@@ -30,7 +30,8 @@ public:
 
     // An account keeps at most this many devices; a device unseen for `kForgetDeviceAfterMs`
     // is forgotten: its cursors and waiting notices go, and when it comes back it starts
-    // afresh with a whole download, as a new device does.
+    // afresh with a whole download, as a new device does, and is handed every delete of
+    // the account (kept as long as the record stays deleted) with its first pages.
     static constexpr int kMaxDevices = 20;
     static constexpr qint64 kForgetDeviceAfterMs = 90LL * 24 * 60 * 60 * 1000;
 
@@ -86,7 +87,8 @@ public:
         qint64 userId, const QString& deviceId, const QString& kind, int size, const QString& acknowledged);
 
     // Queues the notice for every other device of the account, once for each page
-    // kind that carries it (devices unseen too long are forgotten first).
+    // kind that carries it (devices unseen too long are forgotten first), and keeps
+    // the delete for the devices that come later.
     void queueNotice(qint64 userId, const QString& fromDevice, const QStringList& pages, const QString& type,
         const QString& uuid, qint64 nowMs);
     // The notices waiting for the device on that page, removed as they are handed out

@@ -675,9 +675,11 @@ TEST(ProjectSyncTest, ARefusedUploadSaysWhatFailedAfterTheAttemptsMade)
     ASSERT_FALSE(rig.device.states.isEmpty());
     const auto* error = std::get_if<SyncErrorState>(&rig.device.states.last());
     ASSERT_NE(error, nullptr);
+    // The server's own status and words; tried once, as the same request would be
+    // refused again.
     EXPECT_EQ(error->message,
-        QStringLiteral(
-            "Не удалось отправить данные на сервер (Проекты), попыток: 1. Данные на устройстве не потеряны."));
+        QStringLiteral("Сервер не принял данные (Проекты): injected failure (HTTP 503). Данные на устройстве не "
+                       "потеряны."));
     EXPECT_EQ(rig.server.callCounts[QStringLiteral("sync/project")] - before, 1);
     EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kUuid}).toInt(), 1);
 }

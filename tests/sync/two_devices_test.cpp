@@ -13,6 +13,7 @@
 #include "bloc/project/project_bloc.h"
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
+#include "bloc/sync/bloc/project_sync.h"
 #include "core/services/interface_texts.h"
 #include "data/dao/estimate_documents_dao.h"
 #include "data/internet_storage_impl/restore_upload.h"
@@ -771,7 +772,7 @@ void offlineEditAgainstOnlineEdit(Pair& p, bool sameField, bool twoSaves = false
     EXPECT_EQ(otherProjects(p.a, kProject), copies);
     const QString title
         = interfaceTexts()->sync_local_copy_title(sameField ? QStringLiteral("Дача B") : QStringLiteral("Дача"),
-            QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     expectSameEverywhere(p, copies.front(),
         QStringLiteral("title=%1 house=%2 phone=%3 rooms=2 works=4 acts=0 invoices=0 incomes=5000")
             .arg(title, sameField ? QString() : QStringLiteral("12"),
@@ -882,8 +883,8 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
                 const QStringList copies = otherProjects(p.b, kProject);
                 ASSERT_EQ(copies.size(), 1);
                 EXPECT_EQ(otherProjects(p.a, kProject), copies);
-                const QString title = interfaceTexts()->sync_local_copy_title(
-                    QStringLiteral("Офис"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Офис"), syncDeviceName(),
+                    QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
                 expectSameEverywhere(p, copies.front(),
                     QStringLiteral("title=%1 house=7 phone= rooms=2 works=4 acts=0 invoices=0 incomes=5000")
                         .arg(title));
@@ -909,8 +910,8 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
                 EXPECT_EQ(p.b.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kProject}), 0);
                 const QStringList copies = otherProjects(p.b, kProject);
                 ASSERT_EQ(copies.size(), 1);
-                const QString title = interfaceTexts()->sync_local_copy_title(
-                    QStringLiteral("Склад"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Склад"), syncDeviceName(),
+                    QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
                 EXPECT_EQ(keptCopiesTold(p.b), QList<QStringList> {QStringList {title}});
                 ASSERT_TRUE(p.b.fullSync());
                 ASSERT_TRUE(p.a.fullSync());
@@ -935,8 +936,8 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
                     = p.b.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kProject}).toLongLong();
                 p.b.states.clear();
                 ASSERT_TRUE(p.b.run(SyncProjectEvent {int(id)}));
-                const QString title = interfaceTexts()->sync_local_copy_title(
-                    QStringLiteral("Дача"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Дача"), syncDeviceName(),
+                    QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
                 EXPECT_EQ(keptCopiesTold(p.b), QList<QStringList> {QStringList {title}});
                 ASSERT_TRUE(p.a.fullSync());
                 ASSERT_TRUE(p.b.fullSync());
@@ -974,8 +975,8 @@ TEST(TwoDevices, EditsNeitherDeviceLoses)
                 ASSERT_TRUE(p.a.fullSync());
 
                 expectSameWork(p, QStringLiteral("work-a"), QStringLiteral("Шпаклёвка 333 v3"));
-                const QString title = interfaceTexts()->sync_local_copy_title(
-                    QStringLiteral("Шпаклёвка"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Шпаклёвка"),
+                    syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
                 const QString copy = QStringLiteral("SELECT uuid FROM SettingWork WHERE title = ?");
                 const QString uuid = p.b.value(copy, {title}).toString();
                 ASSERT_FALSE(uuid.isEmpty());

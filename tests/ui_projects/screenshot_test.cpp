@@ -188,8 +188,8 @@ TEST(ProjectsScreenshots, ProjectDeletedElsewhere)
             delete bar;
         const auto loc = screen->l10n();
         SnackBar::showUntilClosed(w.window.get(),
-            loc->sync_projects_kept_as_copies(
-                loc->sync_local_copy_title(QStringLiteral("Дача"), QStringLiteral("17.12.2026"))),
+            loc->sync_projects_kept_as_copies(loc->sync_local_copy_title(
+                QStringLiteral("Дача"), QStringLiteral("anna-laptop"), QStringLiteral("17.12.2026"))),
             loc->close());
         QApplication::processEvents();
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/projects_kept_copies") + look.suffix()));

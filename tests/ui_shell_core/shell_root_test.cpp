@@ -349,8 +349,8 @@ TEST_F(ShellRootTest, KeptCopiesNoticeStaysUntilClosed)
     ThemeNotifier theme(prefs.storage(), [] { return 12; });
     MyApp app(*container, startup, theme);
     app.start();
-    const QString kitchen = QStringLiteral("Кухня — копия с этого устройства, 09.03.2024");
-    const QString bath = QStringLiteral("Ванная — копия с этого устройства, 09.03.2024");
+    const QString kitchen = QStringLiteral("Кухня — копия с устройства «ноутбук», 09.03.2024");
+    const QString bath = QStringLiteral("Ванная — копия с устройства «ноутбук», 09.03.2024");
     SyncStatus merged;
     merged.name = QStringLiteral("SyncProjectState");
     merged.kind = QStringLiteral("projects");

@@ -4,6 +4,13 @@
 #include "data/dao/synced_marks.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/project_entity.h"
+#include "ground/photo_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 bool ProjectSyncDao::markUploaded(Connection& c, const QString& projectUUID, qint64 version, const QStringList& incomes,
     const QStringList& expenses, const DateTimeValue& uploadStart)
@@ -80,5 +87,29 @@ QCoro::Task<QStringList> ProjectSyncDao::projectsWithEditedFinance()
                                                         "SELECT projectUUID FROM Expense WHERE isEdited = 1")))
             uuids << row.value(QStringLiteral("projectUUID")).toString();
         return uuids;
+    });
+}
+
+QCoro::Task<QStringList> ProjectSyncDao::removeOrphanPictures(QString folder, QDateTime writtenBefore)
+{
+    return m_provider.run([folder, writtenBefore](Connection& c) {
+        QStringList removed;
+        if (folder.isEmpty() || !QDir(folder).exists())
+            return removed;
+        static const QRegularExpression own(QStringLiteral(
+            "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12} - [0-9]+\\.[A-Za-z0-9]+$"));
+        QSet<QString> named;
+        for (const SqlRow& row : c.query(QStringLiteral("SELECT photo AS name FROM Project UNION "
+                                                        "SELECT photo FROM Room UNION SELECT photoPath FROM Expense")))
+            named.insert(PhotoFile::shortName(row.value(QStringLiteral("name")).toString()));
+        const QDir dir(folder);
+        for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+            const QString name = file.fileName();
+            if (!own.match(name).hasMatch() || named.contains(name) || file.lastModified() >= writtenBefore)
+                continue;
+            if (QFile::remove(file.filePath()))
+                removed << name;
+        }
+        return removed;
     });
 }

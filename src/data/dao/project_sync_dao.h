@@ -2,6 +2,7 @@
 
 #include "ground/date_time_value.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,13 @@ public:
 
     // The uuids of the projects that hold an income or expense edited here and not sent.
     QCoro::Task<QStringList> projectsWithEditedFinance();
+
+    // Removes from the picture folder the files of the program's own picture names
+    // ("<uuid> - <number>.<ext>") that no project, room or expense names and that were
+    // written before `writtenBefore`: what a download stopped before its page was stored
+    // left behind. One job on the database worker, so no page being merged meanwhile
+    // (whose pictures are written inside its job) loses one. Gives the names removed.
+    QCoro::Task<QStringList> removeOrphanPictures(QString folder, QDateTime writtenBefore);
 
 private:
     DatabaseProvider& m_provider;

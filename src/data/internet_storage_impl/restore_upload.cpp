@@ -1,10 +1,12 @@
 #include "data/internet_storage_impl/restore_upload.h"
 
+#include "data/internet_storage_impl/upload_batches.h"
 #include "data/stores/preference_store.h"
 #include "ground/outside_json.h"
 
 #include <QCryptographicHash>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -121,30 +123,33 @@ QCoro::Task<> RestoreUpload::sendPending(QString kind, QList<Builder> builders, 
         co_return;
     if (!m_sender)
         throw restoreUploadFailure(QStringLiteral("Выгрузка на сервер недоступна"));
-    QStringList accepted = acceptedList(kind);
+    auto accepted = std::make_shared<QStringList>(acceptedList(kind));
     const QString header = m_sender.deviceHeader();
-    const qsizetype size = std::max(1, batch);
-    for (qsizetype offset = 0; offset < builders.size(); offset += size) {
-        const qsizetype end = std::min(offset + size, builders.size());
-        QList<Json> records;
-        for (qsizetype i = offset; i < end; ++i) {
-            if (!active())
-                throw restoreUploadFailure(QStringLiteral("Сессия изменилась"));
-            const Builder build = builders[i];
-            Json record = co_await build();
-            records << std::move(record);
-        }
+    UploadBounds bounds;
+    bounds.records = std::max(1, batch);
+    std::function<QCoro::Task<std::optional<Json>>(qsizetype)> build
+        = [builders, active](qsizetype i) -> QCoro::Task<std::optional<Json>> {
+        if (!active())
+            throw restoreUploadFailure(QStringLiteral("Сессия изменилась"));
+        const Builder make = builders[i];
+        Json record = co_await make();
+        co_return record;
+    };
+    std::function<qint64(const Json&)> size = [](const Json& record) { return qint64(record.dump().size()); };
+    std::function<QCoro::Task<>(QList<Json>, bool)> send
+        = [this, kind, header, active, accepted](QList<Json> records, bool) -> QCoro::Task<> {
         if (!active())
             throw restoreUploadFailure(QStringLiteral("Сессия изменилась"));
         co_await sendBatch(kind, header, records);
         for (const Json& record : records)
-            accepted << uuidOf(record);
+            *accepted << uuidOf(record);
         Json list = Json::array();
-        for (const QString& uuid : accepted)
+        for (const QString& uuid : *accepted)
             list.push_back(uuid.toStdString());
         if (!co_await m_store.setString(m_key + QLatin1Char('.') + kind, QString::fromStdString(list.dump())))
             throw restoreUploadFailure(QStringLiteral("Не удалось сохранить позицию выгрузки"));
-    }
+    };
+    co_await UploadBatches::send<Json>(builders.size(), build, size, send, bounds);
 }
 
 QCoro::Task<> RestoreUpload::sendBatch(const QString& kind, const QString& header, const QList<Json>& records)

@@ -26,6 +26,25 @@ private:
     QString m_message;
 };
 
+// The server refused the request with a status of its own (a body too large, a
+// record it does not take): the status and the server's own text, empty when it gave
+// none. Sending the same request again does not help.
+class RequestRefused : public ClientError {
+public:
+    RequestRefused(const QString& message, int status, const QString& reason)
+        : ClientError(message)
+        , m_status(status)
+        , m_reason(reason)
+    {
+    }
+    int status() const { return m_status; }
+    QString reason() const { return m_reason; }
+
+private:
+    int m_status;
+    QString m_reason;
+};
+
 // The request did not reach the server or got no answer. Its kind says why: the
 // connection failed (socket), the answer did not come in time (timeOut), or the HTTP
 // exchange itself broke (protocol; the message says how). A refusal with a status is

@@ -1,8 +1,9 @@
 // The periodic two-way sync: deletes first, then the uploads, then the downloads, with
 // the slow kinds at a lower cadence. Every step but the delete step is contained: a
 // step that still fails after its retries leaves its success mark unset and the run
-// goes on, unless what it received could not be stored on the device (a full disk)
-// or a page of the project download did not come: then the run ends with that error.
+// goes on, unless what it received could not be stored on the device (a full disk),
+// a page of the project download did not come, or the projects' step failed: then the
+// run ends with that error.
 #include "bloc/sync/bloc/sync_bloc.h"
 #include "bloc/sync/bloc/sync_exception.h"
 #include "bloc/sync/bloc/sync_operations_impl.h"
@@ -24,7 +25,7 @@ SyncLoadingState stage(const QString& message, double progress)
 }
 } // namespace
 
-QCoro::Task<bool> SyncOperationsImpl::contained(SyncUtils& utils, std::function<QCoro::Task<>()> step)
+QCoro::Task<bool> SyncOperationsImpl::contained(SyncUtils& utils, std::function<QCoro::Task<>()> step, bool required)
 {
     SyncUtils::RetryCallback allow = [](int, std::exception_ptr) {};
     std::exception_ptr failure;
@@ -37,7 +38,7 @@ QCoro::Task<bool> SyncOperationsImpl::contained(SyncUtils& utils, std::function<
         logFull(QStringLiteral("шаг не выполнен: ") + syncErrorText(failure));
     // What was received could not be stored: the run ends here with that message. A
     // project download that missed a page ends it too: it did not bring everything.
-    if (syncStopMessage(failure) || ProjectSync::pageMissing(failure))
+    if (failure && (required || syncStopMessage(failure) || ProjectSync::pageMissing(failure)))
         std::rethrow_exception(failure);
     co_return !failure;
 }
@@ -151,13 +152,13 @@ QCoro::Task<> SyncOperationsImpl::fullSync(SyncBloc& engine, SyncEmit announce)
         announce(stage(QStringLiteral("Синхронизируем проекты..."), 0.8));
         std::function<QCoro::Task<>()> projects
             = [this, announce]() { return m_projectSync.syncProjectsNew(announce); };
-        const bool projectsMark = co_await contained(utils, projects);
-        if (projectsMark) {
-            announce(stage(QStringLiteral("Получаем все проекты..."), 0.9));
-            std::function<QCoro::Task<>()> step
-                = [this, announce]() -> QCoro::Task<> { co_await m_projectSync.syncGetProjects(announce); };
-            co_await contained(utils, step);
-        }
+        // The projects' upload that fails ends the run in an error: the edited projects
+        // did not reach the server, and the run may not say it is complete.
+        co_await contained(utils, projects, true);
+        announce(stage(QStringLiteral("Получаем все проекты..."), 0.9));
+        std::function<QCoro::Task<>()> step
+            = [this, announce]() -> QCoro::Task<> { co_await m_projectSync.syncGetProjects(announce); };
+        co_await contained(utils, step, true);
 
         if (n % 30 == 0) {
             logFull(QStringLiteral("Синхронизация пуш-уведомлений - счётчик %1 кратен 30").arg(n));
@@ -174,9 +175,8 @@ QCoro::Task<> SyncOperationsImpl::fullSync(SyncBloc& engine, SyncEmit announce)
     if (failure) {
         // What was received could not be stored: no later run succeeds before the user acts.
         const std::optional<QString> stop = syncStopMessage(failure);
-        announce(
-            SyncErrorState {stop ? *stop : QStringLiteral("Ошибка полной синхронизации: ") + syncErrorText(failure),
-                SyncType::all, !stop, 0});
+        announce(SyncErrorState {stop ? *stop : QStringLiteral("Ошибка полной синхронизации: ") + syncUserText(failure),
+            SyncType::all, !stop, 0});
         co_return;
     }
     SyncCompleteState done;

@@ -6,6 +6,7 @@
 #include "data/dao/project_sync_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
+#include "data/internet_storage_impl/upload_batches.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/internet_storage/repositories_sync/sync_projects_api.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
@@ -14,13 +15,16 @@
 #include "l10n/app_localizations.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 const QString kProjectSyncTag = QStringLiteral("SyncBloc");
@@ -89,6 +93,10 @@ SyncProjectState mergedState(
     return done;
 }
 
+// When this process began: a picture file of the program's own naming written before
+// it, and named by no record, was left by a download stopped before its page was stored.
+const QDateTime kProcessStarted = QDateTime::currentDateTime();
+
 QString projectDocumentsFolder()
 {
     try {
@@ -99,10 +107,18 @@ QString projectDocumentsFolder()
 }
 } // namespace
 
+QString syncDeviceName()
+{
+    const QString host = QSysInfo::machineHostName().trimmed();
+    return host.isEmpty() ? QSysInfo::prettyProductName() : host;
+}
+
 SyncProjects::CopyTitle localCopyTitle()
 {
-    return [texts = interfaceTexts()](const QString& title) {
-        return texts->sync_local_copy_title(title, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    // The copy travels to every device of the account: its title names the device
+    // whose edit it keeps, which reads true wherever it is read.
+    return [texts = interfaceTexts(), device = syncDeviceName()](const QString& title) {
+        return texts->sync_local_copy_title(title, device, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     };
 }
 
@@ -209,48 +225,104 @@ QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
         received = (co_await syncGetProjects(announce)).overwritten;
     announce(projectLoading(QStringLiteral("Получение проектов из базы...")));
     const QList<ProjectEntity> stored = co_await m_projects.getAllProjects();
-    const DateTimeValue start = DateTimeValue::now();
     announce(projectLoading(QStringLiteral("Подготовка работ к запросу на сервер...")));
     QList<ProjectEntity> candidates;
     for (const ProjectEntity& project : stored)
         if (!received.contains(project.uuid))
             candidates << project;
-    QList<UploadPair> pairs;
-    for (qsizetype offset = 0; offset < candidates.size(); offset += kBatch) {
-        const qsizetype end = std::min<qsizetype>(offset + kBatch, candidates.size());
-        for (qsizetype i = offset; i < end; ++i) {
-            std::exception_ptr failure;
-            try {
-                SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(candidates[i]);
-                pairs.append({candidates[i], std::move(record)});
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (failure)
-                logProjectSync(QStringLiteral("syncProjects: ошибка обработки проекта ") + candidates[i].uuid
-                    + QStringLiteral(": ") + errorText(failure));
+    Upload upload;
+    upload.replace = replace;
+    upload.leaveOutFailed = true;
+    upload.sendEmpty = true;
+    co_await sendProjects(*user, std::move(candidates), upload, announce);
+}
+
+QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> projects, Upload upload, SyncEmit announce)
+{
+    const DateTimeValue start = DateTimeValue::now();
+    struct Progress {
+        int built = 0;
+        int walked = 0;
+        bool sending = false;
+        QString replaceFrom;
+        int requests = 0;
+    };
+    auto progress = std::make_shared<Progress>();
+    const int total = int(projects.size());
+    std::function<QCoro::Task<std::optional<UploadPair>>(qsizetype)> build
+        = [this, projects, upload, announce, progress, total](qsizetype i) -> QCoro::Task<std::optional<UploadPair>> {
+        const ProjectEntity project = projects[i];
+        std::optional<UploadPair> pair;
+        std::exception_ptr failure;
+        try {
+            SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(project);
+            pair = UploadPair {project, std::move(record)};
+        } catch (...) {
+            failure = std::current_exception();
         }
-        SyncProgressState progress;
-        progress.syncType = SyncType::projects;
-        progress.progress = double(end) / double(candidates.size());
-        progress.message = QStringLiteral("Подготовлено проектов: %1/%2").arg(pairs.size()).arg(candidates.size());
-        progress.processed = int(pairs.size());
-        progress.total = int(candidates.size());
-        announce(progress);
-    }
-    announce(projectLoading(QStringLiteral("Выгрузка проектов на сервер...")));
-    SyncProjectRequestEntity request;
-    for (const UploadPair& pair : pairs)
-        request.projects.push_back(pair.second);
-    std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), replace);
-    QStringList refused;
-    if (!replace)
-        refused = co_await takeRefused(std::move(answer), announce);
-    co_await markSent(std::move(pairs), refused, start);
+        if (failure && !upload.leaveOutFailed)
+            std::rethrow_exception(failure);
+        if (failure)
+            logProjectSync(QStringLiteral("syncProjects: ошибка обработки проекта ") + project.uuid
+                + QStringLiteral(": ") + errorText(failure));
+        progress->walked = int(i + 1);
+        if (pair)
+            ++progress->built;
+        if (announce && upload.leaveOutFailed && (progress->walked % kBatch == 0 || progress->walked == total)) {
+            SyncProgressState state;
+            state.syncType = SyncType::projects;
+            state.progress = double(progress->walked) / double(total);
+            state.message = QStringLiteral("Подготовлено проектов: %1/%2").arg(progress->built).arg(total);
+            state.processed = progress->built;
+            state.total = total;
+            announce(state);
+        }
+        co_return pair;
+    };
+    std::function<qint64(const UploadPair&)> size
+        = [](const UploadPair& pair) { return qint64(pair.second.toJson().dump().size()); };
+    std::function<QCoro::Task<>(QList<UploadPair>, bool)> send
+        = [this, user, upload, announce, progress, start](QList<UploadPair> pairs, bool last) -> QCoro::Task<> {
+        if (announce && upload.leaveOutFailed && !progress->sending)
+            announce(projectLoading(QStringLiteral("Выгрузка проектов на сервер...")));
+        progress->sending = true;
+        ++progress->requests;
+        devLog(kProjectSyncTag,
+            QStringLiteral("syncProjects.length = %1 (запрос %2%3)")
+                .arg(pairs.size())
+                .arg(progress->requests)
+                .arg(last ? QStringLiteral(", последний") : QString()));
+        SyncProjectRequestEntity request;
+        for (const UploadPair& pair : pairs)
+            request.projects.push_back(pair.second);
+        std::optional<SyncReplacePart> part;
+        if (upload.replace)
+            part = SyncReplacePart {progress->replaceFrom, last};
+        const bool replace = upload.replace;
+        std::optional<ProjectsEntity> answer = co_await m_api.syncProject(user, std::move(request), replace, part);
+        QStringList refused;
+        if (upload.replace) {
+            // Every later part carries the first part's mark: without one, a later part
+            // would replace the set with itself alone.
+            if (progress->replaceFrom.isEmpty()) {
+                progress->replaceFrom = answer ? answer->replaceFrom : QString();
+                if (progress->replaceFrom.isEmpty() && !last)
+                    throw SyncException(QStringLiteral("Сервер не принимает выгрузку с заменой по частям"));
+            }
+        } else {
+            refused = co_await takeRefused(std::move(answer), announce);
+        }
+        co_await markSent(std::move(pairs), refused, start);
+    };
+    UploadBounds bounds;
+    bounds.records = kUploadRecords;
+    bounds.bytes = kUploadBytes;
+    co_await UploadBatches::send<UploadPair>(projects.size(), build, size, send, bounds, upload.sendEmpty);
 }
 
 QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
 {
+    co_await removeOrphanPictures();
     co_await downloadThenUpload(std::move(announce), std::nullopt);
 }
 
@@ -282,21 +354,12 @@ QCoro::Task<> ProjectSync::downloadThenUpload(SyncEmit announce, std::optional<q
         if (project)
             edited << *project;
     }
-    const DateTimeValue start = DateTimeValue::now();
-    QList<UploadPair> pairs;
-    for (const ProjectEntity& project : edited) {
-        SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(project);
-        pairs.append({project, std::move(record)});
-    }
-    if (pairs.isEmpty())
+    if (edited.isEmpty())
         co_return;
-    devLog(kProjectSyncTag, QStringLiteral("syncProjects.length = ") + QString::number(pairs.size()));
-    SyncProjectRequestEntity request;
-    for (const UploadPair& pair : pairs)
-        request.projects.push_back(pair.second);
-    std::optional<ProjectsEntity> answer = co_await m_api.syncProject(*user, std::move(request), false);
-    const QStringList refused = co_await takeRefused(std::move(answer), announce);
-    co_await markSent(std::move(pairs), refused, start);
+    // In requests bounded by count and bytes, each merged and marked before the next:
+    // a run cut short sends only what was not acknowledged.
+    Upload merging {};
+    co_await sendProjects(*user, std::move(edited), merging, announce);
 }
 
 QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announce)
@@ -376,6 +439,15 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
     if (!received.merged.isEmpty() || !received.keptCopies.isEmpty() || !received.removed.isEmpty())
         announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies, received.removed));
     co_return received;
+}
+
+QCoro::Task<QStringList> ProjectSync::removeOrphanPictures()
+{
+    ProjectSyncDao dao(m_provider);
+    const QStringList removed = co_await dao.removeOrphanPictures(projectDocumentsFolder(), kProcessStarted);
+    if (!removed.isEmpty())
+        logProjectSync(QStringLiteral("удалены картинки, которых не называет ни одна запись: %1").arg(removed.size()));
+    co_return removed;
 }
 
 bool ProjectSync::pageMissing(const std::exception_ptr& error)

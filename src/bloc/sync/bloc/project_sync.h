@@ -41,9 +41,11 @@ public:
     using NetworkError::NetworkError;
 };
 // The title of the copy that keeps an edit made here (of a project or a catalogue
-// work) which the server's copy overwrites, in the interface language of the moment;
-// the merges ask for it on the database worker.
+// work) which the server's copy overwrites, in the interface language of the moment,
+// naming this device; the merges ask for it on the database worker.
 std::function<QString(const QString& title)> localCopyTitle();
+// This device's name as the copies' titles give it: the machine's host name.
+QString syncDeviceName();
 
 // The project part of the sync engine: the project record built from the local
 // records, the three uploads with the clearing of the change marks after each, and
@@ -86,6 +88,11 @@ public:
     using UploadPair = std::pair<ProjectEntity, SyncProjectEntity>;
     QCoro::Task<> _markProjectsUploaded(QList<UploadPair> pairs, DateTimeValue uploadStart);
 
+    // The picture files a download stopped before its page was stored left behind (the
+    // program's own names, named by no record, written before this process began) are
+    // removed; the full sync's project step does it first. Gives the names removed.
+    QCoro::Task<QStringList> removeOrphanPictures();
+
     // Whether the error is a ProjectPageMissing, or the retry rule's give-up after one.
     static bool pageMissing(const std::exception_ptr& error);
     // A merging upload's answer: the server's copies it kept over those sent, its own
@@ -98,8 +105,24 @@ public:
 
     static constexpr int kMaxPages = 100;
     static constexpr int kBatch = 5;
+    // The bounds of one upload request: at most this many projects, and this many bytes
+    // of their records (a project larger than that goes alone).
+    static constexpr int kUploadRecords = 50;
+    static constexpr qint64 kUploadBytes = 16LL * 1024 * 1024;
 
 private:
+    struct Upload {
+        bool replace = false;
+        // A project whose record cannot be built is left out (and logged) rather than
+        // failing the upload; the sync screen's upload also reports its progress.
+        bool leaveOutFailed = false;
+        // An upload of nothing still sends one (empty) request.
+        bool sendEmpty = false;
+    };
+    // The projects in requests bounded by count and bytes, each acknowledged, merged
+    // (a merging upload's answer) and marked sent before the next batch is built; a
+    // replacing upload goes in parts that replace the server's set only with the last.
+    QCoro::Task<> sendProjects(QString user, QList<ProjectEntity> projects, Upload upload, SyncEmit announce);
     // The download, then every project edited here that it did not overwrite (and
     // `requested`, edited or not).
     QCoro::Task<> downloadThenUpload(SyncEmit announce, std::optional<qint64> requested);

@@ -1,5 +1,7 @@
 #include "bloc/sync/bloc/sync_bloc.h"
 
+#include "bloc/sync/bloc/project_sync.h"
+
 #include "bloc/sync/utils/sync_mutex.h"
 #include "core/services/clock.h"
 #include "core/services/interface_texts.h"
@@ -147,11 +149,18 @@ QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type,
     try {
         std::rethrow_exception(failure);
     } catch (const SyncGaveUpException& e) {
-        // A failure the user must act on shows its own message; any other says what
-        // failed and after how many attempts.
+        // A failure the user must act on shows its own message, and a request the server
+        // refused the server's own words; any other says what failed, in which direction
+        // (an upload that first downloads may fail in its download), and after how many
+        // attempts.
         const std::optional<QString> stop = syncStopMessage(failure);
-        emitState(SyncErrorState {stop ? *stop : syncFailedMessage(direction, type, e.attempts(), *interfaceTexts()),
-            type, e.isRetryable(), count});
+        const std::optional<SyncRefusal> refused = syncRefusal(failure);
+        const SyncDirection failed = ProjectSync::pageMissing(failure) ? SyncDirection::download : direction;
+        const auto l = interfaceTexts();
+        const QString message = stop ? *stop
+            : refused                ? syncRefusedMessage(type, refused->status, refused->reason, *l)
+                                     : syncFailedMessage(failed, type, e.attempts(), *l);
+        emitState(SyncErrorState {message, type, e.isRetryable(), count});
     } catch (const SyncException& e) {
         emitState(SyncErrorState {syncStopMessage(failure).value_or(e.message()), type, e.isRetryable(), count});
     } catch (...) {

@@ -47,3 +47,42 @@ std::optional<QString> syncStopMessage(const std::exception_ptr& error)
     }
     return std::nullopt;
 }
+
+std::optional<SyncRefusal> syncRefusal(const std::exception_ptr& error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RequestRefused& e) {
+        return SyncRefusal {e.status(), e.reason()};
+    } catch (const SyncException& e) {
+        if (e.details() && e.details() != error)
+            return syncRefusal(e.details());
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+QString syncUserText(const std::exception_ptr& error)
+{
+    if (!error)
+        return {};
+    if (const std::optional<SyncRefusal> refused = syncRefusal(error))
+        return refused->reason.isEmpty() ? QStringLiteral("HTTP %1").arg(refused->status)
+                                         : QStringLiteral("%1 (HTTP %2)").arg(refused->reason).arg(refused->status);
+    try {
+        std::rethrow_exception(error);
+    } catch (const SyncGaveUpException& e) {
+        const QString cause = e.details() && e.details() != error ? syncUserText(e.details()) : QString();
+        return cause.isEmpty() || cause == e.message() ? e.message() : e.message() + QStringLiteral(": ") + cause;
+    } catch (const SyncException& e) {
+        return e.message();
+    } catch (const ClientError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return {};
+}

@@ -52,5 +52,18 @@ public:
 // the retry rule's give-up; none for any other error.
 std::optional<QString> syncStopMessage(const std::exception_ptr& error);
 
-// The text of any error, as the sync log lines and error states show it.
+// The text of any error, as the sync log lines show it.
 QString syncErrorText(const std::exception_ptr& error);
+
+// The text of an error as a user reads it: its own message without the names of
+// classes, the cause after the retry rule's give-up, the server's own text of a
+// refusal.
+QString syncUserText(const std::exception_ptr& error);
+
+// The server's refusal (RequestRefused) the error is, or carries as the details of the
+// retry rule's give-up: its status and the server's text.
+struct SyncRefusal {
+    int status = 0;
+    QString reason;
+};
+std::optional<SyncRefusal> syncRefusal(const std::exception_ptr& error);

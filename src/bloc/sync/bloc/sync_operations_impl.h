@@ -83,8 +83,9 @@ public:
 
 private:
     // Runs one contained step of the full sync under the retry rule; false when it
-    // still failed (logged only).
-    QCoro::Task<bool> contained(SyncUtils& utils, std::function<QCoro::Task<>()> step);
+    // still failed (logged only). A `required` step that still fails ends the run with
+    // its error.
+    QCoro::Task<bool> contained(SyncUtils& utils, std::function<QCoro::Task<>()> step, bool required = false);
     // Every kind of the restore upload in its order; gives the rows read over all kinds.
     QCoro::Task<int> sendRestoreKinds(RestoreUpload& upload, std::function<bool()> active);
     QCoro::Task<> queue(QString type, QString uuid);

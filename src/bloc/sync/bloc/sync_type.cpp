@@ -40,3 +40,9 @@ QString syncFailedMessage(SyncDirection direction, SyncType type, int attempts, 
     }
     return l.sync_upload_failed(kind, attempts);
 }
+
+QString syncRefusedMessage(SyncType type, int status, const QString& reason, const AppLocalizations& l)
+{
+    const QString kind = syncTypeDisplayName(type, l);
+    return reason.isEmpty() ? l.sync_server_refused_plain(kind, status) : l.sync_server_refused(kind, status, reason);
+}

@@ -17,3 +17,7 @@ enum class SyncDirection { upload, download, queue };
 // The error state's text once the retry rule gave up on such work after `attempts`
 // attempts: what failed, the kind, the attempts made, and that nothing here was lost.
 QString syncFailedMessage(SyncDirection direction, SyncType type, int attempts, const AppLocalizations& l);
+
+// The error state's text when the server refused the work's request with a status of
+// its own (trying again does not help): the kind, the status and the server's words.
+QString syncRefusedMessage(SyncType type, int status, const QString& reason, const AppLocalizations& l);

@@ -2,6 +2,9 @@
 
 #include "domain/internet_storage/repositories_sync/sync_page_headers.h"
 #include "ground/dev_log.h"
+#include "ground/outside_json.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QUrl>
 
@@ -61,6 +64,16 @@ QString SyncApiClient::headerOf(const ServerExchange::Headers& headers, const QB
     for (const auto& [key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(value);
+    return {};
+}
+
+QString SyncApiClient::refusalText(const ServerExchange::Answer& answer)
+{
+    const OutsideJson::Json json = OutsideJson::tryParse(answer.body);
+    if (json.is_object())
+        for (const char* key : {"message", "errorText"})
+            if (const auto found = json.find(key); found != json.end() && found->is_string())
+                return QString::fromStdString(found->get<std::string>()).trimmed().left(500);
     return {};
 }
 

@@ -66,6 +66,9 @@ public:
     static QString headerOf(const ServerExchange::Headers& headers, const QByteArray& name);
     // The first 500 characters and "..." when the body is longer, else the whole body.
     static QString cutBody(const QString& body);
+    // The server's own text of a refusal (its "message", else "errorText"), empty when
+    // the answer gives none.
+    static QString refusalText(const ServerExchange::Answer& answer);
     // The answer's headers as the log shows them, cookies and tokens masked.
     static QString headersText(const ServerExchange::Headers& headers);
     // The three answer lines of a plain operation: the status line, then the tag's

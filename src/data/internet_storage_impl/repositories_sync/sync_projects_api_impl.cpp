@@ -83,7 +83,7 @@ QCoro::Task<std::optional<ProjectsEntity>> SyncProjectsApiImpl::syncProjectsGet(
 }
 
 QCoro::Task<std::optional<ProjectsEntity>> SyncProjectsApiImpl::syncProject(
-    QString token, SyncProjectRequestEntity request, bool replace)
+    QString token, SyncProjectRequestEntity request, bool replace, std::optional<SyncReplacePart> part)
 {
     const QString op = QStringLiteral("syncProject");
     const QString flag = replace ? QStringLiteral("true") : QStringLiteral("false");
@@ -102,12 +102,23 @@ QCoro::Task<std::optional<ProjectsEntity>> SyncProjectsApiImpl::syncProject(
     call.contentType = "application/x-www-form-urlencoded";
     call.body = SyncApiClient::formBody(fields);
     call.timeoutMs = m_client.timeouts().standardMs;
+    if (replace && part) {
+        call.headers.append({SyncReplaceHeaders::from,
+            part->from.isEmpty() ? QByteArray(SyncReplaceHeaders::fromNew) : part->from.toLatin1()});
+        call.headers.append({SyncReplaceHeaders::last, part->last ? QByteArray("true") : QByteArray("false")});
+    }
     logSync(op + QStringLiteral(": отправка POST запроса на ") + m_client.apiRoot() + call.path);
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     logReceived(op, answer);
     if (answer.status != 200)
-        throw ClientError(QStringLiteral("Project upload failed (HTTP %1)").arg(answer.status));
+        throw RequestRefused(QStringLiteral("Project upload failed (HTTP %1)").arg(answer.status), answer.status,
+            SyncApiClient::refusalText(answer));
     logSync(op + QStringLiteral(": статус 200, обработка ответа, replace=") + flag);
+    if (replace && part) {
+        ProjectsEntity mark;
+        mark.replaceFrom = SyncApiClient::headerOf(answer.headers, SyncReplaceHeaders::from);
+        co_return mark;
+    }
     if (replace || answer.body.isEmpty()) {
         logSync(op + QStringLiteral(": режим замены или пустой ответ, возвращаем null"));
         co_return std::nullopt;

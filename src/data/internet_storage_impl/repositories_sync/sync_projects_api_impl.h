@@ -11,8 +11,8 @@ public:
         const QString& serverUrl, SyncApiClient::DeviceFactsSource deviceFacts, SyncClientTimeouts timeouts = {});
 
     QCoro::Task<std::optional<ProjectsEntity>> syncProjectsGet(QString token, QString acknowledged = {}) override;
-    QCoro::Task<std::optional<ProjectsEntity>> syncProject(
-        QString token, SyncProjectRequestEntity request, bool replace = false) override;
+    QCoro::Task<std::optional<ProjectsEntity>> syncProject(QString token, SyncProjectRequestEntity request,
+        bool replace = false, std::optional<SyncReplacePart> part = {}) override;
     QCoro::Task<bool> syncProjectDelete(QString token, QString uuid) override;
 
 private:

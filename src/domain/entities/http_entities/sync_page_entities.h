@@ -28,6 +28,8 @@ struct ProjectsEntity {
     // The server's name of a downloaded page, to acknowledge it once it is stored
     // (SyncPageHeaders); not part of the record, empty when the server names none.
     QString pageId;
+    // The mark a replacing upload's first part was answered with (SyncReplaceHeaders).
+    QString replaceFrom;
 
     // By the projects alone.
     bool operator==(const ProjectsEntity& other) const;

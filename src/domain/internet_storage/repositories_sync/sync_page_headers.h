@@ -12,3 +12,16 @@ inline constexpr char acknowledged[] = "x-Sync-Ack";
 inline constexpr char page[] = "x-Sync-Page";
 inline constexpr char nothingStored[] = "none";
 } // namespace SyncPageHeaders
+
+// A replacing upload of projects too large for one request goes in parts. The first
+// part's request carries `from` = `fromNew`; the server's answer names, in `from`, the
+// mark that the later parts carry: what the account held when the upload began. Every
+// part is stored as it comes (the server's set grows into the device's); only the part
+// whose `last` is "true" removes what was written up to the mark and not since, so an
+// upload cut short leaves the server's set as it was, with the parts sent added, and
+// losing nothing. A replacing upload without these headers is one request, as before.
+namespace SyncReplaceHeaders {
+inline constexpr char from[] = "x-Sync-Replace-From";
+inline constexpr char last[] = "x-Sync-Replace-Last";
+inline constexpr char fromNew[] = "new";
+} // namespace SyncReplaceHeaders
