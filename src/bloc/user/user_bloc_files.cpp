@@ -9,6 +9,7 @@
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/durable_file.h"
 #include "ground/dev_log.h"
+#include "ground/own_folder.h"
 #include "l10n/app_localizations.h"
 
 #include <QDateTime>
@@ -142,8 +143,7 @@ QString UserBloc::databasePath() const
 {
     if (m_files.database)
         return m_files.database->targetPath();
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(DatabaseProvider::kFileName);
+    return QDir(OwnFolder::path()).filePath(DatabaseProvider::kFileName);
 }
 
 QCoro::Task<> UserBloc::on(DatabaseExportEvent e)

@@ -6,12 +6,12 @@
 #include "data/sqlite/database_upgrade.h"
 #include "data/sqlite/schema.h"
 #include "ground/dev_log.h"
+#include "ground/own_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,7 +39,7 @@ DatabaseProvider::~DatabaseProvider()
 DatabasePaths DatabaseProvider::defaultPaths()
 {
     DatabasePaths paths;
-    paths.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    paths.documentsDir = OwnFolder::path();
     // The seed is installed beside the program, never looked up relative to the
     // current working directory.
     paths.seedPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets/") + kFileName);

@@ -15,7 +15,7 @@
 #include <vector>
 
 struct DatabasePaths {
-    QString documentsDir; // where "tarvik_app.db" lives
+    QString documentsDir; // where "tarvik_app.db" lives: the program's own folder
     QString seedPath; // the seed copied in on first start
     QString formerPath; // where the former mobile build kept the file
 };
@@ -31,6 +31,8 @@ public:
     static inline const QString kFileName = QStringLiteral("tarvik_app.db");
     // Beside the database during an import: the file it replaces.
     static inline const QString kBeforeImportSuffix = QStringLiteral(".before-import");
+    // Beside the database: the lock the running copy of the program holds.
+    static inline const QString kLockFileName = QStringLiteral(".tarvik_app.db.lock");
 
     explicit DatabaseProvider(DatabasePaths paths = defaultPaths(), QObject* parent = nullptr);
     ~DatabaseProvider() override;
