@@ -149,6 +149,36 @@ DatabaseProvider::ReplacementProblem DatabaseProvider::problemOf(const std::exce
     }
 }
 
+QString DatabaseProvider::recordKindOf(const QString& table)
+{
+    static const QHash<QString, QString> kinds {
+        {QStringLiteral("Project"), QStringLiteral("project")},
+        {QStringLiteral("Room"), QStringLiteral("room")},
+        {QStringLiteral("Hole"), QStringLiteral("room")},
+        {QStringLiteral("Complex"), QStringLiteral("room")},
+        {QStringLiteral("WorkApplicability"), QStringLiteral("room")},
+        {QStringLiteral("Work"), QStringLiteral("room_line")},
+        {QStringLiteral("Material"), QStringLiteral("room_line")},
+        {QStringLiteral("Account"), QStringLiteral("document")},
+        {QStringLiteral("Report"), QStringLiteral("document")},
+        {QStringLiteral("Rework"), QStringLiteral("document")},
+        {QStringLiteral("ReworkWork"), QStringLiteral("document")},
+        {QStringLiteral("SettingDocument"), QStringLiteral("document")},
+        {QStringLiteral("Income"), QStringLiteral("finance")},
+        {QStringLiteral("Expense"), QStringLiteral("finance")},
+        {QStringLiteral("SettingWork"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingWorkGroup"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingWorkMaterial"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingWorkRubric"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingApplicability"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingMaterial"), QStringLiteral("catalogue_material")},
+        {QStringLiteral("SettingRubric"), QStringLiteral("catalogue_material")},
+        {QStringLiteral("Steps"), QStringLiteral("stage")},
+        {QStringLiteral("SettingRoom"), QStringLiteral("room_preset")},
+    };
+    return kinds.value(table, QStringLiteral("service"));
+}
+
 namespace {
 
 using Problem = DatabaseProvider::ReplacementProblem;

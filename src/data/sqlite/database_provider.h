@@ -105,6 +105,10 @@ public:
     // version, as the open after the swap would leave it. Runs on the caller's thread.
     static ReplacementCheck checkReplacement(
         const QString& path, const UpgradeCallback& onUpgrade = &DatabaseProvider::defaultUpgrade);
+    // What a table's rows are to the user, as one word of the import's refusal:
+    // "project", "room", "room_line", "document", "finance", "catalogue_work",
+    // "catalogue_material", "stage", "room_preset" or "service".
+    static QString recordKindOf(const QString& table);
     // The kind of a failure met while opening or checking a database.
     static ReplacementProblem problemOf(const std::exception& error);
 
