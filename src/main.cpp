@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -93,6 +94,8 @@ QCoro::Task<> startUp(Program* program)
     const QString former = OwnFolder::documentsPath();
     auto moving = QtConcurrent::run([former, ownFolder] { return FormerFolder::moveIn(former, ownFolder); });
     const FormerFolder::Result moved = co_await std::move(moving);
+    if (program->ending)
+        co_return; // the program ends before it opened anything
     if (moved.databaseLeft) {
         const auto l10n = loadSystemAppLocalizations();
         MessageBox::information(nullptr, l10n->database_open_failed_title(),
@@ -226,7 +229,7 @@ public:
     {
         if (!m_told)
             m_applicationMade.set_value(false);
-        m_thread.join();
+        finish();
     }
     FontListReading(const FontListReading&) = delete;
     FontListReading& operator=(const FontListReading&) = delete;
@@ -235,6 +238,13 @@ public:
     {
         m_told = true;
         m_applicationMade.set_value(true);
+    }
+    // Waits for the reading: before the application object goes, which the font list
+    // needs (a program ended in its first milliseconds would otherwise read it after).
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
 private:
@@ -264,6 +274,7 @@ int main(int argc, char** argv)
     FontListReading fontList;
     QApplication application(argc, argv);
     fontList.applicationMade();
+    const auto fontsRead = qScopeGuard([&fontList] { fontList.finish(); });
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationVersion(AppConfig::version());

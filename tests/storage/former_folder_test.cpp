@@ -77,13 +77,14 @@ struct FormerDocuments {
     void expectUserFilesStay() const
     {
         for (const QString& name : userFiles)
-            EXPECT_EQ(readFile(from + QLatin1Char('/') + name), "the user's own " + name.toUtf8()) << name.toStdString();
+            EXPECT_EQ(readFile(from + QLatin1Char('/') + name), "the user's own " + name.toUtf8())
+                << name.toStdString();
     }
 };
 
 const auto kOwner = QFile::ReadOwner | QFile::WriteOwner;
-const auto kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-    | QFile::ExeOther;
+const auto kOthers
+    = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 } // namespace
 
@@ -112,7 +113,8 @@ TEST(FormerFolder, EveryFileOfTheProgramMovesInOnceUnderItsName)
     // The database opens in its new place with its projects.
     {
         DatabaseProvider provider(DatabasePaths {docs.to, QStringLiteral(TARVIK_SEED_DB_PATH), QString()});
-        const SqlRows rows = TestDatabase::query(provider, QStringLiteral("SELECT title FROM Project WHERE uuid = 'p-1'"));
+        const SqlRows rows
+            = TestDatabase::query(provider, QStringLiteral("SELECT title FROM Project WHERE uuid = 'p-1'"));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows.front().value(QStringLiteral("title")).toString(), QStringLiteral("Квартира"));
         TestAwait::await(provider.close());
@@ -143,7 +145,8 @@ TEST(FormerFolder, AFreshStartMovesNothing)
     EXPECT_TRUE(QFileInfo::exists(to + QLatin1Char('/') + FormerFolder::kMovedMark));
     // No documents folder at all.
     const QString elsewhere = TestEnvironment::freshFolder() + QStringLiteral("/data/Other");
-    EXPECT_FALSE(FormerFolder::moveIn(TestEnvironment::freshFolder() + QStringLiteral("/none"), elsewhere).databaseLeft);
+    EXPECT_FALSE(
+        FormerFolder::moveIn(TestEnvironment::freshFolder() + QStringLiteral("/none"), elsewhere).databaseLeft);
 }
 
 // A database that cannot be moved stays with all its files, nothing else moves, and

@@ -22,8 +22,8 @@ TEST(OwnFilesMessages, RenderTheMoveNotices)
         const QString from = QStringLiteral("/home/ivan/Documents");
         const QString to = QStringLiteral("/home/ivan/.local/share/Tarvik/Tarvik");
         {
-            std::unique_ptr<QMessageBox> box(MessageBox::informationDialog(nullptr,
-                l10n->database_open_failed_title(), l10n->own_files_move_failed(from, to), l10n->ok()));
+            std::unique_ptr<QMessageBox> box(MessageBox::informationDialog(
+                nullptr, l10n->database_open_failed_title(), l10n->own_files_move_failed(from, to), l10n->ok()));
             box->show();
             QApplication::processEvents();
             EXPECT_TRUE(box->grab().save(folder + QStringLiteral("/own_files_move_failed") + look.suffix()));

@@ -93,7 +93,10 @@ public:
     }
     FormerLock(const FormerLock&) = delete;
     FormerLock& operator=(const FormerLock&) = delete;
-    bool heldElsewhere() const { return m_heldElsewhere; }
+    bool heldElsewhere() const
+    {
+        return m_heldElsewhere;
+    }
     // Removed while still held: no earlier version takes it meanwhile.
     void remove()
     {
@@ -117,8 +120,8 @@ QStringList databaseFiles(const QDir& from)
         names << db + suffix;
     // What an import set aside (and the older copies it kept), and a copy it staged.
     names << db + DatabaseProvider::kBeforeImportSuffix << db + QStringLiteral(".import");
-    names << from.entryList({db + DatabaseProvider::kBeforeImportSuffix + QStringLiteral(".*")},
-        QDir::Files | QDir::Hidden, QDir::Name);
+    names << from.entryList(
+        {db + DatabaseProvider::kBeforeImportSuffix + QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
     names << db;
     names.removeIf([&](const QString& name) { return !QFileInfo(from.filePath(name)).isFile(); });
     return names;
@@ -198,7 +201,8 @@ Result moveIn(const QString& fromPath, const QString& toPath)
     FormerLock lock(from.filePath(DatabaseProvider::kLockFileName));
     if (lock.heldElsewhere()) {
         result.databaseLeft = true;
-        result.details = QStringLiteral("an earlier version of the program holds %1").arg(from.filePath(DatabaseProvider::kLockFileName));
+        result.details = QStringLiteral("an earlier version of the program holds %1")
+                             .arg(from.filePath(DatabaseProvider::kLockFileName));
         return finish();
     }
 
@@ -284,17 +288,17 @@ Result moveIn(const QString& fromPath, const QString& toPath)
 
     QFile mark(to.filePath(kMovedMark));
     if (mark.open(QIODevice::WriteOnly)) {
-        mark.write(QStringLiteral("%1\n%2\n")
-                       .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate), fromPath)
-                       .toUtf8());
+        mark.write(
+            QStringLiteral("%1\n%2\n").arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate), fromPath).toUtf8());
         mark.close();
     }
     if (!result.moved.isEmpty() || !problems.isEmpty())
-        result.details = QStringLiteral("moved %1 files from %2 to %3; left %4%5")
-                             .arg(result.moved.size())
-                             .arg(fromPath, toPath)
-                             .arg(result.left.size())
-                             .arg(problems.isEmpty() ? QString() : QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
+        result.details
+            = QStringLiteral("moved %1 files from %2 to %3; left %4%5")
+                  .arg(result.moved.size())
+                  .arg(fromPath, toPath)
+                  .arg(result.left.size())
+                  .arg(problems.isEmpty() ? QString() : QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
     return finish();
 }
 

@@ -20,7 +20,8 @@ struct Result {
     // program must not start on a new, empty database meanwhile.
     bool databaseLeft = false;
     QStringList moved; // names moved in
-    QStringList left; // names left in the former folder: their move failed, or the new folder holds another file of that name
+    QStringList
+        left; // names left in the former folder: their move failed, or the new folder holds another file of that name
     QString details; // what went wrong, for the log
 };
 
