@@ -1,4 +1,6 @@
-// Start-up of the program, in order: the database, the toolkit, the container,
+// Start-up of the program, in order: the files an earlier version kept in the
+// documents folder moved into the program's own folder (once), the database, the
+// toolkit, the container,
 // haptics, analytics and the update check, the stored preferences, and then the
 // interface rooted at MyApp, shown while the database opens; the background sync
 // once the database has passed its check (the web view is prepared when a screen
@@ -14,9 +16,11 @@
 #include "core/services/update_checker.h"
 #include "core/services/wake_lock.h"
 #include "data/sqlite/database_provider.h"
+#include "data/sqlite/former_folder.h"
 #include "data/stores/preference_store.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
+#include "ground/own_folder.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
@@ -34,8 +38,11 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoroFuture>
 #include <QCoroTask>
 
 #ifdef TARVIK_READ_FONT_CONFIGURATION
@@ -80,6 +87,23 @@ struct StartUpEnd {
 QCoro::Task<> startUp(Program* program)
 {
     const StartUpEnd end {program->startedUp};
+    // The files an earlier version kept among the user's documents come into the
+    // program's own folder first. A database that could not be moved stays where it
+    // was, and the program does not go on without it (nor on a new, empty one).
+    const QString ownFolder = OwnFolder::path();
+    const QString former = OwnFolder::documentsPath();
+    auto moving = QtConcurrent::run([former, ownFolder] { return FormerFolder::moveIn(former, ownFolder); });
+    const FormerFolder::Result moved = co_await std::move(moving);
+    if (program->ending)
+        co_return; // the program ends before it opened anything
+    if (moved.databaseLeft) {
+        const auto l10n = loadSystemAppLocalizations();
+        MessageBox::information(nullptr, l10n->database_open_failed_title(),
+            l10n->own_files_move_failed(QDir::toNativeSeparators(former), QDir::toNativeSeparators(ownFolder)),
+            l10n->ok());
+        QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+        co_return;
+    }
     // Database engine: opened beside the steps below; nothing goes on without it.
     program->database = std::make_shared<DatabaseProvider>();
     auto opening = openMainDatabase(*program->database);
@@ -157,6 +181,14 @@ QCoro::Task<> startUp(Program* program)
             MessageBox::information(window, l10n->database_restored_title(),
                 l10n->database_restored(QDir::toNativeSeparators(container.database().targetPath())), l10n->ok());
         }
+        if (!moved.left.isEmpty()) {
+            // Said once: the move is not tried again.
+            const auto l10n = container.language().localizations();
+            MessageBox::information(window, l10n->own_files_left_title(),
+                l10n->own_files_left(QDir::toNativeSeparators(former), QDir::toNativeSeparators(ownFolder),
+                    moved.left.join(QStringLiteral(", "))),
+                l10n->ok());
+        }
         program->app->startBackgroundSync();
         // A damaged settings file was put aside when the store opened: said once, over
         // the first window.
@@ -197,7 +229,7 @@ public:
     {
         if (!m_told)
             m_applicationMade.set_value(false);
-        m_thread.join();
+        finish();
     }
     FontListReading(const FontListReading&) = delete;
     FontListReading& operator=(const FontListReading&) = delete;
@@ -206,6 +238,13 @@ public:
     {
         m_told = true;
         m_applicationMade.set_value(true);
+    }
+    // Waits for the reading: before the application object goes, which the font list
+    // needs (a program ended in its first milliseconds would otherwise read it after).
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
 private:
@@ -235,11 +274,14 @@ int main(int argc, char** argv)
     FontListReading fontList;
     QApplication application(argc, argv);
     fontList.applicationMade();
+    const auto fontsRead = qScopeGuard([&fontList] { fontList.finish(); });
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvik"));
     QCoreApplication::setApplicationVersion(AppConfig::version());
 
     Program program;
+    // The program's own folder, its owner's alone, before its lock is made in it.
+    OwnFolder::makePrivate(DatabaseProvider::defaultPaths().documentsDir);
     // One copy per database: a later start hands over to the running copy and leaves
     // before it opens anything.
     program.instance = std::make_unique<SingleInstance>(DatabaseProvider::defaultPaths().documentsDir);

@@ -1,7 +1,8 @@
 #include "ground/photo_file.h"
 
+#include "ground/own_folder.h"
+
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -27,10 +28,7 @@ QString safeShortName(const QString& photo)
 
 QString documentsFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        throw std::runtime_error("The documents folder cannot be determined");
-    return folder;
+    return OwnFolder::path();
 }
 
 QCoro::Task<QString> existingPath(QString photo)

@@ -11,13 +11,13 @@
 #include "data/services/local_voice_suggestion_service_impl.h"
 #include "data/sqlite/database_provider.h"
 
-#include <QStandardPaths>
+#include "ground/own_folder.h"
 
 void registerVoiceDependencies(ServiceLocator& locator)
 {
     locator.registerFactory<LocalVoiceSuggestionService>([](ServiceLocator& l) {
-        return std::make_shared<LocalVoiceSuggestionServiceImpl>(SettingWorkRepository(*l.get<DatabaseProvider>()),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        return std::make_shared<LocalVoiceSuggestionServiceImpl>(
+            SettingWorkRepository(*l.get<DatabaseProvider>()), OwnFolder::path());
     });
     locator.registerFactory<VoiceInputService>([](ServiceLocator& l) {
         std::shared_ptr<SpeechRecognizer> recognizer

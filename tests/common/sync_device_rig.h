@@ -25,6 +25,7 @@
 #include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "domain/internet_storage/repositories_sync/sync_push_channel.h"
+#include "ground/own_folder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -67,8 +68,9 @@ struct DeviceRig {
     FakeServer& server;
     QString token;
     QString deviceId;
-    // The program finds its documents folder under the home folder; the rig points the
-    // home at its own while it works (see enter()) and gives the process's back at its end.
+    // The program finds its own folder (its pictures) under the home folder; the rig
+    // points the home at its own while it works (see enter()) and gives the process's
+    // back at its end.
     QTemporaryDir home;
     QByteArray processHome = qgetenv("HOME");
     std::unique_ptr<DatabaseProvider> provider = TestDatabase::freshProvider();
@@ -125,10 +127,18 @@ struct DeviceRig {
     DeviceRig& operator=(const DeviceRig&) = delete;
     ~DeviceRig() { qputenv("HOME", processHome); }
 
-    // Makes this device's documents folder the program's: every step of the rig does
-    // it first, so pictures written or read belong to this device alone.
+    // Makes this device's folder the program's: every step of the rig does it first,
+    // so pictures written or read belong to this device alone.
     void enter() { qputenv("HOME", home.path().toUtf8()); }
-    QString documents() const { return home.path() + QStringLiteral("/Documents"); }
+    // The program's own folder under this device's home, where its pictures live.
+    QString documents() const
+    {
+        const QByteArray current = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const QString folder = OwnFolder::path();
+        qputenv("HOME", current);
+        return folder;
+    }
 
     // Sends the event and waits until the engine is idle again.
     [[nodiscard]] bool run(SyncEvent event)

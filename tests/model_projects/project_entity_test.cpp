@@ -234,7 +234,8 @@ TEST(ProjectEntity, PhotoShortName)
 
 TEST(ProjectEntity, PhotoPathsStayInsideTheDocumentsFolder)
 {
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The program's own folder, where the pictures live.
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     ASSERT_FALSE(docs.isEmpty());
     QDir().mkpath(docs);
     QFile file(docs + QStringLiteral("/present.jpg"));

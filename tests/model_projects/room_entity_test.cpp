@@ -132,7 +132,8 @@ TEST(RoomEntity, PhotoPaths)
     RoomEntity room;
     room.photo = QStringLiteral("a/b/room.jpg");
     EXPECT_EQ(room.getPhotoShortName(), QStringLiteral("room.jpg"));
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The program's own folder, where the pictures live.
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     EXPECT_EQ(TestAwait::await(room.getPhotoPath()), QString());
     EXPECT_EQ(TestAwait::await(room.getPhotoNewPath()), docs + QStringLiteral("/room.jpg"));
     room.photo = QStringLiteral("../..");

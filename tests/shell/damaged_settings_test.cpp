@@ -187,6 +187,70 @@ TEST(DamagedSettings, FilesTheProgramCannotReadWholeAreKeptAside)
     }
 }
 
+// Damage that leaves a file of valid lines, each of its kind, but not the keys the
+// program wrote: lines lost at the end, a key's name changed, a user record emptied.
+// A file an earlier version wrote (without the list of written keys) and that lacks
+// keys added since is read as it is, and gets its list.
+TEST(DamagedSettings, AFileWithoutTheKeysTheProgramWroteIsKeptAside)
+{
+    const QByteArray original = soundSettingsFile();
+    const QList<QByteArray> lines = original.split('\n');
+    ASSERT_TRUE(lines.value(1).startsWith(PreferenceStore::kWrittenKeys.toLatin1() + '='))
+        << "the list comes first, so a cut loses the other lines before it";
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    // Cut at every line end that leaves the list and loses a line after it.
+    qsizetype end = 0;
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        end += lines[i].size() + 1;
+        if (i >= 1)
+            cases.push_back({"cut after line " + std::to_string(i + 1), original.left(end)});
+    }
+    QByteArray renamed = original;
+    renamed.replace("\nuser=", "\nuWer=");
+    cases.push_back({"the user key renamed by one byte", renamed});
+    QByteArray emptied = original;
+    const qsizetype user = emptied.indexOf("\nuser=") + 6;
+    emptied.remove(user, emptied.indexOf('\n', user) - user);
+    cases.push_back({"an empty user", emptied});
+    ASSERT_GT(cases.size(), 10u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.bytes, original);
+        const QString path = TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini");
+        writeAll(path, c.bytes);
+        {
+            PreferenceStore store(path);
+            ASSERT_FALSE(store.damagedFileCopy().isEmpty()) << c.bytes.toStdString();
+            EXPECT_EQ(readAll(store.damagedFileCopy()), c.bytes);
+            EXPECT_TRUE(store.keys().isEmpty());
+        }
+        PreferenceStore again(path);
+        EXPECT_TRUE(again.damagedFileCopy().isEmpty());
+    }
+
+    // An earlier version's file: no list, and only some of the keys.
+    const QByteArray earlier = "[General]\nUnit=\\x43c\nwelcome=true\nuser=\"{\\\"id\\\":7}\"\n";
+    const QString path = TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini");
+    writeAll(path, earlier);
+    {
+        PreferenceStore store(path);
+        EXPECT_TRUE(store.damagedFileCopy().isEmpty());
+        EXPECT_EQ(store.getBool(QStringLiteral("welcome")), true);
+        EXPECT_EQ(store.keys().size(), 3);
+    }
+    EXPECT_TRUE(readAll(path).contains(PreferenceStore::kWrittenKeys.toLatin1()));
+    // From now on a line it loses is seen.
+    QByteArray listed = readAll(path);
+    listed.replace("welcome=true\n", "");
+    writeAll(path, listed);
+    PreferenceStore cut(path);
+    EXPECT_FALSE(cut.damagedFileCopy().isEmpty());
+}
+
 // Every damaged copy of a file the program wrote is kept aside, or reads whole.
 TEST(DamagedSettings, SeededDamageIsKeptAsideOrReadsWhole)
 {
@@ -202,6 +266,14 @@ TEST(DamagedSettings, SeededDamageIsKeptAsideOrReadsWhole)
     int keptAside = 0;
     int whole = 0;
     int signedOut = 0;
+    int keysLost = 0;
+    QStringList originalKeys;
+    {
+        const QString path = TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini");
+        writeAll(path, original);
+        originalKeys = PreferenceStore(path).keys();
+        originalKeys.sort();
+    }
     const QString folder = TestEnvironment::freshFolder();
     for (const Damaged& damaged : set) {
         SCOPED_TRACE(damaged.name);
@@ -227,13 +299,21 @@ TEST(DamagedSettings, SeededDamageIsKeptAsideOrReadsWhole)
         ++whole;
         auto store = std::make_shared<PreferenceStore>(path);
         InMemoryCredentialStore credentials;
+        QStringList keys = store->keys();
+        keys.sort();
+        if (keys != originalKeys) {
+            ++keysLost;
+            ADD_FAILURE() << "read without keys it had: " << damaged.name << ": " << keys.join(',').toStdString();
+        }
         if (!TestAwait::await(PreferenceStorageImpl(*store, credentials).getUser()))
             ++signedOut;
     }
     std::cout << "damaged settings files: " << set.size() << ", kept aside " << keptAside << ", read whole " << whole
-              << " (of those, " << signedOut << " without the user: a line or key name lost whole)" << std::endl;
+              << " (of those, " << signedOut << " without the user and " << keysLost << " without a key it had)"
+              << std::endl;
     EXPECT_GT(keptAside, 0);
     EXPECT_GT(whole, 0);
+    EXPECT_EQ(signedOut, 0);
 }
 
 // The settings file holds the account and the company's details: its owner's alone,

@@ -218,7 +218,12 @@ TEST(PreferenceStorageTest, AFileThatDoesNotHoldPreferencesIsKeptAsDamaged)
         {"a number that is not a number", "[General]\ncomplexScale=big\n", true},
         {"keys of every kind",
             "[General]\nuser=\"{\\\"id\\\":1}\"\nwelcome=true\ncomplexScale=1.5\n"
-            "Unit=\\x43c\nother.key=anything\n",
+            "Unit=\\x43c\nrestore.upload.v1.ab12=true\n",
+            false},
+        // An earlier version wrote only keys this one knows; a later one lists its own.
+        {"a key the program never writes", "[General]\nwelcome=true\nother.key=anything\n", true},
+        {"a later version's key that it listed",
+            "[General]\n.writtenKeys=\"[\\\"later.key\\\",\\\"welcome\\\"]\"\nlater.key=anything\nwelcome=true\n",
             false},
         {"comments and blank lines", "; written by hand\n\n[General]\nwelcome=false\n\n", false},
         {"an empty file", QByteArray(), false},
@@ -246,7 +251,7 @@ TEST(PreferenceStorageTest, AFileThatDoesNotHoldPreferencesIsKeptAsDamaged)
     {
         PreferenceStore store(path);
         ASSERT_TRUE(store.writeString(QStringLiteral("user"), QStringLiteral("{\"name\":\"Иван \\\"Мастер\\\"\"}")));
-        ASSERT_TRUE(store.writeString(QStringLiteral("settings"), QString()));
+        ASSERT_TRUE(store.writeString(QStringLiteral("settings"), QStringLiteral("{}")));
         ASSERT_TRUE(store.writeBool(QStringLiteral("welcome"), true));
         ASSERT_TRUE(store.writeDouble(QStringLiteral("complexScale"), 0.25));
         ASSERT_TRUE(store.writeString(QStringLiteral("Unit"), QStringLiteral("м\tм\n")));

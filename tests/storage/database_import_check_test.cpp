@@ -299,6 +299,25 @@ TEST(DatabaseImportCheck, AnUnreadableRowIsNamedByItsTableAndColumn)
 }
 
 // A header whose schema format is 0 (an empty file's) or whose texts are not UTF-8.
+// A refusal names the kind of record that does not read in the user's words: every
+// table the program reads is one of them, and only the program's own bookkeeping is
+// a service record.
+TEST(DatabaseImportCheck, EveryTableIsAKindOfRecordTheUserKnows)
+{
+    const QStringList kinds {QStringLiteral("project"), QStringLiteral("room"), QStringLiteral("room_line"),
+        QStringLiteral("document"), QStringLiteral("finance"), QStringLiteral("catalogue_work"),
+        QStringLiteral("catalogue_material"), QStringLiteral("stage"), QStringLiteral("room_preset"),
+        QStringLiteral("service")};
+    const QStringList service {QStringLiteral("Deletes"), QStringLiteral("Push"), QStringLiteral("ProjectSyncBase")};
+    for (const SchemaTable& table : Schema::tables()) {
+        SCOPED_TRACE(table.name.toStdString());
+        const QString kind = DatabaseProvider::recordKindOf(table.name);
+        EXPECT_TRUE(kinds.contains(kind)) << kind.toStdString();
+        EXPECT_EQ(kind == QLatin1String("service"), service.contains(table.name));
+    }
+    EXPECT_EQ(DatabaseProvider::recordKindOf(QStringLiteral("SettingWork")), QStringLiteral("catalogue_work"));
+}
+
 TEST(DatabaseImportCheck, HeaderFieldsSQLiteDoesNotCheckAreChecked)
 {
     const QString folder = TestEnvironment::freshFolder();

@@ -248,9 +248,11 @@ TEST(AccountPage, ImportsOnlyAnSqliteFileAndKeepsTheDataOtherwise)
     auto import = [&](const std::optional<QString>& answer) { return importDatabase(w, page, answer); };
     auto marker = [&] { return markerOf(w); };
     const QString prefix = QStringLiteral("Error importing database: ");
+    const QString unchanged = QStringLiteral(" Nothing has been changed.");
     EXPECT_EQ(import(std::nullopt), prefix + QStringLiteral("No file chosen"));
-    EXPECT_EQ(import(notes), prefix + QStringLiteral("Unsuitable file ") + notes);
-    EXPECT_EQ(import(fakeDb), prefix + QStringLiteral("Unsuitable file ") + fakeDb);
+    // The file by its name, not its folders.
+    EXPECT_EQ(import(notes), prefix + QStringLiteral("Unsuitable file notes.txt") + unchanged);
+    EXPECT_EQ(import(fakeDb), prefix + QStringLiteral("Unsuitable file broken.db") + unchanged);
     // A file that looks like a database but does not open: the previous one comes back.
     EXPECT_TRUE(import(damaged).startsWith(prefix));
     EXPECT_EQ(marker(), QStringLiteral("old"));
@@ -333,6 +335,7 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
     auto import = [&](const std::optional<QString>& answer) { return importDatabase(w, page, answer); };
     auto marker = [&] { return markerOf(w); };
     const QString prefix = QStringLiteral("Error importing database: ");
+    const QString unchanged = QStringLiteral(" Nothing has been changed.");
     struct Refusal {
         QString file;
         QString reason;
@@ -343,7 +346,7 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
              Refusal {readOnly, QStringLiteral("the database file or its folder is read-only.")},
              Refusal {trigger, QStringLiteral("the file's tables were changed by another program.")}}) {
         SCOPED_TRACE(r.file.toStdString());
-        EXPECT_EQ(import(r.file), prefix + r.reason);
+        EXPECT_EQ(import(r.file), prefix + r.reason + unchanged);
         EXPECT_EQ(marker(), QStringLiteral("old"));
         EXPECT_FALSE(QFile::exists(target + QStringLiteral(".import")));
         QFile kept(setAside);
@@ -351,14 +354,20 @@ TEST(AccountPage, ImportRefusesUnsoundFilesAndKeepsEarlierSetAsideFiles)
         EXPECT_EQ(kept.readAll(), earlier);
     }
 
-    // The refusal names the table and what in it does not read.
-    const QString unreadableMessage = import(unreadableRow);
-    EXPECT_TRUE(unreadableMessage.startsWith(prefix + QStringLiteral("a row of the table Project cannot be read: ")))
-        << unreadableMessage.toStdString();
-    EXPECT_TRUE(unreadableMessage.contains(QStringLiteral("Project.floor: expected an integer")))
-        << unreadableMessage.toStdString();
+    // The refusal says which kind of record does not read, in the user's words (the
+    // table, row and column go to the log), and that nothing changed; no folder.
+    EXPECT_EQ(import(unreadableRow),
+        prefix + QStringLiteral("the file holds a record that cannot be read: a project.") + unchanged);
     EXPECT_EQ(marker(), QStringLiteral("old"));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".import")));
+    w.scope->language().setLanguage(QStringLiteral("ru"));
+    EXPECT_EQ(import(unreadableRow),
+        QStringLiteral("Ошибка импорта базы данных: в файле есть запись, которую не удаётся прочитать: проект. "
+                       "Ничего не изменено."));
+    EXPECT_EQ(import(newer),
+        QStringLiteral("Ошибка импорта базы данных: файл создан более новой версией программы. Ничего не изменено."));
+    w.scope->language().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(marker(), QStringLiteral("old"));
 
     EXPECT_EQ(import(good), QStringLiteral("Database imported successfully"));
     EXPECT_EQ(marker(), QStringLiteral("imported"));

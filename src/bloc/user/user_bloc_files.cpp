@@ -9,6 +9,7 @@
 #include "data/sqlite/database_provider.h"
 #include "data/sqlite/durable_file.h"
 #include "ground/dev_log.h"
+#include "ground/own_folder.h"
 #include "l10n/app_localizations.h"
 
 #include <QDateTime>
@@ -65,7 +66,8 @@ QString replacementReason(const DatabaseProvider::ReplacementCheck& check, const
     using Problem = DatabaseProvider::ReplacementProblem;
     switch (check.problem) {
     case Problem::Unreadable:
-        return l.import_db_row_unreadable(check.table, check.details);
+        // Which kind of record; the table, row and column go to the log.
+        return l.import_db_row_unreadable(l.import_db_record_kind(DatabaseProvider::recordKindOf(check.table)));
     case Problem::NotADatabase:
         return l.import_db_not_database();
     case Problem::Damaged:
@@ -87,16 +89,31 @@ QString replacementReason(const DatabaseProvider::ReplacementCheck& check, const
     return l.import_db_open_failed();
 }
 
+// The chosen file as the user names it in a message: its name, not its folders.
+QString shownName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// A refused import in the user's words: the reason, and that the program's data are
+// as they were.
+QString refusal(const QString& reason, const AppLocalizations& l)
+{
+    return l.import_db_error(reason + QLatin1Char(' ') + l.import_db_nothing_changed());
+}
+
 // Copies the chosen file beside the database, synced to disk, and checks the copy;
 // empty on success, else the reason for the user (the technical one goes to the log).
 QString stageCopy(const QString& chosen, const QString& staged, const AppLocalizations& l)
 {
     QFile source(chosen);
-    if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
+    if (!source.open(QIODevice::ReadOnly)) {
+        devLog(kUserBlocFilesTag, QStringLiteral("database import: %1: %2").arg(chosen, source.errorString()));
+        return l.user_db_copy_failed(shownName(chosen));
+    }
     // Anything but an SQLite file would leave the program without its data.
     if (source.read(16) != QByteArray("SQLite format 3\0", 16))
-        return l.user_db_file_unsuitable(chosen);
+        return l.user_db_file_unsuitable(shownName(chosen));
     source.close();
     QFile::remove(staged);
     try {
@@ -106,7 +123,7 @@ QString stageCopy(const QString& chosen, const QString& staged, const AppLocaliz
     } catch (const DatabaseFileError& error) {
         devLog(kUserBlocFilesTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
         QFile::remove(staged);
-        return l.user_db_copy_failed(chosen);
+        return l.user_db_copy_failed(shownName(chosen));
     }
     const DatabaseProvider::ReplacementCheck check = DatabaseProvider::checkReplacement(staged);
     if (check.problem == DatabaseProvider::ReplacementProblem::None)
@@ -142,8 +159,7 @@ QString UserBloc::databasePath() const
 {
     if (m_files.database)
         return m_files.database->targetPath();
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(DatabaseProvider::kFileName);
+    return QDir(OwnFolder::path()).filePath(DatabaseProvider::kFileName);
 }
 
 QCoro::Task<> UserBloc::on(DatabaseExportEvent e)
@@ -245,7 +261,7 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         co_return;
     }
     if (!chosen->endsWith(QLatin1String("db"))) {
-        emitState(UserErrorState {l->import_db_error(l->user_db_file_unsuitable(*chosen))});
+        emitState(UserErrorState {refusal(l->user_db_file_unsuitable(shownName(*chosen)), *l)});
         co_return;
     }
 
@@ -256,7 +272,7 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
     auto copying = QtConcurrent::run([source, staged, l] { return stageCopy(source, staged, *l); });
     const QString copyError = co_await copying;
     if (!copyError.isEmpty()) {
-        emitState(UserErrorState {l->import_db_error(copyError)});
+        emitState(UserErrorState {refusal(copyError, *l)});
         co_return;
     }
 
@@ -276,13 +292,13 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         DurableFile::syncFolder(QFileInfo(target).absolutePath());
     } catch (const DatabaseFileError& error) {
         devLog(kUserBlocFilesTag, QStringLiteral("database import: ") + QString::fromUtf8(error.what()));
-        swapError = l->user_db_replace_failed(target);
+        swapError = l->user_db_replace_failed(shownName(target));
     }
     if (!swapError.isEmpty()) {
         if (hadFile && !QFile::exists(target))
             QFile::rename(previous, target);
         QFile::remove(staged);
-        emitState(UserErrorState {l->import_db_error(swapError)});
+        emitState(UserErrorState {refusal(swapError, *l)});
         co_return;
     }
     // The reason is shown in words; SQLite's own (with its statement) goes to the log.
@@ -302,7 +318,7 @@ QCoro::Task<> UserBloc::on(UserImportDBEvent e)
         QFile::remove(target);
         if (hadFile)
             QFile::rename(previous, target);
-        emitState(UserErrorState {l->import_db_error(openError)});
+        emitState(UserErrorState {refusal(openError, *l)});
         co_return;
     }
     emitState(DatabaseImportState {l->import_db_success()});

@@ -1,5 +1,6 @@
 #include "core/services/single_instance.h"
 
+#include "data/sqlite/database_provider.h"
 #include "ground/dev_log.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::lockPath() const
 {
-    return QDir(m_folder).filePath(QStringLiteral(".tarvik_app.db.lock"));
+    return QDir(m_folder).filePath(DatabaseProvider::kLockFileName);
 }
 
 QString SingleInstance::socketName() const

@@ -4,6 +4,7 @@
 #include "data/sqlite/connection.h"
 #include "data/sqlite/database.h"
 #include "ground/dev_log.h"
+#include "ground/own_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -52,7 +52,7 @@ std::shared_ptr<CitiesDatabase> CitiesDatabase::installed()
 {
     return std::make_shared<CitiesDatabase>(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets/") + kFileName),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        OwnFolder::path());
 }
 
 QString CitiesDatabase::targetPath() const

@@ -6,12 +6,12 @@
 #include "data/sqlite/database_upgrade.h"
 #include "data/sqlite/schema.h"
 #include "ground/dev_log.h"
+#include "ground/own_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,7 +39,7 @@ DatabaseProvider::~DatabaseProvider()
 DatabasePaths DatabaseProvider::defaultPaths()
 {
     DatabasePaths paths;
-    paths.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    paths.documentsDir = OwnFolder::path();
     // The seed is installed beside the program, never looked up relative to the
     // current working directory.
     paths.seedPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets/") + kFileName);
@@ -147,6 +147,36 @@ DatabaseProvider::ReplacementProblem DatabaseProvider::problemOf(const std::exce
     default:
         return ReplacementProblem::Failed;
     }
+}
+
+QString DatabaseProvider::recordKindOf(const QString& table)
+{
+    static const QHash<QString, QString> kinds {
+        {QStringLiteral("Project"), QStringLiteral("project")},
+        {QStringLiteral("Room"), QStringLiteral("room")},
+        {QStringLiteral("Hole"), QStringLiteral("room")},
+        {QStringLiteral("Complex"), QStringLiteral("room")},
+        {QStringLiteral("WorkApplicability"), QStringLiteral("room")},
+        {QStringLiteral("Work"), QStringLiteral("room_line")},
+        {QStringLiteral("Material"), QStringLiteral("room_line")},
+        {QStringLiteral("Account"), QStringLiteral("document")},
+        {QStringLiteral("Report"), QStringLiteral("document")},
+        {QStringLiteral("Rework"), QStringLiteral("document")},
+        {QStringLiteral("ReworkWork"), QStringLiteral("document")},
+        {QStringLiteral("SettingDocument"), QStringLiteral("document")},
+        {QStringLiteral("Income"), QStringLiteral("finance")},
+        {QStringLiteral("Expense"), QStringLiteral("finance")},
+        {QStringLiteral("SettingWork"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingWorkGroup"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingWorkMaterial"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingWorkRubric"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingApplicability"), QStringLiteral("catalogue_work")},
+        {QStringLiteral("SettingMaterial"), QStringLiteral("catalogue_material")},
+        {QStringLiteral("SettingRubric"), QStringLiteral("catalogue_material")},
+        {QStringLiteral("Steps"), QStringLiteral("stage")},
+        {QStringLiteral("SettingRoom"), QStringLiteral("room_preset")},
+    };
+    return kinds.value(table, QStringLiteral("service"));
 }
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 struct DatabasePaths {
-    QString documentsDir; // where "tarvik_app.db" lives
+    QString documentsDir; // where "tarvik_app.db" lives: the program's own folder
     QString seedPath; // the seed copied in on first start
     QString formerPath; // where the former mobile build kept the file
 };
@@ -31,6 +31,8 @@ public:
     static inline const QString kFileName = QStringLiteral("tarvik_app.db");
     // Beside the database during an import: the file it replaces.
     static inline const QString kBeforeImportSuffix = QStringLiteral(".before-import");
+    // Beside the database: the lock the running copy of the program holds.
+    static inline const QString kLockFileName = QStringLiteral(".tarvik_app.db.lock");
 
     explicit DatabaseProvider(DatabasePaths paths = defaultPaths(), QObject* parent = nullptr);
     ~DatabaseProvider() override;
@@ -103,6 +105,10 @@ public:
     // version, as the open after the swap would leave it. Runs on the caller's thread.
     static ReplacementCheck checkReplacement(
         const QString& path, const UpgradeCallback& onUpgrade = &DatabaseProvider::defaultUpgrade);
+    // What a table's rows are to the user, as one word of the import's refusal:
+    // "project", "room", "room_line", "document", "finance", "catalogue_work",
+    // "catalogue_material", "stage", "room_preset" or "service".
+    static QString recordKindOf(const QString& table);
     // The kind of a failure met while opening or checking a database.
     static ReplacementProblem problemOf(const std::exception& error);
 

@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 // "preferences.ini" → "preferences.damaged-2024-03-09-120000.ini", beside it; a
@@ -37,20 +39,22 @@ QString damagedCopyPath(const QString& filePath)
     return path;
 }
 
-// Whether the bytes are INI text as the store writes it: UTF-8 without control
-// characters, each line blank, a comment, a "[section]", a "key=value" or the
-// continuation of a value. Random bytes, a binary file or another program's data
-// fail here even where the toolkit's lenient reader would take them.
-bool isIniText(const QByteArray& bytes)
+// How many "key=value" lines the bytes hold when they are INI text as the store
+// writes it: UTF-8 without control characters, each line blank, a comment, a
+// "[section]", a "key=value" or the continuation of a value. None (no value) for
+// random bytes, a binary file or another program's data, even where the toolkit's
+// lenient reader would take them.
+std::optional<int> iniKeyLines(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        return false;
+        return std::nullopt;
     for (const QChar c : text) {
         if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t'))
-            return false;
+            return std::nullopt;
     }
+    int keys = 0;
     bool continued = false;
     for (const QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
         const QStringView line = raw.trimmed();
@@ -59,9 +63,11 @@ bool isIniText(const QByteArray& bytes)
         if (continuation || line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) ? !line.endsWith(QLatin1Char(']')) : line.indexOf(QLatin1Char('=')) <= 0)
-            return false;
+            return std::nullopt;
+        if (!line.startsWith(QLatin1Char('[')))
+            ++keys;
     }
-    return true;
+    return keys;
 }
 
 using Json = nlohmann::ordered_json;
@@ -141,15 +147,35 @@ const std::vector<StoredPreference>& storedPreferences()
         stored(tutorialAccountShown),
         stored(tutorialRoomsShown),
         stored(complex2GestureCoachShown),
+        stored(lastIncludeTax),
+        stored(lastTaxPercent),
+        stored(lastTaxIncludedInPrice),
     };
     return all;
+}
+
+// Keys of the store's other users whose names carry a varying part (the restore
+// upload keeps its progress per account under this prefix).
+const QString kVaryingKeysPrefix = QStringLiteral("restore.upload.v1.");
+
+// Whether the program writes a key of this name: a key of the preference table or of
+// a family with a varying part.
+bool isOwnKey(const QString& name)
+{
+    if (name == PreferenceStore::kWrittenKeys || name.startsWith(kVaryingKeysPrefix))
+        return true;
+    for (const StoredPreference& key : storedPreferences())
+        if (name == QLatin1String(key.name))
+            return true;
+    return false;
 }
 
 // Why a stored record does not read whole; empty when it does.
 QString recordProblem(const StoredPreference& key, const QString& text)
 {
+    // A record is always written as JSON ("null" for none); a missing one is removed.
     if (text.trimmed().isEmpty())
-        return {};
+        return QStringLiteral("blank, where a record is always written");
     const Json json = OutsideJson::tryParse(text);
     if (json.is_discarded())
         return QStringLiteral("not JSON");
@@ -178,6 +204,9 @@ QString valueProblem(const StoredPreference& key, const QVariant& value)
         QString error;
         if (!isText)
             return QStringLiteral("not a text");
+        // A list is always written encoded, an empty one too.
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("blank, where a list is always written");
         if (!decodeStoredList(text, &error) && !error.isEmpty())
             return error;
         return {};
@@ -205,6 +234,8 @@ bool valuesOfTheirKinds(const QSettings& settings)
     for (const StoredPreference& key : storedPreferences())
         table.insert(QString::fromLatin1(key.name), &key);
     for (const QString& name : settings.allKeys()) {
+        if (name == PreferenceStore::kWrittenKeys)
+            continue; // read by keysAsWritten
         QString problem;
         if (name.contains(QLatin1Char('/')))
             problem = QStringLiteral("in a section the program does not write");
@@ -218,6 +249,69 @@ bool valuesOfTheirKinds(const QSettings& settings)
     return true;
 }
 
+// The other keys of the file, in order, as the store lists them under kWrittenKeys.
+QStringList keysBesideTheList(const QSettings& settings)
+{
+    QStringList keys = settings.allKeys();
+    keys.removeAll(PreferenceStore::kWrittenKeys);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The list kept under kWrittenKeys: a JSON array of texts; none when it does not read.
+std::optional<QStringList> writtenKeys(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const Json json = OutsideJson::tryParse(value.toString());
+    if (!json.is_array())
+        return std::nullopt;
+    QStringList keys;
+    for (const Json& entry : json) {
+        if (!entry.is_string())
+            return std::nullopt;
+        keys << QString::fromStdString(entry.get<std::string>());
+    }
+    return keys;
+}
+
+// Whether the file holds the keys the store wrote to it. With every change the store
+// writes the list of the keys it holds (kWrittenKeys, a name that sorts before every
+// other, so a file cut short loses the other lines first): a file that lacks a key the
+// list names, or holds one it does not name (a name changed by damage), lost lines. A
+// file without the list was written by an earlier version, which wrote only keys that
+// this one knows: a key of another name there is a damaged one.
+bool keysAsWritten(const QSettings& settings)
+{
+    const QStringList present = keysBesideTheList(settings);
+    const auto damaged = [](const QString& why) {
+        devLog(QStringLiteral("PreferenceStore"), why);
+        return false;
+    };
+    if (!settings.contains(PreferenceStore::kWrittenKeys)) {
+        for (const QString& name : present)
+            if (!isOwnKey(name))
+                return damaged(QStringLiteral("the key %1 is none the program writes").arg(name));
+        return true;
+    }
+    std::optional<QStringList> written = writtenKeys(settings.value(PreferenceStore::kWrittenKeys));
+    if (!written)
+        return damaged(QStringLiteral("the list of written keys does not read"));
+    std::sort(written->begin(), written->end());
+    if (*written == present)
+        return true;
+    QStringList missing;
+    QStringList unknown;
+    for (const QString& name : *written)
+        if (!present.contains(name))
+            missing << name;
+    for (const QString& name : present)
+        if (!written->contains(name))
+            unknown << name;
+    return damaged(QStringLiteral("keys written but missing: %1; keys present but never written: %2")
+                       .arg(missing.join(QStringLiteral(", ")), unknown.join(QStringLiteral(", "))));
+}
+
 // Whether the file (read by `settings`) holds what the store writes; a missing or
 // unreadable file is left to the toolkit's own status.
 bool holdsPreferences(const QString& filePath, const QSettings& settings)
@@ -225,7 +319,17 @@ bool holdsPreferences(const QString& filePath, const QSettings& settings)
     QFile file(filePath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return true;
-    return isIniText(file.readAll()) && valuesOfTheirKinds(settings);
+    const std::optional<int> keyLines = iniKeyLines(file.readAll());
+    if (!keyLines)
+        return false;
+    // Each line a key of its own: a damaged quote makes the toolkit's reader take the
+    // lines after it into one value (or drop them), and the store never writes a key twice.
+    if (*keyLines != settings.allKeys().size()) {
+        devLog(QStringLiteral("PreferenceStore"),
+            QStringLiteral("%1 key lines read as %2 keys").arg(*keyLines).arg(settings.allKeys().size()));
+        return false;
+    }
+    return valuesOfTheirKinds(settings) && keysAsWritten(settings);
 }
 
 // The file holds the user's account and the company's details: only its owner reads
@@ -248,8 +352,13 @@ PreferenceStore::PreferenceStore(const QString& filePath)
 {
     keepSettingsPrivate(filePath);
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
-    if (m_settings->status() != QSettings::FormatError && holdsPreferences(filePath, *m_settings))
+    if (m_settings->status() != QSettings::FormatError && holdsPreferences(filePath, *m_settings)) {
+        // A file of an earlier version gets its list of keys now, so that from here
+        // on a line it loses is seen.
+        if (!m_settings->contains(kWrittenKeys) && !m_settings->allKeys().isEmpty())
+            flush();
         return;
+    }
     // A damaged file is neither read in part nor written over: it is kept for the
     // user, and the store starts from the defaults.
     m_settings.reset();
@@ -288,7 +397,9 @@ bool PreferenceStore::containsKey(const QString& key) const
 
 QStringList PreferenceStore::keys() const
 {
-    return m_settings->allKeys();
+    QStringList keys = m_settings->allKeys();
+    keys.removeAll(kWrittenKeys);
+    return keys;
 }
 
 std::optional<QString> PreferenceStore::getString(const QString& key) const
@@ -327,9 +438,26 @@ std::optional<double> PreferenceStore::getDouble(const QString& key) const
     return value;
 }
 
+void PreferenceStore::listWrittenKeys()
+{
+    Json keys = Json::array();
+    for (const QString& name : keysBesideTheList(*m_settings))
+        keys.push_back(name.toStdString());
+    m_settings->setValue(kWrittenKeys, QString::fromStdString(keys.dump()));
+}
+
 bool PreferenceStore::flush()
 {
+    listWrittenKeys();
     m_settings->sync();
+    // The toolkit writes its changes into the file as it finds it: another writer
+    // (or a removal) since the last read shows in the keys it now holds, and the list
+    // follows them.
+    if (m_settings->status() == QSettings::NoError
+        && writtenKeys(m_settings->value(kWrittenKeys)) != keysBesideTheList(*m_settings)) {
+        listWrittenKeys();
+        m_settings->sync();
+    }
     return m_settings->status() == QSettings::NoError;
 }
 

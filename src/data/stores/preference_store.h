@@ -12,9 +12,10 @@ class QSettings;
 
 // The key-value preference store of the operating-system user: typed values (text,
 // boolean, real) by key, kept in an INI file in the user's configuration folder.
-// A file that is not one the store writes (not INI text, or a key of the preference
-// table holding a value of another kind) is kept beside it under a dated name and the
-// store starts empty (every key at its default).
+// A file that is not one the store writes (not INI text, a key of the preference
+// table holding a value of another kind, a blank record, or not the keys the store
+// listed as written) is kept beside it under a dated name and the store starts empty
+// (every key at its default).
 // The container owns the one handle of the program; PreferenceStorageImpl and the
 // screens share it.
 class PreferenceStore {
@@ -25,6 +26,8 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     static QString defaultFilePath();
+    // The key under which the store keeps the list of the other keys it wrote.
+    static inline const QString kWrittenKeys = QStringLiteral(".writtenKeys");
 
     QString filePath() const;
     // Where the damaged file found when the store was opened was kept; empty when
@@ -53,6 +56,7 @@ public:
     bool removeKey(const QString& key);
 
 private:
+    void listWrittenKeys();
     bool flush();
     bool alreadyStored(bool same) const;
 

@@ -1,8 +1,9 @@
 #include "ui/services/qt_save_dialog.h"
 
+#include "ground/own_folder.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <QCoroSignal>
 
@@ -13,7 +14,8 @@ QtSaveDialog::QtSaveDialog(QWidget* window)
 
 QCoro::Task<std::optional<QString>> QtSaveDialog::chooseSavePath(QString title, QString suggestedName)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The user's documents, never the program's own folder.
+    const QString folder = OwnFolder::documentsPath();
     // Not WA_DeleteOnClose: the awaited `finished` arrives as a call queued to the
     // dialog, and a dialog deleted on close would drop it and never resume us.
     auto* dialog = new QFileDialog(m_window, title, folder + QLatin1Char('/') + suggestedName);

@@ -108,11 +108,18 @@ void MessageBox::information(QWidget* parent, const QString& title, const QStrin
         preAnswered();
         return;
     }
-    QMessageBox box(parent);
-    box.setWindowTitle(title);
-    box.setText(text);
-    box.addButton(closeText, QMessageBox::AcceptRole);
-    box.exec();
+    std::unique_ptr<QMessageBox> box(informationDialog(parent, title, text, closeText));
+    box->exec();
+}
+
+QMessageBox* MessageBox::informationDialog(
+    QWidget* parent, const QString& title, const QString& text, const QString& closeText)
+{
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(title);
+    box->setText(text);
+    box->addButton(closeText, QMessageBox::AcceptRole);
+    return box;
 }
 
 QDialog* MessageBox::choiceDialog(QWidget* parent, const QString& title, const QString& text,

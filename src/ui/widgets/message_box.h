@@ -35,6 +35,9 @@ public:
         const QString& discardText, const QString& cancelText);
     // A notice with one closing button.
     static void information(QWidget* parent, const QString& title, const QString& text, const QString& closeText);
+    // The notice itself, not shown (screenshots).
+    static QMessageBox* informationDialog(
+        QWidget* parent, const QString& title, const QString& text, const QString& closeText);
 
     // A choice of one option among several (one per row, `defaultChoice` selected
     // at first): the index chosen with the confirming button, or nothing when

@@ -5,6 +5,7 @@
 #include "core/services/sync_engine.h"
 #include "domain/repositories/main_data_provider.h"
 #include "ground/dev_log.h"
+#include "ground/photo_file.h"
 #include "injection/app_container.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_scope.h"
@@ -27,7 +28,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -188,8 +188,14 @@ void SettingsCompanyScreen::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    if (m_dir.isEmpty())
-        m_dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (m_dir.isEmpty()) {
+        // The logo lives with the other pictures, in the program's own folder.
+        try {
+            m_dir = PhotoFile::documentsFolder();
+        } catch (const std::exception& e) {
+            devLog(kSettingsCompanyScreenTag, QString::fromUtf8(e.what()));
+        }
+    }
     if (AppScope* scope = AppScope::of(this)) {
         if (!m_picker) {
             try {
