@@ -1576,7 +1576,8 @@ void expectSameCatalogueRecord(Pair& p, const CatalogueKind& kind, const QString
 }
 
 // Both devices price the record of version 1 while apart: `first` sends its saves
-// first, the other (`second`) comes back after. Every device and the server end with
+// first (a work's form asking for its upload after each), the other (`second`) saves
+// offline and comes back after. Every device and the server end with
 // the first's price on the record and the second's in a copy, told once on the second.
 void pricedOnBothDevices(Pair& p, const CatalogueKind& kind, bool aFirst, int aSaves, int bSaves)
 {
@@ -1596,8 +1597,13 @@ void pricedOnBothDevices(Pair& p, const CatalogueKind& kind, bool aFirst, int aS
     for (int i = secondSaves; i >= 1; --i)
         kind.save(second, kCatalogueRecord, secondPrice - (i - 1));
     ASSERT_TRUE(catalogueSync(second)); // offline: nothing moves
-    for (int i = firstSaves; i >= 1; --i)
+    // The works form asks for the work's upload after each save.
+    for (int i = firstSaves; i >= 1; --i) {
         kind.save(first, kCatalogueRecord, firstPrice - (i - 1));
+        if (kind.table == QLatin1String("SettingWork")) {
+            ASSERT_TRUE(first.run(SyncSettingWorkEvent {kCatalogueRecord}));
+        }
+    }
     ASSERT_TRUE(catalogueSync(first));
     ASSERT_TRUE(catalogueSync(first)); // and once more, as the works step did every minute
 
