@@ -24,7 +24,6 @@
 #include "bloc/sync/utils/transaction_manager.h"
 #include "core/services/clock.h"
 #include "core/services/interface_texts.h"
-#include "l10n/app_localizations.h"
 #include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
@@ -33,6 +32,7 @@
 #include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_work_repository.h"
+#include "l10n/app_localizations.h"
 #include "routes/sync_store.h"
 
 #include "ground/outside_json.h"
@@ -86,9 +86,9 @@ struct Device {
             std::make_shared<SyncStepsApiImpl>(url, facts), std::make_shared<SyncMaterialsApiImpl>(url, facts),
             std::make_shared<SyncApplicabilitiesImpl>(url, facts), nullptr,
             std::make_shared<SyncSettingsApiImpl>(url, facts)};
-        bloc = makeStateHolder<SyncBloc>(SyncBloc::Services {user,
-            std::make_shared<SyncOperationsImpl>(std::move(services)), mutex, clock, sleeper, random, probe,
-            QStringLiteral("sync.example.org")});
+        bloc = makeStateHolder<SyncBloc>(
+            SyncBloc::Services {user, std::make_shared<SyncOperationsImpl>(std::move(services)), mutex, clock, sleeper,
+                random, probe, QStringLiteral("sync.example.org")});
     }
     ~Device()
     {
@@ -195,10 +195,10 @@ QString factsLine(const QString& title, double price, qint64 version)
 QStringList onDevice(Device& d, const Kind& kind, const QString& copyTitle)
 {
     QStringList lines;
-    for (const SqlRow& row : d.query(
-             QStringLiteral("SELECT title, price, version, isEdited FROM %1 WHERE uuid = ? OR title = ? ORDER BY id")
-                 .arg(kind.table),
-             {kRecord, copyTitle}))
+    for (const SqlRow& row :
+        d.query(QStringLiteral("SELECT title, price, version, isEdited FROM %1 WHERE uuid = ? OR title = ? ORDER BY id")
+                    .arg(kind.table),
+            {kRecord, copyTitle}))
         lines << factsLine(row.value(QStringLiteral("title")).toString(), row.value(QStringLiteral("price")).toDouble(),
                      row.value(QStringLiteral("version")).toLongLong())
                 + (row.value(QStringLiteral("isEdited")).toLongLong() > 0 ? QStringLiteral(" (unsent)") : QString());

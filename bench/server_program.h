@@ -53,4 +53,3 @@ struct ServerProgram {
         process.waitForFinished(10000);
     }
 };
-
