@@ -23,6 +23,7 @@
 // many projects the server then holds.
 #include "bench_fixtures.h"
 #include "seam_fakes.h"
+#include "server_program.h"
 #include "sync_bench_fixtures.h"
 
 #include "bloc/sync/bloc/sync_bloc.h"
@@ -38,8 +39,6 @@
 #include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "data/repository/project_repository.h"
-#include "routes/account_store.h"
-#include "routes/server_secrets.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -215,48 +214,6 @@ bool runToEnd(Child& child)
     }
     return ended && child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0;
 }
-
-// The tarvik-server program on a data folder of its own, its one account written into
-// its file before it starts (as the server's own store writes one).
-struct ServerProgram {
-    QTemporaryDir data;
-    QProcess process;
-    QString url;
-    QString token;
-
-    ServerProgram()
-    {
-        {
-            AccountStore store(data.filePath(QStringLiteral("server.sqlite")));
-            AccountStore::User user;
-            user.login = user.name = user.email = QStringLiteral("a@example.com");
-            user.createdAt = QStringLiteral("2024-01-01T00:00:00.000");
-            user.passwordHash = user.passwordSalt = "-";
-            user.passwordRounds = 1;
-            token = ServerSecrets::newToken();
-            store.addToken(ServerSecrets::digest(token), store.addUser(user));
-        }
-        const QString urlFile = data.filePath(QStringLiteral("url"));
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
-            {QStringLiteral("--data"), data.path(), QStringLiteral("--url-file"), urlFile});
-        process.waitForStarted();
-        QElapsedTimer clock;
-        clock.start();
-        while (url.isEmpty() && clock.elapsed() < 10000 && process.state() == QProcess::Running) {
-            process.waitForFinished(20);
-            QFile file(urlFile);
-            if (file.open(QIODevice::ReadOnly))
-                url = QString::fromUtf8(file.readAll()).trimmed();
-        }
-    }
-    ~ServerProgram()
-    {
-        process.terminate();
-        process.waitForFinished(10000);
-    }
-};
 
 int drive(int kills, int projects, unsigned seed)
 {

@@ -100,6 +100,12 @@ void MyApp::startBackgroundSync()
             SnackBar::showUntilClosed(m_window,
                 l10n->sync_works_kept_as_copies(status.keptWorkCopies.join(QStringLiteral(", "))), l10n->close());
         }
+        if (!status.keptMaterialCopies.isEmpty()) {
+            const auto l10n = m_scope->localizations();
+            SnackBar::showUntilClosed(m_window,
+                l10n->sync_materials_kept_as_copies(status.keptMaterialCopies.join(QStringLiteral(", "))),
+                l10n->close());
+        }
     });
 }
 

@@ -227,7 +227,8 @@ TEST(CatalogueWireRecords, KeysInOrderAndKindsChecked)
         R"("comment":null,"uuid":null,"roomUUID":null,"dateUpdate":null})");
     EXPECT_EQ(SyncSettingMaterialEntity {}.toJson().dump(),
         R"({"rubricId":null,"title":null,"uri":null,"code":null,"stock":null,"unit":null,"brand":null,)"
-        R"("breadcrumbs":null,"measurement":null,"count":null,"price":null,"uuid":null,"dateUpdate":null})");
+        R"("breadcrumbs":null,"measurement":null,"count":null,"price":null,"uuid":null,"dateUpdate":null,)"
+        R"("version":null})");
     SyncStepEntity step;
     step.title = QStringLiteral("Этап");
     step.workSum = 2.0;

@@ -39,7 +39,8 @@ TEST(CatalogueRecords, KeysComeInTheirFixedOrder)
     EXPECT_EQ(keys(row(ApplicabilityModel {})),
         "id,room,applicability,count,title,comment,sum,uuid,dateUpdate,roomUUID,applicability_uuid");
     EXPECT_EQ(keys(row(SettingMaterialModel {})),
-        "id,rubricId,stock,measurement,title,uri,unit,brand,breadcrumbs,count,price,uuid,dateUpdate,code");
+        "id,rubricId,stock,measurement,title,uri,unit,brand,breadcrumbs,count,price,uuid,dateUpdate,code,version,"
+        "isEdited");
     EXPECT_EQ(keys(row(SettingStepModel {})), "id,title,uuid,dateUpdate,sort,workSum");
     EXPECT_EQ(keys(row(SettingRoomModel {})), "id,title,uuid,dateUpdate");
     EXPECT_EQ(keys(row(SettingRubricModel {})), "id,parentId,title,uri,uuid,dateUpdate");
@@ -79,7 +80,8 @@ TEST(CatalogueRecords, MappersFillTheirDefaults)
             .count = 0.0,
             .price = 0.0,
             .uuid = "",
-            .dateUpdate = clock.now()}));
+            .dateUpdate = clock.now(),
+            .version = 0}));
     EXPECT_FALSE(material.isNew);
 
     EXPECT_EQ(SettingStepMapper().mapOne(std::nullopt),

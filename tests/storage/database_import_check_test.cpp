@@ -178,8 +178,10 @@ std::vector<Damaged> damagedCopies(const QByteArray& original)
         {40, 0}, {40, 0xffffffff}, // schema cookie
         {44, 0}, {44, 5}, {44, 0xffffffff}, // schema format
         {52, 3}, {56, 2}, {56, 3}, {56, 99}, // largest root page, text encoding
-        {60, 0}, {60, 72}, {60, 1000}, {60, 0xffffffff}, {60, 1}, // user version
-        {64, 1}, {92, 0}, {96, 0}, // incremental vacuum, version-valid-for, writer's version
+        // user version: none, one above the program's (a written 72 became the program's
+        // own when it reached 72), far above, the highest, the first
+        {60, 0}, {60, quint32(Schema::kVersion + 1)}, {60, 1000}, {60, 0xffffffff}, {60, 1}, {64, 1}, {92, 0},
+        {96, 0}, // incremental vacuum, version-valid-for, writer's version
     };
     for (const auto& [at, value] : fields) {
         QByteArray header = original;

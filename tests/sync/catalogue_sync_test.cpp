@@ -243,7 +243,8 @@ TEST(CatalogueSyncTest, WhatEachUploadSendsAndTheMarksAfter)
         {"edited works of the full sync",
             [](CatalogueRig& rig) { return rig.sync->syncSettingWorksChanged(rig.announce(), rig.utils); }, 2, "false",
             0},
-        {"one work", [](CatalogueRig& rig) { return rig.sync->syncSettingWork(QStringLiteral("E1")); }, 1, "false", 2},
+        // The upload a save asks for sends the works edited here with the one asked for.
+        {"one work", [](CatalogueRig& rig) { return rig.sync->syncSettingWork(QStringLiteral("E1")); }, 2, "false", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

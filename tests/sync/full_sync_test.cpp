@@ -24,12 +24,13 @@ QStringList runOf(int n, bool withSettings)
     list << QStringLiteral("GET sync/applicability/get") << QStringLiteral("POST sync/applicability");
     if (n % 5 == 0)
         list << QStringLiteral("POST sync/step");
-    // No edited work: the works upload sends nothing, and succeeds.
+    // The works and materials steps take in the server's pages; with nothing edited
+    // here they send nothing.
+    if (n % 3 == 0)
+        list << QStringLiteral("GET sync/works/get") << QStringLiteral("GET sync/materials/get");
     list << QStringLiteral("GET sync/applicability/get");
     if (n % 5 == 0)
         list << QStringLiteral("GET sync/steps/get");
-    if (n % 3 == 0)
-        list << QStringLiteral("GET sync/works/get");
     list << QStringLiteral("GET sync/projects/get") << QStringLiteral("GET sync/projects/get");
     return list;
 }

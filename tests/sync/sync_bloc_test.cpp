@@ -514,3 +514,36 @@ TEST(SyncEngineTest, TheSeamForwardsStatesAndEndsEachRequest)
     ASSERT_TRUE(rig.settle());
     EXPECT_EQ(rig.operations->count(QStringLiteral("syncGetPush")), 1);
 }
+
+// The copies a download kept of edits made here reach the screens' status once, by
+// kind: the works' and the materials' titles each in their own list.
+TEST(SyncEngineTest, TheStatusTellsTheKeptCopiesOfEachKind)
+{
+    SyncRig rig;
+    rig.signIn();
+    SyncBlocEngine engine(rig.bloc);
+    SyncSettingMaterialState page;
+    page.syncType = SyncType::materials;
+    page.totalProcessed = 1;
+    page.keptCopies = QStringList {QStringLiteral("Грунт — копия")};
+    SyncSettingWorkCompleteState works;
+    works.syncType = SyncType::works;
+    works.keptCopies = QStringList {QStringLiteral("Шпаклёвка — копия")};
+    rig.operations->plans[QStringLiteral("syncGetSettingMaterials")].states = {page};
+    rig.operations->plans[QStringLiteral("syncSettingWork")].states = {works};
+    QList<QStringList> materials;
+    QList<QStringList> workCopies;
+    QObject::connect(&engine, &SyncEngine::stateChanged, [&] {
+        const SyncStatus status = engine.status();
+        if (!status.keptMaterialCopies.isEmpty())
+            materials << status.keptMaterialCopies;
+        if (!status.keptWorkCopies.isEmpty())
+            workCopies << status.keptWorkCopies;
+    });
+    engine.add({QString::fromLatin1(SyncEvents::syncGetSettingMaterials), {}});
+    engine.add({QString::fromLatin1(SyncEvents::syncSettingWork),
+        {{QString::fromLatin1(SyncEvents::uuidKey), QStringLiteral("w")}}});
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(materials, QList<QStringList> {page.keptCopies});
+    EXPECT_EQ(workCopies, QList<QStringList> {works.keptCopies});
+}

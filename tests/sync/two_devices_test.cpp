@@ -12,12 +12,14 @@
 #include "bloc/finance/finance_bloc.h"
 #include "bloc/project/project_bloc.h"
 #include "bloc/room_edit/room_edit_bloc.h"
+#include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
 #include "bloc/sync/bloc/project_sync.h"
 #include "core/services/interface_texts.h"
 #include "data/dao/estimate_documents_dao.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/repository/project_repository.h"
+#include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_work_repository.h"
 #include "domain/repositories/main_data_provider.h"
 #include "ground/date_time_value.h"
@@ -1457,5 +1459,283 @@ TEST(TwoDevices, EveryRecordReachesTheOtherDeviceThroughTheServersPages)
         SCOPED_TRACE(s.name);
         Pair pair;
         s.run(pair);
+    }
+}
+
+namespace {
+
+const QString kConflictSection = QStringLiteral("b48ceecb-8e2c-41d5-addc-c998aab56601");
+
+// A catalogue material changed as its form saves it.
+void editMaterial(DeviceRig& d, const QString& uuid, double price)
+{
+    d.enter();
+    std::optional<SettingMaterialEntity> material = await(SettingMaterialRepository(*d.provider).getByUUID(uuid));
+    ASSERT_TRUE(material);
+    material->price = price;
+    auto editor = makeStateHolder<SettingMaterialEditBloc>(*d.provider);
+    editor->add(SettingMaterialEditSaveEvent {*material});
+    ASSERT_TRUE(TestAwait::idle(editor));
+    ASSERT_TRUE(std::holds_alternative<SettingMaterialEditSavedState>(editor->state()));
+}
+
+// A catalogue material as the devices and the server hold it: title, price, version.
+QString materialFacts(DeviceRig& d, const QString& uuid)
+{
+    const SqlRows rows = TestDatabase::query(
+        *d.provider, QStringLiteral("SELECT title, price, version FROM SettingMaterial WHERE uuid = ?"), {uuid});
+    if (rows.empty())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 v%3")
+        .arg(rows.front().value(QStringLiteral("title")).toString())
+        .arg(rows.front().value(QStringLiteral("price")).toDouble())
+        .arg(rows.front().value(QStringLiteral("version")).toLongLong());
+}
+
+QString serverMaterialFacts(Pair& p, const QString& uuid)
+{
+    const OutsideJson::Json record = p.serverRecord(QStringLiteral("materials"), uuid);
+    if (record.is_discarded())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 v%3")
+        .arg(QString::fromStdString(record.value("title", std::string())))
+        .arg(record.value("price", 0.0))
+        .arg(record.value("version", qint64(0)));
+}
+
+// One catalogue kind as the conflict rows drive it: its table, its server kind, how a
+// device's form saves a price, and how its facts read.
+struct CatalogueKind {
+    const char* name;
+    QString table;
+    QString serverKind;
+    std::function<void(DeviceRig&, const QString&)> create;
+    std::function<void(DeviceRig&, const QString&, double)> save;
+    std::function<QString(DeviceRig&, const QString&)> facts;
+    std::function<QString(Pair&, const QString&)> serverFacts;
+};
+
+const QString kCatalogueRecord = QStringLiteral("cat-conflict");
+
+CatalogueKind worksKind()
+{
+    return {"work", QStringLiteral("SettingWork"), QStringLiteral("works"),
+        [](DeviceRig& d, const QString& uuid) {
+            d.exec(QStringLiteral("INSERT INTO SettingWork(uuid, title, type, applicability, applicability_uuid, "
+                                  "isGroup, isTop, price, version, isEdited) VALUES(?, 'Шпаклёвка', 0, 1, ?, 0, 0, "
+                                  "100, 1, 1)"),
+                {uuid, kConflictSection});
+        },
+        [](DeviceRig& d, const QString& uuid, double price) {
+            editWork(d, uuid, [price](SettingWorkEntity& work) { work.price = price; });
+        },
+        workFacts, serverWorkFacts};
+}
+
+CatalogueKind materialsKind()
+{
+    return {"material", QStringLiteral("SettingMaterial"), QStringLiteral("materials"),
+        [](DeviceRig& d, const QString& uuid) {
+            d.exec(QStringLiteral("INSERT INTO SettingMaterial(uuid, title, unit, measurement, price, version, "
+                                  "isEdited) VALUES(?, 'Шпаклёвка', 'кг', 0, 100, 1, 1)"),
+                {uuid});
+        },
+        [](DeviceRig& d, const QString& uuid, double price) { editMaterial(d, uuid, price); }, materialFacts,
+        serverMaterialFacts};
+}
+
+// A full sync of the catalogue (the works and materials steps run every third time).
+[[nodiscard]] bool catalogueSync(DeviceRig& d)
+{
+    d.bloc->setSyncCounter((d.bloc->syncCounter() / 3 + 1) * 3 - 1);
+    return d.fullSync();
+}
+
+// The titles of the copies a run told of, for the kind.
+QList<QStringList> catalogueCopiesTold(const DeviceRig& d, const CatalogueKind& kind)
+{
+    QList<QStringList> told;
+    for (const SyncState& state : d.states) {
+        if (kind.table == QLatin1String("SettingWork")) {
+            if (const auto* done = std::get_if<SyncSettingWorkCompleteState>(&state);
+                done && !done->keptCopies.isEmpty())
+                told << done->keptCopies;
+        } else if (const auto* page = std::get_if<SyncSettingMaterialState>(&state);
+                   page && !page->keptCopies.isEmpty()) {
+            told << page->keptCopies;
+        }
+    }
+    return told;
+}
+
+void expectSameCatalogueRecord(Pair& p, const CatalogueKind& kind, const QString& uuid, const QString& expected)
+{
+    SCOPED_TRACE(uuid.toStdString());
+    EXPECT_EQ(kind.facts(p.a, uuid), expected);
+    EXPECT_EQ(kind.facts(p.b, uuid), expected);
+    EXPECT_EQ(kind.serverFacts(p, uuid), expected);
+}
+
+// Both devices price the record of version 1 while apart: `first` sends its saves
+// first (a work's form asking for its upload after each), the other (`second`) saves
+// offline and comes back after. Every device and the server end with
+// the first's price on the record and the second's in a copy, told once on the second.
+void pricedOnBothDevices(Pair& p, const CatalogueKind& kind, bool aFirst, int aSaves, int bSaves)
+{
+    kind.create(p.a, kCatalogueRecord);
+    ASSERT_TRUE(catalogueSync(p.a));
+    ASSERT_TRUE(catalogueSync(p.b));
+    expectSameCatalogueRecord(p, kind, kCatalogueRecord, QStringLiteral("Шпаклёвка 100 v1"));
+
+    DeviceRig& first = aFirst ? p.a : p.b;
+    DeviceRig& second = aFirst ? p.b : p.a;
+    const int firstSaves = aFirst ? aSaves : bSaves;
+    const int secondSaves = aFirst ? bSaves : aSaves;
+    const double firstPrice = aFirst ? 150 : 202;
+    const double secondPrice = aFirst ? 202 : 150;
+    // The second saves offline; the first saves and sends.
+    second.probe.fails = true;
+    for (int i = secondSaves; i >= 1; --i)
+        kind.save(second, kCatalogueRecord, secondPrice - (i - 1));
+    ASSERT_TRUE(catalogueSync(second)); // offline: nothing moves
+    // The works form asks for the work's upload after each save.
+    for (int i = firstSaves; i >= 1; --i) {
+        kind.save(first, kCatalogueRecord, firstPrice - (i - 1));
+        if (kind.table == QLatin1String("SettingWork")) {
+            ASSERT_TRUE(first.run(SyncSettingWorkEvent {kCatalogueRecord}));
+        }
+    }
+    ASSERT_TRUE(catalogueSync(first));
+    ASSERT_TRUE(catalogueSync(first)); // and once more, as the works step did every minute
+
+    second.probe.fails = false;
+    second.states.clear();
+    ASSERT_TRUE(catalogueSync(second));
+    ASSERT_TRUE(catalogueSync(first));
+
+    expectSameCatalogueRecord(
+        p, kind, kCatalogueRecord, QStringLiteral("Шпаклёвка %1 v%2").arg(firstPrice).arg(1 + firstSaves));
+    const QString title = interfaceTexts()->sync_local_copy_title(
+        QStringLiteral("Шпаклёвка"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const QString copy = QStringLiteral("SELECT uuid FROM %1 WHERE title = ?").arg(kind.table);
+    const QString uuid = second.value(copy, {title}).toString();
+    ASSERT_FALSE(uuid.isEmpty());
+    EXPECT_EQ(first.value(copy, {title}).toString(), uuid);
+    expectSameCatalogueRecord(p, kind, uuid, QStringLiteral("%1 %2 v1").arg(title).arg(secondPrice));
+    EXPECT_EQ(catalogueCopiesTold(second, kind), QList<QStringList> {QStringList {title}});
+    const QString edited = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE isEdited > 0").arg(kind.table);
+    EXPECT_EQ(p.a.value(edited), 0);
+    EXPECT_EQ(p.b.value(edited), 0);
+}
+
+} // namespace
+
+// A catalogue work or material priced on two devices apart keeps both prices on every
+// device and on the server, whoever sends first and whoever saved more often.
+TEST(TwoDevices, CataloguePricesNeitherDeviceLoses)
+{
+    struct Scenario {
+        std::string name;
+        std::function<void(Pair&)> run;
+    };
+    std::vector<Scenario> scenarios;
+    for (const CatalogueKind& kind : {worksKind(), materialsKind()})
+        for (const bool aFirst : {true, false})
+            for (const auto& [aSaves, bSaves] : {std::pair {1, 2}, std::pair {2, 1}})
+                scenarios.push_back({std::string(kind.name) + (aFirst ? ": A first" : ": B first")
+                        + QStringLiteral(", A saves %1, B saves %2").arg(aSaves).arg(bSaves).toStdString(),
+                    [kind, aFirst, aSaves, bSaves](Pair& p) { pricedOnBothDevices(p, kind, aFirst, aSaves, bSaves); }});
+    scenarios.push_back({"the materials screen's download keeps B's unsent price as a copy", [](Pair& p) {
+                             const CatalogueKind kind = materialsKind();
+                             kind.create(p.a, kCatalogueRecord);
+                             ASSERT_TRUE(catalogueSync(p.a));
+                             ASSERT_TRUE(catalogueSync(p.b));
+                             editMaterial(p.b, kCatalogueRecord, 201);
+                             editMaterial(p.b, kCatalogueRecord, 202);
+                             editMaterial(p.a, kCatalogueRecord, 150);
+                             ASSERT_TRUE(catalogueSync(p.a));
+                             p.b.states.clear();
+                             ASSERT_TRUE(p.b.run(SyncGetSettingMaterialsEvent {}));
+                             EXPECT_EQ(materialFacts(p.b, kCatalogueRecord), QStringLiteral("Шпаклёвка 150 v2"));
+                             const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Шпаклёвка"),
+                                 QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                             EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
+                             ASSERT_TRUE(catalogueSync(p.b));
+                             ASSERT_TRUE(catalogueSync(p.a));
+                             const QString copy = QStringLiteral("SELECT uuid FROM SettingMaterial WHERE title = ?");
+                             const QString uuid = p.b.value(copy, {title}).toString();
+                             ASSERT_FALSE(uuid.isEmpty());
+                             expectSameCatalogueRecord(p, kind, kCatalogueRecord, QStringLiteral("Шпаклёвка 150 v2"));
+                             expectSameCatalogueRecord(p, kind, uuid, title + QStringLiteral(" 202 v1"));
+                         }});
+    scenarios.push_back(
+        {"a works page's norm does not overwrite B's unsent material price, which then reaches A", [](Pair& p) {
+             const CatalogueKind works = worksKind();
+             const CatalogueKind materials = materialsKind();
+             materials.create(p.a, kCatalogueRecord);
+             works.create(p.a, QStringLiteral("work-norm"));
+             p.a.exec(QStringLiteral("INSERT INTO SettingWorkMaterial(settingWork, settingMaterial, consumption, "
+                                     "unit, uuid) VALUES((SELECT id FROM SettingWork WHERE uuid = 'work-norm'), "
+                                     "(SELECT id FROM SettingMaterial WHERE uuid = ?), 1.5, 0, 'norm-1')"),
+                 {kCatalogueRecord});
+             ASSERT_TRUE(catalogueSync(p.a));
+             ASSERT_TRUE(catalogueSync(p.b));
+             editMaterial(p.b, kCatalogueRecord, 202);
+             // A's work goes up with its norm, which carries the material as A holds it.
+             editWork(p.a, QStringLiteral("work-norm"), [](SettingWorkEntity& work) { work.price = 180.0; });
+             ASSERT_TRUE(catalogueSync(p.a));
+             ASSERT_TRUE(catalogueSync(p.b));
+             ASSERT_TRUE(catalogueSync(p.a));
+             expectSameCatalogueRecord(p, materials, kCatalogueRecord, QStringLiteral("Шпаклёвка 202 v2"));
+             expectSameCatalogueRecord(p, works, QStringLiteral("work-norm"), QStringLiteral("Шпаклёвка 180 v2"));
+             EXPECT_EQ(p.b.value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")),
+                 p.a.value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")));
+         }});
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        Pair pair;
+        s.run(pair);
+    }
+}
+
+// A catalogue page that does not come fails the run, and the next run brings the rest.
+TEST(TwoDevices, AFailedCataloguePageFailsTheRun)
+{
+    struct Scenario {
+        const char* name;
+        QString path;
+        QString table;
+        QString insert;
+    };
+    const Scenario scenarios[] = {
+        {"works", QStringLiteral("sync/works/get"), QStringLiteral("SettingWork"),
+            QStringLiteral("INSERT INTO SettingWork(uuid, title, type, isGroup, isTop, version, isEdited, price) "
+                           "VALUES(?, ?, 0, 0, 0, 1, 1, 100)")},
+        {"materials", QStringLiteral("sync/materials/get"), QStringLiteral("SettingMaterial"),
+            QStringLiteral("INSERT INTO SettingMaterial(uuid, title, unit, measurement, price, version, isEdited) "
+                           "VALUES(?, ?, 'кг', 0, 100, 1, 1)")},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        Pair p;
+        for (int i = 1; i <= 25; ++i)
+            p.a.exec(s.insert, {catalogueWork(i), QStringLiteral("Запись %1").arg(i)});
+        ASSERT_TRUE(catalogueSync(p.a));
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid LIKE 'cat-work-%'").arg(s.table);
+        ASSERT_EQ(p.a.value(count), 25);
+        FakeServer::Fault unavailable {FakeServer::Fault::Kind::Status, 503};
+        unavailable.onCall = p.server.callCounts[s.path] + 2;
+        p.server.faults[s.path] = unavailable;
+        const qsizetype from = p.b.states.size();
+        ASSERT_TRUE(catalogueSync(p.b));
+        EXPECT_FALSE(everComplete(p.b, from));
+        const SyncErrorState* error = lastError(p.b);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->syncType, SyncType::all);
+        EXPECT_EQ(p.b.value(count), 20); // the first page stays stored
+        p.server.faults.clear();
+        ASSERT_TRUE(catalogueSync(p.b));
+        EXPECT_TRUE(endedComplete(p.b));
+        EXPECT_EQ(p.b.value(count), 25);
     }
 }

@@ -164,6 +164,14 @@ TEST(UpgradeSteps, StepsTreatOldRowsAsStored)
             {"INSERT INTO Project (uuid, version, isEdited) VALUES ('P1', 4, 0), ('P2', 2, 1), ('', 3, 0), "
              "(NULL, 1, 0), ('P3', NULL, NULL)"},
             "SELECT uuid || ':' || version FROM ProjectSyncBase ORDER BY uuid", {"P1:4", "P3:1"}},
+        {"the server's version of the catalogue works without an unsent edit and of every material", 72,
+            {"INSERT INTO SettingWork (uuid, version, isEdited) VALUES ('W1', 4, 0), ('W2', 2, 1), ('', 3, 0), "
+             "('W3', NULL, NULL)",
+                "INSERT INTO SettingMaterial (uuid, version) VALUES ('M1', 3), ('M2', NULL), (NULL, 1)"},
+            "SELECT 'w ' || uuid || ':' || version FROM SettingWorkSyncBase UNION ALL SELECT 'm ' || uuid || ':' || "
+            "version || ' ' || (SELECT isEdited FROM SettingMaterial M WHERE M.uuid = B.uuid) FROM "
+            "SettingMaterialSyncBase B ORDER BY 1",
+            {"m M1:3 0", "m M2:0 0", "w W1:4", "w W3:0"}},
         {"rooms without a project go with their works", 31,
             {"INSERT INTO Project (id, uuid) VALUES (1, 'P')",
                 "INSERT INTO Room (id, project, uuid) VALUES (1, 1, 'R')",

@@ -60,6 +60,8 @@ struct SyncStatus {
     // Of the end of a works upload or download: the titles of the copied works that
     // keep edits made here which the server's copy overwrote.
     QStringList keptWorkCopies = {};
+    // Of a page of the materials download: the same for catalogue materials.
+    QStringList keptMaterialCopies = {};
     // Of the project download's state: the projects deleted on another device that it
     // removed here (by uuid).
     QStringList removedProjects = {};

@@ -2,6 +2,7 @@
 
 #include "data/dao/connection_records.h"
 #include "data/dao/project_wire_dao.h"
+#include "data/dao/sync_base_dao.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/http_entities/sync_json.h"
 #include "domain/entities/setting_applicability_entity.h"
@@ -227,11 +228,40 @@ QCoro::Task<std::optional<qint64>> CatalogueWireDao::workId(QString uuid)
 QCoro::Task<> CatalogueWireDao::markWorksUploaded(std::vector<SyncSettingWorkEntity> sent)
 {
     std::function<bool(Connection&)> job = [sent = std::move(sent)](Connection& c) {
-        for (const SyncSettingWorkEntity& work : sent)
-            if (work.uuid)
-                c.execute(QStringLiteral("UPDATE SettingWork SET isEdited = 0 "
-                                         "WHERE uuid = ? AND version = ? AND isEdited > 0"),
-                    {*work.uuid, QVariant::fromValue<qint64>(work.version)});
+        for (const SyncSettingWorkEntity& work : sent) {
+            if (!work.uuid)
+                continue;
+            SyncBaseDao::set(c, SyncBaseDao::Kind::settingWork, *work.uuid, work.version);
+            c.execute(QStringLiteral("UPDATE SettingWork SET isEdited = 0 "
+                                     "WHERE uuid = ? AND version = ? AND isEdited > 0"),
+                {*work.uuid, QVariant::fromValue<qint64>(work.version)});
+        }
+        return true;
+    };
+    co_await runOnWorker(m_provider, std::move(job));
+}
+
+QCoro::Task<std::vector<SyncSettingMaterialEntity>> CatalogueWireDao::editedMaterials()
+{
+    std::function<std::vector<SyncSettingMaterialEntity>(Connection&)> job = [](Connection& c) {
+        std::vector<SyncSettingMaterialEntity> materials;
+        for (const SettingMaterialFields& material : ConnectionRecords::readFields<SettingMaterialFields>(
+                 c, QStringLiteral(" WHERE isEdited > 0 AND uuid IS NOT NULL AND uuid != '' ORDER BY id")))
+            if (auto wire = ProjectWireDao::getSettingMaterial(material))
+                materials.push_back(std::move(*wire));
+        return materials;
+    };
+    std::vector<SyncSettingMaterialEntity> materials = co_await runOnWorker(m_provider, std::move(job));
+    co_return materials;
+}
+
+QCoro::Task<> CatalogueWireDao::markMaterialUploaded(QString uuid, qint64 version)
+{
+    std::function<bool(Connection&)> job = [uuid, version](Connection& c) {
+        SyncBaseDao::set(c, SyncBaseDao::Kind::settingMaterial, uuid, version);
+        c.execute(QStringLiteral("UPDATE SettingMaterial SET isEdited = 0 "
+                                 "WHERE uuid = ? COLLATE NOCASE AND version = ? AND isEdited > 0"),
+            {uuid, QVariant::fromValue<qint64>(version)});
         return true;
     };
     co_await runOnWorker(m_provider, std::move(job));

@@ -38,9 +38,15 @@ public:
 
     // The row id of the catalogue work of that uuid (any letter case), or none.
     QCoro::Task<std::optional<qint64>> workId(QString uuid);
-    // After a send: each work's edited mark is cleared while its version is still the
-    // one sent (an edit made meanwhile keeps its mark).
+    // After a send the server took: each work is level with the server's copy at the
+    // version sent, and its edited mark is cleared while its version is still the one
+    // sent (an edit made meanwhile keeps its mark).
     QCoro::Task<> markWorksUploaded(std::vector<SyncSettingWorkEntity> sent);
+    // The catalogue materials changed here and not sent (those with a uuid), in table
+    // order.
+    QCoro::Task<std::vector<SyncSettingMaterialEntity>> editedMaterials();
+    // As markWorksUploaded, for one material.
+    QCoro::Task<> markMaterialUploaded(QString uuid, qint64 version);
 
     // On a connection, inside the caller's transaction.
     //

@@ -1,6 +1,7 @@
 #include "data/dao/project_sync_dao.h"
 
 #include "data/dao/record_statements.h"
+#include "data/dao/sync_base_dao.h"
 #include "data/dao/synced_marks.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/project_entity.h"
@@ -30,24 +31,17 @@ bool ProjectSyncDao::markUploaded(Connection& c, const QString& projectUUID, qin
 
 std::optional<qint64> ProjectSyncDao::syncBase(Connection& c, const QString& projectUUID)
 {
-    const SqlRows rows
-        = c.query(QStringLiteral("SELECT version FROM ProjectSyncBase WHERE uuid = ? COLLATE NOCASE"), {projectUUID});
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value(QStringLiteral("version")).toLongLong();
+    return SyncBaseDao::version(c, SyncBaseDao::Kind::project, projectUUID);
 }
 
 void ProjectSyncDao::setSyncBase(Connection& c, const QString& projectUUID, qint64 version)
 {
-    // Uuids match in any letter case, as the projects' own look-ups match them.
-    dropSyncBase(c, projectUUID);
-    c.execute(QStringLiteral("INSERT OR REPLACE INTO ProjectSyncBase(uuid, version) VALUES(?, ?)"),
-        {projectUUID, QVariant::fromValue<qint64>(version)});
+    SyncBaseDao::set(c, SyncBaseDao::Kind::project, projectUUID, version);
 }
 
 void ProjectSyncDao::dropSyncBase(Connection& c, const QString& projectUUID)
 {
-    c.execute(QStringLiteral("DELETE FROM ProjectSyncBase WHERE uuid = ? COLLATE NOCASE"), {projectUUID});
+    SyncBaseDao::drop(c, SyncBaseDao::Kind::project, projectUUID);
 }
 
 void ProjectSyncDao::markEdited(Connection& c, const QString& projectUUID)

@@ -571,6 +571,23 @@ void step72(Connection& c)
                           "1) FROM `Project` WHERE COALESCE(isEdited, 0) <= 0 AND uuid IS NOT NULL AND uuid != ''"));
 }
 
+// The catalogue's works and materials keep the same note as the projects, and a
+// catalogue material gets the edit mark the works have: a work without an unsent
+// edit is level with the server's copy at its own version; the materials had no mark,
+// so each is taken as level with the server at the version it holds.
+void step73(Connection& c)
+{
+    add(c, "SettingMaterial", "version", "INTEGER DEFAULT 0");
+    add(c, "SettingMaterial", "isEdited", "INTEGER DEFAULT 0");
+    c.exec(createStatementUpTo(QStringLiteral("SettingWorkSyncBase"), QString(), true));
+    c.exec(createStatementUpTo(QStringLiteral("SettingMaterialSyncBase"), QString(), true));
+    c.exec(
+        QStringLiteral("INSERT OR IGNORE INTO `SettingWorkSyncBase` (uuid, version) SELECT uuid, COALESCE(version, "
+                       "0) FROM `SettingWork` WHERE COALESCE(isEdited, 0) <= 0 AND uuid IS NOT NULL AND uuid != ''"));
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO `SettingMaterialSyncBase` (uuid, version) SELECT uuid, "
+                          "COALESCE(version, 0) FROM `SettingMaterial` WHERE uuid IS NOT NULL AND uuid != ''"));
+}
+
 using Step = std::function<void(Connection&)>;
 
 const std::vector<std::pair<int, Step>>& steps()
@@ -697,6 +714,7 @@ const std::vector<std::pair<int, Step>>& steps()
         {70, step70},
         {71, step71},
         {72, step72},
+        {73, step73},
     };
     return all;
 }

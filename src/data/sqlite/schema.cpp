@@ -117,6 +117,20 @@ const std::vector<SchemaTable>& tables()
                 {"version", "INTEGER NOT NULL"},
             },
             {}},
+        // The same for the catalogue works (each group member is a work of its own)
+        // and the catalogue materials.
+        {"SettingWorkSyncBase",
+            {
+                {"uuid", "TEXT PRIMARY KEY NOT NULL"},
+                {"version", "INTEGER NOT NULL"},
+            },
+            {}},
+        {"SettingMaterialSyncBase",
+            {
+                {"uuid", "TEXT PRIMARY KEY NOT NULL"},
+                {"version", "INTEGER NOT NULL"},
+            },
+            {}},
     };
     return all;
 }

@@ -43,7 +43,7 @@ struct SchemaIndex {
 
 namespace Schema {
 
-inline constexpr int kVersion = 72;
+inline constexpr int kVersion = 73;
 
 const std::vector<SchemaTable>& tables();
 const std::vector<SchemaIndex>& indexes();

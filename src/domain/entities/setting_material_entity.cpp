@@ -24,7 +24,8 @@ const RecordDefinition<SettingMaterialFields>& SettingMaterialFields::definition
             {"uuid", "TEXT", &F::uuid, "", Wire {11}},
             {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
             {"code", "TEXT", &F::code, "", Wire {3}},
-            {"version", "INTEGER DEFAULT 0"},
+            {"version", "INTEGER DEFAULT 0", &F::version, 0, Wire {13}},
+            {"isEdited", "INTEGER DEFAULT 0", &F::isEdited, 0},
         });
     return definition;
 }
@@ -34,6 +35,12 @@ void SettingMaterialEntity::save()
     if (UuidGenerator::ensure(uuid))
         isNew = true;
     dateUpdate = DateTimeValue::now();
+}
+
+void SettingMaterialEntity::markEdited()
+{
+    isEdited = 1;
+    version = version.value_or(0) + 1;
 }
 
 SettingMaterialEntity SettingMaterialEntity::createFromSync(const SyncSettingMaterialEntity& sync)

@@ -24,6 +24,10 @@ struct SettingMaterialFields {
     std::optional<double> price;
     std::optional<QString> uuid;
     std::optional<DateTimeValue> dateUpdate;
+    // Raised by each save here; the server keeps the higher one. A record of the
+    // server's without one (sent before materials had versions) counts as 0.
+    std::optional<qint64> version;
+    qint64 isEdited = 0; // 1: changed here since the last upload
 
     bool operator==(const SettingMaterialFields&) const = default;
     // Table "SettingMaterial".
@@ -46,13 +50,16 @@ public:
     // A missing or empty uuid gets a fresh one and marks the material new (never
     // unmarked here); dateUpdate = now.
     void save();
-    // The fourteen stored values; isNew is not carried.
+    // A change made here, to go up with the next sync: edited, version + 1.
+    void markEdited();
+    // The sixteen stored values; isNew is not carried.
     SettingMaterialFields deMap(const SettingMaterialEntity& entity) const { return entity; }
 
     // A new material from the server's record, dateUpdate read from its text;
     // throws DateFormatError when that text is not an ISO-8601 date-time.
     static SettingMaterialEntity createFromSync(const SyncSettingMaterialEntity& sync);
-    // Copies the server's values; id, dateUpdate and isNew stay.
+    // Copies the server's values (its version among them); id, dateUpdate, the edit
+    // mark and isNew stay.
     void updateFromSync(const SyncSettingMaterialEntity& sync);
 
     bool operator==(const SettingMaterialEntity& other) const

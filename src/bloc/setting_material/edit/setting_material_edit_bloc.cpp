@@ -46,6 +46,8 @@ QString SettingMaterialEditBloc::validUnit(
 QCoro::Task<SettingMaterialEntity> SettingMaterialEditBloc::SaveSettingMaterial(SettingMaterialEntity material)
 {
     material.save();
+    // Marked for the next sync's materials step, which sends it.
+    material.markEdited();
     material.unit = validUnit(material.unit, material.measurement.value_or(0), systemUnitTexts());
     if (material.isNew) {
         material.id.reset();

@@ -45,7 +45,8 @@ public:
         std::shared_ptr<CatalogSearchRepository> catalogSearch = nullptr, QObject* parent = nullptr);
     ~SettingMaterialEditBloc() override;
 
-    // Marks the material (save()), puts a valid unit text on it (below) and inserts it
+    // Marks the material (save(), and as edited for the next sync's materials step,
+    // its version raised), puts a valid unit text on it (below) and inserts it
     // when save() found it new, else updates it by id. The material as stored, with
     // its new id after an insert. Throws when the database fails.
     QCoro::Task<SettingMaterialEntity> SaveSettingMaterial(SettingMaterialEntity material);

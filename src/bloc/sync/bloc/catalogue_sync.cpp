@@ -160,6 +160,25 @@ SyncException refused(const QString& what)
     return SyncException(QStringLiteral("Сервер отклонил выгрузку: ") + what);
 }
 
+// A page (or the whole answer) of a download that did not come: the download fails and
+// a run that needed it does not end in success. A request that failed on its way
+// fails as a network error of its kind, which the retry rule tries again; a refusal
+// or an unreadable answer fails as a refusal.
+[[noreturn]] void pageFailed(const std::exception_ptr& error, const QString& what)
+{
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const NetworkError& failure) {
+            throw SyncPageUnreachable(failure.message(), failure.kind());
+        } catch (const std::exception& failure) {
+            throw SyncPageRefused(what + QStringLiteral(": ") + QString::fromUtf8(failure.what()));
+        } catch (...) {
+        }
+    }
+    throw SyncPageRefused(what);
+}
+
 } // namespace
 
 CatalogueSync::CatalogueSync(Services services)
@@ -201,10 +220,17 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
         }
         logCatalogueSync(
             QStringLiteral("syncGetSettingWorks: итерация %1, запрос работ с сервера (all: false)").arg(pass));
-        std::optional<WorksEntity> page = co_await m_services.works->syncSettingWorksGet(false, *user, acknowledged);
+        std::optional<WorksEntity> page;
+        std::exception_ptr error;
+        try {
+            page = co_await m_services.works->syncSettingWorksGet(false, *user, acknowledged);
+        } catch (...) {
+            error = std::current_exception();
+        }
         if (!page) {
-            logCatalogueSync(QStringLiteral("syncGetSettingWorks: получен null от сервера, завершаем"));
-            break;
+            // What came before stays merged; the download did not bring everything.
+            logCatalogueSync(QStringLiteral("syncGetSettingWorks: страница не получена"));
+            pageFailed(error, QStringLiteral("Не удалось получить работы с сервера (страница %1)").arg(pass));
         }
         const qsizetype works = countOf(page->works);
         const qsizetype steps = countOf(page->steps);
@@ -243,11 +269,15 @@ QCoro::Task<QStringList> CatalogueSync::syncSettingWorksDownload(SyncEmit announ
     if (!user)
         co_return uuids;
     announce(catalogueLoading(QStringLiteral("Получаем работы...")));
-    std::optional<WorksEntity> answer = co_await m_services.works->syncSettingWorksGet(true, *user);
-    if (!answer) {
-        announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
-        co_return uuids;
+    std::optional<WorksEntity> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await m_services.works->syncSettingWorksGet(true, *user);
+    } catch (...) {
+        error = std::current_exception();
     }
+    if (!answer)
+        pageFailed(error, QStringLiteral("Не удалось получить работы с сервера"));
     announce(catalogueLoading(QStringLiteral("Удаляем старые работы...")));
     announce(catalogueLoading(QStringLiteral("Синхронизируем работы...")));
     std::function<QStringList(Connection&)> job = [answer = std::move(*answer)](Connection& c) {
@@ -279,12 +309,17 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingSteps(SyncEmit announce)
     }
     logCatalogueSync(QStringLiteral("syncGetSettingSteps: токен авторизации получен"));
     announce(catalogueLoading(QStringLiteral("Получаем этапы с сервера...")));
-    std::optional<StepsEntity> answer = co_await m_services.steps->syncSettingStepsGet(*user);
+    std::optional<StepsEntity> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await m_services.steps->syncSettingStepsGet(*user);
+    } catch (...) {
+        error = std::current_exception();
+    }
     if (!answer) {
         logCatalogueSync(QStringLiteral(
             "syncGetSettingSteps: не удалось получить этапы с сервера (возможна ошибка парсинга или сети)"));
-        announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
-        co_return uuids;
+        pageFailed(error, QStringLiteral("Не удалось получить этапы с сервера"));
     }
     logCatalogueSync(QStringLiteral("syncGetSettingSteps: получено %1 этапов, всего: %2")
                          .arg(countOf(answer->steps))
@@ -300,32 +335,45 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingSteps(SyncEmit announce)
     co_return uuids;
 }
 
-QCoro::Task<> CatalogueSync::syncGetSettingMaterials(SyncEmit announce)
+QCoro::Task<QStringList> CatalogueSync::syncGetSettingMaterials(SyncEmit announce)
 {
+    QStringList uuids;
     const std::optional<QString> user = co_await token();
     if (!user)
-        co_return;
+        co_return uuids;
     // The page stored last, acknowledged by the next request (as the project pages).
     QString acknowledged;
     for (int pass = 1; pass <= kMaxPages; ++pass) {
-        std::optional<MaterialsEntity> page
-            = co_await m_services.materials->syncSettingMaterialsGet(*user, acknowledged);
+        std::optional<MaterialsEntity> page;
+        std::exception_ptr error;
+        try {
+            page = co_await m_services.materials->syncSettingMaterialsGet(*user, acknowledged);
+        } catch (...) {
+            error = std::current_exception();
+        }
         if (!page) {
             devLog(kCatalogueSyncTag, QStringLiteral("NULL NULL NULL"));
-            co_return;
+            pageFailed(error, QStringLiteral("Не удалось получить материалы с сервера (страница %1)").arg(pass));
         }
         const QString pageId = page->pageId;
         const bool more = countOf(page->materials) > 0 || (!pageId.isEmpty() && countOf(page->deletes) > 0);
-        std::function<QStringList(Connection&)> job
-            = [page = std::move(*page)](Connection& c) { return SyncSettingMaterials::sync(c, page); };
-        co_await inTransaction(m_services.provider, std::move(job));
+        // Each page's copies are told with that page: once.
+        auto download = std::make_shared<SyncSettingWorks::Download>();
+        download->copyTitle = localCopyTitle();
+        std::function<QStringList(Connection&)> job = [page = std::move(*page), download](Connection& c) {
+            return SyncSettingMaterials::sync(c, page, *download);
+        };
+        uuids << co_await inTransaction(m_services.provider, std::move(job));
         acknowledged = pageId;
-        announce(complete<SyncSettingMaterialState>(SyncType::materials, 1));
+        SyncSettingMaterialState state = complete<SyncSettingMaterialState>(SyncType::materials, 1);
+        state.keptCopies = download->keptCopies;
+        announce(state);
         if (!more)
-            co_return;
+            co_return uuids;
     }
     logCatalogueSync(
         QStringLiteral("syncGetSettingMaterials: превышено максимальное количество итераций: %1").arg(kMaxPages));
+    co_return uuids;
 }
 
 QCoro::Task<QStringList> CatalogueSync::syncGetSettingApplicabilities(SyncEmit announce)
@@ -335,12 +383,15 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingApplicabilities(SyncEmit a
     if (!user)
         co_return uuids;
     announce(catalogueLoading(QStringLiteral("Получаем применимости с сервера")));
-    std::optional<ApplicabilitiesEntity> answer
-        = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
-    if (!answer) {
-        announce(complete<SyncSettingApplicabilityCompleteState>(SyncType::applicabilities, 0));
-        co_return uuids;
+    std::optional<ApplicabilitiesEntity> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
+    } catch (...) {
+        error = std::current_exception();
     }
+    if (!answer)
+        pageFailed(error, QStringLiteral("Не удалось получить применимости с сервера"));
     announce(catalogueLoading(QStringLiteral("Сохраняем применимости в базу")));
     std::function<QStringList(Connection&)> job
         = [answer = std::move(*answer)](Connection& c) { return SyncSettingApplicabilities::sync(c, answer); };
@@ -357,10 +408,15 @@ QCoro::Task<> CatalogueSync::syncGetSettingApplicabilityDeletesOnly()
     if (!user)
         co_return;
     const bool merged = co_await sectionsMerged();
-    std::optional<ApplicabilitiesEntity> answer
-        = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
+    std::optional<ApplicabilitiesEntity> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
+    } catch (...) {
+        error = std::current_exception();
+    }
     if (!answer)
-        co_return;
+        pageFailed(error, QStringLiteral("Не удалось получить применимости с сервера"));
     if (merged) {
         std::function<void(Connection&)> job
             = [answer = std::move(*answer)](Connection& c) { SyncSettingApplicabilities::applyDeletes(c, answer); };
@@ -388,9 +444,15 @@ QCoro::Task<> CatalogueSync::mergeServerStepsOnce(SyncEmit announce)
     logCatalogueSync(QStringLiteral("mergeServerStepsOnce: первая выгрузка этапов аккаунта с устройства, "
                                     "сначала объединяем этапы сервера"));
     announce(catalogueLoading(QStringLiteral("Получаем этапы с сервера...")));
-    std::optional<StepsEntity> answer = co_await m_services.steps->syncSettingStepsGet(*user);
+    std::optional<StepsEntity> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await m_services.steps->syncSettingStepsGet(*user);
+    } catch (...) {
+        error = std::current_exception();
+    }
     if (!answer)
-        throw SyncException(QStringLiteral("Не удалось получить этапы сервера перед выгрузкой"));
+        pageFailed(error, QStringLiteral("Не удалось получить этапы сервера перед выгрузкой"));
     std::function<QStringList(Connection&)> job
         = [answer = std::move(*answer)](Connection& c) { return SyncSettingSteps::sync(c, answer); };
     co_await inTransaction(m_services.provider, std::move(job));
@@ -490,52 +552,115 @@ QCoro::Task<> CatalogueSync::syncSettingWorksChanged(SyncEmit announce, SyncUtil
             devLog(kChangedTag, QStringLiteral("Отсутствует токен авторизации"));
             throw SyncException(QStringLiteral("Отсутствует токен авторизации"), nullptr, false);
         }
-        SettingWorkRepository repository(m_services.provider);
-        const QList<SettingWorkEntity> edited = co_await repository.getIsEditedWorks();
-        devLog(kCatalogueSyncTag, QStringLiteral("getIsEditedWorks: %1").arg(edited.size()));
-        if (edited.isEmpty()) {
-            devLog(kChangedTag, QStringLiteral("Нет работ для синхронизации"));
-            announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
-            co_return;
-        }
-        QList<qint64> ids;
-        for (const SettingWorkEntity& work : edited)
-            if (work.id)
-                ids << *work.id;
-        std::vector<SyncSettingWorkEntity> works = co_await m_wire.works(ids);
-        devLog(kChangedTag, QStringLiteral("Отправка %1 работ на сервер").arg(works.size()));
-        SyncSettingWorkRequestEntity request;
-        request.settingWorks = works;
-        request.replace = false;
-        std::shared_ptr<SyncWorksApi> api = m_services.works;
-        std::function<QCoro::Task<std::optional<WorksEntity>>()> call
-            = [api, user = *user, request]() { return api->syncWork(user, request); };
-        const std::optional<std::optional<WorksEntity>> answer
-            = co_await withDeadline<std::optional<WorksEntity>>(std::move(call), kChangedWorksLimitMs);
-        if (!answer) {
-            devLog(kChangedTag, QStringLiteral("Превышено время ожидания ответа от сервера"));
-            throw SyncException(QStringLiteral("Превышено время ожидания ответа от сервера (30 сек)"), nullptr, true);
-        }
-        if (!*answer) {
-            devLog(kChangedTag, QStringLiteral("Сервер вернул null"));
-            throw SyncException(QStringLiteral("Сервер не вернул результат синхронизации"), nullptr, true);
-        }
-        devLog(kChangedTag, QStringLiteral("Успешная синхронизация, обновление локальных данных"));
-        // The works the server refused (it holds a higher version) are not sent: the
-        // server's copies it answered with are taken, an edit made here kept in a copy.
-        const QStringList refused = refusedWorks(*answer);
-        QStringList kept;
-        if (!refused.isEmpty())
-            kept = co_await _syncWorksFromServer(**answer);
-        std::vector<SyncSettingWorkEntity> taken = withoutRefused(works, refused);
-        co_await clearEditedMarks(std::move(taken));
-        announce(worksDone(int(works.size() - refused.size()), kept));
+        // What the other devices sent comes in first, as in the project step: a work
+        // edited here whose server copy changed meanwhile is kept as a copy then, and
+        // the copy goes up below; sent first, the edit of the device that saved more
+        // often would replace the other's on the server without a copy.
+        const QStringList downloaded = co_await syncGetSettingWorks(announce);
+        co_await sendEditedWorks(announce, std::nullopt, downloaded);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         devLog(kChangedTag, QStringLiteral("Ошибка синхронизации работ: ") + syncErrorText(failure));
         std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> CatalogueSync::sendEditedWorks(
+    SyncEmit announce, std::optional<QString> requested, QStringList downloaded)
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    SettingWorkRepository repository(m_services.provider);
+    const QList<SettingWorkEntity> edited = co_await repository.getIsEditedWorks();
+    devLog(kCatalogueSyncTag, QStringLiteral("getIsEditedWorks: %1").arg(edited.size()));
+    QList<qint64> ids;
+    for (const SettingWorkEntity& work : edited)
+        if (work.id)
+            ids << *work.id;
+    // The work the user asked to send goes up even without an edit here, unless the
+    // download just took the server's copy of it.
+    if (requested && !downloaded.contains(*requested, Qt::CaseInsensitive)) {
+        const std::optional<qint64> id = co_await m_wire.workId(*requested);
+        if (id && !ids.contains(*id))
+            ids << *id;
+    }
+    if (ids.isEmpty()) {
+        devLog(kChangedTag, QStringLiteral("Нет работ для синхронизации"));
+        announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
+        co_return;
+    }
+    std::vector<SyncSettingWorkEntity> works = co_await m_wire.works(ids);
+    devLog(kChangedTag, QStringLiteral("Отправка %1 работ на сервер").arg(works.size()));
+    SyncSettingWorkRequestEntity request;
+    request.settingWorks = works;
+    request.replace = false;
+    std::shared_ptr<SyncWorksApi> api = m_services.works;
+    std::function<QCoro::Task<std::optional<WorksEntity>>()> call
+        = [api, user = *user, request]() { return api->syncWork(user, request); };
+    const std::optional<std::optional<WorksEntity>> answer
+        = co_await withDeadline<std::optional<WorksEntity>>(std::move(call), kChangedWorksLimitMs);
+    if (!answer) {
+        devLog(kChangedTag, QStringLiteral("Превышено время ожидания ответа от сервера"));
+        throw SyncException(QStringLiteral("Превышено время ожидания ответа от сервера (30 сек)"), nullptr, true);
+    }
+    if (!*answer) {
+        devLog(kChangedTag, QStringLiteral("Сервер вернул null"));
+        throw SyncException(QStringLiteral("Сервер не вернул результат синхронизации"), nullptr, true);
+    }
+    devLog(kChangedTag, QStringLiteral("Успешная синхронизация, обновление локальных данных"));
+    // The works the server refused (it holds a higher version) are not sent: the
+    // server's copies it answered with are taken, an edit made here kept in a copy.
+    const QStringList refused = refusedWorks(*answer);
+    QStringList kept;
+    if (!refused.isEmpty())
+        kept = co_await _syncWorksFromServer(**answer);
+    std::vector<SyncSettingWorkEntity> taken = withoutRefused(works, refused);
+    co_await clearEditedMarks(std::move(taken));
+    announce(worksDone(int(works.size() - refused.size()), kept));
+}
+
+QCoro::Task<> CatalogueSync::syncSettingMaterialsChanged(SyncEmit announce)
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    // As the works: what the other devices sent comes in first.
+    const QStringList downloaded = co_await syncGetSettingMaterials(announce);
+    co_await sendEditedMaterials(std::nullopt, downloaded);
+}
+
+QCoro::Task<> CatalogueSync::sendEditedMaterials(std::optional<QString> requested, QStringList downloaded)
+{
+    const std::optional<QString> user = co_await token();
+    if (!user)
+        co_return;
+    std::vector<SyncSettingMaterialEntity> materials = co_await m_wire.editedMaterials();
+    const auto listed = [&materials](const QString& uuid) {
+        return std::any_of(materials.cbegin(), materials.cend(), [&uuid](const SyncSettingMaterialEntity& m) {
+            return m.uuid && m.uuid->compare(uuid, Qt::CaseInsensitive) == 0;
+        });
+    };
+    // The material the user asked to send goes up even without an edit here, unless
+    // the download just took the server's copy of it.
+    if (requested && !listed(*requested) && !downloaded.contains(*requested, Qt::CaseInsensitive)) {
+        std::optional<SyncSettingMaterialEntity> material = co_await m_wire.material(*requested);
+        if (material)
+            materials.push_back(std::move(*material));
+    }
+    logCatalogueSync(QStringLiteral("sendEditedMaterials: материалов к выгрузке: %1").arg(materials.size()));
+    // The server takes one material a request.
+    for (const SyncSettingMaterialEntity& material : materials) {
+        const QString uuid = material.uuid.value_or(QString());
+        const qint64 version = material.version.value_or(0);
+        SyncSettingMaterialRequestEntity request;
+        request.settingMaterial = material;
+        const bool sent = co_await m_services.materials->syncMaterial(*user, std::move(request));
+        if (!sent)
+            throw refused(QStringLiteral("материал ") + uuid);
+        co_await m_wire.markMaterialUploaded(uuid, version);
     }
 }
 
@@ -550,6 +675,11 @@ QCoro::Task<> CatalogueSync::syncSettingWorksUpload(SyncEmit announce, bool repl
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
+    // A merging upload takes in the other devices' works first, as the works step
+    // does: an edit here whose server copy changed meanwhile is kept as a copy, which
+    // goes up with the edited works.
+    if (!replace)
+        co_await syncGetSettingWorks(announce);
     announce(catalogueLoading(QStringLiteral("Выбираем работы из базы для выгрузки")));
     SettingWorkRepository repository(m_services.provider);
     QList<SettingWorkEntity> chosen;
@@ -624,36 +754,34 @@ QCoro::Task<> CatalogueSync::_syncStepsFromServer(WorksEntity answer)
     co_await inTransaction(m_services.provider, std::move(job));
 }
 
-QCoro::Task<> CatalogueSync::syncSettingWork(QString uuid)
+QCoro::Task<> CatalogueSync::syncSettingWork(QString uuid, SyncEmit announce)
 {
+    if (!announce)
+        announce = [](SyncState) {};
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
     const std::optional<qint64> id = co_await m_wire.workId(uuid);
     if (!id)
         co_return;
-    const QList<qint64> ids {*id};
-    SyncSettingWorkRequestEntity request;
-    request.settingWorks = co_await m_wire.works(ids);
-    request.replace = false;
-    const std::optional<WorksEntity> answer = co_await m_services.works->syncWork(*user, std::move(request));
-    if (!answer)
-        throw refused(QStringLiteral("работа ") + uuid);
+    // The upload a save asks for goes as the full sync's works step goes: the server's
+    // pages first, then the works edited here (this one among them).
+    const QStringList downloaded = co_await syncGetSettingWorks(announce);
+    co_await sendEditedWorks(announce, uuid, downloaded);
 }
 
-QCoro::Task<> CatalogueSync::syncSettingMaterial(QString uuid)
+QCoro::Task<> CatalogueSync::syncSettingMaterial(QString uuid, SyncEmit announce)
 {
+    if (!announce)
+        announce = [](SyncState) {};
     const std::optional<QString> user = co_await token();
     if (!user)
         co_return;
     const std::optional<SyncSettingMaterialEntity> material = co_await m_wire.material(uuid);
     if (!material)
         co_return;
-    SyncSettingMaterialRequestEntity request;
-    request.settingMaterial = *material;
-    const bool sent = co_await m_services.materials->syncMaterial(*user, std::move(request));
-    if (!sent)
-        throw refused(QStringLiteral("материал ") + uuid);
+    const QStringList downloaded = co_await syncGetSettingMaterials(announce);
+    co_await sendEditedMaterials(uuid, downloaded);
 }
 
 // ---- Company details ---------------------------------------------------------

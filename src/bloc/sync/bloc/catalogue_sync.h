@@ -40,15 +40,18 @@ public:
 
     // Downloads.
     // Works pages until one brings no work and no step (at most 100 requests); the
-    // uuids of the pages' works.
+    // uuids of the pages' works. A page that does not come fails the download (a
+    // SyncPageMissing), as does a missing answer of the other downloads here.
     QCoro::Task<QStringList> syncGetSettingWorks(SyncEmit announce);
     // The server's whole catalogue in place of the local one, in one transaction: a
     // failure leaves the old catalogue. The uuids of the works merged.
     QCoro::Task<QStringList> syncSettingWorksDownload(SyncEmit announce);
     QCoro::Task<> worksClear();
     QCoro::Task<QStringList> syncGetSettingSteps(SyncEmit announce);
-    // Materials pages until one brings no material (at most 100 requests).
-    QCoro::Task<> syncGetSettingMaterials(SyncEmit announce);
+    // Materials pages until one brings no material (at most 100 requests); the uuids
+    // of the pages' materials. A material edited here whose server copy changed since
+    // it was last level with it is kept as a copy (told with its page's state).
+    QCoro::Task<QStringList> syncGetSettingMaterials(SyncEmit announce);
     QCoro::Task<QStringList> syncGetSettingApplicabilities(SyncEmit announce);
     // The full sync's first look at the server's sections: their deletes, and on the
     // account's first full sync on this device the whole merge, after which the
@@ -66,11 +69,17 @@ public:
     // SyncException, so that nothing downloads over the unsent local records.
     QCoro::Task<> syncSettingApplicabilitiesUpload(SyncEmit announce);
     QCoro::Task<> syncSettingStepsUpload(SyncEmit announce);
-    // The full sync's upload of the edited works; fails with a SyncException.
+    // The full sync's works step: the works pages, then the edited works; fails with a
+    // SyncException.
     QCoro::Task<> syncSettingWorksChanged(SyncEmit announce, SyncUtils& utils);
+    // The full sync's materials step: the materials pages, then the edited materials.
+    QCoro::Task<> syncSettingMaterialsChanged(SyncEmit announce);
     QCoro::Task<> syncSettingWorksUpload(SyncEmit announce, bool replace);
-    QCoro::Task<> syncSettingWork(QString uuid);
-    QCoro::Task<> syncSettingMaterial(QString uuid);
+    // One work, or one material, as a save or the list's action asks: the server's
+    // pages of the kind first, then the records of the kind edited here and that one
+    // (unless the pages just brought the server's copy of it).
+    QCoro::Task<> syncSettingWork(QString uuid, SyncEmit announce = {});
+    QCoro::Task<> syncSettingMaterial(QString uuid, SyncEmit announce = {});
     // The server's copies a works upload's answer holds; gives the titles of the
     // copied works that keep edits made here.
     QCoro::Task<QStringList> _syncWorksFromServer(WorksEntity answer);
@@ -100,6 +109,12 @@ public:
     static constexpr int kMaxPages = 100;
 
 private:
+    // The edited works (and the one asked for) in one merging upload, the refused ones
+    // taken from the answer; the marks of the others cleared.
+    QCoro::Task<> sendEditedWorks(SyncEmit announce, std::optional<QString> requested, QStringList downloaded);
+    // The edited materials (and the one asked for), one request each; each mark cleared
+    // once its material was taken.
+    QCoro::Task<> sendEditedMaterials(std::optional<QString> requested, QStringList downloaded);
     QCoro::Task<std::optional<QString>> token();
     // The stored user's id as the merged marks hold it; empty without a user.
     QCoro::Task<QString> accountMark();

@@ -2,8 +2,8 @@
 // the slow kinds at a lower cadence. Every step but the delete step is contained: a
 // step that still fails after its retries leaves its success mark unset and the run
 // goes on, unless what it received could not be stored on the device (a full disk),
-// a page of the project download did not come, or the projects' step failed: then the
-// run ends with that error.
+// a page of a download (projects, works, materials, stages, sections) did not come,
+// or the projects' step failed: then the run ends with that error.
 #include "bloc/sync/bloc/sync_bloc.h"
 #include "bloc/sync/bloc/sync_exception.h"
 #include "bloc/sync/bloc/sync_operations_impl.h"
@@ -37,7 +37,7 @@ QCoro::Task<bool> SyncOperationsImpl::contained(SyncUtils& utils, std::function<
     if (failure)
         logFull(QStringLiteral("шаг не выполнен: ") + syncErrorText(failure));
     // What was received could not be stored: the run ends here with that message. A
-    // project download that missed a page ends it too: it did not bring everything.
+    // download that missed a page ends it too: it did not bring everything.
     if (failure && (required || syncStopMessage(failure) || ProjectSync::pageMissing(failure)))
         std::rethrow_exception(failure);
     co_return !failure;
@@ -119,15 +119,21 @@ QCoro::Task<> SyncOperationsImpl::fullSync(SyncBloc& engine, SyncEmit announce)
             logFull(QStringLiteral("Пропускаем синхронизацию этапов (счётчик %1 не кратен 5)").arg(n));
         }
 
-        bool worksMark = false;
+        // The catalogue's works and materials: each step takes in the server's pages,
+        // then sends what was edited here.
         if (n % 3 == 0) {
             logFull(QStringLiteral("Синхронизация работ - счётчик %1 кратен 3").arg(n));
             announce(stage(QStringLiteral("Синхронизируем работы..."), 0.5));
             std::function<QCoro::Task<>()> step
                 = [this, announce, &utils]() { return m_catalogueSync.syncSettingWorksChanged(announce, utils); };
-            worksMark = co_await contained(utils, step);
+            co_await contained(utils, step);
+            logFull(QStringLiteral("Синхронизация материалов - счётчик %1 кратен 3").arg(n));
+            announce(stage(QStringLiteral("Синхронизируем материалы..."), 0.55));
+            std::function<QCoro::Task<>()> materials
+                = [this, announce]() { return m_catalogueSync.syncSettingMaterialsChanged(announce); };
+            co_await contained(utils, materials);
         } else {
-            logFull(QStringLiteral("Пропускаем синхронизацию работ (счётчик %1 не кратен 3)").arg(n));
+            logFull(QStringLiteral("Пропускаем синхронизацию работ и материалов (счётчик %1 не кратен 3)").arg(n));
         }
 
         announce(stage(QStringLiteral("Получаем данные с сервера..."), 0.6));
@@ -140,11 +146,6 @@ QCoro::Task<> SyncOperationsImpl::fullSync(SyncBloc& engine, SyncEmit announce)
         if (stepsMark) {
             std::function<QCoro::Task<>()> download
                 = [this, announce]() -> QCoro::Task<> { co_await m_catalogueSync.syncGetSettingSteps(announce); };
-            co_await contained(utils, download);
-        }
-        if (worksMark) {
-            std::function<QCoro::Task<>()> download
-                = [this, announce]() -> QCoro::Task<> { co_await m_catalogueSync.syncGetSettingWorks(announce); };
             co_await contained(utils, download);
         }
 

@@ -402,9 +402,9 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
             // What came before stays merged; the run does not count as complete.
             // (The network error keeps its own message: the retry rule reads it.)
             if (unreachable)
-                throw ProjectPageUnreachable(*failed, unreachable->kind());
+                throw SyncPageUnreachable(*failed, unreachable->kind());
             const QString missing = QStringLiteral("Не удалось получить проекты с сервера (страница %1)").arg(pass);
-            throw ProjectPageRefused(failed ? missing + QStringLiteral(": ") + *failed : missing);
+            throw SyncPageRefused(failed ? missing + QStringLiteral(": ") + *failed : missing);
         }
         announce(projectLoading(QStringLiteral("Синхронизация проектов, осталось: %1").arg(page->total)));
         // A page of delete notices alone is acknowledged by one more request too.
@@ -456,7 +456,7 @@ bool ProjectSync::pageMissing(const std::exception_ptr& error)
         return false;
     try {
         std::rethrow_exception(error);
-    } catch (const ProjectPageMissing&) {
+    } catch (const SyncPageMissing&) {
         return true;
     } catch (const SyncException& e) {
         return e.details() && e.details() != error && pageMissing(e.details());

@@ -26,17 +26,18 @@ class StorageSpace;
 class SyncProjectsApi;
 class SyncStopException;
 
-// A page of the project download that did not arrive or could not be read: the
-// download is incomplete, and a run that needed it does not end in success.
-struct ProjectPageMissing { };
+// A page of a download (projects, catalogue works, materials, stages, sections) that
+// did not arrive or could not be read: the download is incomplete, and a run that
+// needed it does not end in success.
+struct SyncPageMissing { };
 // The page was refused or unreadable.
-class ProjectPageRefused : public ClientError, public ProjectPageMissing {
+class SyncPageRefused : public ClientError, public SyncPageMissing {
 public:
     using ClientError::ClientError;
 };
 // The page's request failed on its way; as a NetworkError of the same kind it is
 // tried again by the retry rule.
-class ProjectPageUnreachable : public NetworkError, public ProjectPageMissing {
+class SyncPageUnreachable : public NetworkError, public SyncPageMissing {
 public:
     using NetworkError::NetworkError;
 };
@@ -73,7 +74,7 @@ public:
 
     // The server's project pages, merged page by page until one holds no project (at
     // most 100 requests). A page that does not come fails the download with a
-    // ProjectPageMissing; the pages before it stay merged.
+    // SyncPageMissing; the pages before it stay merged.
     struct Received {
         QStringList merged; // every project merged, kept ones included
         QStringList overwritten; // created or overwritten from the server's copy
@@ -93,7 +94,7 @@ public:
     // removed; the full sync's project step does it first. Gives the names removed.
     QCoro::Task<QStringList> removeOrphanPictures();
 
-    // Whether the error is a ProjectPageMissing, or the retry rule's give-up after one.
+    // Whether the error is a SyncPageMissing, or the retry rule's give-up after one.
     static bool pageMissing(const std::exception_ptr& error);
     // A merging upload's answer: the server's copies it kept over those sent, its own
     // being of a higher version. They are merged as a download's (an edit made here

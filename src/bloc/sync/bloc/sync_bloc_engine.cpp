@@ -165,6 +165,8 @@ SyncStatus SyncBlocEngine::status() const
                 }
                 if constexpr (std::is_same_v<S, SyncSettingWorkCompleteState>)
                     status.keptWorkCopies = s.keptCopies;
+                if constexpr (std::is_same_v<S, SyncSettingMaterialState>)
+                    status.keptMaterialCopies = s.keptCopies;
                 if constexpr (std::is_same_v<S, SyncPushCompleteState>)
                     status.message = s.failure;
             } else if constexpr (

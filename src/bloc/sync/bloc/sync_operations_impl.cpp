@@ -35,14 +35,14 @@ QCoro::Task<> SyncOperationsImpl::syncSettingWorksDownload(SyncEmit announce)
     co_await m_catalogueSync.syncSettingWorksDownload(std::move(announce));
 }
 
-QCoro::Task<> SyncOperationsImpl::syncSettingWork(QString uuid, SyncEmit)
+QCoro::Task<> SyncOperationsImpl::syncSettingWork(QString uuid, SyncEmit announce)
 {
-    co_await m_catalogueSync.syncSettingWork(std::move(uuid));
+    co_await m_catalogueSync.syncSettingWork(std::move(uuid), std::move(announce));
 }
 
-QCoro::Task<> SyncOperationsImpl::syncSettingMaterial(QString uuid, SyncEmit)
+QCoro::Task<> SyncOperationsImpl::syncSettingMaterial(QString uuid, SyncEmit announce)
 {
-    co_await m_catalogueSync.syncSettingMaterial(std::move(uuid));
+    co_await m_catalogueSync.syncSettingMaterial(std::move(uuid), std::move(announce));
 }
 
 QCoro::Task<bool> SyncOperationsImpl::syncSettings(SyncEmit)

@@ -99,9 +99,14 @@ TARVIK_SYNC_COMPLETE_KIND(SyncSettingApplicabilityState)
 TARVIK_SYNC_COMPLETE_KIND(SyncSettingApplicabilityCompleteState)
 // The stages upload ended.
 TARVIK_SYNC_COMPLETE_KIND(SyncSettingStepCompleteState)
-// One page of the materials download.
-TARVIK_SYNC_COMPLETE_KIND(SyncSettingMaterialState)
 #undef TARVIK_SYNC_COMPLETE_KIND
+// One page of the materials download; with the titles of the copied materials that
+// keep edits made here which the page's server copies overwrote.
+struct SyncSettingMaterialState : SyncCompleteState {
+    static constexpr char name[] = "SyncSettingMaterialState";
+    QStringList keptCopies = {};
+    bool operator==(const SyncSettingMaterialState&) const = default;
+};
 
 using SyncState = std::variant<SyncInitialState, SyncLoadingState, SyncProgressState, SyncErrorState, SyncCompleteState,
     SyncProjectState, SyncPushState, SyncPushCompleteState, SyncSettingWorkState, SyncSettingWorkCompleteState,

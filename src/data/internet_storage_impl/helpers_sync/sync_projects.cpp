@@ -3,6 +3,7 @@
 #include "data/dao/connection_records.h"
 #include "data/dao/project_sync_dao.h"
 #include "data/dao/project_tree_dao.h"
+#include "data/dao/sync_base_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_picture.h"
 #include "data/internet_storage_impl/helpers_sync/sync_setting_works.h"
 #include "data/sqlite/connection.h"
@@ -439,8 +440,7 @@ SyncProjects::Outcome mergeProject(Connection& c, const SyncProjectEntity& wire,
             // one the project was last level with, the edit goes up over it. When the
             // server's copy changed since (or that is not known), whatever the two
             // version numbers say, it stays the project and the edit is kept in a copy.
-            const std::optional<qint64> base = ProjectSyncDao::syncBase(c, project.uuid);
-            if (base && *base == wire.version)
+            if (SyncBaseDao::editGoesUpOver(c, SyncBaseDao::Kind::project, project.uuid, wire.version))
                 return Outcome::kept;
             keptCopy = keepLocalCopy(c, project, documentsFolder, journal, copyTitle);
         }

@@ -3,6 +3,7 @@
 #include "data/dao/connection_records.h"
 #include "data/dao/setting_work_catalogue_dao.h"
 #include "data/dao/settings_applicability_dao.h"
+#include "data/dao/sync_base_dao.h"
 #include "data/internet_storage_impl/helpers_sync/sync_projects.h"
 #include "data/sqlite/connection.h"
 #include "domain/entities/http_entities/sync_json.h"
@@ -274,6 +275,48 @@ void keepUnsentEdit(Connection& c, SyncSettingWorks::Download& download, const S
         download.keptCopies << keepWorkCopy(c, download, found);
 }
 
+bool sameWorkUuid(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a && b && a->compare(*b, Qt::CaseInsensitive) == 0;
+}
+
+// A download meets the stored work `found` (of the server work's own uuid) that holds
+// an unsent edit: while the server's copy is still the one the work was last level
+// with, the edit goes up over it later and the work stays as it is (true). When the
+// server's copy changed since, on another device, whatever the two version numbers
+// say, the edit is kept in a copy and the server's copy is taken (false).
+bool workEditStays(Connection& c, SyncSettingWorks::Download& download, const SettingWorkFields& found,
+    const SyncSettingWorkEntity& work)
+{
+    if (found.isEdited <= 0)
+        return false;
+    if (sameWorkUuid(found.uuid, work.uuid)
+        && SyncBaseDao::editGoesUpOver(c, SyncBaseDao::Kind::settingWork, *found.uuid, work.version))
+        return true;
+    keepUnsentEdit(c, download, found);
+    return false;
+}
+
+// Keeps a catalogue material that carries an unsent edit as a new material (a new
+// uuid, the copy's title, marked edited so that it goes up) before the server's copy
+// overwrites it; the norms stay with the server's copy. Gives the copy's title.
+QString keepMaterialCopy(Connection& c, SyncSettingWorks::Download& download, const SettingMaterialFields& local)
+{
+    SettingMaterialEntity copy(local);
+    copy.id.reset();
+    copy.uuid = UuidGenerator::v4();
+    copy.version = 1;
+    copy.isEdited = 1;
+    copy.dateUpdate = DateTimeValue::now();
+    const QString title = local.title.value_or(QString());
+    copy.title = download.copyTitle ? download.copyTitle(title) : title;
+    insertRow<SettingMaterialFields>(c, download, copy);
+    devLog(kSyncSettingWorksTag,
+        QStringLiteral("правка материала ") + local.uuid.value_or(QString()) + QStringLiteral(" сохранена в копии ")
+            + copy.uuid.value_or(QString()));
+    return *copy.title;
+}
+
 } // namespace
 
 const QStringList SyncSettingWorks::kWorksPageTypes {QStringLiteral("project_delete"),
@@ -344,13 +387,20 @@ SettingWorkFields SyncSettingWorks::syncSettingWork(
         download.created.insert(*local.id);
         if (work.applicability)
             raiseHeadingCount(c, download, *work.applicability);
+    } else if (workEditStays(c, download, *found, work)) {
+        // The edit made here goes up over the server's copy: nothing of it is
+        // overwritten, its norms and members included.
+        local = SettingWorkEntity(*found);
+        remember<SettingWorkFields>(c, download, local);
+        download.used.insert(*local.id);
+        return local;
     } else {
-        keepUnsentEdit(c, download, *found);
         local = SettingWorkEntity(*found);
         local.applySync(work);
         updateChanged<SettingWorkFields>(c, local, *found);
         remember<SettingWorkFields>(c, download, local);
     }
+    SyncBaseDao::set(c, SyncBaseDao::Kind::settingWork, local.uuid.value_or(QString()), work.version);
     download.used.insert(*local.id);
     syncSettingWorkMaterial(c, work, *local.id, download, deleteOrphans);
     syncSettingWorkGroup(c, work, *local.id, download, deleteOrphans, chain);
@@ -384,7 +434,8 @@ void SyncSettingWorks::syncSettingWorkMaterial(
 std::optional<SettingWorkMaterialFields> SyncSettingWorks::syncSettingWorkMaterialElement(
     Connection& c, const SyncSettingWorkMaterialEntity& norm, qint64 localWorkId, Download& download)
 {
-    const std::optional<SettingMaterialFields> material = syncSettingMaterial(c, norm.settingMaterial, download);
+    const std::optional<SettingMaterialFields> material
+        = syncSettingMaterial(c, norm.settingMaterial, download, MaterialSource::norm);
     if (!material)
         return std::nullopt;
     if (!norm.uuid || norm.uuid->isEmpty())
@@ -408,17 +459,35 @@ std::optional<SettingWorkMaterialFields> SyncSettingWorks::syncSettingWorkMateri
 }
 
 std::optional<SettingMaterialFields> SyncSettingWorks::syncSettingMaterial(
-    Connection& c, const std::optional<SyncSettingMaterialEntity>& material, Download& download)
+    Connection& c, const std::optional<SyncSettingMaterialEntity>& material, Download& download, MaterialSource source)
 {
     if (!material || !material->uuid || material->uuid->isEmpty())
         return std::nullopt;
     const std::optional<SettingMaterialFields> found = find<SettingMaterialFields>(c, download, material->uuid);
     if (!found) {
         SettingMaterialEntity row = SettingMaterialEntity::createFromSync(*material);
+        row.isEdited = 0;
         row.id = insertRow<SettingMaterialFields>(c, download, row);
+        SyncBaseDao::set(c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
         return row;
     }
+    if (source == MaterialSource::norm) {
+        // A norm carries the material as its work was last sent, which may be older
+        // than the material's own last copy: it never overwrites an unsent edit (the
+        // materials download settles that) nor a newer version.
+        if (found->isEdited > 0 || material->version.value_or(0) < found->version.value_or(0))
+            return found;
+    } else if (found->isEdited > 0) {
+        // As a work's: the edit goes up over the copy it was last level with; over any
+        // other it is kept in a copy.
+        if (SyncBaseDao::editGoesUpOver(
+                c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0)))
+            return found;
+        download.keptCopies << keepMaterialCopy(c, download, *found);
+    }
+    SyncBaseDao::set(c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
     SettingMaterialEntity row(*found);
+    row.isEdited = 0;
     const std::optional<DateTimeValue> kept = row.dateUpdate;
     row.updateFromSync(*material);
     row.id = found->id;
@@ -467,6 +536,12 @@ SettingWorkGroupFields SyncSettingWorks::syncSettingWorkGroupElement(
             memberId = onChain->id;
         else
             throw std::runtime_error("a group member on its own chain that is not stored");
+    } else if (const auto stored = find<SettingWorkFields>(c, download, work.uuid);
+               stored && (stored->isEdited > 0 || stored->version > work.version)) {
+        // A member travels as its group was last sent, which may be older than the
+        // work's own last copy: it never overwrites an unsent edit (the work's own
+        // record settles that) nor a newer version, and is only linked.
+        memberId = stored->id;
     } else {
         memberId = syncSettingWork(c, work, download, false, chain).id;
     }
@@ -579,6 +654,7 @@ QStringList SyncSettingWorks::syncWorksFromServer(
             c, QStringLiteral("_syncWorksFromServer"), QStringLiteral("Work element data: "),
             [&] { return jsonText(work->toJson()); },
             [&] {
+                SyncBaseDao::set(c, SyncBaseDao::Kind::settingWork, *work->uuid, work->version);
                 const auto found = ConnectionRecords::byUuid<SettingWorkFields>(c, work->uuid);
                 if (!found) {
                     SettingWorkEntity row = SettingWorkEntity::createFromSync(*work);
@@ -586,6 +662,8 @@ QStringList SyncSettingWorks::syncWorksFromServer(
                     ConnectionRecords::insertFields<SettingWorkFields>(c, row);
                     return;
                 }
+                // The server refused the edit sent for its own higher version: the
+                // edit is kept in a copy.
                 keepUnsentEdit(c, download, *found);
                 SettingWorkEntity row(*found);
                 row.applySync(*work);
@@ -639,16 +717,26 @@ QStringList SyncSettingSteps::sync(Connection& c, const StepsEntity& answer)
 QStringList SyncSettingMaterials::sync(Connection& c, const MaterialsEntity& page)
 {
     SyncSettingWorks::Download download;
+    return sync(c, page, download);
+}
+
+QStringList SyncSettingMaterials::sync(Connection& c, const MaterialsEntity& page, SyncSettingWorks::Download& download)
+{
+    download.index.reset(); // read afresh for this job
     QStringList uuids;
     if (page.materials) {
         for (const std::optional<SyncSettingMaterialEntity>& material : *page.materials) {
             if (!material || !material->uuid || material->uuid->isEmpty())
                 continue;
             uuids << *material->uuid;
-            guarded(
+            const qsizetype kept = download.keptCopies.size();
+            const bool merged = guarded(
                 c, QStringLiteral("syncSettingMaterial"), QStringLiteral("Material data: "),
                 [&] { return jsonText(material->toJson()); },
                 [&] { SyncSettingWorks::syncSettingMaterial(c, *material, download); });
+            // An entry undone takes its copy with it.
+            if (!merged)
+                download.keptCopies.resize(kept);
         }
     }
     if (page.deletes) {

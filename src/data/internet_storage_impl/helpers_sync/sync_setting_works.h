@@ -21,10 +21,14 @@ class Connection;
 // works on a connection inside the caller's transaction: a page (or the whole answer
 // of the replacing download) is one job, and each entry of it runs inside a savepoint
 // of its own, so a failing entry is logged and undone alone while the others merge.
-// A downloaded record overwrites the local one of the same uuid (no conflict test);
-// a work's edited mark is cleared. A work that carries an edit made here and not
-// sent is first kept as a new work of the same section (a new uuid, its norms and
-// members copied, marked edited so that it goes up): nothing of the edit is lost.
+// A downloaded record overwrites the local one of the same uuid; a work's or a
+// material's edited mark is cleared. A work or material that carries an edit made
+// here and not sent stays as it is while the server's copy is the one it was last
+// level with (its sync base), and goes up later; over any other server copy (changed
+// meanwhile on another device) it is first kept as a new record (a work in the same
+// section with its norms and members copied; a material alone), marked edited so
+// that it goes up: nothing of the edit is lost. Every record taken from the server
+// notes the server's version as its sync base.
 class SyncSettingWorks {
 public:
     // What one download has done so far, across its pages: the local works it took
@@ -58,8 +62,12 @@ public:
         Connection& c, const SyncSettingWorkEntity& work, qint64 localWorkId, Download& download, bool deleteOrphans);
     static std::optional<SettingWorkMaterialFields> syncSettingWorkMaterialElement(
         Connection& c, const SyncSettingWorkMaterialEntity& norm, qint64 localWorkId, Download& download);
-    static std::optional<SettingMaterialFields> syncSettingMaterial(
-        Connection& c, const std::optional<SyncSettingMaterialEntity>& material, Download& download);
+    // Where a downloaded material comes from: the materials pages (the server's own
+    // last copy), or a work's norm (the copy its work was last sent with).
+    enum class MaterialSource { page, norm };
+    static std::optional<SettingMaterialFields> syncSettingMaterial(Connection& c,
+        const std::optional<SyncSettingMaterialEntity>& material, Download& download,
+        MaterialSource source = MaterialSource::page);
     static void syncSettingWorkGroup(Connection& c, const SyncSettingWorkEntity& work, qint64 localGroupId,
         Download& download, bool deleteOrphans, Chain& chain);
     static SettingWorkGroupFields syncSettingWorkGroupElement(
@@ -106,6 +114,9 @@ public:
 class SyncSettingMaterials {
 public:
     static QStringList sync(Connection& c, const MaterialsEntity& page);
+    // The same across the pages of one download: `download` gives the copies' title
+    // and gathers the titles of the copies kept.
+    static QStringList sync(Connection& c, const MaterialsEntity& page, SyncSettingWorks::Download& download);
 };
 
 // The sections answer: its "setting_applicability_delete" notices, then (unless

@@ -16,6 +16,6 @@ struct SyncSettingMaterialEntity : SettingMaterialFields {
     static const SyncRecordDescription<SyncSettingMaterialEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.
     static SyncSettingMaterialEntity fromJson(const SyncJson::Json& json);
-    // The 13 keys in their fixed order, absent values as null.
+    // The 14 keys in their fixed order ("version" last), absent values as null.
     SyncJson::Json toJson() const;
 };
