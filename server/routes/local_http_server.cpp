@@ -594,7 +594,9 @@ void LocalHttpServer::dispatch(Link* link)
 bool LocalHttpServer::mayAnswer(const Link* link) const
 {
     const Holder holder = m_holders.value(link->holder);
-    if (m_answering >= m_limits.maxAnswering || holder.answering >= m_limits.maxAnsweringPerHolder)
+    const int most = link->holder.startsWith(QLatin1String("account:")) ? m_limits.maxAnsweringPerHolder
+                                                                        : m_limits.maxAnsweringPerAddress;
+    if (m_answering >= m_limits.maxAnswering || holder.answering >= most)
         return false;
     // A holder with nothing on its way is answered whatever the others hold.
     if (holder.answering == 0 && holder.unsent <= kMostUnsent)

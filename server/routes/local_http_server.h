@@ -43,7 +43,8 @@ struct ServerCall;
 //   `bodyRateWindowMs` is dropped.
 // - Answers: requests are answered by holder (the signed-in account, else the client
 //   address, the whole loopback range counting as one): at most `maxAnswering` at once,
-//   `maxAnsweringPerHolder` of one holder; a holder whose answers waiting to be written
+//   `maxAnsweringPerHolder` of one account and `maxAnsweringPerAddress` of one address
+//   without one (whose calls have small answers); a holder whose answers waiting to be written
 //   exceed `maxAnswerBytesPerHolder`, or that has some while all answers waiting exceed
 //   `maxAnswerBytes`, gets its next request answered only once they left. Requests that
 //   wait their turn are held read but unanswered, in the order they came. A
@@ -66,6 +67,9 @@ public:
         qint64 maxAnswerBytesPerHolder = 48LL * 1024 * 1024;
         int maxAnswering = 16;
         int maxAnsweringPerHolder = 2;
+        // Of one address without a signed-in account: its calls (sign-ins and the like)
+        // have small answers.
+        int maxAnsweringPerAddress = 4;
         // Threads for the routes' work; 0: one fewer than the cores, 2 to 4.
         int workers = 0;
     };

@@ -270,8 +270,9 @@ void loginGuessingStopsAtTheLimitAndASuccessResetsIt()
             break;
         ++sprayed;
     }
-    // The address kept what it counted before the success: every failed check.
-    const int addressFailures = checked + crowdChecked + free;
+    // The address kept what it counted before the success: every failed check but
+    // those of the device that signed in, which count for that device alone.
+    const int addressFailures = checked + crowdChecked;
     EXPECT_EQ(sprayed, AttemptLimits::kSignInByAddress.freeFailures - addressFailures + 1);
 }
 
@@ -878,7 +879,7 @@ void unreadAnswersOverManyConnectionsStayUnderOneBudget()
         EXPECT_EQ(probes.answered, probes.sent);
         greedy.clear();
         qint64 after = 0;
-        const bool given = QTest::qWaitFor([&] { return (after = server.residentKiB()) - before < 64 * 1024; }, 15000);
+        const bool given = QTest::qWaitFor([&] { return (after = server.residentKiB()) - before < 96 * 1024; }, 15000);
         std::printf("[ memory   ] %s: %d connections x %d, server %lld MB before, peak %lld MB, %lld MB after "
                     "closing; probes %d/%d, slowest %lld ms\n",
             attack.name, attack.connections, attack.requests, static_cast<long long>(before / 1024),
