@@ -135,6 +135,7 @@ struct LocalHttpServer::Link : QObject {
     QString unsentHolder; // of the answers its socket still sends
     qint64 unsent = 0; // counted under unsentHolder
     bool answering = false; // counted among the requests being answered
+    bool routesWorking = false; // the routes answer it (and end its count)
     qint64 discarded = 0;
     bool keepAlive = true;
     bool headOnly = false; // HEAD: the answer has no body
@@ -653,10 +654,23 @@ void LocalHttpServer::startAnswering(Link* link)
         answer(link, RouteAnswers::refusal(404, QStringLiteral("Нет такого запроса.")), !link->keepAlive);
         return;
     }
-    m_routes.handle(call, m_pool, this, [this, link = QPointer<Link>(link)](ServerAnswer result) {
-        if (link && !link->dropped)
-            answer(link, result, !link->keepAlive);
-    });
+    // The routes' work goes on when its connection goes: it is counted until it ends,
+    // so that requests left behind by closed connections cannot pile up.
+    link->routesWorking = true;
+    m_routes.handle(
+        call, m_pool, this, [this, link = QPointer<Link>(link), holder = link->holder](ServerAnswer result) {
+            if (link && !link->dropped) {
+                link->routesWorking = false;
+                answer(link, result, !link->keepAlive);
+                return;
+            }
+            --m_answering;
+            --m_holders[holder].answering;
+            forgetHolderIfEmpty(holder);
+            schedulePump();
+            if (result.body.size() > 1024 * 1024)
+                scheduleTrim();
+        });
 }
 
 void LocalHttpServer::noteUnsent(Link* link)
@@ -764,7 +778,7 @@ void LocalHttpServer::drop(Link* link)
     releaseBody(link);
     link->timer.stop();
     link->bodyTicks.stop();
-    if (link->answering) {
+    if (link->answering && !link->routesWorking) {
         link->answering = false;
         --m_answering;
         --m_holders[link->holder].answering;

@@ -44,7 +44,8 @@ struct ServerCall;
 // - Answers: requests are answered by holder (the signed-in account, else the client
 //   address, the whole loopback range counting as one): at most `maxAnswering` at once,
 //   `maxAnsweringPerHolder` of one account and `maxAnsweringPerAddress` of one address
-//   without one (whose calls have small answers); a holder whose answers waiting to be written
+//   without one (whose calls have small answers), a request whose connection closed
+//   counting until its work ends; a holder whose answers waiting to be written
 //   exceed `maxAnswerBytesPerHolder`, or that has some while all answers waiting exceed
 //   `maxAnswerBytes`, gets its next request answered only once they left. Requests that
 //   wait their turn are held read but unanswered, in the order they came. A

@@ -879,7 +879,7 @@ void unreadAnswersOverManyConnectionsStayUnderOneBudget()
         EXPECT_EQ(probes.answered, probes.sent);
         greedy.clear();
         qint64 after = 0;
-        const bool given = QTest::qWaitFor([&] { return (after = server.residentKiB()) - before < 96 * 1024; }, 15000);
+        const bool given = QTest::qWaitFor([&] { return (after = server.residentKiB()) - before < 32 * 1024; }, 15000);
         std::printf("[ memory   ] %s: %d connections x %d, server %lld MB before, peak %lld MB, %lld MB after "
                     "closing; probes %d/%d, slowest %lld ms\n",
             attack.name, attack.connections, attack.requests, static_cast<long long>(before / 1024),
@@ -899,15 +899,25 @@ void busyHeadsDoNotHoldEverySlot()
         [&](AccountStore& store) { token = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
     ASSERT_NE(server.port, 0);
     const LocalHttpServer::Limits limits;
+    // Each connection has a request answered, then keeps the next one's head on its way.
     std::vector<std::unique_ptr<RawClient>> busy;
     for (int i = 0; i < limits.maxConnections; ++i)
-        busy.push_back(std::make_unique<RawClient>(server.port, "GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: a",
+        busy.push_back(std::make_unique<RawClient>(server.port, "GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
             i % 2 ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.3")));
+    std::vector<bool> answered(busy.size(), false);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return std::all_of(busy.begin(), busy.end(), [](const auto& b) {
-                return b->socket.state() == QAbstractSocket::ConnectedState && b->socket.bytesToWrite() == 0;
-            });
+            for (std::size_t i = 0; i < busy.size(); ++i)
+                if (!answered[i] && busy[i]->take()) {
+                    answered[i] = true;
+                    busy[i]->socket.write("GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: a");
+                }
+            return std::all_of(answered.begin(), answered.end(), [](bool a) { return a; });
+        },
+        20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(busy.begin(), busy.end(), [](const auto& b) { return b->socket.bytesToWrite() == 0; });
         },
         10000));
     // Each head grows by a byte between probes, well inside the head time-out.
@@ -1002,10 +1012,10 @@ void guessesAtOtherLoginsLockNoOwnerOut()
     AccountClient device(server.url());
     ASSERT_TRUE(await(device.client.login(ownerLogin, QStringLiteral("secret1"))));
     // The device keeps its cookie as a secret, and the server's log never shows it.
-    ASSERT_EQ(device.credentials.entries().size(), 1);
-    const QString cookie = device.credentials.entries().begin().value();
+    EXPECT_EQ(device.credentials.entries().size(), 1);
+    const QString cookie = device.credentials.entries().value(device.credentials.entries().keys().value(0));
     EXPECT_EQ(cookie.size(), 64);
-    EXPECT_FALSE(server.log().contains(cookie));
+    EXPECT_FALSE(!cookie.isEmpty() && server.log().contains(cookie));
 
     // 48 guesses at made-up logins, 12 at a time, from two addresses.
     constexpr int kBatch = 12;
@@ -1029,12 +1039,16 @@ void guessesAtOtherLoginsLockNoOwnerOut()
     AccountClient newDevice(server.url());
     EXPECT_THROW(await(newDevice.client.login(ownerLogin, QStringLiteral("secret1"))), ClientError);
     int signedInAgain = 0;
-    for (int i = 0; i < 5; ++i)
-        signedInAgain += await(device.client.login(ownerLogin, QStringLiteral("secret1"))).has_value();
+    for (int i = 0; i < 5; ++i) {
+        try {
+            signedInAgain += await(device.client.login(ownerLogin, QStringLiteral("secret1"))).has_value();
+        } catch (const ClientError&) {
+        }
+    }
     std::printf("[ lockout  ] after %d guesses (%d refused): the owner's device signed in %d/5, a new device refused\n",
         guesses, refused, signedInAgain);
     EXPECT_EQ(signedInAgain, 5);
-    EXPECT_EQ(device.credentials.entries().begin().value(), cookie);
+    EXPECT_EQ(device.credentials.entries().value(device.credentials.entries().keys().value(0)), cookie);
     // Its own failures still make it wait, as any client at the login.
     int checked = 0;
     for (int i = 0; i < AttemptLimits::kSignInByLogin.freeFailures + 3; ++i) {
