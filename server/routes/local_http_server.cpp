@@ -599,9 +599,12 @@ bool LocalHttpServer::mayAnswer(const Link* link) const
                                                                         : m_limits.maxAnsweringPerAddress;
     if (m_answering >= m_limits.maxAnswering || holder.answering >= most)
         return false;
-    // A holder with nothing on its way is answered whatever the others hold.
+    // A holder with nothing on its way is answered whatever the others hold; one whose
+    // answers wait to be read has one more made at a time.
     if (holder.answering == 0 && holder.unsent <= kMostUnsent)
         return true;
+    if (holder.answering > 0 && holder.unsent > kMostUnsent)
+        return false;
     return holder.unsent <= m_limits.maxAnswerBytesPerHolder && m_unsent <= m_limits.maxAnswerBytes;
 }
 

@@ -45,9 +45,9 @@ struct ServerCall;
 //   address, the whole loopback range counting as one): at most `maxAnswering` at once,
 //   `maxAnsweringPerHolder` of one account and `maxAnsweringPerAddress` of one address
 //   without one (whose calls have small answers), a request whose connection closed
-//   counting until its work ends; a holder whose answers waiting to be written
-//   exceed `maxAnswerBytesPerHolder`, or that has some while all answers waiting exceed
-//   `maxAnswerBytes`, gets its next request answered only once they left. Requests that
+//   counting until its work ends; a holder whose answers wait to be written has one
+//   request answered at a time, and once they exceed `maxAnswerBytesPerHolder` (or all
+//   answers waiting exceed `maxAnswerBytes`) none until they left. Requests that
 //   wait their turn are held read but unanswered, in the order they came. A
 //   connection's next request is read once its answers left but 64 KiB. Memory freed
 //   by closed connections is given back to the system.

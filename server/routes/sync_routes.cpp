@@ -296,11 +296,11 @@ ServerAnswer wholeSetAnswer(WholeSet& set)
     text += '{';
     for (qsizetype i = 0; i < set.kinds.size(); ++i) {
         text += '"' + QByteArray(set.kinds[i].second) + "\":[";
-        const QList<QByteArray> bodies = std::exchange(set.bodies[i], {});
+        QList<QByteArray> bodies = std::exchange(set.bodies[i], {});
         for (qsizetype j = 0; j < bodies.size(); ++j) {
             if (j > 0)
                 text += ',';
-            text += bodies[j];
+            text += std::exchange(bodies[j], {});
         }
         text += "],";
     }
