@@ -25,7 +25,7 @@ public:
         int status = 0;
         QByteArray body;
         QString text; // the body decoded with the declared charset (UTF-8 by default)
-        Headers headers;
+        Headers headers {};
     };
 
     // `serverUrl` is the server's base address; `deviceFacts` yields the machine's
