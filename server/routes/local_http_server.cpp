@@ -504,7 +504,9 @@ bool LocalHttpServer::readHead(Link* link)
     m_bodyBytes += bodyLength;
     if (large) {
         m_largeBodyBytes += bodyLength;
-        m_holders[link->holder].largeBodyBytes += bodyLength;
+        Holder& holder = m_holders[link->holder];
+        holder.largeBodyBytes += bodyLength;
+        ++holder.largeBodies;
     }
     link->largeBody = large;
     link->reserved = bodyLength;
@@ -558,6 +560,8 @@ bool LocalHttpServer::roomForLargeBody(const QString& holder, qint64 length)
 {
     const qint64 budget = m_limits.maxBodyBytesInFlight;
     const qint64 largeBudget = budget - m_limits.smallBodyReserve;
+    if (m_holders.value(holder).largeBodies >= m_limits.maxLargeBodiesPerAccount)
+        return false;
     const qint64 mine = m_holders.value(holder).largeBodyBytes;
     while (m_largeBodyBytes + length > largeBudget || m_bodyBytes + length > budget) {
         // The newest body of the account that holds the most, if that is more than
@@ -694,7 +698,7 @@ void LocalHttpServer::noteUnsent(Link* link)
 void LocalHttpServer::forgetHolderIfEmpty(const QString& key)
 {
     auto it = m_holders.find(key);
-    if (it != m_holders.end() && it->answering == 0 && it->unsent == 0 && it->largeBodyBytes == 0)
+    if (it != m_holders.end() && it->answering == 0 && it->unsent == 0 && it->largeBodies == 0)
         m_holders.erase(it);
 }
 
@@ -764,7 +768,9 @@ void LocalHttpServer::releaseBody(Link* link)
     m_bodyBytes -= link->reserved;
     if (link->largeBody) {
         m_largeBodyBytes -= link->reserved;
-        m_holders[link->holder].largeBodyBytes -= link->reserved;
+        Holder& holder = m_holders[link->holder];
+        holder.largeBodyBytes -= link->reserved;
+        --holder.largeBodies;
         forgetHolderIfEmpty(link->holder);
     }
     if (link->reserved > 1024 * 1024)

@@ -36,7 +36,8 @@ struct ServerCall;
 //   length, before a byte of it is read, when it is above the route's cap; bodies
 //   being received all together stay under `maxBodyBytesInFlight` (503). One above
 //   ServerRoutes::kMaxBodyBytes needs a signed-in account (401, from its head) and
-//   takes room under the budget less `smallBodyReserve`; when that is full, the
+//   takes room under the budget less `smallBodyReserve`, at most
+//   `maxLargeBodiesPerAccount` of one account at once (503); when that is full, the
 //   account that holds the most gives up its newest body (answered 503) as long as
 //   it holds more than the newcomer's account would, so every account gets its share.
 //   A body that arrives slower than `minBodyBytesPerSecond` over any
@@ -62,6 +63,7 @@ public:
         qsizetype maxHeadBytes = 16 * 1024;
         qint64 maxBodyBytesInFlight = 256LL * 1024 * 1024;
         qint64 smallBodyReserve = 16LL * 1024 * 1024;
+        int maxLargeBodiesPerAccount = 4;
         qint64 minBodyBytesPerSecond = 10 * 1024;
         int bodyRateWindowMs = 5 * 1000;
         qint64 maxAnswerBytes = 192LL * 1024 * 1024;
@@ -126,6 +128,7 @@ private:
         int answering = 0;
         qint64 unsent = 0; // of its answers, not yet taken by the system
         qint64 largeBodyBytes = 0;
+        int largeBodies = 0;
     };
     void accept();
     // Closes the connection of the address (any, when empty) whose client has done

@@ -981,6 +981,13 @@ void pacedLargeBodiesLeaveRoomForEachAccount()
                         paced.begin(), paced.end(), [](const auto& p) { return p->socket.bytesToWrite() == 0; });
                 },
                 10000));
+        if (!anonymous) {
+            // A fifth at once is one too many for the account.
+            RawClient fifth(server.port, largeUploadHead(kBody, signedIn(pacer)));
+            const std::optional<Answer> refused = fifth.wait();
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->status, 503);
+        }
         RawClient mine(server.port, upload);
         const std::optional<Answer> answer = mine.wait(30000);
         ASSERT_TRUE(answer);
