@@ -885,8 +885,14 @@ void unreadAnswersOverManyConnectionsStayUnderOneBudget()
             attack.name, attack.connections, attack.requests, static_cast<long long>(before / 1024),
             static_cast<long long>(peak / 1024), static_cast<long long>(after / 1024), probes.answered, probes.sent,
             static_cast<long long>(probes.slowestMs));
+        // Under the address sanitizer the server's memory is the sanitizer's (its shadow,
+        // and freed memory held back to catch late uses): the bounds are the allocator's.
+#if !defined(__SANITIZE_ADDRESS__)
         EXPECT_LT(peak - before, 256 * 1024) << "the server grew by " << (peak - before) / 1024 << " MB";
         EXPECT_TRUE(given) << "the server kept " << (after - before) / 1024 << " MB after the connections closed";
+#else
+        (void)given;
+#endif
     }
 }
 
