@@ -7,6 +7,7 @@
 #include "server_secrets.h"
 
 #include "data/models/user_model.h"
+#include "domain/internet_storage/device_cookie_header.h"
 #include "ground/date_time_value.h"
 
 #include <QHostAddress>
@@ -106,6 +107,26 @@ QString byAddress(const char* what, const ServerCall& call)
     return QString::fromLatin1(what) + QLatin1String(":address:") + address;
 }
 
+// The device a request comes from, when it shows the cookie the server gave it on
+// signing in to that login's account: the cookie's digest; none otherwise.
+std::optional<QString> knownDevice(
+    const ServerCall& call, const std::optional<AccountStore::User>& user, ServerContext& context)
+{
+    const QString cookie = QString::fromLatin1(call.header(DeviceCookieHeader::name)).trimmed();
+    if (!user || cookie.isEmpty() || cookie.size() > kMaxSecret)
+        return std::nullopt;
+    const QString digest = ServerSecrets::digest(cookie);
+    if (context.store.deviceCookieUser(digest) != user->id)
+        return std::nullopt;
+    return digest;
+}
+
+// The key such a device is counted under.
+QString byDevice(const char* what, const QString& device)
+{
+    return QString::fromLatin1(what) + QLatin1String(":device:") + device;
+}
+
 ServerAnswer tooMany(const QString& what, qint64 waitMs, bool recoveryForm = false)
 {
     const QString message = what + QLatin1Char(' ') + AttemptLimits::retryText(waitMs);
@@ -127,15 +148,18 @@ RouteReply login(const ServerCall& call, ServerContext& context)
     const QString username = body.text("username", kMaxLogin);
     const QString password = body.text("password", kMaxPassword);
     const QString loginText = loginKeyText(username);
-    const QString loginLimit = byLogin("sign-in", loginText);
-    const QString addressLimit = byAddress("sign-in", call);
-    const qint64 now = context.nowMs();
-    const qint64 wait = std::max(context.limits.waitMs(loginLimit, AttemptLimits::kSignInByLogin, now),
-        context.limits.waitMs(addressLimit, AttemptLimits::kSignInByAddress, now));
-    if (wait > 0)
-        return tooMany(QStringLiteral("Слишком много неудачных попыток входа."), wait);
     const std::optional<QString> key = loginKey(username);
     const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
+    // A device that signed in to this login before is counted by its own failures
+    // alone; any other client by the login's and by its address's.
+    const std::optional<QString> device = knownDevice(call, user, context);
+    const QString loginLimit = device ? byDevice("sign-in", *device) : byLogin("sign-in", loginText);
+    const QString addressLimit = device ? QString() : byAddress("sign-in", call);
+    const qint64 now = context.nowMs();
+    const qint64 wait = std::max(context.limits.waitMs(loginLimit, AttemptLimits::kSignInByLogin, now),
+        device ? 0 : context.limits.waitMs(addressLimit, AttemptLimits::kSignInByAddress, now));
+    if (wait > 0)
+        return tooMany(QStringLiteral("Слишком много неудачных попыток входа."), wait);
     // The check is counted as a failure until it ends, so parallel guesses get no
     // more tries than guesses one after the other.
     context.limits.begin(loginLimit);
@@ -156,11 +180,22 @@ RouteReply login(const ServerCall& call, ServerContext& context)
             if (!current || current->passwordHash != user->passwordHash) {
                 const qint64 now = context.nowMs();
                 context.limits.fail(loginLimit, AttemptLimits::kSignInByLogin, now);
-                context.limits.fail(addressLimit, AttemptLimits::kSignInByAddress, now);
+                if (!addressLimit.isEmpty())
+                    context.limits.fail(addressLimit, AttemptLimits::kSignInByAddress, now);
                 return refusal(401, QStringLiteral("Неверный логин или пароль."));
             }
             forgetFailures(context, loginText);
-            return userAnswer(*current, startSession(*current, context));
+            context.limits.forget(loginLimit);
+            ServerAnswer answer = userAnswer(*current, startSession(*current, context));
+            // The device's cookie for this login: the one it showed, else a new one.
+            QString cookie = QString::fromLatin1(call.header(DeviceCookieHeader::name)).trimmed();
+            if (cookie.isEmpty() || cookie.size() > kMaxSecret
+                || context.store.deviceCookieUser(ServerSecrets::digest(cookie)) != current->id) {
+                cookie = ServerSecrets::newToken();
+                context.store.addDeviceCookie(ServerSecrets::digest(cookie), current->id, context.nowMs());
+            }
+            answer.headers.append({DeviceCookieHeader::name, cookie.toLatin1()});
+            return answer;
         };
     });
 }
@@ -246,18 +281,23 @@ ServerAnswer sendRecoveryCode(const ServerCall& call, ServerContext& context)
 {
     const RequestBody body(call, true);
     const QString typed = body.filledText("username", kMaxLogin);
-    const QString loginLimit = byLogin("codes", loginKeyText(typed));
-    const QString addressLimit = byAddress("codes", call);
+    const std::optional<QString> key = loginKey(typed);
+    const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
+    // A device that signed in to the login before has a quota of its own. For any
+    // other client, codes asked for logins that do not exist are counted apart from
+    // those for logins that do, so that asking for made-up logins spends nobody's.
+    const std::optional<QString> device = knownDevice(call, user, context);
+    const QString loginLimit = device ? byDevice("codes", *device) : byLogin("codes", loginKeyText(typed));
+    const QString addressLimit = device ? QString() : byAddress(user ? "codes" : "codes-unknown", call);
     const qint64 now = context.nowMs();
     const qint64 wait = std::max(context.limits.waitMs(loginLimit, AttemptLimits::kCodesByLogin, now),
-        context.limits.waitMs(addressLimit, AttemptLimits::kCodesByAddress, now));
+        device ? 0 : context.limits.waitMs(addressLimit, AttemptLimits::kCodesByAddress, now));
     if (wait > 0)
         return tooMany(QStringLiteral("Слишком много запросов кода."), wait, true);
-    // Asking counts whether or not the login exists, so the limit tells nothing either.
     context.limits.take(loginLimit, AttemptLimits::kCodesByLogin, now);
-    context.limits.take(addressLimit, AttemptLimits::kCodesByAddress, now);
-    const std::optional<QString> key = loginKey(typed);
-    if (!key || !context.store.userByLogin(*key))
+    if (!device)
+        context.limits.take(addressLimit, AttemptLimits::kCodesByAddress, now);
+    if (!user)
         return recoveryRefusal(404, QStringLiteral("Пользователь не найден."));
     const QString code = ServerSecrets::newCode();
     context.store.putRecoveryCode(*key, {ServerSecrets::digest(code), 0, now + kCodeLifetimeMs});
@@ -278,14 +318,15 @@ RouteReply recoverPassword(const ServerCall& call, ServerContext& context)
     if (password.size() < kMinPassword)
         body.refuse(QStringLiteral("Пароль должен быть не короче %1 знаков.").arg(kMinPassword));
     const QString loginText = loginKeyText(typed);
-    const QString loginLimit = byLogin("code", loginText);
-    const QString addressLimit = byAddress("code", call);
+    const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
+    const std::optional<QString> device = knownDevice(call, user, context);
+    const QString loginLimit = device ? byDevice("code", *device) : byLogin("code", loginText);
+    const QString addressLimit = device ? QString() : byAddress("code", call);
     const qint64 now = context.nowMs();
     const qint64 wait = std::max(context.limits.waitMs(loginLimit, AttemptLimits::kCodeTriesByLogin, now),
-        context.limits.waitMs(addressLimit, AttemptLimits::kCodeTriesByAddress, now));
+        device ? 0 : context.limits.waitMs(addressLimit, AttemptLimits::kCodeTriesByAddress, now));
     if (wait > 0)
         return tooMany(QStringLiteral("Слишком много неверных кодов."), wait, true);
-    const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
     if (!user)
         return recoveryRefusal(404, QStringLiteral("Пользователь не найден."));
     const std::optional<AccountStore::Code> stored = context.store.recoveryCode(*key);
@@ -296,12 +337,17 @@ RouteReply recoverPassword(const ServerCall& call, ServerContext& context)
     if (ServerSecrets::digest(code.trimmed()) != stored->codeDigest) {
         context.store.countRecoveryAttempt(*key);
         context.limits.fail(loginLimit, AttemptLimits::kCodeTriesByLogin, now);
-        context.limits.fail(addressLimit, AttemptLimits::kCodeTriesByAddress, now);
+        if (!device)
+            context.limits.fail(addressLimit, AttemptLimits::kCodeTriesByAddress, now);
         return recoveryRefusal(422, QStringLiteral("Неверный код."));
     }
     // The code is used up here; the new password is hashed away from the serving thread.
     context.store.removeRecoveryCode(*key);
     forgetFailures(context, loginText);
+    if (device) {
+        context.limits.forget(byDevice("code", *device));
+        context.limits.forget(byDevice("sign-in", *device));
+    }
     return RouteReply::offThread([password, userId = user->id]() -> RouteStep {
         const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
         return [hash, userId](ServerContext& context) -> RouteReply {

@@ -43,6 +43,11 @@ CREATE TABLE IF NOT EXISTS recovery_codes(
   code_digest TEXT NOT NULL,
   attempts INTEGER NOT NULL,
   expires_at_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS device_cookies(
+  cookie_digest TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  issued_at_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS device_cookies_user ON device_cookies(user_id, issued_at_ms);
 CREATE TABLE IF NOT EXISTS sync_records(
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   kind TEXT NOT NULL,
@@ -195,6 +200,7 @@ void AccountStore::deleteUser(qint64 id)
     if (!login.empty())
         removeRecoveryCode(login.front().value(QStringLiteral("login")).toString());
     m_db->execute(QStringLiteral("DELETE FROM tokens WHERE user_id = ?"), {id});
+    m_db->execute(QStringLiteral("DELETE FROM device_cookies WHERE user_id = ?"), {id});
     m_db->execute(QStringLiteral("DELETE FROM users WHERE id = ?"), {id});
 }
 
@@ -267,4 +273,24 @@ void AccountStore::countRecoveryAttempt(const QString& login)
 void AccountStore::removeRecoveryCode(const QString& login)
 {
     m_db->execute(QStringLiteral("DELETE FROM recovery_codes WHERE login = ?"), {login});
+}
+
+void AccountStore::addDeviceCookie(const QString& cookieDigest, qint64 userId, qint64 nowMs)
+{
+    m_db->execute(
+        QStringLiteral("INSERT OR REPLACE INTO device_cookies(cookie_digest, user_id, issued_at_ms) VALUES(?, ?, ?)"),
+        {cookieDigest, userId, nowMs});
+    m_db->execute(QStringLiteral("DELETE FROM device_cookies WHERE user_id = ? AND cookie_digest NOT IN (SELECT "
+                                 "cookie_digest FROM device_cookies WHERE user_id = ? ORDER BY issued_at_ms DESC "
+                                 "LIMIT ?)"),
+        {userId, userId, kMaxDeviceCookies});
+}
+
+std::optional<qint64> AccountStore::deviceCookieUser(const QString& cookieDigest)
+{
+    const SqlRows rows
+        = m_db->query(QStringLiteral("SELECT user_id FROM device_cookies WHERE cookie_digest = ?"), {cookieDigest});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().value(QStringLiteral("user_id")).toLongLong();
 }

@@ -10,8 +10,8 @@
 class Connection;
 
 // The local server's accounts in one SQLite file: users with their password hashes,
-// the digests of their sign-in tokens, registrations waiting for their code and
-// password-recovery codes. Tokens and codes are kept only as digests. Every value
+// the digests of their sign-in tokens, registrations waiting for their code,
+// password-recovery codes and the cookies of the devices that signed in. Tokens and codes are kept only as digests. Every value
 // goes in as a bound parameter; this is the server's only home of SQL.
 class AccountStore {
 public:
@@ -69,6 +69,12 @@ public:
     std::optional<Code> recoveryCode(const QString& login);
     void countRecoveryAttempt(const QString& login);
     void removeRecoveryCode(const QString& login);
+
+    // The devices that signed in to an account: the digests of the cookies they were
+    // given, the newest kMaxDeviceCookies of each account.
+    static constexpr int kMaxDeviceCookies = 32;
+    void addDeviceCookie(const QString& cookieDigest, qint64 userId, qint64 nowMs);
+    std::optional<qint64> deviceCookieUser(const QString& cookieDigest);
 
     // The open file, for the sync records kept beside the accounts (SyncStore).
     Connection& connection() { return *m_db; }

@@ -5,7 +5,8 @@
 #include <QString>
 
 // Counts of failed guesses (a password, a recovery code) and of codes sent, each by
-// login and by client address, kept in memory. A key that failed too often waits
+// login and by client address (or, for a device that signed in to the login before, by
+// that device alone), kept in memory. A key that failed too often waits
 // before its next try, twice as long after each further failure; a key that asked
 // for too many codes waits until the oldest leaves the period.
 class AttemptLimits {
@@ -32,7 +33,8 @@ public:
     // Wrong password-recovery codes.
     static constexpr Backoff kCodeTriesByLogin {3, 1000, 15 * 60 * 1000, 60 * 60 * 1000};
     static constexpr Backoff kCodeTriesByAddress {10, 1000, 60 * 1000, 60 * 60 * 1000};
-    // Password-recovery codes sent.
+    // Password-recovery codes sent (by address: those for logins that exist and those
+    // for logins that do not, each counted apart).
     static constexpr Quota kCodesByLogin {5, 60 * 60 * 1000};
     static constexpr Quota kCodesByAddress {20, 60 * 60 * 1000};
 

@@ -13,6 +13,10 @@
 
 #include <sys/socket.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -37,6 +41,9 @@ constexpr int kAcceptPauseMs = 100;
 // How often a body's pace is looked at; a look that comes much later than that means
 // the serving thread was held, and the pace is measured afresh.
 constexpr int kBodyTickMs = 1000;
+// Memory is handed back to the system at most this often, once connections that held
+// answers closed.
+constexpr int kTrimPauseMs = 1000;
 
 QByteArray reasonOf(int status)
 {
@@ -96,16 +103,27 @@ ServerAnswer busy()
 {
     return RouteAnswers::refusal(503, QStringLiteral("Сервер занят. Повторите запрос через минуту."));
 }
+
+// Who a request is counted under: its signed-in account, else its client's address,
+// every address of the loopback range being one.
+QString holderOf(const std::optional<qint64>& account, const QString& address)
+{
+    if (account)
+        return QStringLiteral("account:%1").arg(*account);
+    return QHostAddress(address).isLoopback() ? QStringLiteral("address:loopback")
+                                              : QStringLiteral("address:") + address;
+}
 } // namespace
 
 struct LocalHttpServer::Link : QObject {
-    enum class Stage { Head, Body, Handling, Closing };
+    enum class Stage { Head, Body, Waiting, Handling, Closing };
 
     QTcpSocket* socket = nullptr;
     QString address;
     QTimer timer;
     QTimer bodyTicks;
-    qint64 idleSinceMs = 0;
+    // When its client last did something whole: its request came, or it read an answer.
+    qint64 progressMs = 0;
     // The body's pace: what of it had come at the start of the stretch being measured.
     qint64 stretchStartMs = 0;
     qint64 stretchStartBytes = 0;
@@ -116,6 +134,11 @@ struct LocalHttpServer::Link : QObject {
     ServerCall call;
     qint64 bodyLength = 0;
     qint64 reserved = 0; // body bytes counted in the server's budget
+    QString holder; // of the request being read or answered
+    QString unsentHolder; // of the answers its socket still sends
+    qint64 unsent = 0; // counted under unsentHolder
+    bool answering = false; // counted among the requests being answered
+    bool routesWorking = false; // the routes answer it (and end its count)
     qint64 discarded = 0;
     // What may still be read and dropped once the answer is written: a body refused as
     // too large is drained whole (up to kMostDrained), so that its client, still
@@ -250,9 +273,9 @@ void LocalHttpServer::accept()
         const QString address = socket->peerAddress().toString();
         bool room = true;
         if (m_shares.value(address).links >= m_limits.maxConnectionsPerAddress)
-            room = evictIdle(address);
+            room = evictLeastUseful(address);
         else if (m_links >= m_limits.maxConnections)
-            room = evictIdle(QString());
+            room = evictLeastUseful(QString());
         if (room)
             adopt(socket, true);
         else
@@ -260,16 +283,19 @@ void LocalHttpServer::accept()
     }
 }
 
-bool LocalHttpServer::evictIdle(const QString& address)
+// A connection keeps its place by what its client does, not by what it keeps on its
+// way: a head or a body dribbled in, or answers left unread, count for nothing. Only
+// the server's own work (a request being answered) and a signed-in account's large
+// body (which has its own budget) are never taken.
+bool LocalHttpServer::evictLeastUseful(const QString& address)
 {
     Link* oldest = nullptr;
-    const qint64 idleBefore = m_clock.elapsed() - m_limits.minIdleToEvictMs;
+    const qint64 before = m_clock.elapsed() - m_limits.minIdleToEvictMs;
     for (Link* link : std::as_const(m_served)) {
-        const bool idle = link->stage == Link::Stage::Head && !link->headStarted && link->buffer.isEmpty()
-            && !link->waitingToSend && link->socket->bytesToWrite() == 0 && link->socket->bytesAvailable() == 0
-            && link->idleSinceMs <= idleBefore;
-        if (idle && (address.isEmpty() || link->address == address)
-            && (!oldest || link->idleSinceMs < oldest->idleSinceMs))
+        const bool kept = link->stage == Link::Stage::Handling || link->largeBody;
+        if (kept || link->progressMs > before || (!address.isEmpty() && link->address != address))
+            continue;
+        if (!oldest || link->progressMs < oldest->progressMs)
             oldest = link;
     }
     if (!oldest)
@@ -284,7 +310,7 @@ void LocalHttpServer::adopt(QTcpSocket* socket, bool counted)
     link->socket = socket;
     link->address = socket->peerAddress().toString();
     link->counted = counted;
-    link->idleSinceMs = m_clock.elapsed();
+    link->progressMs = m_clock.elapsed();
     socket->setParent(link);
     socket->setReadBufferSize(kSocketBuffer);
     if (counted) {
@@ -296,6 +322,10 @@ void LocalHttpServer::adopt(QTcpSocket* socket, bool counted)
     connect(&link->bodyTicks, &QTimer::timeout, link, [this, link] { checkBodyRate(link); });
     connect(socket, &QTcpSocket::readyRead, link, [this, link] { readFrom(link); });
     connect(socket, &QTcpSocket::bytesWritten, link, [this, link] {
+        if (link->dropped)
+            return;
+        link->progressMs = m_clock.elapsed();
+        noteUnsent(link);
         if (link->waitingToSend && link->socket->bytesToWrite() <= kMostUnsent) {
             link->waitingToSend = false;
             readFrom(link);
@@ -352,6 +382,7 @@ void LocalHttpServer::readFrom(Link* link)
             dispatch(link);
             return;
         }
+        case Link::Stage::Waiting:
         case Link::Stage::Handling:
             return;
         case Link::Stage::Closing: {
@@ -397,6 +428,7 @@ bool LocalHttpServer::readHead(Link* link)
     const QByteArray head = link->buffer.left(end);
     link->buffer.remove(0, end + 4);
     link->headStarted = false;
+    link->progressMs = m_clock.elapsed();
 
     const auto bad = [&](int status, const QString& message) {
         answer(link, RouteAnswers::refusal(status, message), true);
@@ -468,23 +500,26 @@ bool LocalHttpServer::readHead(Link* link)
         link->lingerBytes = std::clamp(bodyLength, kLingerBytes, kMostDrained);
         return bad(413, QStringLiteral("Запрос слишком велик."));
     }
-    // Large bodies leave room for the small ones (sign-ins and the like), and one
-    // address gets half of the budget at most.
-    const qint64 budget = m_limits.maxBodyBytesInFlight;
+    const std::optional<qint64> account = m_routes.accountOf(call);
+    link->holder = holderOf(account, link->address);
+    // A large body is taken only from a signed-in account, known from the head before
+    // a byte of the body is read; large bodies leave room for the small ones (sign-ins
+    // and the like), and the account that holds the most gives way to the others.
     const bool large = bodyLength > ServerRoutes::kMaxBodyBytes;
-    Share& share = m_shares[link->address];
-    if (bodyLength > 0
-        && (m_bodyBytes + bodyLength > budget
-            || (large
-                && (m_largeBodyBytes + bodyLength > budget - m_limits.smallBodyReserve
-                    || share.bodyBytes + bodyLength > budget / 2)))) {
+    if (large && !account)
+        return bad(401, QStringLiteral("Unauthenticated."));
+    if (large ? !roomForLargeBody(link->holder, bodyLength)
+              : bodyLength > 0 && m_bodyBytes + bodyLength > m_limits.maxBodyBytesInFlight) {
         answer(link, busy(), true);
         return false;
     }
     m_bodyBytes += bodyLength;
-    share.bodyBytes += bodyLength;
-    if (large)
+    if (large) {
         m_largeBodyBytes += bodyLength;
+        Holder& holder = m_holders[link->holder];
+        holder.largeBodyBytes += bodyLength;
+        ++holder.largeBodies;
+    }
     link->largeBody = large;
     link->reserved = bodyLength;
     link->bodyLength = bodyLength;
@@ -533,11 +568,98 @@ void LocalHttpServer::checkBodyRate(Link* link)
     link->stretchStartBytes = got;
 }
 
+bool LocalHttpServer::roomForLargeBody(const QString& holder, qint64 length)
+{
+    const qint64 budget = m_limits.maxBodyBytesInFlight;
+    const qint64 largeBudget = budget - m_limits.smallBodyReserve;
+    if (m_holders.value(holder).largeBodies >= m_limits.maxLargeBodiesPerAccount)
+        return false;
+    const qint64 mine = m_holders.value(holder).largeBodyBytes;
+    while (m_largeBodyBytes + length > largeBudget || m_bodyBytes + length > budget) {
+        // The newest body of the account that holds the most, if that is more than
+        // this one's account would hold.
+        Link* victim = nullptr;
+        qint64 most = 0;
+        for (Link* link : std::as_const(m_served)) {
+            if (link->dropped || !link->largeBody || link->stage != Link::Stage::Body || link->holder == holder)
+                continue;
+            const qint64 held = m_holders.value(link->holder).largeBodyBytes;
+            if (held > most || (held == most && victim && link->call.body.size() < victim->call.body.size())) {
+                most = held;
+                victim = link;
+            }
+        }
+        if (!victim || most <= mine + length)
+            return false;
+        answer(victim, busy(), true);
+    }
+    return true;
+}
+
 void LocalHttpServer::dispatch(Link* link)
 {
-    link->stage = Link::Stage::Handling;
+    link->stage = Link::Stage::Waiting;
+    link->progressMs = m_clock.elapsed();
     link->timer.stop();
     link->bodyTicks.stop();
+    if (link->holder.isEmpty())
+        link->holder = holderOf(std::nullopt, link->address);
+    m_waiting.append(link);
+    pump();
+}
+
+bool LocalHttpServer::mayAnswer(const Link* link) const
+{
+    const Holder holder = m_holders.value(link->holder);
+    const int most = link->holder.startsWith(QLatin1String("account:")) ? m_limits.maxAnsweringPerHolder
+                                                                        : m_limits.maxAnsweringPerAddress;
+    if (m_answering >= m_limits.maxAnswering || holder.answering >= most)
+        return false;
+    // A holder with nothing on its way is answered whatever the others hold; one whose
+    // answers wait to be read has one more made at a time.
+    if (holder.answering == 0 && holder.unsent <= kMostUnsent)
+        return true;
+    if (holder.answering > 0 && holder.unsent > kMostUnsent)
+        return false;
+    return holder.unsent <= m_limits.maxAnswerBytesPerHolder && m_unsent <= m_limits.maxAnswerBytes;
+}
+
+void LocalHttpServer::schedulePump()
+{
+    if (m_pumpPosted || m_waiting.isEmpty())
+        return;
+    m_pumpPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pumpPosted = false;
+            pump();
+        },
+        Qt::QueuedConnection);
+}
+
+// Answers the waiting requests that may be answered now, the oldest first.
+void LocalHttpServer::pump()
+{
+    for (qsizetype i = 0; i < m_waiting.size();) {
+        Link* link = m_waiting[i];
+        if (!mayAnswer(link)) {
+            ++i;
+            continue;
+        }
+        m_waiting.removeAt(i);
+        startAnswering(link);
+        // Answering may have closed or queued others: look again from the start.
+        i = 0;
+    }
+}
+
+void LocalHttpServer::startAnswering(Link* link)
+{
+    link->stage = Link::Stage::Handling;
+    link->answering = true;
+    ++m_answering;
+    ++m_holders[link->holder].answering;
     ServerCall call = std::move(link->call);
     link->call = ServerCall {};
     if (m_intercept) {
@@ -551,27 +673,96 @@ void LocalHttpServer::dispatch(Link* link)
         answer(link, RouteAnswers::refusal(404, QStringLiteral("Нет такого запроса.")), !link->keepAlive);
         return;
     }
-    m_routes.handle(call, m_pool, this, [this, link = QPointer<Link>(link)](ServerAnswer result) {
-        if (link && !link->dropped)
-            answer(link, result, !link->keepAlive);
+    // The routes' work goes on when its connection goes: it is counted until it ends,
+    // so that requests left behind by closed connections cannot pile up.
+    link->routesWorking = true;
+    m_routes.handle(
+        call, m_pool, this, [this, link = QPointer<Link>(link), holder = link->holder](ServerAnswer result) {
+            if (link && !link->dropped) {
+                link->routesWorking = false;
+                answer(link, result, !link->keepAlive);
+                return;
+            }
+            --m_answering;
+            --m_holders[holder].answering;
+            forgetHolderIfEmpty(holder);
+            schedulePump();
+            if (result.body.size() > 1024 * 1024)
+                scheduleTrim();
+        });
+}
+
+void LocalHttpServer::noteUnsent(Link* link)
+{
+    const qint64 now = link->dropped ? 0 : link->socket->bytesToWrite();
+    if (now == link->unsent)
+        return;
+    const qint64 change = now - link->unsent;
+    m_unsent += change;
+    m_holders[link->unsentHolder].unsent += change;
+    link->unsent = now;
+    if (change < 0) {
+        forgetHolderIfEmpty(link->unsentHolder);
+        schedulePump();
+    }
+}
+
+void LocalHttpServer::forgetHolderIfEmpty(const QString& key)
+{
+    auto it = m_holders.find(key);
+    if (it != m_holders.end() && it->answering == 0 && it->unsent == 0 && it->largeBodies == 0)
+        m_holders.erase(it);
+}
+
+// Memory that answers and bodies held goes back to the system once they are freed
+// (the allocator keeps it otherwise, above all that of the worker threads).
+void LocalHttpServer::scheduleTrim()
+{
+#if defined(__GLIBC__)
+    if (m_trimPosted)
+        return;
+    m_trimPosted = true;
+    QTimer::singleShot(kTrimPauseMs, this, [this] {
+        m_trimPosted = false;
+        ::malloc_trim(0);
     });
+#endif
 }
 
 void LocalHttpServer::answer(Link* link, const ServerAnswer& result, bool close)
 {
     releaseBody(link);
     link->call = ServerCall {};
+    if (link->answering) {
+        link->answering = false;
+        --m_answering;
+        --m_holders[link->holder].answering;
+        forgetHolderIfEmpty(link->holder);
+        schedulePump();
+    }
+    // What the socket still sends is counted under this answer's holder from now on.
+    if (link->unsentHolder != link->holder) {
+        if (link->unsent > 0) {
+            m_holders[link->unsentHolder].unsent -= link->unsent;
+            forgetHolderIfEmpty(link->unsentHolder);
+            m_holders[link->holder].unsent += link->unsent;
+        }
+        link->unsentHolder = link->holder;
+    }
     link->socket->write(headOf(result, close));
     if (!link->headOnly)
         link->socket->write(result.body);
     link->headOnly = false;
+    link->progressMs = m_clock.elapsed();
+    noteUnsent(link);
+    if (result.body.size() > 1024 * 1024)
+        scheduleTrim();
     if (close) {
         link->stage = Link::Stage::Closing;
         link->buffer.clear();
         link->timer.start(kLingerMs);
     } else {
         link->stage = Link::Stage::Head;
-        link->idleSinceMs = m_clock.elapsed();
         link->timer.start(m_limits.idleTimeoutMs);
     }
     // A request that came behind this one is read once this answer is on its way.
@@ -587,14 +778,15 @@ void LocalHttpServer::answer(Link* link, const ServerAnswer& result, bool close)
 void LocalHttpServer::releaseBody(Link* link)
 {
     m_bodyBytes -= link->reserved;
-    if (link->largeBody)
+    if (link->largeBody) {
         m_largeBodyBytes -= link->reserved;
-    if (link->reserved > 0) {
-        auto share = m_shares.find(link->address);
-        share->bodyBytes -= link->reserved;
-        if (share->links == 0 && share->bodyBytes == 0)
-            m_shares.erase(share);
+        Holder& holder = m_holders[link->holder];
+        holder.largeBodyBytes -= link->reserved;
+        --holder.largeBodies;
+        forgetHolderIfEmpty(link->holder);
     }
+    if (link->reserved > 1024 * 1024)
+        scheduleTrim();
     link->largeBody = false;
     link->reserved = 0;
 }
@@ -607,11 +799,23 @@ void LocalHttpServer::drop(Link* link)
     releaseBody(link);
     link->timer.stop();
     link->bodyTicks.stop();
+    if (link->answering && !link->routesWorking) {
+        link->answering = false;
+        --m_answering;
+        --m_holders[link->holder].answering;
+        forgetHolderIfEmpty(link->holder);
+    }
+    m_waiting.removeOne(link);
+    const bool heldAnswers = link->unsent > 1024 * 1024;
+    noteUnsent(link);
+    schedulePump();
+    if (heldAnswers)
+        scheduleTrim();
     if (link->counted) {
         --m_links;
         m_served.removeOne(link);
         auto share = m_shares.find(link->address);
-        if (--share->links == 0 && share->bodyBytes == 0)
+        if (--share->links == 0)
             m_shares.erase(share);
     } else
         --m_closing;

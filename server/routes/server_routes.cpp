@@ -2,6 +2,7 @@
 
 #include "account_store.h"
 #include "route_answers.h"
+#include "server_secrets.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -65,6 +66,17 @@ qsizetype ServerRoutes::maxBodyBytes(const QByteArray& method, const QString& pa
     call.path = path;
     const Found found = find(call);
     return found.route && found.route->maxBodyBytes > 0 ? found.route->maxBodyBytes : kMaxBodyBytes;
+}
+
+std::optional<qint64> ServerRoutes::accountOf(const ServerCall& call) const
+{
+    const QString token = call.bearerToken();
+    if (token.isEmpty() || token.size() > 128)
+        return std::nullopt;
+    const std::optional<AccountStore::User> user = m_context.store.userByToken(ServerSecrets::digest(token));
+    if (!user)
+        return std::nullopt;
+    return user->id;
 }
 
 RouteReply ServerRoutes::inTransaction(const ServerCall& call, const std::function<RouteReply()>& step)

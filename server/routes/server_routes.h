@@ -86,6 +86,9 @@ public:
     void handle(const ServerCall& call, QThreadPool& pool, QObject* receiver, std::function<void(ServerAnswer)> done);
     // The largest body the call of that method and path takes.
     qsizetype maxBodyBytes(const QByteArray& method, const QString& path) const;
+    // The account whose sign-in token the call carries (read from its head alone);
+    // none without a valid one.
+    std::optional<qint64> accountOf(const ServerCall& call) const;
     void setSyncPageSize(int size) { m_context.syncPageSize = size; }
 
 private:

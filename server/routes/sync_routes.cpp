@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 using Json = RouteAnswers::Json;
 using RouteAnswers::refusal;
@@ -313,6 +314,35 @@ struct WholeSet {
     Json notices = Json::array();
 };
 
+// The answer's text made from the stored texts as they are (each one JSON the server
+// wrote), without a parsed copy of the set: a large set is held about twice, not
+// many times over. Each kind's texts are let go once they are in.
+ServerAnswer wholeSetAnswer(WholeSet& set)
+{
+    qsizetype size = 64;
+    for (const QList<QByteArray>& bodies : std::as_const(set.bodies))
+        for (const QByteArray& body : bodies)
+            size += body.size() + 1;
+    QByteArray text;
+    text.reserve(size);
+    text += '{';
+    for (qsizetype i = 0; i < set.kinds.size(); ++i) {
+        text += '"' + QByteArray(set.kinds[i].second) + "\":[";
+        QList<QByteArray> bodies = std::exchange(set.bodies[i], {});
+        for (qsizetype j = 0; j < bodies.size(); ++j) {
+            if (j > 0)
+                text += ',';
+            text += std::exchange(bodies[j], {});
+        }
+        text += "],";
+    }
+    text += "\"deletes\":" + QByteArray::fromStdString(set.notices.dump());
+    if (set.withTotal)
+        text += ",\"total\":0";
+    text += '}';
+    return {200, std::move(text), "application/json"};
+}
+
 RouteStep wholeSetStep(std::shared_ptr<WholeSet> set)
 {
     return [set](ServerContext& context) -> RouteReply {
@@ -342,13 +372,8 @@ RouteStep wholeSetStep(std::shared_ptr<WholeSet> set)
         if (!set->noticesPage.isEmpty())
             set->notices = noticesOf(sync, set->caller, set->noticesPage);
         return RouteReply::offThread([set]() -> RouteStep {
-            Json body = Json::object();
-            for (qsizetype i = 0; i < set->kinds.size(); ++i)
-                body[set->kinds[i].second] = bodiesOf(set->bodies[i]);
-            body["deletes"] = std::move(set->notices);
-            if (set->withTotal)
-                body["total"] = 0;
-            return [answer = RouteAnswers::json(200, body)](ServerContext&) -> RouteReply { return answer; };
+            auto answer = std::make_shared<ServerAnswer>(wholeSetAnswer(*set));
+            return [answer](ServerContext&) -> RouteReply { return std::move(*answer); };
         });
     };
 }

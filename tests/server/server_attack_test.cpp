@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -164,9 +167,9 @@ qint64 median(std::vector<qint64> waits)
     return waits[waits.size() / 2];
 }
 
-qint64 residentKiB()
+qint64 residentKiB(const QString& process = QStringLiteral("self"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -267,8 +270,9 @@ void loginGuessingStopsAtTheLimitAndASuccessResetsIt()
             break;
         ++sprayed;
     }
-    // The address kept what it counted before the success: every failed check.
-    const int addressFailures = checked + crowdChecked + free;
+    // The address kept what it counted before the success: every failed check but
+    // those of the device that signed in, which count for that device alone.
+    const int addressFailures = checked + crowdChecked;
     EXPECT_EQ(sprayed, AttemptLimits::kSignInByAddress.freeFailures - addressFailures + 1);
 }
 
@@ -743,6 +747,350 @@ void aVersionThatIsNoIntegerIsRefused()
         EXPECT_EQ(answer->status, 200);
     }
 }
+
+// The tarvik-server program, as scripts/run.sh starts it, on a data folder that
+// `prepare` filled first (accounts, records).
+struct ProgramServer {
+    QTemporaryDir dir;
+    QProcess process;
+    quint16 port = 0;
+
+    explicit ProgramServer(const std::function<void(AccountStore&)>& prepare = {})
+    {
+        if (prepare) {
+            AccountStore store(dir.filePath(QStringLiteral("server.sqlite")));
+            prepare(store);
+        }
+        const QString urlFile = dir.filePath(QStringLiteral("url"));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
+            {QStringLiteral("--data"), dir.path(), QStringLiteral("--url-file"), urlFile});
+        if (!process.waitForStarted(10000) || !QTest::qWaitFor([&] { return QFile::exists(urlFile); }, 10000))
+            return;
+        QFile file(urlFile);
+        if (file.open(QIODevice::ReadOnly))
+            port = quint16(QString::fromUtf8(file.readAll()).trimmed().section(QLatin1Char(':'), -1).toUInt());
+    }
+    ~ProgramServer()
+    {
+        process.terminate();
+        process.waitForFinished(10000);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    qint64 residentKiB() const { return ::residentKiB(QString::number(process.processId())); }
+    QString log() const
+    {
+        QFile file(dir.filePath(QStringLiteral("server.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+// Probes one after the other on fresh connections (from 127.0.0.1), each waiting for
+// its answer: how many were answered 200, and the slowest.
+struct Probes {
+    int sent = 0;
+    int answered = 0;
+    qint64 slowestMs = 0;
+};
+
+Probes probeSeveral(quint16 port, const QByteArray& token, int count, const std::function<void()>& between = {})
+{
+    Probes probes;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        RawClient client(port, probe(token));
+        const std::optional<Answer> answer = client.wait(10000);
+        ++probes.sent;
+        if (answer && answer->status == 200) {
+            ++probes.answered;
+            probes.slowestMs = std::max(probes.slowestMs, clock.elapsed());
+        }
+        if (between)
+            between();
+    }
+    return probes;
+}
+
+// Downloads whose answers are never read, on connections that read no more than a
+// socket holds: the server's memory stays under one bound over all of them, others are
+// answered meanwhile, and the memory comes back once they close.
+void unreadAnswersOverManyConnectionsStayUnderOneBudget()
+{
+    QByteArray owner;
+    QByteArray other;
+    // A works catalogue of 120,000 records (about 10 MB as a whole set).
+    ProgramServer server([&](AccountStore& store) {
+        owner = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000);
+        other = addPasswordAccounts(store, QStringLiteral("other"), 1, 1000);
+        store.connection().execute(
+            QStringLiteral("INSERT INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+                           "SELECT 1, 'works', 'w-' || i, 1, '{\"uuid\":\"w-' || i || '\",\"name\":\"Штукатурка "
+                           "стен по маякам, слой до 30 мм\",\"price\":450.0}', i, 'desk' FROM n"));
+    });
+    ASSERT_NE(server.port, 0);
+    // A company record of 8 MB: every download of the settings answers with it.
+    RawClient upload(server.port,
+        request("POST", "sync/settings", R"({"company":"{\"name\":\")" + QByteArray(8 * 1024 * 1024, 'a') + R"(\"}"})",
+            signedIn(owner)));
+    std::optional<Answer> answer = upload.wait(30000);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+    const qint64 before = server.residentKiB();
+
+    const struct {
+        const char* name;
+        int connections;
+        int requests;
+        QByteArray call;
+    } attacks[] = {
+        {"8 MB downloads", 64, 3,
+            "GET /api/sync/settings/get HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(owner) + "\r\n"},
+        {"whole-set downloads", 16, 1,
+            "GET /api/sync/works/get?all=true HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(owner) + "\r\n"},
+    };
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        std::vector<std::unique_ptr<RawClient>> greedy;
+        for (int i = 0; i < attack.connections; ++i) {
+            greedy.push_back(std::make_unique<RawClient>(server.port));
+            greedy.back()->socket.setReadBufferSize(64 * 1024);
+            for (int r = 0; r < attack.requests; ++r)
+                greedy.back()->socket.write(attack.call);
+        }
+        qint64 peak = before;
+        const auto sample = [&] { peak = std::max(peak, server.residentKiB()); };
+        // Others are answered while the server answers the first downloads and holds
+        // what it may of the rest.
+        Probes probes = probeSeveral(server.port, other, 5, sample);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                sample();
+                return std::count_if(greedy.begin(), greedy.end(), [](const auto& g) {
+                    return g->socket.bytesAvailable() > 0;
+                }) >= 4;
+            },
+            30000));
+        const Probes later = probeSeveral(server.port, other, 5, sample);
+        probes.sent += later.sent;
+        probes.answered += later.answered;
+        probes.slowestMs = std::max(probes.slowestMs, later.slowestMs);
+        EXPECT_EQ(probes.answered, probes.sent);
+        greedy.clear();
+        qint64 after = 0;
+        const bool given = QTest::qWaitFor([&] { return (after = server.residentKiB()) - before < 32 * 1024; }, 15000);
+        std::printf("[ memory   ] %s: %d connections x %d, server %lld MB before, peak %lld MB, %lld MB after "
+                    "closing; probes %d/%d, slowest %lld ms\n",
+            attack.name, attack.connections, attack.requests, static_cast<long long>(before / 1024),
+            static_cast<long long>(peak / 1024), static_cast<long long>(after / 1024), probes.answered, probes.sent,
+            static_cast<long long>(probes.slowestMs));
+        // Under the address sanitizer the server's memory is the sanitizer's (its shadow,
+        // and freed memory held back to catch late uses): the bounds are the allocator's.
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(peak - before, 256 * 1024) << "the server grew by " << (peak - before) / 1024 << " MB";
+        EXPECT_TRUE(given) << "the server kept " << (after - before) / 1024 << " MB after the connections closed";
+#else
+        (void)given;
+#endif
+    }
+}
+
+// Connections that are never idle, each with a request head on its way, from two
+// addresses of the loopback range: a newcomer still gets in.
+void busyHeadsDoNotHoldEverySlot()
+{
+    QByteArray token;
+    ProgramServer server(
+        [&](AccountStore& store) { token = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+    ASSERT_NE(server.port, 0);
+    const LocalHttpServer::Limits limits;
+    // Each connection has a request answered, then keeps the next one's head on its way.
+    std::vector<std::unique_ptr<RawClient>> busy;
+    for (int i = 0; i < limits.maxConnections; ++i)
+        busy.push_back(std::make_unique<RawClient>(server.port, "GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+            i % 2 ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.3")));
+    std::vector<bool> answered(busy.size(), false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (std::size_t i = 0; i < busy.size(); ++i)
+                if (!answered[i] && busy[i]->take()) {
+                    answered[i] = true;
+                    busy[i]->socket.write("GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: a");
+                }
+            return std::all_of(answered.begin(), answered.end(), [](bool a) { return a; });
+        },
+        20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(busy.begin(), busy.end(), [](const auto& b) { return b->socket.bytesToWrite() == 0; });
+        },
+        10000));
+    // Each head grows by a byte between probes, well inside the head time-out.
+    QElapsedTimer sinceDrip;
+    sinceDrip.start();
+    const auto drip = [&] {
+        if (sinceDrip.elapsed() < 500)
+            return;
+        sinceDrip.restart();
+        for (auto& b : busy)
+            if (b->socket.state() == QAbstractSocket::ConnectedState)
+                b->socket.write("a");
+    };
+    const Probes probes = probeSeveral(server.port, token, 20, drip);
+    std::printf("[ probes   ] under %d busy heads: %d/%d answered, slowest %lld ms\n", limits.maxConnections,
+        probes.answered, probes.sent, static_cast<long long>(probes.slowestMs));
+    EXPECT_EQ(probes.answered, probes.sent);
+}
+
+QByteArray largeUploadHead(qint64 length, const QByteArray& headers = {})
+{
+    return "POST /api/sync/project HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: "
+        + QByteArray::number(length) + "\r\n" + headers + "\r\n";
+}
+
+// Large bodies kept at pace: an anonymous one is refused by its head, and a signed-in
+// account that holds the large-body budget gives room to another account's upload.
+void pacedLargeBodiesLeaveRoomForEachAccount()
+{
+    QByteArray owner;
+    QByteArray pacer;
+    ProgramServer server([&](AccountStore& store) {
+        owner = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000);
+        pacer = addPasswordAccounts(store, QStringLiteral("pacer"), 1, 1000);
+    });
+    ASSERT_NE(server.port, 0);
+    constexpr qint64 kBody = 60LL * 1024 * 1024;
+    const QByteArray upload = request("POST", "sync/project", projectsForm(2000),
+        signedIn(owner, QStringLiteral("desk")), "application/x-www-form-urlencoded");
+    ASSERT_GT(upload.size(), 64 * 1024);
+    for (const bool anonymous : {true, false}) {
+        SCOPED_TRACE(anonymous ? "anonymous" : "signed in");
+        std::vector<std::unique_ptr<RawClient>> paced;
+        for (int i = 0; i < 4; ++i)
+            paced.push_back(std::make_unique<RawClient>(server.port,
+                largeUploadHead(kBody, anonymous ? QByteArray() : signedIn(pacer))
+                    + "projects=" + QByteArray(12 * 1024, 'a'),
+                i % 2 ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.3")));
+        // The anonymous bodies hear at once that they need an account.
+        if (anonymous)
+            for (auto& p : paced) {
+                const std::optional<Answer> refused = p->wait();
+                ASSERT_TRUE(refused);
+                EXPECT_EQ(refused->status, 401);
+            }
+        else
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return std::all_of(
+                        paced.begin(), paced.end(), [](const auto& p) { return p->socket.bytesToWrite() == 0; });
+                },
+                10000));
+        if (!anonymous) {
+            // A fifth at once is one too many for the account.
+            RawClient fifth(server.port, largeUploadHead(kBody, signedIn(pacer)));
+            const std::optional<Answer> refused = fifth.wait();
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->status, 503);
+        }
+        RawClient mine(server.port, upload);
+        const std::optional<Answer> answer = mine.wait(30000);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        const Probes probes = probeSeveral(server.port, owner, 10);
+        std::printf("[ probes   ] under 4 paced %s bodies: upload %d, probes %d/%d answered, slowest %lld ms\n",
+            anonymous ? "anonymous" : "signed-in", answer->status, probes.answered, probes.sent,
+            static_cast<long long>(probes.slowestMs));
+        EXPECT_EQ(probes.answered, probes.sent);
+        if (!anonymous) {
+            // The pacer's newest body made the room; the others go on.
+            const int refused = int(std::count_if(paced.begin(), paced.end(), [](const auto& p) {
+                const std::optional<Answer> a = p->take();
+                return a && a->status == 503;
+            }));
+            EXPECT_EQ(refused, 1);
+        }
+    }
+}
+
+// A client guessing at other logins makes the loopback address wait; the owner's
+// device that signed in before still signs in and recovers its password, and
+// codes asked for made-up logins spend no quota of a real one.
+void guessesAtOtherLoginsLockNoOwnerOut()
+{
+    ProgramServer server([&](AccountStore& store) { addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+    ASSERT_NE(server.port, 0);
+    const QString ownerLogin = QStringLiteral("owner0@example.org");
+    AccountClient device(server.url());
+    ASSERT_TRUE(await(device.client.login(ownerLogin, QStringLiteral("secret1"))));
+    // The device keeps its cookie as a secret, and the server's log never shows it.
+    EXPECT_EQ(device.credentials.entries().size(), 1);
+    const QString cookie = device.credentials.entries().value(device.credentials.entries().keys().value(0));
+    EXPECT_EQ(cookie.size(), 64);
+    EXPECT_FALSE(!cookie.isEmpty() && server.log().contains(cookie));
+
+    // 48 guesses at made-up logins, 12 at a time, from two addresses.
+    constexpr int kBatch = 12;
+    const int guesses = 4 * kBatch;
+    int refused = 0;
+    for (int round = 0; round * kBatch < guesses; ++round) {
+        std::vector<std::unique_ptr<RawClient>> batch;
+        for (int i = 0; i < kBatch; ++i)
+            batch.push_back(std::make_unique<RawClient>(server.port,
+                request("POST", "login",
+                    loginBody(QStringLiteral("guess%1@example.org").arg(round * kBatch + i), QStringLiteral("x"))),
+                i % 2 ? QStringLiteral("127.0.0.2") : QString()));
+        for (auto& b : batch) {
+            const std::optional<Answer> answer = b->wait(30000);
+            ASSERT_TRUE(answer);
+            refused += answer->status == 429;
+        }
+    }
+    EXPECT_GT(refused, 0) << "the address waits";
+    // A new device of the owner waits with the address; the device that signed in before does not.
+    AccountClient newDevice(server.url());
+    EXPECT_THROW(await(newDevice.client.login(ownerLogin, QStringLiteral("secret1"))), ClientError);
+    int signedInAgain = 0;
+    for (int i = 0; i < 5; ++i) {
+        try {
+            signedInAgain += await(device.client.login(ownerLogin, QStringLiteral("secret1"))).has_value();
+        } catch (const ClientError&) {
+        }
+    }
+    std::printf("[ lockout  ] after %d guesses (%d refused): the owner's device signed in %d/5, a new device refused\n",
+        guesses, refused, signedInAgain);
+    EXPECT_EQ(signedInAgain, 5);
+    EXPECT_EQ(device.credentials.entries().value(device.credentials.entries().keys().value(0)), cookie);
+    // Its own failures still make it wait, as any client at the login.
+    int checked = 0;
+    for (int i = 0; i < AttemptLimits::kSignInByLogin.freeFailures + 3; ++i) {
+        try {
+            checked += !await(device.client.login(ownerLogin, QStringLiteral("wrong")));
+        } catch (const ClientError&) {
+        }
+    }
+    EXPECT_EQ(checked, AttemptLimits::kSignInByLogin.freeFailures + 1);
+
+    // Codes asked for 20 made-up logins leave a real login's recovery alone.
+    RawClient asker(server.port);
+    for (int i = 0; i < AttemptLimits::kCodesByAddress.count + 1; ++i) {
+        asker.socket.write(
+            request("POST", "recovery/code", QStringLiteral(R"({"username":"nobody%1@example.org"})").arg(i).toUtf8()));
+        const std::optional<Answer> answer = asker.wait();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, i < AttemptLimits::kCodesByAddress.count ? 404 : 429) << i;
+    }
+    EXPECT_EQ(await(newDevice.client.getCode(ownerLogin)), QVariant(true));
+    const QRegularExpression line(QStringLiteral("Password recovery code for owner0@example.org: (\\d{6})"));
+    QRegularExpressionMatch match;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (match = line.match(server.log())).hasMatch(); }, 10000));
+    EXPECT_EQ(await(device.client.recoverPassword(ownerLogin, QStringLiteral("secret2"), match.captured(1))),
+        QVariant(QStringLiteral("success")));
+    std::printf("[ lockout  ] after %d code requests for made-up logins the owner recovered the password\n",
+        AttemptLimits::kCodesByAddress.count + 1);
+    EXPECT_TRUE(await(device.client.login(ownerLogin, QStringLiteral("secret2"))));
+}
 } // namespace
 
 TEST(ServerAttackTest, EachAttackIsBoundedAndEveryoneElseIsServed)
@@ -768,6 +1116,10 @@ TEST(ServerAttackTest, EachAttackIsBoundedAndEveryoneElseIsServed)
         {"pipelining without reading", &pipelinedRequestsWhoseAnswersAreNotReadHoldOneAnswer},
         {"128 idle connections from one address", &idleConnectionsMakeRoomForOthers},
         {"trickling bodies", &tricklingBodiesAreDroppedAndDoNotHoldTheBudget},
+        {"unread answers over many connections", &unreadAnswersOverManyConnectionsStayUnderOneBudget},
+        {"128 busy heads from two addresses", &busyHeadsDoNotHoldEverySlot},
+        {"paced large bodies", &pacedLargeBodiesLeaveRoomForEachAccount},
+        {"guesses at other logins", &guessesAtOtherLoginsLockNoOwnerOut},
     };
     for (const auto& attack : attacks) {
         SCOPED_TRACE(attack.name);

@@ -4,6 +4,8 @@
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/mappers/user_mapper.h"
 #include "data/models/user_model.h"
+#include "data/stores/credential_store.h"
+#include "domain/internet_storage/device_cookie_header.h"
 #include "domain/repositories/preference_storage/preference_storage.h"
 #include "ground/dev_log.h"
 #include "ground/json_keys.h"
@@ -173,7 +175,44 @@ QCoro::Task<TarvikRepositoryImpl::Answer> TarvikRepositoryImpl::send(
     answer.status = exchanged.status;
     answer.body = exchanged.body;
     answer.text = decodeBody(answer.body, exchanged.contentType);
+    answer.headers = std::move(exchanged.headers);
     co_return answer;
+}
+
+QString TarvikRepositoryImpl::deviceCookieName(const QString& login)
+{
+    // An e-mail in lower case, or a phone's digits, as the server keys its accounts.
+    QString key = login.trimmed();
+    if (key.contains(QLatin1Char('@'))) {
+        key = key.toLower();
+    } else {
+        QString digits;
+        for (QChar c : key)
+            if (c.isDigit())
+                digits += c;
+        key = digits;
+    }
+    return QStringLiteral("device.cookie.") + RestoreUpload::digest(key);
+}
+
+QCoro::Task<TarvikRepositoryImpl::Headers> TarvikRepositoryImpl::withDeviceCookie(Headers headers, QString login)
+{
+    const std::optional<QString> cookie = co_await m_credentials.read(deviceCookieName(login));
+    if (cookie && !cookie->isEmpty())
+        headers.append(QPair<QByteArray, QByteArray>(DeviceCookieHeader::name, cookie->toLatin1()));
+    co_return headers;
+}
+
+QCoro::Task<> TarvikRepositoryImpl::keepDeviceCookie(QString login, Answer answer)
+{
+    for (const auto& [name, value] : answer.headers) {
+        if (name.compare(DeviceCookieHeader::name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString cookie = QString::fromLatin1(value).trimmed();
+        if (!cookie.isEmpty() && cookie.size() <= 128)
+            co_await m_credentials.write(deviceCookieName(login), cookie);
+        co_return;
+    }
 }
 
 QString TarvikRepositoryImpl::extractErrorMessage(const Answer& answer)
@@ -264,9 +303,11 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::login(QString login
     body["username"] = login.toStdString();
     body["password"] = password.toStdString();
     Headers headers = co_await defaultHeaders(QString());
+    headers = co_await withDeviceCookie(headers, login);
     Answer answer = co_await send("POST", QStringLiteral("login"), headers, bodyOf(body), kDefaultTimeoutMs);
     if (answer.status == 200) {
         std::optional<UserEntity> user = userFrom(decode(answer.text));
+        co_await keepDeviceCookie(login, answer);
         co_return user;
     }
     // A server failure, or a refusal to check the password at all (too many tries):
@@ -321,6 +362,7 @@ QCoro::Task<QVariant> TarvikRepositoryImpl::getCode(QString login)
     Json body = Json::object();
     body["username"] = login.toStdString();
     Headers headers = co_await defaultHeaders(QString());
+    headers = co_await withDeviceCookie(headers, login);
     Answer answer = co_await send("POST", QStringLiteral("recovery/code"), headers, bodyOf(body), kDefaultTimeoutMs);
     const Json json = decode(answer.text);
     QVariant result = variantOf(json, answer.status == 200 ? "success" : "errorText");
@@ -334,6 +376,7 @@ QCoro::Task<QVariant> TarvikRepositoryImpl::recoverPassword(QString login, QStri
     body["password"] = password.toStdString();
     body["code"] = code.toStdString();
     Headers headers = co_await defaultHeaders(QString());
+    headers = co_await withDeviceCookie(headers, login);
     Answer answer = co_await send("POST", QStringLiteral("recovery"), headers, bodyOf(body), kDefaultTimeoutMs);
     if (answer.status == 200)
         co_return QVariant(QStringLiteral("success"));

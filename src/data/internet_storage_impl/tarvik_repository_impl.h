@@ -25,6 +25,7 @@ public:
         int status = 0;
         QByteArray body;
         QString text; // the body decoded with the declared charset (UTF-8 by default)
+        Headers headers {};
     };
 
     // `serverUrl` is the server's base address; `deviceFacts` yields the machine's
@@ -69,6 +70,11 @@ private:
     QCoro::Task<Headers> defaultHeaders(QString token);
     QCoro::Task<Answer> send(QByteArray method, QString path, Headers headers, QByteArray body, int timeoutMs);
     QString deviceHeader();
+    // The cookie the server gave this device for the login (DeviceCookieHeader), kept
+    // in the credential store under a name made from the login as the server knows it.
+    static QString deviceCookieName(const QString& login);
+    QCoro::Task<Headers> withDeviceCookie(Headers headers, QString login);
+    QCoro::Task<> keepDeviceCookie(QString login, Answer answer);
 
     ServerExchange m_exchange;
     QString m_apiRoot;
