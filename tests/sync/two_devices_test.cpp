@@ -1616,7 +1616,7 @@ void pricedOnBothDevices(Pair& p, const CatalogueKind& kind, bool aFirst, int aS
     expectSameCatalogueRecord(
         p, kind, kCatalogueRecord, QStringLiteral("Шпаклёвка %1 v%2").arg(firstPrice).arg(1 + firstSaves));
     const QString title = interfaceTexts()->sync_local_copy_title(
-        QStringLiteral("Шпаклёвка"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        QStringLiteral("Шпаклёвка"), syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     const QString copy = QStringLiteral("SELECT uuid FROM %1 WHERE title = ?").arg(kind.table);
     const QString uuid = second.value(copy, {title}).toString();
     ASSERT_FALSE(uuid.isEmpty());
@@ -1658,7 +1658,7 @@ TEST(TwoDevices, CataloguePricesNeitherDeviceLoses)
                              ASSERT_TRUE(p.b.run(SyncGetSettingMaterialsEvent {}));
                              EXPECT_EQ(materialFacts(p.b, kCatalogueRecord), QStringLiteral("Шпаклёвка 150 v2"));
                              const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Шпаклёвка"),
-                                 QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                                 syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
                              EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
                              ASSERT_TRUE(catalogueSync(p.b));
                              ASSERT_TRUE(catalogueSync(p.a));
