@@ -310,7 +310,8 @@ TEST(DatabaseImportCheck, EveryTableIsAKindOfRecordTheUserKnows)
         QStringLiteral("document"), QStringLiteral("finance"), QStringLiteral("catalogue_work"),
         QStringLiteral("catalogue_material"), QStringLiteral("stage"), QStringLiteral("room_preset"),
         QStringLiteral("service")};
-    const QStringList service {QStringLiteral("Deletes"), QStringLiteral("Push"), QStringLiteral("ProjectSyncBase")};
+    const QStringList service {QStringLiteral("Deletes"), QStringLiteral("Push"), QStringLiteral("ProjectSyncBase"),
+        QStringLiteral("SettingWorkSyncBase"), QStringLiteral("SettingMaterialSyncBase")};
     for (const SchemaTable& table : Schema::tables()) {
         SCOPED_TRACE(table.name.toStdString());
         const QString kind = DatabaseProvider::recordKindOf(table.name);
