@@ -492,7 +492,16 @@ std::vector<Route> syncRoutes()
                     const Json material = recordsOf(formOf(call).value(field), field, true);
                     return Upload {recordsToStore(Json::array({material}), field), kMaterials, {}, {}};
                 },
-                [](const Json&, const Json&, const Upload&) { return ok(); });
+                // As the works upload: a material refused for the stored copy's higher
+                // version is answered with that copy (an accepted one with an empty
+                // list, which an older program reads as the "{}" it was answered).
+                [](const Json& kept, const Json&, const Upload&) {
+                    Json body = Json::object();
+                    body["materials"] = kept;
+                    body["deletes"] = Json::array();
+                    body["total"] = 0;
+                    return RouteAnswers::json(200, body);
+                });
         },
         kMaxSyncBody});
     routes.push_back(deleteRoute(QStringLiteral("sync/material"), kMaterials, QStringLiteral("setting_material_delete"),

@@ -187,7 +187,7 @@ TEST(SyncClientsTest, AnswerMatrix)
         {"syncStep", yes, no, no, yes, yes, yes, net, no},
         {"syncStepDelete", yes, no, no, yes, yes, yes, net, no},
         {"syncSettingMaterialsGet", value, null, null, read, read, read, net, null},
-        {"syncMaterial", yes, no, no, yes, yes, yes, net, no},
+        {"syncMaterial", value, null, null, null, null, value, net, null},
         {"syncSettingMaterialDelete", yes, no, no, yes, yes, yes, net, no},
         {"syncSettingApplicabilitiesGet", value, null, null, null, null, value, null, null},
         {"syncApplicability", yes, no, no, yes, yes, yes, no, no},

@@ -1616,7 +1616,7 @@ void pricedOnBothDevices(Pair& p, const CatalogueKind& kind, bool aFirst, int aS
     expectSameCatalogueRecord(
         p, kind, kCatalogueRecord, QStringLiteral("Шпаклёвка %1 v%2").arg(firstPrice).arg(1 + firstSaves));
     const QString title = interfaceTexts()->sync_local_copy_title(
-        QStringLiteral("Шпаклёвка"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        QStringLiteral("Шпаклёвка"), syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     const QString copy = QStringLiteral("SELECT uuid FROM %1 WHERE title = ?").arg(kind.table);
     const QString uuid = second.value(copy, {title}).toString();
     ASSERT_FALSE(uuid.isEmpty());
@@ -1658,7 +1658,7 @@ TEST(TwoDevices, CataloguePricesNeitherDeviceLoses)
                              ASSERT_TRUE(p.b.run(SyncGetSettingMaterialsEvent {}));
                              EXPECT_EQ(materialFacts(p.b, kCatalogueRecord), QStringLiteral("Шпаклёвка 150 v2"));
                              const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Шпаклёвка"),
-                                 QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                                 syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
                              EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
                              ASSERT_TRUE(catalogueSync(p.b));
                              ASSERT_TRUE(catalogueSync(p.a));
@@ -1691,6 +1691,52 @@ TEST(TwoDevices, CataloguePricesNeitherDeviceLoses)
              EXPECT_EQ(p.b.value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")),
                  p.a.value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")));
          }});
+    scenarios.push_back(
+        {"B's material upload that loses the race to A's newer price takes A's copy and keeps B's price as a copy",
+            [](Pair& p) {
+                const CatalogueKind kind = materialsKind();
+                kind.create(p.a, kCatalogueRecord);
+                ASSERT_TRUE(catalogueSync(p.a));
+                ASSERT_TRUE(catalogueSync(p.b));
+                editMaterial(p.b, kCatalogueRecord, 202); // v2
+                editMaterial(p.a, kCatalogueRecord, 149);
+                editMaterial(p.a, kCatalogueRecord, 150); // v3
+                // A's upload is held on its way (A is told the server is busy) and lands
+                // after B's download, just before B's upload.
+                const QString path = QStringLiteral("sync/material");
+                auto held = std::make_shared<std::optional<FakeServer::Request>>();
+                p.server.scripted[path] = [held](const FakeServer::Request& call) {
+                    *held = call;
+                    return FakeServer::Reply {503, R"({"message":"busy"})"};
+                };
+                ASSERT_TRUE(catalogueSync(p.a));
+                ASSERT_TRUE(held->has_value());
+                p.server.scripted[path] = [held, &p](const FakeServer::Request& call) {
+                    if (*held)
+                        p.server.routes->handle(*std::exchange(*held, std::nullopt));
+                    const ServerAnswer answer = p.server.routes->handle(call);
+                    return FakeServer::Reply {answer.status, answer.body, answer.contentType};
+                };
+                p.b.states.clear();
+                ASSERT_TRUE(catalogueSync(p.b));
+                EXPECT_EQ(materialFacts(p.b, kCatalogueRecord), QStringLiteral("Шпаклёвка 150 v3"));
+                const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Шпаклёвка"),
+                    syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
+                p.server.scripted.clear();
+                ASSERT_TRUE(catalogueSync(p.a));
+                ASSERT_TRUE(catalogueSync(p.b));
+                ASSERT_TRUE(catalogueSync(p.a));
+                const QString copy = QStringLiteral("SELECT uuid FROM SettingMaterial WHERE title = ?");
+                const QString uuid = p.b.value(copy, {title}).toString();
+                ASSERT_FALSE(uuid.isEmpty());
+                expectSameCatalogueRecord(p, kind, kCatalogueRecord, QStringLiteral("Шпаклёвка 150 v3"));
+                expectSameCatalogueRecord(p, kind, uuid, title + QStringLiteral(" 202 v1"));
+                EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
+                const QString edited = QStringLiteral("SELECT COUNT(*) FROM SettingMaterial WHERE isEdited > 0");
+                EXPECT_EQ(p.a.value(edited), 0);
+                EXPECT_EQ(p.b.value(edited), 0);
+            }});
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
         Pair pair;
@@ -1737,5 +1783,66 @@ TEST(TwoDevices, AFailedCataloguePageFailsTheRun)
         ASSERT_TRUE(catalogueSync(p.b));
         EXPECT_TRUE(endedComplete(p.b));
         EXPECT_EQ(p.b.value(count), 25);
+    }
+}
+
+// A catalogue work or material deleted on A that B edited meanwhile is removed from
+// B, its edit kept as a copy on every device and told once on B, whichever page brings
+// the delete (the catalogue step's or the projects page); one B did not edit just goes.
+TEST(TwoDevices, CatalogueDeletesKeepEditsMadeElsewhere)
+{
+    for (const CatalogueKind& kind : {worksKind(), materialsKind()}) {
+        for (const bool catalogueStep : {true, false}) {
+            for (const bool edited : {true, false}) {
+                SCOPED_TRACE(std::string(kind.name) + (catalogueStep ? ", catalogue step" : ", projects page")
+                    + (edited ? ", edited on B" : ", not edited on B"));
+                Pair p;
+                kind.create(p.a, kCatalogueRecord);
+                ASSERT_TRUE(catalogueSync(p.a));
+                ASSERT_TRUE(catalogueSync(p.b));
+                expectSameCatalogueRecord(p, kind, kCatalogueRecord, QStringLiteral("Шпаклёвка 100 v1"));
+                p.b.probe.fails = true;
+                if (edited)
+                    kind.save(p.b, kCatalogueRecord, 202);
+                ASSERT_TRUE(p.b.fullSync()); // offline: nothing moves
+
+                p.a.exec(QStringLiteral("DELETE FROM %1 WHERE uuid = ?").arg(kind.table), {kCatalogueRecord});
+                if (kind.table == QLatin1String("SettingWork")) {
+                    ASSERT_TRUE(p.a.run(SyncSettingWorkDeleteEvent {kCatalogueRecord}));
+                } else {
+                    ASSERT_TRUE(p.a.run(SyncSettingMaterialDeleteEvent {kCatalogueRecord}));
+                }
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_EQ(kind.serverFacts(p, kCatalogueRecord), QStringLiteral("none"));
+
+                p.b.probe.fails = false;
+                p.b.states.clear();
+                // A run without the catalogue step meets the notice on the projects page.
+                if (catalogueStep) {
+                    ASSERT_TRUE(catalogueSync(p.b));
+                } else {
+                    p.b.bloc->setSyncCounter((p.b.bloc->syncCounter() / 3) * 3);
+                    ASSERT_TRUE(p.b.fullSync());
+                }
+                ASSERT_TRUE(catalogueSync(p.b)); // the copy goes up
+                ASSERT_TRUE(catalogueSync(p.a));
+                expectSameCatalogueRecord(p, kind, kCatalogueRecord, QStringLiteral("none"));
+                const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Шпаклёвка"),
+                    syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                const QString copy = QStringLiteral("SELECT uuid FROM %1 WHERE title = ?").arg(kind.table);
+                const QString uuid = p.b.value(copy, {title}).toString();
+                if (!edited) {
+                    EXPECT_TRUE(uuid.isEmpty());
+                    EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {});
+                    continue;
+                }
+                ASSERT_FALSE(uuid.isEmpty());
+                expectSameCatalogueRecord(p, kind, uuid, title + QStringLiteral(" 202 v1"));
+                EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
+                const QString marked = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE isEdited > 0").arg(kind.table);
+                EXPECT_EQ(p.a.value(marked), 0);
+                EXPECT_EQ(p.b.value(marked), 0);
+            }
+        }
     }
 }
