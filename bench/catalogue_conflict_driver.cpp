@@ -18,6 +18,7 @@
 
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "bloc/setting_work/setting_work_bloc.h"
+#include "bloc/sync/bloc/project_sync.h"
 #include "bloc/sync/bloc/sync_bloc.h"
 #include "bloc/sync/bloc/sync_operations_impl.h"
 #include "bloc/sync/utils/sync_mutex.h"
@@ -259,7 +260,7 @@ void scenario(const QString& root, const Kind& kind, bool aFirst, int aSaves, in
     first.catalogueSync();
 
     const QString copyTitle = interfaceTexts()->sync_local_copy_title(
-        QStringLiteral("Шпаклёвка"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        QStringLiteral("Шпаклёвка"), syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     std::printf("%s, %s first, A saves %d (150), B saves %d (202):\n", kind.name, aFirst ? "A" : "B", aSaves, bSaves);
     std::printf("  A:      %s\n", qUtf8Printable(onDevice(a, kind, copyTitle).join(QStringLiteral("; "))));
     std::printf("  B:      %s\n", qUtf8Printable(onDevice(b, kind, copyTitle).join(QStringLiteral("; "))));
