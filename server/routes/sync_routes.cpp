@@ -3,7 +3,8 @@
 // wrote, served in pages whose "total" tells how many records remain (and moved on
 // when the device acknowledges the page it stored, where it does); delete notices
 // for the account's other devices. A merging upload keeps a stored record whose
-// version is higher and answers with it; a replacing upload of projects or works
+// version is higher (a catalogue work's or material's also when another device wrote
+// the same version) and answers with it; a replacing upload of projects or works
 // replaces that set (projects also in parts, SyncReplaceHeaders: the set is replaced
 // only when the last part is stored). Sections and stages are shared by every device
 // of the account and each device sends all it holds: their uploads are merged by uuid
@@ -163,6 +164,17 @@ using UploadAnswer = ServerAnswer (*)(const Json& kept, const Json& keptSteps, c
 constexpr qsizetype kRecordsPerStep = 250;
 constexpr int kRemovalsPerStep = 500;
 
+// A catalogue work or material of the version stored, sent by another device than the
+// one that wrote it, was edited there from an older copy (each save raises the
+// version): both edits count up from one base and the later would replace the other
+// unseen. It is refused as a lower version is, and answered with the stored copy, so
+// that its device keeps its edit as a copy. The device that wrote the stored copy may
+// send it again (an answer it never read).
+bool equalFromOthersRefused(const QString& kind)
+{
+    return kind == kWorks || kind == kMaterials;
+}
+
 // An upload being stored, step by step.
 struct Storing {
     Caller caller;
@@ -205,7 +217,7 @@ RouteStep storingStep(std::shared_ptr<Storing> storing)
             const QString& kind = step ? kSteps : upload.recordsKind;
             if (upload.clears.contains(kind))
                 sync.overwrite(caller.userId, kind, next, caller.deviceId);
-            else if (!sync.put(caller.userId, kind, next, caller.deviceId))
+            else if (!sync.put(caller.userId, kind, next, caller.deviceId, equalFromOthersRefused(kind)))
                 (step ? storing->keptSteps : storing->kept)
                     .push_back(OutsideJson::parse(sync.record(caller.userId, kind, next.uuid)->body));
         }
@@ -492,7 +504,16 @@ std::vector<Route> syncRoutes()
                     const Json material = recordsOf(formOf(call).value(field), field, true);
                     return Upload {recordsToStore(Json::array({material}), field), kMaterials, {}, {}};
                 },
-                [](const Json&, const Json&, const Upload&) { return ok(); });
+                // As the works upload: a material refused for the stored copy's higher
+                // version is answered with that copy (an accepted one with an empty
+                // list, which an older program reads as the "{}" it was answered).
+                [](const Json& kept, const Json&, const Upload&) {
+                    Json body = Json::object();
+                    body["materials"] = kept;
+                    body["deletes"] = Json::array();
+                    body["total"] = 0;
+                    return RouteAnswers::json(200, body);
+                });
         },
         kMaxSyncBody});
     routes.push_back(deleteRoute(QStringLiteral("sync/material"), kMaterials, QStringLiteral("setting_material_delete"),

@@ -74,10 +74,20 @@ std::optional<SyncStore::Record> SyncStore::record(qint64 userId, const QString&
         row.value(QStringLiteral("body")).toString().toUtf8()};
 }
 
-bool SyncStore::put(qint64 userId, const QString& kind, const Record& record, const QString& originDevice)
+bool SyncStore::put(
+    qint64 userId, const QString& kind, const Record& record, const QString& originDevice, bool equalFromOthersRefused)
 {
-    if (const auto stored = this->record(userId, kind, record.uuid); stored && stored->version > record.version)
-        return false;
+    const SqlRows rows = m_db.query(
+        QStringLiteral("SELECT version, origin FROM sync_records WHERE user_id = ? AND kind = ? AND uuid = ?"),
+        {id(userId), kind, record.uuid});
+    if (!rows.empty()) {
+        const qint64 stored = rows.front().value(QStringLiteral("version")).toLongLong();
+        if (stored > record.version)
+            return false;
+        if (equalFromOthersRefused && stored == record.version
+            && rows.front().value(QStringLiteral("origin")).toString() != originDevice)
+            return false;
+    }
     overwrite(userId, kind, record, originDevice);
     return true;
 }

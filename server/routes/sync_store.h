@@ -40,12 +40,15 @@ public:
     // cap.
     void seeDevice(qint64 userId, const QString& deviceId, qint64 nowMs);
     std::optional<Record> record(qint64 userId, const QString& kind, const QString& uuid);
-    // Stores the record unless the stored one has a higher version; false when refused.
+    // Stores the record unless the stored one has a higher version (or, with
+    // `equalFromOthersRefused`, the same version written by another device: an edit
+    // made there from the same copy as this one); false when refused.
     // Each record written gets the account's next sequence number, kept in a row of
     // its own (counted once from the highest record or device cursor for a file of an
     // older server), so an upload costs the same for every record however many the
     // account holds, and no number falls behind a device's cursor.
-    bool put(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);
+    bool put(qint64 userId, const QString& kind, const Record& record, const QString& originDevice,
+        bool equalFromOthersRefused = false);
     // Stores the record whatever the stored one's version (an upload that replaces the
     // set), with the account's next sequence number as put() does.
     void overwrite(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);

@@ -187,7 +187,7 @@ TEST(SyncClientsTest, AnswerMatrix)
         {"syncStep", yes, no, no, yes, yes, yes, net, no},
         {"syncStepDelete", yes, no, no, yes, yes, yes, net, no},
         {"syncSettingMaterialsGet", value, null, null, read, read, read, net, null},
-        {"syncMaterial", yes, no, no, yes, yes, yes, net, no},
+        {"syncMaterial", value, null, null, null, null, value, net, null},
         {"syncSettingMaterialDelete", yes, no, no, yes, yes, yes, net, no},
         {"syncSettingApplicabilitiesGet", value, null, null, null, null, value, null, null},
         {"syncApplicability", yes, no, no, yes, yes, yes, no, no},
@@ -423,4 +423,44 @@ TEST(SyncClientsTest, CutBodiesAndMaskedHeaders)
         {{"Set-Cookie", "session=0123456789abcdef0123456789"}, {"Content-Type", "application/json"}});
     EXPECT_FALSE(shown.contains(QStringLiteral("0123456789abcdef0123456789")));
     EXPECT_TRUE(shown.contains(QStringLiteral("application/json")));
+}
+
+// A material upload's answer: the server's own copy when it kept it over the one
+// sent; an older server's "{}" (or an empty body) means the material was taken.
+TEST(SyncClientsTest, MaterialUploadAnswers)
+{
+    FakeServer server;
+    const QString token = server.addAccount(QStringLiteral("a@example.com"));
+    Clients a(server.url(), QStringLiteral("device-a"));
+    Clients b(server.url(), QStringLiteral("device-b"));
+    SyncSettingMaterialRequestEntity request;
+    request.settingMaterial.uuid = QStringLiteral("m1");
+    request.settingMaterial.title = QStringLiteral("Грунт");
+    request.settingMaterial.version = 3;
+    const auto taken = await(a.materials.syncMaterial(token, request));
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(!taken->materials || taken->materials->empty());
+    // B's lower version, and its equal one, are refused and answered with A's copy.
+    for (const qint64 version : {2, 3}) {
+        request.settingMaterial.version = version;
+        request.settingMaterial.title = QStringLiteral("Грунт B");
+        const auto refused = await(b.materials.syncMaterial(token, request));
+        ASSERT_TRUE(refused);
+        ASSERT_TRUE(refused->materials && refused->materials->size() == 1);
+        const auto& kept = refused->materials->front();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->title, QStringLiteral("Грунт"));
+        EXPECT_EQ(kept->version, 3);
+    }
+    // A may send its own copy again (an answer it never read).
+    request.settingMaterial.title = QStringLiteral("Грунт");
+    const auto again = await(a.materials.syncMaterial(token, request));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(!again->materials || again->materials->empty());
+    for (const QByteArray& older : {QByteArray("{}"), QByteArray()}) {
+        server.replies[QStringLiteral("sync/material")] = FakeServer::Reply {200, older};
+        const auto answer = await(b.materials.syncMaterial(token, request));
+        ASSERT_TRUE(answer) << older.toStdString();
+        EXPECT_TRUE(!answer->materials || answer->materials->empty());
+    }
 }

@@ -1628,6 +1628,56 @@ void pricedOnBothDevices(Pair& p, const CatalogueKind& kind, bool aFirst, int aS
     EXPECT_EQ(p.b.value(edited), 0);
 }
 
+// B saves the record once (202) and A `aSaves` times (ending at 150); A's upload is
+// held on its way (A is told the server is busy) and lands after B's download, just
+// before B's upload. B's upload is refused, whether A's version is newer or equal: B
+// takes A's copy and keeps its own price as a copy, told once; every device and the
+// server end with both prices.
+void uploadLosesTheRace(Pair& p, const CatalogueKind& kind, int aSaves)
+{
+    kind.create(p.a, kCatalogueRecord);
+    ASSERT_TRUE(catalogueSync(p.a));
+    ASSERT_TRUE(catalogueSync(p.b));
+    kind.save(p.b, kCatalogueRecord, 202);
+    for (int i = aSaves; i >= 1; --i)
+        kind.save(p.a, kCatalogueRecord, 150 - (i - 1));
+    const QString path
+        = kind.table == QLatin1String("SettingWork") ? QStringLiteral("sync/work") : QStringLiteral("sync/material");
+    auto held = std::make_shared<std::optional<FakeServer::Request>>();
+    p.server.scripted[path] = [held](const FakeServer::Request& call) {
+        *held = call;
+        return FakeServer::Reply {503, R"({"message":"busy"})"};
+    };
+    ASSERT_TRUE(catalogueSync(p.a));
+    ASSERT_TRUE(held->has_value());
+    p.server.scripted[path] = [held, &p](const FakeServer::Request& call) {
+        if (*held)
+            p.server.routes->handle(*std::exchange(*held, std::nullopt));
+        const ServerAnswer answer = p.server.routes->handle(call);
+        return FakeServer::Reply {answer.status, answer.body, answer.contentType};
+    };
+    p.b.states.clear();
+    ASSERT_TRUE(catalogueSync(p.b));
+    const QString record = QStringLiteral("Шпаклёвка 150 v%1").arg(1 + aSaves);
+    EXPECT_EQ(kind.facts(p.b, kCatalogueRecord), record);
+    const QString title = interfaceTexts()->sync_local_copy_title(
+        QStringLiteral("Шпаклёвка"), syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
+    p.server.scripted.clear();
+    ASSERT_TRUE(catalogueSync(p.a));
+    ASSERT_TRUE(catalogueSync(p.b));
+    ASSERT_TRUE(catalogueSync(p.a));
+    const QString copy = QStringLiteral("SELECT uuid FROM %1 WHERE title = ?").arg(kind.table);
+    const QString uuid = p.b.value(copy, {title}).toString();
+    ASSERT_FALSE(uuid.isEmpty());
+    expectSameCatalogueRecord(p, kind, kCatalogueRecord, record);
+    expectSameCatalogueRecord(p, kind, uuid, title + QStringLiteral(" 202 v1"));
+    EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
+    const QString edited = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE isEdited > 0").arg(kind.table);
+    EXPECT_EQ(p.a.value(edited), 0);
+    EXPECT_EQ(p.b.value(edited), 0);
+}
+
 } // namespace
 
 // A catalogue work or material priced on two devices apart keeps both prices on every
@@ -1691,6 +1741,13 @@ TEST(TwoDevices, CataloguePricesNeitherDeviceLoses)
              EXPECT_EQ(p.b.value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")),
                  p.a.value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")));
          }});
+    for (const CatalogueKind& kind : {worksKind(), materialsKind()})
+        for (const int aSaves : {2, 1})
+            scenarios.push_back({std::string(kind.name)
+                    + (aSaves > 1 ? ": B's upload that loses the race to A's newer version"
+                                  : ": B's upload that loses the race to A's equal version")
+                    + " takes A's copy and keeps B's price as a copy",
+                [kind, aSaves](Pair& p) { uploadLosesTheRace(p, kind, aSaves); }});
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
         Pair pair;
@@ -1737,5 +1794,66 @@ TEST(TwoDevices, AFailedCataloguePageFailsTheRun)
         ASSERT_TRUE(catalogueSync(p.b));
         EXPECT_TRUE(endedComplete(p.b));
         EXPECT_EQ(p.b.value(count), 25);
+    }
+}
+
+// A catalogue work or material deleted on A that B edited meanwhile is removed from
+// B, its edit kept as a copy on every device and told once on B, whichever page brings
+// the delete (the catalogue step's or the projects page); one B did not edit just goes.
+TEST(TwoDevices, CatalogueDeletesKeepEditsMadeElsewhere)
+{
+    for (const CatalogueKind& kind : {worksKind(), materialsKind()}) {
+        for (const bool catalogueStep : {true, false}) {
+            for (const bool edited : {true, false}) {
+                SCOPED_TRACE(std::string(kind.name) + (catalogueStep ? ", catalogue step" : ", projects page")
+                    + (edited ? ", edited on B" : ", not edited on B"));
+                Pair p;
+                kind.create(p.a, kCatalogueRecord);
+                ASSERT_TRUE(catalogueSync(p.a));
+                ASSERT_TRUE(catalogueSync(p.b));
+                expectSameCatalogueRecord(p, kind, kCatalogueRecord, QStringLiteral("Шпаклёвка 100 v1"));
+                p.b.probe.fails = true;
+                if (edited)
+                    kind.save(p.b, kCatalogueRecord, 202);
+                ASSERT_TRUE(p.b.fullSync()); // offline: nothing moves
+
+                p.a.exec(QStringLiteral("DELETE FROM %1 WHERE uuid = ?").arg(kind.table), {kCatalogueRecord});
+                if (kind.table == QLatin1String("SettingWork")) {
+                    ASSERT_TRUE(p.a.run(SyncSettingWorkDeleteEvent {kCatalogueRecord}));
+                } else {
+                    ASSERT_TRUE(p.a.run(SyncSettingMaterialDeleteEvent {kCatalogueRecord}));
+                }
+                ASSERT_TRUE(p.a.fullSync());
+                ASSERT_EQ(kind.serverFacts(p, kCatalogueRecord), QStringLiteral("none"));
+
+                p.b.probe.fails = false;
+                p.b.states.clear();
+                // A run without the catalogue step meets the notice on the projects page.
+                if (catalogueStep) {
+                    ASSERT_TRUE(catalogueSync(p.b));
+                } else {
+                    p.b.bloc->setSyncCounter((p.b.bloc->syncCounter() / 3) * 3);
+                    ASSERT_TRUE(p.b.fullSync());
+                }
+                ASSERT_TRUE(catalogueSync(p.b)); // the copy goes up
+                ASSERT_TRUE(catalogueSync(p.a));
+                expectSameCatalogueRecord(p, kind, kCatalogueRecord, QStringLiteral("none"));
+                const QString title = interfaceTexts()->sync_local_copy_title(QStringLiteral("Шпаклёвка"),
+                    syncDeviceName(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                const QString copy = QStringLiteral("SELECT uuid FROM %1 WHERE title = ?").arg(kind.table);
+                const QString uuid = p.b.value(copy, {title}).toString();
+                if (!edited) {
+                    EXPECT_TRUE(uuid.isEmpty());
+                    EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {});
+                    continue;
+                }
+                ASSERT_FALSE(uuid.isEmpty());
+                expectSameCatalogueRecord(p, kind, uuid, title + QStringLiteral(" 202 v1"));
+                EXPECT_EQ(catalogueCopiesTold(p.b, kind), QList<QStringList> {QStringList {title}});
+                const QString marked = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE isEdited > 0").arg(kind.table);
+                EXPECT_EQ(p.a.value(marked), 0);
+                EXPECT_EQ(p.b.value(marked), 0);
+            }
+        }
     }
 }

@@ -57,6 +57,14 @@ SyncSettingWorkCompleteState worksDone(int processed, const QStringList& keptCop
     return state;
 }
 
+// The copies of materials that keep edits made here, told as a materials page tells them.
+SyncSettingMaterialState materialCopiesKept(const QStringList& keptCopies)
+{
+    SyncSettingMaterialState state = complete<SyncSettingMaterialState>(SyncType::materials, 0);
+    state.keptCopies = keptCopies;
+    return state;
+}
+
 // The uuids (lower case) of the works a merging upload's answer holds: the server
 // kept its own copies of them over those sent.
 QStringList refusedWorks(const std::optional<WorksEntity>& answer)
@@ -257,6 +265,9 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
             .arg(uuids.size()));
     if (!uuids.isEmpty())
         announce(complete<SyncSettingWorkState>(SyncType::works, 1));
+    // A material deleted elsewhere that was edited here, kept in a copy by a page's notice.
+    if (!download->keptMaterialCopies.isEmpty())
+        announce(materialCopiesKept(download->keptMaterialCopies));
     announce(worksDone(0, download->keptCopies));
     co_return uuids;
 }
@@ -366,8 +377,11 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingMaterials(SyncEmit announc
         uuids << co_await inTransaction(m_services.provider, std::move(job));
         acknowledged = pageId;
         SyncSettingMaterialState state = complete<SyncSettingMaterialState>(SyncType::materials, 1);
-        state.keptCopies = download->keptCopies;
+        state.keptCopies = download->keptMaterialCopies;
         announce(state);
+        // A work deleted elsewhere that was edited here, kept in a copy by the page's notice.
+        if (!download->keptCopies.isEmpty())
+            announce(worksDone(0, download->keptCopies));
         if (!more)
             co_return uuids;
     }
@@ -629,10 +643,11 @@ QCoro::Task<> CatalogueSync::syncSettingMaterialsChanged(SyncEmit announce)
         co_return;
     // As the works: what the other devices sent comes in first.
     const QStringList downloaded = co_await syncGetSettingMaterials(announce);
-    co_await sendEditedMaterials(std::nullopt, downloaded);
+    co_await sendEditedMaterials(announce, std::nullopt, downloaded);
 }
 
-QCoro::Task<> CatalogueSync::sendEditedMaterials(std::optional<QString> requested, QStringList downloaded)
+QCoro::Task<> CatalogueSync::sendEditedMaterials(
+    SyncEmit announce, std::optional<QString> requested, QStringList downloaded)
 {
     const std::optional<QString> user = co_await token();
     if (!user)
@@ -657,10 +672,26 @@ QCoro::Task<> CatalogueSync::sendEditedMaterials(std::optional<QString> requeste
         const qint64 version = material.version.value_or(0);
         SyncSettingMaterialRequestEntity request;
         request.settingMaterial = material;
-        const bool sent = co_await m_services.materials->syncMaterial(*user, std::move(request));
-        if (!sent)
+        const std::optional<MaterialsEntity> answer = co_await m_services.materials->syncMaterial(*user, request);
+        if (!answer)
             throw refused(QStringLiteral("материал ") + uuid);
-        co_await m_wire.markMaterialUploaded(uuid, version);
+        // The server kept its own copy (of a higher version, sent by another device since
+        // this device was last level with it) and answered with it: that copy is taken
+        // here, the edit kept in a copy that goes up, and the mark stays until then.
+        bool taken = true;
+        if (countOf(answer->materials) > 0) {
+            for (const std::optional<SyncSettingMaterialEntity>& kept : *answer->materials)
+                if (kept && kept->uuid && kept->uuid->compare(uuid, Qt::CaseInsensitive) == 0)
+                    taken = false;
+            std::function<QStringList(Connection&)> job = [kept = *answer, title = localCopyTitle()](Connection& c) {
+                return SyncSettingMaterials::syncMaterialsFromServer(c, kept, title);
+            };
+            const QStringList copies = co_await inTransaction(m_services.provider, std::move(job));
+            if (!copies.isEmpty())
+                announce(materialCopiesKept(copies));
+        }
+        if (taken)
+            co_await m_wire.markMaterialUploaded(uuid, version);
     }
 }
 
@@ -781,7 +812,7 @@ QCoro::Task<> CatalogueSync::syncSettingMaterial(QString uuid, SyncEmit announce
     if (!material)
         co_return;
     const QStringList downloaded = co_await syncGetSettingMaterials(announce);
-    co_await sendEditedMaterials(uuid, downloaded);
+    co_await sendEditedMaterials(announce, uuid, downloaded);
 }
 
 // ---- Company details ---------------------------------------------------------

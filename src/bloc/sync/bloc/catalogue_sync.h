@@ -113,8 +113,9 @@ private:
     // taken from the answer; the marks of the others cleared.
     QCoro::Task<> sendEditedWorks(SyncEmit announce, std::optional<QString> requested, QStringList downloaded);
     // The edited materials (and the one asked for), one request each; each mark cleared
-    // once its material was taken.
-    QCoro::Task<> sendEditedMaterials(std::optional<QString> requested, QStringList downloaded);
+    // once its material was taken. A material the server refused is taken from its
+    // answer, an edit made here kept in a copy (told as a materials page tells them).
+    QCoro::Task<> sendEditedMaterials(SyncEmit announce, std::optional<QString> requested, QStringList downloaded);
     QCoro::Task<std::optional<QString>> token();
     // The stored user's id as the merged marks hold it; empty without a user.
     QCoro::Task<QString> accountMark();

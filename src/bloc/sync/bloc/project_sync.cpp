@@ -93,6 +93,26 @@ SyncProjectState mergedState(
     return done;
 }
 
+// Tells the copies a page's delete notices kept of catalogue works and materials
+// edited here, as the works and materials downloads tell theirs.
+void tellCatalogueCopies(const SyncEmit& announce, const QStringList& works, const QStringList& materials)
+{
+    if (!announce)
+        return;
+    if (!works.isEmpty()) {
+        SyncSettingWorkCompleteState state;
+        state.syncType = SyncType::works;
+        state.keptCopies = works;
+        announce(state);
+    }
+    if (!materials.isEmpty()) {
+        SyncSettingMaterialState state;
+        state.syncType = SyncType::materials;
+        state.keptCopies = materials;
+        announce(state);
+    }
+}
+
 // When this process began: a picture file of the program's own naming written before
 // it, and named by no record, was left by a download stopped before its page was stored.
 const QDateTime kProcessStarted = QDateTime::currentDateTime();
@@ -195,6 +215,7 @@ QCoro::Task<QStringList> ProjectSync::takeRefused(std::optional<ProjectsEntity> 
         throw notStored(*notSaved);
     if ((!merged.merged.isEmpty() || !merged.keptCopies.isEmpty() || !merged.removed.isEmpty()) && announce)
         announce(mergedState(int(merged.merged.size()), merged.overwritten, merged.keptCopies, merged.removed));
+    tellCatalogueCopies(announce, merged.keptWorkCopies, merged.keptMaterialCopies);
     co_return refused;
 }
 
@@ -428,6 +449,8 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
         received.overwritten << result.overwritten;
         received.keptCopies << result.keptCopies;
         received.removed << result.removed;
+        received.keptWorkCopies << result.keptWorkCopies;
+        received.keptMaterialCopies << result.keptMaterialCopies;
         if (more && last) {
             m_lastPage = {*user, pageId};
             break;
@@ -438,6 +461,7 @@ QCoro::Task<ProjectSync::Received> ProjectSync::syncGetProjects(SyncEmit announc
     // The list and the open pages follow a removal as they follow a merge.
     if (!received.merged.isEmpty() || !received.keptCopies.isEmpty() || !received.removed.isEmpty())
         announce(mergedState(int(received.merged.size()), received.overwritten, received.keptCopies, received.removed));
+    tellCatalogueCopies(announce, received.keptWorkCopies, received.keptMaterialCopies);
     co_return received;
 }
 

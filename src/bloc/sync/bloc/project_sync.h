@@ -80,6 +80,10 @@ public:
         QStringList overwritten; // created or overwritten from the server's copy
         QStringList keptCopies; // the titles of the copies that keep edits made here
         QStringList removed; // projects deleted on another device, removed here (by uuid)
+        // The titles of the copies that keep edits made here of catalogue works and
+        // materials deleted on another device (told as the catalogue downloads tell them).
+        QStringList keptWorkCopies;
+        QStringList keptMaterialCopies;
     };
     QCoro::Task<Received> syncGetProjects(SyncEmit announce);
 

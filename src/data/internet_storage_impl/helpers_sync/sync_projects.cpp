@@ -562,22 +562,30 @@ QString SyncProjects::deleteProject(
     return keptCopy;
 }
 
-QString SyncProjects::syncDelete(
+SyncProjects::KeptByDelete SyncProjects::syncDelete(
     Connection& c, const SyncSyncEntity& notice, const QString& documentsFolder, const CopyTitle& copyTitle)
 {
     const QString type = notice.type.value_or(QString());
     const QString uuid = *notice.uuid;
-    QString keptCopy;
+    KeptByDelete kept;
+    // A catalogue record edited here is kept as a copy, as a project is.
+    SyncSettingWorks::Download download;
+    download.copyTitle = copyTitle;
     if (type == QLatin1String("project_delete")) {
-        keptCopy = c.transaction([&](Connection& t) { return deleteProject(t, uuid, documentsFolder, copyTitle); });
+        const QString keptCopy
+            = c.transaction([&](Connection& t) { return deleteProject(t, uuid, documentsFolder, copyTitle); });
+        if (!keptCopy.isEmpty())
+            kept.projects << keptCopy;
     } else if (type == QLatin1String("setting_work_delete")) {
-        c.transaction([&](Connection& t) { SyncSettingWorks::deleteSettingWork(t, uuid); });
+        c.transaction([&](Connection& t) { SyncSettingWorks::deleteSettingWork(t, uuid, &download); });
     } else if (type == QLatin1String("setting_material_delete")) {
-        SyncSettingWorks::deleteSettingMaterial(c, uuid);
+        c.transaction([&](Connection& t) { SyncSettingWorks::deleteSettingMaterial(t, uuid, &download); });
     } else {
         logLine(QStringLiteral("Неизвестный тип удаления: ") + type);
     }
-    return keptCopy;
+    kept.works = download.keptCopies;
+    kept.materials = download.keptMaterialCopies;
+    return kept;
 }
 
 QCoro::Task<SyncProjects::Result> SyncProjects::sync()
@@ -593,9 +601,10 @@ QCoro::Task<SyncProjects::Result> SyncProjects::sync()
             try {
                 auto job = [entry = *notice, folder = m_documentsFolder, title = m_copyTitle](
                                Connection& c) { return syncDelete(c, entry, folder, title); };
-                const QString keptCopy = co_await m_provider.run(std::move(job));
-                if (!keptCopy.isEmpty())
-                    result.keptCopies << keptCopy;
+                const KeptByDelete kept = co_await m_provider.run(std::move(job));
+                result.keptCopies << kept.projects;
+                result.keptWorkCopies << kept.works;
+                result.keptMaterialCopies << kept.materials;
             } catch (const std::exception& error) {
                 logLine(QStringLiteral("sync: ошибка при обработке удаления (type: ") + type
                     + QStringLiteral(", uuid: ") + *notice->uuid + QStringLiteral("): ")

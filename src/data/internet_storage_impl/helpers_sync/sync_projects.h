@@ -64,6 +64,10 @@ public:
         QStringList merged; // every project whose merge finished, kept ones included
         QStringList overwritten; // created or overwritten by the server's copy
         QStringList keptCopies; // the titles of the copies that keep local edits
+        // The titles of the copies that keep local edits of catalogue works and
+        // materials the page's delete notices removed.
+        QStringList keptWorkCopies;
+        QStringList keptMaterialCopies;
         QStringList removed; // the uuids of the page's "project_delete" notices applied here
     };
     // Raises PageNotStored when the page could not be stored.
@@ -85,9 +89,14 @@ public:
     };
     static QList<Merged> syncProjects(Connection& c, const std::vector<SyncProjectEntity>& projects,
         const QString& documentsFolder, const CopyTitle& copyTitle = {});
-    // A delete notice; gives the title of the copy that keeps a local edit of a
-    // deleted project, if one was made.
-    static QString syncDelete(Connection& c, const SyncSyncEntity& notice, const QString& documentsFolder = {},
+    // A delete notice; gives the titles of the copies that keep local edits of the
+    // deleted project, work or material, if one was made (the one list of its kind).
+    struct KeptByDelete {
+        QStringList projects;
+        QStringList works;
+        QStringList materials;
+    };
+    static KeptByDelete syncDelete(Connection& c, const SyncSyncEntity& notice, const QString& documentsFolder = {},
         const CopyTitle& copyTitle = {});
     // The project of that uuid with everything below it (its reworks kept), inside the
     // caller's transaction; nothing when no project has it. A project that carries an

@@ -317,6 +317,22 @@ QString keepMaterialCopy(Connection& c, SyncSettingWorks::Download& download, co
     return *copy.title;
 }
 
+// A page's delete notice inside a savepoint of its own: a failure is undone alone,
+// the copy it kept with it.
+void applyDelete(
+    Connection& c, const SyncSyncEntity& notice, const QStringList& types, SyncSettingWorks::Download& download)
+{
+    const qsizetype works = download.keptCopies.size();
+    const qsizetype materials = download.keptMaterialCopies.size();
+    const bool applied = guarded(
+        c, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "), [&] { return jsonText(notice.toJson()); },
+        [&] { SyncSettingWorks::syncDelete(c, notice, types, &download); });
+    if (!applied) {
+        download.keptCopies.resize(works);
+        download.keptMaterialCopies.resize(materials);
+    }
+}
+
 } // namespace
 
 const QStringList SyncSettingWorks::kWorksPageTypes {QStringLiteral("project_delete"),
@@ -339,15 +355,10 @@ QStringList SyncSettingWorks::sync(Connection& c, const WorksEntity& page, Downl
                 [&] { return jsonText(step->toJson()); }, [&] { syncSettingStep(c, *step); });
         }
     }
-    if (page.deletes) {
-        for (const std::optional<SyncSyncEntity>& notice : *page.deletes) {
-            if (!notice)
-                continue;
-            guarded(
-                c, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "),
-                [&] { return jsonText(notice->toJson()); }, [&] { syncDelete(c, *notice, kWorksPageTypes); });
-        }
-    }
+    if (page.deletes)
+        for (const std::optional<SyncSyncEntity>& notice : *page.deletes)
+            if (notice)
+                applyDelete(c, *notice, kWorksPageTypes, download);
     QStringList uuids;
     if (!page.works)
         return uuids;
@@ -483,7 +494,7 @@ std::optional<SettingMaterialFields> SyncSettingWorks::syncSettingMaterial(
         if (SyncBaseDao::editGoesUpOver(
                 c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0)))
             return found;
-        download.keptCopies << keepMaterialCopy(c, download, *found);
+        download.keptMaterialCopies << keepMaterialCopy(c, download, *found);
     }
     SyncBaseDao::set(c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
     SettingMaterialEntity row(*found);
@@ -581,7 +592,8 @@ SettingStepFields SyncSettingWorks::syncSettingStep(Connection& c, const SyncSte
     return row;
 }
 
-void SyncSettingWorks::syncDelete(Connection& c, const SyncSyncEntity& notice, const QStringList& types)
+void SyncSettingWorks::syncDelete(
+    Connection& c, const SyncSyncEntity& notice, const QStringList& types, Download* download)
 {
     const QString type = notice.type.value_or(QString());
     if (!types.contains(type))
@@ -594,25 +606,49 @@ void SyncSettingWorks::syncDelete(Connection& c, const SyncSyncEntity& notice, c
     if (type == QLatin1String("project_delete"))
         SyncProjects::deleteProject(c, uuid);
     else if (type == QLatin1String("setting_work_delete"))
-        deleteSettingWork(c, uuid);
+        deleteSettingWork(c, uuid, download);
     else if (type == QLatin1String("setting_material_delete"))
-        deleteSettingMaterial(c, uuid);
+        deleteSettingMaterial(c, uuid, download);
     else if (type == QLatin1String("setting_step_delete"))
         deleteSettingStep(c, uuid);
     else if (type == QLatin1String("setting_applicability_delete"))
         deleteSettingApplicability(c, uuid);
 }
 
-void SyncSettingWorks::deleteSettingWork(Connection& c, const QString& uuid)
+QString SyncSettingWorks::deleteSettingWork(Connection& c, const QString& uuid, Download* download)
 {
-    if (const auto work = ConnectionRecords::byUuid<SettingWorkFields>(c, uuid))
-        SettingWorkCatalogueDao::deleteWork(c, *work->id, false);
+    const auto work = ConnectionRecords::byUuid<SettingWorkFields>(c, uuid);
+    if (!work)
+        return {};
+    // An edit made here that has not gone up outlives the work in a copy, as a
+    // deleted project's does.
+    QString kept;
+    if (work->isEdited > 0) {
+        Download own;
+        Download& into = download ? *download : own;
+        kept = keepWorkCopy(c, into, *work);
+        into.keptCopies << kept;
+    }
+    SettingWorkCatalogueDao::deleteWork(c, *work->id, false);
+    SyncBaseDao::drop(c, SyncBaseDao::Kind::settingWork, uuid);
+    return kept;
 }
 
-void SyncSettingWorks::deleteSettingMaterial(Connection& c, const QString& uuid)
+QString SyncSettingWorks::deleteSettingMaterial(Connection& c, const QString& uuid, Download* download)
 {
-    if (const auto material = ConnectionRecords::byUuid<SettingMaterialFields>(c, uuid))
-        c.execute(QStringLiteral("DELETE FROM SettingMaterial WHERE id = ?"), {idValue(*material->id)});
+    const auto material = ConnectionRecords::byUuid<SettingMaterialFields>(c, uuid);
+    if (!material)
+        return {};
+    QString kept;
+    if (material->isEdited > 0) {
+        Download own;
+        Download& into = download ? *download : own;
+        kept = keepMaterialCopy(c, into, *material);
+        into.keptMaterialCopies << kept;
+    }
+    c.execute(QStringLiteral("DELETE FROM SettingMaterial WHERE id = ?"), {idValue(*material->id)});
+    SyncBaseDao::drop(c, SyncBaseDao::Kind::settingMaterial, uuid);
+    return kept;
 }
 
 void SyncSettingWorks::deleteSettingStep(Connection& c, const QString& uuid)
@@ -729,26 +765,20 @@ QStringList SyncSettingMaterials::sync(Connection& c, const MaterialsEntity& pag
             if (!material || !material->uuid || material->uuid->isEmpty())
                 continue;
             uuids << *material->uuid;
-            const qsizetype kept = download.keptCopies.size();
+            const qsizetype kept = download.keptMaterialCopies.size();
             const bool merged = guarded(
                 c, QStringLiteral("syncSettingMaterial"), QStringLiteral("Material data: "),
                 [&] { return jsonText(material->toJson()); },
                 [&] { SyncSettingWorks::syncSettingMaterial(c, *material, download); });
             // An entry undone takes its copy with it.
             if (!merged)
-                download.keptCopies.resize(kept);
+                download.keptMaterialCopies.resize(kept);
         }
     }
-    if (page.deletes) {
-        for (const std::optional<SyncSyncEntity>& notice : *page.deletes) {
-            if (!notice)
-                continue;
-            guarded(
-                c, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "),
-                [&] { return jsonText(notice->toJson()); },
-                [&] { SyncSettingWorks::syncDelete(c, *notice, SyncSettingWorks::kMaterialsPageTypes); });
-        }
-    }
+    if (page.deletes)
+        for (const std::optional<SyncSyncEntity>& notice : *page.deletes)
+            if (notice)
+                applyDelete(c, *notice, SyncSettingWorks::kMaterialsPageTypes, download);
     return uuids;
 }
 
@@ -801,4 +831,36 @@ QStringList SyncSettingApplicabilities::sync(Connection& c, const Applicabilitie
             uuids << *section.uuid;
     }
     return uuids;
+}
+
+QStringList SyncSettingMaterials::syncMaterialsFromServer(
+    Connection& c, const MaterialsEntity& answer, const std::function<QString(const QString&)>& copyTitle)
+{
+    SyncSettingWorks::Download download;
+    download.copyTitle = copyTitle;
+    if (!answer.materials)
+        return {};
+    for (const std::optional<SyncSettingMaterialEntity>& material : *answer.materials) {
+        if (!material || !material->uuid || material->uuid->isEmpty())
+            continue;
+        const qsizetype kept = download.keptMaterialCopies.size();
+        const bool merged = guarded(
+            c, QStringLiteral("_syncMaterialsFromServer"), QStringLiteral("Material data: "),
+            [&] { return jsonText(material->toJson()); },
+            [&] {
+                // The server refused the edit sent for its own copy: whatever the two
+                // versions say, an edit made here is kept in a copy before the server's
+                // copy is taken.
+                const auto found = ConnectionRecords::byUuid<SettingMaterialFields>(c, material->uuid);
+                if (found && found->isEdited > 0)
+                    download.keptMaterialCopies << keepMaterialCopy(c, download, *found);
+                if (found)
+                    c.execute(
+                        QStringLiteral("UPDATE SettingMaterial SET isEdited = 0 WHERE id = ?"), {idValue(*found->id)});
+                SyncSettingWorks::syncSettingMaterial(c, material, download);
+            });
+        if (!merged)
+            download.keptMaterialCopies.resize(kept);
+    }
+    return download.keptMaterialCopies;
 }

@@ -41,10 +41,12 @@ public:
         // the catalogue-level headings, read once per job and kept in step with its
         // writes; a row found here is read again by its id before it is used.
         std::shared_ptr<Index> index;
-        // The title of the copy that keeps a work's unsent edit, from the work's title
-        // (none: the same title); and the titles of the copies this download kept.
+        // The title of the copy that keeps a work's or a material's unsent edit, from
+        // its title (none: the same title); and the titles of the copies this download
+        // kept, of works and of materials.
         std::function<QString(const QString&)> copyTitle;
         QStringList keptCopies;
+        QStringList keptMaterialCopies;
     };
 
     // One works page: its steps, its delete notices ("project_delete",
@@ -74,10 +76,16 @@ public:
         Connection& c, const SyncSettingWorkGroupEntity& member, qint64 localGroupId, Download& download, Chain& chain);
     static SettingStepFields syncSettingStep(Connection& c, const SyncStepEntity& step);
 
-    // A delete notice, acted on when its type is one of `types`; other types pass.
-    static void syncDelete(Connection& c, const SyncSyncEntity& notice, const QStringList& types);
-    static void deleteSettingWork(Connection& c, const QString& uuid);
-    static void deleteSettingMaterial(Connection& c, const QString& uuid);
+    // A delete notice, acted on when its type is one of `types`; other types pass. A
+    // work or material that carries an unsent edit is first kept as a copy, as a
+    // download keeps one; its title joins `download`'s copies of its kind.
+    static void syncDelete(
+        Connection& c, const SyncSyncEntity& notice, const QStringList& types, Download* download = nullptr);
+    // The work or material of that uuid, a copy of it kept first when it carries an
+    // unsent edit (marked edited, so that it goes up); gives the copy's title, or empty
+    // text.
+    static QString deleteSettingWork(Connection& c, const QString& uuid, Download* download = nullptr);
+    static QString deleteSettingMaterial(Connection& c, const QString& uuid, Download* download = nullptr);
     static void deleteSettingStep(Connection& c, const QString& uuid);
     // The catalogue section and its catalogue-level heading; room works, room headings
     // and rework lines filed under it stay.
@@ -117,6 +125,11 @@ public:
     // The same across the pages of one download: `download` gives the copies' title
     // and gathers the titles of the copies kept.
     static QStringList sync(Connection& c, const MaterialsEntity& page, SyncSettingWorks::Download& download);
+    // The server's copies a material upload's answer holds, kept over the one sent:
+    // each stored by uuid, a material that carries an unsent edit kept as a copy
+    // first (the server refused that edit). Gives the titles of the copies kept.
+    static QStringList syncMaterialsFromServer(
+        Connection& c, const MaterialsEntity& answer, const std::function<QString(const QString&)>& copyTitle = {});
 };
 
 // The sections answer: its "setting_applicability_delete" notices, then (unless

@@ -1,6 +1,7 @@
 #include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
 
 #include "domain/internet_storage/repositories_sync/sync_page_headers.h"
+#include "ground/dev_log.h"
 #include "ground/outside_json.h"
 
 #include <nlohmann/json.hpp>
@@ -32,7 +33,8 @@ QCoro::Task<std::optional<MaterialsEntity>> SyncMaterialsApiImpl::syncSettingMat
     co_return page;
 }
 
-QCoro::Task<bool> SyncMaterialsApiImpl::syncMaterial(QString token, SyncSettingMaterialRequestEntity request)
+QCoro::Task<std::optional<MaterialsEntity>> SyncMaterialsApiImpl::syncMaterial(
+    QString token, SyncSettingMaterialRequestEntity request)
 {
     SyncApiClient::Call call;
     call.method = "POST";
@@ -40,9 +42,30 @@ QCoro::Task<bool> SyncMaterialsApiImpl::syncMaterial(QString token, SyncSettingM
     call.contentType = "application/x-www-form-urlencoded";
     call.body = SyncApiClient::formBody(request.formFields());
     call.timeoutMs = m_client.timeouts().standardMs;
-    const bool sent = co_await m_client.sendForStatus(
-        std::move(token), std::move(call), kSyncMaterialsApiTag, QStringLiteral("Выгрузка материалов"));
-    co_return sent;
+    const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
+    SyncApiClient::logAnswer(kSyncMaterialsApiTag,
+        QStringLiteral("Выгрузка материалов - Status Code: ") + QString::number(answer.status), answer);
+    if (answer.status != 200)
+        co_return std::nullopt;
+    // An older server answered every accepted material with "{}" (or nothing): no
+    // list, no total.
+    if (answer.body.trimmed().isEmpty())
+        co_return MaterialsEntity {};
+    try {
+        OutsideJson::Json json = OutsideJson::parse(answer.body);
+        if (!json.is_object())
+            throw std::runtime_error("the answer is no object");
+        if (!json.contains("total"))
+            json["total"] = 0;
+        MaterialsEntity kept = MaterialsEntity::fromJson(json);
+        co_return kept;
+    } catch (const std::exception& error) {
+        devLog(kSyncMaterialsApiTag, QStringLiteral("Ошибка парсинга ответа: ") + QString::fromUtf8(error.what()));
+        devLog(kSyncMaterialsApiTag,
+            QStringLiteral("Response body (первые 500 символов): ")
+                + SyncApiClient::cutBody(QString::fromUtf8(answer.body)));
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> SyncMaterialsApiImpl::syncSettingMaterialDelete(QString token, QString uuid)

@@ -11,7 +11,8 @@ public:
 
     QCoro::Task<std::optional<MaterialsEntity>> syncSettingMaterialsGet(
         QString token, QString acknowledged = {}) override;
-    QCoro::Task<bool> syncMaterial(QString token, SyncSettingMaterialRequestEntity request) override;
+    QCoro::Task<std::optional<MaterialsEntity>> syncMaterial(
+        QString token, SyncSettingMaterialRequestEntity request) override;
     QCoro::Task<bool> syncSettingMaterialDelete(QString token, QString uuid) override;
 
 private:

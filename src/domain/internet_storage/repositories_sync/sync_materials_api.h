@@ -18,6 +18,11 @@ public:
     virtual QCoro::Task<std::optional<MaterialsEntity>> syncSettingMaterialsGet(
         QString token, QString acknowledged = {})
         = 0;
-    virtual QCoro::Task<bool> syncMaterial(QString token, SyncSettingMaterialRequestEntity request) = 0;
+    // The answer's page: the server's copies it kept over the one sent (its own
+    // version is higher), an empty list when it took it (an older server's "{}" too);
+    // none for a refusal or an unreadable answer.
+    virtual QCoro::Task<std::optional<MaterialsEntity>> syncMaterial(
+        QString token, SyncSettingMaterialRequestEntity request)
+        = 0;
     virtual QCoro::Task<bool> syncSettingMaterialDelete(QString token, QString uuid) = 0;
 };
