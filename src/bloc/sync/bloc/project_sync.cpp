@@ -27,6 +27,27 @@
 #include <memory>
 
 namespace {
+// A record's bytes on the wire, measured without writing its pictures out on this
+// thread: they are base64 text, which the JSON writer leaves as it stands, so they
+// count by their length and only the rest of the record is written to be measured.
+qint64 uploadBytesOf(const SyncProjectEntity& record)
+{
+    SyncProjectEntity rest = record;
+    qint64 pictures = 0;
+    auto takePicture = [&pictures](std::optional<QString>& photo) {
+        if (photo && !photo->isEmpty()) {
+            pictures += photo->size();
+            photo = QString();
+        }
+    };
+    takePicture(rest.photo);
+    if (rest.rooms)
+        for (std::optional<SyncRoomEntity>& room : *rest.rooms)
+            if (room)
+                takePicture(room->photo);
+    return pictures + qint64(rest.toJson().dump().size());
+}
+
 const QString kProjectSyncTag = QStringLiteral("SyncBloc");
 const QString kProjectSyncLog = QStringLiteral("SYNC");
 
@@ -300,8 +321,7 @@ QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> proje
         }
         co_return pair;
     };
-    std::function<qint64(const UploadPair&)> size
-        = [](const UploadPair& pair) { return qint64(pair.second.toJson().dump().size()); };
+    std::function<qint64(const UploadPair&)> size = [](const UploadPair& pair) { return uploadBytesOf(pair.second); };
     std::function<QCoro::Task<>(QList<UploadPair>, bool)> send
         = [this, user, upload, announce, progress, start](QList<UploadPair> pairs, bool last) -> QCoro::Task<> {
         if (announce && upload.leaveOutFailed && !progress->sending)

@@ -7,6 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
 #include <typeinfo>
 
 namespace {
@@ -16,6 +20,13 @@ const QString kSyncLog = QStringLiteral("SYNC");
 void logSync(const QString& text)
 {
     devLog(kSyncProjectsApiTag, text, kSyncLog);
+}
+
+QByteArray projectUploadBody(SyncProjectRequestEntity request, QString replaceFlag)
+{
+    SyncApiClient::FormFields fields = request.formFields();
+    fields.append(std::make_pair(QStringLiteral("replace"), replaceFlag));
+    return SyncApiClient::formBody(fields);
 }
 
 // The three lines every answer of the two project calls gets.
@@ -94,13 +105,14 @@ QCoro::Task<std::optional<ProjectsEntity>> SyncProjectsApiImpl::syncProject(
         uuids << (project.uuid.isNull() ? QStringLiteral("null") : project.uuid);
     logSync(op + QStringLiteral(": подготовка запроса, UUID проектов: [") + uuids.join(QStringLiteral(", "))
         + QLatin1Char(']'));
-    SyncApiClient::FormFields fields = request.formFields();
-    fields.append(std::make_pair(QStringLiteral("replace"), flag));
+    // A batch's body may run to tens of megabytes of pictures: it is written on a
+    // worker, so the window stays responsive meanwhile.
+    QFuture<QByteArray> writing = QtConcurrent::run(projectUploadBody, std::move(request), flag);
     SyncApiClient::Call call;
     call.method = "POST";
     call.path = QStringLiteral("sync/project");
     call.contentType = "application/x-www-form-urlencoded";
-    call.body = SyncApiClient::formBody(fields);
+    call.body = co_await writing;
     call.timeoutMs = m_client.timeouts().standardMs;
     if (replace && part) {
         call.headers.append({SyncReplaceHeaders::from,
