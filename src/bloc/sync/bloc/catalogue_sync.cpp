@@ -187,6 +187,25 @@ SyncException refused(const QString& what)
     throw SyncPageRefused(what);
 }
 
+// What a download awaits; an answer that does not come fails the run (pageFailed).
+// The answer given is always there.
+template <typename T>
+QCoro::Task<std::optional<T>> arrived(QCoro::Task<std::optional<T>> fetching, QString what)
+{
+    std::optional<T> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await std::move(fetching);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!answer) {
+        logCatalogueSync(what);
+        pageFailed(error, what);
+    }
+    co_return answer;
+}
+
 } // namespace
 
 CatalogueSync::CatalogueSync(Services services)
@@ -228,18 +247,10 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
         }
         logCatalogueSync(
             QStringLiteral("syncGetSettingWorks: итерация %1, запрос работ с сервера (all: false)").arg(pass));
-        std::optional<WorksEntity> page;
-        std::exception_ptr error;
-        try {
-            page = co_await m_services.works->syncSettingWorksGet(false, *user, acknowledged);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!page) {
-            // What came before stays merged; the download did not bring everything.
-            logCatalogueSync(QStringLiteral("syncGetSettingWorks: страница не получена"));
-            pageFailed(error, QStringLiteral("Не удалось получить работы с сервера (страница %1)").arg(pass));
-        }
+        QCoro::Task<std::optional<WorksEntity>> fetching
+            = m_services.works->syncSettingWorksGet(false, *user, acknowledged);
+        std::optional<WorksEntity> page = co_await arrived(
+            std::move(fetching), QStringLiteral("Не удалось получить работы с сервера (страница %1)").arg(pass));
         const qsizetype works = countOf(page->works);
         const qsizetype steps = countOf(page->steps);
         total += works;
@@ -280,15 +291,9 @@ QCoro::Task<QStringList> CatalogueSync::syncSettingWorksDownload(SyncEmit announ
     if (!user)
         co_return uuids;
     announce(catalogueLoading(QStringLiteral("Получаем работы...")));
-    std::optional<WorksEntity> answer;
-    std::exception_ptr error;
-    try {
-        answer = co_await m_services.works->syncSettingWorksGet(true, *user);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!answer)
-        pageFailed(error, QStringLiteral("Не удалось получить работы с сервера"));
+    QCoro::Task<std::optional<WorksEntity>> fetching = m_services.works->syncSettingWorksGet(true, *user);
+    std::optional<WorksEntity> answer
+        = co_await arrived(std::move(fetching), QStringLiteral("Не удалось получить работы с сервера"));
     announce(catalogueLoading(QStringLiteral("Удаляем старые работы...")));
     announce(catalogueLoading(QStringLiteral("Синхронизируем работы...")));
     std::function<QStringList(Connection&)> job = [answer = std::move(*answer)](Connection& c) {
@@ -320,18 +325,9 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingSteps(SyncEmit announce)
     }
     logCatalogueSync(QStringLiteral("syncGetSettingSteps: токен авторизации получен"));
     announce(catalogueLoading(QStringLiteral("Получаем этапы с сервера...")));
-    std::optional<StepsEntity> answer;
-    std::exception_ptr error;
-    try {
-        answer = co_await m_services.steps->syncSettingStepsGet(*user);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!answer) {
-        logCatalogueSync(QStringLiteral(
-            "syncGetSettingSteps: не удалось получить этапы с сервера (возможна ошибка парсинга или сети)"));
-        pageFailed(error, QStringLiteral("Не удалось получить этапы с сервера"));
-    }
+    QCoro::Task<std::optional<StepsEntity>> fetching = m_services.steps->syncSettingStepsGet(*user);
+    std::optional<StepsEntity> answer
+        = co_await arrived(std::move(fetching), QStringLiteral("Не удалось получить этапы с сервера"));
     logCatalogueSync(QStringLiteral("syncGetSettingSteps: получено %1 этапов, всего: %2")
                          .arg(countOf(answer->steps))
                          .arg(answer->total));
@@ -355,17 +351,10 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingMaterials(SyncEmit announc
     // The page stored last, acknowledged by the next request (as the project pages).
     QString acknowledged;
     for (int pass = 1; pass <= kMaxPages; ++pass) {
-        std::optional<MaterialsEntity> page;
-        std::exception_ptr error;
-        try {
-            page = co_await m_services.materials->syncSettingMaterialsGet(*user, acknowledged);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!page) {
-            devLog(kCatalogueSyncTag, QStringLiteral("NULL NULL NULL"));
-            pageFailed(error, QStringLiteral("Не удалось получить материалы с сервера (страница %1)").arg(pass));
-        }
+        QCoro::Task<std::optional<MaterialsEntity>> fetching
+            = m_services.materials->syncSettingMaterialsGet(*user, acknowledged);
+        std::optional<MaterialsEntity> page = co_await arrived(
+            std::move(fetching), QStringLiteral("Не удалось получить материалы с сервера (страница %1)").arg(pass));
         const QString pageId = page->pageId;
         const bool more = countOf(page->materials) > 0 || (!pageId.isEmpty() && countOf(page->deletes) > 0);
         // Each page's copies are told with that page: once.
@@ -397,15 +386,10 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingApplicabilities(SyncEmit a
     if (!user)
         co_return uuids;
     announce(catalogueLoading(QStringLiteral("Получаем применимости с сервера")));
-    std::optional<ApplicabilitiesEntity> answer;
-    std::exception_ptr error;
-    try {
-        answer = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!answer)
-        pageFailed(error, QStringLiteral("Не удалось получить применимости с сервера"));
+    QCoro::Task<std::optional<ApplicabilitiesEntity>> fetching
+        = m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
+    std::optional<ApplicabilitiesEntity> answer
+        = co_await arrived(std::move(fetching), QStringLiteral("Не удалось получить применимости с сервера"));
     announce(catalogueLoading(QStringLiteral("Сохраняем применимости в базу")));
     std::function<QStringList(Connection&)> job
         = [answer = std::move(*answer)](Connection& c) { return SyncSettingApplicabilities::sync(c, answer); };
@@ -422,15 +406,10 @@ QCoro::Task<> CatalogueSync::syncGetSettingApplicabilityDeletesOnly()
     if (!user)
         co_return;
     const bool merged = co_await sectionsMerged();
-    std::optional<ApplicabilitiesEntity> answer;
-    std::exception_ptr error;
-    try {
-        answer = co_await m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!answer)
-        pageFailed(error, QStringLiteral("Не удалось получить применимости с сервера"));
+    QCoro::Task<std::optional<ApplicabilitiesEntity>> fetching
+        = m_services.applicabilities->syncSettingApplicabilitiesGet(*user);
+    std::optional<ApplicabilitiesEntity> answer
+        = co_await arrived(std::move(fetching), QStringLiteral("Не удалось получить применимости с сервера"));
     if (merged) {
         std::function<void(Connection&)> job
             = [answer = std::move(*answer)](Connection& c) { SyncSettingApplicabilities::applyDeletes(c, answer); };
@@ -458,15 +437,9 @@ QCoro::Task<> CatalogueSync::mergeServerStepsOnce(SyncEmit announce)
     logCatalogueSync(QStringLiteral("mergeServerStepsOnce: первая выгрузка этапов аккаунта с устройства, "
                                     "сначала объединяем этапы сервера"));
     announce(catalogueLoading(QStringLiteral("Получаем этапы с сервера...")));
-    std::optional<StepsEntity> answer;
-    std::exception_ptr error;
-    try {
-        answer = co_await m_services.steps->syncSettingStepsGet(*user);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!answer)
-        pageFailed(error, QStringLiteral("Не удалось получить этапы сервера перед выгрузкой"));
+    QCoro::Task<std::optional<StepsEntity>> fetching = m_services.steps->syncSettingStepsGet(*user);
+    std::optional<StepsEntity> answer
+        = co_await arrived(std::move(fetching), QStringLiteral("Не удалось получить этапы сервера перед выгрузкой"));
     std::function<QStringList(Connection&)> job
         = [answer = std::move(*answer)](Connection& c) { return SyncSettingSteps::sync(c, answer); };
     co_await inTransaction(m_services.provider, std::move(job));
