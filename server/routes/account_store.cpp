@@ -1,4 +1,5 @@
 #include "account_store.h"
+#include "sync_store.h"
 
 #include "data/sqlite/connection.h"
 
@@ -56,10 +57,8 @@ CREATE TABLE IF NOT EXISTS sync_records(
   body TEXT NOT NULL,
   seq INTEGER NOT NULL,
   origin TEXT NOT NULL,
+  bytes INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(user_id, kind, uuid));
--- Pages and whole sets are read in the order records were written; the origin makes
--- the count of what remains for a device a walk of this index alone.
-CREATE INDEX IF NOT EXISTS sync_records_seq ON sync_records(user_id, kind, seq, origin);
 CREATE TABLE IF NOT EXISTS sync_sequences(
   user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
   seq INTEGER NOT NULL);
@@ -74,23 +73,26 @@ CREATE TABLE IF NOT EXISTS sync_cursors(
   kind TEXT NOT NULL,
   seq INTEGER NOT NULL,
   PRIMARY KEY(user_id, device_id, kind));
-CREATE TABLE IF NOT EXISTS sync_notices(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
+-- Every delete of the account (a tombstone), kept while its record stays deleted, once
+-- for each download page that carries its notice, under the account's sequence
+-- number of the delete; a record written again takes its tombstone away. Each device
+-- reads the notices by its own place on the page (sync_delete_cursors): nothing is
+-- copied per device, and a device new to the account starts before the first.
+CREATE TABLE IF NOT EXISTS sync_deletes(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  page TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  type TEXT NOT NULL,
+  uuid TEXT NOT NULL,
+  origin TEXT NOT NULL,
+  PRIMARY KEY(user_id, page, seq)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS sync_deletes_uuid ON sync_deletes(user_id, uuid);
+CREATE TABLE IF NOT EXISTS sync_delete_cursors(
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   device_id TEXT NOT NULL,
   page TEXT NOT NULL,
-  type TEXT NOT NULL,
-  uuid TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS sync_notices_device ON sync_notices(user_id, device_id, page, id);
--- Every delete of the account, kept while its record stays deleted: a device new to
--- the account (or forgotten, and back) is handed them all with its first pages.
-CREATE TABLE IF NOT EXISTS sync_tombstones(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-  type TEXT NOT NULL,
-  uuid TEXT NOT NULL,
-  pages TEXT NOT NULL,
-  UNIQUE(user_id, uuid, type));
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(user_id, device_id, page));
 CREATE TABLE IF NOT EXISTS push_messages(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -150,6 +152,7 @@ AccountStore::AccountStore(const QString& path)
             [](const SqlRow& row) { return row.value(QStringLiteral("name")).toString() == "seen_at_ms"; }))
         m_db->execute(QStringLiteral("ALTER TABLE sync_devices ADD COLUMN seen_at_ms INTEGER NOT NULL DEFAULT %1")
                           .arg(QDateTime::currentMSecsSinceEpoch()));
+    SyncStore::upgradeOlderFile(*m_db);
 }
 
 AccountStore::~AccountStore() = default;

@@ -364,7 +364,8 @@ TEST(SyncClientsTest, ARecordAfterADeletedNewestOneStillReachesEveryDevice)
     const SyncStore::Page received = before.acknowledgedPage(user, QStringLiteral("device-b"), kind, 10, {});
     ASSERT_EQ(received.bodies.size(), 2);
     EXPECT_TRUE(before.acknowledgedPage(user, QStringLiteral("device-b"), kind, 10, received.id).bodies.isEmpty());
-    ASSERT_TRUE(before.remove(user, kind, QStringLiteral("p2")));
+    ASSERT_TRUE(
+        before.remove(user, kind, QStringLiteral("p2"), *SyncStore::noticeOf(kind), QStringLiteral("device-a")));
 
     SyncStore restarted(server.store->connection());
     ASSERT_TRUE(restarted.put(
