@@ -93,6 +93,14 @@ CREATE TABLE IF NOT EXISTS sync_delete_cursors(
   page TEXT NOT NULL,
   seq INTEGER NOT NULL,
   PRIMARY KEY(user_id, device_id, page));
+-- The replacing upload running for each kind of an account (one at a time): its mark
+-- and the device that began it.
+CREATE TABLE IF NOT EXISTS sync_replaces(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  mark INTEGER NOT NULL,
+  device_id TEXT NOT NULL,
+  PRIMARY KEY(user_id, kind));
 CREATE TABLE IF NOT EXISTS push_messages(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,

@@ -6,10 +6,12 @@
 // record whose version is higher (a catalogue work's or material's also when another
 // device wrote the same version) and answers with it; a replacing upload of projects
 // or works replaces that set (projects also in parts, SyncReplaceHeaders: the set is
-// replaced only when the last part is stored). Sections and stages are shared by
-// every device of the account and each device sends all it holds: their uploads are
-// merged by uuid and version whatever they ask, and only a delete removes one, so that
-// no device's upload wipes what another device added since.
+// replaced only when the last part is stored), one at a time per account and kind,
+// and what it removes is deleted for the other devices as a delete is. Sections and
+// stages are shared by every device of the account and each device sends all it
+// holds: their uploads are merged by uuid and version whatever they ask, and only a
+// delete removes one, so that no device's upload wipes what another device added
+// since.
 #include "account_store.h"
 #include "caller.h"
 #include "route_answers.h"
@@ -138,6 +140,12 @@ struct Upload {
     bool lastPart = true;
 };
 
+// The answer to a step or part of a replacing upload that a newer one ended (or
+// whose mark the server did not give to this device): the program shows the text in
+// its error state, after "The server did not accept the data (projects): ".
+const QString kReplaceEnded = QStringLiteral(
+    "выгрузку с заменой прервала другая выгрузка с заменой, начатая позже; на сервере остаются данные той выгрузки");
+
 // The parts of a replacing upload, as its headers tell them.
 void readReplaceParts(const ServerCall& call, Upload& upload)
 {
@@ -181,8 +189,8 @@ struct Storing {
     std::shared_ptr<const Upload> upload;
     UploadAnswer answer;
     qsizetype done = 0;
-    // The account's last sequence number when an upload that replaces the set began:
-    // what was written up to it and not again by the upload goes once it is stored.
+    // The mark of the replacing upload (SyncStore::beginReplace): what was written up
+    // to it and not again by the upload goes once its last part is stored.
     qint64 replacedUpTo = -1;
     Json kept = Json::array();
     Json keptSteps = Json::array();
@@ -201,13 +209,18 @@ RouteStep storingStep(std::shared_ptr<Storing> storing)
         const Upload& upload = *storing->upload;
         const Caller& caller = storing->caller;
         SyncStore sync(context.store.connection());
-        if (!upload.clears.isEmpty() && storing->replacedUpTo < 0) {
-            // A later part carries the mark of the first; a mark beyond what the account
-            // ever wrote was never given.
-            const qint64 last = sync.lastSeq(caller.userId);
-            if (upload.replaceFrom > last)
-                return refusal(422, QStringLiteral("Неверная отметка выгрузки с заменой."));
-            storing->replacedUpTo = upload.replaceFrom >= 0 ? upload.replaceFrom : last;
+        for (const QString& kind : upload.clears) {
+            // A replacing upload begins with its first step (or part); every later step,
+            // and every later part, which carries the mark of the first, goes on only
+            // while it is the kind's running one: a newer one ended it.
+            if (storing->replacedUpTo < 0 && upload.replaceFrom < 0) {
+                storing->replacedUpTo = sync.beginReplace(caller.userId, kind, caller.deviceId);
+            } else {
+                const qint64 mark = storing->replacedUpTo >= 0 ? storing->replacedUpTo : upload.replaceFrom;
+                if (!sync.replaceRunning(caller.userId, kind, caller.deviceId, mark))
+                    return refusal(409, kReplaceEnded);
+                storing->replacedUpTo = mark;
+            }
         }
         const qsizetype total = upload.records.size() + upload.steps.size();
         const qsizetype end = std::min(total, storing->done + kRecordsPerStep);
@@ -226,12 +239,17 @@ RouteStep storingStep(std::shared_ptr<Storing> storing)
         // A part before the last only adds; the last removes what the set lost.
         if (end == total && upload.lastPart)
             for (const QString& kind : upload.clears)
-                if (sync.removeUpTo(caller.userId, kind, storing->replacedUpTo, kRemovalsPerStep) == kRemovalsPerStep) {
+                if (sync.removeUpTo(caller.userId, kind, storing->replacedUpTo, kRemovalsPerStep,
+                        *SyncStore::noticeOf(kind), caller.deviceId)
+                    == kRemovalsPerStep) {
                     removedAll = false;
                     break;
                 }
         if (end < total || !removedAll)
             return RouteReply::offThread([storing] { return storingStep(storing); });
+        if (upload.lastPart)
+            for (const QString& kind : upload.clears)
+                sync.endReplace(caller.userId, kind, storing->replacedUpTo);
         ServerAnswer answer = storing->answer(storing->kept, storing->keptSteps, upload);
         if (upload.inParts)
             answer.headers.append({SyncReplaceHeaders::from, QByteArray::number(storing->replacedUpTo)});

@@ -56,10 +56,14 @@ void SyncStore::forgetDevices(qint64 userId, qint64 seenBeforeMs, int keep)
         else
             gone << row.value(QStringLiteral("device_id")).toString();
     }
-    for (const QString& device : gone)
+    for (const QString& device : gone) {
         for (const char* table : {kRecordCursors, kNoticeCursors, "sync_devices"})
             m_db.execute(QStringLiteral("DELETE FROM %1 WHERE user_id = ? AND device_id = ?").arg(QLatin1String(table)),
                 {id(userId), device});
+        // Its replacing upload, unfinished, is over: the device starts afresh.
+        m_db.execute(
+            QStringLiteral("DELETE FROM sync_replaces WHERE user_id = ? AND device_id = ?"), {id(userId), device});
+    }
 }
 
 std::optional<SyncStore::Record> SyncStore::record(qint64 userId, const QString& kind, const QString& uuid)
@@ -161,11 +165,42 @@ bool SyncStore::remove(
     return removed;
 }
 
-int SyncStore::removeUpTo(qint64 userId, const QString& kind, qint64 seq, int limit)
+qint64 SyncStore::beginReplace(qint64 userId, const QString& kind, const QString& deviceId)
 {
-    return int(m_db.execute(QStringLiteral("DELETE FROM sync_records WHERE rowid IN (SELECT rowid FROM sync_records "
-                                           "WHERE user_id = ? AND kind = ? AND seq <= ? ORDER BY seq LIMIT ?)"),
-        {id(userId), kind, id(seq), limit}));
+    // The mark takes a number of its own: two replacing uploads never share one.
+    const qint64 mark = nextSeq(userId);
+    m_db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_replaces(user_id, kind, mark, device_id) "
+                                "VALUES(?, ?, ?, ?)"),
+        {id(userId), kind, id(mark), deviceId});
+    return mark;
+}
+
+bool SyncStore::replaceRunning(qint64 userId, const QString& kind, const QString& deviceId, qint64 mark)
+{
+    return !m_db.query(QStringLiteral("SELECT 1 FROM sync_replaces WHERE user_id = ? AND kind = ? AND mark = ? "
+                                      "AND device_id = ?"),
+                    {id(userId), kind, id(mark), deviceId})
+                .empty();
+}
+
+void SyncStore::endReplace(qint64 userId, const QString& kind, qint64 mark)
+{
+    m_db.execute(QStringLiteral("DELETE FROM sync_replaces WHERE user_id = ? AND kind = ? AND mark = ?"),
+        {id(userId), kind, id(mark)});
+}
+
+int SyncStore::removeUpTo(
+    qint64 userId, const QString& kind, qint64 mark, int limit, const Notice& notice, const QString& byDevice)
+{
+    const SqlRows rows = m_db.query(QStringLiteral("SELECT rowid AS row, uuid FROM sync_records "
+                                                   "WHERE user_id = ? AND kind = ? AND seq <= ? ORDER BY seq LIMIT ?"),
+        {id(userId), kind, id(mark), limit});
+    for (const SqlRow& row : rows) {
+        m_db.execute(QStringLiteral("DELETE FROM sync_records WHERE rowid = ?"), {row.value(QStringLiteral("row"))});
+        // What the set lost is deleted for every other device, as a delete is.
+        markDeleted(userId, row.value(QStringLiteral("uuid")).toString(), notice, byDevice);
+    }
+    return int(rows.size());
 }
 
 SyncStore::Slice SyncStore::slice(qint64 userId, const QString& kind, qint64 afterSeq, int limit)

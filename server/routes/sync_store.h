@@ -13,9 +13,9 @@ class Connection;
 // The synchronised records of the local server, kept per account beside the
 // accounts (same file, same transaction): each record's JSON text by kind and uuid
 // with its version, the devices that synchronised, per device and kind a cursor
-// over the records written by the other devices, and the account's deletes
-// (tombstones) with per device and page a cursor over them. Every value goes in as a
-// bound parameter.
+// over the records written by the other devices, the account's deletes (tombstones)
+// with per device and page a cursor over them, and the replacing upload running for
+// each kind. Every value goes in as a bound parameter.
 class SyncStore {
 public:
     explicit SyncStore(Connection& connection)
@@ -79,9 +79,21 @@ public:
     // server did not hold it.
     bool remove(qint64 userId, const QString& kind, const QString& uuid, const Notice& notice, const QString& byDevice);
 
-    // Removes at most `limit` records of the kind written at or before `seq` (what an
-    // upload that replaces the set did not write again); returns how many it removed.
-    int removeUpTo(qint64 userId, const QString& kind, qint64 seq, int limit);
+    // A replacing upload of a kind, one at a time per account and kind. begin gives its
+    // mark (a number of the account's sequence, which no record carries): what was
+    // written up to it and not again goes when the upload's last part is stored. A
+    // newer replacing upload of the kind ends the one before: its mark is no longer
+    // running, and the steps and parts that carry it are refused.
+    qint64 beginReplace(qint64 userId, const QString& kind, const QString& deviceId);
+    // Whether the mark is the kind's running replacing upload, begun by this device
+    // (a mark the server never gave is not).
+    bool replaceRunning(qint64 userId, const QString& kind, const QString& deviceId, qint64 mark);
+    void endReplace(qint64 userId, const QString& kind, qint64 mark);
+    // Removes at most `limit` records of the kind written at or before `mark` (what a
+    // replacing upload did not write again), each recorded as deleted by the device
+    // as remove() does; returns how many it removed.
+    int removeUpTo(
+        qint64 userId, const QString& kind, qint64 mark, int limit, const Notice& notice, const QString& byDevice);
 
     // At most `limit` records of the kind written after `afterSeq`, in the order they
     // were written, and the last one's sequence number (`afterSeq` if none): a whole
