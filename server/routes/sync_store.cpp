@@ -349,28 +349,22 @@ SyncStore::Page SyncStore::acknowledgedPage(
 {
     qint64 records = cursor(kRecordCursors, kRecordCursorKey, userId, deviceId, kind);
     qint64 notices = cursor(kNoticeCursors, kNoticeCursorKey, userId, deviceId, kind);
+    // Only a page's last record and last notice move the places: an id the server never
+    // gave (or whose record was written again, or whose delete withdrawn, since) skips
+    // nothing, and what follows the place is served again.
+    const auto moveIfServed = [&](const char* rows, const char* cursors, const char* key, qint64 last, qint64& place) {
+        if (last <= place
+            || m_db.query(QStringLiteral("SELECT 1 FROM %1 WHERE user_id = ? AND %2 = ? AND seq = ? AND origin <> ?")
+                              .arg(QLatin1String(rows), QLatin1String(key)),
+                       {id(userId), kind, id(last), deviceId})
+                   .empty())
+            return;
+        place = last;
+        moveCursor(cursors, key, userId, deviceId, kind, place);
+    };
     if (const auto parts = pageIdParts(acknowledged)) {
-        // Only a page's last record and last notice move the places: an id the server
-        // never gave (or whose record was written again, or whose delete withdrawn,
-        // since) skips nothing, and what follows the place is served again.
-        const bool recordServed = parts->first > records
-            && !m_db.query(QStringLiteral("SELECT 1 FROM sync_records WHERE user_id = ? AND kind = ? "
-                                          "AND seq = ? AND origin <> ?"),
-                        {id(userId), kind, id(parts->first), deviceId})
-                    .empty();
-        if (recordServed) {
-            records = parts->first;
-            moveCursor(kRecordCursors, kRecordCursorKey, userId, deviceId, kind, records);
-        }
-        const bool noticeServed = parts->second > notices
-            && !m_db.query(QStringLiteral("SELECT 1 FROM sync_deletes WHERE user_id = ? AND page = ? "
-                                          "AND seq = ? AND origin <> ?"),
-                        {id(userId), kind, id(parts->second), deviceId})
-                    .empty();
-        if (noticeServed) {
-            notices = parts->second;
-            moveCursor(kNoticeCursors, kNoticeCursorKey, userId, deviceId, kind, notices);
-        }
+        moveIfServed("sync_records", kRecordCursors, kRecordCursorKey, parts->first, records);
+        moveIfServed("sync_deletes", kNoticeCursors, kNoticeCursorKey, parts->second, notices);
     }
     Page page;
     const qint64 recordsEnd = readRecords(userId, deviceId, kind, records, size, page);
