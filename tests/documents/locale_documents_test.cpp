@@ -88,13 +88,14 @@ std::vector<Workbook> workbooks()
                 return writer.generate();
             },
             {{"BD10", "2.5"}, {"BJ10", "1000.25"}, {"BP10", "2500.625"}}},
-        // The one line in row 6, under the title, the two parties and the header.
+        // The one line in row 7, under the title, the two parties, the header and the
+        // materials heading.
         {"invoice",
             [] {
                 auto writer = fractionalInvoice();
                 return writer.generate();
             },
-            {{"BD6", "2"}, {"BJ6", "123.45"}, {"BP6", "246.9"}}},
+            {{"BD7", "2"}, {"BJ7", "123.45"}, {"BP7", "246.9"}}},
     };
 }
 

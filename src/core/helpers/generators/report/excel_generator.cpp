@@ -27,7 +27,7 @@ QByteArray ExcelGenerator::generate()
         ExcelGrid::fullLine(sheet, row++, clauseLine(), left9);
     }
     ExcelGrid::tableHeader(sheet, row,
-        {m_l10n->table_number_sign(), m_l10n->work_name_label(), m_l10n->measurement_short(), m_l10n->field_quantity(),
+        {m_l10n->table_number_sign(), m_l10n->work_name_label(), m_l10n->unit_abbr_compact(), m_l10n->field_quantity(),
             m_l10n->price(), m_l10n->table_sum()});
     row += 2;
 
@@ -75,6 +75,7 @@ QByteArray ExcelGenerator::generate()
     sheet.setTextAndMerge(at("BF", s), at("BF", s), QStringLiteral("/"), QString());
     sheet.setTextAndMerge(
         at("BG", s), at("BU", s), DocumentTexts::contractorSignatureName(m_inputs.settings, QString()), underline);
+    ExcelGrid::fullLine(sheet, s + 1, m_l10n->contract_note(), QStringLiteral("csCenter8"));
     return sheet.save();
 }
 
