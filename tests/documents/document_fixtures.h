@@ -198,6 +198,27 @@ inline QString pdfText(const QByteArray& bytes)
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
+// The lines of a PDF document's text layer, page after page, no-break blanks folded
+// into plain ones.
+inline QStringList pdfTextLines(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a.pdf")));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    QPdfDocument doc;
+    if (doc.load(file.fileName()) != QPdfDocument::Error::None)
+        return {};
+    QStringList lines;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (QString line : doc.getAllText(i).text().split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))
+            if (!line.trimmed().isEmpty())
+                lines
+                    << line.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' ')).trimmed();
+    return lines;
+}
+
 // The entries of an xlsx (zip) file by name.
 inline QHash<QString, QByteArray> unzip(const QByteArray& bytes)
 {

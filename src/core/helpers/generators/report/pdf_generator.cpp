@@ -1,6 +1,7 @@
 #include "core/helpers/generators/report/pdf_generator.h"
 
 #include "core/helpers/currency_words_helper.h"
+#include "core/helpers/generators/document_tables.h"
 #include "core/helpers/generators/document_tax.h"
 #include "core/helpers/number_helper.h"
 #include "ground/rounding.h"
@@ -25,20 +26,15 @@ Pdf::Style style(double size, bool bold = false)
     return Pdf::Style {size, bold, Qt::black};
 }
 
-std::shared_ptr<Pdf::Table> sixColumns(bool header)
+std::shared_ptr<Pdf::Table> sixColumns(bool header, const std::shared_ptr<Pdf::TableLineUp>& lineUp)
 {
-    using Pdf::Align;
     return std::make_shared<Pdf::Table>(
-        QList<Pdf::TableColumn> {{1, Align::Center}, {14, header ? Align::Center : Align::Left}, {2, Align::Center},
-            {2, Align::Center}, {2, Align::Center}, {3, Align::Center}},
-        Pdf::TableStyle {kBorder, header ? 2.0 : 1.0, header});
+        DocumentTables::sixColumns(header), Pdf::TableStyle {kBorder, header ? 2.0 : 1.0, header}, lineUp);
 }
 
-std::shared_ptr<Pdf::Table> twoColumns()
+std::shared_ptr<Pdf::Table> twoColumns(const std::shared_ptr<Pdf::TableLineUp>& lineUp)
 {
-    using Pdf::Align;
-    return std::make_shared<Pdf::Table>(
-        QList<Pdf::TableColumn> {{20, Align::Left}, {3, Align::Center}}, Pdf::TableStyle {kBorder, 1, false});
+    return std::make_shared<Pdf::Table>(DocumentTables::totalColumns(), Pdf::TableStyle {kBorder, 1, false}, lineUp);
 }
 
 } // namespace
@@ -57,7 +53,7 @@ void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& sec
 {
     out << Pdf::box({Pdf::text(section.title, style(Pdf::kNormalSize, true), Pdf::Align::Center)},
         Pdf::BoxStyle {kFill, kBorder, 1});
-    auto table = sixColumns(false);
+    auto table = sixColumns(false, m_tables);
     const Pdf::Style s = style(9);
     for (const WorkEntity& work : section.works) {
         const double price = getWorkPrice(work);
@@ -68,7 +64,7 @@ void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& sec
                 Pdf::cell(money(count), s), Pdf::cell(money(price), s), Pdf::cell(money(price * count), s)}});
     }
     out << table;
-    auto total = twoColumns();
+    auto total = twoColumns(m_totals);
     total->addRow({{Pdf::cell(m_l10n->total_header() + QStringLiteral(": "), style(9, true)),
         Pdf::cell(money(section.sum), style(9, true))}});
     out << total;
@@ -77,6 +73,8 @@ void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& sec
 QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
 {
     QList<Pdf::BlockPtr> out;
+    m_tables = std::make_shared<Pdf::TableLineUp>();
+    m_totals = std::make_shared<Pdf::TableLineUp>();
     const Pdf::Style bold = style(Pdf::kNormalSize, true);
     out << Pdf::text(appendixLine(), bold, Pdf::Align::Center);
     out << Pdf::text(titleLine(), bold, Pdf::Align::Center);
@@ -87,7 +85,7 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     }
     out << Pdf::spacer(10);
 
-    auto header = sixColumns(true);
+    auto header = sixColumns(true, m_tables);
     const Pdf::Style hs = style(10, true);
     header->addRow(Pdf::TableRow {
         {Pdf::cell(m_l10n->table_number_sign(), hs, kFill), Pdf::cell(m_l10n->work_name_label(), hs, kFill),
@@ -100,7 +98,7 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     for (const RoomSection& section : roomSections())
         roomSection(out, section, row);
 
-    auto totals = twoColumns();
+    auto totals = twoColumns(m_totals);
     const Pdf::Style ts = style(9, true);
     auto add = [&](const QString& label, double value) {
         totals->addRow({{Pdf::cell(label, ts), Pdf::cell(money(value), ts)}});
