@@ -21,7 +21,8 @@ QByteArray ExcelGenerator::generate()
     ExcelGrid::fullLine(sheet, row++, titleLine(), QStringLiteral("csCenter9"));
     const QString left9 = QStringLiteral("csLeft9");
     if (!m_options.isExec) {
-        ExcelGrid::fullLine(sheet, row++, m_l10n->city_prefix(m_inputs.city ? m_inputs.city->name : QString()), left9);
+        if (const QString city = cityLine(); !city.isEmpty())
+            ExcelGrid::fullLine(sheet, row++, city, left9);
         ExcelGrid::fullLine(sheet, row++, partiesLine(), left9);
         ExcelGrid::fullLine(sheet, row++, QString(), left9);
         ExcelGrid::fullLine(sheet, row++, clauseLine(), left9);

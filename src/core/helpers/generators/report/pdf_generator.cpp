@@ -79,9 +79,12 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     out << Pdf::text(appendixLine(), bold, Pdf::Align::Center);
     out << Pdf::text(titleLine(), bold, Pdf::Align::Center);
     if (!m_options.isExec) {
-        out << Pdf::column({Pdf::text(m_l10n->city_prefix(m_inputs.city ? m_inputs.city->name : QString()), bold),
-            Pdf::text(partiesLine(), style(9), Pdf::Align::Left, 5), Pdf::spacer(10),
-            Pdf::text(clauseLine(), style(Pdf::kNormalSize)), Pdf::spacer(5)});
+        QList<Pdf::BlockPtr> head;
+        if (const QString city = cityLine(); !city.isEmpty())
+            head << Pdf::text(city, bold);
+        head << Pdf::text(partiesLine(), style(9), Pdf::Align::Left, 5) << Pdf::spacer(10)
+             << Pdf::text(clauseLine(), style(Pdf::kNormalSize)) << Pdf::spacer(5);
+        out << Pdf::column(head);
     }
     out << Pdf::spacer(10);
 
