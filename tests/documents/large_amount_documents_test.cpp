@@ -17,8 +17,10 @@ namespace {
 // A figure as the documents print it, its blanks folded.
 QString printed(double value)
 {
-    return NumberHelper::formatter().format(value).replace(QChar(0x00A0), QLatin1Char(' ')).replace(
-        QChar(0x202F), QLatin1Char(' '));
+    return NumberHelper::formatter()
+        .format(value)
+        .replace(QChar(0x00A0), QLatin1Char(' '))
+        .replace(QChar(0x202F), QLatin1Char(' '));
 }
 
 // Every figure stands whole on one line of the text layer. The document is kept for
@@ -74,8 +76,8 @@ void everyTableHoldsItsFigures(const QString& language)
     const QList<RoomEntity> rooms {room(1, QStringLiteral("Кухня"))};
     {
         SCOPED_TRACE("estimate");
-        const EstimateGenerator base(project(0, 0, 1e9 + kLargeSum), rooms, {}, largeWorks(), {}, {}, QDir(),
-            sections(), {});
+        const EstimateGenerator base(
+            project(0, 0, 1e9 + kLargeSum), rooms, {}, largeWorks(), {}, {}, QDir(), sections(), {});
         estimate::PdfGenerator pdf(base, withFonts(language));
         expectWhole(pdf.generate(), kWorkFigures, QStringLiteral("estimate_") + language);
     }
@@ -96,8 +98,7 @@ void everyTableHoldsItsFigures(const QString& language)
         SCOPED_TRACE("act");
         ReportEntity act;
         act.number = 1;
-        report::PdfGenerator pdf(
-            project(0, 0, 0), rooms, largeWorks(), act, sections(), {}, withFonts(language));
+        report::PdfGenerator pdf(project(0, 0, 0), rooms, largeWorks(), act, sections(), {}, withFonts(language));
         expectWhole(pdf.generate(), kWorkFigures, QStringLiteral("act_") + language);
     }
     {

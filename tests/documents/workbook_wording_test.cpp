@@ -37,19 +37,10 @@ QString words(const QString& text)
 // The PDF's lines as the text layer holds them, reduced to their words.
 QStringList pdfLines(const QByteArray& bytes)
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("a.pdf")));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    file.close();
-    QPdfDocument doc;
-    if (doc.load(file.fileName()) != QPdfDocument::Error::None)
-        return {};
     QStringList lines;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        for (const QString& line : doc.getAllText(i).text().split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))
-            if (const QString w = words(line); !w.isEmpty())
-                lines << w;
+    for (const QString& line : pdfTextLines(bytes))
+        if (const QString w = words(line); !w.isEmpty())
+            lines << w;
     return lines;
 }
 

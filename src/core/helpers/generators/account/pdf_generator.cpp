@@ -56,12 +56,10 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     const auto lineUp = std::make_shared<Pdf::TableLineUp>();
     auto header
         = std::make_shared<Pdf::Table>(DocumentTables::sixColumns(true), Pdf::TableStyle {kBorder, 1, true}, lineUp);
-    const Pdf::Style hs = style(10, true);
-    header->addRow(Pdf::TableRow {
-        {Pdf::cell(m_l10n->table_number_sign(), hs, kFill), Pdf::cell(m_l10n->name_header(), hs, kFill),
-            Pdf::cell(m_l10n->measurement_short(), hs, kFill), Pdf::cell(m_l10n->field_quantity(), hs, kFill),
-            Pdf::cell(m_l10n->price(), hs, kFill), Pdf::cell(m_l10n->table_sum(), hs, kFill)},
-        30});
+    header->addRow(
+        DocumentTables::headerRow({m_l10n->table_number_sign(), m_l10n->name_header(), m_l10n->measurement_short(),
+                                      m_l10n->field_quantity(), m_l10n->price(), m_l10n->table_sum()},
+            kFill));
     out << header;
 
     const double f = 1.0 - double(percent()) / 100.0;

@@ -251,12 +251,10 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
 
     auto header
         = std::make_shared<Pdf::Table>(DocumentTables::sixColumns(true), Pdf::TableStyle {kBorder, 2, true}, m_tables);
-    const Pdf::Style hs = style(10, true);
-    header->addRow(Pdf::TableRow {
-        {Pdf::cell(m_l10n->table_number_sign(), hs, kFill), Pdf::cell(m_l10n->work_name_label(), hs, kFill),
-            Pdf::cell(m_l10n->measurement_short(), hs, kFill), Pdf::cell(m_l10n->field_quantity(), hs, kFill),
-            Pdf::cell(m_l10n->price(), hs, kFill), Pdf::cell(m_l10n->table_sum(), hs, kFill)},
-        30});
+    header->addRow(
+        DocumentTables::headerRow({m_l10n->table_number_sign(), m_l10n->work_name_label(), m_l10n->measurement_short(),
+                                      m_l10n->field_quantity(), m_l10n->price(), m_l10n->table_sum()},
+            kFill));
     out << header;
 
     const bool roomMaterials = withMaterials && !isExec && splitMaterials;
