@@ -28,6 +28,10 @@ constexpr int kMaxPassword = 1024;
 constexpr int kMinPassword = 6;
 constexpr int kMaxSecret = 128;
 constexpr int kMaxCodeAttempts = 5;
+// Wrong tries that use up a recovery code sent for a client without the account's
+// cookie: any client may ask for codes of its own, and each code's tries add to what
+// it may guess, so they are kept to the login's old count.
+constexpr int kMaxCodeAttemptsWithoutCookie = 3;
 constexpr qint64 kCodeLifetimeMs = 30 * 60 * 1000;
 
 // The account's key: an e-mail in lower case, or a phone's digits (10 to 15 of them;
@@ -398,7 +402,8 @@ RouteReply recoverPassword(const ServerCall& call, ServerContext& context)
     if (std::none_of(
             live.begin(), live.end(), [&](const AccountStore::Code& c) { return c.codeDigest == codeDigest; })) {
         if (holdsLiveCode)
-            context.store.countRecoveryAttempt(*key, shownDigest, kMaxCodeAttempts);
+            context.store.countRecoveryAttempt(
+                *key, shownDigest, device ? kMaxCodeAttempts : kMaxCodeAttemptsWithoutCookie);
         context.limits.fail(loginLimit, AttemptLimits::kCodeTriesByLogin, now);
         // A client without the account's cookie also spends the count of such clients,
         // though it is not kept waiting by it: asking for codes of one's own gives no
