@@ -157,7 +157,8 @@ struct Device {
     }
     Reply signIn(const QString& login, const QString& password)
     {
-        return call("login", login, QStringLiteral(R"({"username":"%1","password":"%2"})").arg(login, password).toUtf8());
+        return call(
+            "login", login, QStringLiteral(R"({"username":"%1","password":"%2"})").arg(login, password).toUtf8());
     }
     // Registers and confirms with the code from the log; true when confirmed.
     bool signUp(const QString& login, const QString& password)
@@ -171,7 +172,8 @@ struct Device {
             return false;
         const QByteArray data = registered.body.mid(registered.body.indexOf(":\"") + 2);
         const QString code = server.newCode(QStringLiteral("Confirmation code"), login, before);
-        return call("confirm", login, R"({"data":")" + data.left(data.indexOf('"')) + R"(","sms_code":")" + code.toUtf8() + "\"}")
+        return call("confirm", login,
+                   R"({"data":")" + data.left(data.indexOf('"')) + R"(","sms_code":")" + code.toUtf8() + "\"}")
                    .status
             == 200;
     }
@@ -192,8 +194,7 @@ struct Device {
 
 // Guesses at the login's password for `seconds`, each guess with the next of `cookies`
 // (none: without one), as fast as the answers come: {checked, refused}.
-std::pair<int, int> guessFor(
-    const Server& server, const QString& login, const QList<QByteArray>& cookies, int seconds)
+std::pair<int, int> guessFor(const Server& server, const QString& login, const QList<QByteArray>& cookies, int seconds)
 {
     int checked = 0;
     int refused = 0;
@@ -233,8 +234,8 @@ void formerCookiesAfterAPasswordChange(const QString& program, int seconds)
     // The former device signs in without showing a cookie, so each sign-in gives one.
     QList<QByteArray> former;
     for (int i = 0; i < kFormerCookies; ++i)
-        former << post(server.port, "login",
-                      QStringLiteral(R"({"username":"%1","password":"secret1"})").arg(login).toUtf8(), {})
+        former << post(
+            server.port, "login", QStringLiteral(R"({"username":"%1","password":"secret1"})").arg(login).toUtf8(), {})
                       .cookie;
     // The owner recovers on a device of its own.
     Device recovering {server, {}};
@@ -323,8 +324,10 @@ void codeGuessingWithoutTheCookie(const QString& program, int seconds)
                 triesLeft = kWrongCodes;
             }
         }
-        const QByteArray guess
-            = QStringLiteral(R"({"username":"%1","password":"hacked1","code":"%2"})").arg(login).arg(100000 + i).toUtf8();
+        const QByteArray guess = QStringLiteral(R"({"username":"%1","password":"hacked1","code":"%2"})")
+                                     .arg(login)
+                                     .arg(100000 + i)
+                                     .toUtf8();
         if (triesLeft > 0) {
             const int status = guesser.call("recovery", login, guess).status;
             withCode += status == 422;
