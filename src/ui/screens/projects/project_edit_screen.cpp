@@ -27,15 +27,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-// Entrance and floor: whole numbers of at most four digits.
-const QRegularExpression kDigits(QStringLiteral("\\d{0,4}"));
 
 QLabel* smallLabel(QWidget* parent, bool secondary = true)
 {
@@ -148,8 +144,7 @@ QWidget* ProjectEditScreen::buildDataCard(QWidget* content)
     auto* floorRow = new QHBoxLayout;
     for (const char* f : {"entrance", "floor"}) {
         QLineEdit* edit = addLine(dataCard, floorRow, QString::fromLatin1(f), true);
-        edit->setValidator(new QRegularExpressionValidator(kDigits, edit));
-        edit->setInputMethodHints(Qt::ImhDigitsOnly);
+        FormKit::wholeNumbers(edit, 4); // entrance and floor
     }
     floorRow->addStretch(1);
     floorRow->setStretch(0, 1);
