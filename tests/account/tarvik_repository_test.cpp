@@ -8,6 +8,8 @@
 #include "fake_server.h"
 #include "test_environment.h"
 
+#include <QUrl>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "constants/constants.h"
 #include "core/services/interface_language.h"
 #include "data/repository/setting_work_repository.h"
+#include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 #include "ui/screens/projects/room/room_materials_widget.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 
@@ -62,6 +64,15 @@ TEST(RoomScreenshots, RenderPages)
             shoot(QStringLiteral("room_edit_size_refused"));
             length->field()->selectAll();
             QTest::keyClicks(length->field(), QStringLiteral("500"));
+            w.settle();
+            // A width of 0: refused too, and nothing is computed from it.
+            MeasureInputField* width = data->simpleCard()->field(RoomDataSimpleWidget::Width);
+            width->field()->setFocus();
+            width->field()->selectAll();
+            QTest::keyClicks(width->field(), QStringLiteral("0"));
+            shoot(QStringLiteral("room_edit_size_zero"));
+            width->field()->selectAll();
+            QTest::keyClicks(width->field(), QStringLiteral("400"));
             w.settle();
         }
         {
