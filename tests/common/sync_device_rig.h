@@ -1,6 +1,7 @@
 #pragma once
 
-// One device of an account against the fake application server: its own database,
+// One device of an account against an application server (the tarvik-server program,
+// server_program.h, or the in-process one of fake_server.h): its own database,
 // preference file, credential store, documents folder and device id, the real sync clients and
 // operations under a real engine, a clock the test moves, an instant sleeper and a
 // probe that answers at once. Several devices may share one server.
@@ -62,10 +63,10 @@ inline DeviceFacts deviceFacts(const QString& id)
     return {{QStringLiteral("deviceId"), DeviceFactValue(id)}};
 }
 
-struct DeviceRig {
+struct SyncDevice {
     static constexpr qint64 kUserId = 7;
 
-    FakeServer& server;
+    QString url;
     QString token;
     QString deviceId;
     // The program finds its own folder (its pictures) under the home folder; the rig
@@ -92,8 +93,8 @@ struct DeviceRig {
     std::shared_ptr<SyncBloc> bloc;
     QList<SyncState> states;
 
-    DeviceRig(FakeServer& fake, QString accountToken, QString device, int restoreTimeoutMs = 10000)
-        : server(fake)
+    SyncDevice(QString serverUrl, QString accountToken, QString device, int restoreTimeoutMs = 10000)
+        : url(std::move(serverUrl))
         , token(std::move(accountToken))
         , deviceId(std::move(device))
     {
@@ -105,7 +106,6 @@ struct DeviceRig {
         TestAwait::await(storage->setUser(signedIn));
         user.user = signedIn;
         user.verified = true;
-        const QString url = server.url();
         projectsApi = std::make_shared<SyncProjectsApiImpl>(url, facts, timeouts);
         SyncOperationsImpl::Services services {*provider, storage, transactions, projectsApi,
             std::make_shared<SyncWorksApiImpl>(url, facts, timeouts),
@@ -123,9 +123,9 @@ struct DeviceRig {
         QObject::connect(bloc.get(), &StateHolder::changed, [this] { states << bloc->state(); });
     }
 
-    DeviceRig(const DeviceRig&) = delete;
-    DeviceRig& operator=(const DeviceRig&) = delete;
-    ~DeviceRig() { qputenv("HOME", processHome); }
+    SyncDevice(const SyncDevice&) = delete;
+    SyncDevice& operator=(const SyncDevice&) = delete;
+    ~SyncDevice() { qputenv("HOME", processHome); }
 
     // Makes this device's folder the program's: every step of the rig does it first,
     // so pictures written or read belong to this device alone.
@@ -149,18 +149,6 @@ struct DeviceRig {
     }
     [[nodiscard]] bool fullSync() { return run(SyncAllEvent {}); }
 
-    // The server's requests from `from` on, as "METHOD path" below "/api/".
-    QStringList requestsFrom(qsizetype from) const
-    {
-        QStringList list;
-        for (qsizetype i = from; i < server.requests.size(); ++i) {
-            QString path = server.requests[i].path;
-            path.remove(0, path.indexOf(QLatin1String("/api/")) + 5);
-            list << QString::fromLatin1(server.requests[i].method) + QLatin1Char(' ') + path;
-        }
-        return list;
-    }
-
     void exec(const QString& sql, const QVariantList& args = {})
     {
         enter();
@@ -171,5 +159,29 @@ struct DeviceRig {
         enter();
         const SqlRows rows = TestDatabase::query(*provider, sql, args);
         return rows.empty() ? QVariant() : rows.front().values().front().second;
+    }
+};
+
+// A device against the in-process server, whose requests, faults and store the test
+// reaches (rows that inject a failure).
+struct DeviceRig : SyncDevice {
+    FakeServer& server;
+
+    DeviceRig(FakeServer& fake, QString accountToken, QString device, int restoreTimeoutMs = 10000)
+        : SyncDevice(fake.url(), std::move(accountToken), std::move(device), restoreTimeoutMs)
+        , server(fake)
+    {
+    }
+
+    // The server's requests from `from` on, as "METHOD path" below "/api/".
+    QStringList requestsFrom(qsizetype from) const
+    {
+        QStringList list;
+        for (qsizetype i = from; i < server.requests.size(); ++i) {
+            QString path = server.requests[i].path;
+            path.remove(0, path.indexOf(QLatin1String("/api/")) + 5);
+            list << QString::fromLatin1(server.requests[i].method) + QLatin1Char(' ') + path;
+        }
+        return list;
     }
 };

@@ -1179,3 +1179,255 @@ TEST(ServerAttackTest, PhantomDevicesAndUnconfirmedRegistrationsAreDropped)
         200);
     EXPECT_EQ(rowsOf(s, "registrations"), 1);
 }
+
+// The account doors under a client that is not the owner: a password change, the
+// recovery codes, and the cookies that registration and recovery hand out.
+namespace {
+QByteArray cookieOf(const Answer& answer)
+{
+    for (const QByteArray& line : answer.head.split('\n'))
+        if (line.toLower().startsWith("x-devicecookie:"))
+            return line.mid(15).trimmed();
+    return {};
+}
+
+QByteArray withCookie(const QByteArray& cookie)
+{
+    return cookie.isEmpty() ? QByteArray() : "x-DeviceCookie: " + cookie + "\r\n";
+}
+
+QByteArray recoveryBody(const QString& login, const QString& code)
+{
+    return QStringLiteral(R"({"username":"%1","password":"hacked1","code":"%2"})").arg(login, code).toUtf8();
+}
+
+// The codes the server's log has given so far for the login ("Password recovery code",
+// "Confirmation code"), oldest first.
+QStringList loggedCodes(const ProgramServer& server, const QString& what, const QString& login)
+{
+    const QRegularExpression line(QStringLiteral("%1 for %2: (\\d{6})").arg(what, QRegularExpression::escape(login)));
+    QStringList codes;
+    for (auto it = line.globalMatch(server.log()); it.hasNext();)
+        codes << it.next().captured(1);
+    return codes;
+}
+
+// Runs `ask`, then gives the code it made the server write.
+QString codeAsked(
+    const ProgramServer& server, const QString& what, const QString& login, const std::function<void()>& ask)
+{
+    const qsizetype before = loggedCodes(server, what, login).size();
+    ask();
+    QStringList codes;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (codes = loggedCodes(server, what, login)).size() > before; }, 10000));
+    return codes.value(codes.size() - 1);
+}
+
+QString wrongCodeFor(const QString& code)
+{
+    return QString::number(code.toInt() == 999999 ? 100000 : code.toInt() + 1);
+}
+
+// A sign-in of the program's client: false when refused, whether for the password or
+// for the count of failures.
+bool signsIn(AccountClient& device, const QString& login, const QString& password)
+{
+    try {
+        return await(device.client.login(login, password)).has_value();
+    } catch (const ClientError&) {
+        return false;
+    }
+}
+
+const QString kPasswordCodes = QStringLiteral("Password recovery code");
+
+// The one cookie a device keeps (it signs in to one login here); empty when it has none.
+QString keptCookie(const AccountClient& device)
+{
+    EXPECT_EQ(device.credentials.entries().size(), 1);
+    return device.credentials.entries().isEmpty() ? QString() : device.credentials.entries().begin().value();
+}
+
+// A device that knew the old password kept several cookies; once the owner set a new
+// one, they count as a stranger's, while the recovering device keeps a cookie of its own.
+void formerCookiesCountAsAStrangersAfterAPasswordChange()
+{
+    ProgramServer server([](AccountStore& store) { addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+    ASSERT_NE(server.port, 0);
+    const QString login = QStringLiteral("owner0@example.org");
+    QList<QByteArray> former;
+    for (int i = 0; i < 4; ++i) {
+        RawClient signIn(server.port, request("POST", "login", loginBody(login, QStringLiteral("secret1"))));
+        const std::optional<Answer> answer = signIn.wait();
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200);
+        former << cookieOf(*answer);
+        ASSERT_FALSE(former.back().isEmpty());
+    }
+    AccountClient owner(server.url());
+    const QString code = codeAsked(
+        server, kPasswordCodes, login, [&] { EXPECT_EQ(await(owner.client.getCode(login)), QVariant(true)); });
+    EXPECT_EQ(await(owner.client.recoverPassword(login, QStringLiteral("secret2"), code)),
+        QVariant(QStringLiteral("success")));
+    const QString ownerCookie = keptCookie(owner);
+    EXPECT_EQ(ownerCookie.size(), 64);
+    EXPECT_FALSE(former.contains(ownerCookie.toLatin1()));
+    EXPECT_FALSE(!ownerCookie.isEmpty() && server.log().contains(ownerCookie));
+
+    // Guesses at the new password, one former cookie after the other.
+    RawClient former0(server.port);
+    int checked = 0;
+    bool refused = false;
+    for (int i = 0; i < 40 && !refused; ++i) {
+        former0.socket.write(request("POST", "login", loginBody(login, QStringLiteral("guess%1").arg(i)),
+            withCookie(former[i % former.size()])));
+        const std::optional<Answer> answer = former0.wait();
+        ASSERT_TRUE(answer);
+        refused = answer->status == 429;
+        checked += answer->status == 401;
+    }
+    std::printf("[ doors    ] %lld former cookies after a password change: %d guesses checked before the login waits\n",
+        static_cast<long long>(former.size()), checked);
+    EXPECT_EQ(checked, AttemptLimits::kSignInByLogin.freeFailures + 1);
+    EXPECT_TRUE(refused);
+    // The owner's device is counted by its own tries: it signs in while the login waits.
+    EXPECT_TRUE(signsIn(owner, login, QStringLiteral("secret2")));
+    EXPECT_EQ(keptCookie(owner), ownerCookie);
+}
+
+// Another client's wrong codes and requests at the owner's login leave the owner's
+// code to serve it.
+void anotherClientNeitherSpendsNorReplacesTheOwnersCode()
+{
+    const struct {
+        const char* name;
+        bool ownerSignedInBefore;
+        bool otherAsksFirst; // the other client asks for a code of its own and shows its cookie
+        int wrongCodes;
+    } cases[] = {
+        {"five wrong codes; the owner's device signed in before", true, false, 5},
+        {"five wrong codes; the owner on a new device", false, false, 5},
+        {"another client's request", false, true, 0},
+        {"another client's request, then five wrong codes with its cookie", true, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramServer server([](AccountStore& store) { addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+        ASSERT_NE(server.port, 0);
+        const QString login = QStringLiteral("owner0@example.org");
+        AccountClient owner(server.url());
+        if (c.ownerSignedInBefore) {
+            ASSERT_TRUE(signsIn(owner, login, QStringLiteral("secret1")));
+        }
+        const QString code = codeAsked(
+            server, kPasswordCodes, login, [&] { EXPECT_EQ(await(owner.client.getCode(login)), QVariant(true)); });
+        RawClient other(server.port);
+        QByteArray otherCookie;
+        if (c.otherAsksFirst)
+            (void)codeAsked(server, kPasswordCodes, login, [&] {
+                other.socket.write(
+                    request("POST", "recovery/code", QStringLiteral(R"({"username":"%1"})").arg(login).toUtf8()));
+                const std::optional<Answer> answer = other.wait();
+                ASSERT_TRUE(answer);
+                EXPECT_EQ(answer->status, 200);
+                otherCookie = cookieOf(*answer);
+            });
+        // Each wrong code is sent again until the server checks it.
+        int checked = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (checked == c.wrongCodes)
+                    return true;
+                other.socket.write(
+                    request("POST", "recovery", recoveryBody(login, wrongCodeFor(code)), withCookie(otherCookie)));
+                const std::optional<Answer> answer = other.wait();
+                checked += answer && answer->status == 422;
+                return checked == c.wrongCodes;
+            },
+            30000));
+        if (c.otherAsksFirst && c.wrongCodes > 0) {
+            // Its wrong codes count for clients without the account's cookie as well.
+            other.socket.write(request("POST", "recovery", recoveryBody(login, wrongCodeFor(code))));
+            const std::optional<Answer> answer = other.wait();
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 429);
+        }
+        const QVariant recovered = await(owner.client.recoverPassword(login, QStringLiteral("secret2"), code));
+        std::printf("[ doors    ] %s: the owner's code %s\n", c.name, qPrintable(recovered.toString()));
+        EXPECT_EQ(recovered, QVariant(QStringLiteral("success")));
+        EXPECT_TRUE(signsIn(owner, login, QStringLiteral("secret2")));
+    }
+}
+
+// The device a user registered or recovered an account on is counted by its own tries
+// from its first sign-in, however long the address waits for guesses at other logins.
+void devicesThatRegisteredOrRecoveredSignInWhileTheAddressWaits()
+{
+    ProgramServer server([](AccountStore& store) { addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+    ASSERT_NE(server.port, 0);
+    const QString newLogin = QStringLiteral("new@example.org");
+    AccountClient registered(server.url());
+    SmsEntity sms;
+    const QString confirmation = codeAsked(server, QStringLiteral("Confirmation code"), newLogin, [&] {
+        sms = await(registered.client.registerUser(
+            newLogin, QStringLiteral("Иван"), QStringLiteral("secret1"), QStringLiteral("secret1")));
+    });
+    ASSERT_EQ(sms.code, 200);
+    const QString registrationCookie = keptCookie(registered);
+    EXPECT_EQ(registrationCookie.size(), 64);
+    ASSERT_TRUE(await(registered.client.confirm(sms.data, confirmation.toInt())));
+    // The confirmation keeps the cookie the registration got.
+    EXPECT_EQ(keptCookie(registered), registrationCookie);
+
+    const QString ownerLogin = QStringLiteral("owner0@example.org");
+    AccountClient recovered(server.url());
+    const QString code = codeAsked(server, kPasswordCodes, ownerLogin,
+        [&] { EXPECT_EQ(await(recovered.client.getCode(ownerLogin)), QVariant(true)); });
+    ASSERT_EQ(await(recovered.client.recoverPassword(ownerLogin, QStringLiteral("secret2"), code)),
+        QVariant(QStringLiteral("success")));
+    const QString recoveryCookie = keptCookie(recovered);
+    EXPECT_EQ(recoveryCookie.size(), 64);
+
+    RawClient guesser(server.port);
+    int guesses = 0;
+    bool refused = false;
+    for (; guesses < 200 && !refused; ++guesses) {
+        guesser.socket.write(request(
+            "POST", "login", loginBody(QStringLiteral("made-up%1@example.org").arg(guesses), QStringLiteral("x"))));
+        const std::optional<Answer> answer = guesser.wait();
+        ASSERT_TRUE(answer);
+        refused = answer->status == 429;
+    }
+    ASSERT_TRUE(refused);
+    AccountClient newcomer(server.url());
+    EXPECT_FALSE(signsIn(newcomer, newLogin, QStringLiteral("secret1"))) << "a device without a cookie waits";
+    const bool registeredSignsIn = signsIn(registered, newLogin, QStringLiteral("secret1"));
+    const bool recoveredSignsIn = signsIn(recovered, ownerLogin, QStringLiteral("secret2"));
+    std::printf(
+        "[ doors    ] after %d guesses at made-up logins: the registered device signed in %d, the recovered %d\n",
+        guesses, registeredSignsIn, recoveredSignsIn);
+    EXPECT_TRUE(registeredSignsIn);
+    EXPECT_TRUE(recoveredSignsIn);
+    for (const QString& cookie : {registrationCookie, recoveryCookie})
+        EXPECT_FALSE(!cookie.isEmpty() && server.log().contains(cookie));
+}
+} // namespace
+
+TEST(ServerAttackTest, AccountDoorsKeepTheOwnerIn)
+{
+    const struct {
+        const char* name;
+        void (*run)();
+    } attacks[] = {
+        {"a cookie used after a password change", &formerCookiesCountAsAStrangersAfterAPasswordChange},
+        {"a code spent or replaced by another client", &anotherClientNeitherSpendsNorReplacesTheOwnersCode},
+        {"a cookie after registration and recovery", &devicesThatRegisteredOrRecoveredSignInWhileTheAddressWaits},
+    };
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        QElapsedTimer clock;
+        clock.start();
+        attack.run();
+        std::printf("[ attack   ] %s: %lld ms\n", attack.name, static_cast<long long>(clock.elapsed()));
+    }
+}
