@@ -25,6 +25,8 @@
 
 #include <QCoroFuture>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
