@@ -1,5 +1,6 @@
 #include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
 
+#include "ground/dev_log.h"
 #include "ground/outside_json.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,7 @@ QCoro::Task<std::optional<StepsEntity>> SyncStepsApiImpl::syncSettingStepsGet(QS
     co_return StepsEntity::fromJson(OutsideJson::parse(answer.body));
 }
 
-QCoro::Task<bool> SyncStepsApiImpl::syncStep(QString token, SyncSettingStepRequestEntity request)
+QCoro::Task<std::optional<StepsEntity>> SyncStepsApiImpl::syncStep(QString token, SyncSettingStepRequestEntity request)
 {
     SyncApiClient::Call call;
     call.method = "POST";
@@ -35,9 +36,29 @@ QCoro::Task<bool> SyncStepsApiImpl::syncStep(QString token, SyncSettingStepReque
     call.contentType = "application/x-www-form-urlencoded";
     call.body = SyncApiClient::formBody(request.formFields());
     call.timeoutMs = m_client.timeouts().standardMs;
-    const bool sent = co_await m_client.sendForStatus(
-        std::move(token), std::move(call), kSyncStepsApiTag, QStringLiteral("Выгрузка этапов"));
-    co_return sent;
+    const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
+    SyncApiClient::logAnswer(
+        kSyncStepsApiTag, QStringLiteral("Выгрузка этапов - Status Code: ") + QString::number(answer.status), answer);
+    if (answer.status != 200)
+        co_return std::nullopt;
+    // An older server answered every accepted upload with "{}" (or nothing).
+    if (answer.body.trimmed().isEmpty())
+        co_return StepsEntity {};
+    try {
+        OutsideJson::Json json = OutsideJson::parse(answer.body);
+        if (!json.is_object())
+            throw std::runtime_error("the answer is no object");
+        if (!json.contains("total"))
+            json["total"] = 0;
+        StepsEntity kept = StepsEntity::fromJson(json);
+        co_return kept;
+    } catch (const std::exception& error) {
+        devLog(kSyncStepsApiTag, QStringLiteral("Ошибка парсинга ответа: ") + QString::fromUtf8(error.what()));
+        devLog(kSyncStepsApiTag,
+            QStringLiteral("Response body (первые 500 символов): ")
+                + SyncApiClient::cutBody(QString::fromUtf8(answer.body)));
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> SyncStepsApiImpl::syncStepDelete(QString token, QString uuid)
