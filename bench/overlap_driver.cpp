@@ -114,9 +114,7 @@ Kind workKind()
         editor->add(SettingWorkSaveEvent {*work});
         (void)TestAwait::idle(editor);
     };
-    kind.where = [](char side, int saves) {
-        return QStringLiteral("price = %1").arg(side == 'A' ? 150 : 200 + saves);
-    };
+    kind.where = [](char side, int saves) { return QStringLiteral("price = %1").arg(side == 'A' ? 150 : 200 + saves); };
     kind.onServer = [](const OutsideJson::Json& record, char side, int saves) {
         return record.value("price", 0.0) == (side == 'A' ? 150.0 : 200.0 + saves);
     };
@@ -232,7 +230,8 @@ struct Trial {
         tally.lostB += keptB ? 0 : 1;
         const QString date = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
         for (const char* title : {"Дача", "Шпаклёвка"}) {
-            const QString copy = interfaceTexts()->sync_local_copy_title(QString::fromUtf8(title), syncDeviceName(), date);
+            const QString copy
+                = interfaceTexts()->sync_local_copy_title(QString::fromUtf8(title), syncDeviceName(), date);
             if (b.value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE title = ?").arg(kind.table), {copy}).toInt() > 0
                 || a.value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE title = ?").arg(kind.table), {copy}).toInt()
                     > 0)

@@ -164,8 +164,8 @@ QString overlapTitled(SyncDevice& d, const QString& table, const QString& uuid)
     const QVariant title = d.value(QStringLiteral("SELECT title FROM %1 WHERE uuid = ?").arg(table), {uuid});
     if (!title.isValid())
         return QStringLiteral("none");
-    return QStringLiteral("%1 v%2").arg(
-        title.toString(), d.value(QStringLiteral("SELECT version FROM %1 WHERE uuid = ?").arg(table), {uuid}).toString());
+    return QStringLiteral("%1 v%2").arg(title.toString(),
+        d.value(QStringLiteral("SELECT version FROM %1 WHERE uuid = ?").arg(table), {uuid}).toString());
 }
 
 QString overlapTitledOnServer(const OutsideJson::Json& record)
@@ -182,8 +182,8 @@ QStringList overlapCopiesOf(const SyncState& state)
 
 OverlapKind overlapProject()
 {
-    OverlapKind kind {"project", QStringLiteral("projects"), QStringLiteral("POST sync/project"),
-        QStringLiteral("Project")};
+    OverlapKind kind {
+        "project", QStringLiteral("projects"), QStringLiteral("POST sync/project"), QStringLiteral("Project")};
     kind.create = [](SyncDevice& d) {
         d.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
                               "projectSquare, projectSum, status, dateCreate, dateUpdate) VALUES(?, 'Дача', 1, 1, "
@@ -196,7 +196,8 @@ OverlapKind overlapProject()
         if (!title.isValid())
             return QStringLiteral("none");
         return QStringLiteral("%1 house=%2 phone=%3 v%4")
-            .arg(title.toString(), d.value(QStringLiteral("SELECT house FROM Project WHERE uuid = ?"), {uuid}).toString(),
+            .arg(title.toString(),
+                d.value(QStringLiteral("SELECT house FROM Project WHERE uuid = ?"), {uuid}).toString(),
                 d.value(QStringLiteral("SELECT clientPhone FROM Project WHERE uuid = ?"), {uuid}).toString(),
                 d.value(QStringLiteral("SELECT version FROM Project WHERE uuid = ?"), {uuid}).toString());
     };
@@ -225,7 +226,8 @@ OverlapKind overlapWork()
             {kOverlapRecord, kOverlapSection});
     };
     kind.edit = overlapWorkEdit;
-    kind.facts = [](SyncDevice& d, const QString& uuid) { return overlapPriced(d, QStringLiteral("SettingWork"), uuid); };
+    kind.facts
+        = [](SyncDevice& d, const QString& uuid) { return overlapPriced(d, QStringLiteral("SettingWork"), uuid); };
     kind.serverFacts = overlapPricedOnServer;
     kind.title = [](char, int) { return QStringLiteral("Шпаклёвка"); };
     kind.every = 3;
@@ -237,8 +239,8 @@ OverlapKind overlapWork()
 
 OverlapKind overlapMaterial()
 {
-    OverlapKind kind {
-        "material", QStringLiteral("materials"), QStringLiteral("POST sync/material"), QStringLiteral("SettingMaterial")};
+    OverlapKind kind {"material", QStringLiteral("materials"), QStringLiteral("POST sync/material"),
+        QStringLiteral("SettingMaterial")};
     kind.create = [](SyncDevice& d) {
         d.exec(QStringLiteral("INSERT INTO SettingMaterial(uuid, title, unit, measurement, price, version, isEdited) "
                               "VALUES(?, 'Шпаклёвка', 'кг', 0, 100, 1, 1)"),
@@ -291,8 +293,8 @@ OverlapKind overlapSection()
         QStringLiteral("SettingApplicability")};
     kind.create = [](SyncDevice& d) {
         d.enter();
-        SettingApplicabilityEntity section(QStringLiteral("Стены"), std::nullopt, 100, kOverlapRecord,
-            QStringLiteral(R"({"1":"wall_area"})"));
+        SettingApplicabilityEntity section(
+            QStringLiteral("Стены"), std::nullopt, 100, kOverlapRecord, QStringLiteral(R"({"1":"wall_area"})"));
         await(SettingApplicabilityRepository(*d.provider).createSettingsApplicability(section));
     };
     kind.edit = [](SyncDevice& d, char side, int save) {
@@ -438,9 +440,8 @@ void overlapBothEditsKept(const OverlapKind& kind, OverlapOrder order)
     const char won = lost == 'B' ? 'A' : 'B';
     const int lostSaves = lost == 'B' ? bSaves : 1;
     const int wonSaves = lost == 'B' ? 1 : bSaves;
-    const QString copy = p.b
-                             .value(QStringLiteral("SELECT uuid FROM %1 WHERE title = ?").arg(kind.table),
-                                 {overlapCopyTitle(kind.title(lost, lostSaves))})
+    const QString copy = p.b.value(QStringLiteral("SELECT uuid FROM %1 WHERE title = ?").arg(kind.table),
+                                {overlapCopyTitle(kind.title(lost, lostSaves))})
                              .toString();
     ASSERT_FALSE(copy.isEmpty()) << kind.facts(p.a, kOverlapRecord).toStdString();
     const QString record = kind.facts(p.a, kOverlapRecord);
@@ -473,11 +474,12 @@ void overlapBothEditsKept(const OverlapKind& kind, OverlapOrder order)
 
 TEST(SyncOverlapTest, BothEditsAreKeptWhateverTheOrder)
 {
-    for (const OverlapKind& kind : {overlapProject(), overlapWork(), overlapMaterial(), overlapStage(), overlapSection()})
-        for (const auto& [order, name] : {std::pair {OverlapOrder::heldBetweenDownloadAndUpload,
-                                              "B's upload held until A's landed"},
-                 std::pair {OverlapOrder::startedTogether, "A's upload started as B's full sync took in the server's"},
-                 std::pair {OverlapOrder::savedMoreOftenApart, "B saved twice apart, its upload held"}}) {
+    for (const OverlapKind& kind :
+        {overlapProject(), overlapWork(), overlapMaterial(), overlapStage(), overlapSection()})
+        for (const auto& [order, name] :
+            {std::pair {OverlapOrder::heldBetweenDownloadAndUpload, "B's upload held until A's landed"},
+                std::pair {OverlapOrder::startedTogether, "A's upload started as B's full sync took in the server's"},
+                std::pair {OverlapOrder::savedMoreOftenApart, "B saved twice apart, its upload held"}}) {
             SCOPED_TRACE(std::string(kind.name) + ": " + name);
             overlapBothEditsKept(kind, order);
         }
@@ -521,9 +523,9 @@ void overlapResendTaken(const OverlapKind& kind, const QString& path, bool again
 
     const QString record = kind.facts(a, kOverlapRecord);
     EXPECT_EQ(kind.facts(b, kOverlapRecord), record);
-    const auto stored = SyncStore(server.store->connection())
-                            .record(server.store->userByToken(ServerSecrets::digest(token))->id, kind.serverKind,
-                                kOverlapRecord);
+    const auto stored
+        = SyncStore(server.store->connection())
+              .record(server.store->userByToken(ServerSecrets::digest(token))->id, kind.serverKind, kOverlapRecord);
     ASSERT_TRUE(stored);
     EXPECT_EQ(kind.serverFacts(OutsideJson::parse(stored->body)), record);
     for (SyncDevice* d : {static_cast<SyncDevice*>(&a), static_cast<SyncDevice*>(&b)}) {
@@ -540,7 +542,8 @@ void overlapResendTaken(const OverlapKind& kind, const QString& path, bool again
         EXPECT_TRUE(record.contains(QStringLiteral("house=12"))) << record.toStdString();
         EXPECT_EQ(record.contains(QStringLiteral("phone=+7 900 000-00-02")), again) << record.toStdString();
     } else {
-        EXPECT_TRUE(record.contains(again ? QStringLiteral(" 202 v") : QStringLiteral(" 150 v"))) << record.toStdString();
+        EXPECT_TRUE(record.contains(again ? QStringLiteral(" 202 v") : QStringLiteral(" 150 v")))
+            << record.toStdString();
     }
 }
 
