@@ -49,15 +49,9 @@ QCoro::Task<std::optional<ApplicabilitiesEntity>> SyncApplicabilitiesImpl::syncA
         const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
         SyncApiClient::logAnswer(kSyncApplicabilitiesTag,
             QStringLiteral("Выгрузка применимостей - Status Code: ") + QString::number(answer.status), answer);
-        if (answer.status != 200)
-            co_return std::nullopt;
-        // An older server answered every accepted upload with "{}" (or nothing).
-        if (answer.body.trimmed().isEmpty())
-            co_return ApplicabilitiesEntity {};
-        const OutsideJson::Json json = OutsideJson::parse(answer.body);
-        if (!json.is_object())
-            throw std::runtime_error("the answer is no object");
-        ApplicabilitiesEntity kept = ApplicabilitiesEntity::fromJson(json);
+        std::optional<ApplicabilitiesEntity> kept;
+        SyncApiClient::readUploadAnswer(kSyncApplicabilitiesTag, answer,
+            [&kept](const OutsideJson::Json& json) { kept = ApplicabilitiesEntity::fromJson(json); });
         co_return kept;
     } catch (const std::exception& error) {
         devLog(

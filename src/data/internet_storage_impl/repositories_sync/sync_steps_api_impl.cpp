@@ -1,6 +1,5 @@
 #include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
 
-#include "ground/dev_log.h"
 #include "ground/outside_json.h"
 
 #include <nlohmann/json.hpp>
@@ -39,26 +38,10 @@ QCoro::Task<std::optional<StepsEntity>> SyncStepsApiImpl::syncStep(QString token
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     SyncApiClient::logAnswer(
         kSyncStepsApiTag, QStringLiteral("Выгрузка этапов - Status Code: ") + QString::number(answer.status), answer);
-    if (answer.status != 200)
-        co_return std::nullopt;
-    // An older server answered every accepted upload with "{}" (or nothing).
-    if (answer.body.trimmed().isEmpty())
-        co_return StepsEntity {};
-    try {
-        OutsideJson::Json json = OutsideJson::parse(answer.body);
-        if (!json.is_object())
-            throw std::runtime_error("the answer is no object");
-        if (!json.contains("total"))
-            json["total"] = 0;
-        StepsEntity kept = StepsEntity::fromJson(json);
-        co_return kept;
-    } catch (const std::exception& error) {
-        devLog(kSyncStepsApiTag, QStringLiteral("Ошибка парсинга ответа: ") + QString::fromUtf8(error.what()));
-        devLog(kSyncStepsApiTag,
-            QStringLiteral("Response body (первые 500 символов): ")
-                + SyncApiClient::cutBody(QString::fromUtf8(answer.body)));
-    }
-    co_return std::nullopt;
+    std::optional<StepsEntity> kept;
+    SyncApiClient::readUploadAnswer(
+        kSyncStepsApiTag, answer, [&kept](const OutsideJson::Json& json) { kept = StepsEntity::fromJson(json); });
+    co_return kept;
 }
 
 QCoro::Task<bool> SyncStepsApiImpl::syncStepDelete(QString token, QString uuid)
