@@ -2,16 +2,19 @@
 // sections and the company record; per device a cursor over what the other devices
 // wrote and deleted, served in pages bounded by count and bytes whose "total" tells
 // how many records and delete notices remain (and moved on when the device
-// acknowledges the page it stored, where it does). A merging upload keeps a stored
-// record whose version is higher (a catalogue work's or material's also when another
-// device wrote the same version) and answers with it; a replacing upload of projects
-// or works replaces that set (projects also in parts, SyncReplaceHeaders: the set is
-// replaced only when the last part is stored), one at a time per account and kind,
-// and what it removes is deleted for the other devices as a delete is. Sections and
-// stages are shared by every device of the account and each device sends all it
-// holds: their uploads are merged by uuid and version whatever they ask, and only a
-// delete removes one, so that no device's upload wipes what another device added
-// since.
+// acknowledges the page it stored, where it does). A merging upload's record that
+// names the version its edit is based on ("baseVersion") is taken only over that
+// version (or its own device's copy); one that names none, from an older program, is
+// kept out by a stored record whose version is higher (a catalogue work's or
+// material's also when another device wrote the same version). A record kept out is
+// answered with the stored copy, under the upload's key. A replacing upload of
+// projects or works replaces that set (projects also in parts, SyncReplaceHeaders:
+// the set is replaced only when the last part is stored), one at a time per account
+// and kind, and what it removes is deleted for the other devices as a delete is.
+// Sections and stages are shared by every device of the account and each device
+// sends all it holds: their uploads are merged by uuid and version whatever they ask,
+// and only a delete removes one, so that no device's upload wipes what another device
+// added since.
 #include "account_store.h"
 #include "caller.h"
 #include "route_answers.h"
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using Json = RouteAnswers::Json;
@@ -87,13 +91,14 @@ QString uuidOf(const Json& record, const QString& field)
     return QString::fromStdString(it->get<std::string>());
 }
 
-// The record's version: none (absent or null) counts as 0; anything but a whole number
-// within the 64-bit range is refused, so that no later upload slips under it.
-qint64 versionOf(const Json& record)
+// A version number of the record under `key`: none when absent or null; anything but a
+// whole number within the 64-bit range is refused, so that no later upload slips under
+// it.
+std::optional<qint64> versionAt(const Json& record, const char* key)
 {
-    auto it = record.find("version");
+    auto it = record.find(key);
     if (it == record.end() || it->is_null())
-        return 0;
+        return std::nullopt;
     if (it->is_number_integer() && (!it->is_number_unsigned() || it->get<std::uint64_t>() <= std::uint64_t(INT64_MAX)))
         return it->get<qint64>();
     if (it->is_number_float()) {
@@ -106,18 +111,33 @@ qint64 versionOf(const Json& record)
     throw RouteRefusal(refusal(400, QStringLiteral("Версия записи должна быть целым числом.")));
 }
 
+// The record's version: none counts as 0.
+qint64 versionOf(const Json& record)
+{
+    return versionAt(record, "version").value_or(0);
+}
+
+// The key of an uploaded record that names the server's version its copy was last
+// brought level with; it is the sending device's alone and is never stored.
+constexpr const char* kBaseVersion = "baseVersion";
+
 bool flagOf(const QMap<QString, QString>& form, const char* key)
 {
     return form.value(QString::fromLatin1(key)) == QLatin1String("true");
 }
 
-// The records of a list as they are stored, read and checked before anything is.
+// The records of a list as they are stored, read and checked before anything is, each
+// with the base it names (which the stored text leaves out).
 QList<SyncStore::Record> recordsToStore(const Json& records, const QString& field)
 {
     QList<SyncStore::Record> list;
     list.reserve(qsizetype(records.size()));
-    for (const Json& record : records)
-        list.append({uuidOf(record, field), versionOf(record), QByteArray::fromStdString(record.dump())});
+    for (const Json& record : records) {
+        const std::optional<qint64> base = versionAt(record, kBaseVersion);
+        Json stored = record;
+        stored.erase(kBaseVersion);
+        list.append({uuidOf(record, field), versionOf(record), QByteArray::fromStdString(stored.dump()), base});
+    }
     return list;
 }
 
@@ -506,7 +526,14 @@ std::vector<Route> syncRoutes()
                     return Upload {
                         recordsToStore(recordsOf(formOf(call).value(kSteps), kSteps), kSteps), kSteps, {}, {}};
                 },
-                [](const Json&, const Json&, const Upload&) { return ok(); });
+                // The stages refused are answered with the stored copies (an empty list
+                // when all were taken, which an older program reads as the "{}" it was
+                // answered).
+                [](const Json& kept, const Json&, const Upload&) {
+                    Json body = Json::object();
+                    body["steps"] = kept;
+                    return RouteAnswers::json(200, body);
+                });
         },
         kMaxSyncBody});
     routes.push_back(deleteRoute(QStringLiteral("sync/step"), kSteps));
@@ -553,7 +580,12 @@ std::vector<Route> syncRoutes()
                     const Json list = recordsOf(body.text("applicabilities", int(kMaxSyncBody)), kApplicabilities);
                     return Upload {recordsToStore(list, kApplicabilities), kApplicabilities, {}, {}};
                 },
-                [](const Json&, const Json&, const Upload&) { return ok(); });
+                // As the stages.
+                [](const Json& kept, const Json&, const Upload&) {
+                    Json body = Json::object();
+                    body["applicabilities"] = kept;
+                    return RouteAnswers::json(200, body);
+                });
         },
         kMaxSyncBody});
     routes.push_back(deleteRoute(QStringLiteral("sync/applicability"), kApplicabilities));

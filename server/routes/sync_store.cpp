@@ -87,11 +87,13 @@ bool SyncStore::put(
         {id(userId), kind, record.uuid});
     if (!rows.empty()) {
         const qint64 stored = rows.front().value(QStringLiteral("version")).toLongLong();
-        if (stored > record.version)
+        const bool own = rows.front().value(QStringLiteral("origin")).toString() == originDevice;
+        if (record.base) {
+            if (*record.base != stored && !(own && stored <= record.version))
+                return false;
+        } else if (stored > record.version || (equalFromOthersRefused && stored == record.version && !own)) {
             return false;
-        if (equalFromOthersRefused && stored == record.version
-            && rows.front().value(QStringLiteral("origin")).toString() != originDevice)
-            return false;
+        }
     }
     overwrite(userId, kind, record, originDevice);
     return true;

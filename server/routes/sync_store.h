@@ -27,6 +27,10 @@ public:
         QString uuid;
         qint64 version = 0;
         QByteArray body;
+        // The version of the stored copy that the sending device's copy was last
+        // brought level with; none from an older program, or for a record the device
+        // was never level with.
+        std::optional<qint64> base {};
     };
 
     // An account keeps at most this many devices; a device unseen for `kForgetDeviceAfterMs`
@@ -50,7 +54,12 @@ public:
     std::optional<Record> record(qint64 userId, const QString& kind, const QString& uuid);
     // Stores the record unless the stored one has a higher version (or, with
     // `equalFromOthersRefused`, the same version written by another device: an edit
-    // made there from the same copy as this one); false when refused.
+    // made there from the same copy as this one); false when refused. A record that
+    // names its base is taken only over the copy it is based on: when none is stored,
+    // when the stored version is its base, or when the stored copy is the sending
+    // device's own and not above the version sent (a resend after an answer that never
+    // came, or an edit on top of it); any other stored copy was written since by
+    // another device, and the record is refused whatever the two versions say.
     // Each record written gets the account's next sequence number, kept in a row of
     // its own (counted once from the highest record or device cursor for a file of an
     // older server), so an upload costs the same for every record however many the

@@ -106,6 +106,16 @@ void MyApp::startBackgroundSync()
                 l10n->sync_materials_kept_as_copies(status.keptMaterialCopies.join(QStringLiteral(", "))),
                 l10n->close());
         }
+        if (!status.keptStepCopies.isEmpty()) {
+            const auto l10n = m_scope->localizations();
+            SnackBar::showUntilClosed(m_window,
+                l10n->sync_stages_kept_as_copies(status.keptStepCopies.join(QStringLiteral(", "))), l10n->close());
+        }
+        if (!status.keptSectionCopies.isEmpty()) {
+            const auto l10n = m_scope->localizations();
+            SnackBar::showUntilClosed(m_window,
+                l10n->sync_sections_kept_as_copies(status.keptSectionCopies.join(QStringLiteral(", "))), l10n->close());
+        }
     });
 }
 

@@ -233,7 +233,8 @@ TEST(CatalogueWireRecords, KeysInOrderAndKindsChecked)
     step.title = QStringLiteral("Этап");
     step.workSum = 2.0;
     step.sort = 1;
-    EXPECT_EQ(step.toJson().dump(), R"({"title":"Этап","uuid":null,"dateUpdate":null,"sort":1,"workSum":2.0})");
+    EXPECT_EQ(step.toJson().dump(),
+        R"({"title":"Этап","uuid":null,"dateUpdate":null,"sort":1,"workSum":2.0,"version":null})");
     EXPECT_EQ(SyncStepEntity::fromJson(step.toJson()).title, step.title);
 
     for (const char* text : {R"({"sort": "1"})", R"({"title": 5})", R"({"workSum": true})", R"([1])"})

@@ -284,7 +284,7 @@ TEST(SyncWireTest, CataloguePages)
         Json::parse(R"({"applicabilities": [{"title": "Стены", "sort": 2.0, "calc": "{\"1\":\"wall_area\"}"}]})"));
     EXPECT_EQ(sections.applicabilities->front().sort, 2);
     EXPECT_EQ(keysOf(sections.applicabilities->front().toJson()),
-        (std::vector<std::string> {"title", "sort", "uuid", "dateUpdate", "calc"}));
+        (std::vector<std::string> {"title", "sort", "uuid", "dateUpdate", "calc", "version"}));
 
     const MaterialsEntity materials
         = MaterialsEntity::fromJson(Json::parse(R"({"materials": [null, {"count": 5, "stock": 2.5}], "total": 3})"));
@@ -323,7 +323,8 @@ TEST(SyncWireTest, UploadEnvelopes)
     ASSERT_EQ(stepFields.size(), 3);
     EXPECT_EQ(stepFields[0].first, QStringLiteral("steps"));
     EXPECT_EQ(stepFields[0].second,
-        QStringLiteral(R"([{"title":"Черновые работы","uuid":null,"dateUpdate":null,"sort":1,"workSum":null}])"));
+        QStringLiteral(
+            R"([{"title":"Черновые работы","uuid":null,"dateUpdate":null,"sort":1,"workSum":null,"version":null}])"));
     EXPECT_EQ(stepFields[1], std::make_pair(QStringLiteral("replace"), QStringLiteral("true")));
     EXPECT_EQ(stepFields[2], std::make_pair(QStringLiteral("v"), QStringLiteral("2")));
 
@@ -350,4 +351,21 @@ TEST(SyncWireTest, UploadEnvelopes)
     const SyncFormFields projectFields = projects.formFields();
     EXPECT_EQ(projectFields[0].first, QStringLiteral("projects"));
     EXPECT_EQ(Json::parse(projectFields[0].second.toStdString())[0], fullProject().toJson());
+
+    // A record that carries its base travels with it as "baseVersion", after its own
+    // keys; the record's own JSON never holds it.
+    SyncStepEntity based = step;
+    based.baseVersion = 4;
+    steps.steps = {based};
+    EXPECT_TRUE(steps.formFields()[0].second.endsWith(QStringLiteral(R"("version":null,"baseVersion":4}])")));
+    EXPECT_FALSE(based.toJson().contains("baseVersion"));
+    SyncProjectEntity project = fullProject();
+    project.baseVersion = 6;
+    projects.projects = {project};
+    Json sent = Json::parse(projects.formFields()[0].second.toStdString())[0];
+    EXPECT_EQ(sent.value("baseVersion", Json()), Json(6));
+    sent.erase("baseVersion");
+    EXPECT_EQ(sent, fullProject().toJson());
+    material.settingMaterial.baseVersion = 2;
+    EXPECT_TRUE(material.formFields()[0].second.endsWith(QStringLiteral(R"(,"baseVersion":2})")));
 }

@@ -193,6 +193,21 @@ TEST(ProjectsScreenshots, ProjectDeletedElsewhere)
             loc->close());
         QApplication::processEvents();
         EXPECT_TRUE(w.window->grab().save(folder + QStringLiteral("/projects_kept_copies") + look.suffix()));
+        // The stages' and sections' notices, as the program shows them.
+        const std::pair<QString, QString> catalogueCopies[]
+            = {{QStringLiteral("stages_kept_copies"),
+                   loc->sync_stages_kept_as_copies(loc->sync_local_copy_title(QStringLiteral("Черновые работы"),
+                       QStringLiteral("anna-laptop"), QStringLiteral("17.12.2026")))},
+                {QStringLiteral("sections_kept_copies"),
+                    loc->sync_sections_kept_as_copies(loc->sync_local_copy_title(
+                        QStringLiteral("Стены"), QStringLiteral("anna-laptop"), QStringLiteral("17.12.2026")))}};
+        for (const auto& [name, text] : catalogueCopies) {
+            for (QLabel* bar : w.window->findChildren<QLabel*>(QStringLiteral("snackBar")))
+                delete bar;
+            SnackBar::showUntilClosed(w.window.get(), text, loc->close());
+            QApplication::processEvents();
+            EXPECT_TRUE(w.window->grab().save(folder + QLatin1Char('/') + name + look.suffix()));
+        }
         resetProcessSettings();
     });
 }

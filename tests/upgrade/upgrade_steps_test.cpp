@@ -172,6 +172,14 @@ TEST(UpgradeSteps, StepsTreatOldRowsAsStored)
             "version || ' ' || (SELECT isEdited FROM SettingMaterial M WHERE M.uuid = B.uuid) FROM "
             "SettingMaterialSyncBase B ORDER BY 1",
             {"m M1:3 0", "m M2:0 0", "w W1:4", "w W3:0"}},
+        {"the stages and sections count their saves from 0, each level with the server's copy", 73,
+            {"INSERT INTO Steps (uuid, title) VALUES ('S1', 'a'), ('', 'b'), (NULL, 'c')",
+                "INSERT INTO SettingApplicability (uuid, title) VALUES ('A1', 'x'), (NULL, 'y')"},
+            "SELECT 's ' || uuid || ':' || version || ' ' || (SELECT version FROM Steps S WHERE S.uuid = B.uuid) FROM "
+            "SettingStepSyncBase B WHERE uuid IN ('S1', '') UNION ALL SELECT 'a ' || uuid || ':' || version || ' ' || "
+            "(SELECT version FROM SettingApplicability A WHERE A.uuid = B.uuid) FROM SettingApplicabilitySyncBase B "
+            "WHERE uuid IN ('A1', '') ORDER BY 1",
+            {"a A1:0 0", "s S1:0 0"}},
         {"rooms without a project go with their works", 31,
             {"INSERT INTO Project (id, uuid) VALUES (1, 'P')",
                 "INSERT INTO Room (id, project, uuid) VALUES (1, 1, 'R')",

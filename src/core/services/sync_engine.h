@@ -62,6 +62,10 @@ struct SyncStatus {
     QStringList keptWorkCopies = {};
     // Of a page of the materials download: the same for catalogue materials.
     QStringList keptMaterialCopies = {};
+    // Of the end of a stages or sections upload or download: the same for stages and
+    // catalogue sections.
+    QStringList keptStepCopies = {};
+    QStringList keptSectionCopies = {};
     // Of the project download's state: the projects deleted on another device that it
     // removed here (by uuid).
     QStringList removedProjects = {};

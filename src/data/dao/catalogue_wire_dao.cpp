@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QHash>
+
 namespace {
 
 using ConnectionRecords::idValue;
@@ -43,6 +45,17 @@ SyncSettingWorkEntity wireOf(const SettingWorkFields& work, std::vector<SyncSett
         wire.groups->emplace_back(std::move(member));
     CatalogueWireDao::seal(wire);
     return wire;
+}
+
+// The saves counted of each row of a stage or section table (its version, which the
+// record's fields do not hold), by the text of its key column.
+QHash<QString, qint64> savesOf(Connection& c, const QString& table, const QString& key)
+{
+    QHash<QString, qint64> versions;
+    for (const SqlRow& row :
+        c.query(QStringLiteral("SELECT %1 AS k, COALESCE(version, 0) AS v FROM %2").arg(key, table)))
+        versions.insert(row.value(QStringLiteral("k")).toString(), row.value(QStringLiteral("v")).toLongLong());
+    return versions;
 }
 
 template <typename T>
@@ -143,7 +156,9 @@ std::optional<SyncSettingWorkEntity> CatalogueWireDao::GetSyncSettingWorkBySetti
         work = saved;
         ConnectionRecords::updateFields<SettingWorkFields>(c, *work);
     }
-    return wireOf(*work, std::move(norms), std::move(members));
+    SyncSettingWorkEntity wire = wireOf(*work, std::move(norms), std::move(members));
+    wire.baseVersion = SyncBaseDao::version(c, SyncBaseDao::Kind::settingWork, *work->uuid);
+    return wire;
 }
 
 std::vector<SyncSettingApplicabilityEntity> CatalogueWireDao::GetSyncApplicabilityBySettingApplicabilityEntity(
@@ -155,22 +170,36 @@ std::vector<SyncSettingApplicabilityEntity> CatalogueWireDao::GetSyncApplicabili
         c.execute(QStringLiteral("UPDATE SettingApplicability SET uuid = ?, dateUpdate = COALESCE(dateUpdate, ?) "
                                  "WHERE rowid = ?"),
             {UuidGenerator::v4(), now, row.value(QStringLiteral("row"))});
+    const QHash<QString, qint64> versions = savesOf(c, QStringLiteral("SettingApplicability"), QStringLiteral("uuid"));
     std::vector<SyncSettingApplicabilityEntity> sections;
     for (const SettingApplicabilityEntity& section :
-        ConnectionRecords::readFields<SettingApplicabilityEntity>(c, QStringLiteral(" ORDER BY sort")))
-        sections.push_back(
-            {section.title, section.sort, section.uuid, dateTimeToJson(section.dateUpdate), section.calc});
+        ConnectionRecords::readFields<SettingApplicabilityEntity>(c, QStringLiteral(" ORDER BY sort"))) {
+        SyncSettingApplicabilityEntity wire;
+        wire.title = section.title;
+        wire.sort = section.sort;
+        wire.uuid = section.uuid;
+        wire.dateUpdate = dateTimeToJson(section.dateUpdate);
+        wire.calc = section.calc;
+        wire.version = versions.value(section.uuid.value_or(QString()));
+        wire.baseVersion
+            = SyncBaseDao::version(c, SyncBaseDao::Kind::settingApplicability, section.uuid.value_or(QString()));
+        sections.push_back(std::move(wire));
+    }
     return sections;
 }
 
 std::vector<SyncStepEntity> CatalogueWireDao::GetSyncStepBySettingStepEntity(Connection& c)
 {
+    const QHash<QString, qint64> versions = savesOf(c, QStringLiteral("Steps"), QStringLiteral("id"));
     std::vector<SyncStepEntity> steps;
     for (const SettingStepFields& step :
         ConnectionRecords::readFields<SettingStepFields>(c, QStringLiteral(" ORDER BY sort"))) {
         SyncStepEntity wire;
         static_cast<SettingStepFields&>(wire) = step;
         wire.dateUpdate = dateTimeToJson(step.dateUpdate);
+        wire.version = versions.value(QString::number(step.id.value_or(0)));
+        if (step.uuid && !step.uuid->isEmpty())
+            wire.baseVersion = SyncBaseDao::version(c, SyncBaseDao::Kind::settingStep, *step.uuid);
         steps.push_back(std::move(wire));
     }
     return steps;
@@ -209,7 +238,10 @@ QCoro::Task<std::optional<SyncSettingMaterialEntity>> CatalogueWireDao::material
     std::function<std::optional<SyncSettingMaterialEntity>(Connection&)> job
         = [uuid](Connection& c) -> std::optional<SyncSettingMaterialEntity> {
         std::optional<SettingMaterialFields> material = ConnectionRecords::byUuid<SettingMaterialFields>(c, uuid);
-        return ProjectWireDao::getSettingMaterial(material);
+        std::optional<SyncSettingMaterialEntity> wire = ProjectWireDao::getSettingMaterial(material);
+        if (wire && wire->uuid)
+            wire->baseVersion = SyncBaseDao::version(c, SyncBaseDao::Kind::settingMaterial, *wire->uuid);
+        return wire;
     };
     std::optional<SyncSettingMaterialEntity> material = co_await runOnWorker(m_provider, std::move(job));
     co_return material;
@@ -247,8 +279,10 @@ QCoro::Task<std::vector<SyncSettingMaterialEntity>> CatalogueWireDao::editedMate
         std::vector<SyncSettingMaterialEntity> materials;
         for (const SettingMaterialFields& material : ConnectionRecords::readFields<SettingMaterialFields>(
                  c, QStringLiteral(" WHERE isEdited > 0 AND uuid IS NOT NULL AND uuid != '' ORDER BY id")))
-            if (auto wire = ProjectWireDao::getSettingMaterial(material))
+            if (auto wire = ProjectWireDao::getSettingMaterial(material)) {
+                wire->baseVersion = SyncBaseDao::version(c, SyncBaseDao::Kind::settingMaterial, *material.uuid);
                 materials.push_back(std::move(*wire));
+            }
         return materials;
     };
     std::vector<SyncSettingMaterialEntity> materials = co_await runOnWorker(m_provider, std::move(job));

@@ -2,6 +2,7 @@
 
 #include "data/dao/catalogue_wire_dao.h"
 #include "data/dao/connection_records.h"
+#include "data/dao/sync_base_dao.h"
 #include "data/sqlite/database_provider.h"
 #include "domain/entities/account_entity.h"
 #include "domain/entities/applicability_entity.h"
@@ -134,11 +135,20 @@ std::optional<SyncSettingMaterialEntity> ProjectWireDao::getSettingMaterial(
     return projectWireOf<SyncSettingMaterialEntity>(*material);
 }
 
-ProjectWireDao::Read ProjectWireDao::read(Connection& c, const ProjectEntity& project)
+ProjectWireDao::Read ProjectWireDao::read(Connection& c, const ProjectEntity& given)
 {
+    // The project as it is stored now, read in one job with everything below it and its
+    // sync base, so that the base sent is the one of the fields sent (a merge that lands
+    // between reading the project and this job changes both).
+    const std::optional<ProjectFields> stored = given.id
+        ? ConnectionRecords::first<ProjectFields>(c, QStringLiteral(" WHERE id = ?"), {idValue(*given.id)})
+        : std::nullopt;
+    const ProjectFields& project = stored ? *stored : static_cast<const ProjectFields&>(given);
     Read read;
     SyncProjectEntity& record = read.record;
     static_cast<ProjectFields&>(record) = project;
+    if (!project.uuid.isEmpty())
+        record.baseVersion = SyncBaseDao::version(c, SyncBaseDao::Kind::project, project.uuid);
     record.dateCreate = dateTimeToJson(project.dateCreate);
     record.dateUpdate = dateTimeToJson(project.dateUpdate);
     record.photo = QString();

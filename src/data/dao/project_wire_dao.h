@@ -30,7 +30,9 @@ public:
 
     // The record with its pictures still to encode: the record's and each room's
     // `photo` are empty; the stored picture names come beside it, the rooms' in the
-    // order of the record's rooms.
+    // order of the record's rooms. The project's fields are read again as stored (the
+    // one given names it by its id; one not stored is taken as given), with its sync
+    // base.
     struct Read {
         SyncProjectEntity record;
         QString projectPhoto;

@@ -20,13 +20,15 @@ public:
     // Ordered by sort.
     QCoro::Task<QList<SettingStepEntity>> getList();
     QCoro::Task<std::optional<SettingStepEntity>> getByUUID(QString uuid);
-    QCoro::Task<qint64> create(SettingStepEntity step) { return insertEntity(std::move(step)); }
-    QCoro::Task<qint64> update(SettingStepEntity step) { return updateEntity(std::move(step)); }
+    // The user's writes of a stage; each counts a save of it (its version, which no
+    // write of the fields touches).
+    QCoro::Task<qint64> create(SettingStepEntity step);
+    QCoro::Task<qint64> update(SettingStepEntity step);
     QCoro::Task<qint64> deleteById(qint64 id) { return deleteRow(id); }
     QCoro::Task<qint64> deleteByUUID(QString uuid);
-    // Adds 1 to the sort of every stage with a <= sort < b.
+    // Adds 1 to the sort of every stage with a <= sort < b (a save of each).
     QCoro::Task<> sortUp(qint64 a, qint64 b);
-    // Subtracts 1 from the sort of every stage with a < sort <= b.
+    // Subtracts 1 from the sort of every stage with a < sort <= b (a save of each).
     QCoro::Task<> sortDown(qint64 a, qint64 b);
     // Moves the stage at position `from` of the list to position `to` in one
     // transaction: renumbers the list 0, 1, 2, …, shifts the stages between (sortDown

@@ -22,24 +22,10 @@ QVariantList updateArgs(const RecordDefinition<T>& definition, const T& record, 
     return args;
 }
 
-const QString& sectionUpdateSql()
-{
-    static const QString sql = [] {
-        QStringList sets;
-        for (const QString& column : SettingApplicabilityEntity::definition().columnNames())
-            sets << QLatin1Char('"') + column + QStringLiteral("\" = ?");
-        return QStringLiteral("UPDATE SettingApplicability SET %1 WHERE uuid = ?").arg(sets.join(QLatin1Char(',')));
-    }();
-    return sql;
-}
-
 void writeSections(Connection& c, const QList<SettingApplicabilityEntity>& sections)
 {
-    for (const SettingApplicabilityEntity& section : sections) {
-        QVariantList args = RecordStatements::values(SettingsApplicabilityDao::toMap(section));
-        args << (section.uuid ? QVariant(*section.uuid) : QVariant());
-        c.execute(sectionUpdateSql(), args);
-    }
+    for (const SettingApplicabilityEntity& section : sections)
+        SettingsApplicabilityDao::write(c, section);
 }
 
 } // namespace

@@ -81,10 +81,19 @@ QCoro::Task<QList<SettingApplicabilityEntity>> SettingsApplicabilityDao::getSear
 
 QCoro::Task<qint64> SettingsApplicabilityDao::create(SettingApplicabilityEntity section)
 {
-    return provider().run([row = toMap(section)](Connection& c) { return c.insert(kTable, row); });
+    return provider().run([row = toMap(section)](Connection& connection) {
+        const SqlRow& values = row;
+        return connection.transaction([&values](Connection& c) {
+            const qint64 id = c.insert(kTable, values);
+            c.execute(QStringLiteral("UPDATE SettingApplicability SET version = COALESCE(version, 0) + 1 "
+                                     "WHERE rowid = ?"),
+                {QVariant::fromValue<qint64>(id)});
+            return id;
+        });
+    });
 }
 
-QCoro::Task<> SettingsApplicabilityDao::update(SettingApplicabilityEntity section)
+void SettingsApplicabilityDao::write(Connection& c, const SettingApplicabilityEntity& section)
 {
     static const QString sql = [] {
         QStringList sets;
@@ -92,9 +101,24 @@ QCoro::Task<> SettingsApplicabilityDao::update(SettingApplicabilityEntity sectio
             sets << QLatin1Char('"') + column + QStringLiteral("\" = ?");
         return QStringLiteral("UPDATE SettingApplicability SET %1 WHERE uuid = ?").arg(sets.join(QLatin1Char(',')));
     }();
+    static const QString saved
+        = QStringLiteral("UPDATE SettingApplicability SET version = COALESCE(version, 0) + 1 "
+                         "WHERE uuid = ? AND (title IS NOT ? OR sort IS NOT ? OR calc IS NOT ?)");
+    const QVariant uuid = text(section.uuid);
+    c.execute(saved,
+        {uuid, text(section.title), section.sort ? QVariant::fromValue<qint64>(*section.sort) : QVariant(),
+            text(section.calc)});
     QVariantList args = RecordStatements::values(toMap(section));
-    args << text(section.uuid);
-    return provider().run([args](Connection& c) { c.execute(sql, args); });
+    args << uuid;
+    c.execute(sql, args);
+}
+
+QCoro::Task<> SettingsApplicabilityDao::update(SettingApplicabilityEntity section)
+{
+    return provider().run([section](Connection& connection) {
+        const SettingApplicabilityEntity& written = section;
+        connection.transaction([&written](Connection& c) { write(c, written); });
+    });
 }
 
 QCoro::Task<> SettingsApplicabilityDao::deleteByUUID(QString uuid)

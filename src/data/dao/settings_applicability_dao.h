@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class Connection;
 class DatabaseProvider;
 
 // The SQL of table "SettingApplicability" (catalogue sections, keyed by uuid) and
@@ -27,9 +28,10 @@ public:
     QCoro::Task<std::optional<SettingApplicabilityEntity>> getByUUID(QString uuid);
     // The sections having at least one catalogue work whose title contains the text; each once.
     QCoro::Task<QList<SettingApplicabilityEntity>> getSearch(QString text);
-    // The row id the engine assigned.
+    // The row id the engine assigned; a new section counts its first save.
     QCoro::Task<qint64> create(SettingApplicabilityEntity section);
-    // Every column of the row with the section's uuid (none when it has no uuid).
+    // Every column of the row with the section's uuid (none when it has no uuid), as
+    // write() writes it.
     QCoro::Task<> update(SettingApplicabilityEntity section);
     QCoro::Task<> deleteByUUID(QString uuid);
     // Stores the number of catalogue works of the section into its "count".
@@ -47,6 +49,11 @@ public:
 
     // "title", "uuid", "dateUpdate", "sort", "calc", "count".
     static SqlRow toMap(const SettingApplicabilityEntity& section);
+    // Writes every column of the row with the section's uuid, inside the caller's
+    // transaction; when a field that travels changes (title, sort, calc) the section
+    // counts one more save, its version (which no write of the fields touches): an
+    // upload tells by it an edit made here from a copy level with the server's.
+    static void write(Connection& c, const SettingApplicabilityEntity& section);
     // Throws RecordReadError when a text column is not text, "sort" or "count" not an
     // integer, or "dateUpdate" not an ISO-8601 text. A NULL dateUpdate reads as now.
     static SettingApplicabilityEntity fromMap(const SqlRow& row);

@@ -11,6 +11,10 @@ QString SyncBaseDao::table(Kind kind)
         return QString::fromLatin1(kSettingWorkTable);
     case Kind::settingMaterial:
         return QString::fromLatin1(kSettingMaterialTable);
+    case Kind::settingStep:
+        return QString::fromLatin1(kSettingStepTable);
+    case Kind::settingApplicability:
+        return QString::fromLatin1(kSettingApplicabilityTable);
     }
     return QString::fromLatin1(kProjectTable);
 }

@@ -15,7 +15,7 @@ class Connection;
 // transaction.
 namespace SyncBaseDao {
 
-enum class Kind { project, settingWork, settingMaterial };
+enum class Kind { project, settingWork, settingMaterial, settingStep, settingApplicability };
 
 // The table that holds the kind's versions.
 QString table(Kind kind);
@@ -23,6 +23,8 @@ QString table(Kind kind);
 inline constexpr const char* kProjectTable = "ProjectSyncBase";
 inline constexpr const char* kSettingWorkTable = "SettingWorkSyncBase";
 inline constexpr const char* kSettingMaterialTable = "SettingMaterialSyncBase";
+inline constexpr const char* kSettingStepTable = "SettingStepSyncBase";
+inline constexpr const char* kSettingApplicabilityTable = "SettingApplicabilitySyncBase";
 
 // None when not known.
 std::optional<qint64> version(Connection& c, Kind kind, const QString& uuid);

@@ -86,17 +86,6 @@ QList<SettingWorkModel> readAllWorks(Connection& c)
     return readWorksWith(c, readMaterials(c));
 }
 
-const QString& sectionUpdateSql()
-{
-    static const QString sql = [] {
-        QStringList sets;
-        for (const QString& column : SettingApplicabilityEntity::definition().columnNames())
-            sets << QLatin1Char('"') + column + QStringLiteral("\" = ?");
-        return QStringLiteral("UPDATE SettingApplicability SET %1 WHERE uuid = ?").arg(sets.join(QLatin1Char(',')));
-    }();
-    return sql;
-}
-
 qint64 resolve(const ImportRef& ref, const QList<qint64>& created, const char* what)
 {
     if (ref.created >= 0) {
@@ -123,11 +112,8 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
     const auto& sectionDefinition = SettingApplicabilityEntity::definition();
     for (const SettingApplicabilityEntity& section : plan.sectionCreates)
         t.insert(sectionDefinition.table(), SettingsApplicabilityDao::toMap(section));
-    for (const SettingApplicabilityEntity& section : plan.sectionUpdates) {
-        QVariantList args = RecordStatements::values(SettingsApplicabilityDao::toMap(section));
-        args << section.uuid.value_or(QString());
-        t.execute(sectionUpdateSql(), args);
-    }
+    for (const SettingApplicabilityEntity& section : plan.sectionUpdates)
+        SettingsApplicabilityDao::write(t, section);
 
     const auto& materialDefinition = SettingMaterialFields::definition();
     QList<qint64> materialIds;

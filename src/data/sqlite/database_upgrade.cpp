@@ -588,6 +588,21 @@ void step73(Connection& c)
                           "COALESCE(version, 0) FROM `SettingMaterial` WHERE uuid IS NOT NULL AND uuid != ''"));
 }
 
+// The stages and the catalogue sections count their saves (a version) and keep the
+// same note as the works: each is taken as level with the server's copy at the version
+// it holds, as the materials were (they had no mark either).
+void step74(Connection& c)
+{
+    add(c, "Steps", "version", "INTEGER DEFAULT 0");
+    add(c, "SettingApplicability", "version", "INTEGER DEFAULT 0");
+    c.exec(createStatementUpTo(QStringLiteral("SettingStepSyncBase"), QString(), true));
+    c.exec(createStatementUpTo(QStringLiteral("SettingApplicabilitySyncBase"), QString(), true));
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO `SettingStepSyncBase` (uuid, version) SELECT uuid, COALESCE(version, "
+                          "0) FROM `Steps` WHERE uuid IS NOT NULL AND uuid != ''"));
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO `SettingApplicabilitySyncBase` (uuid, version) SELECT uuid, "
+                          "COALESCE(version, 0) FROM `SettingApplicability` WHERE uuid IS NOT NULL AND uuid != ''"));
+}
+
 using Step = std::function<void(Connection&)>;
 
 const std::vector<std::pair<int, Step>>& steps()
@@ -715,6 +730,7 @@ const std::vector<std::pair<int, Step>>& steps()
         {71, step71},
         {72, step72},
         {73, step73},
+        {74, step74},
     };
     return all;
 }

@@ -131,6 +131,19 @@ const std::vector<SchemaTable>& tables()
                 {"version", "INTEGER NOT NULL"},
             },
             {}},
+        // And the stages and the catalogue sections.
+        {"SettingStepSyncBase",
+            {
+                {"uuid", "TEXT PRIMARY KEY NOT NULL"},
+                {"version", "INTEGER NOT NULL"},
+            },
+            {}},
+        {"SettingApplicabilitySyncBase",
+            {
+                {"uuid", "TEXT PRIMARY KEY NOT NULL"},
+                {"version", "INTEGER NOT NULL"},
+            },
+            {}},
     };
     return all;
 }

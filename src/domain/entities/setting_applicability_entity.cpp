@@ -15,6 +15,8 @@ const RecordDefinition<SettingApplicabilityEntity>& SettingApplicabilityEntity::
             {"count", "INTEGER", &F::count},
             {"sort", "INTEGER", &F::sort},
             {"calc", "TEXT", &F::calc},
+            // As the stages' (setting_step_entity.cpp).
+            {"version", "INTEGER DEFAULT 0"},
         },
         {.constraints = {}, .strictKinds = true});
     return definition;

@@ -16,6 +16,10 @@ const RecordDefinition<SettingStepFields>& SettingStepFields::definition()
             {"dateUpdate", "DATE", &F::dateUpdate, {}, kAbsentIsNow},
             {"sort", "LONG", &F::sort, 0, Wire {3}},
             {"workSum", "INTEGER", &F::workSum, 0.0, Wire {4, nullptr, true}},
+            // The stage's saves here counted, as a catalogue work's version counts them;
+            // it travels beside the record (SyncStepEntity) and no copy of the fields
+            // writes it, so a stale copy written back never lowers it.
+            {"version", "INTEGER DEFAULT 0"},
         });
     return definition;
 }

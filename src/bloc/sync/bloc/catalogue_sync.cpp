@@ -65,6 +65,32 @@ SyncSettingMaterialState materialCopiesKept(const QStringList& keptCopies)
     return state;
 }
 
+// The copies of stages that keep edits made here, told as the stages upload ends.
+SyncSettingStepCompleteState stepCopiesKept(int processed, const QStringList& keptCopies)
+{
+    SyncSettingStepCompleteState state = complete<SyncSettingStepCompleteState>(SyncType::steps, processed);
+    state.keptCopies = keptCopies;
+    return state;
+}
+
+// The end of a sections upload or download, telling the copies it kept.
+SyncSettingApplicabilityCompleteState sectionsDone(const QStringList& keptCopies)
+{
+    SyncSettingApplicabilityCompleteState state
+        = complete<SyncSettingApplicabilityCompleteState>(SyncType::applicabilities, 0);
+    state.keptCopies = keptCopies;
+    return state;
+}
+
+// A replacing upload replaces whatever the server holds: it names no base.
+template <typename R>
+std::vector<R> withoutBases(std::vector<R> records)
+{
+    for (R& record : records)
+        record.baseVersion.reset();
+    return records;
+}
+
 // The uuids (lower case) of the works a merging upload's answer holds: the server
 // kept its own copies of them over those sent.
 QStringList refusedWorks(const std::optional<WorksEntity>& answer)
@@ -279,6 +305,8 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingWorks(SyncEmit announce)
     // A material deleted elsewhere that was edited here, kept in a copy by a page's notice.
     if (!download->keptMaterialCopies.isEmpty())
         announce(materialCopiesKept(download->keptMaterialCopies));
+    if (!download->keptStepCopies.isEmpty())
+        announce(stepCopiesKept(0, download->keptStepCopies));
     announce(worksDone(0, download->keptCopies));
     co_return uuids;
 }
@@ -332,12 +360,17 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingSteps(SyncEmit announce)
                          .arg(countOf(answer->steps))
                          .arg(answer->total));
     announce(catalogueLoading(QStringLiteral("Синхронизируем этапы с сервера...")));
-    std::function<QStringList(Connection&)> job
-        = [answer = std::move(*answer)](Connection& c) { return SyncSettingSteps::sync(c, answer); };
+    auto download = std::make_shared<SyncSettingWorks::Download>();
+    download->copyTitle = localCopyTitle();
+    std::function<QStringList(Connection&)> job = [answer = std::move(*answer), download](Connection& c) {
+        return SyncSettingSteps::sync(c, answer, &*download);
+    };
     uuids = co_await inTransaction(m_services.provider, std::move(job));
     logCatalogueSync(QStringLiteral("syncGetSettingSteps: синхронизировано %1 этапов").arg(uuids.size()));
     if (!uuids.isEmpty())
         announce(complete<SyncSettingWorkState>(SyncType::works, 1));
+    if (!download->keptStepCopies.isEmpty())
+        announce(stepCopiesKept(0, download->keptStepCopies));
     announce(complete<SyncSettingWorkCompleteState>(SyncType::works, 0));
     co_return uuids;
 }
@@ -391,12 +424,15 @@ QCoro::Task<QStringList> CatalogueSync::syncGetSettingApplicabilities(SyncEmit a
     std::optional<ApplicabilitiesEntity> answer
         = co_await arrived(std::move(fetching), QStringLiteral("Не удалось получить применимости с сервера"));
     announce(catalogueLoading(QStringLiteral("Сохраняем применимости в базу")));
-    std::function<QStringList(Connection&)> job
-        = [answer = std::move(*answer)](Connection& c) { return SyncSettingApplicabilities::sync(c, answer); };
+    auto download = std::make_shared<SyncSettingWorks::Download>();
+    download->copyTitle = localCopyTitle();
+    std::function<QStringList(Connection&)> job = [answer = std::move(*answer), download](Connection& c) {
+        return SyncSettingApplicabilities::sync(c, answer, &*download);
+    };
     uuids = co_await inTransaction(m_services.provider, std::move(job));
     if (!uuids.isEmpty())
         announce(complete<SyncSettingApplicabilityState>(SyncType::applicabilities, int(uuids.size())));
-    announce(complete<SyncSettingApplicabilityCompleteState>(SyncType::applicabilities, 0));
+    announce(sectionsDone(download->keptSectionCopies));
     co_return uuids;
 }
 
@@ -422,7 +458,11 @@ QCoro::Task<> CatalogueSync::syncGetSettingApplicabilityDeletesOnly()
         QStringLiteral("syncGetSettingApplicabilityDeletesOnly: первая синхронизация аккаунта на устройстве, "
                        "объединяем применимости сервера"));
     std::function<QStringList(Connection&)> job
-        = [answer = std::move(*answer)](Connection& c) { return SyncSettingApplicabilities::sync(c, answer); };
+        = [answer = std::move(*answer), title = localCopyTitle()](Connection& c) {
+              SyncSettingWorks::Download download;
+              download.copyTitle = title;
+              return SyncSettingApplicabilities::sync(c, answer, &download);
+          };
     co_await inTransaction(m_services.provider, std::move(job));
     co_await mark(PreferenceKeys::sectionsMergedAccounts);
 }
@@ -440,9 +480,14 @@ QCoro::Task<> CatalogueSync::mergeServerStepsOnce(SyncEmit announce)
     QCoro::Task<std::optional<StepsEntity>> fetching = m_services.steps->syncSettingStepsGet(*user);
     std::optional<StepsEntity> answer
         = co_await arrived(std::move(fetching), QStringLiteral("Не удалось получить этапы сервера перед выгрузкой"));
-    std::function<QStringList(Connection&)> job
-        = [answer = std::move(*answer)](Connection& c) { return SyncSettingSteps::sync(c, answer); };
+    auto download = std::make_shared<SyncSettingWorks::Download>();
+    download->copyTitle = localCopyTitle();
+    std::function<QStringList(Connection&)> job = [answer = std::move(*answer), download](Connection& c) {
+        return SyncSettingSteps::sync(c, answer, &*download);
+    };
     co_await inTransaction(m_services.provider, std::move(job));
+    if (!download->keptStepCopies.isEmpty())
+        announce(stepCopiesKept(0, download->keptStepCopies));
     co_await mark(PreferenceKeys::stagesMergedAccounts);
 }
 
@@ -501,11 +546,20 @@ QCoro::Task<> CatalogueSync::syncSettingApplicabilitiesUpload(SyncEmit announce)
     SyncSettingApplicabilityRequestEntity request;
     request.applicabilities = co_await m_wire.applicabilities();
     request.replace = true;
+    std::vector<SyncSettingApplicabilityEntity> sent = request.applicabilities;
     announce(catalogueLoading(QStringLiteral("Выгружаем применимости на сервер")));
-    const bool sent = co_await m_services.applicabilities->syncApplicability(*user, std::move(request));
-    if (!sent)
+    std::optional<ApplicabilitiesEntity> answer
+        = co_await m_services.applicabilities->syncApplicability(*user, std::move(request));
+    if (!answer)
         throw refused(QStringLiteral("применимости"));
-    announce(complete<SyncSettingApplicabilityCompleteState>(SyncType::applicabilities, 0));
+    // The sections taken are level with the server at the version sent; those the server
+    // kept its own copy of (changed on another device since this one was level with it)
+    // take that copy, an edit made here kept in a copy of its own.
+    std::function<QStringList(Connection&)> job
+        = [sent = std::move(sent), answer = std::move(*answer), title = localCopyTitle()](
+              Connection& c) { return SyncSettingApplicabilities::takeUpload(c, sent, answer, title); };
+    const QStringList kept = co_await inTransaction(m_services.provider, std::move(job));
+    announce(sectionsDone(kept));
 }
 
 QCoro::Task<> CatalogueSync::syncSettingStepsUpload(SyncEmit announce)
@@ -519,10 +573,16 @@ QCoro::Task<> CatalogueSync::syncSettingStepsUpload(SyncEmit announce)
     request.steps = co_await m_wire.steps();
     request.replace = true;
     const int count = int(request.steps.size());
-    const bool sent = co_await m_services.steps->syncStep(*user, std::move(request));
-    if (!sent)
+    std::vector<SyncStepEntity> sent = request.steps;
+    std::optional<StepsEntity> answer = co_await m_services.steps->syncStep(*user, std::move(request));
+    if (!answer)
         throw refused(QStringLiteral("этапы"));
-    announce(complete<SyncSettingStepCompleteState>(SyncType::steps, count));
+    // As the sections.
+    std::function<QStringList(Connection&)> job
+        = [sent = std::move(sent), answer = std::move(*answer), title = localCopyTitle()](
+              Connection& c) { return SyncSettingSteps::takeUpload(c, sent, answer, title); };
+    const QStringList kept = co_await inTransaction(m_services.provider, std::move(job));
+    announce(stepCopiesKept(count, kept));
 }
 
 QCoro::Task<> CatalogueSync::syncSettingWorksChanged(SyncEmit announce, SyncUtils& utils)
@@ -598,8 +658,9 @@ QCoro::Task<> CatalogueSync::sendEditedWorks(
         throw SyncException(QStringLiteral("Сервер не вернул результат синхронизации"), nullptr, true);
     }
     devLog(kChangedTag, QStringLiteral("Успешная синхронизация, обновление локальных данных"));
-    // The works the server refused (it holds a higher version) are not sent: the
-    // server's copies it answered with are taken, an edit made here kept in a copy.
+    // The works the server refused (its copy changed on another device since this one
+    // was level with it) are not sent: the server's copies it answered with are taken,
+    // an edit made here kept in a copy.
     const QStringList refused = refusedWorks(*answer);
     QStringList kept;
     if (!refused.isEmpty())
@@ -648,8 +709,8 @@ QCoro::Task<> CatalogueSync::sendEditedMaterials(
         const std::optional<MaterialsEntity> answer = co_await m_services.materials->syncMaterial(*user, request);
         if (!answer)
             throw refused(QStringLiteral("материал ") + uuid);
-        // The server kept its own copy (of a higher version, sent by another device since
-        // this device was last level with it) and answered with it: that copy is taken
+        // The server kept its own copy (sent by another device since this device was last
+        // level with it) and answered with it: that copy is taken
         // here, the edit kept in a copy that goes up, and the mark stays until then.
         bool taken = true;
         if (countOf(answer->materials) > 0) {
@@ -704,7 +765,9 @@ QCoro::Task<> CatalogueSync::syncSettingWorksUpload(SyncEmit announce, bool repl
     request.replace = replace;
     if (replace) {
         announce(catalogueLoading(QStringLiteral("Конвертируем шаги для составления запроса")));
-        request.steps = co_await m_wire.steps();
+        std::vector<SyncStepEntity> steps = co_await m_wire.steps();
+        request.steps = withoutBases(std::move(steps));
+        request.settingWorks = withoutBases(std::move(request.settingWorks));
     }
     const std::vector<SyncSettingWorkEntity> sent = request.settingWorks;
     announce(catalogueLoading(QStringLiteral("Выгружаем работы на сервер")));

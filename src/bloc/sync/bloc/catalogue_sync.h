@@ -65,8 +65,12 @@ public:
     QCoro::Task<bool> sectionsMerged();
     QCoro::Task<bool> stagesMerged();
 
-    // Uploads. A refused sections, steps, single-work or material upload fails with a
-    // SyncException, so that nothing downloads over the unsent local records.
+    // Uploads. Every record sent by a merging upload names the server version it was
+    // last level with; one the server refused (its copy changed on another device since)
+    // is answered with the server's copy, which is taken here, an edit made here kept
+    // in a copy and told. A refused sections, steps, single-work or material upload
+    // fails with a SyncException, so that nothing downloads over the unsent local
+    // records.
     QCoro::Task<> syncSettingApplicabilitiesUpload(SyncEmit announce);
     QCoro::Task<> syncSettingStepsUpload(SyncEmit announce);
     // The full sync's works step: the works pages, then the edited works; fails with a

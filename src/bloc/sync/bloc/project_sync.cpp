@@ -308,6 +308,9 @@ QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> proje
         std::exception_ptr failure;
         try {
             SyncProjectEntity record = co_await GetSyncProjectByProjectEntity(project);
+            // A replacing upload replaces whatever the server holds: it names no base.
+            if (upload.replace)
+                record.baseVersion.reset();
             pair = UploadPair {project, std::move(record)};
         } catch (...) {
             failure = std::current_exception();
@@ -543,6 +546,7 @@ QCoro::Task<> ProjectSync::_markProjectsUploaded(QList<UploadPair> pairs, DateTi
             for (const auto& expense : *pair.second.expenses)
                 if (expense && expense->uuid && !expense->uuid->isEmpty())
                     expenses << *expense->uuid;
-        co_await dao.markUploaded(pair.first.uuid, pair.first.version, incomes, expenses, uploadStart);
+        // The version sent: the record is read as stored when it is built.
+        co_await dao.markUploaded(pair.first.uuid, pair.second.version, incomes, expenses, uploadStart);
     }
 }

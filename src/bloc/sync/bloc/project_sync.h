@@ -100,8 +100,9 @@ public:
 
     // Whether the error is a SyncPageMissing, or the retry rule's give-up after one.
     static bool pageMissing(const std::exception_ptr& error);
-    // A merging upload's answer: the server's copies it kept over those sent, its own
-    // being of a higher version. They are merged as a download's (an edit made here
+    // A merging upload's answer: the server's copies it kept over those sent (each sent
+    // one named the base it was last level with, and the server's copy changed since
+    // on another device). They are merged as a download's (an edit made here
     // kept in a copy) and their projects are not marked sent; gives their uuids in
     // lower case.
     QCoro::Task<QStringList> takeRefused(std::optional<ProjectsEntity> answer, SyncEmit announce);

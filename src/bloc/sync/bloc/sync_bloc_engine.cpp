@@ -167,6 +167,10 @@ SyncStatus SyncBlocEngine::status() const
                     status.keptWorkCopies = s.keptCopies;
                 if constexpr (std::is_same_v<S, SyncSettingMaterialState>)
                     status.keptMaterialCopies = s.keptCopies;
+                if constexpr (std::is_same_v<S, SyncSettingStepCompleteState>)
+                    status.keptStepCopies = s.keptCopies;
+                if constexpr (std::is_same_v<S, SyncSettingApplicabilityCompleteState>)
+                    status.keptSectionCopies = s.keptCopies;
                 if constexpr (std::is_same_v<S, SyncPushCompleteState>)
                     status.message = s.failure;
             } else if constexpr (

@@ -95,11 +95,21 @@ struct SyncSettingWorkCompleteState : SyncCompleteState {
 };
 // The applicabilities download merged at least one row.
 TARVIK_SYNC_COMPLETE_KIND(SyncSettingApplicabilityState)
-// The applicabilities download or upload ended.
-TARVIK_SYNC_COMPLETE_KIND(SyncSettingApplicabilityCompleteState)
-// The stages upload ended.
-TARVIK_SYNC_COMPLETE_KIND(SyncSettingStepCompleteState)
 #undef TARVIK_SYNC_COMPLETE_KIND
+// The applicabilities download or upload ended; with the titles of the copied sections
+// that keep edits made here which the server's copy overwrote.
+struct SyncSettingApplicabilityCompleteState : SyncCompleteState {
+    static constexpr char name[] = "SyncSettingApplicabilityCompleteState";
+    QStringList keptCopies = {};
+    bool operator==(const SyncSettingApplicabilityCompleteState&) const = default;
+};
+// The stages upload ended (or a stages download kept copies); with the titles of the
+// copied stages that keep edits made here which the server's copy overwrote.
+struct SyncSettingStepCompleteState : SyncCompleteState {
+    static constexpr char name[] = "SyncSettingStepCompleteState";
+    QStringList keptCopies = {};
+    bool operator==(const SyncSettingStepCompleteState&) const = default;
+};
 // One page of the materials download; with the titles of the copied materials that
 // keep edits made here which the page's server copies overwrote.
 struct SyncSettingMaterialState : SyncCompleteState {

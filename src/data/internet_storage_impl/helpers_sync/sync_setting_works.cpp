@@ -317,6 +317,73 @@ QString keepMaterialCopy(Connection& c, SyncSettingWorks::Download& download, co
     return *copy.title;
 }
 
+// What a download's (or a refused upload's) copy of a stage or section meets here. The
+// record holds an edit made here when it was saved since it was last level with the
+// server (its version above its base; a record never level counts from 0). Such an
+// edit stays while the server's copy is still the one it was level with, and goes up
+// later; over any other copy it is kept in a new record first.
+enum class CatalogueEdit { none, staysOver, keptInCopy };
+
+CatalogueEdit catalogueEdit(
+    Connection& c, SyncBaseDao::Kind kind, const QString& uuid, qint64 localVersion, qint64 serverVersion)
+{
+    const std::optional<qint64> base = SyncBaseDao::version(c, kind, uuid);
+    if (localVersion <= base.value_or(0))
+        return CatalogueEdit::none;
+    return base && *base == serverVersion ? CatalogueEdit::staysOver : CatalogueEdit::keptInCopy;
+}
+
+qint64 savesOfRow(Connection& c, const QString& table, const QString& key, const QVariant& value)
+{
+    const SqlRows rows
+        = c.query(QStringLiteral("SELECT COALESCE(version, 0) AS v FROM %1 WHERE %2 = ?").arg(table, key), {value});
+    return rows.empty() ? 0 : rows.front().value(QStringLiteral("v")).toLongLong();
+}
+
+QString copyTitleOf(const SyncSettingWorks::Download* download, const std::optional<QString>& title)
+{
+    const QString text = title.value_or(QString());
+    return download && download->copyTitle ? download->copyTitle(text) : text;
+}
+
+// Keeps a stage that holds an edit made here as a new stage (a new uuid, the copy's
+// title, one save counted and never level, so that the next stages upload sends it).
+void keepStepCopy(Connection& c, const SettingStepFields& local, SyncSettingWorks::Download* download)
+{
+    SettingStepEntity copy(local);
+    copy.id.reset();
+    copy.uuid = UuidGenerator::v4();
+    copy.dateUpdate = DateTimeValue::now();
+    copy.title = copyTitleOf(download, local.title);
+    const qint64 id = ConnectionRecords::insertFields<SettingStepFields>(c, copy);
+    c.execute(QStringLiteral("UPDATE Steps SET version = 1 WHERE id = ?"), {idValue(id)});
+    if (download)
+        download->keptStepCopies << *copy.title;
+    devLog(kSyncSettingWorksTag,
+        QStringLiteral("правка этапа ") + local.uuid.value_or(QString()) + QStringLiteral(" сохранена в копии ")
+            + *copy.uuid);
+}
+
+// The same for a catalogue section: its works stay with the original.
+void keepSectionCopy(Connection& c, const QString& uuid, SyncSettingWorks::Download* download)
+{
+    std::optional<SettingApplicabilityEntity> local
+        = ConnectionRecords::first<SettingApplicabilityEntity>(c, QStringLiteral(" WHERE uuid = ?"), {uuid});
+    if (!local)
+        return;
+    SettingApplicabilityEntity copy = *local;
+    copy.uuid = UuidGenerator::v4();
+    copy.dateUpdate = DateTimeValue::now();
+    copy.title = copyTitleOf(download, local->title);
+    copy.count = 0;
+    c.insert(SettingApplicabilityEntity::definition().table(), SettingsApplicabilityDao::toMap(copy));
+    c.execute(QStringLiteral("UPDATE SettingApplicability SET version = 1 WHERE uuid = ?"), {*copy.uuid});
+    if (download)
+        download->keptSectionCopies << *copy.title;
+    devLog(kSyncSettingWorksTag,
+        QStringLiteral("правка применимости ") + uuid + QStringLiteral(" сохранена в копии ") + *copy.uuid);
+}
+
 // A page's delete notice inside a savepoint of its own: a failure is undone alone,
 // the copy it kept with it.
 void applyDelete(
@@ -350,9 +417,11 @@ QStringList SyncSettingWorks::sync(Connection& c, const WorksEntity& page, Downl
         for (const std::optional<SyncStepEntity>& step : *page.steps) {
             if (!step)
                 continue;
-            guarded(
-                c, QStringLiteral("syncSettingStep"), QStringLiteral("Step data: "),
-                [&] { return jsonText(step->toJson()); }, [&] { syncSettingStep(c, *step); });
+            const qsizetype kept = download.keptStepCopies.size();
+            if (!guarded(
+                    c, QStringLiteral("syncSettingStep"), QStringLiteral("Step data: "),
+                    [&] { return jsonText(step->toJson()); }, [&] { syncSettingStep(c, *step, &download); }))
+                download.keptStepCopies.resize(kept);
         }
     }
     if (page.deletes)
@@ -574,21 +643,35 @@ SettingWorkGroupFields SyncSettingWorks::syncSettingWorkGroupElement(
     return row;
 }
 
-SettingStepFields SyncSettingWorks::syncSettingStep(Connection& c, const SyncStepEntity& step)
+SettingStepFields SyncSettingWorks::syncSettingStep(Connection& c, const SyncStepEntity& step, Download* download)
 {
     if (!step.uuid || step.uuid->isEmpty())
         throw std::runtime_error("syncSettingStepEntity.uuid is null");
+    const qint64 server = step.version.value_or(0);
     const std::optional<SettingStepFields> found
         = ConnectionRecords::first<SettingStepFields>(c, QStringLiteral(" WHERE uuid = ?"), {*step.uuid});
+    SettingStepEntity row;
     if (!found) {
-        SettingStepEntity row = SettingStepEntity::createFromSync(step);
+        row = SettingStepEntity::createFromSync(step);
         row.id.reset();
         row.id = ConnectionRecords::insertFields<SettingStepFields>(c, row);
-        return row;
+    } else {
+        const qint64 local = savesOfRow(c, QStringLiteral("Steps"), QStringLiteral("id"), idValue(*found->id));
+        switch (catalogueEdit(c, SyncBaseDao::Kind::settingStep, *step.uuid, local, server)) {
+        case CatalogueEdit::staysOver:
+            return *found;
+        case CatalogueEdit::keptInCopy:
+            keepStepCopy(c, *found, download);
+            break;
+        case CatalogueEdit::none:
+            break;
+        }
+        row = SettingStepEntity(*found);
+        row.updateFromSync(step);
+        ConnectionRecords::updateFields<SettingStepFields>(c, row);
     }
-    SettingStepEntity row(*found);
-    row.updateFromSync(step);
-    ConnectionRecords::updateFields<SettingStepFields>(c, row);
+    c.execute(QStringLiteral("UPDATE Steps SET version = ? WHERE id = ?"), {idValue(server), idValue(*row.id)});
+    SyncBaseDao::set(c, SyncBaseDao::Kind::settingStep, *step.uuid, server);
     return row;
 }
 
@@ -654,12 +737,14 @@ QString SyncSettingWorks::deleteSettingMaterial(Connection& c, const QString& uu
 void SyncSettingWorks::deleteSettingStep(Connection& c, const QString& uuid)
 {
     c.execute(QStringLiteral("DELETE FROM Steps WHERE uuid = ?"), {uuid});
+    SyncBaseDao::drop(c, SyncBaseDao::Kind::settingStep, uuid);
 }
 
 void SyncSettingWorks::deleteSettingApplicability(Connection& c, const QString& uuid)
 {
     c.execute(QStringLiteral("DELETE FROM WorkApplicability WHERE room IS NULL AND applicability_uuid = ?"), {uuid});
     c.execute(QStringLiteral("DELETE FROM SettingApplicability WHERE uuid = ?"), {uuid});
+    SyncBaseDao::drop(c, SyncBaseDao::Kind::settingApplicability, uuid);
 }
 
 void SyncSettingWorks::worksClear(Connection& c)
@@ -698,8 +783,8 @@ QStringList SyncSettingWorks::syncWorksFromServer(
                     ConnectionRecords::insertFields<SettingWorkFields>(c, row);
                     return;
                 }
-                // The server refused the edit sent for its own higher version: the
-                // edit is kept in a copy.
+                // The server refused the edit sent for its own copy, changed on another
+                // device since: the edit is kept in a copy.
                 keepUnsentEdit(c, download, *found);
                 SettingWorkEntity row(*found);
                 row.applySync(*work);
@@ -724,7 +809,7 @@ void SyncSettingWorks::syncStepsFromServer(Connection& c, const WorksEntity& ans
     }
 }
 
-QStringList SyncSettingSteps::sync(Connection& c, const StepsEntity& answer)
+QStringList SyncSettingSteps::sync(Connection& c, const StepsEntity& answer, SyncSettingWorks::Download* download)
 {
     if (answer.deletes) {
         for (const std::optional<SyncSyncEntity>& notice : *answer.deletes) {
@@ -742,12 +827,35 @@ QStringList SyncSettingSteps::sync(Connection& c, const StepsEntity& answer)
     for (const std::optional<SyncStepEntity>& step : *answer.steps) {
         if (!step)
             continue;
+        const qsizetype kept = download ? download->keptStepCopies.size() : 0;
         if (guarded(
                 c, QStringLiteral("syncSettingStep"), QStringLiteral("Step data: "),
-                [&] { return jsonText(step->toJson()); }, [&] { SyncSettingWorks::syncSettingStep(c, *step); }))
+                [&] { return jsonText(step->toJson()); },
+                [&] { SyncSettingWorks::syncSettingStep(c, *step, download); }))
             uuids << step->uuid.value_or(QString());
+        else if (download)
+            download->keptStepCopies.resize(kept);
     }
     return uuids;
+}
+
+QStringList SyncSettingSteps::takeUpload(Connection& c, const std::vector<SyncStepEntity>& sent,
+    const StepsEntity& answer, const std::function<QString(const QString&)>& copyTitle)
+{
+    QSet<QString> refused;
+    if (answer.steps)
+        for (const std::optional<SyncStepEntity>& kept : *answer.steps)
+            if (kept && kept->uuid)
+                refused.insert(*kept->uuid);
+    for (const SyncStepEntity& step : sent)
+        if (step.uuid && !step.uuid->isEmpty() && !refused.contains(*step.uuid))
+            SyncBaseDao::set(c, SyncBaseDao::Kind::settingStep, *step.uuid, step.version.value_or(0));
+    SyncSettingWorks::Download download;
+    download.copyTitle = copyTitle;
+    StepsEntity kept;
+    kept.steps = answer.steps;
+    sync(c, kept, &download);
+    return download.keptStepCopies;
 }
 
 QStringList SyncSettingMaterials::sync(Connection& c, const MaterialsEntity& page)
@@ -796,41 +904,81 @@ void SyncSettingApplicabilities::applyDeletes(Connection& c, const Applicabiliti
     }
 }
 
-QStringList SyncSettingApplicabilities::sync(Connection& c, const ApplicabilitiesEntity& answer)
+QStringList SyncSettingApplicabilities::sync(
+    Connection& c, const ApplicabilitiesEntity& answer, SyncSettingWorks::Download* download)
 {
     applyDeletes(c, answer);
     QStringList uuids;
     if (!answer.applicabilities)
         return uuids;
     for (const SyncSettingApplicabilityEntity& section : *answer.applicabilities) {
+        const qsizetype kept = download ? download->keptSectionCopies.size() : 0;
         const bool merged = guarded(
             c, QStringLiteral("syncSettingApplicability"), QStringLiteral("Applicability data: "),
             [&] { return jsonText(section.toJson()); },
             [&] {
                 if (!section.uuid || section.uuid->isEmpty())
                     throw std::runtime_error("a section without uuid");
+                const QString uuid = *section.uuid;
+                const qint64 server = section.version.value_or(0);
                 const std::optional<DateTimeValue> date
                     = section.dateUpdate ? tryParseDateTimeText(*section.dateUpdate) : std::nullopt;
                 const SqlRows found
-                    = c.query(QStringLiteral("SELECT rowid AS row FROM SettingApplicability WHERE uuid = ? LIMIT 1"),
-                        {*section.uuid});
+                    = c.query(QStringLiteral("SELECT COALESCE(version, 0) AS v FROM SettingApplicability "
+                                             "WHERE uuid = ? LIMIT 1"),
+                        {uuid});
                 if (found.empty()) {
                     SettingApplicabilityEntity fresh(
                         section.title, date ? date : DateTimeValue::now(), section.sort, section.uuid, section.calc);
                     c.insert(SettingApplicabilityEntity::definition().table(), SettingsApplicabilityDao::toMap(fresh));
-                    return;
+                } else {
+                    const qint64 local = found.front().value(QStringLiteral("v")).toLongLong();
+                    switch (catalogueEdit(c, SyncBaseDao::Kind::settingApplicability, uuid, local, server)) {
+                    case CatalogueEdit::staysOver:
+                        return;
+                    case CatalogueEdit::keptInCopy:
+                        keepSectionCopy(c, uuid, download);
+                        break;
+                    case CatalogueEdit::none:
+                        break;
+                    }
+                    c.execute(QStringLiteral("UPDATE SettingApplicability SET title = ?, sort = ?, calc = ?, "
+                                             "dateUpdate = ? WHERE uuid = ?"),
+                        {section.title ? QVariant(*section.title) : QVariant(),
+                            section.sort ? idValue(*section.sort) : QVariant(),
+                            section.calc ? QVariant(*section.calc) : QVariant(),
+                            date ? QVariant(dateTimeToText(*date)) : QVariant(), uuid});
                 }
-                c.execute(QStringLiteral("UPDATE SettingApplicability SET title = ?, sort = ?, calc = ?, "
-                                         "dateUpdate = ? WHERE uuid = ?"),
-                    {section.title ? QVariant(*section.title) : QVariant(),
-                        section.sort ? idValue(*section.sort) : QVariant(),
-                        section.calc ? QVariant(*section.calc) : QVariant(),
-                        date ? QVariant(dateTimeToText(*date)) : QVariant(), *section.uuid});
+                c.execute(QStringLiteral("UPDATE SettingApplicability SET version = ? WHERE uuid = ?"),
+                    {idValue(server), uuid});
+                SyncBaseDao::set(c, SyncBaseDao::Kind::settingApplicability, uuid, server);
             });
         if (merged)
             uuids << *section.uuid;
+        else if (download)
+            download->keptSectionCopies.resize(kept);
     }
     return uuids;
+}
+
+QStringList SyncSettingApplicabilities::takeUpload(Connection& c,
+    const std::vector<SyncSettingApplicabilityEntity>& sent, const ApplicabilitiesEntity& answer,
+    const std::function<QString(const QString&)>& copyTitle)
+{
+    QSet<QString> refused;
+    if (answer.applicabilities)
+        for (const SyncSettingApplicabilityEntity& kept : *answer.applicabilities)
+            if (kept.uuid)
+                refused.insert(*kept.uuid);
+    for (const SyncSettingApplicabilityEntity& section : sent)
+        if (section.uuid && !section.uuid->isEmpty() && !refused.contains(*section.uuid))
+            SyncBaseDao::set(c, SyncBaseDao::Kind::settingApplicability, *section.uuid, section.version.value_or(0));
+    SyncSettingWorks::Download download;
+    download.copyTitle = copyTitle;
+    ApplicabilitiesEntity kept;
+    kept.applicabilities = answer.applicabilities;
+    sync(c, kept, &download);
+    return download.keptSectionCopies;
 }
 
 QStringList SyncSettingMaterials::syncMaterialsFromServer(

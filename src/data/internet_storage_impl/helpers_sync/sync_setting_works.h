@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Connection;
 
@@ -47,6 +48,9 @@ public:
         std::function<QString(const QString&)> copyTitle;
         QStringList keptCopies;
         QStringList keptMaterialCopies;
+        // The same for the stages and the catalogue sections.
+        QStringList keptStepCopies;
+        QStringList keptSectionCopies;
     };
 
     // One works page: its steps, its delete notices ("project_delete",
@@ -74,7 +78,11 @@ public:
         Download& download, bool deleteOrphans, Chain& chain);
     static SettingWorkGroupFields syncSettingWorkGroupElement(
         Connection& c, const SyncSettingWorkGroupEntity& member, qint64 localGroupId, Download& download, Chain& chain);
-    static SettingStepFields syncSettingStep(Connection& c, const SyncStepEntity& step);
+    // A stage by uuid. One that holds an edit made here (saved since it was last level
+    // with the server) stays while the server's copy is the one it was level with, and
+    // is otherwise first kept as a new stage (titled by `download`, which gathers the
+    // copies' titles), as a work is. Notes the server's version as its sync base.
+    static SettingStepFields syncSettingStep(Connection& c, const SyncStepEntity& step, Download* download = nullptr);
 
     // A delete notice, acted on when its type is one of `types`; other types pass. A
     // work or material that carries an unsent edit is first kept as a copy, as a
@@ -110,10 +118,16 @@ public:
 };
 
 // The steps answer: its "setting_step_delete" notices (an absent list counts as
-// empty), then its steps. Gives the uuids of the steps merged.
+// empty), then its steps (as syncSettingStep merges one). Gives the uuids of the steps
+// merged.
 class SyncSettingSteps {
 public:
-    static QStringList sync(Connection& c, const StepsEntity& answer);
+    static QStringList sync(Connection& c, const StepsEntity& answer, SyncSettingWorks::Download* download = nullptr);
+    // After a stages upload: each stage the server took is level with it at the version
+    // sent; the server's copies the answer holds, kept over those sent, are merged as a
+    // download's (an edit made here kept in a copy). Gives the titles of the copies.
+    static QStringList takeUpload(Connection& c, const std::vector<SyncStepEntity>& sent, const StepsEntity& answer,
+        const std::function<QString(const QString&)>& copyTitle = {});
 };
 
 // One materials page: its materials, then its notices ("project_delete",
@@ -133,9 +147,15 @@ public:
 };
 
 // The sections answer: its "setting_applicability_delete" notices, then (unless
-// `deletesOnly`) its sections by uuid. Gives the uuids of the sections merged.
+// `deletesOnly`) its sections by uuid, each as a stage merges (an edit made here stays
+// over the copy it was level with, or is kept in a copy). Gives the uuids of the
+// sections merged.
 class SyncSettingApplicabilities {
 public:
     static void applyDeletes(Connection& c, const ApplicabilitiesEntity& answer);
-    static QStringList sync(Connection& c, const ApplicabilitiesEntity& answer);
+    static QStringList sync(
+        Connection& c, const ApplicabilitiesEntity& answer, SyncSettingWorks::Download* download = nullptr);
+    // As SyncSettingSteps::takeUpload, for a sections upload.
+    static QStringList takeUpload(Connection& c, const std::vector<SyncSettingApplicabilityEntity>& sent,
+        const ApplicabilitiesEntity& answer, const std::function<QString(const QString&)>& copyTitle = {});
 };

@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <stdexcept>
+
 SyncApiClient::SyncApiClient(const QString& serverUrl, DeviceFactsSource deviceFacts, SyncClientTimeouts timeouts)
     : m_exchange(serverUrl)
     , m_deviceFacts(std::move(deviceFacts))
@@ -103,6 +105,25 @@ void SyncApiClient::logAnswer(const QString& tag, const QString& statusLine, con
     devLog(tag, statusLine);
     devLog(tag, QStringLiteral("Response Body: ") + QString::fromUtf8(answer.body));
     devLog(tag, QStringLiteral("Response Headers: ") + headersText(answer.headers));
+}
+
+void SyncApiClient::readUploadAnswer(
+    const QString& tag, const ServerExchange::Answer& answer, const std::function<void(const OutsideJson::Json&)>& read)
+{
+    if (answer.status != 200)
+        return;
+    try {
+        OutsideJson::Json json
+            = answer.body.trimmed().isEmpty() ? OutsideJson::Json::object() : OutsideJson::parse(answer.body);
+        if (!json.is_object())
+            throw std::runtime_error("the answer is no object");
+        if (!json.contains("total"))
+            json["total"] = 0;
+        read(json);
+    } catch (const std::exception& error) {
+        devLog(tag, QStringLiteral("Ошибка парсинга ответа: ") + QString::fromUtf8(error.what()));
+        devLog(tag, QStringLiteral("Response body (первые 500 символов): ") + cutBody(QString::fromUtf8(answer.body)));
+    }
 }
 
 QCoro::Task<bool> SyncApiClient::sendForStatus(QString token, Call call, QString tag, QString statusText)

@@ -2,6 +2,7 @@
 
 #include "data/internet_storage_impl/device_info_header.h"
 #include "data/internet_storage_impl/server_exchange.h"
+#include "ground/outside_json.h"
 
 #include <QByteArray>
 #include <QList>
@@ -74,6 +75,13 @@ public:
     // The three answer lines of a plain operation: the status line, then the tag's
     // " Response Body: " and " Response Headers: " lines.
     static void logAnswer(const QString& tag, const QString& statusLine, const ServerExchange::Answer& answer);
+    // Hands `read` the JSON object of a merging upload's answer (the server's copies of
+    // the records it kept out), with "total" 0 where it names none; an empty body, an
+    // older server's answer to an upload it took, reads as an empty object. Nothing is
+    // handed for a status other than 200; a body that is no JSON object or that `read`
+    // cannot read (it throws) leaves a log line under the tag.
+    static void readUploadAnswer(const QString& tag, const ServerExchange::Answer& answer,
+        const std::function<void(const OutsideJson::Json&)>& read);
 
 private:
     ServerExchange m_exchange;

@@ -36,7 +36,7 @@ QCoro::Task<std::optional<ApplicabilitiesEntity>> SyncApplicabilitiesImpl::syncS
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SyncApplicabilitiesImpl::syncApplicability(
+QCoro::Task<std::optional<ApplicabilitiesEntity>> SyncApplicabilitiesImpl::syncApplicability(
     QString token, SyncSettingApplicabilityRequestEntity request)
 {
     SyncApiClient::Call call;
@@ -46,14 +46,18 @@ QCoro::Task<bool> SyncApplicabilitiesImpl::syncApplicability(
     call.timeoutMs = m_client.timeouts().standardMs;
     try {
         call.body = QByteArray::fromStdString(request.toJson().dump());
-        const bool sent = co_await m_client.sendForStatus(
-            std::move(token), std::move(call), kSyncApplicabilitiesTag, QStringLiteral("Выгрузка применимостей"));
-        co_return sent;
+        const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
+        SyncApiClient::logAnswer(kSyncApplicabilitiesTag,
+            QStringLiteral("Выгрузка применимостей - Status Code: ") + QString::number(answer.status), answer);
+        std::optional<ApplicabilitiesEntity> kept;
+        SyncApiClient::readUploadAnswer(kSyncApplicabilitiesTag, answer,
+            [&kept](const OutsideJson::Json& json) { kept = ApplicabilitiesEntity::fromJson(json); });
+        co_return kept;
     } catch (const std::exception& error) {
         devLog(
             kSyncApplicabilitiesTag, QStringLiteral("Error sync applicabilities: ") + QString::fromUtf8(error.what()));
     }
-    co_return false;
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> SyncApplicabilitiesImpl::syncApplicabilityDelete(QString token, QString uuid)

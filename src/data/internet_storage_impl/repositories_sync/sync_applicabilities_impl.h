@@ -11,7 +11,8 @@ public:
         const QString& serverUrl, SyncApiClient::DeviceFactsSource deviceFacts, SyncClientTimeouts timeouts = {});
 
     QCoro::Task<std::optional<ApplicabilitiesEntity>> syncSettingApplicabilitiesGet(QString token) override;
-    QCoro::Task<bool> syncApplicability(QString token, SyncSettingApplicabilityRequestEntity request) override;
+    QCoro::Task<std::optional<ApplicabilitiesEntity>> syncApplicability(
+        QString token, SyncSettingApplicabilityRequestEntity request) override;
     QCoro::Task<bool> syncApplicabilityDelete(QString token, QString uuid) override;
 
 private:

@@ -1,7 +1,6 @@
 #include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
 
 #include "domain/internet_storage/repositories_sync/sync_page_headers.h"
-#include "ground/dev_log.h"
 #include "ground/outside_json.h"
 
 #include <nlohmann/json.hpp>
@@ -45,27 +44,12 @@ QCoro::Task<std::optional<MaterialsEntity>> SyncMaterialsApiImpl::syncMaterial(
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     SyncApiClient::logAnswer(kSyncMaterialsApiTag,
         QStringLiteral("Выгрузка материалов - Status Code: ") + QString::number(answer.status), answer);
-    if (answer.status != 200)
-        co_return std::nullopt;
     // An older server answered every accepted material with "{}" (or nothing): no
     // list, no total.
-    if (answer.body.trimmed().isEmpty())
-        co_return MaterialsEntity {};
-    try {
-        OutsideJson::Json json = OutsideJson::parse(answer.body);
-        if (!json.is_object())
-            throw std::runtime_error("the answer is no object");
-        if (!json.contains("total"))
-            json["total"] = 0;
-        MaterialsEntity kept = MaterialsEntity::fromJson(json);
-        co_return kept;
-    } catch (const std::exception& error) {
-        devLog(kSyncMaterialsApiTag, QStringLiteral("Ошибка парсинга ответа: ") + QString::fromUtf8(error.what()));
-        devLog(kSyncMaterialsApiTag,
-            QStringLiteral("Response body (первые 500 символов): ")
-                + SyncApiClient::cutBody(QString::fromUtf8(answer.body)));
-    }
-    co_return std::nullopt;
+    std::optional<MaterialsEntity> kept;
+    SyncApiClient::readUploadAnswer(kSyncMaterialsApiTag, answer,
+        [&kept](const OutsideJson::Json& json) { kept = MaterialsEntity::fromJson(json); });
+    co_return kept;
 }
 
 QCoro::Task<bool> SyncMaterialsApiImpl::syncSettingMaterialDelete(QString token, QString uuid)

@@ -27,7 +27,7 @@ QCoro::Task<std::optional<StepsEntity>> SyncStepsApiImpl::syncSettingStepsGet(QS
     co_return StepsEntity::fromJson(OutsideJson::parse(answer.body));
 }
 
-QCoro::Task<bool> SyncStepsApiImpl::syncStep(QString token, SyncSettingStepRequestEntity request)
+QCoro::Task<std::optional<StepsEntity>> SyncStepsApiImpl::syncStep(QString token, SyncSettingStepRequestEntity request)
 {
     SyncApiClient::Call call;
     call.method = "POST";
@@ -35,9 +35,13 @@ QCoro::Task<bool> SyncStepsApiImpl::syncStep(QString token, SyncSettingStepReque
     call.contentType = "application/x-www-form-urlencoded";
     call.body = SyncApiClient::formBody(request.formFields());
     call.timeoutMs = m_client.timeouts().standardMs;
-    const bool sent = co_await m_client.sendForStatus(
-        std::move(token), std::move(call), kSyncStepsApiTag, QStringLiteral("Выгрузка этапов"));
-    co_return sent;
+    const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
+    SyncApiClient::logAnswer(
+        kSyncStepsApiTag, QStringLiteral("Выгрузка этапов - Status Code: ") + QString::number(answer.status), answer);
+    std::optional<StepsEntity> kept;
+    SyncApiClient::readUploadAnswer(
+        kSyncStepsApiTag, answer, [&kept](const OutsideJson::Json& json) { kept = StepsEntity::fromJson(json); });
+    co_return kept;
 }
 
 QCoro::Task<bool> SyncStepsApiImpl::syncStepDelete(QString token, QString uuid)

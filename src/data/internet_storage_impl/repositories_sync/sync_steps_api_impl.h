@@ -10,7 +10,7 @@ public:
         const QString& serverUrl, SyncApiClient::DeviceFactsSource deviceFacts, SyncClientTimeouts timeouts = {});
 
     QCoro::Task<std::optional<StepsEntity>> syncSettingStepsGet(QString token) override;
-    QCoro::Task<bool> syncStep(QString token, SyncSettingStepRequestEntity request) override;
+    QCoro::Task<std::optional<StepsEntity>> syncStep(QString token, SyncSettingStepRequestEntity request) override;
     QCoro::Task<bool> syncStepDelete(QString token, QString uuid) override;
 
 private:

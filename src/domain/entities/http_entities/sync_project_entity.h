@@ -31,6 +31,10 @@ struct SyncProjectEntity : ProjectFields {
     Slots<SyncReportEntity> reports;
     Slots<SyncIncomeEntity> incomes;
     Slots<SyncExpenseEntity> expenses;
+    // The server version this device's copy was last brought level with, where it is
+    // known; a merging upload's envelope sends it as "baseVersion" beside the record.
+    // Never part of the record's own JSON.
+    std::optional<qint64> baseVersion {};
 
     static const SyncRecordDescription<SyncProjectEntity>& description();
     // Throws SyncReadError on a value of the wrong kind or a missing uuid, version

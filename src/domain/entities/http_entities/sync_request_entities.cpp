@@ -5,12 +5,23 @@
 namespace {
 using SyncJson::Json;
 
+// The record as an upload sends it: with "baseVersion", the server version the
+// device's copy was last level with, when the record carries one.
+template <typename R>
+Json uploaded(const R& record)
+{
+    Json json = record.toJson();
+    if (record.baseVersion)
+        json["baseVersion"] = *record.baseVersion;
+    return json;
+}
+
 template <typename R>
 QString listText(const std::vector<R>& records)
 {
     Json list = Json::array();
     for (const R& record : records)
-        list.push_back(record.toJson());
+        list.push_back(uploaded(record));
     return JsonKeys::dump(list);
 }
 
@@ -39,7 +50,7 @@ SyncFormFields SyncSettingStepRequestEntity::formFields() const
 
 SyncFormFields SyncSettingMaterialRequestEntity::formFields() const
 {
-    return {{QStringLiteral("settingMaterial"), JsonKeys::dump(settingMaterial.toJson())},
+    return {{QStringLiteral("settingMaterial"), JsonKeys::dump(uploaded(settingMaterial))},
         {QStringLiteral("v"), QString::number(v)}};
 }
 

@@ -15,7 +15,9 @@
 
 // The envelopes of the uploads. The first four travel as form fields, each list as
 // the compact JSON text of its records; the applicabilities travel as one JSON
-// object. Writing throws SyncWriteError on a real that is not finite.
+// object. A record that carries its base version travels with it as "baseVersion"
+// (the callers of a replacing upload send none). Writing throws SyncWriteError on a
+// real that is not finite.
 using SyncFormFields = QList<std::pair<QString, QString>>;
 
 // "projects", "v" = "2"; the client adds "replace".

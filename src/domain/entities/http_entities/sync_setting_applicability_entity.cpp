@@ -7,7 +7,7 @@ const SyncRecordDescription<SyncSettingApplicabilityEntity>& SyncSettingApplicab
     using S = SyncSettingApplicabilityEntity;
     static const SyncRecordDescription<S> d("SyncSettingApplicabilityEntity",
         {{"title", &S::title}, {"sort", &S::sort}, {"uuid", &S::uuid}, {"dateUpdate", &S::dateUpdate},
-            {"calc", &S::calc}});
+            {"calc", &S::calc}, {"version", &S::version}});
     return d;
 }
 

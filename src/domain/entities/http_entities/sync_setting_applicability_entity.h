@@ -7,14 +7,19 @@
 #include <optional>
 
 // A section of the works catalogue as it travels: "title", "sort", "uuid",
-// "dateUpdate" and "calc" (the JSON text of its quantity-kind map, as stored).
-// Every key may be null.
+// "dateUpdate", "calc" (the JSON text of its quantity-kind map, as stored) and
+// "version" (its saves counted; absent from an older program). Every key may be null.
 struct SyncSettingApplicabilityEntity {
     std::optional<QString> title;
     std::optional<qint64> sort;
     std::optional<QString> uuid;
     std::optional<QString> dateUpdate;
     std::optional<QString> calc;
+    std::optional<qint64> version {};
+    // The server version this device's copy was last brought level with, where it is
+    // known; a merging upload's envelope sends it as "baseVersion" beside the record.
+    // Never part of the record's own JSON.
+    std::optional<qint64> baseVersion {};
 
     bool operator==(const SyncSettingApplicabilityEntity&) const = default;
 

@@ -12,6 +12,10 @@
 // dateUpdate as ISO-8601 text. Every key may be null.
 struct SyncSettingMaterialEntity : SettingMaterialFields {
     std::optional<QString> dateUpdate; // ISO-8601 text as sent
+    // The server version this device's copy was last brought level with, where it is
+    // known; a merging upload's envelope sends it as "baseVersion" beside the record.
+    // Never part of the record's own JSON.
+    std::optional<qint64> baseVersion {};
 
     static const SyncRecordDescription<SyncSettingMaterialEntity>& description();
     // Throws SyncReadError on a value of the wrong kind.

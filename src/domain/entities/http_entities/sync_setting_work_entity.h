@@ -32,6 +32,10 @@ struct SyncSettingWorkEntity {
     std::optional<std::vector<std::optional<SyncSettingWorkMaterialEntity>>> materials;
     std::optional<std::vector<std::optional<SyncSettingWorkGroupEntity>>> groups;
     std::shared_ptr<const SyncJson::Json> source; // the object as it came
+    // The server version this device's copy was last brought level with, where it is
+    // known; a merging upload's envelope sends it as "baseVersion" beside the record.
+    // Never part of the record's own JSON.
+    std::optional<qint64> baseVersion {};
 
     static const SyncRecordDescription<SyncSettingWorkEntity>& description();
     // Throws SyncReadError when the value is not an object, a key holds a value of

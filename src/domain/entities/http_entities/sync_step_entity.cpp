@@ -5,8 +5,8 @@
 const SyncRecordDescription<SyncStepEntity>& SyncStepEntity::description()
 {
     using S = SyncStepEntity;
-    static const SyncRecordDescription<S> d(
-        "SyncStepEntity", SettingStepFields::definition(), {{2, {"dateUpdate", &S::dateUpdate}}});
+    static const SyncRecordDescription<S> d("SyncStepEntity", SettingStepFields::definition(),
+        {{2, {"dateUpdate", &S::dateUpdate}}, {5, {"version", &S::version}}});
     return d;
 }
 

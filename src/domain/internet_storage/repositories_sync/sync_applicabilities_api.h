@@ -15,6 +15,10 @@ class SyncApplicabilitiesApi {
 public:
     virtual ~SyncApplicabilitiesApi() = default;
     virtual QCoro::Task<std::optional<ApplicabilitiesEntity>> syncSettingApplicabilitiesGet(QString token) = 0;
-    virtual QCoro::Task<bool> syncApplicability(QString token, SyncSettingApplicabilityRequestEntity request) = 0;
+    // The sections the server kept over those sent (its own copies; an empty answer when
+    // it took all), or none.
+    virtual QCoro::Task<std::optional<ApplicabilitiesEntity>> syncApplicability(
+        QString token, SyncSettingApplicabilityRequestEntity request)
+        = 0;
     virtual QCoro::Task<bool> syncApplicabilityDelete(QString token, QString uuid) = 0;
 };
