@@ -31,26 +31,27 @@ QString jsonText(const SyncJson::Json& json)
 // Runs one entry inside a savepoint: a failure is logged with the entry and undone
 // alone. A failure of the savepoint itself (the transaction is gone), and a write the
 // storage refused (a full disk: the whole page must not count as stored), reach the
-// caller. True when the entry merged.
+// caller. True when the entry merged. The savepoint statements run as prepared
+// statements the connection keeps: a page opens one per work, norm and member.
 template <typename F>
 bool guarded(Connection& c, const QString& where, const QString& label, const std::function<QString()>& data, F&& fn)
 {
-    c.exec(QStringLiteral("SAVEPOINT catalogue_entry"));
+    c.execute(QStringLiteral("SAVEPOINT catalogue_entry"));
     try {
         fn();
-        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        c.execute(QStringLiteral("RELEASE catalogue_entry"));
         return true;
     } catch (const DbError& error) {
         if (!error.isConstraint())
             throw;
-        c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
-        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        c.execute(QStringLiteral("ROLLBACK TO catalogue_entry"));
+        c.execute(QStringLiteral("RELEASE catalogue_entry"));
         devLog(kSyncSettingWorksTag,
             QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
         devLog(kSyncSettingWorksTag, label + data());
     } catch (const std::exception& error) {
-        c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
-        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        c.execute(QStringLiteral("ROLLBACK TO catalogue_entry"));
+        c.execute(QStringLiteral("RELEASE catalogue_entry"));
         devLog(kSyncSettingWorksTag,
             QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
         devLog(kSyncSettingWorksTag, label + data());
