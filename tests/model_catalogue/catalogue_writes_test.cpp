@@ -129,8 +129,8 @@ TEST_F(CatalogueWritesTest, WorksAreWrittenAndCountedDownAsTheMaterials)
     SettingWorkFields replacing;
     replacing.id = 43;
     replacing.title = QStringLiteral("Стяжка");
-    const SettingWorkFields above = onConnection(
-        [replacing](Connection& db) { return CatalogueWrites::insertWork(db, replacing, 7); });
+    const SettingWorkFields above
+        = onConnection([replacing](Connection& db) { return CatalogueWrites::insertWork(db, replacing, 7); });
     EXPECT_EQ(above.version, 8) << "above the version of the row it replaces";
     EXPECT_TRUE(isUuidV4(above.uuid));
     exec(QStringLiteral("DELETE FROM SettingWork WHERE id = 43"));

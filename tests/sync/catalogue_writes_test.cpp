@@ -97,14 +97,15 @@ void refreshPricesOnA(SyncDevice& a)
                           "projectSum, status, dateCreate, dateUpdate) VALUES(?, 'Квартира', 1, 1, 0, 0, 0, 0, 0, "
                           "'2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000')"),
         {kRefreshedProject});
-    const qint64 project = a.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kRefreshedProject})
-                               .toLongLong();
+    const qint64 project
+        = a.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kRefreshedProject}).toLongLong();
     a.exec(QStringLiteral("INSERT INTO Room(project, projectUUID, uuid, title) VALUES(?, ?, ?, 'Кухня')"),
         {project, kRefreshedProject, QStringLiteral("5d2e7c1a-4b3f-4a6e-9c8d-0000000000c1")});
-    const qint64 room = a.value(QStringLiteral("SELECT id FROM Room WHERE projectUUID = ?"), {kRefreshedProject})
-                            .toLongLong();
-    a.exec(QStringLiteral("INSERT INTO Material(room, project, title, measurement, count, price, settingMaterial, uuid) "
-                          "VALUES(?, ?, 'Шпаклёвка KB-1', 0, 3, 100, (SELECT id FROM SettingMaterial WHERE uuid = ?), ?)"),
+    const qint64 room
+        = a.value(QStringLiteral("SELECT id FROM Room WHERE projectUUID = ?"), {kRefreshedProject}).toLongLong();
+    a.exec(
+        QStringLiteral("INSERT INTO Material(room, project, title, measurement, count, price, settingMaterial, uuid) "
+                       "VALUES(?, ?, 'Шпаклёвка KB-1', 0, 3, 100, (SELECT id FROM SettingMaterial WHERE uuid = ?), ?)"),
         {room, project, kRefreshedMaterial, QStringLiteral("5d2e7c1a-4b3f-4a6e-9c8d-0000000000d1")});
 
     a.enter();
@@ -189,8 +190,8 @@ TEST(CatalogueWrites, ARoomEditorsNewMaterialReachesBsCatalogue)
                           "projectSum, status, dateCreate, dateUpdate) VALUES(?, 'Квартира', 1, 1, 0, 0, 0, 0, 0, "
                           "'2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000')"),
         {kRefreshedProject});
-    const qint64 project = a.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kRefreshedProject})
-                               .toLongLong();
+    const qint64 project
+        = a.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kRefreshedProject}).toLongLong();
 
     a.enter();
     auto editor = makeStateHolder<RoomEditBloc>(*a.provider);
@@ -252,7 +253,8 @@ TEST(CatalogueWrites, BsLaterSaveOfTheRefreshedMaterialKeepsBothPrices)
     const QList<QStringList> told = materialCopiesTold(b);
     ASSERT_EQ(told.size(), 1);
     ASSERT_EQ(told.front().size(), 1);
-    EXPECT_TRUE(told.front().front().startsWith(QStringLiteral("Шпаклёвка KB-1"))) << told.front().front().toStdString();
+    EXPECT_TRUE(told.front().front().startsWith(QStringLiteral("Шпаклёвка KB-1")))
+        << told.front().front().toStdString();
 
     ASSERT_TRUE(catalogueRun(b));
     ASSERT_TRUE(catalogueRun(a));

@@ -20,9 +20,8 @@ bool hasRowId(const std::optional<qint64>& id)
 // The version of the row of that id, when there is one.
 std::optional<qint64> storedVersion(Connection& c, const QString& table, qint64 id)
 {
-    const SqlRows rows
-        = c.query(QStringLiteral("SELECT COALESCE(version, 0) AS version FROM \"%1\" WHERE id = ?").arg(table),
-            {idValue(id)});
+    const SqlRows rows = c.query(
+        QStringLiteral("SELECT COALESCE(version, 0) AS version FROM \"%1\" WHERE id = ?").arg(table), {idValue(id)});
     if (rows.empty())
         return std::nullopt;
     return rows.front().value(QStringLiteral("version")).toLongLong();

@@ -103,6 +103,10 @@ struct SyncSettingWorks::Index {
     QHash<QString, QHash<QString, qint64>> uuids;
     std::optional<QMultiHash<QString, qint64>> titles;
     std::optional<QHash<qint64, qint64>> headings; // section number -> heading row id
+    // kind -> lower-case uuid -> the uuid and version of the sync bases this job
+    // noted: a page meets each material again from every norm that names it, each
+    // member work again from its groups.
+    QHash<int, QHash<QString, std::pair<QString, qint64>>> bases;
 };
 
 namespace {
@@ -149,6 +153,53 @@ std::optional<Fields> find(Connection& c, SyncSettingWorks::Download& download, 
         return std::nullopt;
     }
     return row;
+}
+
+// SyncBaseDao::set through the job's bases: a base this job noted at this version is
+// neither read nor written again.
+void noteBase(
+    Connection& c, SyncSettingWorks::Download& download, SyncBaseDao::Kind kind, const QString& uuid, qint64 version)
+{
+    if (uuid.isEmpty())
+        return;
+    QHash<QString, std::pair<QString, qint64>>& bases = indexOf(download).bases[static_cast<int>(kind)];
+    const QString key = uuid.toLower();
+    const auto it = bases.constFind(key);
+    if (it != bases.constEnd() && it->first == uuid && it->second == version)
+        return;
+    SyncBaseDao::set(c, kind, uuid, version);
+    bases.insert(key, {uuid, version});
+}
+
+// SyncBaseDao::editGoesUpOver through the job's bases.
+bool editGoesUpOver(Connection& c, SyncSettingWorks::Download& download, SyncBaseDao::Kind kind, const QString& uuid,
+    qint64 serverVersion)
+{
+    const QHash<QString, std::pair<QString, qint64>>& bases = indexOf(download).bases[static_cast<int>(kind)];
+    const auto it = bases.constFind(uuid.toLower());
+    if (it == bases.constEnd())
+        return SyncBaseDao::editGoesUpOver(c, kind, uuid, serverVersion);
+    return it->second == serverVersion;
+}
+
+// SyncBaseDao::drop, and forgotten by the job.
+void dropBase(Connection& c, SyncSettingWorks::Download* download, SyncBaseDao::Kind kind, const QString& uuid)
+{
+    SyncBaseDao::drop(c, kind, uuid);
+    if (download && download->index)
+        download->index->bases[static_cast<int>(kind)].remove(uuid.toLower());
+}
+
+// guarded() for an entry of a download: an entry undone takes the bases it noted with
+// it, so they are read again.
+template <typename F>
+bool guardedEntry(Connection& c, SyncSettingWorks::Download& download, const QString& where, const QString& label,
+    const std::function<QString()>& data, F&& fn)
+{
+    const bool merged = guarded(c, where, label, data, std::forward<F>(fn));
+    if (!merged && download.index)
+        download.index->bases.clear();
+    return merged;
 }
 
 // Notes a written row under its uuid.
@@ -292,7 +343,7 @@ bool workEditStays(Connection& c, SyncSettingWorks::Download& download, const Se
     if (found.isEdited <= 0)
         return false;
     if (sameWorkUuid(found.uuid, work.uuid)
-        && SyncBaseDao::editGoesUpOver(c, SyncBaseDao::Kind::settingWork, *found.uuid, work.version))
+        && editGoesUpOver(c, download, SyncBaseDao::Kind::settingWork, *found.uuid, work.version))
         return true;
     keepUnsentEdit(c, download, found);
     return false;
@@ -325,9 +376,9 @@ void applyDelete(
 {
     const qsizetype works = download.keptCopies.size();
     const qsizetype materials = download.keptMaterialCopies.size();
-    const bool applied = guarded(
-        c, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "), [&] { return jsonText(notice.toJson()); },
-        [&] { SyncSettingWorks::syncDelete(c, notice, types, &download); });
+    const bool applied = guardedEntry(
+        c, download, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "),
+        [&] { return jsonText(notice.toJson()); }, [&] { SyncSettingWorks::syncDelete(c, notice, types, &download); });
     if (!applied) {
         download.keptCopies.resize(works);
         download.keptMaterialCopies.resize(materials);
@@ -368,8 +419,8 @@ QStringList SyncSettingWorks::sync(Connection& c, const WorksEntity& page, Downl
             continue;
         uuids << *work->uuid;
         const qsizetype kept = download.keptCopies.size();
-        const bool merged = guarded(
-            c, QStringLiteral("syncSettingWork loop"), QStringLiteral("Work element data: "),
+        const bool merged = guardedEntry(
+            c, download, QStringLiteral("syncSettingWork loop"), QStringLiteral("Work element data: "),
             [&] { return jsonText(work->toJson()); },
             [&] {
                 Chain chain;
@@ -412,7 +463,7 @@ SettingWorkFields SyncSettingWorks::syncSettingWork(
         updateChanged<SettingWorkFields>(c, local, *found);
         remember<SettingWorkFields>(c, download, local);
     }
-    SyncBaseDao::set(c, SyncBaseDao::Kind::settingWork, local.uuid.value_or(QString()), work.version);
+    noteBase(c, download, SyncBaseDao::Kind::settingWork, local.uuid.value_or(QString()), work.version);
     download.used.insert(*local.id);
     syncSettingWorkMaterial(c, work, *local.id, download, deleteOrphans);
     syncSettingWorkGroup(c, work, *local.id, download, deleteOrphans, chain);
@@ -431,8 +482,8 @@ void SyncSettingWorks::syncSettingWorkMaterial(
             if (!norm)
                 continue;
             local.removeIf([&](const SettingWorkMaterialFields& f) { return sameUuidExactly(f.uuid, norm->uuid); });
-            guarded(
-                c, QStringLiteral("syncSettingWorkMaterialElement"), QStringLiteral("Material entity: "),
+            guardedEntry(
+                c, download, QStringLiteral("syncSettingWorkMaterialElement"), QStringLiteral("Material entity: "),
                 [&] { return jsonText(norm->toJson()); },
                 [&] { syncSettingWorkMaterialElement(c, *norm, localWorkId, download); });
         }
@@ -480,7 +531,7 @@ std::optional<SettingMaterialFields> SyncSettingWorks::syncSettingMaterial(
         SettingMaterialEntity row = SettingMaterialEntity::createFromSync(*material);
         row.isEdited = 0;
         row.id = insertRow<SettingMaterialFields>(c, download, row);
-        SyncBaseDao::set(c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
+        noteBase(c, download, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
         return row;
     }
     if (source == MaterialSource::norm) {
@@ -492,12 +543,12 @@ std::optional<SettingMaterialFields> SyncSettingWorks::syncSettingMaterial(
     } else if (found->isEdited > 0) {
         // As a work's: the edit goes up over the copy it was last level with; over any
         // other it is kept in a copy.
-        if (SyncBaseDao::editGoesUpOver(
-                c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0)))
+        if (editGoesUpOver(
+                c, download, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0)))
             return found;
         download.keptMaterialCopies << keepMaterialCopy(c, download, *found);
     }
-    SyncBaseDao::set(c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
+    noteBase(c, download, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
     SettingMaterialEntity row(*found);
     row.isEdited = 0;
     const std::optional<DateTimeValue> kept = row.dateUpdate;
@@ -521,8 +572,8 @@ void SyncSettingWorks::syncSettingWorkGroup(Connection& c, const SyncSettingWork
             if (!member)
                 continue;
             local.removeIf([&](const SettingWorkGroupFields& f) { return sameUuidExactly(f.uuid, member->uuid); });
-            guarded(
-                c, QStringLiteral("syncSettingWorkGroupElement"), QStringLiteral("Group entity: "),
+            guardedEntry(
+                c, download, QStringLiteral("syncSettingWorkGroupElement"), QStringLiteral("Group entity: "),
                 [&] { return jsonText(member->toJson()); },
                 [&] { syncSettingWorkGroupElement(c, *member, localGroupId, download, chain); });
         }
@@ -631,7 +682,7 @@ QString SyncSettingWorks::deleteSettingWork(Connection& c, const QString& uuid, 
         into.keptCopies << kept;
     }
     SettingWorkCatalogueDao::deleteWork(c, *work->id, false);
-    SyncBaseDao::drop(c, SyncBaseDao::Kind::settingWork, uuid);
+    dropBase(c, download, SyncBaseDao::Kind::settingWork, uuid);
     return kept;
 }
 
@@ -648,7 +699,7 @@ QString SyncSettingWorks::deleteSettingMaterial(Connection& c, const QString& uu
         into.keptMaterialCopies << kept;
     }
     c.execute(QStringLiteral("DELETE FROM SettingMaterial WHERE id = ?"), {idValue(*material->id)});
-    SyncBaseDao::drop(c, SyncBaseDao::Kind::settingMaterial, uuid);
+    dropBase(c, download, SyncBaseDao::Kind::settingMaterial, uuid);
     return kept;
 }
 
@@ -767,8 +818,8 @@ QStringList SyncSettingMaterials::sync(Connection& c, const MaterialsEntity& pag
                 continue;
             uuids << *material->uuid;
             const qsizetype kept = download.keptMaterialCopies.size();
-            const bool merged = guarded(
-                c, QStringLiteral("syncSettingMaterial"), QStringLiteral("Material data: "),
+            const bool merged = guardedEntry(
+                c, download, QStringLiteral("syncSettingMaterial"), QStringLiteral("Material data: "),
                 [&] { return jsonText(material->toJson()); },
                 [&] { SyncSettingWorks::syncSettingMaterial(c, *material, download); });
             // An entry undone takes its copy with it.
@@ -845,8 +896,8 @@ QStringList SyncSettingMaterials::syncMaterialsFromServer(
         if (!material || !material->uuid || material->uuid->isEmpty())
             continue;
         const qsizetype kept = download.keptMaterialCopies.size();
-        const bool merged = guarded(
-            c, QStringLiteral("_syncMaterialsFromServer"), QStringLiteral("Material data: "),
+        const bool merged = guardedEntry(
+            c, download, QStringLiteral("_syncMaterialsFromServer"), QStringLiteral("Material data: "),
             [&] { return jsonText(material->toJson()); },
             [&] {
                 // The server refused the edit sent for its own copy: whatever the two
