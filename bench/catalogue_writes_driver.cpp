@@ -201,8 +201,8 @@ void newMaterialOnA(WritesDevice& a)
     a.enter();
     auto editor = makeStateHolder<RoomEditBloc>(*a.provider);
     for (RoomEditEvent event : std::initializer_list<RoomEditEvent> {RoomEditInitEvent {project, std::nullopt},
-             RoomEditTitleEvent {QStringLiteral("Ванная")}, rectangle(3, 2), RoomEditMaterialAddNewEvent {kNew, 3, 450, 2},
-             RoomEditSaveEvent {}}) {
+             RoomEditTitleEvent {QStringLiteral("Ванная")}, rectangle(3, 2),
+             RoomEditMaterialAddNewEvent {kNew, 3, 450, 2}, RoomEditSaveEvent {}}) {
         editor->add(std::move(event));
         settle(*editor);
     }

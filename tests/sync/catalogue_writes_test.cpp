@@ -89,16 +89,21 @@ void shareRetailerMaterial(SyncDevice& a, SyncDevice& b)
     ASSERT_EQ(heldMaterial(b, kRefreshedMaterial), QStringLiteral("Шпаклёвка KB-1 100 v1"));
 }
 
+// A project of the device's own (not yet sent); gives its id.
+qint64 projectOn(SyncDevice& d)
+{
+    d.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
+                          "projectSum, status, dateCreate, dateUpdate) VALUES(?, 'Квартира', 1, 1, 0, 0, 0, 0, 0, "
+                          "'2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000')"),
+        {kRefreshedProject});
+    return d.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kRefreshedProject}).toLongLong();
+}
+
 // The estimate of a project of A whose room uses that material refreshes its prices
 // from the retailer, who now asks 170.
 void refreshPricesOnA(SyncDevice& a)
 {
-    a.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
-                          "projectSum, status, dateCreate, dateUpdate) VALUES(?, 'Квартира', 1, 1, 0, 0, 0, 0, 0, "
-                          "'2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000')"),
-        {kRefreshedProject});
-    const qint64 project
-        = a.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kRefreshedProject}).toLongLong();
+    const qint64 project = projectOn(a);
     a.exec(QStringLiteral("INSERT INTO Room(project, projectUUID, uuid, title) VALUES(?, ?, ?, 'Кухня')"),
         {project, kRefreshedProject, QStringLiteral("5d2e7c1a-4b3f-4a6e-9c8d-0000000000c1")});
     const qint64 room
@@ -186,12 +191,7 @@ TEST(CatalogueWrites, ARoomEditorsNewMaterialReachesBsCatalogue)
     ASSERT_TRUE(server.started()) << TARVIK_SERVER_PROGRAM;
     SyncDevice a(server.url, server.token, QStringLiteral("A"));
     SyncDevice b(server.url, server.token, QStringLiteral("B"));
-    a.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
-                          "projectSum, status, dateCreate, dateUpdate) VALUES(?, 'Квартира', 1, 1, 0, 0, 0, 0, 0, "
-                          "'2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000')"),
-        {kRefreshedProject});
-    const qint64 project
-        = a.value(QStringLiteral("SELECT id FROM Project WHERE uuid = ?"), {kRefreshedProject}).toLongLong();
+    const qint64 project = projectOn(a);
 
     a.enter();
     auto editor = makeStateHolder<RoomEditBloc>(*a.provider);
