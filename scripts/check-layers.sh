@@ -220,6 +220,23 @@ rule_workbooks_written_in_the_c_numeric_locale() {
   done
 }
 
+# A catalogue work or material is written by one home (src/data/dao/catalogue_writes),
+# which gives it a uuid, marks it edited and raises its version: a write that skipped
+# it (the estimate's price refresh, the room editor's new material) never reached the
+# server, and a later save on another device replaced it without a copy. Besides the
+# home, only the sync's merge of the server's records and the schema upgrades write
+# the two tables; clearing the edit mark after an upload is no change of the record.
+rule_catalogue_writes_in_one_home() {
+  {
+    cxx_grep '(INSERT( OR [A-Z]+)? INTO|UPDATE|REPLACE INTO)[[:space:]]+[`"\\]*(SettingWork|SettingMaterial)\b' src \
+      | drop 'SET isEdited = 0[ "]'
+    cxx_grep '(insertFields|updateFields|insertRow|updateRow)[[:space:]]*(<[[:space:]]*Setting(Work|Material)Fields|\([^;]*Setting(Work|Material)(Fields|Entity)\()' src
+    cxx_grep 'Setting(Work|Material)Fields::definition\(\)\.table\(\)|updateById\([[:space:]]*Setting(Work|Material)Fields' src
+    cxx_grep '\b(insertEntity|updateEntity|updateSql)\b' src/data/dao/setting_work_dao.* src/data/dao/setting_material_dao.*
+  } | drop '^src/data/(dao/catalogue_writes\.cpp|internet_storage_impl/helpers_sync/sync_setting_works\.cpp|sqlite/database_upgrade\.cpp):' \
+    | code_only
+}
+
 # The rules that run. A rule joins this list once the tree keeps it.
 # The web engine lives in the web-view module only (src/ui/web_view_module), which the
 # program opens on first use: anything else that includes it, or a target other than
@@ -258,6 +275,7 @@ rules=(
   rule_pages_made_inside_the_navigator
   rule_benchmarks_run_through_compare
   rule_workbooks_written_in_the_c_numeric_locale
+  rule_catalogue_writes_in_one_home
 )
 
 failed=0

@@ -65,7 +65,7 @@ protected:
     qint64 insert(SettingWorkEntity work)
     {
         work.save();
-        return await(SettingWorkRepository(*provider).insertSettingWork(work));
+        return *await(SettingWorkRepository(*provider).saveSettingWork(work)).id;
     }
 
     AiContextBuilder builder()

@@ -68,14 +68,19 @@ protected:
         QObject::connect(bloc.get(), &StateHolder::changed, [this] { seen << stateName(bloc->state()); });
     }
 
+    // A catalogue material as a sync leaves it: level with the server at version 3, no
+    // edit of its own.
     qint64 addCatalogueMaterial(const QString& code, const QString& title, double price)
     {
-        SettingMaterialFields f;
-        f.code = code;
-        f.uri = code + QStringLiteral("-slug");
-        f.title = title;
-        f.price = price;
-        return await(SettingMaterialRepository(*provider).insertSettingMaterial(SettingMaterialEntity(f)));
+        TestDatabase::exec(*provider,
+            QStringLiteral("INSERT INTO SettingMaterial(code, uri, title, price, uuid, version, isEdited) "
+                           "VALUES(?, ?, ?, ?, ?, 3, 0)"),
+            {code, code + QStringLiteral("-slug"), title, price, QStringLiteral("m-") + code});
+        return TestDatabase::query(
+            *provider, QStringLiteral("SELECT id FROM SettingMaterial WHERE uuid = ?"), {QStringLiteral("m-") + code})
+            .front()
+            .value(QStringLiteral("id"))
+            .toLongLong();
     }
     MaterialEntity addMaterial(const QString& title, std::optional<qint64> settingMaterial, double price = 10.0)
     {
@@ -203,6 +208,9 @@ TEST_F(EstimatePricesTest, WhatTheRetailerAnswersDecidesWhatChanges)
         double price; // the stored material's price after the refresh
         QString title;
         QString catalogueUri;
+        // The catalogue material changed: marked for the next sync, its version above
+        // the server's 3; otherwise left as the last sync left it.
+        bool marked;
     };
     auto with = [](std::optional<double> price, std::optional<QString> title, std::optional<QString> uri) {
         return [=](const SettingMaterialEntity& asked) -> std::optional<SettingMaterialEntity> {
@@ -215,17 +223,21 @@ TEST_F(EstimatePricesTest, WhatTheRetailerAnswersDecidesWhatChanges)
     };
     const Case cases[] = {
         {"new price, name and link", with(20.0, QStringLiteral("New"), QStringLiteral("new-slug")), 20.0,
-            QStringLiteral("New"), QStringLiteral("new-slug")},
+            QStringLiteral("New"), QStringLiteral("new-slug"), true},
+        {"a new price alone", with(20.0, QStringLiteral("Glue"), QStringLiteral("A-slug")), 20.0,
+            QStringLiteral("Glue"), QStringLiteral("A-slug"), true},
+        {"the same price, name and link", with(10.0, QStringLiteral("Glue"), QStringLiteral("A-slug")), 10.0,
+            QStringLiteral("Glue"), QStringLiteral("A-slug"), false},
         {"negative price", with(-1.0, QStringLiteral("New"), QStringLiteral("new-slug")), 10.0, QStringLiteral("Glue"),
-            QStringLiteral("A-slug")},
+            QStringLiteral("A-slug"), false},
         {"not a number", with(nan, QStringLiteral("New"), QStringLiteral("new-slug")), 10.0, QStringLiteral("Glue"),
-            QStringLiteral("A-slug")},
+            QStringLiteral("A-slug"), false},
         {"no price", with(std::nullopt, QStringLiteral("New"), QStringLiteral("new-slug")), 10.0,
-            QStringLiteral("Glue"), QStringLiteral("A-slug")},
+            QStringLiteral("Glue"), QStringLiteral("A-slug"), false},
         {"blank name and no link", with(20.0, QStringLiteral("  "), std::nullopt), 20.0, QStringLiteral("Glue"),
-            QStringLiteral("A-slug")},
+            QStringLiteral("A-slug"), true},
         {"not known", [](const SettingMaterialEntity&) { return std::optional<SettingMaterialEntity>(); }, 10.0,
-            QStringLiteral("Glue"), QStringLiteral("A-slug")},
+            QStringLiteral("Glue"), QStringLiteral("A-slug"), false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -239,6 +251,9 @@ TEST_F(EstimatePricesTest, WhatTheRetailerAnswersDecidesWhatChanges)
         EXPECT_EQ(storedCatalogue(a).price, c.price) << c.what;
         EXPECT_EQ(storedCatalogue(a).title, c.title) << c.what;
         EXPECT_EQ(storedCatalogue(a).uri, c.catalogueUri) << c.what;
+        EXPECT_EQ(storedCatalogue(a).isEdited, c.marked ? 1 : 0) << c.what;
+        EXPECT_EQ(storedCatalogue(a).version, c.marked ? 4 : 3) << c.what;
+        EXPECT_EQ(storedCatalogue(a).uuid, QStringLiteral("m-A")) << c.what;
     }
 }
 

@@ -241,8 +241,9 @@ TEST_F(CatalogueRepositories, MaterialListsBySearchAndRubric)
 {
     SettingMaterialRepository materials(*provider);
     const auto add = [&](std::optional<qint64> rubric, std::optional<QString> title) {
-        return await(materials.insertSettingMaterial(
-            SettingMaterialEntity({.rubricId = rubric, .title = title, .uuid = QString()})));
+        return *await(materials.saveSettingMaterial(
+                          SettingMaterialEntity({.rubricId = rubric, .title = title, .uuid = QString()})))
+                    .id;
     };
     add(0, QStringLiteral("Краска белая"));
     add(0, QStringLiteral("ПолиМер"));
@@ -291,24 +292,33 @@ TEST_F(CatalogueRepositories, MaterialSearchLimits)
 TEST_F(CatalogueRepositories, MaterialWritesAndCleanup)
 {
     SettingMaterialRepository materials(*provider);
+    // Every material written is identified and goes up with the next sync.
     SettingMaterialEntity material({.title = "Гипс", .uuid = QString()});
-    const qint64 used = await(materials.insertSettingMaterial(material));
+    const SettingMaterialEntity saved = await(materials.saveSettingMaterial(material));
+    ASSERT_TRUE(saved.id);
+    const qint64 used = *saved.id;
+    EXPECT_TRUE(saved.isNew);
     const auto stored = await(materials.getById(used));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->uuid, QString()); // no uuid is made here
+    EXPECT_TRUE(isUuidV4(stored->uuid));
+    EXPECT_EQ(stored->uuid, saved.uuid);
     EXPECT_FALSE(stored->isNew);
-    EXPECT_EQ(count(QStringLiteral("SELECT version FROM SettingMaterial WHERE id = ?"), {n(used)}), 0);
+    EXPECT_EQ(stored->isEdited, 1);
+    EXPECT_EQ(stored->version, 1);
 
     SettingMaterialEntity withUuid({.title = "Цемент", .uuid = "a%b_c"});
-    const qint64 orphanLinked = await(materials.insertSettingMaterial(withUuid));
-    const qint64 unused = await(materials.insertSettingMaterial(SettingMaterialEntity({.title = "Лишний"})));
+    const SettingMaterialEntity linked = await(materials.saveSettingMaterial(withUuid));
+    EXPECT_FALSE(linked.isNew);
+    const qint64 orphanLinked = *linked.id;
+    const qint64 unused = *await(materials.saveSettingMaterial(SettingMaterialEntity({.title = "Лишний"}))).id;
     EXPECT_EQ(await(materials.getByUUID(QStringLiteral("A%B_C")))->id, orphanLinked);
     EXPECT_FALSE(await(materials.getByUUID(QStringLiteral("a%"))));
 
     SettingMaterialEntity changed = *stored;
     changed.price = 120.5;
-    EXPECT_EQ(await(materials.updateSettingMaterial(changed)), 1);
+    EXPECT_EQ(await(materials.saveSettingMaterial(changed)).id, used);
     EXPECT_EQ(await(materials.getById(used))->price, 120.5);
+    EXPECT_EQ(await(materials.getById(used))->version, 2);
 
     exec(QStringLiteral("INSERT INTO SettingWork (id, title) VALUES (1, 'w')"));
     exec(QStringLiteral(

@@ -61,7 +61,7 @@ protected:
         f.isTop = isTop;
         f.applicability_uuid = section;
         f.type = 0;
-        return await(works().insertSettingWork(SettingWorkEntity(f)));
+        return *await(works().saveSettingWork(SettingWorkEntity(f))).id;
     }
     QStringList titles(const QList<SettingWorkEntity>& list)
     {
@@ -157,7 +157,7 @@ TEST_F(WorksCatalogue, ASearchReusingKnownWorksIsTheFreshSearch)
     // A write of this connection: the title read is the new one.
     SettingWorkEntity renamed = known.works.first();
     renamed.title = QStringLiteral("Покраска стен заново");
-    await(works().updateSettingWork(renamed));
+    await(works().saveSettingWork(renamed));
     const SettingWorkDao::StampedWorks read
         = await(works().getSearchReusing(0, QStringLiteral("s1"), std::nullopt, QString(), known));
     EXPECT_FALSE(read.reused);
@@ -205,46 +205,60 @@ TEST_F(WorksCatalogue, SearchLogsItsRequestAndAWholeCatalogueSearchFails)
 TEST_F(WorksCatalogue, ChangeMarkAndCounterOverAWorksLife)
 {
     const PinnedClock clock;
+    // Every write through the repository is a change made here: marked, and its
+    // version above the record's own, the stored row's and the server's copy this
+    // device was last level with.
     struct Step {
         const char* event;
-        bool readFirst; // the work is read from its row before the change
-        std::function<void(SettingWorkEntity&)> apply;
-        qint64 isEdited;
-        qint64 version;
+        std::function<void(SettingWorkEntity&)> apply; // on the copy written next
         qint64 storedIsEdited; // what the row holds afterwards
         qint64 storedVersion;
     };
     SettingWorkEntity work;
     work.title = QStringLiteral("Штукатурка");
-    const qint64 id = await(works().insertSettingWork(work));
+    work.isEdited = 0;
+    const SettingWorkEntity created = await(works().saveSettingWork(work));
+    ASSERT_TRUE(created.id);
+    const qint64 id = *created.id;
     const auto stored = [&] {
         const SqlRow row
             = query(QStringLiteral("SELECT isEdited, version FROM SettingWork WHERE id = ?"), {n(id)}).front();
         return std::pair(
             row.value(QStringLiteral("isEdited")).toLongLong(), row.value(QStringLiteral("version")).toLongLong());
     };
-    EXPECT_EQ(stored(), (std::pair<qint64, qint64>(1, 0))); // a new work
+    EXPECT_EQ(stored(), (std::pair<qint64, qint64>(1, 1))); // a new work
+    EXPECT_TRUE(isUuidV4(created.uuid));
+    const SettingWorkEntity readFirst = *await(works().getById(id));
     const std::vector<Step> steps = {
-        {"read back", true, [](SettingWorkEntity&) {}, 1, 0, 1, 0},
-        {"save", false, [](SettingWorkEntity& w) { w.save(); }, 1, 1, 1, 1},
-        {"save again", false, [](SettingWorkEntity& w) { w.save(); }, 1, 2, 1, 2},
-        {"upload cleared the mark", false, [](SettingWorkEntity& w) { w.isEdited = 0; }, 0, 2, 0, 2},
-        {"read again: the stored counter is kept, the mark is set", true, [](SettingWorkEntity&) {}, 1, 2, 1, 2},
-        {"read and saved: the counter goes above the stored one", true, [](SettingWorkEntity& w) { w.save(); }, 1, 3, 1,
-            3},
+        {"read and written back", [](SettingWorkEntity&) {}, 1, 2},
+        {"saved by its form", [](SettingWorkEntity& w) { w.save(); }, 1, 3},
+        {"a copy read before the last writes goes above them",
+            [&readFirst](SettingWorkEntity& w) {
+                w = readFirst;
+                w.price = 12.5;
+            },
+            1, 4},
+        {"after an upload cleared the mark the next write sets it again",
+            [this, id](SettingWorkEntity&) {
+                exec(QStringLiteral("UPDATE SettingWork SET isEdited = 0 WHERE id = ?"), {n(id)});
+            },
+            1, 5},
+        {"a download brought the server's version 9: the write goes above it",
+            [this](SettingWorkEntity& w) {
+                exec(QStringLiteral("INSERT INTO SettingWorkSyncBase(uuid, version) VALUES(?, 9)"), {*w.uuid});
+            },
+            1, 10},
     };
-    SettingWorkEntity current;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.event);
-        if (step.readFirst)
-            current = *await(works().getById(id));
+        SettingWorkEntity current = *await(works().getById(id));
         step.apply(current);
-        EXPECT_EQ(current.isEdited, step.isEdited);
-        EXPECT_EQ(current.version, step.version);
-        EXPECT_EQ(await(works().updateSettingWork(current)), 1);
+        const SettingWorkEntity written = await(works().saveSettingWork(current));
+        EXPECT_EQ(written.id, id);
+        EXPECT_EQ(written.uuid, created.uuid);
         EXPECT_EQ(stored(), std::pair(step.storedIsEdited, step.storedVersion));
     }
-    EXPECT_TRUE(isUuidV4(current.uuid));
+    EXPECT_EQ(await(works().getById(id))->price, 12.5);
     // The full sync selects on the stored mark.
     EXPECT_EQ(await(works().getIsEditedWorks()).size(), 1);
     exec(QStringLiteral("UPDATE SettingWork SET isEdited = 0"));

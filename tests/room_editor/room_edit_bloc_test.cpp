@@ -97,7 +97,7 @@ protected:
         f.isGroup = 0;
         f.uuid = UuidGenerator::v4();
         SettingWorkEntity work(f);
-        work.id = TestAwait::await(SettingWorkRepository(*provider).insertSettingWork(work));
+        work = TestAwait::await(SettingWorkRepository(*provider).saveSettingWork(work));
         return work;
     }
     SettingMaterialEntity addMaterial()
@@ -109,7 +109,7 @@ protected:
         f.price = 2.0;
         f.uuid = UuidGenerator::v4();
         SettingMaterialEntity material(f);
-        material.id = TestAwait::await(SettingMaterialRepository(*provider).insertSettingMaterial(material));
+        material = TestAwait::await(SettingMaterialRepository(*provider).saveSettingMaterial(material));
         return material;
     }
     void addNorm(const SettingWorkEntity& work, const SettingMaterialEntity& material, double consumption, double unit)
@@ -459,6 +459,18 @@ TEST_F(RoomEditorTest, SaveWritesEveryChildUnderTheNewRoomAndDeletesRemovedRows)
         rows(QStringLiteral("SELECT COUNT(*) FROM Work WHERE room = ? AND roomUUID = ?"), {*room.id, *room.uuid}), 3);
     // "A_1" is no prefix of "AB1", so it becomes a preset of its own.
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM SettingRoom WHERE title = 'A_1'")), 1);
+    // The new work and the new material made their catalogue entries as every catalogue
+    // change is made, so that they go up with the next sync: a uuid, the mark, version 1.
+    for (const auto& [table, title] : {std::pair {"SettingWork", "Loose"}, std::pair {"SettingMaterial", "Paint"}}) {
+        SCOPED_TRACE(table);
+        const SqlRows made = TestDatabase::query(*provider,
+            QStringLiteral("SELECT uuid, isEdited, version FROM \"%1\" WHERE title = ?").arg(QLatin1String(table)),
+            {QString::fromUtf8(title)});
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_TRUE(isUuidV4(made.front().value(QStringLiteral("uuid")).toString()));
+        EXPECT_EQ(made.front().value(QStringLiteral("isEdited")).toLongLong(), 1);
+        EXPECT_EQ(made.front().value(QStringLiteral("version")).toLongLong(), 1);
+    }
 
     send(RoomEditWorkDelete {walls, 0, 0}); // also removes the shared material line
     send(RoomEditMaterialDeleteAllEvent {});

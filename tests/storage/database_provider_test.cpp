@@ -67,9 +67,12 @@ TEST(DatabaseProvider, FirstStartCopiesTheShippedSeed)
     // in a search's order gives that order without sorting.
     for (const SchemaIndex& index : Schema::lookupIndexes()) {
         const bool ordering = index.columns.front().endsWith(QStringLiteral(" DESC"));
+        // A collated column is looked up in its collation: "WHERE uuid = ? COLLATE NOCASE".
+        const QString column = index.columns.front().section(QLatin1Char(' '), 0, 0);
+        const QString collation = index.columns.front().mid(column.size());
         const QString statement = ordering
             ? QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2").arg(index.table, index.columns.join(QLatin1Char(',')))
-            : QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(index.table, index.columns.front());
+            : QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?%3").arg(index.table, column, collation);
         const QString plan = TestAwait::await(db->run([&statement, ordering](Connection& c) {
             QStringList details;
             for (const SqlRow& row : c.query(

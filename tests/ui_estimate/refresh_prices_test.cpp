@@ -94,8 +94,9 @@ struct RefreshWindow : ProjectsWindow {
         catalogue.code = QStringLiteral("A1");
         catalogue.uri = QStringLiteral("a1");
         catalogue.title = QStringLiteral("Плиточный клей");
-        const qint64 linked = TestAwait::await(
-            SettingMaterialRepository(*provider).insertSettingMaterial(SettingMaterialEntity(catalogue)));
+        const qint64 linked = *TestAwait::await(
+            SettingMaterialRepository(*provider).saveSettingMaterial(SettingMaterialEntity(catalogue)))
+                                   .id;
         MaterialEntity material;
         material.project = projectId;
         material.room = roomId;

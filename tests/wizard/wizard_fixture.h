@@ -64,7 +64,7 @@ struct WizardDb {
     SettingWorkEntity addWork(const QString& sectionUuid, SettingWorkEntity w)
     {
         w.applicability_uuid = sectionUuid;
-        w.id = await(SettingWorkRepository(*provider).insertSettingWork(w));
+        w = await(SettingWorkRepository(*provider).saveSettingWork(w));
         return w;
     }
     qint64 addMaterial(const QString& title, double price, const QString& unit = QStringLiteral("кг"))
@@ -75,7 +75,7 @@ struct WizardDb {
         f.unit = unit;
         f.measurement = 1;
         f.uuid = QStringLiteral("mat-") + title;
-        return await(SettingMaterialRepository(*provider).insertSettingMaterial(SettingMaterialEntity(f)));
+        return *await(SettingMaterialRepository(*provider).saveSettingMaterial(SettingMaterialEntity(f))).id;
     }
     void addNorm(qint64 workId, qint64 materialId, std::optional<double> consumption, std::optional<double> unit)
     {

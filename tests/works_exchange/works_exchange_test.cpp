@@ -234,21 +234,36 @@ TEST_F(Exchange, ModesDecideWhatHappensToMatchedAndMissingWorks)
     const QString xlsx = exportTo(Format::Excel, QStringLiteral("file.xlsx"));
     const auto storedCatalogue = [&] {
         exec(QStringLiteral("DELETE FROM SettingWork"));
+        exec(QStringLiteral("DELETE FROM Deletes"));
         addWork(QStringLiteral("w-plaster"), QStringLiteral("Штукатурка"), QStringLiteral("s-walls"), 0, 100.0);
         addWork(QStringLiteral("w-old"), QStringLiteral("Старая"), QStringLiteral("s-walls"), 0, 7.0);
     };
+    // Every work the import writes goes up with the next sync, above the version the
+    // catalogue held (3); the works a replacing import leaves out are deleted on the
+    // server and the other devices too.
     const auto prices = [&] {
-        return column(QStringLiteral("SELECT uuid || ':' || price || ':' || isEdited FROM SettingWork ORDER BY uuid"));
+        return column(QStringLiteral(
+            "SELECT uuid || ':' || price || ':' || isEdited || ':v' || version FROM SettingWork ORDER BY uuid"));
     };
+    const auto notices
+        = [&] { return column(QStringLiteral("SELECT type || ':' || uuid FROM Deletes ORDER BY type, uuid")); };
 
     struct Case {
         const char* mode;
         QStringList expected;
+        QStringList notices;
     };
     const std::vector<Case> cases {
-        {"replace", {QStringLiteral("w-new:5.0:1"), QStringLiteral("w-plaster:999.0:1")}},
-        {"insert", {QStringLiteral("w-new:5.0:1"), QStringLiteral("w-old:7.0:0"), QStringLiteral("w-plaster:100.0:0")}},
-        {"merge", {QStringLiteral("w-new:5.0:1"), QStringLiteral("w-old:7.0:0"), QStringLiteral("w-plaster:999.0:1")}},
+        {"replace", {QStringLiteral("w-new:5.0:1:v1"), QStringLiteral("w-plaster:999.0:1:v4")},
+            {QStringLiteral("works:w-old")}},
+        {"insert",
+            {QStringLiteral("w-new:5.0:1:v1"), QStringLiteral("w-old:7.0:0:v3"),
+                QStringLiteral("w-plaster:100.0:0:v3")},
+            {}},
+        {"merge",
+            {QStringLiteral("w-new:5.0:1:v1"), QStringLiteral("w-old:7.0:0:v3"),
+                QStringLiteral("w-plaster:999.0:1:v4")},
+            {}},
     };
     for (const Format format : {Format::Json, Format::Excel}) {
         for (const Case& c : cases) {
@@ -257,6 +272,7 @@ TEST_F(Exchange, ModesDecideWhatHappensToMatchedAndMissingWorks)
             const auto states = importFrom(format, QString::fromLatin1(c.mode), format == Format::Json ? json : xlsx);
             EXPECT_FALSE(find<SettingWorkErrorState>(states));
             EXPECT_EQ(prices(), c.expected);
+            EXPECT_EQ(notices(), c.notices);
         }
     }
     // A merged work carries the save marks.
@@ -321,6 +337,16 @@ TEST_F(Exchange, FileSectionsOverwriteTheStoredOnes)
                     + (title.isEmpty() ? QString() : QLatin1Char('|') + title);
         }
         EXPECT_EQ(sections, c.sections);
+        // The sections and the works a replacing import removed are removed on every
+        // device: their delete notices are queued.
+        QStringList notices;
+        for (const QString& uuid : c.deleted)
+            notices << QStringLiteral("applicabilities:") + uuid;
+        if (QLatin1String(c.mode) == QLatin1String("replace"))
+            notices << QStringLiteral("works:w-stored");
+        notices.sort();
+        EXPECT_EQ(column(QStringLiteral("SELECT type || ':' || uuid FROM Deletes ORDER BY type, uuid")), notices);
+        exec(QStringLiteral("DELETE FROM Deletes"));
         const auto* done = find<SettingWorkImportDoneState>(states);
         ASSERT_TRUE(done);
         EXPECT_EQ(done->deletedApplicabilities, c.deleted);
@@ -476,6 +502,13 @@ TEST_F(Exchange, JsonImportMatchesMaterialsAndMembers)
             QStringLiteral("w-2|Работа 2|0|s|0|0|0|0|1|0 norms[Новый 5.0/1.0] members[]"),
         }));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial")).toInt(), 4);
+    // The materials the import made go up with the next sync; the ones it only named
+    // stay as they were.
+    EXPECT_EQ(column(QStringLiteral("SELECT title || ':' || isEdited || ':v' || COALESCE(version, 0) "
+                                    "FROM SettingMaterial ORDER BY id")),
+        (QStringList {QStringLiteral("Клей:0:v0"), QStringLiteral(":0:v0"), QStringLiteral(":1:v1"),
+            QStringLiteral("Новый:1:v1")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SettingMaterial WHERE uuid IS NULL OR uuid = ''")).toInt(), 0);
 }
 
 // A workbook made by hand: shared strings with rich runs, inline strings, an empty
@@ -511,8 +544,8 @@ TEST_F(Exchange, WorkbookImportReadsHandMadeSheetsByTheirRowNumbers)
             QStringLiteral("w-stray|Сирота|0||0|0|0|0|0|0 norms[] members[]"),
             QStringLiteral("w-strip|Снятие|1|s-walls|0|12.5|0|0|1|0 norms[Клей 1.5/1.0] members[]"),
         }));
-    EXPECT_EQ(column(QStringLiteral("SELECT title || '|' || price FROM SettingMaterial")),
-        QStringList {QStringLiteral("Клей|7.25")});
+    EXPECT_EQ(column(QStringLiteral("SELECT title || '|' || price || '|' || isEdited FROM SettingMaterial")),
+        QStringList {QStringLiteral("Клей|7.25|1")});
 }
 
 // A room whose lines name catalogue works, driven through the room editor.

@@ -71,7 +71,14 @@ QCoro::Task<> EstimateBloc::on(EstimateUpdatePricesEvent e)
                 material.price = next.price;
                 if (hasText(answer->title))
                     material.title = answer->title;
-                co_await catalogue.updateSettingMaterial(next);
+                // A change of the catalogue as any other: marked and raised, it goes up
+                // with the next sync and no other device's later save drops it. An
+                // answer that changes nothing is no edit (it would make another
+                // device's own edit of the material a conflict).
+                const bool changed
+                    = next.price != linked->price || next.title != linked->title || next.uri != linked->uri;
+                if (changed)
+                    co_await catalogue.saveSettingMaterial(std::move(next));
             }
             co_await materials.updateMaterial(material);
         }

@@ -745,11 +745,12 @@ QCoro::Task<> RoomEditBloc::on(RoomEditWorkAddNewEvent e)
     s.isTop = 0;
     s.sill = 0;
     s.isDefault = 0;
-    s.version = 1;
-    s.isEdited = 1;
     s.uuid = QString();
-    const SettingWorkEntity settingWork(s);
-    const qint64 settingWorkId = co_await m_repositories->settingWorkRepository.insertSettingWork(settingWork);
+    // Stored as every catalogue change: a uuid, the edit mark and version 1.
+    SettingWorkEntity fresh(s);
+    const SettingWorkEntity settingWork
+        = co_await m_repositories->settingWorkRepository.saveSettingWork(std::move(fresh));
+    const qint64 settingWorkId = settingWork.id.value_or(0);
     WorkFields f;
     f.title = e.title;
     f.type = e.type;
@@ -872,9 +873,12 @@ QCoro::Task<> RoomEditBloc::on(RoomEditMaterialAddNewEvent e)
     s.price = e.price;
     s.unit = unit;
     s.code = s.uri = s.brand = s.breadcrumbs = s.uuid = QString();
-    const SettingMaterialEntity settingMaterial(s);
-    const qint64 settingMaterialId
-        = co_await m_repositories->settingMaterialRepository.insertSettingMaterial(settingMaterial);
+    // Stored as every catalogue change, so that it reaches the server and the other
+    // devices: a uuid, the edit mark and version 1.
+    SettingMaterialEntity fresh(s);
+    const SettingMaterialEntity settingMaterial
+        = co_await m_repositories->settingMaterialRepository.saveSettingMaterial(std::move(fresh));
+    const qint64 settingMaterialId = settingMaterial.id.value_or(0);
     MaterialFields f;
     f.accountUUID = QString();
     f.title = e.title;

@@ -1,17 +1,15 @@
 #include "data/dao/ai_plan_dao.h"
 
+#include "data/dao/catalogue_writes.h"
 #include "data/dao/connection_records.h"
 #include "data/dao/project_sync_dao.h"
-#include "data/dao/setting_work_catalogue_dao.h"
 #include "data/models/setting_work_model.h"
 #include "data/sqlite/database_provider.h"
 
 namespace {
 
 using ConnectionRecords::idValue;
-using ConnectionRecords::insertFields;
 using ConnectionRecords::insertRow;
-using ConnectionRecords::updateFields;
 using ConnectionRecords::updateRow;
 
 template <typename E>
@@ -101,14 +99,14 @@ void AiPlanWriter::update(const ApplicabilityEntity& heading)
 
 qint64 AiPlanWriter::insert(const SettingWorkEntity& work)
 {
-    return insertFields(m_c, SettingWorkFields(work.deMapDB()));
+    SettingWorkFields row(work.deMapDB());
+    row.id.reset();
+    return *CatalogueWrites::saveWork(m_c, row).id;
 }
 
 void AiPlanWriter::update(const SettingWorkEntity& work)
 {
-    SettingWorkFields row(work.deMapDB());
-    SettingWorkCatalogueDao::raiseVersion(m_c, row);
-    updateFields(m_c, row, work.id);
+    CatalogueWrites::saveWork(m_c, work.deMapDB());
 }
 
 void AiPlanWriter::updateSectionCount(const QString& uuid, qint64 count)

@@ -1,5 +1,6 @@
 #include "data/dao/catalogue_wire_dao.h"
 
+#include "data/dao/catalogue_writes.h"
 #include "data/dao/connection_records.h"
 #include "data/dao/project_wire_dao.h"
 #include "data/dao/sync_base_dao.h"
@@ -98,12 +99,8 @@ SyncSettingWorkMaterialEntity CatalogueWireDao::_mapWorkMaterialToSync(Connectio
     if (norm.settingMaterial)
         material = ConnectionRecords::first<SettingMaterialFields>(
             c, QStringLiteral(" WHERE id = ?"), {idValue(*norm.settingMaterial)});
-    if (material && lacksUuid(material->uuid)) {
-        SettingMaterialEntity saved(*material);
-        saved.save();
-        material = saved;
-        ConnectionRecords::updateFields<SettingMaterialFields>(c, *material);
-    }
+    if (material && lacksUuid(material->uuid))
+        material = CatalogueWrites::saveMaterial(c, *material);
     SyncSettingWorkMaterialEntity wire;
     wire.settingMaterial = ProjectWireDao::getSettingMaterial(material);
     wire.consumption = norm.consumption;
@@ -125,9 +122,7 @@ std::optional<SyncSettingWorkEntity> CatalogueWireDao::GetSyncSettingWorkBySetti
              c, QStringLiteral(" WHERE groupId = ? ORDER BY id"), {idValue(id)})) {
         if (lacksUuid(membership.uuid)) {
             // The membership's save is also a save of its group work.
-            SettingWorkEntity group(*ConnectionRecords::first<SettingWorkFields>(c, byId, {idValue(id)}));
-            group.save();
-            ConnectionRecords::updateFields<SettingWorkFields>(c, group);
+            CatalogueWrites::saveWork(c, *ConnectionRecords::first<SettingWorkFields>(c, byId, {idValue(id)}));
             UuidGenerator::ensure(membership.uuid);
             membership.dateUpdate = DateTimeValue::now();
             ConnectionRecords::updateFields<SettingWorkGroupFields>(c, membership);
@@ -137,12 +132,8 @@ std::optional<SyncSettingWorkEntity> CatalogueWireDao::GetSyncSettingWorkBySetti
             : std::nullopt;
         if (!member)
             continue; // a link to a work that is gone has nothing to send
-        if (lacksUuid(member->uuid)) {
-            SettingWorkEntity saved(*member);
-            saved.save();
-            member = saved;
-            ConnectionRecords::updateFields<SettingWorkFields>(c, *member);
-        }
+        if (lacksUuid(member->uuid))
+            member = CatalogueWrites::saveWork(c, *member);
         SyncSettingWorkGroupEntity wire;
         wire.settingWork = std::make_shared<const SyncSettingWorkEntity>(wireOf(*member, normsOf(c, *member->id), {}));
         wire.uuid = membership.uuid;
@@ -150,12 +141,8 @@ std::optional<SyncSettingWorkEntity> CatalogueWireDao::GetSyncSettingWorkBySetti
         members.push_back(std::move(wire));
     }
     work = ConnectionRecords::first<SettingWorkFields>(c, byId, {idValue(id)});
-    if (lacksUuid(work->uuid)) {
-        SettingWorkEntity saved(*work);
-        saved.save();
-        work = saved;
-        ConnectionRecords::updateFields<SettingWorkFields>(c, *work);
-    }
+    if (lacksUuid(work->uuid))
+        work = CatalogueWrites::saveWork(c, *work);
     SyncSettingWorkEntity wire = wireOf(*work, std::move(norms), std::move(members));
     wire.baseVersion = SyncBaseDao::version(c, SyncBaseDao::Kind::settingWork, *work->uuid);
     return wire;

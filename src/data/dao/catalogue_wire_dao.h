@@ -18,8 +18,9 @@ class Connection;
 class DatabaseProvider;
 
 // Local catalogue records read as the server's records. A record without uuid is
-// given one and written back in the same transaction before its record is built, so
-// nothing leaves the device unidentified or with a uuid the database does not hold.
+// given one and written back in the same transaction before its record is built (a
+// work or material as every change of it is written, CatalogueWrites), so nothing
+// leaves the device unidentified or with a uuid the database does not hold.
 class CatalogueWireDao {
 public:
     explicit CatalogueWireDao(DatabaseProvider& provider)

@@ -1,9 +1,9 @@
 #include "data/dao/setting_material_dao.h"
 
+#include "data/dao/catalogue_writes.h"
 #include "data/sqlite/catalogue_title_index.h"
-#include "ground/date_time_value.h"
+#include "data/sqlite/connection.h"
 #include "ground/string_extension.h"
-#include "ground/uuid_generator.h"
 
 namespace {
 const QString kTitleMatch = QStringLiteral(" WHERE title LIKE ? OR title LIKE ? OR title LIKE ? OR title LIKE ?");
@@ -80,6 +80,20 @@ QCoro::Task<std::optional<SettingMaterialEntity>> SettingMaterialDao::getByUUID(
     return queryFirst(QStringLiteral(" WHERE ") + RecordStatements::kUuidLike, {RecordStatements::escapeLike(uuid)});
 }
 
+QCoro::Task<SettingMaterialEntity> SettingMaterialDao::save(SettingMaterialEntity material)
+{
+    return runJob([material = std::move(material)](Connection& c) {
+        return c.transaction(
+            [&material](Connection& t) {
+                const bool identified = material.uuid && !material.uuid->isEmpty();
+                SettingMaterialEntity saved(CatalogueWrites::saveMaterial(t, material));
+                saved.isNew = material.isNew || !identified;
+                return saved;
+            },
+            Connection::Lock::Immediate);
+    });
+}
+
 QCoro::Task<QStringList> SettingMaterialDao::deleteAllUnusedSettingsMaterials()
 {
     // NULL links are left out of the list: "id NOT IN (…, NULL)" would match no row
@@ -116,8 +130,7 @@ QCoro::Task<QStringList> SettingMaterialDao::deleteAllUnusedSettingsMaterials()
 
 QCoro::Task<qint64> SettingMaterialDao::deleteWithNorms(qint64 id)
 {
-    const QString now = dateTimeToText(DateTimeValue::now());
-    return runJob([id, now](Connection& c) {
+    return runJob([id](Connection& c) {
         return c.transaction(
             [&](Connection& t) -> qint64 {
                 const QVariant key = QVariant::fromValue<qint64>(id);
@@ -126,15 +139,9 @@ QCoro::Task<qint64> SettingMaterialDao::deleteWithNorms(qint64 id)
                                    "WHERE settingMaterial = ? AND settingWork IS NOT NULL GROUP BY settingWork"),
                     {key});
                 t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingMaterial = ?"), {key});
-                for (const SqlRow& work : works) {
-                    t.execute(
-                        QStringLiteral("UPDATE SettingWork SET materialCount = MAX(COALESCE(materialCount, 0) - ?, 0), "
-                                       "isEdited = 1, version = COALESCE(version, 0) + 1, "
-                                       "uuid = CASE WHEN uuid IS NULL OR uuid = '' THEN ? ELSE uuid END, "
-                                       "dateUpdate = ? WHERE id = ?"),
-                        {work.value(QStringLiteral("lost")), UuidGenerator::v4(), now,
-                            work.value(QStringLiteral("settingWork"))});
-                }
+                for (const SqlRow& work : works)
+                    CatalogueWrites::lowerCount(t, work.value(QStringLiteral("settingWork")).toLongLong(),
+                        CatalogueWrites::LostCount::materials, work.value(QStringLiteral("lost")).toLongLong());
                 return t.execute(QStringLiteral("DELETE FROM SettingMaterial WHERE id = ?"), {key});
             },
             Connection::Lock::Immediate);

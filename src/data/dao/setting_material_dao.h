@@ -29,8 +29,10 @@ public:
     QCoro::Task<std::optional<SettingMaterialEntity>> getById(qint64 id);
     // Case-insensitive for ASCII letters; "%" and "_" match only themselves.
     QCoro::Task<std::optional<SettingMaterialEntity>> getByUUID(QString uuid);
-    QCoro::Task<qint64> create(SettingMaterialEntity material) { return insertEntity(std::move(material)); }
-    QCoro::Task<qint64> update(SettingMaterialEntity material) { return updateEntity(std::move(material)); }
+    // Writes the material as every change made here is written (CatalogueWrites: a uuid
+    // when it has none, now, edited, a raised version), inserted when it has no row id;
+    // the material as written, isNew set when it was given its first uuid.
+    QCoro::Task<SettingMaterialEntity> save(SettingMaterialEntity material);
     QCoro::Task<qint64> deleteById(qint64 id) { return deleteRow(id); }
     // Removes every material that no catalogue work's material norm names, in one
     // transaction; the uuids of the removed materials (empty ones left out).

@@ -1,11 +1,10 @@
 #include "data/dao/setting_work_catalogue_dao.h"
 
+#include "data/dao/catalogue_writes.h"
 #include "data/dao/record_statements.h"
 #include "data/dao/settings_applicability_dao.h"
 #include "data/models/setting_work_model.h"
 #include "data/sqlite/database_provider.h"
-#include "ground/date_time_value.h"
-#include "ground/uuid_generator.h"
 
 namespace {
 
@@ -30,39 +29,17 @@ void writeSections(Connection& c, const QList<SettingApplicabilityEntity>& secti
 
 } // namespace
 
-void SettingWorkCatalogueDao::raiseVersion(Connection& c, SettingWorkFields& work)
-{
-    if (!work.id || *work.id < 1 || work.isEdited <= 0)
-        return;
-    const SqlRows rows
-        = c.query(QStringLiteral("SELECT version FROM SettingWork WHERE id = ?"), {catalogueInt(*work.id)});
-    if (rows.empty())
-        return;
-    const qint64 stored = rows.front().value(QStringLiteral("version")).toLongLong();
-    if (work.version <= stored)
-        work.version = stored + 1;
-}
-
 QCoro::Task<qint64> SettingWorkCatalogueDao::saveWork(WorkSave save)
 {
     return m_provider.run([save = std::move(save)](Connection& c) {
         return c.transaction(
             [&](Connection& t) -> qint64 {
-                const auto& workDef = SettingWorkFields::definition();
                 const auto& normDef = SettingWorkMaterialFields::definition();
                 const auto& memberDef = SettingWorkGroupFields::definition();
-                SettingWorkFields workFields(save.work.deMapDB());
-                qint64 id = 0;
-                if (save.work.id && *save.work.id >= 1) {
-                    id = *save.work.id;
-                    raiseVersion(t, workFields);
-                    t.execute(RecordStatements::updateById(workDef), updateArgs(workDef, workFields, id));
-                } else {
-                    SettingWorkFields fresh = workFields;
-                    fresh.id.reset();
-                    id = t.insert(workDef.table(), RecordStatements::toRow(workDef, fresh));
+                const bool stored = save.work.id && *save.work.id >= 1;
+                const qint64 id = *CatalogueWrites::saveWork(t, save.work.deMapDB()).id;
+                if (!stored)
                     writeSections(t, save.sectionUpdates);
-                }
                 for (SettingWorkMaterialFields norm : save.newNorms) {
                     norm.id.reset();
                     norm.settingWork = id;
@@ -95,20 +72,9 @@ void SettingWorkCatalogueDao::deleteWork(Connection& t, qint64 id, bool markGrou
     t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial WHERE settingWork = ?"), {catalogueInt(id)});
     t.execute(QStringLiteral("DELETE FROM SettingWorkGroup WHERE groupId = ? OR settingWork = ?"),
         {catalogueInt(id), catalogueInt(id)});
-    const QString now = dateTimeToText(DateTimeValue::now());
-    for (const SqlRow& group : groups) {
-        if (!markGroups) {
-            t.execute(QStringLiteral("UPDATE SettingWork SET worksCount = MAX(COALESCE(worksCount, 0) - ?, 0) "
-                                     "WHERE id = ?"),
-                {group.value(QStringLiteral("lost")), group.value(QStringLiteral("groupId"))});
-            continue;
-        }
-        t.execute(QStringLiteral("UPDATE SettingWork SET worksCount = MAX(COALESCE(worksCount, 0) - ?, 0), "
-                                 "isEdited = 1, version = COALESCE(version, 0) + 1, "
-                                 "uuid = CASE WHEN uuid IS NULL OR uuid = '' THEN ? ELSE uuid END, "
-                                 "dateUpdate = ? WHERE id = ?"),
-            {group.value(QStringLiteral("lost")), UuidGenerator::v4(), now, group.value(QStringLiteral("groupId"))});
-    }
+    for (const SqlRow& group : groups)
+        CatalogueWrites::lowerCount(t, group.value(QStringLiteral("groupId")).toLongLong(),
+            CatalogueWrites::LostCount::works, group.value(QStringLiteral("lost")).toLongLong(), markGroups);
     t.execute(QStringLiteral("DELETE FROM SettingWork WHERE id = ?"), {catalogueInt(id)});
 }
 

@@ -30,16 +30,15 @@ public:
         QList<qint64> memberDeletes;
         QList<SettingApplicabilityEntity> sectionUpdates; // every column, by uuid
     };
-    // The work's row id (the new one for an inserted work).
+    // The work's row id (the new one for an inserted work). The work is written as every
+    // catalogue change made here (CatalogueWrites): marked, its version above the
+    // stored row's (the server's, after a download) even when the copy saved was read
+    // before that.
     QCoro::Task<qint64> saveWork(WorkSave save);
-    // A stored work written as changed here goes above the version its row holds (the
-    // server's, after a download), even when the copy saved was read before that: the
-    // server keeps the higher version, and an upload clears a mark only at the version
-    // it sent. Inside the caller's transaction; a new work is left as it is.
-    static void raiseVersion(Connection& c, SettingWorkFields& work);
 
     // The work with its norms, its member rows and the member rows naming it; each
-    // group that loses members gets its worksCount lowered and the save marks.
+    // group that loses members gets its worksCount lowered and is marked
+    // (CatalogueWrites::lowerCount).
     QCoro::Task<> deleteWork(qint64 id);
     // The same inside the caller's transaction. `markGroups` false: the groups only
     // lose the member (a delete the server reported, which the server has already).

@@ -1,5 +1,6 @@
 #include "data/dao/setting_work_dao.h"
 
+#include "data/dao/catalogue_writes.h"
 #include "data/dao/connection_records.h"
 #include "data/dao/setting_material_dao.h"
 #include "data/sqlite/catalogue_title_index.h"
@@ -310,18 +311,13 @@ QCoro::Task<QList<SettingWorkEntity>> SettingWorkDao::getEditedWorks()
     return queryList(QStringLiteral(" WHERE isEdited > 0"), {});
 }
 
-QCoro::Task<qint64> SettingWorkDao::create(SettingWorkEntity work)
+QCoro::Task<SettingWorkEntity> SettingWorkDao::save(SettingWorkEntity work)
 {
-    return runJob([row = RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB()))](
-                      Connection& c) { return c.insert(SettingWorkFields::definition().table(), row); });
-}
-
-QCoro::Task<qint64> SettingWorkDao::update(SettingWorkEntity work)
-{
-    QVariantList args = RecordStatements::values(
-        RecordStatements::toRow(SettingWorkFields::definition(), SettingWorkFields(work.deMapDB())));
-    args << (work.id ? workInt(*work.id) : QVariant());
-    return runJob([args = std::move(args)](Connection& c) { return c.execute(updateSql(), args); });
+    return runJob([work = std::move(work)](Connection& c) {
+        return c.transaction(
+            [&work](Connection& t) { return SettingWorkEntity(CatalogueWrites::saveWork(t, work.deMapDB())); },
+            Connection::Lock::Immediate);
+    });
 }
 
 QCoro::Task<> SettingWorkDao::deleteAll()

@@ -52,11 +52,10 @@ public:
     QCoro::Task<QList<SettingWorkMaterialEntity>> getMaterials(SettingWorkEntity work);
     QCoro::Task<QList<SettingWorkEntity>> getEditedWorks();
 
-    // Writes the row form, change mark and counter included; an absent id lets the
-    // database pick one, a taken id fails. The new row id.
-    QCoro::Task<qint64> create(SettingWorkEntity work);
-    // Rows changed (0 without an id).
-    QCoro::Task<qint64> update(SettingWorkEntity work);
+    // Writes the work as every change made here is written (CatalogueWrites: a uuid
+    // when it has none, now, edited, a raised version), inserted when it has no row id;
+    // the work as written.
+    QCoro::Task<SettingWorkEntity> save(SettingWorkEntity work);
     QCoro::Task<qint64> deleteItem(qint64 id) { return deleteRow(id); }
     QCoro::Task<> deleteAll();
 

@@ -2,6 +2,17 @@
 
 #include "data/sqlite/connection.h"
 
+namespace {
+
+// Each look-up by uuid in any letter case reads the table's index of that collation
+// (Schema::lookupIndexes).
+QString readSql(SyncBaseDao::Kind kind)
+{
+    return QStringLiteral("SELECT uuid, version FROM %1 WHERE uuid = ? COLLATE NOCASE").arg(SyncBaseDao::table(kind));
+}
+
+} // namespace
+
 QString SyncBaseDao::table(Kind kind)
 {
     switch (kind) {
@@ -21,8 +32,7 @@ QString SyncBaseDao::table(Kind kind)
 
 std::optional<qint64> SyncBaseDao::version(Connection& c, Kind kind, const QString& uuid)
 {
-    const SqlRows rows
-        = c.query(QStringLiteral("SELECT version FROM %1 WHERE uuid = ? COLLATE NOCASE").arg(table(kind)), {uuid});
+    const SqlRows rows = c.query(readSql(kind), {uuid});
     if (rows.empty())
         return std::nullopt;
     return rows.front().value(QStringLiteral("version")).toLongLong();
@@ -32,9 +42,20 @@ void SyncBaseDao::set(Connection& c, Kind kind, const QString& uuid, qint64 vers
 {
     if (uuid.isEmpty())
         return;
-    drop(c, kind, uuid);
-    c.execute(QStringLiteral("INSERT OR REPLACE INTO %1(uuid, version) VALUES(?, ?)").arg(table(kind)),
-        {uuid, QVariant::fromValue<qint64>(version)});
+    const QVariant value = QVariant::fromValue<qint64>(version);
+    // A download meets the same record again and again (a material from every norm
+    // that names it, a member work from each of its groups): the one row already
+    // written under this very uuid is changed only when its version differs.
+    const SqlRows rows = c.query(readSql(kind), {uuid});
+    if (rows.size() == 1 && rows.front().value(QStringLiteral("uuid")).toString() == uuid) {
+        if (rows.front().value(QStringLiteral("version")).toLongLong() != version)
+            c.execute(QStringLiteral("UPDATE %1 SET version = ? WHERE uuid = ?").arg(table(kind)), {value, uuid});
+        return;
+    }
+    // Otherwise one row under this uuid's letters takes the place of any other.
+    if (!rows.empty())
+        drop(c, kind, uuid);
+    c.execute(QStringLiteral("INSERT OR REPLACE INTO %1(uuid, version) VALUES(?, ?)").arg(table(kind)), {uuid, value});
 }
 
 void SyncBaseDao::drop(Connection& c, Kind kind, const QString& uuid)

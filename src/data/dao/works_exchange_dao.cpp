@@ -1,26 +1,16 @@
 #include "data/dao/works_exchange_dao.h"
 
+#include "data/dao/catalogue_writes.h"
+#include "data/dao/connection_records.h"
 #include "data/dao/record_statements.h"
 #include "data/dao/settings_applicability_dao.h"
 #include "data/sqlite/database_provider.h"
+#include "domain/entities/delete_entity.h"
 #include "ground/date_time_value.h"
 
 #include <stdexcept>
 
 namespace {
-
-QVariant exchangeInt(qint64 v)
-{
-    return QVariant::fromValue<qint64>(v);
-}
-
-template <typename T>
-QVariantList updateArgs(const RecordDefinition<T>& definition, const T& record, qint64 id)
-{
-    QVariantList args = RecordStatements::values(RecordStatements::toRow(definition, record));
-    args << exchangeInt(id);
-    return args;
-}
 
 QList<SettingMaterialFields> readMaterials(Connection& c)
 {
@@ -101,10 +91,31 @@ qint64 exchangeFirstCount(const SqlRows& rows)
     return rows.empty() ? 0 : rows.front().values().front().second.toLongLong();
 }
 
+// Queues the notice that tells the server and the other devices of a delete made
+// here, as the catalogue screens' deletes do.
+void queueDelete(Connection& t, const QString& type, const QString& uuid)
+{
+    DeleteEntity notice;
+    notice.type = type;
+    notice.uuid = uuid;
+    ConnectionRecords::insertFields<DeleteEntity>(t, notice);
+}
+
 WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
 {
     WorksImportOutcome outcome;
+    // The works a replacing import leaves out are deleted on every device, as the
+    // works the file brings are written on every device; one it brings back goes above
+    // the version it replaces. Lower-case uuid -> uuid, and -> version.
+    QHash<QString, QString> replaced;
+    QHash<QString, qint64> replacedVersions;
     if (plan.clearWorks) {
+        for (const SqlRow& row : t.query(QStringLiteral("SELECT uuid, COALESCE(version, 0) AS version FROM SettingWork "
+                                                        "WHERE uuid IS NOT NULL AND uuid != ''"))) {
+            const QString uuid = row.value(QStringLiteral("uuid")).toString();
+            replaced.insert(uuid.toLower(), uuid);
+            replacedVersions.insert(uuid.toLower(), row.value(QStringLiteral("version")).toLongLong());
+        }
         t.execute(QStringLiteral("DELETE FROM SettingWork"));
         t.execute(QStringLiteral("DELETE FROM SettingWorkGroup"));
         t.execute(QStringLiteral("DELETE FROM SettingWorkMaterial"));
@@ -115,19 +126,20 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
     for (const SettingApplicabilityEntity& section : plan.sectionUpdates)
         SettingsApplicabilityDao::write(t, section);
 
-    const auto& materialDefinition = SettingMaterialFields::definition();
+    // Every catalogue record the import writes is a change made here, which the next
+    // sync sends (CatalogueWrites).
     QList<qint64> materialIds;
     for (SettingMaterialFields material : plan.materialCreates) {
         material.id.reset();
-        materialIds << t.insert(materialDefinition.table(), RecordStatements::toRow(materialDefinition, material));
+        materialIds << *CatalogueWrites::saveMaterial(t, std::move(material)).id;
     }
     for (const SettingMaterialFields& material : plan.materialUpdates)
-        t.execute(RecordStatements::updateById(materialDefinition),
-            updateArgs(materialDefinition, material, material.id.value_or(0)));
+        if (material.id && *material.id >= 1)
+            CatalogueWrites::saveMaterial(t, material);
 
-    const auto& workDefinition = SettingWorkFields::definition();
     for (const SettingWorkFields& work : plan.workUpdates)
-        t.execute(RecordStatements::updateById(workDefinition), updateArgs(workDefinition, work, work.id.value_or(0)));
+        if (work.id && *work.id >= 1)
+            CatalogueWrites::saveWork(t, work);
 
     const auto& normDefinition = SettingWorkMaterialFields::definition();
     const auto& memberDefinition = SettingWorkGroupFields::definition();
@@ -136,12 +148,19 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
     QList<qint64> workIds(plan.workCreates.size(), 0);
     for (const bool keeping : {true, false}) {
         for (qsizetype i = 0; i < plan.workCreates.size(); ++i) {
-            SettingWorkFields work = plan.workCreates[i].work;
+            const SettingWorkFields& work = plan.workCreates[i].work;
             if (work.id.has_value() != keeping)
                 continue;
-            workIds[i] = t.insert(workDefinition.table(), RecordStatements::toRow(workDefinition, work));
+            const QString key = work.uuid.value_or(QString()).toLower();
+            const auto before = replacedVersions.constFind(key);
+            const SettingWorkFields written = CatalogueWrites::insertWork(t, work,
+                before == replacedVersions.constEnd() || key.isEmpty() ? std::nullopt : std::optional<qint64>(*before));
+            workIds[i] = *written.id;
+            replaced.remove(written.uuid.value_or(QString()).toLower());
         }
     }
+    for (const QString& uuid : std::as_const(replaced))
+        queueDelete(t, DeleteEntity::kTypeWorks, uuid);
     for (qsizetype i = 0; i < plan.workCreates.size(); ++i) {
         const PlannedWork& planned = plan.workCreates[i];
         const qint64 id = workIds[i];
@@ -171,6 +190,7 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
                 > 0)
             continue;
         t.execute(QStringLiteral("DELETE FROM SettingApplicability WHERE uuid = ?"), {uuid});
+        queueDelete(t, DeleteEntity::kTypeApplicabilities, uuid);
         outcome.deletedSections << uuid;
     }
     return outcome;

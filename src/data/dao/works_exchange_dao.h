@@ -46,7 +46,10 @@ struct PlannedWork {
 
 // The writes of one import, applied in one transaction in this order: clear the
 // works, sections, materials, updated works, created works (each with its norms,
-// then its members), then the section deletes that nothing uses any more.
+// then its members), then the section deletes that nothing uses any more. Every
+// work and material written is a change the next sync sends (CatalogueWrites), and
+// the works a replacing import leaves out and the sections it deletes are queued as
+// delete notices: the imported catalogue becomes every device's.
 struct WorksImportPlan {
     bool clearWorks = false;
     QList<SettingApplicabilityEntity> sectionCreates;

@@ -2,8 +2,8 @@
 
 #include "data/dao/setting_material_dao.h"
 
-// Catalogue materials. Fills no uuid and calls no save: a material is written with
-// the uuid and dateUpdate it holds.
+// Catalogue materials. Every material written goes up with the next sync: see
+// saveSettingMaterial.
 class SettingMaterialRepository {
 public:
     explicit SettingMaterialRepository(DatabaseProvider& provider)
@@ -26,13 +26,12 @@ public:
     {
         return m_dao.getByUUID(std::move(uuid));
     }
-    QCoro::Task<qint64> insertSettingMaterial(SettingMaterialEntity material)
+    // The one write of a catalogue material, whatever changes it (SettingMaterialDao::save):
+    // a uuid when it has none, now, the edit mark and a version above any known here;
+    // inserted when it has no row id. The material as written, with its id.
+    QCoro::Task<SettingMaterialEntity> saveSettingMaterial(SettingMaterialEntity material)
     {
-        return m_dao.create(std::move(material));
-    }
-    QCoro::Task<qint64> updateSettingMaterial(SettingMaterialEntity material)
-    {
-        return m_dao.update(std::move(material));
+        return m_dao.save(std::move(material));
     }
     QCoro::Task<qint64> deleteSettingMaterialById(qint64 id) { return m_dao.deleteById(id); }
     // The uuids of the removed materials.

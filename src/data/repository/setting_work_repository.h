@@ -2,8 +2,7 @@
 
 #include "data/dao/setting_work_dao.h"
 
-// The works catalogue as the application reads and writes it. Calls pass straight
-// through: callers run `save` themselves before writing.
+// The works catalogue as the application reads and writes it.
 class SettingWorkRepository {
 public:
     explicit SettingWorkRepository(DatabaseProvider& provider)
@@ -46,8 +45,10 @@ public:
         return m_dao.getChildren(std::move(group));
     }
     QCoro::Task<QList<SettingWorkEntity>> getIsEditedWorks() { return m_dao.getEditedWorks(); }
-    QCoro::Task<qint64> insertSettingWork(SettingWorkEntity work) { return m_dao.create(std::move(work)); }
-    QCoro::Task<qint64> updateSettingWork(SettingWorkEntity work) { return m_dao.update(std::move(work)); }
+    // The one write of a catalogue work outside the works form's save (which writes its
+    // norms and members with it, SettingWorkCatalogueDao): a uuid when it has none, now,
+    // the edit mark and a version above any known here; inserted when it has no row id.
+    QCoro::Task<SettingWorkEntity> saveSettingWork(SettingWorkEntity work) { return m_dao.save(std::move(work)); }
     QCoro::Task<qint64> deleteSettingWorkById(qint64 id) { return m_dao.deleteItem(id); }
     // Leaves the links and norms in place.
     QCoro::Task<> deleteAllSettingWorks() { return m_dao.deleteAll(); }

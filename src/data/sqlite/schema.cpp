@@ -42,12 +42,14 @@ bool SchemaTable::hasColumn(const QString& column) const
 
 QString SchemaIndex::createStatement() const
 {
-    // A column may end in " DESC" for an index read in a search's own order.
-    static const QString descending = QStringLiteral(" DESC");
+    // A column may be followed by its order (" DESC", for an index read in a search's
+    // own order) or its collation (" COLLATE NOCASE", for a look-up in any letter case).
     QStringList quoted;
-    for (const QString& c : columns)
-        quoted << (c.endsWith(descending) ? QStringLiteral("\"%1\"%2").arg(c.chopped(descending.size()), descending)
-                                          : QStringLiteral("\"%1\"").arg(c));
+    for (const QString& c : columns) {
+        const qsizetype blank = c.indexOf(QLatin1Char(' '));
+        quoted << (blank < 0 ? QStringLiteral("\"%1\"").arg(c)
+                             : QStringLiteral("\"%1\"%2").arg(c.left(blank), c.mid(blank)));
+    }
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON \"%3\" (%4)")
         .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, quoted.join(QStringLiteral(", ")));
 }
@@ -182,14 +184,22 @@ const std::vector<SchemaIndex>& indexes()
 const std::vector<SchemaIndex>& lookupIndexes()
 {
     static const std::vector<SchemaIndex> all = {
-        {"i_lookup_room_project", "Room", {"project"}}, {"i_lookup_work_room", "Work", {"room"}},
-        {"i_lookup_material_room", "Material", {"room"}}, {"i_lookup_hole_room", "Hole", {"room"}},
-        {"i_lookup_complex_room", "Complex", {"room"}}, {"i_lookup_applicability_room", "WorkApplicability", {"room"}},
-        {"i_lookup_project_uuid", "Project", {"uuid"}}, {"i_lookup_room_uuid", "Room", {"uuid"}},
-        {"i_lookup_work_uuid", "Work", {"uuid"}}, {"i_lookup_material_uuid", "Material", {"uuid"}},
-        {"i_lookup_hole_uuid", "Hole", {"uuid"}}, {"i_lookup_complex_uuid", "Complex", {"uuid"}},
-        {"i_lookup_applicability_uuid", "WorkApplicability", {"uuid"}}, {"i_lookup_report_uuid", "Report", {"uuid"}},
-        {"i_lookup_income_uuid", "Income", {"uuid"}}, {"i_lookup_expense_uuid", "Expense", {"uuid"}},
+        {"i_lookup_room_project", "Room", {"project"}},
+        {"i_lookup_work_room", "Work", {"room"}},
+        {"i_lookup_material_room", "Material", {"room"}},
+        {"i_lookup_hole_room", "Hole", {"room"}},
+        {"i_lookup_complex_room", "Complex", {"room"}},
+        {"i_lookup_applicability_room", "WorkApplicability", {"room"}},
+        {"i_lookup_project_uuid", "Project", {"uuid"}},
+        {"i_lookup_room_uuid", "Room", {"uuid"}},
+        {"i_lookup_work_uuid", "Work", {"uuid"}},
+        {"i_lookup_material_uuid", "Material", {"uuid"}},
+        {"i_lookup_hole_uuid", "Hole", {"uuid"}},
+        {"i_lookup_complex_uuid", "Complex", {"uuid"}},
+        {"i_lookup_applicability_uuid", "WorkApplicability", {"uuid"}},
+        {"i_lookup_report_uuid", "Report", {"uuid"}},
+        {"i_lookup_income_uuid", "Income", {"uuid"}},
+        {"i_lookup_expense_uuid", "Expense", {"uuid"}},
         {"i_lookup_setting_work_uuid", "SettingWork", {"uuid"}},
         {"i_lookup_setting_material_uuid", "SettingMaterial", {"uuid"}},
         // The works search's order (groups, then top works, then by title) read from
@@ -197,6 +207,12 @@ const std::vector<SchemaIndex>& lookupIndexes()
         // first, as they did when the search sorted them.
         {"i_lookup_setting_work_order", "SettingWork", {"isGroup DESC", "isTop DESC", "title", "id DESC"}},
         {"i_lookup_push_date", "Push", {"dateCreate"}}, // the messages' pages, newest first
+        // The sync bases are looked up by uuid in any letter case (SyncBaseDao): without
+        // an index of that collation every look-up reads the whole table, once per
+        // record of a downloaded page.
+        {"i_lookup_project_base_uuid", "ProjectSyncBase", {"uuid COLLATE NOCASE"}},
+        {"i_lookup_setting_work_base_uuid", "SettingWorkSyncBase", {"uuid COLLATE NOCASE"}},
+        {"i_lookup_setting_material_base_uuid", "SettingMaterialSyncBase", {"uuid COLLATE NOCASE"}},
     };
     return all;
 }

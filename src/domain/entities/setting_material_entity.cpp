@@ -37,12 +37,6 @@ void SettingMaterialEntity::save()
     dateUpdate = DateTimeValue::now();
 }
 
-void SettingMaterialEntity::markEdited()
-{
-    isEdited = 1;
-    version = version.value_or(0) + 1;
-}
-
 SettingMaterialEntity SettingMaterialEntity::createFromSync(const SyncSettingMaterialEntity& sync)
 {
     SettingMaterialEntity material;

@@ -50,8 +50,6 @@ public:
     // A missing or empty uuid gets a fresh one and marks the material new (never
     // unmarked here); dateUpdate = now.
     void save();
-    // A change made here, to go up with the next sync: edited, version + 1.
-    void markEdited();
     // The sixteen stored values; isNew is not carried.
     SettingMaterialFields deMap(const SettingMaterialEntity& entity) const { return entity; }
 

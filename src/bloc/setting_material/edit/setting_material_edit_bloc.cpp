@@ -46,17 +46,13 @@ QString SettingMaterialEditBloc::validUnit(
 QCoro::Task<SettingMaterialEntity> SettingMaterialEditBloc::SaveSettingMaterial(SettingMaterialEntity material)
 {
     material.save();
-    // Marked for the next sync's materials step, which sends it.
-    material.markEdited();
     material.unit = validUnit(material.unit, material.measurement.value_or(0), systemUnitTexts());
-    if (material.isNew) {
+    // A material that had no uuid is a new record.
+    if (material.isNew)
         material.id.reset();
-        const qint64 id = co_await m_materials->insertSettingMaterial(material);
-        material.id = id;
-    } else {
-        co_await m_materials->updateSettingMaterial(material);
-    }
-    co_return material;
+    // Marked for the next sync's materials step, which sends it.
+    SettingMaterialEntity saved = co_await m_materials->saveSettingMaterial(std::move(material));
+    co_return saved;
 }
 
 SettingMaterialEntity SettingMaterialEditBloc::productMaterial(

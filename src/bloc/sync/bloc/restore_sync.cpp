@@ -35,10 +35,8 @@ QCoro::Task<int> SyncOperationsImpl::sendRestoreKinds(RestoreUpload& upload, std
     total += int(materialRows.size());
     std::function<QCoro::Task<RestoreUpload::Json>(SettingMaterialEntity)> materialRecord
         = [materials, wire](SettingMaterialEntity row) -> QCoro::Task<RestoreUpload::Json> {
-        if (row.uuid.value_or(QString()).isEmpty()) {
-            row.save();
-            co_await materials->updateSettingMaterial(row);
-        }
+        if (row.uuid.value_or(QString()).isEmpty())
+            row = co_await materials->saveSettingMaterial(row);
         const std::optional<SyncSettingMaterialEntity> record = co_await wire->material(row.uuid.value_or(QString()));
         if (!record)
             throw std::runtime_error("a catalogue material went away during the upload");

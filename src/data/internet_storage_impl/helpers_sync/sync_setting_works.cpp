@@ -31,26 +31,27 @@ QString jsonText(const SyncJson::Json& json)
 // Runs one entry inside a savepoint: a failure is logged with the entry and undone
 // alone. A failure of the savepoint itself (the transaction is gone), and a write the
 // storage refused (a full disk: the whole page must not count as stored), reach the
-// caller. True when the entry merged.
+// caller. True when the entry merged. The savepoint statements run as prepared
+// statements the connection keeps: a page opens one per work, norm and member.
 template <typename F>
 bool guarded(Connection& c, const QString& where, const QString& label, const std::function<QString()>& data, F&& fn)
 {
-    c.exec(QStringLiteral("SAVEPOINT catalogue_entry"));
+    c.execute(QStringLiteral("SAVEPOINT catalogue_entry"));
     try {
         fn();
-        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        c.execute(QStringLiteral("RELEASE catalogue_entry"));
         return true;
     } catch (const DbError& error) {
         if (!error.isConstraint())
             throw;
-        c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
-        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        c.execute(QStringLiteral("ROLLBACK TO catalogue_entry"));
+        c.execute(QStringLiteral("RELEASE catalogue_entry"));
         devLog(kSyncSettingWorksTag,
             QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
         devLog(kSyncSettingWorksTag, label + data());
     } catch (const std::exception& error) {
-        c.exec(QStringLiteral("ROLLBACK TO catalogue_entry"));
-        c.exec(QStringLiteral("RELEASE catalogue_entry"));
+        c.execute(QStringLiteral("ROLLBACK TO catalogue_entry"));
+        c.execute(QStringLiteral("RELEASE catalogue_entry"));
         devLog(kSyncSettingWorksTag,
             QStringLiteral("Error in ") + where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
         devLog(kSyncSettingWorksTag, label + data());
@@ -102,6 +103,10 @@ struct SyncSettingWorks::Index {
     QHash<QString, QHash<QString, qint64>> uuids;
     std::optional<QMultiHash<QString, qint64>> titles;
     std::optional<QHash<qint64, qint64>> headings; // section number -> heading row id
+    // kind -> lower-case uuid -> the uuid and version of the sync bases this job
+    // noted: a page meets each material again from every norm that names it, each
+    // member work again from its groups.
+    QHash<int, QHash<QString, std::pair<QString, qint64>>> bases;
 };
 
 namespace {
@@ -148,6 +153,53 @@ std::optional<Fields> find(Connection& c, SyncSettingWorks::Download& download, 
         return std::nullopt;
     }
     return row;
+}
+
+// SyncBaseDao::set through the job's bases: a base this job noted at this version is
+// neither read nor written again.
+void noteBase(
+    Connection& c, SyncSettingWorks::Download& download, SyncBaseDao::Kind kind, const QString& uuid, qint64 version)
+{
+    if (uuid.isEmpty())
+        return;
+    QHash<QString, std::pair<QString, qint64>>& bases = indexOf(download).bases[static_cast<int>(kind)];
+    const QString key = uuid.toLower();
+    const auto it = bases.constFind(key);
+    if (it != bases.constEnd() && it->first == uuid && it->second == version)
+        return;
+    SyncBaseDao::set(c, kind, uuid, version);
+    bases.insert(key, {uuid, version});
+}
+
+// SyncBaseDao::editGoesUpOver through the job's bases.
+bool editGoesUpOver(Connection& c, SyncSettingWorks::Download& download, SyncBaseDao::Kind kind, const QString& uuid,
+    qint64 serverVersion)
+{
+    const QHash<QString, std::pair<QString, qint64>>& bases = indexOf(download).bases[static_cast<int>(kind)];
+    const auto it = bases.constFind(uuid.toLower());
+    if (it == bases.constEnd())
+        return SyncBaseDao::editGoesUpOver(c, kind, uuid, serverVersion);
+    return it->second == serverVersion;
+}
+
+// SyncBaseDao::drop, and forgotten by the job.
+void dropBase(Connection& c, SyncSettingWorks::Download* download, SyncBaseDao::Kind kind, const QString& uuid)
+{
+    SyncBaseDao::drop(c, kind, uuid);
+    if (download && download->index)
+        download->index->bases[static_cast<int>(kind)].remove(uuid.toLower());
+}
+
+// guarded() for an entry of a download: an entry undone takes the bases it noted with
+// it, so they are read again.
+template <typename F>
+bool guardedEntry(Connection& c, SyncSettingWorks::Download& download, const QString& where, const QString& label,
+    const std::function<QString()>& data, F&& fn)
+{
+    const bool merged = guarded(c, where, label, data, std::forward<F>(fn));
+    if (!merged && download.index)
+        download.index->bases.clear();
+    return merged;
 }
 
 // Notes a written row under its uuid.
@@ -291,7 +343,7 @@ bool workEditStays(Connection& c, SyncSettingWorks::Download& download, const Se
     if (found.isEdited <= 0)
         return false;
     if (sameWorkUuid(found.uuid, work.uuid)
-        && SyncBaseDao::editGoesUpOver(c, SyncBaseDao::Kind::settingWork, *found.uuid, work.version))
+        && editGoesUpOver(c, download, SyncBaseDao::Kind::settingWork, *found.uuid, work.version))
         return true;
     keepUnsentEdit(c, download, found);
     return false;
@@ -391,9 +443,9 @@ void applyDelete(
 {
     const qsizetype works = download.keptCopies.size();
     const qsizetype materials = download.keptMaterialCopies.size();
-    const bool applied = guarded(
-        c, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "), [&] { return jsonText(notice.toJson()); },
-        [&] { SyncSettingWorks::syncDelete(c, notice, types, &download); });
+    const bool applied = guardedEntry(
+        c, download, QStringLiteral("syncDelete"), QStringLiteral("Delete data: "),
+        [&] { return jsonText(notice.toJson()); }, [&] { SyncSettingWorks::syncDelete(c, notice, types, &download); });
     if (!applied) {
         download.keptCopies.resize(works);
         download.keptMaterialCopies.resize(materials);
@@ -436,8 +488,8 @@ QStringList SyncSettingWorks::sync(Connection& c, const WorksEntity& page, Downl
             continue;
         uuids << *work->uuid;
         const qsizetype kept = download.keptCopies.size();
-        const bool merged = guarded(
-            c, QStringLiteral("syncSettingWork loop"), QStringLiteral("Work element data: "),
+        const bool merged = guardedEntry(
+            c, download, QStringLiteral("syncSettingWork loop"), QStringLiteral("Work element data: "),
             [&] { return jsonText(work->toJson()); },
             [&] {
                 Chain chain;
@@ -480,7 +532,7 @@ SettingWorkFields SyncSettingWorks::syncSettingWork(
         updateChanged<SettingWorkFields>(c, local, *found);
         remember<SettingWorkFields>(c, download, local);
     }
-    SyncBaseDao::set(c, SyncBaseDao::Kind::settingWork, local.uuid.value_or(QString()), work.version);
+    noteBase(c, download, SyncBaseDao::Kind::settingWork, local.uuid.value_or(QString()), work.version);
     download.used.insert(*local.id);
     syncSettingWorkMaterial(c, work, *local.id, download, deleteOrphans);
     syncSettingWorkGroup(c, work, *local.id, download, deleteOrphans, chain);
@@ -499,8 +551,8 @@ void SyncSettingWorks::syncSettingWorkMaterial(
             if (!norm)
                 continue;
             local.removeIf([&](const SettingWorkMaterialFields& f) { return sameUuidExactly(f.uuid, norm->uuid); });
-            guarded(
-                c, QStringLiteral("syncSettingWorkMaterialElement"), QStringLiteral("Material entity: "),
+            guardedEntry(
+                c, download, QStringLiteral("syncSettingWorkMaterialElement"), QStringLiteral("Material entity: "),
                 [&] { return jsonText(norm->toJson()); },
                 [&] { syncSettingWorkMaterialElement(c, *norm, localWorkId, download); });
         }
@@ -548,7 +600,7 @@ std::optional<SettingMaterialFields> SyncSettingWorks::syncSettingMaterial(
         SettingMaterialEntity row = SettingMaterialEntity::createFromSync(*material);
         row.isEdited = 0;
         row.id = insertRow<SettingMaterialFields>(c, download, row);
-        SyncBaseDao::set(c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
+        noteBase(c, download, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
         return row;
     }
     if (source == MaterialSource::norm) {
@@ -560,12 +612,12 @@ std::optional<SettingMaterialFields> SyncSettingWorks::syncSettingMaterial(
     } else if (found->isEdited > 0) {
         // As a work's: the edit goes up over the copy it was last level with; over any
         // other it is kept in a copy.
-        if (SyncBaseDao::editGoesUpOver(
-                c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0)))
+        if (editGoesUpOver(
+                c, download, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0)))
             return found;
         download.keptMaterialCopies << keepMaterialCopy(c, download, *found);
     }
-    SyncBaseDao::set(c, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
+    noteBase(c, download, SyncBaseDao::Kind::settingMaterial, *material->uuid, material->version.value_or(0));
     SettingMaterialEntity row(*found);
     row.isEdited = 0;
     const std::optional<DateTimeValue> kept = row.dateUpdate;
@@ -589,8 +641,8 @@ void SyncSettingWorks::syncSettingWorkGroup(Connection& c, const SyncSettingWork
             if (!member)
                 continue;
             local.removeIf([&](const SettingWorkGroupFields& f) { return sameUuidExactly(f.uuid, member->uuid); });
-            guarded(
-                c, QStringLiteral("syncSettingWorkGroupElement"), QStringLiteral("Group entity: "),
+            guardedEntry(
+                c, download, QStringLiteral("syncSettingWorkGroupElement"), QStringLiteral("Group entity: "),
                 [&] { return jsonText(member->toJson()); },
                 [&] { syncSettingWorkGroupElement(c, *member, localGroupId, download, chain); });
         }
@@ -713,7 +765,7 @@ QString SyncSettingWorks::deleteSettingWork(Connection& c, const QString& uuid, 
         into.keptCopies << kept;
     }
     SettingWorkCatalogueDao::deleteWork(c, *work->id, false);
-    SyncBaseDao::drop(c, SyncBaseDao::Kind::settingWork, uuid);
+    dropBase(c, download, SyncBaseDao::Kind::settingWork, uuid);
     return kept;
 }
 
@@ -730,7 +782,7 @@ QString SyncSettingWorks::deleteSettingMaterial(Connection& c, const QString& uu
         into.keptMaterialCopies << kept;
     }
     c.execute(QStringLiteral("DELETE FROM SettingMaterial WHERE id = ?"), {idValue(*material->id)});
-    SyncBaseDao::drop(c, SyncBaseDao::Kind::settingMaterial, uuid);
+    dropBase(c, download, SyncBaseDao::Kind::settingMaterial, uuid);
     return kept;
 }
 
@@ -874,8 +926,8 @@ QStringList SyncSettingMaterials::sync(Connection& c, const MaterialsEntity& pag
                 continue;
             uuids << *material->uuid;
             const qsizetype kept = download.keptMaterialCopies.size();
-            const bool merged = guarded(
-                c, QStringLiteral("syncSettingMaterial"), QStringLiteral("Material data: "),
+            const bool merged = guardedEntry(
+                c, download, QStringLiteral("syncSettingMaterial"), QStringLiteral("Material data: "),
                 [&] { return jsonText(material->toJson()); },
                 [&] { SyncSettingWorks::syncSettingMaterial(c, *material, download); });
             // An entry undone takes its copy with it.
@@ -992,8 +1044,8 @@ QStringList SyncSettingMaterials::syncMaterialsFromServer(
         if (!material || !material->uuid || material->uuid->isEmpty())
             continue;
         const qsizetype kept = download.keptMaterialCopies.size();
-        const bool merged = guarded(
-            c, QStringLiteral("_syncMaterialsFromServer"), QStringLiteral("Material data: "),
+        const bool merged = guardedEntry(
+            c, download, QStringLiteral("_syncMaterialsFromServer"), QStringLiteral("Material data: "),
             [&] { return jsonText(material->toJson()); },
             [&] {
                 // The server refused the edit sent for its own copy: whatever the two
