@@ -115,12 +115,12 @@ struct Client {
 
 QByteArray signedIn(const QByteArray& token, const QString& device)
 {
-    return "Authorization: Bearer " + token + "\r\nx-DeviceInfo: "
-        + QUrl::toPercentEncoding(QStringLiteral(R"({"deviceId":"%1"})").arg(device)) + "\r\n";
+    return "Authorization: Bearer " + token
+        + "\r\nx-DeviceInfo: " + QUrl::toPercentEncoding(QStringLiteral(R"({"deviceId":"%1"})").arg(device)) + "\r\n";
 }
 
-QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
-    const QByteArray& headers, const QByteArray& contentType = "application/json")
+QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& body, const QByteArray& headers,
+    const QByteArray& contentType = "application/json")
 {
     return method + " /api/" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType
         + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + headers + "\r\n" + body;
@@ -192,7 +192,7 @@ struct Server {
 struct Probes {
     int sent = 0;
     std::map<int, int> statuses; // 0: no answer in 10 s, -1: closed without one
-    std::vector<qint64> waits;   // of those answered 200
+    std::vector<qint64> waits; // of those answered 200
 
     QString text() const
     {
@@ -246,8 +246,8 @@ QByteArray userProbe(const QByteArray& token, const QString& device = {})
 {
     return "GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n"
         + (device.isEmpty() ? QByteArray()
-                            : "x-DeviceInfo: " + QUrl::toPercentEncoding(QStringLiteral(R"({"deviceId":"%1"})").arg(device))
-                    + "\r\n")
+                            : "x-DeviceInfo: "
+                    + QUrl::toPercentEncoding(QStringLiteral(R"({"deviceId":"%1"})").arg(device)) + "\r\n")
         + "\r\n";
 }
 
@@ -318,7 +318,8 @@ void shortOfVictim()
         QElapsedTimer clock;
         clock.start();
         Client upload(server.port,
-            request("POST", "sync/project", form, signedIn(server.tokens[QStringLiteral("victim")], QStringLiteral("desk")),
+            request("POST", "sync/project", form,
+                signedIn(server.tokens[QStringLiteral("victim")], QStringLiteral("desk")),
                 "application/x-www-form-urlencoded"));
         std::optional<Answer> answer;
         (void)runUntil([&] { return (answer = upload.take()).has_value() || upload.closed(); }, 60000);
@@ -371,22 +372,14 @@ void uploadInProgress()
         refused += slot.body->status == 503;
     std::printf("upload-in-progress: the victim's %.1f MB upload at 4 MB/s, rivals from 9 MB on (%d of %zu refused): "
                 "%d after %.1f MB sent, %lld ms\n",
-        double(form.size()) / kMB, refused, flood.uploads.size(), victim.status.value_or(-1),
-        double(victim.sent) / kMB, static_cast<long long>(clock.elapsed()));
+        double(form.size()) / kMB, refused, flood.uploads.size(), victim.status.value_or(-1), double(victim.sent) / kMB,
+        static_cast<long long>(clock.elapsed()));
 }
 
 // A works catalogue of `count` records for the account "owner".
 std::function<void(AccountStore&)> works(int count)
 {
-    return [count](AccountStore& store) {
-        store.connection().execute(
-            QStringLiteral("INSERT INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                           "SELECT (SELECT id FROM users WHERE login = 'owner0@example.org'), 'works', 'w-' || i, 1, "
-                           "'{\"uuid\":\"w-' || i || '\",\"name\":\"Штукатурка стен по маякам, слой до 30 мм\","
-                           "\"price\":450.0}', i, 'desk' FROM n"),
-            {count});
-    };
+    return [count](AccountStore& store) { addWorks(store, QStringLiteral("owner0@example.org"), count); };
 }
 // 375,000 records make a whole set of 42.7 MB, 307,000 one of 35 MB.
 constexpr int kWholeSetRecords = 375000;
@@ -404,20 +397,20 @@ int uploadCompany(Server& server, const QByteArray& token, qint64 bytes)
 // Connections that ask and read nothing, opened again when the server closes them.
 struct Hoarders {
     quint16 port;
-    QByteArray asks;
+    std::function<QByteArray(int)> asks; // of the connection of that number
     std::vector<std::unique_ptr<Client>> clients;
     int reopened = 0;
 
     void open(int count)
     {
         for (int i = 0; i < count; ++i)
-            clients.push_back(std::make_unique<Client>(port, asks, from(i), false));
+            clients.push_back(std::make_unique<Client>(port, asks(i), from(i), false));
     }
     void step()
     {
         for (std::size_t i = 0; i < clients.size(); ++i)
             if (clients[i]->closed()) {
-                clients[i] = std::make_unique<Client>(port, asks, from(int(i)), false);
+                clients[i] = std::make_unique<Client>(port, asks(int(i)), from(int(i)), false);
                 ++reopened;
             }
     }
@@ -425,17 +418,22 @@ struct Hoarders {
 
 void ownDevices()
 {
-    // The device names itself, or names none (each of its connections counting apart).
-    for (const QString& device : {QStringLiteral("attacker"), QString()}) {
+    // The device names itself, names none, or names a device of its own on each
+    // connection.
+    for (const QString& device : {QStringLiteral("attacker"), QString(), QStringLiteral("attacker%1")}) {
         const QString owner = QStringLiteral("owner");
         Server server({owner});
         const QByteArray token = server.tokens[owner];
         if (uploadCompany(server, token, qint64(8.9 * kMB)) != 200)
             std::printf("own-devices: the company upload failed\n");
-        QByteArray asks;
-        for (int r = 0; r < 3; ++r)
-            asks += "GET /api/sync/settings/get HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token, device) + "\r\n";
-        Hoarders hoarders {server.port, asks};
+        Hoarders hoarders {server.port, [&](int i) {
+                               QByteArray asks;
+                               for (int r = 0; r < 3; ++r)
+                                   asks += "GET /api/sync/settings/get HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                       + signedIn(token, device.contains(QLatin1Char('%')) ? device.arg(i) : device)
+                                       + "\r\n";
+                               return asks;
+                           }};
         hoarders.open(128);
         runUntil(
             [&] {
@@ -443,18 +441,22 @@ void ownDevices()
                 return false;
             },
             3000);
-        const Probes probes = probe(server.port, userProbe(token, QStringLiteral("desk")), 15, 0, [&] { hoarders.step(); });
+        const Probes probes
+            = probe(server.port, userProbe(token, QStringLiteral("desk")), 15, 0, [&] { hoarders.step(); });
         std::printf("own-devices: one %s device's 128 connections x 3 downloads of 8.9 MB unread (%d reopened): the "
                     "account's other device %s\n",
-            device.isEmpty() ? "unnamed" : "named", hoarders.reopened, qUtf8Printable(probes.text()));
+            device.isEmpty()                        ? "unnamed"
+                : device.contains(QLatin1Char('%')) ? "many-named"
+                                                    : "named",
+            hoarders.reopened, qUtf8Printable(probes.text()));
     }
     {
         const QString owner = QStringLiteral("owner");
         Server server({owner}, works(kWholeSetRecords));
         const QByteArray token = server.tokens[owner];
-        Hoarders hoarders {server.port,
-            "GET /api/sync/works/get?all=true HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token, QStringLiteral("attacker"))
-                + "\r\n"};
+        const QByteArray ask = "GET /api/sync/works/get?all=true HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            + signedIn(token, QStringLiteral("attacker")) + "\r\n";
+        Hoarders hoarders {server.port, [ask](int) { return ask; }};
         hoarders.open(16);
         runUntil(
             [&] {
@@ -462,7 +464,8 @@ void ownDevices()
                 return false;
             },
             1000);
-        const Probes probes = probe(server.port, userProbe(token, QStringLiteral("desk")), 5, 0, [&] { hoarders.step(); });
+        const Probes probes
+            = probe(server.port, userProbe(token, QStringLiteral("desk")), 5, 0, [&] { hoarders.step(); });
         std::printf("own-devices: 16 whole-set downloads unread: the account's other device %s\n",
             qUtf8Printable(probes.text()));
     }
@@ -523,8 +526,8 @@ void wholeSets()
 {
     Server server({QStringLiteral("owner"), QStringLiteral("other")}, works(kWholeSetRecords));
     const QByteArray token = server.tokens[QStringLiteral("owner")];
-    const QByteArray ask
-        = "GET /api/sync/works/get?all=true HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token, QStringLiteral("desk")) + "\r\n";
+    const QByteArray ask = "GET /api/sync/works/get?all=true HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        + signedIn(token, QStringLiteral("desk")) + "\r\n";
     // Read: each client takes its answer whole.
     std::vector<std::unique_ptr<Client>> readers;
     int answered = 0;
@@ -564,7 +567,7 @@ void unreadSets()
     for (int r = 0; r < 3; ++r)
         asks += "GET /api/sync/works/get?all=true HTTP/1.1\r\nHost: 127.0.0.1\r\n"
             + signedIn(token, QStringLiteral("attacker")) + "\r\n";
-    Hoarders hoarders {server.port, asks};
+    Hoarders hoarders {server.port, [asks](int) { return asks; }};
     memoryRun(
         "unread-sets: 128 connections x 3 whole sets of 35 MB", server, server.tokens[QStringLiteral("other")],
         [&] { hoarders.open(128); }, [&] { hoarders.step(); }, [&] { hoarders.clients.clear(); }, 60000);
@@ -578,9 +581,9 @@ void unreadAnswers()
         std::printf("unread-answers: the company upload failed\n");
     QByteArray asks;
     for (int r = 0; r < 3; ++r)
-        asks += "GET /api/sync/settings/get HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token, QStringLiteral("attacker"))
-            + "\r\n";
-    Hoarders hoarders {server.port, asks};
+        asks += "GET /api/sync/settings/get HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            + signedIn(token, QStringLiteral("attacker")) + "\r\n";
+    Hoarders hoarders {server.port, [asks](int) { return asks; }};
     memoryRun(
         "unread-answers: 128 connections x 3 downloads of 35 MB", server, server.tokens[QStringLiteral("other")],
         [&] { hoarders.open(128); }, [&] { hoarders.step(); }, [&] { hoarders.clients.clear(); }, 40000);
@@ -593,7 +596,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const std::vector<std::pair<std::string, void (*)()>> scenarios {{"paced-bodies", &pacedBodies}, {"churn", &churn},
         {"short-of-victim", &shortOfVictim}, {"upload-in-progress", &uploadInProgress}, {"own-devices", &ownDevices},
-        {"one-set", &oneSet}, {"whole-sets", &wholeSets}, {"unread-answers", &unreadAnswers}, {"unread-sets", &unreadSets}};
+        {"one-set", &oneSet}, {"whole-sets", &wholeSets}, {"unread-answers", &unreadAnswers},
+        {"unread-sets", &unreadSets}};
     std::vector<std::string> chosen;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
