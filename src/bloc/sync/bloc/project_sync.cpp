@@ -14,6 +14,8 @@
 #include "ground/photo_file.h"
 #include "l10n/app_localizations.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 // A record's bytes on the wire, measured without writing its pictures out on this
@@ -288,6 +291,11 @@ QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> proje
         bool sending = false;
         QString replaceFrom;
         int requests = 0;
+        // The parts of a replacing upload sent so far: marked sent once the last is
+        // stored. A later part that the server refuses (a newer replacing upload ended
+        // this one, and removes what it did not send) leaves the edits of every part
+        // marked, so that they are kept here as copies when the removals come.
+        QList<UploadPair> replaced;
     };
     auto progress = std::make_shared<Progress>();
     const int total = int(projects.size());
@@ -350,6 +358,16 @@ QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> proje
                 if (progress->replaceFrom.isEmpty() && !last)
                     throw SyncException(QStringLiteral("Сервер не принимает выгрузку с заменой по частям"));
             }
+            // What marking needs, without the records' pictures.
+            for (const UploadPair& pair : std::as_const(pairs)) {
+                SyncProjectEntity marks;
+                marks.incomes = pair.second.incomes;
+                marks.expenses = pair.second.expenses;
+                progress->replaced << UploadPair {pair.first, std::move(marks)};
+            }
+            if (!last)
+                co_return;
+            pairs = std::exchange(progress->replaced, {});
         } else {
             refused = co_await takeRefused(std::move(answer), announce);
         }

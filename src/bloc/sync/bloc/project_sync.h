@@ -126,7 +126,8 @@ private:
     };
     // The projects in requests bounded by count and bytes, each acknowledged, merged
     // (a merging upload's answer) and marked sent before the next batch is built; a
-    // replacing upload goes in parts that replace the server's set only with the last.
+    // replacing upload goes in parts that replace the server's set only with the last,
+    // and all of them are marked sent once the last is stored.
     QCoro::Task<> sendProjects(QString user, QList<ProjectEntity> projects, Upload upload, SyncEmit announce);
     // The download, then every project edited here that it did not overwrite (and
     // `requested`, edited or not).
