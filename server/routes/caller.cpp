@@ -15,13 +15,18 @@ Caller callerOf(const ServerCall& call, ServerContext& context)
     const auto user = token.isEmpty() ? std::nullopt : context.store.userByToken(ServerSecrets::digest(token));
     if (!user)
         throw RouteRefusal(RouteAnswers::refusal(401, QStringLiteral("Unauthenticated.")));
-    Caller caller {user->id, {}};
+    const Caller caller {user->id, deviceIdOf(call)};
+    SyncStore(context.store.connection()).seeDevice(caller.userId, caller.deviceId, context.nowMs());
+    return caller;
+}
+
+QString deviceIdOf(const ServerCall& call)
+{
     const RouteAnswers::Json info = OutsideJson::tryParse(QUrl::fromPercentEncoding(call.header("x-DeviceInfo")));
     if (info.is_object()) {
         auto it = info.find("deviceId");
         if (it != info.end() && it->is_string())
-            caller.deviceId = QString::fromStdString(it->get<std::string>());
+            return QString::fromStdString(it->get<std::string>());
     }
-    SyncStore(context.store.connection()).seeDevice(caller.userId, caller.deviceId, context.nowMs());
-    return caller;
+    return {};
 }

@@ -12,3 +12,6 @@ struct Caller {
 // The caller of a call that needs an account; refuses (401) a call without a valid
 // token. The device is recorded as one of the account's devices.
 Caller callerOf(const ServerCall& call, ServerContext& context);
+
+// The device a call names in "x-DeviceInfo" (empty when it names none).
+QString deviceIdOf(const ServerCall& call);

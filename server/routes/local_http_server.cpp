@@ -1,5 +1,6 @@
 #include "local_http_server.h"
 
+#include "caller.h"
 #include "route_answers.h"
 #include "server_routes.h"
 
@@ -41,6 +42,9 @@ constexpr int kAcceptPauseMs = 100;
 // How often a body's pace is looked at; a look that comes much later than that means
 // the serving thread was held, and the pace is measured afresh.
 constexpr int kBodyTickMs = 1000;
+// How long a connection's answers must have been left unread before they may be
+// dropped to let another client's request be answered.
+constexpr int kUnreadGraceMs = 1000;
 // Memory is handed back to the system at most this often, once connections that held
 // answers closed.
 constexpr int kTrimPauseMs = 1000;
@@ -113,6 +117,13 @@ QString holderOf(const std::optional<qint64>& account, const QString& address)
     return QHostAddress(address).isLoopback() ? QStringLiteral("address:loopback")
                                               : QStringLiteral("address:") + address;
 }
+
+// The client of a holder that a request is counted under: the device it names (the
+// holder's requests that name none count together).
+QString clientOf(const QString& holder, const QString& device)
+{
+    return holder + QStringLiteral(" device:") + device;
+}
 } // namespace
 
 struct LocalHttpServer::Link : QObject {
@@ -124,6 +135,7 @@ struct LocalHttpServer::Link : QObject {
     QTimer bodyTicks;
     // When its client last did something whole: its request came, or it read an answer.
     qint64 progressMs = 0;
+    qint64 bodyStartMs = 0; // when its head was read
     // The body's pace: what of it had come at the start of the stretch being measured.
     qint64 stretchStartMs = 0;
     qint64 stretchStartBytes = 0;
@@ -135,8 +147,10 @@ struct LocalHttpServer::Link : QObject {
     qint64 bodyLength = 0;
     qint64 reserved = 0; // body bytes counted in the server's budget
     QString holder; // of the request being read or answered
+    QString client; // of that holder
     QString unsentHolder; // of the answers its socket still sends
-    qint64 unsent = 0; // counted under unsentHolder
+    QString unsentClient;
+    qint64 unsent = 0; // counted under unsentHolder and unsentClient
     bool answering = false; // counted among the requests being answered
     bool routesWorking = false; // the routes answer it (and end its count)
     qint64 discarded = 0;
@@ -171,6 +185,11 @@ LocalHttpServer::LocalHttpServer(ServerRoutes& routes, Limits limits)
     , m_server(new QTcpServer(this))
 {
     m_clock.start();
+    // Large bodies and requests being answered keep their places: together they leave
+    // a place to take under either connection cap.
+    m_mostLargeBodies = std::max(1,
+        std::min(m_limits.maxLargeBodies,
+            std::min(m_limits.maxConnections, m_limits.maxConnectionsPerAddress) - m_limits.maxAnswering - 1));
     m_pool.setMaxThreadCount(
         m_limits.workers > 0 ? m_limits.workers : std::clamp(QThread::idealThreadCount() - 1, 2, 4));
     connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
@@ -286,17 +305,27 @@ void LocalHttpServer::accept()
 // A connection keeps its place by what its client does, not by what it keeps on its
 // way: a head or a body dribbled in, or answers left unread, count for nothing. Only
 // the server's own work (a request being answered) and a signed-in account's large
-// body (which has its own budget) are never taken.
+// body (which has its own budget and places) are never taken; there are fewer of
+// them than places, so one of the others is always there to take.
 bool LocalHttpServer::evictLeastUseful(const QString& address)
 {
     Link* oldest = nullptr;
+    bool oldestDone = false;
     const qint64 before = m_clock.elapsed() - m_limits.minIdleToEvictMs;
     for (Link* link : std::as_const(m_served)) {
         const bool kept = link->stage == Link::Stage::Handling || link->largeBody;
-        if (kept || link->progressMs > before || (!address.isEmpty() && link->address != address))
+        if (kept || (!address.isEmpty() && link->address != address))
             continue;
-        if (!oldest || link->progressMs < oldest->progressMs)
+        // One being closed whose answer has left only drains what its client still
+        // sends: it goes first, so that a crowd refused and sent again takes its own
+        // places rather than those of newcomers whose requests were not read yet.
+        const bool done = link->stage == Link::Stage::Closing && link->socket->bytesToWrite() == 0;
+        if (!done && link->progressMs > before)
+            continue;
+        if (!oldest || (done && !oldestDone) || (done == oldestDone && link->progressMs < oldest->progressMs)) {
             oldest = link;
+            oldestDone = done;
+        }
     }
     if (!oldest)
         return false;
@@ -502,9 +531,10 @@ bool LocalHttpServer::readHead(Link* link)
     }
     const std::optional<qint64> account = m_routes.accountOf(call);
     link->holder = holderOf(account, link->address);
+    link->client = clientOf(link->holder, deviceIdOf(call));
     // A large body is taken only from a signed-in account, known from the head before
     // a byte of the body is read; large bodies leave room for the small ones (sign-ins
-    // and the like), and the account that holds the most gives way to the others.
+    // and the like), and slow ones give way to newcomers.
     const bool large = bodyLength > ServerRoutes::kMaxBodyBytes;
     if (large && !account)
         return bad(401, QStringLiteral("Unauthenticated."));
@@ -516,6 +546,7 @@ bool LocalHttpServer::readHead(Link* link)
     m_bodyBytes += bodyLength;
     if (large) {
         m_largeBodyBytes += bodyLength;
+        ++m_largeBodies;
         Holder& holder = m_holders[link->holder];
         holder.largeBodyBytes += bodyLength;
         ++holder.largeBodies;
@@ -532,6 +563,7 @@ bool LocalHttpServer::readHead(Link* link)
     if (expectContinue && link->call.body.size() < bodyLength)
         link->socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     link->stage = Link::Stage::Body;
+    link->bodyStartMs = m_clock.elapsed();
     link->timer.start(m_limits.idleTimeoutMs);
     if (link->call.body.size() < bodyLength) {
         link->stretchStartMs = link->lastTickMs = m_clock.elapsed();
@@ -568,28 +600,40 @@ void LocalHttpServer::checkBodyRate(Link* link)
     link->stretchStartBytes = got;
 }
 
+qint64 LocalHttpServer::paceOf(const Link* link) const
+{
+    // Over a second at least: a body that just began has shown no pace yet.
+    const qint64 ms = std::max<qint64>(m_clock.elapsed() - link->bodyStartMs, 1000);
+    return link->call.body.size() * 1000 / ms;
+}
+
+// A newcomer's pace is not known: it may take the room of bodies that came slower
+// than a reasonable pace so far, the slowest first, but never that of a body keeping
+// that pace, which would let slow bodies push out a fast one (whatever its size or
+// its account's share).
 bool LocalHttpServer::roomForLargeBody(const QString& holder, qint64 length)
 {
     const qint64 budget = m_limits.maxBodyBytesInFlight;
     const qint64 largeBudget = budget - m_limits.smallBodyReserve;
     if (m_holders.value(holder).largeBodies >= m_limits.maxLargeBodiesPerAccount)
         return false;
-    const qint64 mine = m_holders.value(holder).largeBodyBytes;
-    while (m_largeBodyBytes + length > largeBudget || m_bodyBytes + length > budget) {
-        // The newest body of the account that holds the most, if that is more than
-        // this one's account would hold.
+    while (m_largeBodies >= m_mostLargeBodies || m_largeBodyBytes + length > largeBudget
+        || m_bodyBytes + length > budget) {
         Link* victim = nullptr;
-        qint64 most = 0;
+        qint64 slowest = m_limits.reasonableBodyBytesPerSecond;
         for (Link* link : std::as_const(m_served)) {
             if (link->dropped || !link->largeBody || link->stage != Link::Stage::Body || link->holder == holder)
                 continue;
-            const qint64 held = m_holders.value(link->holder).largeBodyBytes;
-            if (held > most || (held == most && victim && link->call.body.size() < victim->call.body.size())) {
-                most = held;
+            // Of two as slow, the one with more still to come.
+            const qint64 pace = paceOf(link);
+            if (pace < slowest
+                || (victim && pace == slowest
+                    && link->bodyLength - link->call.body.size() > victim->bodyLength - victim->call.body.size())) {
+                slowest = pace;
                 victim = link;
             }
         }
-        if (!victim || most <= mine + length)
+        if (!victim)
             return false;
         answer(victim, busy(), true);
     }
@@ -604,6 +648,8 @@ void LocalHttpServer::dispatch(Link* link)
     link->bodyTicks.stop();
     if (link->holder.isEmpty())
         link->holder = holderOf(std::nullopt, link->address);
+    if (link->client.isEmpty())
+        link->client = clientOf(link->holder, {});
     m_waiting.append(link);
     pump();
 }
@@ -615,13 +661,27 @@ bool LocalHttpServer::mayAnswer(const Link* link) const
                                                                         : m_limits.maxAnsweringPerAddress;
     if (m_answering >= m_limits.maxAnswering || holder.answering >= most)
         return false;
-    // A holder with nothing on its way is answered whatever the others hold; one whose
-    // answers wait to be read has one more made at a time.
+    // A holder with nothing on its way is answered whatever the others hold.
     if (holder.answering == 0 && holder.unsent <= kMostUnsent)
         return true;
-    if (holder.answering > 0 && holder.unsent > kMostUnsent)
+    // Past that, a client's unread answers hold that client alone, not its account's
+    // other devices: it has one more made at a time, and none past its budget or
+    // while all answers waiting are past the server's.
+    const Client client = m_clients.value(link->client);
+    if (client.answering > 0 && client.unsent > kMostUnsent)
         return false;
-    return holder.unsent <= m_limits.maxAnswerBytesPerHolder && m_unsent <= m_limits.maxAnswerBytes;
+    return client.unsent <= m_limits.maxAnswerBytesPerClient && m_unsent <= m_limits.maxAnswerBytes;
+}
+
+void LocalHttpServer::countAnswering(const QString& holder, const QString& client, int change)
+{
+    m_answering += change;
+    m_holders[holder].answering += change;
+    m_clients[client].answering += change;
+    if (change < 0) {
+        forgetIfEmpty(holder, client);
+        schedulePump();
+    }
 }
 
 void LocalHttpServer::schedulePump()
@@ -638,19 +698,65 @@ void LocalHttpServer::schedulePump()
         Qt::QueuedConnection);
 }
 
-// Answers the waiting requests that may be answered now, the oldest first.
+// Answers the waiting requests that may be answered now, the oldest first, those of
+// clients that have nothing being answered before the others: a client that asks
+// many at once does not keep its account's other devices behind its queue.
 void LocalHttpServer::pump()
 {
-    for (qsizetype i = 0; i < m_waiting.size();) {
-        Link* link = m_waiting[i];
-        if (!mayAnswer(link)) {
-            ++i;
-            continue;
+    for (const bool firstTurns : {true, false}) {
+        for (qsizetype i = 0; i < m_waiting.size();) {
+            Link* link = m_waiting[i];
+            if ((firstTurns && m_clients.value(link->client).answering > 0) || !mayAnswer(link)) {
+                ++i;
+                continue;
+            }
+            m_waiting.removeAt(i);
+            startAnswering(link);
+            // Answering may have closed or queued others: look again from the start.
+            i = 0;
         }
-        m_waiting.removeAt(i);
-        startAnswering(link);
-        // Answering may have closed or queued others: look again from the start.
-        i = 0;
+    }
+    for (Link* link : std::as_const(m_waiting))
+        if (waitsOnOthersUnread(link)) {
+            dropUnreadFor(link->client);
+            return;
+        }
+}
+
+// A client with nothing on its way whose request is kept waiting only by what all
+// answers waiting to be read hold.
+bool LocalHttpServer::waitsOnOthersUnread(const Link* link) const
+{
+    const Holder holder = m_holders.value(link->holder);
+    const int most = link->holder.startsWith(QLatin1String("account:")) ? m_limits.maxAnsweringPerHolder
+                                                                        : m_limits.maxAnsweringPerAddress;
+    const Client client = m_clients.value(link->client);
+    return m_unsent > m_limits.maxAnswerBytes && m_answering < m_limits.maxAnswering && holder.answering < most
+        && client.answering == 0 && client.unsent <= kMostUnsent;
+}
+
+// Answers left unread keep no client waiting: the connection of another client that
+// holds the most of them, and read nothing for a while, is closed (which lets the
+// waiting requests be looked at again).
+void LocalHttpServer::dropUnreadFor(const QString& client)
+{
+    Link* most = nullptr;
+    const qint64 before = m_clock.elapsed() - kUnreadGraceMs;
+    for (Link* link : std::as_const(m_served))
+        if (!link->dropped && link->unsent > kMostUnsent && link->unsentClient != client && link->progressMs <= before
+            && (!most || link->unsent > most->unsent))
+            most = link;
+    if (most) {
+        drop(most);
+        return;
+    }
+    // None read nothing for long enough yet: look again once one may have.
+    if (!m_unreadCheckPosted) {
+        m_unreadCheckPosted = true;
+        QTimer::singleShot(kUnreadGraceMs, this, [this] {
+            m_unreadCheckPosted = false;
+            schedulePump();
+        });
     }
 }
 
@@ -658,8 +764,7 @@ void LocalHttpServer::startAnswering(Link* link)
 {
     link->stage = Link::Stage::Handling;
     link->answering = true;
-    ++m_answering;
-    ++m_holders[link->holder].answering;
+    countAnswering(link->holder, link->client, 1);
     ServerCall call = std::move(link->call);
     link->call = ServerCall {};
     if (m_intercept) {
@@ -676,17 +781,14 @@ void LocalHttpServer::startAnswering(Link* link)
     // The routes' work goes on when its connection goes: it is counted until it ends,
     // so that requests left behind by closed connections cannot pile up.
     link->routesWorking = true;
-    m_routes.handle(
-        call, m_pool, this, [this, link = QPointer<Link>(link), holder = link->holder](ServerAnswer result) {
+    m_routes.handle(call, m_pool, this,
+        [this, link = QPointer<Link>(link), holder = link->holder, client = link->client](ServerAnswer result) {
             if (link && !link->dropped) {
                 link->routesWorking = false;
                 answer(link, result, !link->keepAlive);
                 return;
             }
-            --m_answering;
-            --m_holders[holder].answering;
-            forgetHolderIfEmpty(holder);
-            schedulePump();
+            countAnswering(holder, client, -1);
             if (result.body.size() > 1024 * 1024)
                 scheduleTrim();
         });
@@ -700,18 +802,22 @@ void LocalHttpServer::noteUnsent(Link* link)
     const qint64 change = now - link->unsent;
     m_unsent += change;
     m_holders[link->unsentHolder].unsent += change;
+    m_clients[link->unsentClient].unsent += change;
     link->unsent = now;
     if (change < 0) {
-        forgetHolderIfEmpty(link->unsentHolder);
+        forgetIfEmpty(link->unsentHolder, link->unsentClient);
         schedulePump();
     }
 }
 
-void LocalHttpServer::forgetHolderIfEmpty(const QString& key)
+void LocalHttpServer::forgetIfEmpty(const QString& holder, const QString& client)
 {
-    auto it = m_holders.find(key);
+    auto it = m_holders.find(holder);
     if (it != m_holders.end() && it->answering == 0 && it->unsent == 0 && it->largeBodies == 0)
         m_holders.erase(it);
+    auto at = m_clients.find(client);
+    if (at != m_clients.end() && at->answering == 0 && at->unsent == 0)
+        m_clients.erase(at);
 }
 
 // Memory that answers and bodies held goes back to the system once they are freed
@@ -735,19 +841,20 @@ void LocalHttpServer::answer(Link* link, const ServerAnswer& result, bool close)
     link->call = ServerCall {};
     if (link->answering) {
         link->answering = false;
-        --m_answering;
-        --m_holders[link->holder].answering;
-        forgetHolderIfEmpty(link->holder);
-        schedulePump();
+        countAnswering(link->holder, link->client, -1);
     }
-    // What the socket still sends is counted under this answer's holder from now on.
-    if (link->unsentHolder != link->holder) {
+    // What the socket still sends is counted under this answer's holder and client from
+    // now on.
+    if (link->unsentHolder != link->holder || link->unsentClient != link->client) {
         if (link->unsent > 0) {
             m_holders[link->unsentHolder].unsent -= link->unsent;
-            forgetHolderIfEmpty(link->unsentHolder);
+            m_clients[link->unsentClient].unsent -= link->unsent;
+            forgetIfEmpty(link->unsentHolder, link->unsentClient);
             m_holders[link->holder].unsent += link->unsent;
+            m_clients[link->client].unsent += link->unsent;
         }
         link->unsentHolder = link->holder;
+        link->unsentClient = link->client;
     }
     link->socket->write(headOf(result, close));
     if (!link->headOnly)
@@ -761,6 +868,9 @@ void LocalHttpServer::answer(Link* link, const ServerAnswer& result, bool close)
         link->stage = Link::Stage::Closing;
         link->buffer.clear();
         link->timer.start(kLingerMs);
+        // Handed to the system now: a connection whose last answer left is the first
+        // to make room for a newcomer.
+        link->socket->flush();
     } else {
         link->stage = Link::Stage::Head;
         link->timer.start(m_limits.idleTimeoutMs);
@@ -780,10 +890,11 @@ void LocalHttpServer::releaseBody(Link* link)
     m_bodyBytes -= link->reserved;
     if (link->largeBody) {
         m_largeBodyBytes -= link->reserved;
+        --m_largeBodies;
         Holder& holder = m_holders[link->holder];
         holder.largeBodyBytes -= link->reserved;
         --holder.largeBodies;
-        forgetHolderIfEmpty(link->holder);
+        forgetIfEmpty(link->holder, QString());
     }
     if (link->reserved > 1024 * 1024)
         scheduleTrim();
@@ -801,9 +912,7 @@ void LocalHttpServer::drop(Link* link)
     link->bodyTicks.stop();
     if (link->answering && !link->routesWorking) {
         link->answering = false;
-        --m_answering;
-        --m_holders[link->holder].answering;
-        forgetHolderIfEmpty(link->holder);
+        countAnswering(link->holder, link->client, -1);
     }
     m_waiting.removeOne(link);
     const bool heldAnswers = link->unsent > 1024 * 1024;

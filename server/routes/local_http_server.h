@@ -24,11 +24,12 @@ struct ServerCall;
 //   client address. A newcomer over either takes the place of the connection (of that
 //   address, or any) whose client has done nothing for the longest time: whose last
 //   request came whole, or whose last answer was read by its client, longest ago (if
-//   `minIdleToEvictMs` ago at least). Only a request being answered and a large body
-//   (of a signed-in account) keep their place; an idle connection, one whose head or
-//   small body is on its way, one whose answers wait to be read and one whose request
-//   waits its turn may all be taken. When none may, the newcomer is answered 503 and
-//   closed. A connection without a request on its way closes after `idleTimeoutMs`; a
+//   `minIdleToEvictMs` ago at least; one being closed whose answer left goes first).
+//   Only a request being answered (`maxAnswering` at most) and a large body (of a
+//   signed-in account, `maxLargeBodies` at most) keep their place, and together they
+//   stay below either cap, so a newcomer always finds one to take; an idle connection, one whose head or small body is on its way, one
+//   whose answers wait to be read and one whose request waits its turn may all be
+//   taken. A connection without a request on its way closes after `idleTimeoutMs`; a
 //   request whose head does not arrive within `headTimeoutMs` of its first byte, or
 //   whose body stalls for `idleTimeoutMs`, is dropped.
 // - Heads: at most `maxHeadBytes` for the request line and headers together (431).
@@ -36,20 +37,28 @@ struct ServerCall;
 //   length, before a byte of it is read, when it is above the route's cap; bodies
 //   being received all together stay under `maxBodyBytesInFlight` (503). One above
 //   ServerRoutes::kMaxBodyBytes needs a signed-in account (401, from its head) and
-//   takes room under the budget less `smallBodyReserve`, at most
-//   `maxLargeBodiesPerAccount` of one account at once (503); when that is full, the
-//   account that holds the most gives up its newest body (answered 503) as long as
-//   it holds more than the newcomer's account would, so every account gets its share.
-//   A body that arrives slower than `minBodyBytesPerSecond` over any
-//   `bodyRateWindowMs` is dropped.
+//   takes room under the budget less `smallBodyReserve`, one of `maxLargeBodies`
+//   places, at most `maxLargeBodiesPerAccount` of one account at once (503). When
+//   room or places are short, the large bodies of other accounts that came slower
+//   than `reasonableBodyBytesPerSecond` since their heads give way (answered 503),
+//   the slowest first; a body that keeps that pace is never taken for a newcomer,
+//   whose pace is not known yet, so the newcomer is refused (503) instead. A body
+//   that arrives slower than `minBodyBytesPerSecond` over any `bodyRateWindowMs` is
+//   dropped.
 // - Answers: requests are answered by holder (the signed-in account, else the client
 //   address, the whole loopback range counting as one): at most `maxAnswering` at once,
 //   `maxAnsweringPerHolder` of one account and `maxAnsweringPerAddress` of one address
 //   without one (whose calls have small answers), a request whose connection closed
-//   counting until its work ends; a holder whose answers wait to be written has one
-//   request answered at a time, and once they exceed `maxAnswerBytesPerHolder` (or all
-//   answers waiting exceed `maxAnswerBytes`) none until they left. Requests that
-//   wait their turn are held read but unanswered, in the order they came. A
+//   counting until its work ends. A holder with no answer on its way is answered
+//   whatever the others hold. Past that the answers are counted by client (the device
+//   a request names under its holder, those naming none together): a client whose
+//   answers wait to be written has one request answered at a time, and once they exceed
+//   `maxAnswerBytesPerClient` (or all answers waiting exceed `maxAnswerBytes`) none
+//   until they left, so they hold that client's requests and not its account's other
+//   devices. When all answers waiting keep a client with nothing on its way waiting,
+//   the connection of another client that holds the most of them, unread for a
+//   second, is closed. Requests that wait their turn are held read but unanswered, in
+//   the order they came, a client with nothing being answered going first. A
 //   connection's next request is read once its answers left but 64 KiB. Memory freed
 //   by closed connections is given back to the system.
 class LocalHttpServer : public QObject {
@@ -64,10 +73,12 @@ public:
         qint64 maxBodyBytesInFlight = 256LL * 1024 * 1024;
         qint64 smallBodyReserve = 16LL * 1024 * 1024;
         int maxLargeBodiesPerAccount = 4;
+        int maxLargeBodies = 64;
+        qint64 reasonableBodyBytesPerSecond = 1024 * 1024;
         qint64 minBodyBytesPerSecond = 10 * 1024;
         int bodyRateWindowMs = 5 * 1000;
         qint64 maxAnswerBytes = 192LL * 1024 * 1024;
-        qint64 maxAnswerBytesPerHolder = 48LL * 1024 * 1024;
+        qint64 maxAnswerBytesPerClient = 48LL * 1024 * 1024;
         int maxAnswering = 16;
         int maxAnsweringPerHolder = 2;
         // Of one address without a signed-in account: its calls (sign-ins and the like)
@@ -130,6 +141,12 @@ private:
         qint64 largeBodyBytes = 0;
         int largeBodies = 0;
     };
+    // What one client of a holder (a device, or a connection that names none) has the
+    // server answer and keep.
+    struct Client {
+        int answering = 0;
+        qint64 unsent = 0;
+    };
     void accept();
     // Closes the connection of the address (any, when empty) whose client has done
     // nothing for the longest time; false when none may be closed.
@@ -140,13 +157,18 @@ private:
     bool readHead(Link* link);
     void dispatch(Link* link);
     bool mayAnswer(const Link* link) const;
+    void countAnswering(const QString& holder, const QString& client, int change);
     void startAnswering(Link* link);
     void schedulePump();
     void pump();
+    bool waitsOnOthersUnread(const Link* link) const;
+    void dropUnreadFor(const QString& client);
     // Counts what the link's socket still has to send under the holder of its answers.
     void noteUnsent(Link* link);
     bool roomForLargeBody(const QString& holder, qint64 length);
-    void forgetHolderIfEmpty(const QString& key);
+    // What of the link's body came per second since its head did.
+    qint64 paceOf(const Link* link) const;
+    void forgetIfEmpty(const QString& holder, const QString& client);
     void scheduleTrim();
     void answer(Link* link, const ServerAnswer& answer, bool close);
     void drop(Link* link);
@@ -162,13 +184,17 @@ private:
     int m_closing = 0;
     qint64 m_bodyBytes = 0;
     qint64 m_largeBodyBytes = 0;
+    int m_largeBodies = 0;
+    int m_mostLargeBodies = 0; // maxLargeBodies, kept below the connection caps
     int m_answering = 0;
     qint64 m_unsent = 0;
     bool m_pumpPosted = false;
+    bool m_unreadCheckPosted = false;
     bool m_trimPosted = false;
     QElapsedTimer m_clock;
     QHash<QString, Share> m_shares;
     QHash<QString, Holder> m_holders;
+    QHash<QString, Client> m_clients;
     QList<Link*> m_served;
     QList<Link*> m_waiting; // requests read whole, waiting their turn
 };

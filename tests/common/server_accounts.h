@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sqlite/connection.h"
 #include "routes/account_store.h"
 #include "routes/server_secrets.h"
 
@@ -27,4 +28,17 @@ inline QByteArray addPasswordAccounts(
         }
     }
     return token;
+}
+
+// A works catalogue of `count` records of the account `login`, as its device "desk"
+// uploaded them: a whole set of 120,000 is about 13.7 MB, of 375,000 about 42.7 MB.
+inline void addWorks(AccountStore& store, const QString& login, int count)
+{
+    store.connection().execute(
+        QStringLiteral("INSERT INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "SELECT (SELECT id FROM users WHERE login = ?), 'works', 'w-' || i, 1, "
+                       "'{\"uuid\":\"w-' || i || '\",\"name\":\"Штукатурка стен по маякам, слой до 30 мм\","
+                       "\"price\":450.0}', i, 'desk' FROM n"),
+        {count, login});
 }

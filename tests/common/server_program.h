@@ -16,12 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 // The tarvik-server program on a data folder of its own, its one account written into
-// its file before it starts (as the server's own store writes one). The program's path
-// is the build's TARVIK_SERVER_PROGRAM, or another build of it (a driver's figures
-// before a change).
+// its file before it starts (as the server's own store writes one), then what
+// `prepare` writes. The program's path is the build's TARVIK_SERVER_PROGRAM unless
+// `program` names another build of it.
 struct ServerProgram {
     QTemporaryDir data;
     QProcess process;
@@ -29,7 +30,8 @@ struct ServerProgram {
     QString token;
     qint64 userId = 0;
 
-    explicit ServerProgram(const QString& program = QStringLiteral(TARVIK_SERVER_PROGRAM))
+    explicit ServerProgram(const QString& program = QStringLiteral(TARVIK_SERVER_PROGRAM),
+        const std::function<void(AccountStore&)>& prepare = {})
     {
         {
             AccountStore store(databasePath());
@@ -41,6 +43,8 @@ struct ServerProgram {
             token = ServerSecrets::newToken();
             userId = store.addUser(user);
             store.addToken(ServerSecrets::digest(token), userId);
+            if (prepare)
+                prepare(store);
         }
         const QString urlFile = data.filePath(QStringLiteral("url"));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

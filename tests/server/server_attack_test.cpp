@@ -12,6 +12,7 @@
 #include "account_client.h"
 #include "await_task.h"
 #include "data/sqlite/connection.h"
+#include "paced_bodies.h"
 #include "server_accounts.h"
 
 #include <QCoreApplication>
@@ -826,11 +827,7 @@ void unreadAnswersOverManyConnectionsStayUnderOneBudget()
     ProgramServer server([&](AccountStore& store) {
         owner = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000);
         other = addPasswordAccounts(store, QStringLiteral("other"), 1, 1000);
-        store.connection().execute(
-            QStringLiteral("INSERT INTO sync_records(user_id, kind, uuid, version, body, seq, origin) "
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
-                           "SELECT 1, 'works', 'w-' || i, 1, '{\"uuid\":\"w-' || i || '\",\"name\":\"Штукатурка "
-                           "стен по маякам, слой до 30 мм\",\"price\":450.0}', i, 'desk' FROM n"));
+        addWorks(store, QStringLiteral("owner0@example.org"), 120000);
     });
     ASSERT_NE(server.port, 0);
     // A company record of 8 MB: every download of the settings answers with it.
@@ -1188,6 +1185,239 @@ TEST(ServerAttackTest, PhantomDevicesAndUnconfirmedRegistrationsAreDropped)
             R"({"phone":"late@example.org","name":"Иван","password":"secret1","password_confirmation":"secret1","agree":true})")),
         200);
     EXPECT_EQ(rowsOf(s, "registrations"), 1);
+}
+
+// Places that may not be taken, large bodies at different paces, and clients of one
+// account whose answers are left unread: each against the tarvik-server program.
+namespace {
+constexpr qint64 kMiB = 1024 * 1024;
+
+QString otherLoopback(int i)
+{
+    return i % 2 ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.3");
+}
+
+// The server program with `count` accounts named "<prefix><i>-", each one's token.
+struct ManyAccounts {
+    std::vector<QByteArray> tokens;
+    ProgramServer server;
+
+    ManyAccounts(const QString& prefix, int count, const std::function<void(AccountStore&)>& prepare = {})
+        : server([&](AccountStore& store) {
+            for (int i = 0; i < count; ++i)
+                tokens.push_back(addPasswordAccounts(store, QStringLiteral("%1%2-").arg(prefix).arg(i), 1, 1000));
+            if (prepare)
+                prepare(store);
+        })
+    {
+    }
+};
+
+// 32 accounts keep 4 bodies each on their way at a pace the server takes (20 KB/s):
+// they hold no more places than leave a newcomer one to take.
+void signedInPacedBodiesLeaveAPlaceForEveryNewcomer()
+{
+    ManyAccounts accounts(QStringLiteral("pacer"), 33);
+    ASSERT_NE(accounts.server.port, 0);
+    const QByteArray owner = accounts.tokens.back();
+    PacedBodies bodies(accounts.server.port, 20 * 1024, false);
+    for (int i = 0; i < 128; ++i)
+        bodies.add(largeUploadHead(qint64(1.8 * 1000 * 1000), signedIn(accounts.tokens[i / 4])),
+            qint64(1.8 * 1000 * 1000), otherLoopback(i));
+    // Each has come for a while, its head read long before.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bodies.underWay() && bodies.leastSent() >= 40 * 1024; }, 20000));
+    const Probes probes = probeSeveral(accounts.server.port, owner, 20);
+    std::printf("[ places   ] under 128 signed-in paced bodies (%d refused): probes %d/%d answered, "
+                "slowest %lld ms\n",
+        bodies.refused, probes.answered, probes.sent, static_cast<long long>(probes.slowestMs));
+    EXPECT_EQ(probes.answered, probes.sent);
+}
+
+// Accounts each holding a little less than the victim's upload, in slow bodies, fill
+// the room of large bodies: the upload takes the room of the slowest.
+void anUploadTakesTheRoomOfSlowBodies()
+{
+    ManyAccounts accounts(QStringLiteral("holder"), 14);
+    ASSERT_NE(accounts.server.port, 0);
+    const QByteArray victim = accounts.tokens.back();
+    // 52 bodies of 4.6 MB: 18.4 MB an account, near all the room there is.
+    constexpr qint64 kHeld = 4600 * 1000;
+    PacedBodies bodies(accounts.server.port, 20 * 1024);
+    for (int i = 0; i < 52; ++i)
+        bodies.add(largeUploadHead(kHeld, signedIn(accounts.tokens[i / 4])), kHeld, otherLoopback(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bodies.underWay(); }, 10000));
+    const QByteArray form = projectsForm(82000);
+    ASSERT_GT(form.size(), 4 * kHeld);
+    RawClient upload(accounts.server.port,
+        request("POST", "sync/project", form, signedIn(victim, QStringLiteral("desk")),
+            "application/x-www-form-urlencoded"));
+    const std::optional<Answer> answer = upload.wait(60000);
+    ASSERT_TRUE(answer);
+    std::printf(
+        "[ bodies   ] a %.1f MB upload among 13 accounts x 4 slow bodies of 4.6 MB: %d (%d slow ones refused)\n",
+        double(form.size()) / 1e6, answer->status, bodies.refused);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_GE(bodies.refused, 1);
+}
+
+// An upload received at a good pace is not pushed out by newcomers of other accounts
+// that fill the room behind it and then come slower.
+void anUploadAtPaceOutlastsSlowerNewcomers()
+{
+    ManyAccounts accounts(QStringLiteral("rival"), 11);
+    ASSERT_NE(accounts.server.port, 0);
+    const QByteArray form = projectsForm(189000);
+    ASSERT_GT(form.size(), 41 * kMiB);
+    PacedBody upload(accounts.server.port,
+        largeUploadHead(form.size(), signedIn(accounts.tokens.back(), QStringLiteral("desk"))), form.size(), 8 * 1e6,
+        QString(), form);
+    QTimer pace;
+    pace.callOnTimeout([&] { upload.step(); });
+    pace.start(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upload.sent >= 9 * 1000 * 1000 || upload.status; }, 30000));
+    // Five accounts fill the rest of the room, each holding a little less than the
+    // upload; then five more come, each with room to make.
+    PacedBodies rivals(accounts.server.port, 20 * 1024, false);
+    for (int i = 0; i < 5; ++i)
+        rivals.add(
+            largeUploadHead(qint64(39.5 * kMiB), signedIn(accounts.tokens[i])), qint64(39.5 * kMiB), otherLoopback(i));
+    for (int i = 5; i < 10; ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rivals.underWay(); }, 10000));
+        rivals.add(largeUploadHead(40 * kMiB, signedIn(accounts.tokens[i])), 40 * kMiB, otherLoopback(i));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upload.status.has_value(); }, 60000));
+    std::printf("[ bodies   ] a %.1f MB upload at 8 MB/s with 10 slower rivals from 9 MB on: %d (%d rivals refused)\n",
+        double(form.size()) / 1e6, *upload.status, rivals.refused);
+    EXPECT_EQ(*upload.status, 200);
+    EXPECT_EQ(upload.sent, form.size());
+}
+
+// One device of an account asks downloads on many connections and reads none of
+// them; the account's other device is answered meanwhile. A device that names itself
+// waits with the rest once past its budget; one that names a device of its own on each
+// connection passes the server's budget, until the unread ones give way.
+void unreadAnswersHoldTheirClient(bool named)
+{
+    QByteArray token;
+    ProgramServer server(
+        [&](AccountStore& store) { token = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+    ASSERT_NE(server.port, 0);
+    RawClient company(server.port,
+        request("POST", "sync/settings", R"({"company":"{\"name\":\")" + QByteArray(8 * kMiB, 'a') + R"(\"}"})",
+            signedIn(token, QStringLiteral("desk"))));
+    std::optional<Answer> answer = company.wait(30000);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+    // Connections each asking a download of 8 MB: more than a device's budget, and (of
+    // 64, past what the system buffers for each) than the server's.
+    std::vector<std::unique_ptr<RawClient>> hoarders;
+    for (int i = 0; i < (named ? 32 : 64); ++i) {
+        hoarders.push_back(std::make_unique<RawClient>(server.port, QByteArray(), otherLoopback(i)));
+        hoarders.back()->socket.setReadBufferSize(64 * 1024);
+        hoarders.back()->socket.write("GET /api/sync/settings/get HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            + signedIn(token, named ? QStringLiteral("attacker") : QStringLiteral("attacker%1").arg(i)) + "\r\n");
+    }
+    // They hold what the budget allows and wait with the rest.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::count_if(hoarders.begin(), hoarders.end(), [](const auto& h) {
+                return h->socket.bytesAvailable() > 0;
+            }) >= (named ? 8 : 20);
+        },
+        30000));
+    std::vector<qint64> waits;
+    int answered = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        RawClient other(server.port,
+            "GET /api/sync/projects/get HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token, QStringLiteral("desk"))
+                + "\r\n");
+        const std::optional<Answer> page = other.wait(10000);
+        answered += page && page->status == 200;
+        waits.push_back(clock.elapsed());
+    }
+    std::printf(
+        "[ clients  ] the other device behind one %s device's unread downloads: %d/5 answered, median %lld ms\n",
+        named ? "named" : "many-named", answered, static_cast<long long>(median(waits)));
+    EXPECT_EQ(answered, 5);
+    EXPECT_LE(median(waits), 1000);
+    // Read at last, every download comes (but those that gave way).
+    if (!named)
+        return;
+    int downloads = 0;
+    for (auto& h : hoarders) {
+        h->socket.setReadBufferSize(0);
+        const std::optional<Answer> download = h->wait(30000);
+        downloads += download && download->status == 200 && download->body.size() > 8 * kMiB;
+    }
+    EXPECT_EQ(downloads, int(hoarders.size()));
+}
+
+// One device asks 16 whole sets at once and reads them; the account's other device is
+// answered before the device's queue is done.
+void anotherDeviceIsNotQueuedBehindOneDevicesDownloads()
+{
+    QByteArray token;
+    ProgramServer server([&](AccountStore& store) {
+        token = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000);
+        addWorks(store, QStringLiteral("owner0@example.org"), 60000);
+    });
+    ASSERT_NE(server.port, 0);
+    std::vector<std::unique_ptr<RawClient>> sets;
+    for (int i = 0; i < 16; ++i)
+        sets.push_back(std::make_unique<RawClient>(server.port,
+            "GET /api/sync/works/get?all=true HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token) + "\r\n"));
+    // Every request of the queue has come before the other device asks.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(sets.begin(), sets.end(), [](const auto& s) { return s->socket.bytesToWrite() == 0; });
+        },
+        10000));
+    std::vector<std::optional<Answer>> answers(sets.size());
+    const auto done = [&] {
+        for (std::size_t i = 0; i < sets.size(); ++i)
+            if (!answers[i])
+                answers[i] = sets[i]->take();
+        return int(std::count_if(answers.begin(), answers.end(), [](const auto& a) { return a.has_value(); }));
+    };
+    RawClient other(server.port,
+        "GET /api/user HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token, QStringLiteral("desk")) + "\r\n");
+    std::optional<Answer> page;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            done();
+            return (page = other.take()).has_value();
+        },
+        60000));
+    const int before = done();
+    std::printf("[ clients  ] the other device answered after %d of one device's 16 whole sets\n", before);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_LE(before, 8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done() == 16; }, 120000));
+}
+} // namespace
+
+TEST(ServerAttackTest, PlacesKeptAndAnswersHeldStayWithTheirClients)
+{
+    const struct {
+        const char* name;
+        void (*run)();
+    } attacks[] = {
+        {"128 signed-in paced bodies", &signedInPacedBodiesLeaveAPlaceForEveryNewcomer},
+        {"accounts holding a little less than an upload", &anUploadTakesTheRoomOfSlowBodies},
+        {"slower rivals of an upload at pace", &anUploadAtPaceOutlastsSlowerNewcomers},
+        {"one named device's unread downloads", [] { unreadAnswersHoldTheirClient(true); }},
+        {"one device's unread downloads under many names", [] { unreadAnswersHoldTheirClient(false); }},
+        {"one device's queue of whole sets", &anotherDeviceIsNotQueuedBehindOneDevicesDownloads},
+    };
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        QElapsedTimer clock;
+        clock.start();
+        attack.run();
+        std::printf("[ attack   ] %s: %lld ms\n", attack.name, static_cast<long long>(clock.elapsed()));
+    }
 }
 
 // ---- Deletes and large records at scale -----------------------------------------
