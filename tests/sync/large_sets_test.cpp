@@ -214,7 +214,7 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 EXPECT_EQ(account.projects().size(), 60);
                 EXPECT_EQ(edited(a), 0);
             }},
-        {"a batch the server refuses fails the full sync with the server's words; the next run sends the rest",
+        {"a batch the server refuses fails the full sync with its status; the next run sends the rest",
             [](Account& account) {
                 DeviceRig& a = account.device(0);
                 createProjects(a, 1, 60, QStringLiteral("Объект"));
@@ -228,8 +228,8 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 const SyncErrorState* error = lastError(a);
                 ASSERT_NE(error, nullptr);
                 EXPECT_EQ(error->syncType, SyncType::all);
-                EXPECT_TRUE(error->message.contains(QStringLiteral("injected failure (HTTP 413)")))
-                    << error->message.toStdString();
+                EXPECT_EQ(error->message,
+                    interfaceTexts()->sync_full_failed(interfaceTexts()->sync_request_refused(413)));
                 EXPECT_FALSE(error->message.contains(QStringLiteral("Exception"))) << error->message.toStdString();
                 // Not tried again: the same request would be refused again.
                 EXPECT_EQ(uploadsFrom(account, from).requests, 2);
@@ -258,8 +258,7 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 const SyncErrorState* error = lastError(a);
                 ASSERT_NE(error, nullptr);
                 EXPECT_EQ(error->message,
-                    interfaceTexts()->sync_server_refused(
-                        interfaceTexts()->sync_kind_projects(), 503, QStringLiteral("injected failure")));
+                    interfaceTexts()->sync_server_refused_plain(interfaceTexts()->sync_kind_projects(), 503));
                 EXPECT_EQ(account.projects().size(), 53);
                 ASSERT_TRUE(b.fullSync());
                 EXPECT_EQ(titles(b).size(), 53);
@@ -275,7 +274,7 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 ASSERT_TRUE(b.fullSync());
                 EXPECT_EQ(titles(b).size(), 63);
             }},
-        {"a project no request can carry is refused with the server's own status and words, and not tried again",
+        {"a project no request can carry is refused with the server's status, and not tried again",
             [](Account& account) {
                 DeviceRig& a = account.device(0);
                 createProjects(a, 1, 1, QStringLiteral("Объект"), 50 * 1000 * 1000);
@@ -284,8 +283,7 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 const SyncErrorState* error = lastError(a);
                 ASSERT_NE(error, nullptr);
                 EXPECT_EQ(error->message,
-                    interfaceTexts()->sync_server_refused(
-                        interfaceTexts()->sync_kind_projects(), 413, QStringLiteral("Запрос слишком велик.")));
+                    interfaceTexts()->sync_server_refused_plain(interfaceTexts()->sync_kind_projects(), 413));
                 EXPECT_LE(uploadsFrom(account, from).requests, 1);
                 EXPECT_EQ(edited(a), 1);
             }},
@@ -299,7 +297,7 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 const SyncErrorState* error = lastError(a);
                 ASSERT_NE(error, nullptr);
                 EXPECT_EQ(
-                    error->message, interfaceTexts()->sync_download_failed(interfaceTexts()->sync_kind_projects(), 1));
+                    error->message, interfaceTexts()->sync_download_failed_once(interfaceTexts()->sync_kind_projects()));
                 EXPECT_EQ(account.projects().size(), 0);
             }},
     };

@@ -154,9 +154,9 @@ TEST(SyncBlocTest, RetryCountsGrowPerFailedRunAndResetOnSuccess)
         int count;
         int waits;
     };
-    // A refusal is not retried: one attempt; a network failure gets all four.
-    const QString once = QStringLiteral(
-        "Не удалось отправить данные на сервер (Работы), попыток: 1. Данные на устройстве не потеряны.");
+    // A refusal is not retried: one attempt (no count); a network failure gets all four.
+    const QString once
+        = QStringLiteral("Не удалось отправить данные на сервер (Работы). Данные на устройстве не потеряны.");
     const QString fourTimes = QStringLiteral(
         "Не удалось отправить данные на сервер (Работы), попыток: 4. Данные на устройстве не потеряны.");
     const std::vector<Step> steps {
@@ -191,8 +191,8 @@ TEST(SyncBlocTest, RetryCountsGrowPerFailedRunAndResetOnSuccess)
 }
 
 // The error state after the retry rule gave up says what failed (sending, receiving
-// or noting a delete for the server), of which kind, after how many attempts, and
-// that nothing on the device was lost; in the interface language.
+// or noting a delete for the server), of which kind, after how many attempts when it
+// was tried again, and that nothing on the device was lost; in the interface language.
 TEST(SyncBlocTest, AGiveUpNamesWhatFailedAndTheAttemptsMade)
 {
     struct Case {
@@ -204,23 +204,20 @@ TEST(SyncBlocTest, AGiveUpNamesWhatFailedAndTheAttemptsMade)
     };
     const Case cases[] {
         {"ru", SyncProjectsEvent {false}, QStringLiteral("syncProjects"), false,
-            QStringLiteral(
-                "Не удалось отправить данные на сервер (Проекты), попыток: 1. Данные на устройстве не потеряны.")},
+            QStringLiteral("Не удалось отправить данные на сервер (Проекты). Данные на устройстве не потеряны.")},
         {"ru", SyncSettingWorksDownloadEvent {}, QStringLiteral("syncSettingWorksDownload"), true,
             QStringLiteral(
                 "Не удалось получить данные с сервера (Работы), попыток: 4. Данные на устройстве не потеряны.")},
         {"ru", SyncGetSettingMaterialsEvent {}, QStringLiteral("syncGetSettingMaterials"), false,
-            QStringLiteral(
-                "Не удалось получить данные с сервера (Материалы), попыток: 1. Данные на устройстве не потеряны.")},
+            QStringLiteral("Не удалось получить данные с сервера (Материалы). Данные на устройстве не потеряны.")},
         {"ru", SyncProjectDeleteEvent {QStringLiteral("u")}, QStringLiteral("syncProjectDelete"), false,
-            QStringLiteral("Не удалось запомнить удаление для отправки на сервер (Проекты), попыток: 1. Данные на "
-                           "устройстве не потеряны.")},
+            QStringLiteral(
+                "Не удалось запомнить удаление для отправки на сервер (Проекты). Данные на устройстве не потеряны.")},
         {"en", SyncSettingMaterialEvent {QStringLiteral("m")}, QStringLiteral("syncSettingMaterial"), true,
             QStringLiteral(
                 "Could not send data to the server (Materials), attempts: 4. Nothing on this device was lost.")},
         {"en", SyncPushEvent {}, QStringLiteral("syncGetPush"), false,
-            QStringLiteral(
-                "Could not get data from the server (Notifications), attempts: 1. Nothing on this device was lost.")},
+            QStringLiteral("Could not get data from the server (Notifications). Nothing on this device was lost.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());

@@ -3,12 +3,14 @@
 #include "bloc/sync/bloc/sync_bloc.h"
 #include "bloc/sync/bloc/sync_operations_impl.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "core/services/user_session.h"
 #include "data/dao/catalogue_wire_dao.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_work_repository.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
 
 #include <stdexcept>
 
@@ -133,8 +135,9 @@ QCoro::Task<> SyncOperationsImpl::restoreUpload(SyncBloc& engine, SyncEmit annou
         failure = std::current_exception();
     }
     if (failure) {
+        // The cause (the toolkit's or the server's words) goes to the log; the message
+        // is the interface language's alone.
         devLog(kRestoreSyncTag, QStringLiteral("restoreUpload: ") + syncErrorText(failure));
-        announce(SyncErrorState {
-            QStringLiteral("Восстановление будет продолжено: ") + syncErrorText(failure), SyncType::unknown, true, 0});
+        announce(SyncErrorState {interfaceTexts()->sync_restore_paused(), SyncType::unknown, true, 0});
     }
 }

@@ -150,21 +150,23 @@ QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type,
         std::rethrow_exception(failure);
     } catch (const SyncGaveUpException& e) {
         // A failure the user must act on shows its own message, and a request the server
-        // refused the server's own words; any other says what failed, in which direction
-        // (an upload that first downloads may fail in its download), and after how many
-        // attempts.
+        // refused its status; any other says what failed, in which direction (an upload
+        // that first downloads may fail in its download), and after how many attempts.
+        // Every part comes from the interface language's catalogue: the errors' own
+        // texts (the toolkit's, the server's) go to the log.
         const std::optional<QString> stop = syncStopMessage(failure);
         const std::optional<SyncRefusal> refused = syncRefusal(failure);
         const SyncDirection failed = ProjectSync::pageMissing(failure) ? SyncDirection::download : direction;
         const auto l = interfaceTexts();
         const QString message = stop ? *stop
-            : refused                ? syncRefusedMessage(type, refused->status, refused->reason, *l)
+            : refused                ? syncRefusedMessage(type, refused->status, *l)
                                      : syncFailedMessage(failed, type, e.attempts(), *l);
         emitState(SyncErrorState {message, type, e.isRetryable(), count});
     } catch (const SyncException& e) {
         emitState(SyncErrorState {syncStopMessage(failure).value_or(e.message()), type, e.isRetryable(), count});
     } catch (...) {
-        emitState(SyncErrorState {interfaceTexts()->sync_unexpected_error(syncErrorText(failure)), type, true, count});
+        logSyncBloc(QStringLiteral("Неожиданная ошибка: ") + syncErrorText(failure));
+        emitState(SyncErrorState {syncFailedMessage(direction, type, 1, *interfaceTexts()), type, true, count});
     }
 }
 
