@@ -92,4 +92,8 @@ Q_SIGNALS:
     void stateChanged();
     // The handler of a request has ended (successfully or not).
     void requestFinished(const QString& name);
+    // A request that writes synced records waits for another run to end: the states
+    // announced until requestStarted(name) are that run's.
+    void requestWaiting(const QString& name);
+    void requestStarted(const QString& name);
 };

@@ -102,6 +102,8 @@ SyncBlocEngine::SyncBlocEngine(std::shared_ptr<SyncBloc> bloc, QObject* parent)
 {
     connect(m_bloc.get(), &StateHolder::changed, this, &SyncEngine::stateChanged);
     connect(m_bloc.get(), &SyncBloc::handlerEnded, this, &SyncEngine::requestFinished);
+    connect(m_bloc.get(), &SyncBloc::handlerWaiting, this, &SyncEngine::requestWaiting);
+    connect(m_bloc.get(), &SyncBloc::handlerStarted, this, &SyncEngine::requestStarted);
 }
 
 SyncBlocEngine::~SyncBlocEngine() = default;
