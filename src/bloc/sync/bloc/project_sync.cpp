@@ -23,6 +23,8 @@
 
 #include <QCoroFuture>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <memory>
 
