@@ -311,7 +311,8 @@ TEST(DatabaseImportCheck, EveryTableIsAKindOfRecordTheUserKnows)
         QStringLiteral("catalogue_material"), QStringLiteral("stage"), QStringLiteral("room_preset"),
         QStringLiteral("service")};
     const QStringList service {QStringLiteral("Deletes"), QStringLiteral("Push"), QStringLiteral("ProjectSyncBase"),
-        QStringLiteral("SettingWorkSyncBase"), QStringLiteral("SettingMaterialSyncBase")};
+        QStringLiteral("SettingWorkSyncBase"), QStringLiteral("SettingMaterialSyncBase"),
+        QStringLiteral("ProjectUploadRefusal")};
     for (const SchemaTable& table : Schema::tables()) {
         SCOPED_TRACE(table.name.toStdString());
         const QString kind = DatabaseProvider::recordKindOf(table.name);

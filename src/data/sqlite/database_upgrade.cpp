@@ -588,6 +588,12 @@ void step73(Connection& c)
                           "COALESCE(version, 0) FROM `SettingMaterial` WHERE uuid IS NOT NULL AND uuid != ''"));
 }
 
+// The uploads the server refused for good, so that they are not sent again unchanged.
+void step75(Connection& c)
+{
+    c.exec(createStatementUpTo(QStringLiteral("ProjectUploadRefusal"), QString(), true));
+}
+
 using Step = std::function<void(Connection&)>;
 
 const std::vector<std::pair<int, Step>>& steps()
@@ -715,6 +721,7 @@ const std::vector<std::pair<int, Step>>& steps()
         {71, step71},
         {72, step72},
         {73, step73},
+        {75, step75},
     };
     return all;
 }
