@@ -68,6 +68,10 @@ struct SyncStatus {
     // Of an error state: false when trying again cannot succeed before the user acts
     // (the device's storage is full).
     bool retryable = true;
+    // Of an upload's refusal notice: the titles of the projects the server refused for
+    // good, too large for it and not taken by it.
+    QStringList refusedTooLarge = {};
+    QStringList refusedNotAccepted = {};
 };
 
 // The sync engine (SyncBloc) as the shell uses it: requests in, its state's name

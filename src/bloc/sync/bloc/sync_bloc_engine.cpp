@@ -171,6 +171,10 @@ SyncStatus SyncBlocEngine::status() const
                     status.keptMaterialCopies = s.keptCopies;
                 if constexpr (std::is_same_v<S, SyncPushCompleteState>)
                     status.message = s.failure;
+                if constexpr (std::is_same_v<S, SyncProjectRefusedState>) {
+                    status.refusedTooLarge = s.tooLarge;
+                    status.refusedNotAccepted = s.notAccepted;
+                }
             } else if constexpr (
                 std::is_same_v<S,
                     SyncLoadingState> || std::is_same_v<S, SyncProgressState> || std::is_same_v<S, SyncErrorState>) {

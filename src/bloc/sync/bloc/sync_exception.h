@@ -40,7 +40,8 @@ private:
 };
 
 // A failure the user has to act on before the sync can succeed: what was received
-// could not be stored on the device (its storage is full, or refused the write). Its
+// could not be stored on the device (its storage is full, or refused the write), or a
+// project the server refuses for good keeps a replacing upload from completing. Its
 // message is what the error state shows, also after the retry rule gave up, and a
 // full sync ends at it instead of going on without the step.
 class SyncStopException : public SyncException {

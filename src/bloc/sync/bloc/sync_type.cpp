@@ -47,3 +47,14 @@ QString syncRefusedMessage(SyncType type, int status, const AppLocalizations& l)
 {
     return l.sync_server_refused_plain(syncTypeDisplayName(type, l), status);
 }
+
+QString syncRefusedProjectsText(const QStringList& tooLarge, const QStringList& notAccepted, const AppLocalizations& l)
+{
+    const QString separator = QStringLiteral(", ");
+    QStringList parts;
+    if (!tooLarge.isEmpty())
+        parts << l.sync_projects_too_large(tooLarge.join(separator));
+    if (!notAccepted.isEmpty())
+        parts << l.sync_projects_not_accepted(notAccepted.join(separator));
+    return parts.join(QLatin1Char(' '));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class AppLocalizations;
 
@@ -23,3 +24,8 @@ QString syncFailedMessage(SyncDirection direction, SyncType type, int attempts, 
 // its own (trying again does not help): the kind and the status. The server's own
 // words (in its language, not the interface's) go to the log only.
 QString syncRefusedMessage(SyncType type, int status, const AppLocalizations& l);
+
+// What the user reads of projects the server refused for good, by title: those too
+// large for the server (with what to do), then those it does not take; empty when both
+// lists are.
+QString syncRefusedProjectsText(const QStringList& tooLarge, const QStringList& notAccepted, const AppLocalizations& l);
