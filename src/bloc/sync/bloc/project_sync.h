@@ -2,6 +2,7 @@
 
 #include "bloc/sync/bloc/project_refusals.h"
 #include "bloc/sync/bloc/sync_operations.h"
+#include "core/services/app_config.h"
 #include "data/dao/project_wire_dao.h"
 #include "data/repository/project_repository.h"
 #include "domain/entities/http_entities/sync_page_entities.h"
@@ -58,7 +59,7 @@ public:
     // `space` tells whether a write that failed found the device's storage full;
     // `program` is this program's version, which a refusal of the server is noted with.
     ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api,
-        const StorageSpace& space, QString program);
+        const StorageSpace& space, QString program = AppConfig::version());
 
     // The project's record with its whole tree; its pictures encoded for the upload.
     // A room picture that cannot be read fails the build; the project's own is then
