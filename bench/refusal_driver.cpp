@@ -11,31 +11,19 @@
 //
 // Prints one line per run (all requests and their body bytes, the project uploads, their
 // body bytes, the largest, how the run ended), then the totals and what the server holds.
-#include "bench_fixtures.h"
 #include "holding_proxy.h"
-#include "seam_fakes.h"
+#include "program_device.h"
 #include "server_program.h"
 
-#include "bloc/sync/bloc/sync_bloc.h"
-#include "bloc/sync/bloc/sync_operations_impl.h"
-#include "bloc/sync/utils/sync_mutex.h"
-#include "bloc/sync/utils/transaction_manager.h"
-#include "core/services/clock.h"
-#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_settings_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
-#include "data/sqlite/sql_row.h"
 #include "ground/own_folder.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -51,117 +39,34 @@ QString projectUuid(int i)
     return QStringLiteral("4ef00000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
 }
 
-// One device: its own database, preferences and engine, signed in to the account.
-struct RefusalDevice {
-    QString folder;
-    std::unique_ptr<DatabaseProvider> provider;
-    PreferenceStore store;
-    InMemoryCredentialStore credentials;
-    std::shared_ptr<PreferenceStorageImpl> preferences;
-    TransactionManager transactions;
-    FakeUserSession user;
-    SyncMutex mutex;
-    FixedClock clock {QDateTime(QDate(2024, 3, 9), QTime(12, 0), Qt::UTC)};
-    RecordingSleeper sleeper;
-    FixedRandom random;
-    FakeProbe probe;
-    std::shared_ptr<SyncBloc> bloc;
-
-    RefusalDevice(const QString& root, const QString& url, const QString& token)
-        : folder(root + QStringLiteral("/device"))
-        , provider((QDir().mkpath(folder + QStringLiteral("/home/Documents")), makeProvider(folder)))
-        , store(folder + QStringLiteral("/preferences.ini"))
-        , preferences(std::make_shared<PreferenceStorageImpl>(store, credentials))
-    {
-        UserEntity signedIn;
-        signedIn.id = 7;
-        signedIn.api_token = token;
-        TestAwait::await(preferences->setUser(signedIn));
-        user.user = signedIn;
-        user.verified = true;
-        const auto facts = [] {
-            return DeviceFacts {{QStringLiteral("deviceId"), DeviceFactValue(QStringLiteral("A"))}};
-        };
-        SyncOperationsImpl::Services services {*provider, preferences, transactions,
-            std::make_shared<SyncProjectsApiImpl>(url, facts), std::make_shared<SyncWorksApiImpl>(url, facts),
-            std::make_shared<SyncStepsApiImpl>(url, facts), std::make_shared<SyncMaterialsApiImpl>(url, facts),
-            std::make_shared<SyncApplicabilitiesImpl>(url, facts), nullptr,
-            std::make_shared<SyncSettingsApiImpl>(url, facts)};
-        bloc = makeStateHolder<SyncBloc>(
-            SyncBloc::Services {user, std::make_shared<SyncOperationsImpl>(std::move(services)), mutex, clock, sleeper,
-                random, probe, QStringLiteral("sync.example.org")});
-    }
-    ~RefusalDevice()
-    {
-        bloc.reset();
-        QCoreApplication::processEvents();
-        TestAwait::await(provider->close());
-    }
-
-    static std::unique_ptr<DatabaseProvider> makeProvider(const QString& folder)
-    {
-        {
-            auto c = Connection::open(folder + QLatin1Char('/') + DatabaseProvider::kFileName);
-            Schema::create(*c);
-            c->setUserVersion(Schema::kVersion);
+// A project edited here with one room; with `pictureBytes` a picture of that size.
+void addProject(ProgramDevice& device, int i, const QString& title, int pictureBytes)
+{
+    device.enter();
+    const QString uuid = projectUuid(i);
+    QString photo;
+    if (pictureBytes > 0) {
+        photo = uuid + QStringLiteral(" - 1.jpg");
+        // The program's own folder under this device's home, where its pictures live.
+        const QString pictures = OwnFolder::path();
+        QDir().mkpath(pictures);
+        QFile own(QDir(pictures).filePath(photo));
+        if (own.open(QIODevice::WriteOnly)) {
+            QRandomGenerator random(7);
+            QByteArray data(pictureBytes, Qt::Uninitialized);
+            for (int k = 0; k < pictureBytes; ++k)
+                data[k] = char(random.generate() & 0xff);
+            own.write(data);
         }
-        return std::make_unique<DatabaseProvider>(DatabasePaths {folder, QString(), QString()});
     }
-
-    void enter() { qputenv("HOME", (folder + QStringLiteral("/home")).toUtf8()); }
-
-    void exec(const QString& sql, const QVariantList& args = {})
-    {
-        TestAwait::await(provider->run([sql, args](Connection& c) { c.execute(sql, args); }));
-    }
-    int count(const QString& sql)
-    {
-        const SqlRows rows = TestAwait::await(provider->run([sql](Connection& c) { return c.query(sql); }));
-        return rows.empty() ? 0 : rows.front().values().front().second.toInt();
-    }
-
-    // A project edited here with one room; with `pictureBytes` a picture of that size.
-    void addProject(int i, const QString& title, int pictureBytes)
-    {
-        enter();
-        const QString uuid = projectUuid(i);
-        QString photo;
-        if (pictureBytes > 0) {
-            photo = uuid + QStringLiteral(" - 1.jpg");
-            // The program's own folder under this device's home, where its pictures live.
-            const QString pictures = OwnFolder::path();
-            QDir().mkpath(pictures);
-            QFile own(QDir(pictures).filePath(photo));
-            if (own.open(QIODevice::WriteOnly)) {
-                QRandomGenerator random(7);
-                QByteArray data(pictureBytes, Qt::Uninitialized);
-                for (int k = 0; k < pictureBytes; ++k)
-                    data[k] = char(random.generate() & 0xff);
-                own.write(data);
-            }
-        }
-        exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
-                            "projectSum, status, dateCreate, dateUpdate, photo) VALUES(?, ?, 1, 1, 0, 0, 0, 0, 0, "
-                            "'2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000', ?)"),
-            {uuid, title, photo});
-        exec(QStringLiteral("INSERT INTO Room(project, projectUUID, uuid, title) SELECT id, uuid, uuid || '-room', "
-                            "'Кухня' FROM Project WHERE uuid = ?"),
-            {uuid});
-    }
-
-    QString fullSync()
-    {
-        enter();
-        bloc->add(SyncAllEvent {});
-        settle(*bloc);
-        const SyncState& state = bloc->state();
-        if (std::holds_alternative<SyncCompleteState>(state))
-            return QStringLiteral("complete");
-        if (const auto* error = std::get_if<SyncErrorState>(&state))
-            return QStringLiteral("error: ") + error->message;
-        return syncStateName(state);
-    }
-};
+    device.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
+                               "projectSquare, projectSum, status, dateCreate, dateUpdate, photo) VALUES(?, ?, 1, 1, "
+                               "0, 0, 0, 0, 0, '2024-03-09T12:00:00.000', '2024-03-09T12:00:00.000', ?)"),
+        {uuid, title, photo});
+    device.exec(QStringLiteral("INSERT INTO Room(project, projectUUID, uuid, title) SELECT id, uuid, uuid || '-room', "
+                               "'Кухня' FROM Project WHERE uuid = ?"),
+        {uuid});
+}
 
 struct Sent {
     int requests = 0; // project uploads
@@ -208,10 +113,10 @@ int main(int argc, char** argv)
         return 1;
     }
     HoldingProxy proxy(server.url);
-    RefusalDevice device(root.path(), proxy.url(), server.token);
-    device.addProject(1, QStringLiteral("Коттедж"), pictureBytes);
+    ProgramDevice device(root.path(), QStringLiteral("A"), proxy.url(), server.token);
+    addProject(device, 1, QStringLiteral("Коттедж"), pictureBytes);
     for (int i = 2; i <= 4; ++i)
-        device.addProject(i, QStringLiteral("Квартира %1").arg(i), 0);
+        addProject(device, i, QStringLiteral("Квартира %1").arg(i), 0);
 
     std::printf("%d full syncs, one project with a picture of %d bytes and three without\n", runs, pictureBytes);
     Sent total;
@@ -221,7 +126,8 @@ int main(int argc, char** argv)
         const qsizetype from = proxy.seen().size();
         QElapsedTimer took;
         took.start();
-        const QString ended = device.fullSync();
+        device.send(SyncAllEvent {});
+        const QString ended = device.ended();
         const Sent sent = uploadsFrom(proxy, from);
         total.requests += sent.requests;
         total.bytes += sent.bytes;
@@ -237,6 +143,10 @@ int main(int argc, char** argv)
                 "%d still edited here\n",
         total.all, mb(total.allBytes), total.requests, mb(total.bytes), qint64(clock.elapsed()),
         qint64(server.records(QStringLiteral("projects")).size()),
-        device.count(QStringLiteral("SELECT COUNT(*) FROM Project WHERE isEdited > 0")));
+        device.query(QStringLiteral("SELECT COUNT(*) FROM Project WHERE isEdited > 0"))
+            .front()
+            .values()
+            .front()
+            .second.toInt());
     return 0;
 }
