@@ -12,6 +12,7 @@
 // Prints one line per run (all requests and their body bytes, the project uploads, their
 // body bytes, the largest, how the run ended), then the totals and what the server holds.
 #include "holding_proxy.h"
+#include "noise_bytes.h"
 #include "program_device.h"
 #include "server_program.h"
 
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -51,13 +51,8 @@ void addProject(ProgramDevice& device, int i, const QString& title, int pictureB
         const QString pictures = OwnFolder::path();
         QDir().mkpath(pictures);
         QFile own(QDir(pictures).filePath(photo));
-        if (own.open(QIODevice::WriteOnly)) {
-            QRandomGenerator random(7);
-            QByteArray data(pictureBytes, Qt::Uninitialized);
-            for (int k = 0; k < pictureBytes; ++k)
-                data[k] = char(random.generate() & 0xff);
-            own.write(data);
-        }
+        if (own.open(QIODevice::WriteOnly))
+            own.write(noiseBytes(pictureBytes, 7));
     }
     device.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
                                "projectSquare, projectSum, status, dateCreate, dateUpdate, photo) VALUES(?, ?, 1, 1, "

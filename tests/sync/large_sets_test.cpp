@@ -1,6 +1,7 @@
 // Sets larger than one request, accounts with more devices than the server keeps, and
 // pictures a stopped download left behind: devices with their own databases against
 // the local server's real routes in this process, as the two-device table runs them.
+#include "noise_bytes.h"
 #include "sync_device_rig.h"
 
 #include "routes/server_secrets.h"
@@ -14,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -38,19 +38,6 @@ QString digest(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12));
 }
 
-// Bytes no picture reader takes for a picture: sent as they are, at their full size.
-QByteArray noise(int bytes, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray data(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; i += 4) {
-        const quint32 word = random.generate();
-        for (int k = 0; k < 4 && i + k < bytes; ++k)
-            data[i + k] = char((word >> (8 * k)) & 0xff);
-    }
-    return data;
-}
-
 // Projects numbered from `first`, edited here, each with one room; with `pictureBytes`
 // each gets a picture of its own of that size.
 void createProjects(DeviceRig& d, int first, int count, const QString& title, int pictureBytes = 0)
@@ -62,7 +49,7 @@ void createProjects(DeviceRig& d, int first, int count, const QString& title, in
             photo = uuid + QStringLiteral(" - 1.jpg");
             QFile file(QDir(d.documents()).filePath(photo));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(noise(pictureBytes, quint32(i)));
+            file.write(noiseBytes(pictureBytes, quint32(i)));
         }
         d.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
                               "projectSquare, projectSum, status, dateCreate, dateUpdate, photo) VALUES(?, ?, 1, 1, "

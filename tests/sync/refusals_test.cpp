@@ -5,6 +5,7 @@
 // that inject a status run against the in-process server.
 #include "holding_proxy.h"
 #include "interface_language_scope.h"
+#include "noise_bytes.h"
 #include "server_program.h"
 #include "sync_device_rig.h"
 
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -39,18 +39,6 @@ QString refusalUuid(int i)
     return QStringLiteral("7e1f0000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
 }
 
-QByteArray noise(int bytes, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray data(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; i += 4) {
-        const quint32 word = random.generate();
-        for (int k = 0; k < 4 && i + k < bytes; ++k)
-            data[i + k] = char((word >> (8 * k)) & 0xff);
-    }
-    return data;
-}
-
 // A project edited here with one room; with `pictureBytes` it has a picture of that size.
 void createRefusalProject(SyncDevice& d, const QString& uuid, const QString& title, int pictureBytes = 0)
 {
@@ -59,7 +47,7 @@ void createRefusalProject(SyncDevice& d, const QString& uuid, const QString& tit
         photo = uuid + QStringLiteral(" - 1.jpg");
         QFile file(QDir(d.documents()).filePath(photo));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(noise(pictureBytes, 7));
+        file.write(noiseBytes(pictureBytes, 7));
     }
     d.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, projectSquare, "
                           "projectSum, status, dateCreate, dateUpdate, photo) VALUES(?, ?, 1, 1, 0, 0, 0, 0, 0, "
