@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ ccache pkg-config clang-format mold
+  cmake ninja-build g++ ccache pkg-config clang-format mold python3
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-webengine-dev qt6-httpserver-dev
   qt6-translations-l10n qt6-l10n-tools

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 using Json = RouteAnswers::Json;
 using RouteAnswers::recoveryRefusal;
@@ -26,6 +28,10 @@ constexpr int kMaxPassword = 1024;
 constexpr int kMinPassword = 6;
 constexpr int kMaxSecret = 128;
 constexpr int kMaxCodeAttempts = 5;
+// Wrong tries that use up a recovery code sent for a client without the account's
+// cookie: any client may ask for codes of its own, and each code's tries add to what
+// it may guess, so they are kept to the login's old count.
+constexpr int kMaxCodeAttemptsWithoutCookie = 3;
 constexpr qint64 kCodeLifetimeMs = 30 * 60 * 1000;
 
 // The account's key: an e-mail in lower case, or a phone's digits (10 to 15 of them;
@@ -107,24 +113,48 @@ QString byAddress(const char* what, const ServerCall& call)
     return QString::fromLatin1(what) + QLatin1String(":address:") + address;
 }
 
+// The cookie a request shows (DeviceCookieHeader), when it has the shape of one the
+// server gives.
+std::optional<QString> shownCookie(const ServerCall& call)
+{
+    const QString cookie = QString::fromLatin1(call.header(DeviceCookieHeader::name)).trimmed();
+    if (cookie.isEmpty() || cookie.size() > kMaxSecret)
+        return std::nullopt;
+    return cookie;
+}
+
 // The device a request comes from, when it shows the cookie the server gave it on
-// signing in to that login's account: the cookie's digest; none otherwise.
+// signing in to that login's account (or registering or recovering it): the
+// cookie's digest; none otherwise.
 std::optional<QString> knownDevice(
     const ServerCall& call, const std::optional<AccountStore::User>& user, ServerContext& context)
 {
-    const QString cookie = QString::fromLatin1(call.header(DeviceCookieHeader::name)).trimmed();
-    if (!user || cookie.isEmpty() || cookie.size() > kMaxSecret)
+    const std::optional<QString> cookie = shownCookie(call);
+    if (!user || !cookie)
         return std::nullopt;
-    const QString digest = ServerSecrets::digest(cookie);
+    const QString digest = ServerSecrets::digest(*cookie);
     if (context.store.deviceCookieUser(digest) != user->id)
         return std::nullopt;
     return digest;
 }
 
-// The key such a device is counted under.
+// The key such a device (or the client a recovery code was sent for) is counted under.
 QString byDevice(const char* what, const QString& device)
 {
     return QString::fromLatin1(what) + QLatin1String(":device:") + device;
+}
+
+ServerAnswer withCookie(ServerAnswer answer, const QString& cookie)
+{
+    answer.headers.append({DeviceCookieHeader::name, cookie.toLatin1()});
+    return answer;
+}
+
+// The cookie the device that proved itself (a sign-in, a confirmed registration, a
+// recovery) keeps: the one it showed when that one is `valid`, else a new one.
+QString cookieFor(const std::optional<QString>& shown, bool valid)
+{
+    return shown && valid ? *shown : ServerSecrets::newToken();
 }
 
 ServerAnswer tooMany(const QString& what, qint64 waitMs, bool recoveryForm = false)
@@ -186,16 +216,12 @@ RouteReply login(const ServerCall& call, ServerContext& context)
             }
             forgetFailures(context, loginText);
             context.limits.forget(loginLimit);
-            ServerAnswer answer = userAnswer(*current, startSession(*current, context));
             // The device's cookie for this login: the one it showed, else a new one.
-            QString cookie = QString::fromLatin1(call.header(DeviceCookieHeader::name)).trimmed();
-            if (cookie.isEmpty() || cookie.size() > kMaxSecret
-                || context.store.deviceCookieUser(ServerSecrets::digest(cookie)) != current->id) {
-                cookie = ServerSecrets::newToken();
+            const bool known = knownDevice(call, current, context).has_value();
+            const QString cookie = cookieFor(shownCookie(call), known);
+            if (!known)
                 context.store.addDeviceCookie(ServerSecrets::digest(cookie), current->id, context.nowMs());
-            }
-            answer.headers.append({DeviceCookieHeader::name, cookie.toLatin1()});
-            return answer;
+            return withCookie(userAnswer(*current, startSession(*current, context)), cookie);
         };
     });
 }
@@ -223,6 +249,9 @@ RouteReply registerUser(const ServerCall& call, ServerContext& context)
     return RouteReply::offThread([password, name, type, key = *key]() -> RouteStep {
         const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
         return [hash, name, type, key](ServerContext& context) -> RouteReply {
+            // The registering device's cookie, which counts for the account once the
+            // code confirms it.
+            const QString cookie = ServerSecrets::newToken();
             // Registered by someone else while the password was hashed.
             if (context.store.userByLogin(key))
                 return refusal(422, QStringLiteral("Этот телефон или e-mail уже зарегистрирован."));
@@ -241,12 +270,13 @@ RouteReply registerUser(const ServerCall& call, ServerContext& context)
             registration.user.passwordRounds = hash.rounds;
             registration.codeDigest = ServerSecrets::digest(code);
             registration.expiresAtMs = context.nowMs() + kCodeLifetimeMs;
+            registration.cookieDigest = ServerSecrets::digest(cookie);
             context.store.putRegistration(registration, context.nowMs());
             if (context.notice)
                 context.notice(QStringLiteral("Confirmation code for %1: %2").arg(key, code));
             Json answer = Json::object();
             answer["data"] = data.toStdString();
-            return RouteAnswers::json(200, answer);
+            return withCookie(RouteAnswers::json(200, answer), cookie);
         };
     });
 }
@@ -274,7 +304,21 @@ ServerAnswer confirm(const ServerCall& call, ServerContext& context)
     AccountStore::User user = registration->user;
     user.createdAt = dateTimeToText(DateTimeValue::fromMillis(context.nowMs(), true));
     user.id = context.store.addUser(user);
-    return userAnswer(user, startSession(user, context));
+    // The device that confirms is signed in: it keeps the cookie its registration got
+    // (when it shows it), else it gets one now.
+    const std::optional<QString> shown = shownCookie(call);
+    const QString cookie = cookieFor(shown,
+        shown && !registration->cookieDigest.isEmpty() && ServerSecrets::digest(*shown) == registration->cookieDigest);
+    context.store.addDeviceCookie(ServerSecrets::digest(cookie), user.id, context.nowMs());
+    return withCookie(userAnswer(user, startSession(user, context)), cookie);
+}
+
+// Whether a live code of the login was sent for the client of that cookie digest.
+bool holdsCode(ServerContext& context, const QString& login, const QString& cookieDigest, qint64 nowMs)
+{
+    const std::vector<AccountStore::Code> live = context.store.liveRecoveryCodes(login, nowMs);
+    return std::any_of(
+        live.begin(), live.end(), [&](const AccountStore::Code& c) { return c.holderDigest == cookieDigest; });
 }
 
 ServerAnswer sendRecoveryCode(const ServerCall& call, ServerContext& context)
@@ -299,13 +343,23 @@ ServerAnswer sendRecoveryCode(const ServerCall& call, ServerContext& context)
         context.limits.take(addressLimit, AttemptLimits::kCodesByAddress, now);
     if (!user)
         return recoveryRefusal(404, QStringLiteral("Пользователь не найден."));
+    // The code is sent for the client that asks, known by a cookie: a device's own, the
+    // one that came with its earlier live code, else a new one that comes with this
+    // code. Earlier codes stay live, so that nobody else's request voids them.
+    const std::optional<QString> shown = shownCookie(call);
+    const QString cookie
+        = cookieFor(shown, device || (shown && holdsCode(context, *key, ServerSecrets::digest(*shown), now)));
     const QString code = ServerSecrets::newCode();
-    context.store.putRecoveryCode(*key, {ServerSecrets::digest(code), 0, now + kCodeLifetimeMs});
+    AccountStore::Code stored;
+    stored.codeDigest = ServerSecrets::digest(code);
+    stored.holderDigest = ServerSecrets::digest(cookie);
+    stored.expiresAtMs = now + kCodeLifetimeMs;
+    context.store.addRecoveryCode(*key, stored, now);
     if (context.notice)
         context.notice(QStringLiteral("Password recovery code for %1: %2").arg(*key, code));
     Json answer = Json::object();
     answer["success"] = true;
-    return RouteAnswers::json(200, answer);
+    return withCookie(RouteAnswers::json(200, answer), cookie);
 }
 
 RouteReply recoverPassword(const ServerCall& call, ServerContext& context)
@@ -319,42 +373,65 @@ RouteReply recoverPassword(const ServerCall& call, ServerContext& context)
         body.refuse(QStringLiteral("Пароль должен быть не короче %1 знаков.").arg(kMinPassword));
     const QString loginText = loginKeyText(typed);
     const std::optional<AccountStore::User> user = key ? context.store.userByLogin(*key) : std::nullopt;
-    const std::optional<QString> device = knownDevice(call, user, context);
-    const QString loginLimit = device ? byDevice("code", *device) : byLogin("code", loginText);
-    const QString addressLimit = device ? QString() : byAddress("code", call);
     const qint64 now = context.nowMs();
+    const std::vector<AccountStore::Code> live
+        = user ? context.store.liveRecoveryCodes(*key, now) : std::vector<AccountStore::Code>();
+    // A device of the account, and the client a live code was sent for, are counted by
+    // their own wrong codes alone; any other client by the login's and the address's.
+    // Only the wrong codes of the client a code was sent for use that code up.
+    const std::optional<QString> shown = shownCookie(call);
+    const QString shownDigest = shown ? ServerSecrets::digest(*shown) : QString();
+    const bool holdsLiveCode = shown && std::any_of(live.begin(), live.end(), [&](const AccountStore::Code& c) {
+        return c.holderDigest == shownDigest;
+    });
+    const bool device = knownDevice(call, user, context).has_value();
+    const bool ownCount = holdsLiveCode || device;
+    const QString loginLimit = ownCount ? byDevice("code", shownDigest) : byLogin("code", loginText);
+    const QString addressLimit = ownCount ? QString() : byAddress("code", call);
     const qint64 wait = std::max(context.limits.waitMs(loginLimit, AttemptLimits::kCodeTriesByLogin, now),
-        device ? 0 : context.limits.waitMs(addressLimit, AttemptLimits::kCodeTriesByAddress, now));
+        ownCount ? 0 : context.limits.waitMs(addressLimit, AttemptLimits::kCodeTriesByAddress, now));
     if (wait > 0)
         return tooMany(QStringLiteral("Слишком много неверных кодов."), wait, true);
     if (!user)
         return recoveryRefusal(404, QStringLiteral("Пользователь не найден."));
-    const std::optional<AccountStore::Code> stored = context.store.recoveryCode(*key);
-    if (!stored || stored->expiresAtMs < now || stored->attempts >= kMaxCodeAttempts) {
-        context.store.removeRecoveryCode(*key);
+    if (live.empty())
         return recoveryRefusal(410, QStringLiteral("Код устарел. Запросите новый код."));
-    }
-    if (ServerSecrets::digest(code.trimmed()) != stored->codeDigest) {
-        context.store.countRecoveryAttempt(*key);
+    // Whoever asked for it, the right code serves: the owner may have several and type
+    // the latest that came.
+    const QString codeDigest = ServerSecrets::digest(code.trimmed());
+    if (std::none_of(
+            live.begin(), live.end(), [&](const AccountStore::Code& c) { return c.codeDigest == codeDigest; })) {
+        if (holdsLiveCode)
+            context.store.countRecoveryAttempt(
+                *key, shownDigest, device ? kMaxCodeAttempts : kMaxCodeAttemptsWithoutCookie);
         context.limits.fail(loginLimit, AttemptLimits::kCodeTriesByLogin, now);
-        if (!device)
-            context.limits.fail(addressLimit, AttemptLimits::kCodeTriesByAddress, now);
+        // A client without the account's cookie also spends the count of such clients,
+        // though it is not kept waiting by it: asking for codes of one's own gives no
+        // fresh room for guesses without one.
+        if (!device) {
+            if (ownCount)
+                context.limits.fail(byLogin("code", loginText), AttemptLimits::kCodeTriesByLogin, now);
+            context.limits.fail(byAddress("code", call), AttemptLimits::kCodeTriesByAddress, now);
+        }
         return recoveryRefusal(422, QStringLiteral("Неверный код."));
     }
-    // The code is used up here; the new password is hashed away from the serving thread.
-    context.store.removeRecoveryCode(*key);
+    // Every code of the login is used up here; the new password is hashed away from the
+    // serving thread.
+    context.store.removeRecoveryCodes(*key);
     forgetFailures(context, loginText);
-    if (device) {
-        context.limits.forget(byDevice("code", *device));
-        context.limits.forget(byDevice("sign-in", *device));
-    }
-    return RouteReply::offThread([password, userId = user->id]() -> RouteStep {
+    // The recovering device keeps its cookie (a device's, or the one its code came
+    // with) or gets one; every other device of the account counts as a stranger again.
+    const QString cookie = cookieFor(shown, ownCount);
+    context.limits.forget(byDevice("code", ServerSecrets::digest(cookie)));
+    context.limits.forget(byDevice("sign-in", ServerSecrets::digest(cookie)));
+    return RouteReply::offThread([password, cookie, userId = user->id]() -> RouteStep {
         const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(password);
-        return [hash, userId](ServerContext& context) -> RouteReply {
-            context.store.changePassword(userId, hash.hash, hash.salt, hash.rounds);
+        return [hash, cookie, userId](ServerContext& context) -> RouteReply {
+            context.store.changePassword(
+                userId, hash.hash, hash.salt, hash.rounds, ServerSecrets::digest(cookie), context.nowMs());
             Json answer = Json::object();
             answer["success"] = true;
-            return RouteAnswers::json(200, answer);
+            return withCookie(RouteAnswers::json(200, answer), cookie);
         };
     });
 }

@@ -1,15 +1,17 @@
 // The sync calls: per account the projects, catalogue works, stages, materials,
 // sections and the company record; per device a cursor over what the other devices
-// wrote, served in pages whose "total" tells how many records remain (and moved on
-// when the device acknowledges the page it stored, where it does); delete notices
-// for the account's other devices. A merging upload keeps a stored record whose
-// version is higher (a catalogue work's or material's also when another device wrote
-// the same version) and answers with it; a replacing upload of projects or works
-// replaces that set (projects also in parts, SyncReplaceHeaders: the set is replaced
-// only when the last part is stored). Sections and stages are shared by every device
-// of the account and each device sends all it holds: their uploads are merged by uuid
-// and version whatever they ask, and only a delete removes one, so that no device's
-// upload wipes what another device added since.
+// wrote and deleted, served in pages bounded by count and bytes whose "total" tells
+// how many records and delete notices remain (and moved on when the device
+// acknowledges the page it stored, where it does). A merging upload keeps a stored
+// record whose version is higher (a catalogue work's or material's also when another
+// device wrote the same version) and answers with it; a replacing upload of projects
+// or works replaces that set (projects also in parts, SyncReplaceHeaders: the set is
+// replaced only when the last part is stored), one at a time per account and kind,
+// and what it removes is deleted for the other devices as a delete is. Sections and
+// stages are shared by every device of the account and each device sends all it
+// holds: their uploads are merged by uuid and version whatever they ask, and only a
+// delete removes one, so that no device's upload wipes what another device added
+// since.
 #include "account_store.h"
 #include "caller.h"
 #include "route_answers.h"
@@ -138,6 +140,12 @@ struct Upload {
     bool lastPart = true;
 };
 
+// The answer to a step or part of a replacing upload that a newer one ended (or
+// whose mark the server did not give to this device): the program shows the text in
+// its error state, after "The server did not accept the data (projects): ".
+const QString kReplaceEnded = QStringLiteral(
+    "выгрузку с заменой прервала другая выгрузка с заменой, начатая позже; на сервере остаются данные той выгрузки");
+
 // The parts of a replacing upload, as its headers tell them.
 void readReplaceParts(const ServerCall& call, Upload& upload)
 {
@@ -181,8 +189,8 @@ struct Storing {
     std::shared_ptr<const Upload> upload;
     UploadAnswer answer;
     qsizetype done = 0;
-    // The account's last sequence number when an upload that replaces the set began:
-    // what was written up to it and not again by the upload goes once it is stored.
+    // The mark of the replacing upload (SyncStore::beginReplace): what was written up
+    // to it and not again by the upload goes once its last part is stored.
     qint64 replacedUpTo = -1;
     Json kept = Json::array();
     Json keptSteps = Json::array();
@@ -201,13 +209,18 @@ RouteStep storingStep(std::shared_ptr<Storing> storing)
         const Upload& upload = *storing->upload;
         const Caller& caller = storing->caller;
         SyncStore sync(context.store.connection());
-        if (!upload.clears.isEmpty() && storing->replacedUpTo < 0) {
-            // A later part carries the mark of the first; a mark beyond what the account
-            // ever wrote was never given.
-            const qint64 last = sync.lastSeq(caller.userId);
-            if (upload.replaceFrom > last)
-                return refusal(422, QStringLiteral("Неверная отметка выгрузки с заменой."));
-            storing->replacedUpTo = upload.replaceFrom >= 0 ? upload.replaceFrom : last;
+        for (const QString& kind : upload.clears) {
+            // A replacing upload begins with its first step (or part); every later step,
+            // and every later part, which carries the mark of the first, goes on only
+            // while it is the kind's running one: a newer one ended it.
+            if (storing->replacedUpTo < 0 && upload.replaceFrom < 0) {
+                storing->replacedUpTo = sync.beginReplace(caller.userId, kind, caller.deviceId);
+            } else {
+                const qint64 mark = storing->replacedUpTo >= 0 ? storing->replacedUpTo : upload.replaceFrom;
+                if (!sync.replaceRunning(caller.userId, kind, caller.deviceId, mark))
+                    return refusal(409, kReplaceEnded);
+                storing->replacedUpTo = mark;
+            }
         }
         const qsizetype total = upload.records.size() + upload.steps.size();
         const qsizetype end = std::min(total, storing->done + kRecordsPerStep);
@@ -226,12 +239,17 @@ RouteStep storingStep(std::shared_ptr<Storing> storing)
         // A part before the last only adds; the last removes what the set lost.
         if (end == total && upload.lastPart)
             for (const QString& kind : upload.clears)
-                if (sync.removeUpTo(caller.userId, kind, storing->replacedUpTo, kRemovalsPerStep) == kRemovalsPerStep) {
+                if (sync.removeUpTo(caller.userId, kind, storing->replacedUpTo, kRemovalsPerStep,
+                        *SyncStore::noticeOf(kind), caller.deviceId)
+                    == kRemovalsPerStep) {
                     removedAll = false;
                     break;
                 }
         if (end < total || !removedAll)
             return RouteReply::offThread([storing] { return storingStep(storing); });
+        if (upload.lastPart)
+            for (const QString& kind : upload.clears)
+                sync.endReplace(caller.userId, kind, storing->replacedUpTo);
         ServerAnswer answer = storing->answer(storing->kept, storing->keptSteps, upload);
         if (upload.inParts)
             answer.headers.append({SyncReplaceHeaders::from, QByteArray::number(storing->replacedUpTo)});
@@ -251,14 +269,6 @@ RouteReply upload(
     });
 }
 
-Json bodiesOf(const QList<QByteArray>& bodies)
-{
-    Json list = Json::array();
-    for (const QByteArray& body : bodies)
-        list.push_back(OutsideJson::parse(body));
-    return list;
-}
-
 Json noticeOf(const QString& type, const QString& uuid)
 {
     Json notice = Json::object();
@@ -267,17 +277,37 @@ Json noticeOf(const QString& type, const QString& uuid)
     return notice;
 }
 
-Json noticesOf(SyncStore& sync, const Caller& caller, const QString& page)
+Json noticesOf(const QList<std::pair<QString, QString>>& notices)
 {
     Json list = Json::array();
-    for (const auto& [type, uuid] : sync.takeNotices(caller.userId, caller.deviceId, page))
+    for (const auto& [type, uuid] : notices)
         list.push_back(noticeOf(type, uuid));
     return list;
 }
 
-// A paged download: {"<kind>": [...], "deletes": [...], "total": remaining}. A device
-// that acknowledges its pages (SyncPageHeaders) moves its cursor only by the
-// acknowledgement; the answer then names its page.
+// A JSON list of the stored texts as they are (each one JSON the server wrote), with
+// no parsed copy of them.
+QByteArray listOf(const QList<QByteArray>& bodies)
+{
+    qsizetype size = 2;
+    for (const QByteArray& body : bodies)
+        size += body.size() + 1;
+    QByteArray text;
+    text.reserve(size);
+    text += '[';
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += bodies[i];
+    }
+    text += ']';
+    return text;
+}
+
+// A paged download: {"<kind>": [...], "deletes": [...], "total": remaining}, bounded
+// by count and bytes (SyncStore). A device that acknowledges its pages
+// (SyncPageHeaders) moves its cursors only by the acknowledgement; the answer then
+// names its page.
 ServerAnswer page(const ServerCall& call, ServerContext& context, const QString& kind, const char* key)
 {
     const Caller caller = callerOf(call, context);
@@ -287,20 +317,12 @@ ServerAnswer page(const ServerCall& call, ServerContext& context, const QString&
         ? sync.acknowledgedPage(caller.userId, caller.deviceId, kind, context.syncPageSize,
             QString::fromLatin1(call.header(SyncPageHeaders::acknowledged)))
         : sync.nextPage(caller.userId, caller.deviceId, kind, context.syncPageSize);
-    Json body = Json::object();
-    body[key] = bodiesOf(next.bodies);
+    QByteArray body = "{\"" + QByteArray(key) + "\":" + listOf(next.bodies);
     if (kind == kWorks)
-        body["steps"] = Json::array();
-    if (acknowledging) {
-        Json notices = Json::array();
-        for (const auto& [type, uuid] : next.notices)
-            notices.push_back(noticeOf(type, uuid));
-        body["deletes"] = std::move(notices);
-    } else {
-        body["deletes"] = noticesOf(sync, caller, kind);
-    }
-    body["total"] = next.remaining;
-    ServerAnswer answer = RouteAnswers::json(200, body);
+        body += ",\"steps\":[]";
+    body += ",\"deletes\":" + QByteArray::fromStdString(noticesOf(next.notices).dump());
+    body += ",\"total\":" + QByteArray::number(next.remaining) + '}';
+    ServerAnswer answer {200, std::move(body), "application/json"};
     if (acknowledging)
         answer.headers.append({SyncPageHeaders::page, next.id.toLatin1()});
     return answer;
@@ -382,7 +404,7 @@ RouteStep wholeSetStep(std::shared_ptr<WholeSet> set)
             return RouteReply::offThread([set] { return wholeSetStep(set); });
         }
         if (!set->noticesPage.isEmpty())
-            set->notices = noticesOf(sync, set->caller, set->noticesPage);
+            set->notices = noticesOf(sync.takeNotices(set->caller.userId, set->caller.deviceId, set->noticesPage));
         return RouteReply::offThread([set]() -> RouteStep {
             auto answer = std::make_shared<ServerAnswer>(wholeSetAnswer(*set));
             return [answer](ServerContext&) -> RouteReply { return std::move(*answer); };
@@ -401,17 +423,16 @@ RouteReply wholeSet(const ServerCall& call, ServerContext& context, QList<std::p
     return RouteReply::offThread([set] { return wholeSetStep(set); });
 }
 
-// A DELETE of one record: its notice goes to the account's other devices, on the
-// pages that carry it. A record the server does not hold is gone already: the
-// delete is confirmed and nobody is told.
-Route deleteRoute(const QString& path, const QString& kind, const QString& type, QStringList pages)
+// A DELETE of one record: it is recorded as deleted, and the account's other devices
+// read its notice on the pages that carry it (SyncStore::noticeOf). A record the
+// server does not hold is gone already: the delete is confirmed and nobody is told.
+Route deleteRoute(const QString& path, const QString& kind)
 {
-    return {"DELETE", path + QStringLiteral("/*"), [kind, type, pages](const ServerCall& call, ServerContext& context) {
+    return {"DELETE", path + QStringLiteral("/*"), [kind](const ServerCall& call, ServerContext& context) {
                 const Caller caller = callerOf(call, context);
                 const QString uuid = QUrl::fromPercentEncoding(call.path.section(QLatin1Char('/'), -1).toUtf8());
                 SyncStore sync(context.store.connection());
-                if (sync.remove(caller.userId, kind, uuid))
-                    sync.queueNotice(caller.userId, caller.deviceId, pages, type, uuid, context.nowMs());
+                sync.remove(caller.userId, kind, uuid, *SyncStore::noticeOf(kind), caller.deviceId);
                 return ok();
             }};
 }
@@ -443,8 +464,7 @@ std::vector<Route> syncRoutes()
                 });
         },
         kMaxSyncBody});
-    routes.push_back(
-        deleteRoute(QStringLiteral("sync/project"), kProjects, QStringLiteral("project_delete"), {kProjects}));
+    routes.push_back(deleteRoute(QStringLiteral("sync/project"), kProjects));
 
     routes.push_back(
         {"GET", QStringLiteral("sync/works/get"), [](const ServerCall& call, ServerContext& context) -> RouteReply {
@@ -473,8 +493,7 @@ std::vector<Route> syncRoutes()
                 });
         },
         kMaxSyncBody});
-    routes.push_back(
-        deleteRoute(QStringLiteral("sync/work"), kWorks, QStringLiteral("setting_work_delete"), {kProjects, kWorks}));
+    routes.push_back(deleteRoute(QStringLiteral("sync/work"), kWorks));
 
     routes.push_back({"GET", QStringLiteral("sync/steps/get"), [](const ServerCall& call, ServerContext& context) {
                           return wholeSet(call, context, {{kSteps, "steps"}}, kSteps);
@@ -490,8 +509,7 @@ std::vector<Route> syncRoutes()
                 [](const Json&, const Json&, const Upload&) { return ok(); });
         },
         kMaxSyncBody});
-    routes.push_back(
-        deleteRoute(QStringLiteral("sync/step"), kSteps, QStringLiteral("setting_step_delete"), {kWorks, kSteps}));
+    routes.push_back(deleteRoute(QStringLiteral("sync/step"), kSteps));
 
     routes.push_back({"GET", QStringLiteral("sync/materials/get"),
         [](const ServerCall& call, ServerContext& context) { return page(call, context, kMaterials, "materials"); }});
@@ -516,8 +534,7 @@ std::vector<Route> syncRoutes()
                 });
         },
         kMaxSyncBody});
-    routes.push_back(deleteRoute(QStringLiteral("sync/material"), kMaterials, QStringLiteral("setting_material_delete"),
-        {kProjects, kMaterials}));
+    routes.push_back(deleteRoute(QStringLiteral("sync/material"), kMaterials));
 
     routes.push_back(
         {"GET", QStringLiteral("sync/applicability/get"), [](const ServerCall& call, ServerContext& context) {
@@ -539,16 +556,16 @@ std::vector<Route> syncRoutes()
                 [](const Json&, const Json&, const Upload&) { return ok(); });
         },
         kMaxSyncBody});
-    routes.push_back(deleteRoute(QStringLiteral("sync/applicability"), kApplicabilities,
-        QStringLiteral("setting_applicability_delete"), {kApplicabilities}));
+    routes.push_back(deleteRoute(QStringLiteral("sync/applicability"), kApplicabilities));
 
+    // The company record as stored (JSON the server wrote), without parsing it: a
+    // record of several megabytes held every other client while it was parsed here.
     routes.push_back({"GET", QStringLiteral("sync/settings/get"), [](const ServerCall& call, ServerContext& context) {
                           const Caller caller = callerOf(call, context);
                           SyncStore sync(context.store.connection());
                           const auto company = sync.record(caller.userId, kCompany, kCompany);
-                          Json body = Json::object();
-                          body["company"] = company ? OutsideJson::parse(company->body) : Json::object();
-                          return RouteAnswers::json(200, body);
+                          return ServerAnswer {200,
+                              "{\"company\":" + (company ? company->body : QByteArray("{}")) + '}', "application/json"};
                       }});
     routes.push_back({"POST", QStringLiteral("sync/settings"),
         [](const ServerCall& call, ServerContext& context) {

@@ -13,8 +13,9 @@ class Connection;
 // The synchronised records of the local server, kept per account beside the
 // accounts (same file, same transaction): each record's JSON text by kind and uuid
 // with its version, the devices that synchronised, per device and kind a cursor
-// over the records written by the other devices, and the delete notices waiting for
-// each device. Every value goes in as a bound parameter.
+// over the records written by the other devices, the account's deletes (tombstones)
+// with per device and page a cursor over them, and the replacing upload running for
+// each kind. Every value goes in as a bound parameter.
 class SyncStore {
 public:
     explicit SyncStore(Connection& connection)
@@ -29,15 +30,22 @@ public:
     };
 
     // An account keeps at most this many devices; a device unseen for `kForgetDeviceAfterMs`
-    // is forgotten: its cursors and waiting notices go, and when it comes back it starts
-    // afresh with a whole download, as a new device does, and is handed every delete of
-    // the account (kept as long as the record stays deleted) with its first pages.
+    // is forgotten with its cursors, and when it comes back it starts afresh with a
+    // whole download, as a new device does, and is handed every delete of the account
+    // (kept as long as the record stays deleted) with its pages.
     static constexpr int kMaxDevices = 20;
     static constexpr qint64 kForgetDeviceAfterMs = 90LL * 24 * 60 * 60 * 1000;
+    // A download page holds at most its count of records (ServerContext::syncPageSize)
+    // and about this many bytes of them; a single larger record goes alone.
+    static constexpr qint64 kPageBytes = 4LL * 1024 * 1024;
+    // And at most this many delete notices, of at most about this many bytes.
+    static constexpr int kNoticesPerPage = 1000;
+    static constexpr qint64 kNoticePageBytes = 256LL * 1024;
 
     // Notes that the device was seen now. A device new to the account first makes room:
     // devices unseen too long are forgotten, and the least recently seen ones above the
-    // cap.
+    // cap. It costs the same however many deletes the account holds: the device reads
+    // them from the tombstones by its own position.
     void seeDevice(qint64 userId, const QString& deviceId, qint64 nowMs);
     std::optional<Record> record(qint64 userId, const QString& kind, const QString& uuid);
     // Stores the record unless the stored one has a higher version (or, with
@@ -50,15 +58,42 @@ public:
     bool put(qint64 userId, const QString& kind, const Record& record, const QString& originDevice,
         bool equalFromOthersRefused = false);
     // Stores the record whatever the stored one's version (an upload that replaces the
-    // set), with the account's next sequence number as put() does.
+    // set), with the account's next sequence number as put() does. A record written
+    // again is no longer deleted: its tombstone goes, and no device is told of it.
     void overwrite(qint64 userId, const QString& kind, const Record& record, const QString& originDevice);
     // The account's last sequence number: every record written after this call gets a
     // higher one.
     qint64 lastSeq(qint64 userId);
-    // Removes at most `limit` records of the kind written at or before `seq` (what an
-    // upload that replaces the set did not write again); returns how many it removed.
-    int removeUpTo(qint64 userId, const QString& kind, qint64 seq, int limit);
-    bool remove(qint64 userId, const QString& kind, const QString& uuid);
+
+    // What a delete of a record of some kind tells the other devices: a notice of
+    // `type` on each download page of `pages`.
+    struct Notice {
+        QString type;
+        QStringList pages;
+    };
+    // The notice of a delete of each kind that can be deleted ("projects", "works",
+    // "steps", "materials", "applicabilities"); none for any other.
+    static std::optional<Notice> noticeOf(const QString& kind);
+    // Removes the record; when it was stored, it is recorded as deleted by the device
+    // (a tombstone, read by every other device on the notice's pages). False when the
+    // server did not hold it.
+    bool remove(qint64 userId, const QString& kind, const QString& uuid, const Notice& notice, const QString& byDevice);
+
+    // A replacing upload of a kind, one at a time per account and kind. begin gives its
+    // mark (a number of the account's sequence, which no record carries): what was
+    // written up to it and not again goes when the upload's last part is stored. A
+    // newer replacing upload of the kind ends the one before: its mark is no longer
+    // running, and the steps and parts that carry it are refused.
+    qint64 beginReplace(qint64 userId, const QString& kind, const QString& deviceId);
+    // Whether the mark is the kind's running replacing upload, begun by this device
+    // (a mark the server never gave is not).
+    bool replaceRunning(qint64 userId, const QString& kind, const QString& deviceId, qint64 mark);
+    void endReplace(qint64 userId, const QString& kind, qint64 mark);
+    // Removes at most `limit` records of the kind written at or before `mark` (what a
+    // replacing upload did not write again), each recorded as deleted by the device
+    // as remove() does; returns how many it removed.
+    int removeUpTo(
+        qint64 userId, const QString& kind, qint64 mark, int limit, const Notice& notice, const QString& byDevice);
 
     // At most `limit` records of the kind written after `afterSeq`, in the order they
     // were written, and the last one's sequence number (`afterSeq` if none): a whole
@@ -69,45 +104,57 @@ public:
     };
     Slice slice(qint64 userId, const QString& kind, qint64 afterSeq, int limit);
 
-    // The next records of the kind written by other devices than this one, at most
-    // `size`, in the order they were written. `remaining` counts what is left after
-    // them; `id` names the page ("<last record>:<last notice>") for its acknowledgement.
+    // The next records of the kind written by other devices than this one, in the
+    // order they were written, and the next deletes made by them on that page (type,
+    // uuid), each bounded by count and bytes. `remaining` counts the records left
+    // after them and the notices, up to a page's worth (0 when nothing is left); `id`
+    // names the page for its acknowledgement.
     struct Page {
         QList<QByteArray> bodies;
+        QList<std::pair<QString, QString>> notices;
         qint64 remaining = 0;
-        QList<std::pair<QString, QString>> notices; // (type, uuid), acknowledged pages only
         QString id;
     };
-    // The cursor moves past the records as they are served (a device that does not
-    // acknowledge its pages).
+    // The cursors move past what is served (a device that does not acknowledge its
+    // pages).
     Page nextPage(qint64 userId, const QString& deviceId, const QString& kind, int size);
     // A device that acknowledges its pages: the page `acknowledged` names counts as
-    // stored (the cursor moves past its records and its notices are dropped), then the
-    // records and notices after the cursor are served without moving it, so a page
-    // that was never acknowledged is served again. An id the server never gave (or
-    // "none", the start of a download) acknowledges nothing.
+    // stored (the cursors move past its records and notices), then what follows is
+    // served without moving them, so a page that was never acknowledged is served
+    // again. An id the server never gave (or "none", the start of a download)
+    // acknowledges nothing.
     Page acknowledgedPage(
         qint64 userId, const QString& deviceId, const QString& kind, int size, const QString& acknowledged);
-
-    // Queues the notice for every other device of the account, once for each page
-    // kind that carries it (devices unseen too long are forgotten first), and keeps
-    // the delete for the devices that come later.
-    void queueNotice(qint64 userId, const QString& fromDevice, const QStringList& pages, const QString& type,
-        const QString& uuid, qint64 nowMs);
-    // The notices waiting for the device on that page, removed as they are handed out
-    // (type, uuid).
+    // The next notices of that page for the device, bounded as a page's are; its
+    // position moves past them (a whole set's answer, which is not acknowledged).
     QList<std::pair<QString, QString>> takeNotices(qint64 userId, const QString& deviceId, const QString& page);
+
+    // Brings a file of an older server to the tables of this one, inside one
+    // transaction: each record's size is counted once, and the deletes it kept with a
+    // copy of each notice per device become tombstones read by position (see the
+    // definition). Runs when the server opens its file; does nothing the second time.
+    static void upgradeOlderFile(Connection& db);
 
 private:
     // Forgets the devices unseen since `seenBeforeMs`, and the least recently seen ones
     // beyond the first `keep`.
     void forgetDevices(qint64 userId, qint64 seenBeforeMs, int keep);
-    // The last record the device has stored of the kind (0 before its first page).
-    qint64 cursor(qint64 userId, const QString& deviceId, const QString& kind);
-    void moveCursor(qint64 userId, const QString& deviceId, const QString& kind, qint64 seq);
-    // Fills the page with at most `size` records after `from` written by other devices,
-    // and what remains after them; returns the last record's number (`from` if none).
-    qint64 readAfter(qint64 userId, const QString& deviceId, const QString& kind, qint64 from, int size, Page& page);
+    // The account's next sequence number, taken.
+    qint64 nextSeq(qint64 userId);
+    void markDeleted(qint64 userId, const QString& uuid, const Notice& notice, const QString& byDevice);
+    // The device's place in the records of a kind, or in the deletes of a page: the
+    // last one it has stored (0 before its first page).
+    qint64 cursor(const char* table, const char* column, qint64 userId, const QString& deviceId, const QString& key);
+    void moveCursor(
+        const char* table, const char* column, qint64 userId, const QString& deviceId, const QString& key, qint64 seq);
+    // Fills the page with the records after `from` written by other devices, up to
+    // `size` and kPageBytes; returns the last one's number (`from` if none).
+    qint64 readRecords(qint64 userId, const QString& deviceId, const QString& kind, qint64 from, int size, Page& page);
+    // Fills the page with the notices after `from` of deletes made by other devices;
+    // returns the last one's number (`from` if none).
+    qint64 readNotices(qint64 userId, const QString& deviceId, const QString& page, qint64 from, Page& into);
+    // What remains for the device after the two numbers.
+    qint64 remainingAfter(qint64 userId, const QString& deviceId, const QString& kind, qint64 records, qint64 notices);
 
     Connection& m_db;
     // The highest sequence number of the account whose records were last put.

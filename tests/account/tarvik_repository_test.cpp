@@ -8,6 +8,8 @@
 #include "fake_server.h"
 #include "test_environment.h"
 
+#include <QUrl>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,48 @@ TEST(TarvikRepositoryTest, StatusDecidesEachCall)
     EXPECT_TRUE(c.fake.last().body.isEmpty());
     c.fake.replies[QStringLiteral("user/token")] = {201, ""};
     EXPECT_FALSE(await(c.client.setToken(QStringLiteral("tok"), QStringLiteral("new"))));
+}
+
+// The device's cookie of each answer that carries one is kept for its login and shown
+// with the next call there: registration to confirmation to sign-in, code request to
+// recovery to sign-in.
+TEST(TarvikRepositoryTest, EachAnswersCookieIsShownWithTheNextCallForItsLogin)
+{
+    Client c;
+    const auto cookieReply = [](QByteArray body, QByteArray cookie, int status = 200) {
+        FakeServer::Reply reply {status, std::move(body)};
+        if (!cookie.isEmpty())
+            reply.headers.append({"x-DeviceCookie", cookie});
+        return reply;
+    };
+    const auto shown = [&] { return c.fake.last().header("x-DeviceCookie"); };
+    c.fake.replies[QStringLiteral("register")] = cookieReply(R"({"data":"conf"})", "c-registered");
+    await(c.client.registerUser(QStringLiteral("+7 (900) 123-45-67"), QStringLiteral("Иван"), QStringLiteral("secret1"),
+        QStringLiteral("secret1")));
+    EXPECT_EQ(shown(), QByteArray());
+    c.fake.replies[QStringLiteral("confirm")] = cookieReply(kUser, "c-confirmed");
+    ASSERT_TRUE(await(c.client.confirm(QStringLiteral("conf"), 42)));
+    EXPECT_EQ(shown(), "c-registered");
+    c.fake.replies[QStringLiteral("login")] = cookieReply(kUser, "c-confirmed");
+    await(c.client.login(QStringLiteral("79001234567"), QStringLiteral("secret1")));
+    EXPECT_EQ(shown(), "c-confirmed");
+
+    c.fake.replies[QStringLiteral("recovery/code")] = cookieReply(R"({"success":true})", "c-code");
+    EXPECT_EQ(await(c.client.getCode(QStringLiteral("Owner@example.org"))), QVariant(true));
+    // A refusal carries none: the kept one stays.
+    c.fake.replies[QStringLiteral("recovery")] = cookieReply(R"({"errorText":"Неверный код."})", {}, 422);
+    await(
+        c.client.recoverPassword(QStringLiteral("owner@example.org"), QStringLiteral("secret2"), QStringLiteral("1")));
+    EXPECT_EQ(shown(), "c-code");
+    c.fake.replies[QStringLiteral("recovery")] = cookieReply(R"({"success":true})", "c-recovered");
+    EXPECT_EQ(await(c.client.recoverPassword(
+                  QStringLiteral(" owner@example.org"), QStringLiteral("secret2"), QStringLiteral("2"))),
+        QVariant(QStringLiteral("success")));
+    EXPECT_EQ(shown(), "c-code");
+    await(c.client.login(QStringLiteral("owner@example.org"), QStringLiteral("secret2")));
+    EXPECT_EQ(shown(), "c-recovered");
+    // One cookie per login, the phone's and the e-mail's.
+    EXPECT_EQ(c.credentials.entries().size(), 2);
 }
 
 TEST(TarvikRepositoryTest, UserIsConfirmedOnlyForTheSameTokenAndAPositiveId)

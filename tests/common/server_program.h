@@ -20,7 +20,8 @@
 
 // The tarvik-server program on a data folder of its own, its one account written into
 // its file before it starts (as the server's own store writes one). The program's path
-// is the build's TARVIK_SERVER_PROGRAM.
+// is the build's TARVIK_SERVER_PROGRAM, or another build of it (a driver's figures
+// before a change).
 struct ServerProgram {
     QTemporaryDir data;
     QProcess process;
@@ -28,7 +29,7 @@ struct ServerProgram {
     QString token;
     qint64 userId = 0;
 
-    ServerProgram()
+    explicit ServerProgram(const QString& program = QStringLiteral(TARVIK_SERVER_PROGRAM))
     {
         {
             AccountStore store(databasePath());
@@ -44,8 +45,7 @@ struct ServerProgram {
         const QString urlFile = data.filePath(QStringLiteral("url"));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(TARVIK_SERVER_PROGRAM),
-            {QStringLiteral("--data"), data.path(), QStringLiteral("--url-file"), urlFile});
+        process.start(program, {QStringLiteral("--data"), data.path(), QStringLiteral("--url-file"), urlFile});
         process.waitForStarted();
         QElapsedTimer clock;
         clock.start();

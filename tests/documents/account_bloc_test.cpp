@@ -247,8 +247,8 @@ TEST_F(AccountBlocTest, ExportWritesSharesOrEndsInAVisibleFailure)
     QFile book(dir.filePath(QStringLiteral("invoice.xlsx")));
     ASSERT_TRUE(book.open(QIODevice::ReadOnly));
     const Sheet sheet = Sheet::read(book.readAll());
-    EXPECT_EQ(sheet.value.value(QStringLiteral("BJ6")), QStringLiteral("500")); // undiscounted
-    EXPECT_EQ(sheet.value.value(QStringLiteral("BP9")), QStringLiteral("1665")); // (1500+300+50) × 0.9
+    EXPECT_EQ(sheet.value.value(QStringLiteral("BJ7")), QStringLiteral("500")); // undiscounted
+    EXPECT_EQ(sheet.value.value(QStringLiteral("BP10")), QStringLiteral("1665")); // (1500+300+50) × 0.9
 
     // A failing write: a failed state, nothing shared.
     dialog->answer = dir.filePath(QStringLiteral("missing/folder/invoice"));

@@ -5,6 +5,8 @@
 #include "core/helpers/generators/estimate/pdf_generator.h"
 #include "core/helpers/generators/report/excel_generator.h"
 #include "core/helpers/generators/report/pdf_generator.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_delegate.h"
 
 using namespace DocFixtures;
 
@@ -72,6 +74,63 @@ TEST_F(EnglishDocuments, ActXlsxForClientAndExecutor)
         EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(totals)), QStringLiteral("3330"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(totals + 1)), QStringLiteral("666"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(totals + 2)), QStringLiteral("3996"));
+    }
+}
+
+// A city chosen heads the client's act; with none (or one without a name) the line is
+// left out of both formats, in English as in Russian, rather than printing the bare
+// "City" or "г.".
+TEST_F(EnglishDocuments, ActLeavesTheCityLineOutWhenNoCityWasChosen)
+{
+    struct Case {
+        const char* language;
+        std::optional<QString> city;
+        QString line; // the city line, or nothing
+    };
+    const Case cases[] = {
+        {"en", QStringLiteral("Riga"), QStringLiteral("City Riga")},
+        {"en", std::nullopt, QString()},
+        {"en", QStringLiteral(" "), QString()},
+        {"ru", QStringLiteral("Казань"), QStringLiteral("г. Казань")},
+        {"ru", std::nullopt, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.city.value_or(QStringLiteral("(none)")).toStdString());
+        DocumentInputs in = inputs();
+        in.languageCode = QString::fromLatin1(c.language);
+        in.fontFamilies = Pdf::Fonts::ensureLoaded();
+        if (c.city) {
+            CityEntity city;
+            city.name = *c.city;
+            in.city = city;
+        }
+        const auto l10n = loadAppLocalizations(in.languageCode);
+        const QString bare = l10n->city_prefix(QString()).trimmed();
+        ReportEntity report;
+        report.number = 3;
+        const QList<RoomEntity> rooms {room(1, QStringLiteral("Kitchen"))};
+        const QList<WorkEntity> works {work(1, 1, QStringLiteral("Plaster"), 1, 100)};
+
+        const QStringList lines
+            = pdfTextLines(report::PdfGenerator(project(0, 0, 0), rooms, works, report, sections(), {}, in).generate());
+        ASSERT_GT(lines.size(), 3);
+        // Under the appendix and the title: the city line, else the parties.
+        EXPECT_EQ(lines[2].startsWith(bare), !c.line.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+        if (!c.line.isEmpty()) {
+            EXPECT_EQ(lines[2], c.line);
+        }
+        EXPECT_FALSE(lines.contains(bare)) << lines.join(QLatin1Char('\n')).toStdString();
+
+        const Sheet sheet = Sheet::read(
+            report::ExcelGenerator(project(0, 0, 0), rooms, works, report, sections(), {}, in).generate());
+        const QString third = sheet.value.value(QStringLiteral("A3"));
+        EXPECT_EQ(third.startsWith(bare), !c.line.isEmpty()) << third.toStdString();
+        if (!c.line.isEmpty()) {
+            EXPECT_EQ(third, c.line);
+        }
+        // The table header follows the parties, the empty line and the clause.
+        const int header = c.line.isEmpty() ? 6 : 7;
+        EXPECT_TRUE(sheet.merges.contains(QStringLiteral("A%1:B%2").arg(header).arg(header + 1))) << header;
     }
 }
 

@@ -181,8 +181,8 @@ inline void keepForReading(const QByteArray& bytes, const QString& name)
         copy.write(bytes);
 }
 
-// The text of a PDF document, blanks folded.
-inline QString pdfText(const QByteArray& bytes)
+// The text layer of each page of a PDF document (none when it cannot be read).
+inline QStringList pdfPages(const QByteArray& bytes)
 {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("a.pdf")));
@@ -192,10 +192,32 @@ inline QString pdfText(const QByteArray& bytes)
     QPdfDocument doc;
     if (doc.load(file.fileName()) != QPdfDocument::Error::None)
         return {};
-    QString text;
+    QStringList pages;
     for (int i = 0; i < doc.pageCount(); ++i)
-        text += doc.getAllText(i).text() + QLatin1Char(' ');
+        pages << doc.getAllText(i).text();
+    return pages;
+}
+
+// The text of a PDF document, blanks folded.
+inline QString pdfText(const QByteArray& bytes)
+{
+    QString text;
+    for (const QString& page : pdfPages(bytes))
+        text += page + QLatin1Char(' ');
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+// The lines of a PDF document's text layer, page after page, no-break blanks folded
+// into plain ones.
+inline QStringList pdfTextLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    for (const QString& page : pdfPages(bytes))
+        for (QString line : page.split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))
+            if (!line.trimmed().isEmpty())
+                lines
+                    << line.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' ')).trimmed();
+    return lines;
 }
 
 // The entries of an xlsx (zip) file by name.

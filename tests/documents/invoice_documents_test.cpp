@@ -50,7 +50,7 @@ DocumentInputs documentInputs(const QString& language)
 
 } // namespace
 
-TEST_F(EnglishDocuments, InvoiceXlsxPlacesPartiesTotalWordsAndSignaturesAroundTheLines)
+TEST_F(EnglishDocuments, InvoiceXlsxPlacesPartiesHeadingTotalWordsSignaturesAndNoteAroundTheLines)
 {
     for (const int n : {0, 2, 5}) {
         QList<MaterialGroupEntity> groups;
@@ -67,15 +67,17 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesPartiesTotalWordsAndSignaturesAroundTh
 
         EXPECT_EQ(sheet.name, QStringLiteral("Invoice"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("A1")), QStringLiteral("Invoice No. 3 dated 04.03.2026"));
-        // The parties under the title, as the PDF names them; then the table header.
+        // The parties under the title, as the PDF names them; then the table header and
+        // the materials heading above the lines.
         EXPECT_EQ(sheet.value.value(QStringLiteral("A2")), QStringLiteral("Customer: Ivan Petrov"));
         EXPECT_EQ(sheet.value.value(QStringLiteral("A3")), QStringLiteral("Contractor: Build Co"));
         for (const char* merge :
-            {"A1:BU1", "A2:BU2", "A3:BU3", "A4:B5", "C4:AW5", "AX4:BC5", "BD4:BI5", "BJ4:BO5", "BP4:BU5"})
+            {"A1:BU1", "A2:BU2", "A3:BU3", "A4:B5", "C4:AW5", "AX4:BC5", "BD4:BI5", "BJ4:BO5", "BP4:BU5", "A6:BU6"})
             EXPECT_TRUE(sheet.merges.contains(QLatin1String(merge))) << merge;
         EXPECT_EQ(sheet.value.value(QStringLiteral("C4")), QStringLiteral("Name"));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A6")), QStringLiteral("Materials"));
         for (int i = 0; i < n; ++i) {
-            const QString r = QString::number(6 + i);
+            const QString r = QString::number(7 + i);
             EXPECT_EQ(sheet.value.value(QStringLiteral("A") + r), QString::number(i + 1));
             EXPECT_EQ(sheet.value.value(QStringLiteral("C") + r), QStringLiteral("Item %1").arg(i + 1));
             EXPECT_EQ(sheet.value.value(QStringLiteral("AX") + r), QStringLiteral("шт."));
@@ -85,7 +87,7 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesPartiesTotalWordsAndSignaturesAroundTh
             EXPECT_EQ(sheet.value.value(QStringLiteral("BP") + r), QString::number(3 * (100 + i)));
             EXPECT_TRUE(sheet.merges.contains(QStringLiteral("BP%1:BU%1").arg(r)));
         }
-        const int t = 6 + n;
+        const int t = 7 + n;
         EXPECT_EQ(sheet.value.value(QStringLiteral("A%1").arg(t)), QStringLiteral("Total:"));
         EXPECT_TRUE(sheet.merges.contains(QStringLiteral("A%1:BO%1").arg(t)));
         EXPECT_EQ(sheet.value.value(QStringLiteral("BP%1").arg(t)), QString::number(total));
@@ -105,8 +107,10 @@ TEST_F(EnglishDocuments, InvoiceXlsxPlacesPartiesTotalWordsAndSignaturesAroundTh
         for (const QString& merge : {QStringLiteral("J%1:T%1"), QStringLiteral("V%1:AI%1"), QStringLiteral("AU%1:BE%1"),
                  QStringLiteral("BG%1:BU%1")})
             EXPECT_TRUE(sheet.merges.contains(merge.arg(t + 4))) << merge.toStdString();
-        // Nothing after the signatures: the PDF ends there too.
-        EXPECT_FALSE(sheet.value.contains(QStringLiteral("A%1").arg(t + 5)));
+        // The closing note under the signatures ends the workbook.
+        EXPECT_TRUE(sheet.value.value(QStringLiteral("A%1").arg(t + 5)).startsWith(QStringLiteral("The Contract is")));
+        EXPECT_TRUE(sheet.merges.contains(QStringLiteral("A%1:BU%1").arg(t + 5)));
+        EXPECT_FALSE(sheet.value.contains(QStringLiteral("A%1").arg(t + 6)));
 
         EXPECT_TRUE(sheet.styles.contains(QStringLiteral("formatCode=\"[$-419]#,##0.00\"")));
         // Column A alone is wider; the rest of the grid keeps one width.
@@ -148,16 +152,18 @@ TEST_F(RussianDocuments, InvoiceXlsxDiscountsOnlyTheTotalAndRoundsWithoutNoise)
             withDiscount(c.percent), invoice(), c.groups, documentInputs(QStringLiteral("ru")));
         const Sheet sheet = Sheet::read(writer.generate());
         EXPECT_EQ(sheet.name, QStringLiteral("Счёт на оплату"));
-        EXPECT_EQ(sheet.value.value(QStringLiteral("A7")), c.label);
-        EXPECT_EQ(sheet.value.value(QStringLiteral("BP7")), c.total);
-        EXPECT_TRUE(sheet.value.value(QStringLiteral("P9")).startsWith(c.words))
-            << sheet.value.value(QStringLiteral("P9")).toStdString();
-        // The line (after the title, the two parties and the header) keeps its stored price.
-        EXPECT_EQ(sheet.value.value(QStringLiteral("BJ6")), QString::number(c.groups[0].price));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A8")), c.label);
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BP8")), c.total);
+        EXPECT_TRUE(sheet.value.value(QStringLiteral("P10")).startsWith(c.words))
+            << sheet.value.value(QStringLiteral("P10")).toStdString();
+        // The line (after the title, the two parties, the header and the materials
+        // heading) keeps its stored price.
+        EXPECT_EQ(sheet.value.value(QStringLiteral("A6")), QStringLiteral("Материалы"));
+        EXPECT_EQ(sheet.value.value(QStringLiteral("BJ7")), QString::number(c.groups[0].price));
     }
     account::ExcelGenerator other(withDiscount(0), invoice(),
         {row(QStringLiteral("Клей"), 1, 10, QStringLiteral("кг"))}, documentInputs(QStringLiteral("ru")));
-    EXPECT_EQ(Sheet::read(other.generate()).value.value(QStringLiteral("AX6")), QStringLiteral("кг"));
+    EXPECT_EQ(Sheet::read(other.generate()).value.value(QStringLiteral("AX7")), QStringLiteral("кг"));
 }
 
 TEST(XlsxSheetName, BadNamesAreMadeValid)

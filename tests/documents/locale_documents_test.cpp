@@ -81,20 +81,21 @@ std::vector<Workbook> workbooks()
             },
             {{"BD17", "36.2"}, {"BJ17", "350.5"}, {"BP17", "12688.1"}, {"BD18", "12.75"}, {"BJ18", "99.5"},
                 {"BP18", "1268.625"}}},
-        // Header 7-8, room 9, the work 10.
+        // No city chosen, so no city line: header 6-7, room 8, the work 9.
         {"act",
             [] {
                 auto writer = fractionalAct();
                 return writer.generate();
             },
-            {{"BD10", "2.5"}, {"BJ10", "1000.25"}, {"BP10", "2500.625"}}},
-        // The one line in row 6, under the title, the two parties and the header.
+            {{"BD9", "2.5"}, {"BJ9", "1000.25"}, {"BP9", "2500.625"}}},
+        // The one line in row 7, under the title, the two parties, the header and the
+        // materials heading.
         {"invoice",
             [] {
                 auto writer = fractionalInvoice();
                 return writer.generate();
             },
-            {{"BD6", "2"}, {"BJ6", "123.45"}, {"BP6", "246.9"}}},
+            {{"BD7", "2"}, {"BJ7", "123.45"}, {"BP7", "246.9"}}},
     };
 }
 

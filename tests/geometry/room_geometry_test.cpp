@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -74,6 +76,51 @@ TEST(RoomGeometry, RectangleMeasures)
     RoomGeometry::applySimpleDimensions(blank);
     EXPECT_EQ(blank.squareWall, 0.0);
     EXPECT_EQ(blank.perimeterWall, 0.0);
+}
+
+// The measures the room editor shows: a size it refuses leaves blank every measure
+// made of it (the height only the wall area), and none is computed from a 0.
+TEST(RoomGeometry, ARefusedSizeLeavesItsMeasuresBlank)
+{
+    struct Size {
+        const char* typed;
+        std::optional<double> metres; // none: the text is no number
+        bool refused;
+    };
+    const Size sizes[] = {{"0", 0.0, true}, {"-4", -4.0, true}, {"abc", std::nullopt, true}, {"1e9", 1e9, true},
+        {"1000,5", 1000.5, true}, {"1000", 1000.0, false}, {"3", 3.0, false}};
+    const char* const names[] = {"length", "width", "height"};
+    for (int which = 0; which < 3; ++which) {
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(std::string(names[which]) + " " + size.typed);
+            // The room of the report: 3 x 4 x 2.7 m, one size replaced.
+            std::optional<double> typed[] = {3.0, 4.0, 2.7};
+            typed[which] = size.metres;
+            const RoomGeometry::RectangleMeasures m = RoomGeometry::rectangleMeasures(typed[0], typed[1], typed[2]);
+            const bool plan = size.refused && which != 2;
+            const bool walls = size.refused;
+            EXPECT_EQ(m.squareFloor.has_value(), !plan);
+            EXPECT_EQ(m.squareCeiling.has_value(), !plan);
+            EXPECT_EQ(m.perimeterFloor.has_value(), !plan);
+            EXPECT_EQ(m.perimeterCeiling.has_value(), !plan);
+            EXPECT_EQ(m.perimeterWall.has_value(), !plan);
+            EXPECT_EQ(m.squareWall.has_value(), !walls);
+            if (size.refused)
+                continue;
+            // What is shown is the rectangle's own product.
+            RoomEntity room;
+            room.length = typed[0];
+            room.width = typed[1];
+            room.height = typed[2];
+            RoomGeometry::applySimpleDimensions(room);
+            EXPECT_DOUBLE_EQ(*m.squareFloor, *room.squareFloor);
+            EXPECT_DOUBLE_EQ(*m.squareWall, *room.squareWall);
+            EXPECT_DOUBLE_EQ(*m.perimeterWall, *room.perimeterWall);
+        }
+    }
+    // The room of the report with its width at 0: nothing of 0 / 16,2 / 6 / 12 is shown.
+    const RoomGeometry::RectangleMeasures zero = RoomGeometry::rectangleMeasures(3.0, 0.0, 2.7);
+    EXPECT_FALSE(zero.squareFloor || zero.squareWall || zero.perimeterFloor || zero.perimeterWall);
 }
 
 TEST(RoomGeometry, EachOpeningTypeAddsItsOwnSums)

@@ -20,6 +20,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using TestAwait::await;
 
@@ -1147,7 +1150,10 @@ TEST(ServerAttackTest, PhantomDevicesAndUnconfirmedRegistrationsAreDropped)
         ASSERT_EQ(
             call(request("GET", "sync/projects/get", {}, signedIn(token, QStringLiteral("phantom-%1").arg(i)))), 200);
     EXPECT_EQ(rowsOf(s, "sync_devices"), SyncStore::kMaxDevices);
-    // A delete leaves a notice for each of them (of one page kind).
+    // Each keeps its places, and only those.
+    EXPECT_EQ(rowsOf(s, "sync_cursors"), SyncStore::kMaxDevices);
+    EXPECT_EQ(rowsOf(s, "sync_delete_cursors"), SyncStore::kMaxDevices);
+    // A delete is kept once, however many devices are to read it.
     const auto uploadAndDelete = [&](const QString& device) {
         ASSERT_EQ(call(request("POST", "sync/project", projectsForm(1), signedIn(token, device),
                       "application/x-www-form-urlencoded")),
@@ -1155,13 +1161,17 @@ TEST(ServerAttackTest, PhantomDevicesAndUnconfirmedRegistrationsAreDropped)
         ASSERT_EQ(call(request("DELETE", "sync/project/p-0", {}, signedIn(token, device))), 200);
     };
     uploadAndDelete(QStringLiteral("desk"));
-    EXPECT_EQ(rowsOf(s, "sync_notices"), SyncStore::kMaxDevices - 1);
-    // Once they have been away long enough they get no more notices, and lose what
-    // waited for them: back again, they download everything as a new device does.
+    EXPECT_EQ(rowsOf(s, "sync_deletes"), 1);
+    // Once they have been away long enough, the next device new to the account makes
+    // them go with their places: back again, they download everything as a new device
+    // does, deletes included, which stay while their records stay deleted.
     s.nowMs += SyncStore::kForgetDeviceAfterMs + 1;
-    uploadAndDelete(QStringLiteral("desk"));
-    EXPECT_EQ(rowsOf(s, "sync_notices"), 0);
+    uploadAndDelete(QStringLiteral("laptop"));
     EXPECT_EQ(rowsOf(s, "sync_devices"), 1);
+    EXPECT_EQ(rowsOf(s, "sync_cursors"), 0);
+    EXPECT_EQ(rowsOf(s, "sync_delete_cursors"), 0);
+    // p-0 written again took its first delete back; its second stands.
+    EXPECT_EQ(rowsOf(s, "sync_deletes"), 1);
 
     // Registrations whose code expired go when the next one comes.
     for (int i = 0; i < 3; ++i)
@@ -1178,4 +1188,562 @@ TEST(ServerAttackTest, PhantomDevicesAndUnconfirmedRegistrationsAreDropped)
             R"({"phone":"late@example.org","name":"Иван","password":"secret1","password_confirmation":"secret1","agree":true})")),
         200);
     EXPECT_EQ(rowsOf(s, "registrations"), 1);
+}
+
+// ---- Deletes and large records at scale -----------------------------------------
+
+namespace {
+
+constexpr int kScaleDeletes = 100000;
+
+// The answer's notices ("deletes") by uuid, and its "total".
+struct NoticePage {
+    int status = 0;
+    QStringList deleted;
+    QStringList records;
+    qint64 total = -1;
+    qint64 bytes = 0;
+    QByteArray pageId;
+};
+
+NoticePage noticePageOf(const std::optional<Answer>& answer)
+{
+    NoticePage page;
+    if (!answer)
+        return page;
+    page.status = answer->status;
+    page.bytes = answer->body.size();
+    for (const QByteArray& line : answer->head.split('\n'))
+        if (line.toLower().startsWith("x-sync-page:"))
+            page.pageId = line.mid(12).trimmed();
+    const auto body = nlohmann::json::parse(answer->body.toStdString(), nullptr, false);
+    if (!body.is_object())
+        return page;
+    for (const auto& notice : body.value("deletes", nlohmann::json::array()))
+        page.deleted << QString::fromStdString(notice.value("uuid", std::string()));
+    for (const auto& record : body.value("projects", nlohmann::json::array()))
+        page.records << QString::fromStdString(record.value("uuid", std::string()));
+    page.total = body.value("total", qint64(-1));
+    return page;
+}
+
+QByteArray projectsPageRequest(const QByteArray& token, const QString& device, const QByteArray& acknowledged)
+{
+    return "GET /api/sync/projects/get HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(token, device)
+        + "x-Sync-Ack: " + acknowledged + "\r\n\r\n";
+}
+
+// A request on a fresh connection with blocking waits, for a thread of its own: the
+// answer (none in 30 s) and how long it took.
+std::pair<std::optional<Answer>, qint64> askOnce(quint16 port, const QByteArray& bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    RawClient client(port, bytes);
+    std::optional<Answer> answer;
+    while (!(answer = client.take()) && client.socket.waitForReadyRead(30000)) { }
+    return {answer, clock.elapsed()};
+}
+
+// `count` devices new to the account each ask their first page of projects, one
+// after the other on a thread of its own, while probes of another client are
+// answered one after the other here: each device's wait, and the probes'.
+struct FirstPages {
+    std::vector<qint64> waits;
+    std::vector<NoticePage> pages;
+    Probes probes;
+};
+
+FirstPages firstPagesOfNewDevices(quint16 port, const QByteArray& owner, const QByteArray& other, int count)
+{
+    FirstPages result;
+    std::atomic<bool> done {false};
+    std::thread devices([&] {
+        for (int i = 0; i < count; ++i) {
+            const auto [answer, ms]
+                = askOnce(port, projectsPageRequest(owner, QStringLiteral("new-device-%1").arg(i), "none"));
+            result.waits.push_back(answer ? ms : -1);
+            result.pages.push_back(noticePageOf(answer));
+        }
+        done = true;
+    });
+    while (!done) {
+        const Probes one = probeSeveral(port, other, 1);
+        result.probes.sent += one.sent;
+        result.probes.answered += one.answered;
+        result.probes.slowestMs = std::max(result.probes.slowestMs, one.slowestMs);
+    }
+    devices.join();
+    return result;
+}
+
+// 100,000 projects written by one device and deleted by it, as its DELETEs leave
+// them (one transaction: the program opens the file afterwards).
+void deleteManyProjects(AccountStore& store, const QString& device)
+{
+    const qint64 user = store.connection()
+                            .query(QStringLiteral("SELECT id FROM users ORDER BY id LIMIT 1"))
+                            .front()
+                            .value(QStringLiteral("id"))
+                            .toLongLong();
+    store.transaction([&] {
+        SyncStore sync(store.connection());
+        const SyncStore::Notice notice = *SyncStore::noticeOf(QStringLiteral("projects"));
+        for (int i = 0; i < kScaleDeletes; ++i) {
+            const QString uuid = QStringLiteral("gone-%1").arg(i);
+            sync.overwrite(user, QStringLiteral("projects"),
+                {uuid, 1, QStringLiteral(R"({"uuid":"%1","version":1})").arg(uuid).toUtf8()}, device);
+            sync.remove(user, QStringLiteral("projects"), uuid, notice, device);
+        }
+    });
+}
+
+// Under 100,000 deletes of the account, every device new to it is answered as soon
+// as under none (its first page bounded in notices and bytes), and other clients
+// meanwhile; a device walking its pages is told each delete once.
+void newDevicesUnderAHundredThousandDeletes()
+{
+    std::vector<qint64> noneWaits;
+    {
+        QByteArray owner;
+        QByteArray other;
+        ProgramServer empty([&](AccountStore& store) {
+            owner = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000);
+            other = addPasswordAccounts(store, QStringLiteral("other"), 1, 1000);
+        });
+        ASSERT_NE(empty.port, 0);
+        noneWaits = firstPagesOfNewDevices(empty.port, owner, other, 20).waits;
+    }
+    QByteArray owner;
+    QByteArray other;
+    ProgramServer server([&](AccountStore& store) {
+        owner = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000);
+        other = addPasswordAccounts(store, QStringLiteral("other"), 1, 1000);
+        deleteManyProjects(store, QStringLiteral("desk"));
+    });
+    ASSERT_NE(server.port, 0);
+    const FirstPages under = firstPagesOfNewDevices(server.port, owner, other, 20);
+    ASSERT_EQ(under.pages.size(), 20u);
+    for (const NoticePage& page : under.pages) {
+        EXPECT_EQ(page.status, 200);
+        EXPECT_EQ(page.deleted.size(), SyncStore::kNoticesPerPage);
+        EXPECT_LE(page.bytes, SyncStore::kNoticePageBytes + 1024);
+        EXPECT_GT(page.total, 0);
+    }
+    std::printf("[ deletes  ] 20 new devices' first pages: under no delete median %lld ms; under %d deletes %lld B, "
+                "median %lld ms, slowest %lld ms; probes %d/%d, slowest %lld ms\n",
+        static_cast<long long>(median(noneWaits)), kScaleDeletes, static_cast<long long>(under.pages.front().bytes),
+        static_cast<long long>(median(under.waits)),
+        static_cast<long long>(*std::max_element(under.waits.begin(), under.waits.end())), under.probes.answered,
+        under.probes.sent, static_cast<long long>(under.probes.slowestMs));
+    EXPECT_EQ(std::count(under.waits.begin(), under.waits.end(), -1), 0);
+    EXPECT_LE(median(under.waits), kProbeBoundMs);
+    EXPECT_EQ(under.probes.answered, under.probes.sent);
+    EXPECT_LE(under.probes.slowestMs, 4 * kProbeBoundMs);
+
+    // One device walks every page: each delete once, then nothing.
+    QSet<QString> told;
+    int repeated = 0;
+    QByteArray acknowledged = "none";
+    RawClient walker(server.port);
+    for (int page = 0; page < kScaleDeletes / SyncStore::kNoticesPerPage + 2; ++page) {
+        walker.socket.write(projectsPageRequest(owner, QStringLiteral("walker"), acknowledged));
+        const NoticePage next = noticePageOf(walker.wait(30000));
+        ASSERT_EQ(next.status, 200);
+        for (const QString& uuid : next.deleted) {
+            if (told.contains(uuid))
+                ++repeated;
+            told.insert(uuid);
+        }
+        acknowledged = next.pageId;
+        if (next.deleted.isEmpty())
+            break;
+    }
+    EXPECT_EQ(told.size(), kScaleDeletes);
+    EXPECT_EQ(repeated, 0);
+    // The device that deleted them is told of none.
+    RawClient desk(server.port, projectsPageRequest(owner, QStringLiteral("desk"), "none"));
+    const NoticePage own = noticePageOf(desk.wait(30000));
+    EXPECT_EQ(own.status, 200);
+    EXPECT_TRUE(own.deleted.isEmpty());
+    EXPECT_EQ(own.total, 0);
+}
+
+// Records written again after their delete: no device is told to delete them, not
+// one that had read them before the delete, nor a device new to the account; each
+// downloads them as they are now.
+void aRecordWrittenAgainIsNotAnnouncedAsDeleted()
+{
+    QByteArray owner;
+    ProgramServer server(
+        [&](AccountStore& store) { owner = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+    ASSERT_NE(server.port, 0);
+    constexpr int kRecords = 300;
+    RawClient client(server.port);
+    const auto call = [&](const QByteArray& bytes) {
+        client.socket.write(bytes);
+        return noticePageOf(client.wait(30000));
+    };
+    const auto walk = [&](const QString& device) {
+        NoticePage all;
+        QByteArray acknowledged = "none";
+        for (int page = 0; page < 100; ++page) {
+            const NoticePage next = call(projectsPageRequest(owner, device, acknowledged));
+            EXPECT_EQ(next.status, 200);
+            all.deleted << next.deleted;
+            all.records << next.records;
+            acknowledged = next.pageId;
+            if (next.deleted.isEmpty() && next.records.isEmpty())
+                break;
+        }
+        return all;
+    };
+    const QByteArray form = "application/x-www-form-urlencoded";
+    ASSERT_EQ(
+        call(request("POST", "sync/project", projectsForm(kRecords), signedIn(owner, QStringLiteral("desk")), form))
+            .status,
+        200);
+    EXPECT_EQ(walk(QStringLiteral("reader")).records.size(), kRecords);
+    for (int i = 0; i < kRecords; ++i)
+        ASSERT_EQ(call(request("DELETE", "sync/project/p-" + QByteArray::number(i), {},
+                           signedIn(owner, QStringLiteral("desk"))))
+                      .status,
+            200);
+    ASSERT_EQ(call(request("POST", "sync/project", projectsForm(kRecords, "2"), signedIn(owner, QStringLiteral("desk")),
+                       form))
+                  .status,
+        200);
+    for (const QString& device : {QStringLiteral("reader"), QStringLiteral("newcomer")}) {
+        SCOPED_TRACE(device.toStdString());
+        const NoticePage seen = walk(device);
+        EXPECT_TRUE(seen.deleted.isEmpty()) << seen.deleted.size() << " deletes of records that exist";
+        EXPECT_EQ(seen.records.size(), kRecords);
+    }
+}
+
+// A company record of 8 MB in 400,000 small values: its downloads are answered
+// without holding other clients.
+void aLargeCompanyRecordHoldsNoOtherClient()
+{
+    QByteArray owner;
+    QByteArray other;
+    ProgramServer server([&](AccountStore& store) {
+        owner = addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000);
+        other = addPasswordAccounts(store, QStringLiteral("other"), 1, 1000);
+    });
+    ASSERT_NE(server.port, 0);
+    QByteArray values = "[";
+    for (int i = 0; i < 400000; ++i)
+        values += QByteArray(i > 0 ? ",\"v" : "\"v") + QByteArray::number(i).rightJustified(16, '0') + '"';
+    values += ']';
+    const QByteArray company = R"({"title":"Ремонт","values":)" + values + '}';
+    nlohmann::json body = nlohmann::json::object();
+    body["company"] = company.toStdString();
+    RawClient upload(
+        server.port, request("POST", "sync/settings", QByteArray::fromStdString(body.dump()), signedIn(owner)));
+    const std::optional<Answer> stored = upload.wait(60000);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->status, 200) << stored->body.toStdString();
+
+    std::atomic<bool> done {false};
+    std::vector<qint64> waits;
+    qint64 answerBytes = 0;
+    std::thread downloads([&] {
+        for (int i = 0; i < 10; ++i) {
+            const auto [answer, ms] = askOnce(
+                server.port, "GET /api/sync/settings/get HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn(owner) + "\r\n");
+            waits.push_back(answer && answer->status == 200 ? ms : -1);
+            if (answer)
+                answerBytes = answer->body.size();
+        }
+        done = true;
+    });
+    Probes probes;
+    while (!done) {
+        const Probes one = probeSeveral(server.port, other, 1);
+        probes.sent += one.sent;
+        probes.answered += one.answered;
+        probes.slowestMs = std::max(probes.slowestMs, one.slowestMs);
+    }
+    downloads.join();
+    std::printf("[ company  ] 10 downloads of a %lld B record, median %lld ms; probes %d/%d, slowest %lld ms\n",
+        static_cast<long long>(answerBytes), static_cast<long long>(median(waits)), probes.answered, probes.sent,
+        static_cast<long long>(probes.slowestMs));
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), -1), 0);
+    EXPECT_GT(answerBytes, 8000000);
+    EXPECT_EQ(probes.answered, probes.sent);
+    EXPECT_LE(probes.slowestMs, 4 * kProbeBoundMs);
+}
+
+} // namespace
+
+TEST(ServerAttackTest, DeletesAndLargeRecordsAtScaleHoldNoOneUp)
+{
+    const struct {
+        const char* name;
+        void (*run)();
+    } rows[] = {
+        {"new devices under 100,000 deletes", &newDevicesUnderAHundredThousandDeletes},
+        {"records written again after their delete", &aRecordWrittenAgainIsNotAnnouncedAsDeleted},
+        {"an 8 MB company record of 400,000 values", &aLargeCompanyRecordHoldsNoOtherClient},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QElapsedTimer clock;
+        clock.start();
+        row.run();
+        std::printf("[ attack   ] %s: %lld ms\n", row.name, static_cast<long long>(clock.elapsed()));
+    }
+}
+
+// The account doors under a client that is not the owner: a password change, the
+// recovery codes, and the cookies that registration and recovery hand out.
+namespace {
+QByteArray cookieOf(const Answer& answer)
+{
+    for (const QByteArray& line : answer.head.split('\n'))
+        if (line.toLower().startsWith("x-devicecookie:"))
+            return line.mid(15).trimmed();
+    return {};
+}
+
+QByteArray withCookie(const QByteArray& cookie)
+{
+    return cookie.isEmpty() ? QByteArray() : "x-DeviceCookie: " + cookie + "\r\n";
+}
+
+QByteArray recoveryBody(const QString& login, const QString& code)
+{
+    return QStringLiteral(R"({"username":"%1","password":"hacked1","code":"%2"})").arg(login, code).toUtf8();
+}
+
+// The codes the server's log has given so far for the login ("Password recovery code",
+// "Confirmation code"), oldest first.
+QStringList loggedCodes(const ProgramServer& server, const QString& what, const QString& login)
+{
+    const QRegularExpression line(QStringLiteral("%1 for %2: (\\d{6})").arg(what, QRegularExpression::escape(login)));
+    QStringList codes;
+    for (auto it = line.globalMatch(server.log()); it.hasNext();)
+        codes << it.next().captured(1);
+    return codes;
+}
+
+// Runs `ask`, then gives the code it made the server write.
+QString codeAsked(
+    const ProgramServer& server, const QString& what, const QString& login, const std::function<void()>& ask)
+{
+    const qsizetype before = loggedCodes(server, what, login).size();
+    ask();
+    QStringList codes;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (codes = loggedCodes(server, what, login)).size() > before; }, 10000));
+    return codes.value(codes.size() - 1);
+}
+
+QString wrongCodeFor(const QString& code)
+{
+    return QString::number(code.toInt() == 999999 ? 100000 : code.toInt() + 1);
+}
+
+// A sign-in of the program's client: false when refused, whether for the password or
+// for the count of failures.
+bool signsIn(AccountClient& device, const QString& login, const QString& password)
+{
+    try {
+        return await(device.client.login(login, password)).has_value();
+    } catch (const ClientError&) {
+        return false;
+    }
+}
+
+const QString kPasswordCodes = QStringLiteral("Password recovery code");
+
+// The one cookie a device keeps (it signs in to one login here); empty when it has none.
+QString keptCookie(const AccountClient& device)
+{
+    EXPECT_EQ(device.credentials.entries().size(), 1);
+    return device.credentials.entries().isEmpty() ? QString() : device.credentials.entries().begin().value();
+}
+
+// A device that knew the old password kept several cookies; once the owner set a new
+// one, they count as a stranger's, while the recovering device keeps a cookie of its own.
+void formerCookiesCountAsAStrangersAfterAPasswordChange()
+{
+    ProgramServer server([](AccountStore& store) { addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+    ASSERT_NE(server.port, 0);
+    const QString login = QStringLiteral("owner0@example.org");
+    QList<QByteArray> former;
+    for (int i = 0; i < 4; ++i) {
+        RawClient signIn(server.port, request("POST", "login", loginBody(login, QStringLiteral("secret1"))));
+        const std::optional<Answer> answer = signIn.wait();
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200);
+        former << cookieOf(*answer);
+        ASSERT_FALSE(former.back().isEmpty());
+    }
+    AccountClient owner(server.url());
+    const QString code = codeAsked(
+        server, kPasswordCodes, login, [&] { EXPECT_EQ(await(owner.client.getCode(login)), QVariant(true)); });
+    EXPECT_EQ(await(owner.client.recoverPassword(login, QStringLiteral("secret2"), code)),
+        QVariant(QStringLiteral("success")));
+    const QString ownerCookie = keptCookie(owner);
+    EXPECT_EQ(ownerCookie.size(), 64);
+    EXPECT_FALSE(former.contains(ownerCookie.toLatin1()));
+    EXPECT_FALSE(!ownerCookie.isEmpty() && server.log().contains(ownerCookie));
+
+    // Guesses at the new password, one former cookie after the other.
+    RawClient former0(server.port);
+    int checked = 0;
+    bool refused = false;
+    for (int i = 0; i < 40 && !refused; ++i) {
+        former0.socket.write(request("POST", "login", loginBody(login, QStringLiteral("guess%1").arg(i)),
+            withCookie(former[i % former.size()])));
+        const std::optional<Answer> answer = former0.wait();
+        ASSERT_TRUE(answer);
+        refused = answer->status == 429;
+        checked += answer->status == 401;
+    }
+    std::printf("[ doors    ] %lld former cookies after a password change: %d guesses checked before the login waits\n",
+        static_cast<long long>(former.size()), checked);
+    EXPECT_EQ(checked, AttemptLimits::kSignInByLogin.freeFailures + 1);
+    EXPECT_TRUE(refused);
+    // The owner's device is counted by its own tries: it signs in while the login waits.
+    EXPECT_TRUE(signsIn(owner, login, QStringLiteral("secret2")));
+    EXPECT_EQ(keptCookie(owner), ownerCookie);
+}
+
+// Another client's wrong codes and requests at the owner's login leave the owner's
+// code to serve it.
+void anotherClientNeitherSpendsNorReplacesTheOwnersCode()
+{
+    const struct {
+        const char* name;
+        bool ownerSignedInBefore;
+        bool otherAsksFirst; // the other client asks for a code of its own and shows its cookie
+        int wrongCodes;
+    } cases[] = {
+        {"five wrong codes; the owner's device signed in before", true, false, 5},
+        {"five wrong codes; the owner on a new device", false, false, 5},
+        {"another client's request", false, true, 0},
+        {"another client's request, then five wrong codes with its cookie", true, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramServer server([](AccountStore& store) { addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+        ASSERT_NE(server.port, 0);
+        const QString login = QStringLiteral("owner0@example.org");
+        AccountClient owner(server.url());
+        if (c.ownerSignedInBefore) {
+            ASSERT_TRUE(signsIn(owner, login, QStringLiteral("secret1")));
+        }
+        const QString code = codeAsked(
+            server, kPasswordCodes, login, [&] { EXPECT_EQ(await(owner.client.getCode(login)), QVariant(true)); });
+        RawClient other(server.port);
+        QByteArray otherCookie;
+        if (c.otherAsksFirst)
+            (void)codeAsked(server, kPasswordCodes, login, [&] {
+                other.socket.write(
+                    request("POST", "recovery/code", QStringLiteral(R"({"username":"%1"})").arg(login).toUtf8()));
+                const std::optional<Answer> answer = other.wait();
+                ASSERT_TRUE(answer);
+                EXPECT_EQ(answer->status, 200);
+                otherCookie = cookieOf(*answer);
+            });
+        // Each wrong code is sent again until the server checks it.
+        int checked = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (checked == c.wrongCodes)
+                    return true;
+                other.socket.write(
+                    request("POST", "recovery", recoveryBody(login, wrongCodeFor(code)), withCookie(otherCookie)));
+                const std::optional<Answer> answer = other.wait();
+                checked += answer && answer->status == 422;
+                return checked == c.wrongCodes;
+            },
+            30000));
+        if (c.otherAsksFirst && c.wrongCodes > 0) {
+            // Its wrong codes count for clients without the account's cookie as well.
+            other.socket.write(request("POST", "recovery", recoveryBody(login, wrongCodeFor(code))));
+            const std::optional<Answer> answer = other.wait();
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 429);
+        }
+        const QVariant recovered = await(owner.client.recoverPassword(login, QStringLiteral("secret2"), code));
+        std::printf("[ doors    ] %s: the owner's code %s\n", c.name, qPrintable(recovered.toString()));
+        EXPECT_EQ(recovered, QVariant(QStringLiteral("success")));
+        EXPECT_TRUE(signsIn(owner, login, QStringLiteral("secret2")));
+    }
+}
+
+// The device a user registered or recovered an account on is counted by its own tries
+// from its first sign-in, however long the address waits for guesses at other logins.
+void devicesThatRegisteredOrRecoveredSignInWhileTheAddressWaits()
+{
+    ProgramServer server([](AccountStore& store) { addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000); });
+    ASSERT_NE(server.port, 0);
+    const QString newLogin = QStringLiteral("new@example.org");
+    AccountClient registered(server.url());
+    SmsEntity sms;
+    const QString confirmation = codeAsked(server, QStringLiteral("Confirmation code"), newLogin, [&] {
+        sms = await(registered.client.registerUser(
+            newLogin, QStringLiteral("Иван"), QStringLiteral("secret1"), QStringLiteral("secret1")));
+    });
+    ASSERT_EQ(sms.code, 200);
+    const QString registrationCookie = keptCookie(registered);
+    EXPECT_EQ(registrationCookie.size(), 64);
+    ASSERT_TRUE(await(registered.client.confirm(sms.data, confirmation.toInt())));
+    // The confirmation keeps the cookie the registration got.
+    EXPECT_EQ(keptCookie(registered), registrationCookie);
+
+    const QString ownerLogin = QStringLiteral("owner0@example.org");
+    AccountClient recovered(server.url());
+    const QString code = codeAsked(server, kPasswordCodes, ownerLogin,
+        [&] { EXPECT_EQ(await(recovered.client.getCode(ownerLogin)), QVariant(true)); });
+    ASSERT_EQ(await(recovered.client.recoverPassword(ownerLogin, QStringLiteral("secret2"), code)),
+        QVariant(QStringLiteral("success")));
+    const QString recoveryCookie = keptCookie(recovered);
+    EXPECT_EQ(recoveryCookie.size(), 64);
+
+    RawClient guesser(server.port);
+    int guesses = 0;
+    bool refused = false;
+    for (; guesses < 200 && !refused; ++guesses) {
+        guesser.socket.write(request(
+            "POST", "login", loginBody(QStringLiteral("made-up%1@example.org").arg(guesses), QStringLiteral("x"))));
+        const std::optional<Answer> answer = guesser.wait();
+        ASSERT_TRUE(answer);
+        refused = answer->status == 429;
+    }
+    ASSERT_TRUE(refused);
+    AccountClient newcomer(server.url());
+    EXPECT_FALSE(signsIn(newcomer, newLogin, QStringLiteral("secret1"))) << "a device without a cookie waits";
+    const bool registeredSignsIn = signsIn(registered, newLogin, QStringLiteral("secret1"));
+    const bool recoveredSignsIn = signsIn(recovered, ownerLogin, QStringLiteral("secret2"));
+    std::printf(
+        "[ doors    ] after %d guesses at made-up logins: the registered device signed in %d, the recovered %d\n",
+        guesses, registeredSignsIn, recoveredSignsIn);
+    EXPECT_TRUE(registeredSignsIn);
+    EXPECT_TRUE(recoveredSignsIn);
+    for (const QString& cookie : {registrationCookie, recoveryCookie})
+        EXPECT_FALSE(!cookie.isEmpty() && server.log().contains(cookie));
+}
+} // namespace
+
+TEST(ServerAttackTest, AccountDoorsKeepTheOwnerIn)
+{
+    const struct {
+        const char* name;
+        void (*run)();
+    } attacks[] = {
+        {"a cookie used after a password change", &formerCookiesCountAsAStrangersAfterAPasswordChange},
+        {"a code spent or replaced by another client", &anotherClientNeitherSpendsNorReplacesTheOwnersCode},
+        {"a cookie after registration and recovery", &devicesThatRegisteredOrRecoveredSignInWhileTheAddressWaits},
+    };
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        QElapsedTimer clock;
+        clock.start();
+        attack.run();
+        std::printf("[ attack   ] %s: %lld ms\n", attack.name, static_cast<long long>(clock.elapsed()));
+    }
 }

@@ -7,10 +7,12 @@
 #include "account_client.h"
 #include "await_task.h"
 #include "fake_server.h"
+#include "server_accounts.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -213,6 +215,60 @@ TEST(ServerRoutesTest, MalformedRequestsAreRefusedWithAMessageAndStoreNothing)
             QString::fromStdString(json["message"].get<std::string>()));
     }
     EXPECT_EQ(s.snapshot(), before);
+}
+
+// A file of the server before several codes per login and registration cookies: its
+// live code and its registration waiting for a code still serve.
+TEST(ServerRoutesTest, AnOlderFilesLiveCodeAndRegistrationStillServe)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("server.sqlite"));
+    const qint64 expires = QDateTime::currentMSecsSinceEpoch() + 10 * 60 * 1000;
+    const ServerSecrets::PasswordHash hash = ServerSecrets::hashPassword(QStringLiteral("secret1"), 1000);
+    {
+        auto db = Connection::open(path);
+        db->exec(QStringLiteral(R"(
+CREATE TABLE registrations(data_digest TEXT PRIMARY KEY, login TEXT NOT NULL, name TEXT NOT NULL,
+  email TEXT NOT NULL, phone TEXT NOT NULL, type INTEGER NOT NULL, password_hash BLOB NOT NULL,
+  password_salt BLOB NOT NULL, password_rounds INTEGER NOT NULL, code_digest TEXT NOT NULL,
+  attempts INTEGER NOT NULL, expires_at_ms INTEGER NOT NULL);
+CREATE TABLE recovery_codes(login TEXT PRIMARY KEY, code_digest TEXT NOT NULL, attempts INTEGER NOT NULL,
+  expires_at_ms INTEGER NOT NULL);
+)"));
+        db->execute(QStringLiteral("INSERT INTO recovery_codes VALUES(?, ?, 1, ?)"),
+            {QStringLiteral("owner0@example.org"), ServerSecrets::digest(QStringLiteral("123456")), expires});
+        db->execute(QStringLiteral("INSERT INTO registrations VALUES(?, ?, ?, ?, '', 1, ?, ?, ?, ?, 0, ?)"),
+            {ServerSecrets::digest(QStringLiteral("data1")), QStringLiteral("new@example.org"), QStringLiteral("Иван"),
+                QStringLiteral("new@example.org"), hash.hash, hash.salt, hash.rounds,
+                ServerSecrets::digest(QStringLiteral("654321")), expires});
+    }
+    AccountStore store(path);
+    addPasswordAccounts(store, QStringLiteral("owner"), 1, 1000);
+    ServerRoutes routes(store, {});
+    const auto post = [&](const QString& route, const QByteArray& body) {
+        ServerCall call;
+        call.method = "POST";
+        call.path = route;
+        call.body = body;
+        return routes.handle(call);
+    };
+    const auto cookieOf = [](const ServerAnswer& answer) {
+        for (const auto& [name, value] : answer.headers)
+            if (name.compare("x-DeviceCookie", Qt::CaseInsensitive) == 0)
+                return value;
+        return QByteArray();
+    };
+    const ServerAnswer recovered
+        = post(QStringLiteral("recovery"), R"({"username":"owner0@example.org","password":"secret2","code":"123456"})");
+    EXPECT_EQ(recovered.status, 200) << recovered.body.toStdString();
+    EXPECT_EQ(cookieOf(recovered).size(), 64);
+    const ServerAnswer confirmed = post(QStringLiteral("confirm"), R"({"data":"data1","sms_code":"654321"})");
+    EXPECT_EQ(confirmed.status, 200) << confirmed.body.toStdString();
+    EXPECT_EQ(cookieOf(confirmed).size(), 64);
+    EXPECT_TRUE(store.userByLogin(QStringLiteral("new@example.org")));
+    // Opened again, the file is as the server now makes it.
+    AccountStore again(path);
+    EXPECT_TRUE(again.liveRecoveryCodes(QStringLiteral("owner0@example.org"), 0).empty());
 }
 
 TEST(ServerRoutesTest, FaultsReachTheClientAsItsErrors)

@@ -152,7 +152,8 @@ std::vector<Damaged> damagedCopies(const QByteArray& original, int count)
 } // namespace
 
 // Damage that leaves INI text with the keys' kinds, but that the program cannot read
-// whole: a record its reader refuses, a list that is not one, a key in a section.
+// whole: a record its reader refuses, a list that is not one, a key in a section, a
+// section line left without its keys.
 TEST(DamagedSettings, FilesTheProgramCannotReadWholeAreKeptAside)
 {
     struct Case {
@@ -170,6 +171,9 @@ TEST(DamagedSettings, FilesTheProgramCannotReadWholeAreKeptAside)
         {"a night theme whose hour is a word", "[General]\nnightThemeKey=\"{\\\"from\\\":\\\"nine\\\"}\"\n"},
         {"keys under a damaged section line", "[Genxral]\nwelcome=true\nuser=\"{\\\"id\\\":1}\"\n"},
         {"a text key in the toolkit's own form", "[General]\nspecialization=@Variant(\\0\\0\\0\\x7f)\n"},
+        {"a file cut after its section line", "[General]\n"},
+        {"a section line without its line end", "[General]"},
+        {"a section line among blank lines", "\n[General]\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +189,17 @@ TEST(DamagedSettings, FilesTheProgramCannotReadWholeAreKeptAside)
         PreferenceStore again(path);
         EXPECT_TRUE(again.damagedFileCopy().isEmpty());
     }
+
+    // A file the store emptied of its keys (signed out, nothing else set) is no cut one.
+    const QString path = TestEnvironment::freshFolder() + QStringLiteral("/preferences.ini");
+    {
+        PreferenceStore store(path);
+        ASSERT_TRUE(store.writeBool(QStringLiteral("welcome"), true));
+        ASSERT_TRUE(store.removeKey(QStringLiteral("welcome")));
+    }
+    ASSERT_FALSE(readAll(path).isEmpty());
+    PreferenceStore emptied(path);
+    EXPECT_TRUE(emptied.damagedFileCopy().isEmpty());
 }
 
 // Damage that leaves a file of valid lines, each of its kind, but not the keys the

@@ -248,10 +248,10 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 EXPECT_EQ(uploadsFrom(account, from).requests, 2);
                 EXPECT_EQ(account.serverTitles(), titles(a));
                 EXPECT_EQ(account.projects().size(), 60);
-                // Nothing went on B: its own projects stay there (and are sent by its
-                // next edit or upload).
+                // B follows: its own projects, which A's set replaced, go there too,
+                // as a delete would take them.
                 ASSERT_TRUE(b.fullSync());
-                EXPECT_EQ(titles(b).size(), 63);
+                EXPECT_EQ(titles(b), account.serverTitles());
             }},
         {"a project no request can carry stops the replacing upload, named, and is not sent again unchanged",
             [](Account& account) {

@@ -102,6 +102,8 @@ std::vector<Case> operations()
     SyncProjectRequestEntity projects;
     projects.projects.push_back(projectRecord(QStringLiteral("p1"), 1));
     SyncSettingWorkRequestEntity works;
+    SyncSettingWorkRequestEntity replacing;
+    replacing.replace = true;
     SyncSettingStepRequestEntity steps;
     SyncSettingMaterialRequestEntity material;
     material.settingMaterial.uuid = QStringLiteral("m1");
@@ -117,6 +119,8 @@ std::vector<Case> operations()
             op([](Clients& c, QString t) { return c.works.syncSettingWorksGet(false, t); })},
         {"syncWork", QStringLiteral("sync/work"),
             op([works](Clients& c, QString t) { return c.works.syncWork(t, works); })},
+        {"syncWork replacing", QStringLiteral("sync/work"),
+            op([replacing](Clients& c, QString t) { return c.works.syncWork(t, replacing); })},
         {"syncWorkDelete", QStringLiteral("sync/work/w1"),
             op([](Clients& c, QString t) { return c.works.syncWorkDelete(t, QStringLiteral("w1")); })},
         {"syncSettingStepsGet", QStringLiteral("sync/steps/get"),
@@ -176,12 +180,17 @@ TEST(SyncClientsTest, AnswerMatrix)
     const QString fail404 = QStringLiteral("client error: Project upload failed (HTTP 404)");
     const QString fail201 = QStringLiteral("client error: Project upload failed (HTTP 201)");
     const QString fail401 = QStringLiteral("client error: Project upload failed (HTTP 401)");
+    // A replacing works upload that the server refuses must not pass for one it took.
+    const QString works404 = QStringLiteral("client error: Works upload failed (HTTP 404)");
+    const QString works201 = QStringLiteral("client error: Works upload failed (HTTP 201)");
+    const QString works401 = QStringLiteral("client error: Works upload failed (HTTP 401)");
     const std::vector<Row> rows {
         {"syncProjectsGet", value, null, null, null, null, null, net, null},
         {"syncProject", value, fail404, fail201, null, null, null, net, fail401},
         {"syncProjectDelete", yes, no, no, yes, yes, yes, net, no},
         {"syncSettingWorksGet", value, null, null, read, read, read, net, null},
         {"syncWork", value, null, null, null, null, null, net, null},
+        {"syncWork replacing", value, works404, works201, null, null, null, net, works401},
         {"syncWorkDelete", yes, no, no, yes, yes, yes, net, no},
         {"syncSettingStepsGet", value, null, null, read, read, read, net, null},
         {"syncStep", yes, no, no, yes, yes, yes, net, no},
@@ -364,7 +373,8 @@ TEST(SyncClientsTest, ARecordAfterADeletedNewestOneStillReachesEveryDevice)
     const SyncStore::Page received = before.acknowledgedPage(user, QStringLiteral("device-b"), kind, 10, {});
     ASSERT_EQ(received.bodies.size(), 2);
     EXPECT_TRUE(before.acknowledgedPage(user, QStringLiteral("device-b"), kind, 10, received.id).bodies.isEmpty());
-    ASSERT_TRUE(before.remove(user, kind, QStringLiteral("p2")));
+    ASSERT_TRUE(
+        before.remove(user, kind, QStringLiteral("p2"), *SyncStore::noticeOf(kind), QStringLiteral("device-a")));
 
     SyncStore restarted(server.store->connection());
     ASSERT_TRUE(restarted.put(

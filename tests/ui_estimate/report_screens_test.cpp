@@ -23,6 +23,7 @@
 #include "ui/widgets/message_box.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -170,6 +171,12 @@ TEST_F(ReportScreensTest, SendReadsThePercentAndReportsEveryOutcome)
     w.nav()->push(send);
     QCoreApplication::processEvents();
     EXPECT_TRUE(send->pdfCard()->isChecked());
+    // The options are headed as the act's, not the estimate's.
+    QStringList labels;
+    for (const QLabel* label : send->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(send->l10n()->report_params())) << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(labels.contains(send->l10n()->estimate_params()));
     EXPECT_FALSE(send->taxRows()->isVisible());
     send->taxSwitch()->setChecked(true);
     EXPECT_TRUE(send->taxRows()->isVisible());

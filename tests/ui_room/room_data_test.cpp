@@ -341,14 +341,17 @@ TEST_F(RoomDataTest, DerivedFieldsFollowOnlySizeChanges)
     EXPECT_DOUBLE_EQ(w.bloc()->room()->squareWall.value_or(0), 45.0);
     EXPECT_DOUBLE_EQ(w.bloc()->room()->squareFloor.value_or(0), 12.0);
     EXPECT_EQ(card->field(RoomDataSimpleWidget::FloorArea)->text(), QStringLiteral("12"));
-    // Clearing the width: sizes recomputed from length alone, and the width is marked.
+    // Clearing the width: the width is marked, and no measure is made of the
+    // length alone (the six stay blank and reach the holder as 0).
     card->field(RoomDataSimpleWidget::Width)->field()->setFocus();
     card->field(RoomDataSimpleWidget::Width)->field()->selectAll();
     QTest::keyClick(card->field(RoomDataSimpleWidget::Width)->field(), Qt::Key_Backspace);
     w.settle();
-    EXPECT_DOUBLE_EQ(w.bloc()->room()->squareWall.value_or(-1), 2 * 2.5 * 4);
+    EXPECT_DOUBLE_EQ(w.bloc()->room()->squareWall.value_or(-1), 0.0);
     EXPECT_DOUBLE_EQ(w.bloc()->room()->squareFloor.value_or(-1), 0.0);
-    EXPECT_DOUBLE_EQ(w.bloc()->room()->perimeterWall.value_or(-1), 16.0);
+    EXPECT_DOUBLE_EQ(w.bloc()->room()->perimeterWall.value_or(-1), 0.0);
+    for (int i = RoomDataSimpleWidget::FloorArea; i <= RoomDataSimpleWidget::WallPerimeter; ++i)
+        EXPECT_TRUE(card->field(RoomDataSimpleWidget::Field(i))->text().isEmpty()) << i;
     EXPECT_EQ(card->field(RoomDataSimpleWidget::Width)->error(),
         page->l10n()->room_size_not_positive(page->l10n()->wizard_width()));
     EXPECT_TRUE(card->field(RoomDataSimpleWidget::Length)->error().isEmpty());
@@ -397,8 +400,8 @@ TEST_F(RoomDataTest, ASizeOutsideThePlausibleRangeIsNamedAndNeverSaved)
             : c.problem == RoomSizeRule::Problem::NotPositive ? loc->room_size_not_positive(names[c.field])
                                                               : loc->room_size_too_large(names[c.field], largest);
         EXPECT_EQ(card->field(c.field)->error(), expected);
-        // The measures a refused size enters stay blank (the height only the wall area);
-        // a width of 0, not typed yet as it were, still gives the products of the others.
+        // The measures a refused size enters stay blank (the height only the wall area),
+        // a size of 0 among them.
         auto blanks = [&] {
             QList<bool> blank;
             for (int i = RoomDataSimpleWidget::FloorArea; i <= RoomDataSimpleWidget::WallPerimeter; ++i)
@@ -407,8 +410,7 @@ TEST_F(RoomDataTest, ASizeOutsideThePlausibleRangeIsNamedAndNeverSaved)
         };
         QList<bool> expectedBlanks;
         for (int i = RoomDataSimpleWidget::FloorArea; i <= RoomDataSimpleWidget::WallPerimeter; ++i)
-            expectedBlanks << (c.typed != QStringLiteral("0")
-                && (c.field != RoomDataSimpleWidget::Height || i == RoomDataSimpleWidget::WallArea));
+            expectedBlanks << (c.field != RoomDataSimpleWidget::Height || i == RoomDataSimpleWidget::WallArea);
         EXPECT_EQ(blanks(), expectedBlanks);
 
         page->save();

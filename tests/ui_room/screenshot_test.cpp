@@ -9,6 +9,7 @@
 #include "constants/constants.h"
 #include "core/services/interface_language.h"
 #include "data/repository/setting_work_repository.h"
+#include "l10n/app_localizations.h"
 #include "ui/screens/projects/room/measure_input_field.h"
 #include "ui/screens/projects/room/project_room_detail_screen.h"
 #include "ui/screens/projects/room/room_materials_widget.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 
@@ -52,17 +54,29 @@ TEST(RoomScreenshots, RenderPages)
         ASSERT_NE(page, nullptr);
         shoot(QStringLiteral("room_edit_data"));
         TestShots::saveAtDesktopSizes(w.window.get(), QStringLiteral("room_edit_data"), suffix);
-        // A size out of range: named under its field, and the save refused with the same words.
+        // A size out of range (-4, and a width of 0): named under its field, the save refused
+        // with the same words, and nothing computed from it; then the size is put back.
         if (auto* data = qobject_cast<RoomDataWidget*>(page->tabContent()); data && data->simpleCard()) {
-            MeasureInputField* length = data->simpleCard()->field(RoomDataSimpleWidget::Length);
-            length->field()->setFocus();
-            length->field()->selectAll();
-            QTest::keyClicks(length->field(), QStringLiteral("-4"));
-            page->save();
-            shoot(QStringLiteral("room_edit_size_refused"));
-            length->field()->selectAll();
-            QTest::keyClicks(length->field(), QStringLiteral("500"));
-            w.settle();
+            const struct {
+                RoomDataSimpleWidget::Field measure;
+                const char* typed;
+                const char* restored;
+                const char* shot;
+            } refused[] = {
+                {RoomDataSimpleWidget::Length, "-4", "500", "room_edit_size_refused"},
+                {RoomDataSimpleWidget::Width, "0", "400", "room_edit_size_zero"},
+            };
+            for (const auto& row : refused) {
+                QLineEdit* field = data->simpleCard()->field(row.measure)->field();
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QString::fromLatin1(row.typed));
+                page->save();
+                shoot(QString::fromLatin1(row.shot));
+                field->selectAll();
+                QTest::keyClicks(field, QString::fromLatin1(row.restored));
+                w.settle();
+            }
         }
         {
             // The question a back action asks while the room has edits not saved: the

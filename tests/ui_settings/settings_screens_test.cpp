@@ -447,3 +447,51 @@ TEST(SettingsForms, AnUntouchedFormLeavesWithoutAsking)
         MessageBox::setTestMode(false);
     }
 }
+
+// The experience takes whole years only, as typed; a stored value the field would not
+// take is not shown in it as a number, and is kept until the user types there.
+TEST(SettingsCompanyScreen, TheExperienceTakesWholeYearsOnly)
+{
+    struct Case {
+        const char* stored; // nullptr: none stored
+        QString shown;
+        const char* typed; // nullptr: the field is left as it is
+        QString saved;
+    };
+    const Case cases[] = {
+        {nullptr, QString(), "12", QStringLiteral("12")}, {nullptr, QString(), "abc", QString()},
+        {nullptr, QString(), "1,5", QStringLiteral("15")}, {nullptr, QString(), "-3", QStringLiteral("3")},
+        {nullptr, QString(), "12345", QStringLiteral("123")}, {"7", QStringLiteral("7"), nullptr, QStringLiteral("7")},
+        {"abc", QString(), nullptr, QStringLiteral("abc")}, {"5 лет", QString(), nullptr, QStringLiteral("5 лет")},
+        {"abc", QString(), "5", QStringLiteral("5")}, {"abc", QString(), "", QString()}, // typed, then cleared
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "none") + " / " + (c.typed ? c.typed : "untouched"));
+        SettingsWindow w;
+        Navigator* navigator = w.window->navigator();
+        navigator->pushNamed(QStringLiteral("about"));
+        w.window->show();
+        SettingsEntity record;
+        record.title = QStringLiteral("ООО «Ремонт»");
+        if (c.stored)
+            record.years = QString::fromUtf8(c.stored);
+        await(MainDataProvider(w.prefs.storage()).saveSettings(record));
+
+        auto* screen = static_cast<SettingsCompanyScreen*>(navigator->pushNamed(QStringLiteral("settings/company")));
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->fieldText(0) == *record.title; }, 5000));
+        EXPECT_EQ(screen->fieldText(SettingsCompanyScreen::kYearsField), c.shown);
+        if (c.typed) {
+            auto* years = qobject_cast<QLineEdit*>(screen->field(SettingsCompanyScreen::kYearsField));
+            ASSERT_TRUE(years);
+            years->setFocus();
+            QTest::keyClicks(years, QStringLiteral("0"));
+            QTest::keyClick(years, Qt::Key_Backspace);
+            QTest::keyClicks(years, QString::fromUtf8(c.typed));
+        }
+        screen->saveButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sync->requests.isEmpty(); }, 5000));
+        const SettingsEntity saved = await(MainDataProvider(w.prefs.storage()).getSettings());
+        EXPECT_EQ(saved.years.value_or(QString()), c.saved);
+    }
+}

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -56,6 +57,54 @@ TEST(QtSaveDialogTest, GivesTheChosenPathOrNoneAndAlwaysResumes)
 
     answerNextDialog([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(TestAwait::await(saveDialog.chooseSavePath(QStringLiteral("Save"), QStringLiteral("act.pdf")), 5000));
+}
+
+// The dialog opens in the user's documents folder, or in the home folder when there is
+// none (the program no longer makes it), never in the folder the program was started
+// from, where pressing Enter would save into the program's own tree.
+TEST(QtSaveDialogTest, OpensInTheDocumentsFolderElseTheHomeFolder)
+{
+    // The process's home and working folder come back however the test ends.
+    struct Restore {
+        QByteArray home = qgetenv("HOME");
+        QString folder = QDir::currentPath();
+        ~Restore()
+        {
+            qputenv("HOME", home);
+            QDir::setCurrent(folder);
+        }
+    } restore;
+    QTemporaryDir started;
+    ASSERT_TRUE(started.isValid());
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+    struct Case {
+        const char* name;
+        bool documentsExist;
+    };
+    for (const Case& c : {Case {"with a documents folder", true}, Case {"without one", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", home.path().toUtf8());
+        const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
+        if (c.documentsExist) {
+            ASSERT_TRUE(QDir().mkpath(documents));
+        }
+        const QString expected = QFileInfo(c.documentsExist ? documents : home.path()).canonicalFilePath();
+        EXPECT_EQ(QFileInfo(SaveDialog::startFolder()).canonicalFilePath(), expected);
+
+        QWidget window;
+        QtSaveDialog saveDialog(&window);
+        QString opened;
+        answerNextDialog([&](QFileDialog* dialog) {
+            opened = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        EXPECT_FALSE(
+            TestAwait::await(saveDialog.chooseSavePath(QStringLiteral("Save"), QStringLiteral("estimate.pdf")), 5000));
+        EXPECT_EQ(QFileInfo(opened).canonicalFilePath(), expected);
+        EXPECT_FALSE(QFileInfo::exists(documents) && !c.documentsExist) << "the dialog makes no folder";
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/helpers/room_geometry.h"
 
+#include "core/helpers/room_size_rule.h"
 #include "domain/entities/hole_entity.h"
 #include "domain/entities/room_entity.h"
 #include "domain/entities/setting_applicability_entity.h"
@@ -18,20 +19,44 @@ double value(const std::optional<double>& v)
     return v.value_or(0.0);
 }
 
+// The one formula of a rectangle's gross measures.
+RoomGeometry::RectangleMeasures rectangleProducts(double l, double w, double h)
+{
+    RoomGeometry::RectangleMeasures m;
+    m.squareFloor = l * w;
+    m.squareCeiling = l * w;
+    m.squareWall = h * (l + w) * 2.0;
+    m.perimeterFloor = 2.0 * (l + w);
+    m.perimeterCeiling = 2.0 * (l + w);
+    // Along both the floor and the ceiling edge.
+    m.perimeterWall = (l + w) * 4.0;
+    return m;
+}
+
 } // namespace
 
 void RoomGeometry::applySimpleDimensions(RoomEntity& room)
 {
-    const double l = value(room.length);
-    const double w = value(room.width);
-    const double h = value(room.height);
-    room.squareFloor = l * w;
-    room.squareCeiling = l * w;
-    room.squareWall = h * (l + w) * 2.0;
-    room.perimeterFloor = 2.0 * (l + w);
-    room.perimeterCeiling = 2.0 * (l + w);
-    // Along both the floor and the ceiling edge.
-    room.perimeterWall = (l + w) * 4.0;
+    const RectangleMeasures m = rectangleProducts(value(room.length), value(room.width), value(room.height));
+    room.squareFloor = m.squareFloor;
+    room.squareCeiling = m.squareCeiling;
+    room.squareWall = m.squareWall;
+    room.perimeterFloor = m.perimeterFloor;
+    room.perimeterCeiling = m.perimeterCeiling;
+    room.perimeterWall = m.perimeterWall;
+}
+
+RoomGeometry::RectangleMeasures RoomGeometry::rectangleMeasures(
+    std::optional<double> length, std::optional<double> width, std::optional<double> height)
+{
+    const auto refused
+        = [](const std::optional<double>& size) { return RoomSizeRule::check(size) != RoomSizeRule::Problem::None; };
+    RectangleMeasures m = rectangleProducts(value(length), value(width), value(height));
+    if (refused(length) || refused(width))
+        return {};
+    if (refused(height))
+        m.squareWall.reset();
+    return m;
 }
 
 void RoomGeometry::applyHoles(RoomEntity& room, const QList<HoleEntity>& holes)

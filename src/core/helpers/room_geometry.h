@@ -35,6 +35,21 @@ inline constexpr const char* count = "count";
 struct RoomGeometry {
     // Floor, ceiling and wall area and perimeters from length, width and height.
     static void applySimpleDimensions(RoomEntity& room);
+    // The six gross measures of a rectangle room as the room editor shows them.
+    struct RectangleMeasures {
+        std::optional<double> squareFloor;
+        std::optional<double> squareWall;
+        std::optional<double> squareCeiling;
+        std::optional<double> perimeterFloor;
+        std::optional<double> perimeterCeiling;
+        std::optional<double> perimeterWall;
+    };
+    // The same products from sizes in metres (none: a typed text that is no number),
+    // but a measure is blank (none) where a size it is made of breaks the room size
+    // rule (no number, 0 or less, above 1,000 m; RoomSizeRule::check): the floor and
+    // ceiling measures take the length and the width, the wall area the height too.
+    static RectangleMeasures rectangleMeasures(
+        std::optional<double> length, std::optional<double> width, std::optional<double> height);
     // Rewrites all thirteen opening sums from zero, also for an empty list.
     static void applyHoles(RoomEntity& room, const QList<HoleEntity>& holes);
     // The kind the section's `calc` object names for the measurement index (the

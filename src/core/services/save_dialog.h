@@ -15,4 +15,8 @@ public:
     // The path the user chose, or nothing when the dialog was cancelled. The dialog
     // only asks: it neither creates nor empties the chosen file.
     virtual QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName) = 0;
+
+    // The folder the dialog opens in: the user's documents folder where it exists,
+    // else the home folder; never the folder the program was started from.
+    static QString startFolder();
 };

@@ -86,7 +86,7 @@ QList<SettingWorkModel> readAllWorks(Connection& c)
     return readWorksWith(c, readMaterials(c));
 }
 
-const QString& sectionUpdateSql()
+const QString& exchangeSectionUpdateSql()
 {
     static const QString sql = [] {
         QStringList sets;
@@ -126,7 +126,7 @@ WorksImportOutcome apply(Connection& t, const WorksImportPlan& plan)
     for (const SettingApplicabilityEntity& section : plan.sectionUpdates) {
         QVariantList args = RecordStatements::values(SettingsApplicabilityDao::toMap(section));
         args << section.uuid.value_or(QString());
-        t.execute(sectionUpdateSql(), args);
+        t.execute(exchangeSectionUpdateSql(), args);
     }
 
     const auto& materialDefinition = SettingMaterialFields::definition();

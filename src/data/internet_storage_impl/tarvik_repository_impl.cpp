@@ -341,6 +341,14 @@ QCoro::Task<SmsEntity> TarvikRepositoryImpl::registerUser(
     } catch (const std::exception& error) {
         throw ClientError(QString::fromUtf8(error.what()));
     }
+    if (answer.status == 200) {
+        // The cookie this device registered with counts once the code confirms it,
+        // which the confirmation shows.
+        const QString login = stripPhone(phone);
+        co_await keepDeviceCookie(login, answer);
+        if (!sms.data.isEmpty())
+            m_registrationLogins.insert(sms.data, login);
+    }
     co_return sms;
 }
 
@@ -350,10 +358,18 @@ QCoro::Task<std::optional<UserEntity>> TarvikRepositoryImpl::confirm(QString dat
     body["data"] = data.toStdString();
     body["sms_code"] = std::to_string(smsCode);
     Headers headers = co_await defaultHeaders(QString());
+    const QString registered = m_registrationLogins.value(data);
+    if (!registered.isEmpty())
+        headers = co_await withDeviceCookie(headers, registered);
     Answer answer = co_await send("POST", QStringLiteral("confirm"), headers, bodyOf(body), kDefaultTimeoutMs);
     if (answer.status != 200)
         co_return std::nullopt;
     std::optional<UserEntity> user = userFrom(decode(answer.text));
+    m_registrationLogins.remove(data);
+    // The login it registered with, else the account's as the server keys it: its
+    // e-mail, else its phone.
+    const QString login = !registered.isEmpty() ? registered : user->email.isEmpty() ? user->phone : user->email;
+    co_await keepDeviceCookie(login, answer);
     co_return user;
 }
 
@@ -364,6 +380,8 @@ QCoro::Task<QVariant> TarvikRepositoryImpl::getCode(QString login)
     Headers headers = co_await defaultHeaders(QString());
     headers = co_await withDeviceCookie(headers, login);
     Answer answer = co_await send("POST", QStringLiteral("recovery/code"), headers, bodyOf(body), kDefaultTimeoutMs);
+    // The code is sent for the client of this cookie: its recovery shows it.
+    co_await keepDeviceCookie(login, answer);
     const Json json = decode(answer.text);
     QVariant result = variantOf(json, answer.status == 200 ? "success" : "errorText");
     co_return result;
@@ -378,8 +396,10 @@ QCoro::Task<QVariant> TarvikRepositoryImpl::recoverPassword(QString login, QStri
     Headers headers = co_await defaultHeaders(QString());
     headers = co_await withDeviceCookie(headers, login);
     Answer answer = co_await send("POST", QStringLiteral("recovery"), headers, bodyOf(body), kDefaultTimeoutMs);
-    if (answer.status == 200)
+    if (answer.status == 200) {
+        co_await keepDeviceCookie(login, answer);
         co_return QVariant(QStringLiteral("success"));
+    }
     QVariant result = variantOf(decode(answer.text), "errorText");
     co_return result;
 }

@@ -5,6 +5,7 @@
 #include "domain/internet_storage/tarvik_repository.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -71,7 +72,8 @@ private:
     QCoro::Task<Answer> send(QByteArray method, QString path, Headers headers, QByteArray body, int timeoutMs);
     QString deviceHeader();
     // The cookie the server gave this device for the login (DeviceCookieHeader), kept
-    // in the credential store under a name made from the login as the server knows it.
+    // in the credential store under a name made from the login as the server knows it;
+    // an answer that carries one replaces the kept one.
     static QString deviceCookieName(const QString& login);
     QCoro::Task<Headers> withDeviceCookie(Headers headers, QString login);
     QCoro::Task<> keepDeviceCookie(QString login, Answer answer);
@@ -84,4 +86,7 @@ private:
     std::unique_ptr<MobileSessionRecovery> m_recovery;
     std::function<DeviceFacts()> m_deviceFactsSource;
     std::optional<DeviceFacts> m_deviceFacts;
+    // The login of each registration of this run waiting for its code, by its
+    // confirmation token: its confirmation shows the cookie the registration got.
+    QHash<QString, QString> m_registrationLogins;
 };

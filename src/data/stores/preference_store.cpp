@@ -319,9 +319,16 @@ bool holdsPreferences(const QString& filePath, const QSettings& settings)
     QFile file(filePath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return true;
-    const std::optional<int> keyLines = iniKeyLines(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const std::optional<int> keyLines = iniKeyLines(bytes);
     if (!keyLines)
         return false;
+    // The store always writes its list of keys: a file without a key is one cut short
+    // (a section line left alone). Only the empty file is a first start.
+    if (*keyLines == 0 && !bytes.isEmpty()) {
+        devLog(QStringLiteral("PreferenceStore"), QStringLiteral("a file of %1 bytes without a key").arg(bytes.size()));
+        return false;
+    }
     // Each line a key of its own: a damaged quote makes the toolkit's reader take the
     // lines after it into one value (or drop them), and the store never writes a key twice.
     if (*keyLines != settings.allKeys().size()) {

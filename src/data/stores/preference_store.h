@@ -13,9 +13,10 @@ class QSettings;
 // The key-value preference store of the operating-system user: typed values (text,
 // boolean, real) by key, kept in an INI file in the user's configuration folder.
 // A file that is not one the store writes (not INI text, a key of the preference
-// table holding a value of another kind, a blank record, or not the keys the store
-// listed as written) is kept beside it under a dated name and the store starts empty
-// (every key at its default).
+// table holding a value of another kind, a blank record, not the keys the store
+// listed as written, or no key at all where the file is not empty) is kept beside it
+// under a dated name and the store starts empty (every key at its default); an empty
+// file is a first start.
 // The container owns the one handle of the program; PreferenceStorageImpl and the
 // screens share it.
 class PreferenceStore {

@@ -1,7 +1,5 @@
 #include "ui/services/qt_save_dialog.h"
 
-#include "ground/own_folder.h"
-
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -14,8 +12,8 @@ QtSaveDialog::QtSaveDialog(QWidget* window)
 
 QCoro::Task<std::optional<QString>> QtSaveDialog::chooseSavePath(QString title, QString suggestedName)
 {
-    // The user's documents, never the program's own folder.
-    const QString folder = OwnFolder::documentsPath();
+    // The user's documents (or home), never the program's own folder.
+    const QString folder = SaveDialog::startFolder();
     // Not WA_DeleteOnClose: the awaited `finished` arrives as a call queued to the
     // dialog, and a dialog deleted on close would drop it and never resume us.
     auto* dialog = new QFileDialog(m_window, title, folder + QLatin1Char('/') + suggestedName);

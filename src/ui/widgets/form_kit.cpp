@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,6 +130,23 @@ protected:
 void selectAllOnFocus(QLineEdit* field)
 {
     field->installEventFilter(new SelectAllOnFocus(field));
+}
+
+void wholeNumbers(QLineEdit* field, int digits)
+{
+    const QRegularExpression whole(QStringLiteral("[0-9]{0,%1}").arg(digits));
+    field->setValidator(new QRegularExpressionValidator(whole, field));
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+}
+
+bool takes(const QLineEdit* field, const QString& text)
+{
+    const QValidator* rule = field->validator();
+    if (!rule)
+        return true;
+    QString checked = text;
+    int position = 0;
+    return rule->validate(checked, position) == QValidator::Acceptable;
 }
 
 } // namespace FormKit

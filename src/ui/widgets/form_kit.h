@@ -33,6 +33,12 @@ QToolButton* menuButton(QWidget* parent);
 QLineEdit* field(QWidget* parent, QVBoxLayout* layout, QLabel** label);
 // The field's whole text is selected when it takes the focus, so that typing replaces it.
 void selectAllOnFocus(QLineEdit* field);
+// The field takes whole numbers only, of at most `digits` digits (no sign, no
+// decimals), with the digit keyboard where there is one.
+void wholeNumbers(QLineEdit* field, int digits);
+// Whether the field's own rule takes the whole text: a stored value that could not be
+// typed into the field is not put into it as though it were one.
+bool takes(const QLineEdit* field, const QString& text);
 // Return in one field moves the focus on to the next.
 void chainFocus(const QList<QWidget*>& fields);
 // A field's error line: small wrapped text in the theme's danger colour, hidden

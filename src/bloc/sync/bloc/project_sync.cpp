@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 // A record's bytes on the wire, measured without writing its pictures out on this
@@ -296,6 +297,11 @@ struct ProjectSync::Sending {
     // Projects with a refusal on record that no longer holds (they changed since): once
     // the server takes them, the refusal is forgotten.
     QStringList refusedBefore;
+    // The parts of a replacing upload sent so far: marked sent once the last is
+    // stored. A later part that the server refuses (a newer replacing upload ended
+    // this one, and removes what it did not send) leaves the edits of every part
+    // marked, so that they are kept here as copies when the removals come.
+    QList<UploadPair> replaced;
 };
 
 QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> projects, Upload upload, SyncEmit announce)
@@ -442,6 +448,16 @@ QCoro::Task<> ProjectSync::post(std::shared_ptr<Sending> sending, QList<UploadPa
             if (sending->replaceFrom.isEmpty() && !last)
                 throw SyncException(QStringLiteral("Сервер не принимает выгрузку с заменой по частям"));
         }
+        // What marking needs, without the records' pictures.
+        for (const UploadPair& pair : std::as_const(pairs)) {
+            SyncProjectEntity marks;
+            marks.incomes = pair.second.incomes;
+            marks.expenses = pair.second.expenses;
+            sending->replaced << UploadPair {pair.first, std::move(marks)};
+        }
+        if (!last)
+            co_return;
+        pairs = std::exchange(sending->replaced, {});
     } else {
         kept = co_await takeRefused(std::move(answer), sending->announce);
     }

@@ -139,9 +139,10 @@ private:
     struct Sending;
     // The projects in requests bounded by count and bytes, each acknowledged, merged
     // (a merging upload's answer) and marked sent before the next batch is built; a
-    // replacing upload goes in parts that replace the server's set only with the last.
-    // A project the server refused for good, and has not changed since, is left out
-    // (a replacing upload stops instead: it would remove the project from the server).
+    // replacing upload goes in parts that replace the server's set only with the last,
+    // and all of them are marked sent once the last is stored. A project the server
+    // refused for good, and has not changed since, is left out (a replacing upload
+    // stops instead: it would remove the project from the server).
     QCoro::Task<> sendProjects(QString user, QList<ProjectEntity> projects, Upload upload, SyncEmit announce);
     // One request of the upload. Refused for good, a request of several projects goes
     // again one project at a time, and a request of one notes its project refused.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
 #include <QPageLayout>
@@ -17,6 +18,8 @@
 #include <bit>
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace Pdf {
 
@@ -58,12 +61,40 @@ QTextCharFormat charFormat(const Context& ctx, const Style& style)
     return format;
 }
 
-// Styled spans laid out into lines of a given width. (The layout keeps no glyphs:
-// kept glyphs change the order in which the PDF writer meets the fonts, and with it
-// the file's bytes.)
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Where a figure may end a line: after a blank (the Russian digit grouping), or after
+// a mark followed by a group of three digits and another mark ("1,000,000.00"), never
+// inside a group nor before the decimals; and at its end.
+QList<int> figureBreaks(const QString& text)
+{
+    QList<int> breaks;
+    const int n = int(text.size());
+    for (int p = 1; p < n; ++p) {
+        const QChar mark = text.at(p - 1);
+        if (mark.isSpace()) {
+            breaks << p;
+            continue;
+        }
+        if (isDigit(mark) || p + 3 >= n)
+            continue;
+        if (isDigit(text.at(p)) && isDigit(text.at(p + 1)) && isDigit(text.at(p + 2)) && !isDigit(text.at(p + 3)))
+            breaks << p;
+    }
+    breaks << n;
+    return breaks;
+}
+
+// Styled spans laid out into lines of a given width; a figure that needs more than
+// one line breaks only where figureBreaks allows. (The layout keeps no glyphs: kept
+// glyphs change the order in which the PDF writer meets the fonts, and with it the
+// file's bytes.)
 class TextLayout {
 public:
-    TextLayout(const Context& ctx, const QList<Span>& spans, Align align, double width,
+    TextLayout(const Context& ctx, const QList<Span>& spans, Align align, double width, bool figure,
         const std::function<QTextCharFormat(const Style&)>& formatOf)
     {
         QString text;
@@ -79,29 +110,104 @@ public:
         // Line breaks inside a text are paragraph breaks for the layout.
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         const Style base = spans.isEmpty() ? Style {} : spans.first().style;
-        m_layout = std::make_unique<QTextLayout>(text, fontFor(ctx, base), ctx.device);
-        m_layout->setFormats(formats);
+        const QFont font = fontFor(ctx, base);
         QTextOption option(qtAlign(align));
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_layout->setTextOption(option);
-        m_layout->beginLayout();
+        const double lineWidth = std::max(1.0, width);
+        double y = addLayout(ctx, text, formats, font, option, lineWidth, 0);
+        if (figure && m_layouts.front().first->lineCount() > 1 && !text.contains(QChar::LineSeparator)) {
+            // One layout per line, each a run of the figure between two breaks.
+            m_layouts.clear();
+            y = 0;
+            for (const auto& [from, to] : figureLines(ctx, text, formats, font, lineWidth))
+                y = addLayout(ctx, text.mid(from, to - from), clipped(formats, from, to), font, option, lineWidth, y);
+        }
+        m_height = text.isEmpty() ? QFontMetricsF(font, ctx.device).height() : y;
+    }
+    double height() const { return m_height; }
+    void draw(QPainter& painter, const QPointF& at) const
+    {
+        for (const auto& [layout, top] : m_layouts)
+            layout->draw(&painter, at + QPointF(0, top));
+    }
+
+private:
+    // Lays out `text` from `top` down; gives the bottom of its last line.
+    double addLayout(const Context& ctx, const QString& text, const QList<QTextLayout::FormatRange>& formats,
+        const QFont& font, const QTextOption& option, double lineWidth, double top)
+    {
+        auto layout = std::make_unique<QTextLayout>(text, font, ctx.device);
+        layout->setFormats(formats);
+        layout->setTextOption(option);
+        layout->beginLayout();
         double y = 0;
         for (;;) {
-            QTextLine line = m_layout->createLine();
+            QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
-            line.setLineWidth(std::max(1.0, width));
+            line.setLineWidth(lineWidth);
             line.setPosition(QPointF(0, y));
             y += line.height();
         }
-        m_layout->endLayout();
-        m_height = text.isEmpty() ? QFontMetricsF(fontFor(ctx, base), ctx.device).height() : y;
+        layout->endLayout();
+        m_layouts.emplace_back(std::move(layout), top);
+        return top + y;
     }
-    double height() const { return m_height; }
-    void draw(QPainter& painter, const QPointF& at) const { m_layout->draw(&painter, at); }
 
-private:
-    std::unique_ptr<QTextLayout> m_layout;
+    // The formats of the characters from `from` to `to`, counted from `from`.
+    static QList<QTextLayout::FormatRange> clipped(const QList<QTextLayout::FormatRange>& formats, int from, int to)
+    {
+        QList<QTextLayout::FormatRange> out;
+        for (QTextLayout::FormatRange range : formats) {
+            const int a = std::max(range.start, from);
+            const int b = std::min(range.start + range.length, to);
+            if (a >= b)
+                continue;
+            range.start = a - from;
+            range.length = b - a;
+            out << range;
+        }
+        return out;
+    }
+
+    // The figure's lines as [from, to) runs: each as long as fits, ending at a break;
+    // a run without a break that fits stands on its own line.
+    static QList<std::pair<int, int>> figureLines(const Context& ctx, const QString& text,
+        const QList<QTextLayout::FormatRange>& formats, const QFont& font, double lineWidth)
+    {
+        auto widthOf = [&](int from, int to) {
+            while (to > from && text.at(to - 1).isSpace())
+                --to; // a blank at the end of a line takes no room
+            double w = 0;
+            for (const auto& range : formats) {
+                const int a = std::max(range.start, from);
+                const int b = std::min(range.start + range.length, to);
+                if (a < b)
+                    w += QFontMetricsF(range.format.font(), ctx.device).horizontalAdvance(text.mid(a, b - a));
+            }
+            if (formats.isEmpty())
+                w = QFontMetricsF(font, ctx.device).horizontalAdvance(text.mid(from, to - from));
+            return w;
+        };
+        QList<std::pair<int, int>> lines;
+        const QList<int> breaks = figureBreaks(text);
+        int from = 0;
+        while (from < text.size()) {
+            int to = -1;
+            for (const int candidate : breaks) {
+                if (candidate <= from)
+                    continue;
+                if (to >= 0 && widthOf(from, candidate) > lineWidth)
+                    break;
+                to = candidate;
+            }
+            lines.append({from, to});
+            from = to;
+        }
+        return lines;
+    }
+
+    std::vector<std::pair<std::unique_ptr<QTextLayout>, double>> m_layouts; // with their tops
     double m_height = 0;
 };
 
@@ -111,11 +217,13 @@ private:
 // and fonts are the render's own), and the character format of each style.
 class LayoutCache {
 public:
-    std::shared_ptr<const TextLayout> layout(const Context& ctx, const QList<Span>& spans, Align align, double width)
+    std::shared_ptr<const TextLayout> layout(
+        const Context& ctx, const QList<Span>& spans, Align align, double width, bool figure)
     {
         QString key;
         key.reserve(32);
         key.append(QChar(ushort(align)));
+        key.append(figure ? QLatin1Char('f') : QLatin1Char('t'));
         key.append(QString::number(std::bit_cast<quint64>(width), 16));
         // Each text with its length: no text, whatever it holds, reads as the start
         // of another span.
@@ -132,7 +240,7 @@ public:
         if (m_layouts.size() >= kMaxLayouts)
             m_layouts.clear();
         auto laid = std::make_shared<const TextLayout>(
-            ctx, spans, align, width, [&](const Style& style) { return format(ctx, style); });
+            ctx, spans, align, width, figure, [&](const Style& style) { return format(ctx, style); });
         m_layouts.insert(key, laid);
         return laid;
     }
@@ -164,12 +272,13 @@ private:
 namespace {
 
 // The spans laid out: from the render's cache when it has one.
-std::shared_ptr<const TextLayout> layoutOf(const Context& ctx, const QList<Span>& spans, Align align, double width)
+std::shared_ptr<const TextLayout> layoutOf(
+    const Context& ctx, const QList<Span>& spans, Align align, double width, bool figure = false)
 {
     if (ctx.layouts)
-        return ctx.layouts->layout(ctx, spans, align, width);
+        return ctx.layouts->layout(ctx, spans, align, width, figure);
     return std::make_shared<const TextLayout>(
-        ctx, spans, align, width, [&](const Style& style) { return charFormat(ctx, style); });
+        ctx, spans, align, width, figure, [&](const Style& style) { return charFormat(ctx, style); });
 }
 
 class Paragraph : public Block {
@@ -503,14 +612,108 @@ TableCell cell(const QString& text, Style style, QColor fill)
     return TableCell {{Span {text, style}}, fill};
 }
 
+void TableLineUp::declare(int column)
+{
+    if (m_figureColumns.contains(column))
+        return;
+    m_figureColumns << column;
+    m_needs.reset();
+    m_widths.clear();
+}
+
+void TableLineUp::note(int column, const QList<Span>& spans, double padding)
+{
+    m_figures.append({column, Figure {spans, padding}});
+    m_needs.reset();
+    m_widths.clear();
+}
+
+QList<double> TableLineUp::widths(const Context& ctx, const QList<TableColumn>& columns, double width) const
+{
+    for (const auto& [known, widths] : m_widths)
+        if (known == width && widths.size() == columns.size())
+            return widths;
+
+    // Each column's share: the fixed widths, and the flex columns share what they leave.
+    double flexTotal = 0;
+    double fixed = 0;
+    for (const auto& c : columns) {
+        if (c.fixedWidth > 0)
+            fixed += c.fixedWidth;
+        else
+            flexTotal += c.flex;
+    }
+    const double left = std::max(0.0, width - fixed);
+    QList<double> widths;
+    for (const auto& c : columns)
+        widths << (c.fixedWidth > 0 ? c.fixedWidth : flexTotal > 0 ? left * c.flex / flexTotal : 0);
+
+    if (!m_needs) {
+        // A figure's width on one line, with its cell's padding and three points to
+        // spare, so that it neither touches the lines nor wraps on the layout's rounding.
+        QList<double> needs(columns.size(), 0.0);
+        // The metrics of each size and weight met, made once.
+        QList<std::pair<std::pair<double, bool>, QFontMetricsF>> metrics;
+        auto metricsOf = [&](const Style& style) -> const QFontMetricsF& {
+            const std::pair<double, bool> key {style.size, style.bold};
+            for (const auto& [known, made] : metrics)
+                if (known == key)
+                    return made;
+            metrics.append({key, QFontMetricsF(fontFor(ctx, style), ctx.device)});
+            return metrics.last().second;
+        };
+        for (const auto& [column, figure] : m_figures) {
+            if (column >= needs.size())
+                continue;
+            double advance = 0;
+            for (const Span& span : figure.spans)
+                advance += metricsOf(span.style).horizontalAdvance(span.text);
+            needs[column] = std::max(needs[column], advance + 2 * figure.padding + 3);
+        }
+        m_needs = needs;
+    }
+    // The figure columns short of their need take it from the flex text columns, in
+    // proportion to what each can spare (half its share), as far as that goes.
+    double short_ = 0;
+    double spare = 0;
+    QList<double> shortOf(columns.size(), 0.0);
+    QList<double> spareOf(columns.size(), 0.0);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (m_figureColumns.contains(i))
+            shortOf[i] = std::max(0.0, m_needs->value(i) - widths[i]);
+        else if (columns[i].fixedWidth <= 0)
+            spareOf[i] = widths[i] / 2;
+        short_ += shortOf[i];
+        spare += spareOf[i];
+    }
+    const double moved = std::min(short_, spare);
+    if (moved > 0)
+        for (int i = 0; i < columns.size(); ++i)
+            widths[i] += moved * shortOf[i] / short_ - moved * spareOf[i] / spare;
+    m_widths.append({width, widths});
+    return widths;
+}
+
 Table::Table(QList<TableColumn> columns, TableStyle style)
+    : Table(std::move(columns), style, std::make_shared<TableLineUp>())
+{
+}
+
+Table::Table(QList<TableColumn> columns, TableStyle style, std::shared_ptr<TableLineUp> lineUp)
     : m_columns(std::move(columns))
     , m_style(style)
+    , m_lineUp(lineUp ? std::move(lineUp) : std::make_shared<TableLineUp>())
 {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].figures)
+            m_lineUp->declare(i);
 }
 
 void Table::addRow(TableRow row)
 {
+    for (int i = 0; i < m_columns.size() && i < row.cells.size(); ++i)
+        if (m_columns[i].figures)
+            m_lineUp->note(i, row.cells[i].spans, m_style.padding);
     m_rows.append(std::move(row));
 }
 
@@ -519,36 +722,26 @@ void Table::setHeaderRow(TableRow row)
     m_header = std::move(row);
 }
 
-QList<double> Table::columnWidths(double width) const
+QList<double> Table::columnWidths(const Context& ctx, double width) const
 {
-    double flexTotal = 0;
-    double fixed = 0;
-    for (const auto& c : m_columns) {
-        if (c.fixedWidth > 0)
-            fixed += c.fixedWidth;
-        else
-            flexTotal += c.flex;
-    }
-    const double left = std::max(0.0, width - fixed);
-    QList<double> widths;
-    for (const auto& c : m_columns)
-        widths << (c.fixedWidth > 0 ? c.fixedWidth : flexTotal > 0 ? left * c.flex / flexTotal : 0);
-    return widths;
+    return m_lineUp->widths(ctx, m_columns, width);
 }
 
 double Table::rowHeight(const Context& ctx, const TableRow& row, double width) const
 {
-    const QList<double> widths = columnWidths(width);
+    const QList<double> widths = columnWidths(ctx, width);
     double h = 0;
     const double p = m_style.padding;
     for (int i = 0; i < m_columns.size() && i < row.cells.size(); ++i)
-        h = std::max(h, layoutOf(ctx, row.cells[i].spans, m_columns[i].align, widths[i] - 2 * p)->height() + 2 * p);
+        h = std::max(h,
+            layoutOf(ctx, row.cells[i].spans, m_columns[i].align, widths[i] - 2 * p, m_columns[i].figures)->height()
+                + 2 * p);
     return std::max(h, row.minHeight);
 }
 
 void Table::paintRow(const Context& ctx, QPainter& painter, const TableRow& row, const QRectF& rect) const
 {
-    const QList<double> widths = columnWidths(rect.width());
+    const QList<double> widths = columnWidths(ctx, rect.width());
     const double p = m_style.padding;
     double x = rect.left();
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -558,7 +751,7 @@ void Table::paintRow(const Context& ctx, QPainter& painter, const TableRow& row,
             const TableCell& c = row.cells[i];
             if (c.fill.isValid())
                 painter.fillRect(cellRect, c.fill);
-            const auto layout = layoutOf(ctx, c.spans, m_columns[i].align, w - 2 * p);
+            const auto layout = layoutOf(ctx, c.spans, m_columns[i].align, w - 2 * p, m_columns[i].figures);
             double y = cellRect.top() + p;
             if (m_style.centerVertically)
                 y = cellRect.top() + (cellRect.height() - layout->height()) / 2;
@@ -615,7 +808,7 @@ BlockPtr Table::repeatedHeader() const
         return nullptr;
     // The piece refers to its table only for the row's layout, which a copy of this
     // table without rows gives the same.
-    auto bare = std::make_shared<Table>(m_columns, m_style);
+    auto bare = std::make_shared<Table>(m_columns, m_style, m_lineUp);
     auto header = std::make_shared<TableRowPiece>(bare, -1, true);
     header->setHeaderRow(*m_header);
     return header;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPainter;
 class QPaintDevice;
@@ -113,6 +114,11 @@ struct TableColumn {
     // Above 0: the column is this many points wide, and the flex columns share what
     // the fixed ones leave.
     double fixedWidth = 0;
+    // A column of figures (amounts, counts, row numbers): it widens to hold its widest
+    // figure on one line, taking the width from the flex columns of text (each keeps
+    // at least half of its share); a figure that still does not fit breaks only after
+    // a blank or a mark between digit groups, never inside a group.
+    bool figures = false;
 };
 struct TableCell {
     QList<Span> spans;
@@ -128,9 +134,40 @@ struct TableStyle {
     bool centerVertically = false;
     double lineWidth = 1;
 };
+// Tables that stand one under the other and line up (a header table above the
+// tables of each section) share their column widths: every table made over one
+// line-up takes the widths that the figures of all of them need. Its tables have the
+// same columns (flex and fixed widths); which of them hold figures each table says.
+class TableLineUp {
+public:
+    TableLineUp() = default;
+    TableLineUp(const TableLineUp&) = delete;
+    TableLineUp& operator=(const TableLineUp&) = delete;
+
+    // Each column's width in a table of the given width.
+    QList<double> widths(const Context& ctx, const QList<TableColumn>& columns, double width) const;
+
+private:
+    friend class Table;
+    struct Figure {
+        QList<Span> spans;
+        double padding = 0;
+    };
+    void declare(int column);
+    void note(int column, const QList<Span>& spans, double padding);
+
+    QList<int> m_figureColumns;
+    QList<std::pair<int, Figure>> m_figures;
+    // What the figures need, per column (measured once), and the widths by table width.
+    mutable std::optional<QList<double>> m_needs;
+    mutable QList<std::pair<double, QList<double>>> m_widths;
+};
+
 class Table : public Block {
 public:
     Table(QList<TableColumn> columns, TableStyle style);
+    // A table lined up with the others made over `lineUp`.
+    Table(QList<TableColumn> columns, TableStyle style, std::shared_ptr<TableLineUp> lineUp);
     void addRow(TableRow row);
     // A row painted above the first row and again at the top of every later page.
     void setHeaderRow(TableRow row);
@@ -144,11 +181,12 @@ public:
     double rowHeight(const Context& ctx, const TableRow& row, double width) const;
     void paintRow(const Context& ctx, QPainter& painter, const TableRow& row, const QRectF& rect) const;
     // Each column's width in a table of the given width.
-    QList<double> columnWidths(double width) const;
+    QList<double> columnWidths(const Context& ctx, double width) const;
 
 private:
     QList<TableColumn> m_columns;
     TableStyle m_style;
+    std::shared_ptr<TableLineUp> m_lineUp;
     QList<TableRow> m_rows;
     std::optional<TableRow> m_header;
 };

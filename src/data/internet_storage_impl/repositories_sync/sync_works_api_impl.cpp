@@ -1,6 +1,7 @@
 #include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 
 #include "domain/internet_storage/repositories_sync/sync_page_headers.h"
+#include "domain/internet_storage/tarvik_repository.h"
 #include "ground/dev_log.h"
 #include "ground/outside_json.h"
 
@@ -44,9 +45,13 @@ QCoro::Task<std::optional<WorksEntity>> SyncWorksApiImpl::syncWork(QString token
     call.contentType = "application/x-www-form-urlencoded";
     call.body = SyncApiClient::formBody(request.formFields());
     call.timeoutMs = m_client.timeouts().standardMs;
+    const bool replace = request.replace;
     const ServerExchange::Answer answer = co_await m_client.send(std::move(token), std::move(call));
     SyncApiClient::logAnswer(
         kSyncWorksApiTag, QStringLiteral("Выгрузка работ - Status Code: ") + QString::number(answer.status), answer);
+    if (replace && answer.status != 200)
+        throw RequestRefused(QStringLiteral("Works upload failed (HTTP %1)").arg(answer.status), answer.status,
+            SyncApiClient::refusalText(answer));
     if (answer.status != 200 || answer.body.isEmpty())
         co_return std::nullopt;
     try {

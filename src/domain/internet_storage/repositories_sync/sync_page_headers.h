@@ -17,9 +17,12 @@ inline constexpr char nothingStored[] = "none";
 // part's request carries `from` = `fromNew`; the server's answer names, in `from`, the
 // mark that the later parts carry: what the account held when the upload began. Every
 // part is stored as it comes (the server's set grows into the device's); only the part
-// whose `last` is "true" removes what was written up to the mark and not since, so an
-// upload cut short leaves the server's set as it was, with the parts sent added, and
-// losing nothing. A replacing upload without these headers is one request, as before.
+// whose `last` is "true" removes what was written up to the mark and not since (each
+// removal a delete for the other devices), so an upload cut short leaves the server's
+// set as it was, with the parts sent added, and losing nothing. One replacing upload
+// runs at a time: a newer one ends it, and a later part under its mark (or under a
+// mark the server did not give this device) is refused. A replacing upload without
+// these headers is one request, as before.
 namespace SyncReplaceHeaders {
 inline constexpr char from[] = "x-Sync-Replace-From";
 inline constexpr char last[] = "x-Sync-Replace-Last";

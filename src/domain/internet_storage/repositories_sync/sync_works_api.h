@@ -19,7 +19,10 @@ public:
     virtual QCoro::Task<std::optional<WorksEntity>> syncSettingWorksGet(
         bool all, QString token, QString acknowledged = {})
         = 0;
-    // The answer's page, or none for a refusal, an empty or an unreadable answer.
+    // The answer's page, or none for a refusal, an empty or an unreadable answer. A
+    // replacing upload that the server refuses raises RequestRefused "Works upload
+    // failed (HTTP …)" with its status and text instead: nothing was replaced, and the
+    // user must be told (a newer replacing upload ended it, say).
     virtual QCoro::Task<std::optional<WorksEntity>> syncWork(QString token, SyncSettingWorkRequestEntity request) = 0;
     virtual QCoro::Task<bool> syncWorkDelete(QString token, QString uuid) = 0;
 };

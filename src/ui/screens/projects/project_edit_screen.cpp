@@ -27,15 +27,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-// Entrance and floor: whole numbers of at most four digits.
-const QRegularExpression kDigits(QStringLiteral("\\d{0,4}"));
 
 QLabel* smallLabel(QWidget* parent, bool secondary = true)
 {
@@ -148,8 +144,7 @@ QWidget* ProjectEditScreen::buildDataCard(QWidget* content)
     auto* floorRow = new QHBoxLayout;
     for (const char* f : {"entrance", "floor"}) {
         QLineEdit* edit = addLine(dataCard, floorRow, QString::fromLatin1(f), true);
-        edit->setValidator(new QRegularExpressionValidator(kDigits, edit));
-        edit->setInputMethodHints(Qt::ImhDigitsOnly);
+        FormKit::wholeNumbers(edit, 4); // entrance and floor
     }
     floorRow->addStretch(1);
     floorRow->setStretch(0, 1);
@@ -370,10 +365,13 @@ void ProjectEditScreen::onState()
     } else if (std::holds_alternative<ProjectSavedState>(state)) {
         AppScope* scope = AppScope::of(this);
         const std::shared_ptr<ProjectEntity> project = bloc->currentProject();
-        const std::optional<qint64> id = project ? project->id : std::nullopt;
-        if (id)
+        // Read as a plain number: a copy of the optional made g++ 12 see its value as
+        // maybe unset where this file is compiled alone with optimisation.
+        const bool stored = project && project->id.has_value();
+        const qint64 id = stored ? *project->id : 0;
+        if (stored)
             scope->holder<SyncEngine>()->add(SyncRequest {
-                QString::fromLatin1(SyncEvents::syncProject), {{QString::fromLatin1(SyncEvents::projectIdKey), *id}}});
+                QString::fromLatin1(SyncEvents::syncProject), {{QString::fromLatin1(SyncEvents::projectIdKey), id}}});
         scope->holder<ProjectsBloc>()->add(ProjectsRefreshEvent {});
         Navigator* nav = navigator();
         if (nav && m_keepingAsNew) {
@@ -381,10 +379,9 @@ void ProjectEditScreen::onState()
             const QString gone = m_uuid;
             nav->pushNamedAndRemoveUntil(
                 QString::fromLatin1(Routes::projectsDetail),
-                [this, gone](const Page* page) { return page != this && !ProjectRemoval::belongs(page, gone); },
-                id.value_or(0));
+                [this, gone](const Page* page) { return page != this && !ProjectRemoval::belongs(page, gone); }, id);
         } else if (nav) {
-            nav->pushReplacementNamed(QString::fromLatin1(Routes::projectsDetail), id.value_or(0));
+            nav->pushReplacementNamed(QString::fromLatin1(Routes::projectsDetail), id);
         }
     } else if (const auto* error = std::get_if<ProjectErrorState>(&state)) {
         m_keepingAsNew = false;

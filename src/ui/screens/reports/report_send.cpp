@@ -46,7 +46,7 @@ void ReportSend::retranslate()
     DocumentSendPage::retranslate();
     const auto loc = l10n();
     bar()->setTitle(loc->report_send_title());
-    m_paramsHeading->setText(loc->estimate_params());
+    m_paramsHeading->setText(loc->report_params());
     m_taxOptions.retranslate(*loc);
     formatHeading()->setText(loc->report_format());
 }

@@ -140,6 +140,9 @@ SettingsCompanyScreen::SettingsCompanyScreen(std::shared_ptr<ImagePicker> picker
         }
         chain << m_fields[i];
     }
+    auto* years = static_cast<QLineEdit*>(m_fields[kYearsField]);
+    FormKit::wholeNumbers(years, 3);
+    connect(years, &QLineEdit::textEdited, this, [this] { m_keptYears.reset(); });
     FormKit::chainFocus(chain);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setAction([this] { save(); });
@@ -222,6 +225,12 @@ QCoro::Task<> SettingsCompanyScreen::load()
             record.whatsapp, record.telegram};
         for (int i = 0; i < kFieldCount; ++i)
             setFieldText(i, values[i].value_or(QString()));
+        const QString years = values[kYearsField].value_or(QString());
+        m_keptYears.reset();
+        if (!FormKit::takes(static_cast<QLineEdit*>(m_fields[kYearsField]), years)) {
+            m_keptYears = years;
+            setFieldText(kYearsField, QString());
+        }
         showLogo();
         m_changes.markFilled();
     } catch (const std::exception& e) {
@@ -295,7 +304,7 @@ void SettingsCompanyScreen::save()
     values.logo = m_logoName;
     values.title = fieldText(0);
     values.address = fieldText(1);
-    values.years = fieldText(2);
+    values.years = m_keptYears.value_or(fieldText(kYearsField));
     values.format = fieldText(3);
     values.email = fieldText(4);
     values.phone = fieldText(5);

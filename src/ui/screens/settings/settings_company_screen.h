@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class AppBar;
 class ImagePicker;
@@ -19,13 +20,15 @@ class QToolButton;
 class QWidget;
 
 // The company profile printed in the documents' header ("settings/company"): the
-// logo, twelve text fields stored as typed, saved into the company record.
+// logo, twelve text fields stored as typed (the experience in whole years), saved
+// into the company record.
 class SettingsCompanyScreen : public Page {
     Q_OBJECT
 public:
     // Fields in screen order: name, address, experience, form, e-mail, phone,
     // responsible person, about (multi-line), VK, Instagram, WhatsApp, Telegram.
     static constexpr int kFieldCount = 12;
+    static constexpr int kYearsField = 2;
     static constexpr int kAboutField = 7;
 
     // Without a picker the container's answers; without a folder the documents folder.
@@ -34,6 +37,7 @@ public:
 
     void retranslate() override;
 
+    QWidget* field(int index) const { return m_fields[index]; }
     QString fieldText(int index) const;
     void setFieldText(int index, const QString& text);
     QString logoName() const { return m_logoName; }
@@ -68,6 +72,9 @@ private:
     QLabel* m_socialHeading = nullptr;
     MyFloatButton* m_save = nullptr;
     FormChanges m_changes; // the fields and the logo against what was read
+    // A stored experience the field would not take (a word, from an earlier version
+    // or another device): not shown, and saved back as it was until the user types.
+    std::optional<QString> m_keptYears;
     bool m_started = false;
     bool m_saved = false;
     bool m_picking = false;

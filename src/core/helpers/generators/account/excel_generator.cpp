@@ -43,7 +43,10 @@ QByteArray ExcelGenerator::generate()
     for (const auto& cell : header)
         sheet.setTextAndMerge(at(cell.block.first, head), at(cell.block.last, head + 1), cell.text, cell.style);
 
-    row = head + 2;
+    // The materials heading of the estimate workbook, above the lines.
+    ExcelGrid::fullLine(sheet, head + 2, m_l10n->text_materials(), QStringLiteral("csCenterBlue11"));
+
+    row = head + 3;
     int counter = 1;
     for (const MaterialGroupEntity& group : m_groups)
         ExcelGrid::tableRow(sheet, row++, QString::number(counter++), leftBordered, group.title, shownUnit(group.unit),
@@ -68,6 +71,7 @@ QByteArray ExcelGenerator::generate()
     sheet.setTextAndMerge(at("BF", s), at("BF", s), QStringLiteral("/"), QString());
     sheet.setTextAndMerge(
         at("BG", s), at("BU", s), DocumentTexts::contractorSignatureName(m_inputs.settings, QString()), underline);
+    ExcelGrid::fullLine(sheet, s + 1, m_l10n->contract_note(), QStringLiteral("csCenter8"));
     return sheet.save();
 }
 

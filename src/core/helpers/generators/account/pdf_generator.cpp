@@ -1,6 +1,7 @@
 #include "core/helpers/generators/account/pdf_generator.h"
 
 #include "core/helpers/currency_words_helper.h"
+#include "core/helpers/generators/document_tables.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/unit_abbreviation.h"
 #include "ground/rounding.h"
@@ -23,14 +24,6 @@ QString money(double value)
 Pdf::Style style(double size, bool bold = false)
 {
     return Pdf::Style {size, bold, Qt::black};
-}
-
-// The header boxes and the lines share these widths.
-QList<Pdf::TableColumn> sixColumns(bool header)
-{
-    using Pdf::Align;
-    return {{1, Align::Center}, {14, header ? Align::Center : Align::Left}, {2, Align::Center}, {2, Align::Center},
-        {2, Align::Center}, {3, Align::Center}};
 }
 
 } // namespace
@@ -59,17 +52,19 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
 
     // A table of its own, so a long list of lines continues on the next page
     // without it.
-    auto header = std::make_shared<Pdf::Table>(sixColumns(true), Pdf::TableStyle {kBorder, 1, true});
-    const Pdf::Style hs = style(10, true);
-    header->addRow(Pdf::TableRow {
-        {Pdf::cell(m_l10n->table_number_sign(), hs, kFill), Pdf::cell(m_l10n->name_header(), hs, kFill),
-            Pdf::cell(m_l10n->measurement_short(), hs, kFill), Pdf::cell(m_l10n->field_quantity(), hs, kFill),
-            Pdf::cell(m_l10n->price(), hs, kFill), Pdf::cell(m_l10n->table_sum(), hs, kFill)},
-        30});
+    // The header boxes and the lines share their widths.
+    const auto lineUp = std::make_shared<Pdf::TableLineUp>();
+    auto header
+        = std::make_shared<Pdf::Table>(DocumentTables::sixColumns(true), Pdf::TableStyle {kBorder, 1, true}, lineUp);
+    header->addRow(
+        DocumentTables::headerRow({m_l10n->table_number_sign(), m_l10n->name_header(), m_l10n->measurement_short(),
+                                      m_l10n->field_quantity(), m_l10n->price(), m_l10n->table_sum()},
+            kFill));
     out << header;
 
     const double f = 1.0 - double(percent()) / 100.0;
-    auto lines = std::make_shared<Pdf::Table>(sixColumns(false), Pdf::TableStyle {kBorder, 1, true});
+    auto lines
+        = std::make_shared<Pdf::Table>(DocumentTables::sixColumns(false), Pdf::TableStyle {kBorder, 1, true}, lineUp);
     const Pdf::Style s = style(9);
     int counter = 1;
     for (const MaterialGroupEntity& group : m_groups) {
@@ -82,8 +77,7 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     out << lines;
 
     const qint64 p = percent();
-    auto totals = std::make_shared<Pdf::Table>(
-        QList<Pdf::TableColumn> {{20, Pdf::Align::Left}, {3, Pdf::Align::Center}}, Pdf::TableStyle {kBorder, 1, true});
+    auto totals = std::make_shared<Pdf::Table>(DocumentTables::totalColumns(), Pdf::TableStyle {kBorder, 1, true});
     const Pdf::Style ts = style(9, true);
     totals->addRow({{Pdf::cell(p == 0 ? m_l10n->total_header() : m_l10n->overall_total_discount(int(p)), ts),
         Pdf::cell(money(Rounding::ceilWhole(discountedTotal())), ts)}});

@@ -195,9 +195,14 @@ void ExcelGenerator::initPersonal()
     right(r + 3, m_l10n->phone_short() + QLatin1Char(' ') + v(s.phone), s.phone);
     left(r + 4, s.telegram, "csCenterTelegram11");
     right(r + 4, m_l10n->email_short() + QLatin1Char(' ') + v(s.email), s.email);
-    // The middle column holds what the PDF's does: the four social links above and the
-    // company name below (rows 5 and 6 stay free, so that the rows keep their places).
+    // The measurer who made the estimate (the signed-in user), and the company's phone
+    // under it: the workbook's own lines, which the PDF does not have.
+    m_sheet->setTextAndMerge(at("W", r + 5), at("AW", r + 5),
+        m_l10n->surveyor_label() + QLatin1Char(' ') + (m_inputs.user ? m_inputs.user->name : QString()),
+        QStringLiteral("csBoldCenter11"));
     right(r + 5, v(s.bank), s.bank);
+    if (!v(s.phone).isEmpty())
+        m_sheet->setTextAndMerge(at("W", r + 6), at("AW", r + 6), v(s.phone), QStringLiteral("csBoldCenter11"));
     right(r + 6, m_l10n->payment() + colon + v(s.payment), s.payment);
     m_sheet->setTextAndMerge(at("V", r + 7), at("AX", r + 8), v(s.title), QStringLiteral("csBoldCenter16"));
     right(r + 7, m_l10n->corr() + colon + v(s.corr), s.corr);
@@ -261,7 +266,7 @@ void ExcelGenerator::renderMaterials(const QList<MaterialItem>& items, bool with
             shownUnit(item.unit), count, item.price);
     }
     if (!withHeader)
-        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->materials_total() + QLatin1Char(':'), total);
+        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->text_materials() + QLatin1Char(':'), total);
 }
 
 void ExcelGenerator::renderTotals()
@@ -269,7 +274,7 @@ void ExcelGenerator::renderTotals()
     const qint64 percent = project.percent.value_or(0);
     const qint64 percentMaterial = project.percentMaterial.value_or(0);
     if (!isExec && withMaterials)
-        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->materials_total() + QLatin1Char(':'), getProjectMaterialSum());
+        ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->text_materials() + QLatin1Char(':'), getProjectMaterialSum());
     ExcelGrid::totalLine(*m_sheet, m_row++, m_l10n->works_total() + QLatin1Char(':'), getProjectWorkSum());
     if (includeTax && taxPercent > 0) {
         const QString rate = DocumentTexts::taxRate(taxPercent);

@@ -2,6 +2,7 @@
 
 #include "constants/constants_localized.h"
 #include "core/helpers/currency_words_helper.h"
+#include "core/helpers/generators/document_tables.h"
 #include "core/helpers/number_helper.h"
 #include "core/helpers/unit_abbreviation.h"
 #include "ground/rounding.h"
@@ -61,18 +62,13 @@ Pdf::BlockPtr PdfGenerator::sectionHeader(const QString& title, bool bold, doubl
 
 std::shared_ptr<Pdf::Table> PdfGenerator::workTable()
 {
-    using Pdf::Align;
     return std::make_shared<Pdf::Table>(
-        QList<Pdf::TableColumn> {{1, Align::Center}, {14, Align::Left}, {2, Align::Center}, {2, Align::Center},
-            {2, Align::Center}, {3, Align::Center}},
-        Pdf::TableStyle {kBorder, 1, false});
+        DocumentTables::sixColumns(false), Pdf::TableStyle {kBorder, 1, false}, m_tables);
 }
 
 std::shared_ptr<Pdf::Table> PdfGenerator::totalsTable(const QColor&)
 {
-    using Pdf::Align;
-    return std::make_shared<Pdf::Table>(
-        QList<Pdf::TableColumn> {{20, Align::Left}, {3, Align::Center}}, Pdf::TableStyle {kBorder, 1, false});
+    return std::make_shared<Pdf::Table>(DocumentTables::totalColumns(), Pdf::TableStyle {kBorder, 1, false}, m_totals);
 }
 
 void PdfGenerator::addWorkRow(Pdf::Table& table, const QString& sectionUuid, const QString& title,
@@ -142,11 +138,8 @@ void PdfGenerator::renderMaterialItems(QList<Pdf::BlockPtr>& out, const QList<Ma
     QList<Pdf::BlockPtr> head
         = {Pdf::paragraph({Pdf::Span {m_l10n->text_materials(), style(10, true)}}, Pdf::Align::Center)};
     if (withHeader) {
-        using Pdf::Align;
         auto header = std::make_shared<Pdf::Table>(
-            QList<Pdf::TableColumn> {{1, Align::Center}, {14, Align::Center}, {2, Align::Center}, {2, Align::Center},
-                {2, Align::Center}, {3, Align::Center}},
-            Pdf::TableStyle {kBorder, 1, false});
+            DocumentTables::sixColumns(true), Pdf::TableStyle {kBorder, 1, false}, m_tables);
         const Pdf::Style s = style(10, true);
         header->addRow({{Pdf::cell(m_l10n->table_number_sign(), s, kFill), Pdf::cell(m_l10n->name_header(), s, kFill),
             Pdf::cell(m_l10n->unit_abbr_compact(), s, kFill), Pdf::cell(m_l10n->volume_header(), s, kFill),
@@ -238,6 +231,8 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
     QList<Pdf::BlockPtr> out;
     const SettingsEntity& s = m_inputs.settings;
     m_workRow = 1;
+    m_tables = std::make_shared<Pdf::TableLineUp>();
+    m_totals = std::make_shared<Pdf::TableLineUp>();
 
     if (!s.title.value_or(QString()).isEmpty())
         out << initPersonal();
@@ -254,20 +249,12 @@ QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
         Pdf::Align::Center);
     out << Pdf::spacer(20);
 
-    auto header = workTable();
-    {
-        const Pdf::Style hs = style(10, true);
-        Pdf::TableRow row {
-            {Pdf::cell(m_l10n->table_number_sign(), hs, kFill), Pdf::cell(m_l10n->work_name_label(), hs, kFill),
-                Pdf::cell(m_l10n->measurement_short(), hs, kFill), Pdf::cell(m_l10n->field_quantity(), hs, kFill),
-                Pdf::cell(m_l10n->price(), hs, kFill), Pdf::cell(m_l10n->table_sum(), hs, kFill)},
-            30};
-        header = std::make_shared<Pdf::Table>(
-            QList<Pdf::TableColumn> {{1, Pdf::Align::Center}, {14, Pdf::Align::Center}, {2, Pdf::Align::Center},
-                {2, Pdf::Align::Center}, {2, Pdf::Align::Center}, {3, Pdf::Align::Center}},
-            Pdf::TableStyle {kBorder, 2, true});
-        header->addRow(row);
-    }
+    auto header
+        = std::make_shared<Pdf::Table>(DocumentTables::sixColumns(true), Pdf::TableStyle {kBorder, 2, true}, m_tables);
+    header->addRow(
+        DocumentTables::headerRow({m_l10n->table_number_sign(), m_l10n->work_name_label(), m_l10n->measurement_short(),
+                                      m_l10n->field_quantity(), m_l10n->price(), m_l10n->table_sum()},
+            kFill));
     out << header;
 
     const bool roomMaterials = withMaterials && !isExec && splitMaterials;

@@ -50,6 +50,10 @@ private:
     std::shared_ptr<AppLocalizations> m_l10n;
     QStringList m_units;
     int m_workRow = 1;
+    // The work and material tables line up under the header, the total lines with
+    // each other: one set of widths for each kind, made afresh for each document.
+    std::shared_ptr<Pdf::TableLineUp> m_tables;
+    std::shared_ptr<Pdf::TableLineUp> m_totals;
 };
 
 } // namespace estimate

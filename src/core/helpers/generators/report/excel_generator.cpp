@@ -21,13 +21,14 @@ QByteArray ExcelGenerator::generate()
     ExcelGrid::fullLine(sheet, row++, titleLine(), QStringLiteral("csCenter9"));
     const QString left9 = QStringLiteral("csLeft9");
     if (!m_options.isExec) {
-        ExcelGrid::fullLine(sheet, row++, m_l10n->city_prefix(m_inputs.city ? m_inputs.city->name : QString()), left9);
+        if (const QString city = cityLine(); !city.isEmpty())
+            ExcelGrid::fullLine(sheet, row++, city, left9);
         ExcelGrid::fullLine(sheet, row++, partiesLine(), left9);
         ExcelGrid::fullLine(sheet, row++, QString(), left9);
         ExcelGrid::fullLine(sheet, row++, clauseLine(), left9);
     }
     ExcelGrid::tableHeader(sheet, row,
-        {m_l10n->table_number_sign(), m_l10n->work_name_label(), m_l10n->measurement_short(), m_l10n->field_quantity(),
+        {m_l10n->table_number_sign(), m_l10n->work_name_label(), m_l10n->unit_abbr_compact(), m_l10n->field_quantity(),
             m_l10n->price(), m_l10n->table_sum()});
     row += 2;
 
@@ -75,6 +76,7 @@ QByteArray ExcelGenerator::generate()
     sheet.setTextAndMerge(at("BF", s), at("BF", s), QStringLiteral("/"), QString());
     sheet.setTextAndMerge(
         at("BG", s), at("BU", s), DocumentTexts::contractorSignatureName(m_inputs.settings, QString()), underline);
+    ExcelGrid::fullLine(sheet, s + 1, m_l10n->contract_note(), QStringLiteral("csCenter8"));
     return sheet.save();
 }
 

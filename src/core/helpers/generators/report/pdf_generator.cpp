@@ -1,6 +1,7 @@
 #include "core/helpers/generators/report/pdf_generator.h"
 
 #include "core/helpers/currency_words_helper.h"
+#include "core/helpers/generators/document_tables.h"
 #include "core/helpers/generators/document_tax.h"
 #include "core/helpers/number_helper.h"
 #include "ground/rounding.h"
@@ -25,20 +26,15 @@ Pdf::Style style(double size, bool bold = false)
     return Pdf::Style {size, bold, Qt::black};
 }
 
-std::shared_ptr<Pdf::Table> sixColumns(bool header)
+std::shared_ptr<Pdf::Table> sixColumns(bool header, const std::shared_ptr<Pdf::TableLineUp>& lineUp)
 {
-    using Pdf::Align;
     return std::make_shared<Pdf::Table>(
-        QList<Pdf::TableColumn> {{1, Align::Center}, {14, header ? Align::Center : Align::Left}, {2, Align::Center},
-            {2, Align::Center}, {2, Align::Center}, {3, Align::Center}},
-        Pdf::TableStyle {kBorder, header ? 2.0 : 1.0, header});
+        DocumentTables::sixColumns(header), Pdf::TableStyle {kBorder, header ? 2.0 : 1.0, header}, lineUp);
 }
 
-std::shared_ptr<Pdf::Table> twoColumns()
+std::shared_ptr<Pdf::Table> twoColumns(const std::shared_ptr<Pdf::TableLineUp>& lineUp)
 {
-    using Pdf::Align;
-    return std::make_shared<Pdf::Table>(
-        QList<Pdf::TableColumn> {{20, Align::Left}, {3, Align::Center}}, Pdf::TableStyle {kBorder, 1, false});
+    return std::make_shared<Pdf::Table>(DocumentTables::totalColumns(), Pdf::TableStyle {kBorder, 1, false}, lineUp);
 }
 
 } // namespace
@@ -57,7 +53,7 @@ void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& sec
 {
     out << Pdf::box({Pdf::text(section.title, style(Pdf::kNormalSize, true), Pdf::Align::Center)},
         Pdf::BoxStyle {kFill, kBorder, 1});
-    auto table = sixColumns(false);
+    auto table = sixColumns(false, m_tables);
     const Pdf::Style s = style(9);
     for (const WorkEntity& work : section.works) {
         const double price = getWorkPrice(work);
@@ -68,7 +64,7 @@ void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& sec
                 Pdf::cell(money(count), s), Pdf::cell(money(price), s), Pdf::cell(money(price * count), s)}});
     }
     out << table;
-    auto total = twoColumns();
+    auto total = twoColumns(m_totals);
     total->addRow({{Pdf::cell(m_l10n->total_header() + QStringLiteral(": "), style(9, true)),
         Pdf::cell(money(section.sum), style(9, true))}});
     out << total;
@@ -77,30 +73,33 @@ void PdfGenerator::roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& sec
 QList<Pdf::BlockPtr> PdfGenerator::getPdfRows()
 {
     QList<Pdf::BlockPtr> out;
+    m_tables = std::make_shared<Pdf::TableLineUp>();
+    m_totals = std::make_shared<Pdf::TableLineUp>();
     const Pdf::Style bold = style(Pdf::kNormalSize, true);
     out << Pdf::text(appendixLine(), bold, Pdf::Align::Center);
     out << Pdf::text(titleLine(), bold, Pdf::Align::Center);
     if (!m_options.isExec) {
-        out << Pdf::column({Pdf::text(m_l10n->city_prefix(m_inputs.city ? m_inputs.city->name : QString()), bold),
-            Pdf::text(partiesLine(), style(9), Pdf::Align::Left, 5), Pdf::spacer(10),
-            Pdf::text(clauseLine(), style(Pdf::kNormalSize)), Pdf::spacer(5)});
+        QList<Pdf::BlockPtr> head;
+        if (const QString city = cityLine(); !city.isEmpty())
+            head << Pdf::text(city, bold);
+        head << Pdf::text(partiesLine(), style(9), Pdf::Align::Left, 5) << Pdf::spacer(10)
+             << Pdf::text(clauseLine(), style(Pdf::kNormalSize)) << Pdf::spacer(5);
+        out << Pdf::column(head);
     }
     out << Pdf::spacer(10);
 
-    auto header = sixColumns(true);
-    const Pdf::Style hs = style(10, true);
-    header->addRow(Pdf::TableRow {
-        {Pdf::cell(m_l10n->table_number_sign(), hs, kFill), Pdf::cell(m_l10n->work_name_label(), hs, kFill),
-            Pdf::cell(m_l10n->measurement_short(), hs, kFill), Pdf::cell(m_l10n->field_quantity(), hs, kFill),
-            Pdf::cell(m_l10n->price(), hs, kFill), Pdf::cell(m_l10n->table_sum(), hs, kFill)},
-        30});
+    auto header = sixColumns(true, m_tables);
+    header->addRow(
+        DocumentTables::headerRow({m_l10n->table_number_sign(), m_l10n->work_name_label(), m_l10n->measurement_short(),
+                                      m_l10n->field_quantity(), m_l10n->price(), m_l10n->table_sum()},
+            kFill));
     out << header;
 
     int row = 1;
     for (const RoomSection& section : roomSections())
         roomSection(out, section, row);
 
-    auto totals = twoColumns();
+    auto totals = twoColumns(m_totals);
     const Pdf::Style ts = style(9, true);
     auto add = [&](const QString& label, double value) {
         totals->addRow({{Pdf::cell(label, ts), Pdf::cell(money(value), ts)}});

@@ -3,6 +3,8 @@
 #include "core/helpers/generators/report/report_generator.h"
 #include "core/helpers/pdf/pdf_flow.h"
 
+#include <memory>
+
 namespace report {
 
 // The act of completed work as a PDF document.
@@ -19,6 +21,10 @@ private:
     // The section's title band, its works table and its total; `row` runs over all
     // sections.
     void roomSection(QList<Pdf::BlockPtr>& out, const RoomSection& section, int& row);
+
+    // The works tables line up under the header, the total lines with each other.
+    std::shared_ptr<Pdf::TableLineUp> m_tables;
+    std::shared_ptr<Pdf::TableLineUp> m_totals;
 };
 
 } // namespace report

@@ -67,6 +67,12 @@ QString ReportGenerator::titleLine() const
     return m_l10n->act_title_with_date(QString::number(m_report.number), date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
+QString ReportGenerator::cityLine() const
+{
+    const QString name = m_inputs.city ? m_inputs.city->name.trimmed() : QString();
+    return name.isEmpty() ? QString() : m_l10n->city_prefix(name);
+}
+
 QString ReportGenerator::partiesLine() const
 {
     if (m_project.contractType.value_or(QString()) == QLatin1String("legal"))

@@ -42,6 +42,9 @@ protected:
     // The act's head texts.
     QString appendixLine() const;
     QString titleLine() const;
+    // "г. Москва" / "City Riga"; the empty text when no city was chosen, and the line
+    // is then left out (a bare "City" would read as the name).
+    QString cityLine() const;
     QString partiesLine() const;
     QString clauseLine() const;
     // The label of the first totals line.

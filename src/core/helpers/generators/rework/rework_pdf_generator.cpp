@@ -317,8 +317,10 @@ std::shared_ptr<Pdf::Table> ReworkPdfGenerator::getWorksTable() const
 {
     using Pdf::Align;
     auto table = std::make_shared<Pdf::Table>(
-        QList<Pdf::TableColumn> {{1, Align::Center, 30}, {1, Align::Left}, {1, Align::Center, 50},
-            {1, Align::Center, 50}, {1, Align::Center, 60}, {1, Align::Center, 60}},
+        // The number and the figures widen, out of the name's width, for an amount that
+        // would not fit on one line.
+        QList<Pdf::TableColumn> {{1, Align::Center, 30, true}, {1, Align::Left}, {1, Align::Center, 50},
+            {1, Align::Center, 50, true}, {1, Align::Center, 60, true}, {1, Align::Center, 60, true}},
         Pdf::TableStyle {Qt::black, 4, true, 0.5});
     table->setHeaderRow({{cellText(ReworkTexts::kColumnNumber, true), cellText(ReworkTexts::kColumnName, true),
         cellText(ReworkTexts::kColumnUnit, true), cellText(ReworkTexts::kColumnCount, true),

@@ -119,29 +119,17 @@ void RoomDataSimpleWidget::calculateMeasures(bool sizesChanged)
     v[Width] /= m;
     v[Height] /= m;
     if (sizesChanged) {
-        RoomEntity rectangle;
-        rectangle.length = v[Length];
-        rectangle.width = v[Width];
-        rectangle.height = v[Height];
-        RoomGeometry::applySimpleDimensions(rectangle);
-        v[FloorArea] = rectangle.squareFloor.value_or(0);
-        v[WallArea] = rectangle.squareWall.value_or(0);
-        v[CeilingArea] = rectangle.squareCeiling.value_or(0);
-        v[FloorPerimeter] = rectangle.perimeterFloor.value_or(0);
-        v[CeilingPerimeter] = rectangle.perimeterCeiling.value_or(0);
-        v[WallPerimeter] = rectangle.perimeterWall.value_or(0);
-        // A size the rule refuses (-12, 3 000 000 000, "abc") gives no measures: those
-        // it enters stay blank and reach the holder as 0. A size not typed yet (empty,
-        // 0) still gives the products of the others, as while a room is measured.
-        auto refused
-            = [&](Field size) { return !readable[size] || v[size] < 0 || v[size] > RoomSizeRule::kLargestMetres; };
-        const bool plan = refused(Length) || refused(Width);
-        const bool walls = plan || refused(Height);
+        // A size the editor refuses (0, -4, 3 000 000 000, "abc", or a field left
+        // empty) gives no measures: those it enters stay blank and reach the holder as 0.
+        const auto size = [&](Field f) { return readable[f] ? std::optional<double>(v[f]) : std::nullopt; };
+        const RoomGeometry::RectangleMeasures measures
+            = RoomGeometry::rectangleMeasures(size(Length), size(Width), size(Height));
+        const std::optional<double> derived[] = {measures.squareFloor, measures.squareWall, measures.squareCeiling,
+            measures.perimeterFloor, measures.perimeterCeiling, measures.perimeterWall};
         for (int i = FloorArea; i <= WallPerimeter; ++i) {
-            const bool blank = i == WallArea ? walls : plan;
-            if (blank)
-                v[i] = 0;
-            m_fields[i]->setText(blank ? QString() : RoomNumbers::format(v[i]));
+            const std::optional<double>& measure = derived[i - FloorArea];
+            v[i] = measure.value_or(0);
+            m_fields[i]->setText(measure ? RoomNumbers::format(*measure) : QString());
         }
     }
     m_bloc->add(RoomEditSimpleMeasuresChangedEvent {v[Length], v[Width], v[Height], v[FloorArea], v[WallArea],
