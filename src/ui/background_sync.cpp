@@ -1,12 +1,15 @@
 #include "ui/background_sync.h"
 
 #include "bloc/sync/bloc/sync_state.h"
+#include "bloc/sync/bloc/sync_type.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/monotonic_clock.h"
 #include "core/services/sync_engine.h"
 #include "core/services/user_session.h"
 #include "domain/repositories/push_store.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
+#include "ui/widgets/page.h"
 #include "ui/widgets/push_popup.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -46,6 +49,8 @@ BackgroundSync::BackgroundSync(Seams seams, QObject* parent)
 void BackgroundSync::onEngineState()
 {
     const SyncStatus status = m_seams.engine->status();
+    if (!status.refusedTooLarge.isEmpty() || !status.refusedNotAccepted.isEmpty())
+        showRefused(status.refusedTooLarge, status.refusedNotAccepted);
     if (status.kind != QLatin1String("all"))
         return;
     if (status.complete) {
@@ -59,6 +64,27 @@ void BackgroundSync::onEngineState()
         return;
     m_stopShown = true;
     SnackBar::showError(anchor, status.message);
+}
+
+void BackgroundSync::showRefused(const QStringList& tooLarge, const QStringList& notAccepted)
+{
+    QWidget* anchor = m_seams.navigator ? m_seams.navigator() : nullptr;
+    if (m_disposed || !anchor)
+        return;
+    if (!m_refusedNotice) {
+        m_refusedTooLarge.clear();
+        m_refusedNotAccepted.clear();
+    }
+    for (const QString& title : tooLarge)
+        if (!m_refusedTooLarge.contains(title))
+            m_refusedTooLarge << title;
+    for (const QString& title : notAccepted)
+        if (!m_refusedNotAccepted.contains(title))
+            m_refusedNotAccepted << title;
+    delete m_refusedNotice.data();
+    const auto l10n = currentAppLocalizations(anchor);
+    m_refusedNotice = SnackBar::showUntilClosed(
+        anchor, syncRefusedProjectsText(m_refusedTooLarge, m_refusedNotAccepted, *l10n), l10n->close());
 }
 
 BackgroundSync::~BackgroundSync()

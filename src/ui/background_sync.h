@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -71,6 +72,10 @@ private:
     // A full sync that stopped on something only the user can mend (a full disk) says
     // so once, until a full sync ends well again.
     void onEngineState();
+    // Projects an upload left out because the server refused them for good are told in
+    // a notice that stays until the user closes it; refusals told while it is open join
+    // it. The engine tells each refusal once, so the notice comes once per refusal.
+    void showRefused(const QStringList& tooLarge, const QStringList& notAccepted);
 
     Seams m_seams;
     QTimer* m_timer = nullptr;
@@ -79,6 +84,9 @@ private:
     bool m_popupFlag = false;
     bool m_disposed = false;
     bool m_stopShown = false;
+    QPointer<QWidget> m_refusedNotice;
+    QStringList m_refusedTooLarge; // the titles the open notice names
+    QStringList m_refusedNotAccepted;
     // Push engines whose download still runs; each is closed once it ends.
     std::vector<std::shared_ptr<SyncEngine>> m_pushEngines;
 };

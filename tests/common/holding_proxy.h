@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/socket.h>
+
 class HoldingProxy {
 public:
     // What went through: the request as "METHOD path" (the path below "/api/" and
@@ -119,6 +121,11 @@ private:
     struct Link {
         QPointer<QTcpSocket> client;
         QPointer<QTcpSocket> upstream;
+        // The server closed its side (as it does after refusing a body still on its way):
+        // its answer goes on, then the client's side is closed for writing only, and what
+        // the client still sends is read and dropped, so that it reads the answer (as it
+        // would from the server itself) rather than a reset.
+        bool upstreamClosed = false;
         QByteArray fromClient; // not yet sent on
         QByteArray fromUpstream; // of the answer being followed
         qint64 requestBodyLeft = -1; // of the request being sent on; -1: its head is awaited
@@ -145,6 +152,10 @@ private:
         m_links << link;
         Link* raw = link.get();
         QObject::connect(client, &QTcpSocket::readyRead, [this, raw] {
+            if (raw->upstreamClosed) {
+                raw->client->readAll();
+                return;
+            }
             raw->fromClient += raw->client->readAll();
             pumpRequests(*raw);
         });
@@ -154,9 +165,20 @@ private:
             if (raw->upstream && raw->fromClient.isEmpty())
                 raw->upstream->disconnectFromHost();
         });
-        QObject::connect(link->upstream, &QTcpSocket::disconnected, [raw] {
-            if (raw->client)
-                raw->client->disconnectFromHost();
+        QObject::connect(link->upstream, &QTcpSocket::disconnected, [this, raw] {
+            if (!raw->client)
+                return;
+            pumpAnswers(*raw);
+            raw->upstreamClosed = true;
+            raw->fromClient.clear();
+            raw->client->flush();
+            if (raw->client->bytesToWrite() == 0)
+                ::shutdown(int(raw->client->socketDescriptor()), SHUT_WR);
+            else
+                QObject::connect(raw->client, &QTcpSocket::bytesWritten, [raw] {
+                    if (raw->client && raw->client->bytesToWrite() == 0)
+                        ::shutdown(int(raw->client->socketDescriptor()), SHUT_WR);
+                });
         });
         link->upstream->connectToHost(QHostAddress::LocalHost, m_upstreamPort);
     }
@@ -202,6 +224,8 @@ private:
     // Hands the server's answers back, noting each one's status.
     void pumpAnswers(Link& link)
     {
+        if (!link.upstream)
+            return;
         const QByteArray bytes = link.upstream->readAll();
         if (link.client)
             link.client->write(bytes);

@@ -312,7 +312,8 @@ TEST(DatabaseImportCheck, EveryTableIsAKindOfRecordTheUserKnows)
         QStringLiteral("service")};
     const QStringList service {QStringLiteral("Deletes"), QStringLiteral("Push"), QStringLiteral("ProjectSyncBase"),
         QStringLiteral("SettingWorkSyncBase"), QStringLiteral("SettingMaterialSyncBase"),
-        QStringLiteral("SettingStepSyncBase"), QStringLiteral("SettingApplicabilitySyncBase")};
+        QStringLiteral("SettingStepSyncBase"), QStringLiteral("SettingApplicabilitySyncBase"),
+        QStringLiteral("ProjectUploadRefusal")};
     for (const SchemaTable& table : Schema::tables()) {
         SCOPED_TRACE(table.name.toStdString());
         const QString kind = DatabaseProvider::recordKindOf(table.name);

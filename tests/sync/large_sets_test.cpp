@@ -1,6 +1,7 @@
 // Sets larger than one request, accounts with more devices than the server keeps, and
 // pictures a stopped download left behind: devices with their own databases against
 // the local server's real routes in this process, as the two-device table runs them.
+#include "noise_bytes.h"
 #include "sync_device_rig.h"
 
 #include "routes/server_secrets.h"
@@ -14,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -38,19 +38,6 @@ QString digest(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12));
 }
 
-// Bytes no picture reader takes for a picture: sent as they are, at their full size.
-QByteArray noise(int bytes, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray data(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; i += 4) {
-        const quint32 word = random.generate();
-        for (int k = 0; k < 4 && i + k < bytes; ++k)
-            data[i + k] = char((word >> (8 * k)) & 0xff);
-    }
-    return data;
-}
-
 // Projects numbered from `first`, edited here, each with one room; with `pictureBytes`
 // each gets a picture of its own of that size.
 void createProjects(DeviceRig& d, int first, int count, const QString& title, int pictureBytes = 0)
@@ -62,7 +49,7 @@ void createProjects(DeviceRig& d, int first, int count, const QString& title, in
             photo = uuid + QStringLiteral(" - 1.jpg");
             QFile file(QDir(d.documents()).filePath(photo));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(noise(pictureBytes, quint32(i)));
+            file.write(noiseBytes(pictureBytes, quint32(i)));
         }
         d.exec(QStringLiteral("INSERT INTO Project(uuid, title, version, isEdited, workSum, materialSum, "
                               "projectSquare, projectSum, status, dateCreate, dateUpdate, photo) VALUES(?, ?, 1, 1, "
@@ -214,7 +201,8 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 EXPECT_EQ(account.projects().size(), 60);
                 EXPECT_EQ(edited(a), 0);
             }},
-        {"a batch the server refuses fails the full sync with the server's words; the next run sends the rest",
+        {"a batch the server refuses for good goes again one project at a time: the run completes with every "
+         "project",
             [](Account& account) {
                 DeviceRig& a = account.device(0);
                 createProjects(a, 1, 60, QStringLiteral("Объект"));
@@ -224,22 +212,13 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 const qsizetype from = account.server.requests.size();
                 const qsizetype states = a.states.size();
                 ASSERT_TRUE(a.fullSync());
-                EXPECT_FALSE(everComplete(a, states));
-                const SyncErrorState* error = lastError(a);
-                ASSERT_NE(error, nullptr);
-                EXPECT_EQ(error->syncType, SyncType::all);
-                EXPECT_TRUE(error->message.contains(QStringLiteral("injected failure (HTTP 413)")))
-                    << error->message.toStdString();
-                EXPECT_FALSE(error->message.contains(QStringLiteral("Exception"))) << error->message.toStdString();
-                // Not tried again: the same request would be refused again.
-                EXPECT_EQ(uploadsFrom(account, from).requests, 2);
-                EXPECT_EQ(account.projects().size(), 50);
-                EXPECT_EQ(edited(a), 10);
-                account.server.faults.clear();
-                ASSERT_TRUE(a.fullSync());
-                EXPECT_NE(std::get_if<SyncCompleteState>(&a.states.last()), nullptr);
+                EXPECT_TRUE(everComplete(a, states));
+                EXPECT_EQ(lastError(a), nullptr);
+                // 50, the refused 10, then those 10 one by one.
+                EXPECT_EQ(uploadsFrom(account, from).requests, 12);
                 EXPECT_EQ(account.projects().size(), 60);
                 EXPECT_EQ(edited(a), 0);
+                EXPECT_EQ(a.value(QStringLiteral("SELECT COUNT(*) FROM ProjectUploadRefusal")).toInt(), 0);
             }},
         {"the sync screen's upload with replace in two parts ends with exactly A's set; cut short, it loses "
          "nothing",
@@ -258,8 +237,7 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 const SyncErrorState* error = lastError(a);
                 ASSERT_NE(error, nullptr);
                 EXPECT_EQ(error->message,
-                    interfaceTexts()->sync_server_refused(
-                        interfaceTexts()->sync_kind_projects(), 503, QStringLiteral("injected failure")));
+                    interfaceTexts()->sync_server_refused_plain(interfaceTexts()->sync_kind_projects(), 503));
                 EXPECT_EQ(account.projects().size(), 53);
                 ASSERT_TRUE(b.fullSync());
                 EXPECT_EQ(titles(b).size(), 53);
@@ -275,19 +253,36 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 ASSERT_TRUE(b.fullSync());
                 EXPECT_EQ(titles(b), account.serverTitles());
             }},
-        {"a project no request can carry is refused with the server's own status and words, and not tried again",
+        {"a project no request can carry stops the replacing upload, named, and is not sent again unchanged",
             [](Account& account) {
                 DeviceRig& a = account.device(0);
                 createProjects(a, 1, 1, QStringLiteral("Объект"), 50 * 1000 * 1000);
-                const qsizetype from = account.server.requests.size();
-                ASSERT_TRUE(runLong(a, SyncProjectsEvent {true}));
-                const SyncErrorState* error = lastError(a);
-                ASSERT_NE(error, nullptr);
-                EXPECT_EQ(error->message,
-                    interfaceTexts()->sync_server_refused(
-                        interfaceTexts()->sync_kind_projects(), 413, QStringLiteral("Запрос слишком велик.")));
-                EXPECT_LE(uploadsFrom(account, from).requests, 1);
-                EXPECT_EQ(edited(a), 1);
+                const auto l = interfaceTexts();
+                const QString stopped = l->sync_replace_stopped(l->sync_projects_too_large(QStringLiteral("Объект 1")));
+                // The upload announces its sending once it sends its first request.
+                const auto sent = [&a](qsizetype from) {
+                    for (qsizetype i = from; i < a.states.size(); ++i)
+                        if (const auto* loading = std::get_if<SyncLoadingState>(&a.states[i]);
+                            loading && loading->message == QStringLiteral("Выгрузка проектов на сервер..."))
+                            return true;
+                    return false;
+                };
+                for (int attempt = 1; attempt <= 2; ++attempt) {
+                    SCOPED_TRACE(attempt);
+                    const qsizetype from = account.server.requests.size();
+                    const qsizetype states = a.states.size();
+                    ASSERT_TRUE(runLong(a, SyncProjectsEvent {true}));
+                    const SyncErrorState* error = lastError(a);
+                    ASSERT_NE(error, nullptr);
+                    EXPECT_EQ(error->message, stopped);
+                    EXPECT_FALSE(error->isRetryable);
+                    // Sent once (refused by its head, before its body was read); the second
+                    // time it is known before anything is sent.
+                    EXPECT_LE(uploadsFrom(account, from).requests, 1);
+                    EXPECT_EQ(sent(states), attempt == 1);
+                    EXPECT_EQ(edited(a), 1);
+                    EXPECT_EQ(account.projects().size(), 0);
+                }
             }},
         {"a failed download on the sync screen names the download",
             [](Account& account) {
@@ -298,8 +293,8 @@ TEST(LargeSets, UploadsGoInBoundedRequests)
                 ASSERT_TRUE(a.run(SyncProjectsEvent {false}));
                 const SyncErrorState* error = lastError(a);
                 ASSERT_NE(error, nullptr);
-                EXPECT_EQ(
-                    error->message, interfaceTexts()->sync_download_failed(interfaceTexts()->sync_kind_projects(), 1));
+                EXPECT_EQ(error->message,
+                    interfaceTexts()->sync_download_failed_once(interfaceTexts()->sync_kind_projects()));
                 EXPECT_EQ(account.projects().size(), 0);
             }},
     };

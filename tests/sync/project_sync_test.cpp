@@ -660,8 +660,8 @@ TEST(ProjectSyncTest, APictureThatCannotBeWrittenOnAFullVolumeSaysTheDiskIsFull)
 }
 
 // The server refuses the projects upload (503): the refusal is not retried, and the
-// user reads that sending failed after the one attempt made, and that nothing on the
-// device was lost; the project stays here, still marked for the next upload.
+// user reads that the server did not take the data, with its status, and that nothing
+// on the device was lost; the project stays here, still marked for the next upload.
 TEST(ProjectSyncTest, ARefusedUploadSaysWhatFailedAfterTheAttemptsMade)
 {
     const InterfaceLanguageScope russian(QStringLiteral("ru"));
@@ -675,11 +675,10 @@ TEST(ProjectSyncTest, ARefusedUploadSaysWhatFailedAfterTheAttemptsMade)
     ASSERT_FALSE(rig.device.states.isEmpty());
     const auto* error = std::get_if<SyncErrorState>(&rig.device.states.last());
     ASSERT_NE(error, nullptr);
-    // The server's own status and words; tried once, as the same request would be
-    // refused again.
+    // The server's status (its own words, in its language, go to the log); tried once,
+    // as the same request would be refused again.
     EXPECT_EQ(error->message,
-        QStringLiteral("Сервер не принял данные (Проекты): injected failure (HTTP 503). Данные на устройстве не "
-                       "потеряны."));
+        QStringLiteral("Сервер не принял данные (Проекты), HTTP 503. Данные на устройстве не потеряны."));
     EXPECT_EQ(rig.server.callCounts[QStringLiteral("sync/project")] - before, 1);
     EXPECT_EQ(rig.value(QStringLiteral("SELECT isEdited FROM Project WHERE uuid = ?"), {kUuid}).toInt(), 1);
 }

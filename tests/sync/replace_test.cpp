@@ -325,8 +325,8 @@ TEST(ReplaceRows, TheNewerOfTwoInterleavedReplacesEndsTheOlder)
     proxy.release();
     ASSERT_TRUE(TestAwait::idle(a.bloc));
     ASSERT_TRUE(endedInError(a));
-    EXPECT_TRUE(errorOf(a).contains(QStringLiteral("прервала другая выгрузка с заменой"))) << errorOf(a).toStdString();
-    EXPECT_TRUE(errorOf(a).contains(QStringLiteral("409"))) << errorOf(a).toStdString();
+    // In the interface language's words: the server's own go to the log.
+    EXPECT_EQ(errorOf(a), interfaceTexts()->sync_server_refused_plain(interfaceTexts()->sync_kind_projects(), 409));
     EXPECT_EQ(serverProjects(server), sorted(bSet));
     for (const SyncState& state : a.states)
         EXPECT_FALSE(std::holds_alternative<SyncCompleteState>(state));
@@ -420,9 +420,7 @@ TEST(ReplaceRows, ARefusedWorksReplaceEndsInAnErrorInTheServersWords)
     server.faults[QStringLiteral("sync/work")] = FakeServer::Fault {FakeServer::Fault::Kind::Status, 409};
     ASSERT_TRUE(a.run(SyncSettingWorksUploadEvent {true}));
     ASSERT_TRUE(endedInError(a));
-    EXPECT_EQ(errorOf(a),
-        interfaceTexts()->sync_server_refused(
-            interfaceTexts()->sync_kind_works(), 409, QStringLiteral("injected failure")));
+    EXPECT_EQ(errorOf(a), interfaceTexts()->sync_server_refused_plain(interfaceTexts()->sync_kind_works(), 409));
     for (const SyncState& state : a.states) {
         EXPECT_FALSE(std::holds_alternative<SyncSettingWorkCompleteState>(state));
         EXPECT_FALSE(std::holds_alternative<SyncCompleteState>(state));

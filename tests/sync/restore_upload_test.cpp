@@ -4,7 +4,9 @@
 // seen from the account's other device, is a scenario of the two-device suite.
 #include "sync_device_rig.h"
 
+#include "core/services/interface_texts.h"
 #include "data/internet_storage_impl/restore_upload.h"
+#include "l10n/app_localizations.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +190,7 @@ TEST(RestoreUpload, AJobNoLongerActiveAtTheEndEndsInAnErrorState)
     ASSERT_FALSE(device.states.isEmpty());
     const auto* error = std::get_if<SyncErrorState>(&device.states.last());
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->message, QStringLiteral("Восстановление будет продолжено: Сессия изменилась"));
+    EXPECT_EQ(error->message, interfaceTexts()->sync_restore_paused());
     EXPECT_EQ(error->syncType, SyncType::unknown);
     EXPECT_TRUE(error->isRetryable);
     EXPECT_EQ(error->retryCount, 0);

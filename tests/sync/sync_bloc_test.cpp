@@ -154,9 +154,9 @@ TEST(SyncBlocTest, RetryCountsGrowPerFailedRunAndResetOnSuccess)
         int count;
         int waits;
     };
-    // A refusal is not retried: one attempt; a network failure gets all four.
-    const QString once = QStringLiteral(
-        "Не удалось отправить данные на сервер (Работы), попыток: 1. Данные на устройстве не потеряны.");
+    // A refusal is not retried: one attempt (no count); a network failure gets all four.
+    const QString once
+        = QStringLiteral("Не удалось отправить данные на сервер (Работы). Данные на устройстве не потеряны.");
     const QString fourTimes = QStringLiteral(
         "Не удалось отправить данные на сервер (Работы), попыток: 4. Данные на устройстве не потеряны.");
     const std::vector<Step> steps {
@@ -191,8 +191,8 @@ TEST(SyncBlocTest, RetryCountsGrowPerFailedRunAndResetOnSuccess)
 }
 
 // The error state after the retry rule gave up says what failed (sending, receiving
-// or noting a delete for the server), of which kind, after how many attempts, and
-// that nothing on the device was lost; in the interface language.
+// or noting a delete for the server), of which kind, after how many attempts when it
+// was tried again, and that nothing on the device was lost; in the interface language.
 TEST(SyncBlocTest, AGiveUpNamesWhatFailedAndTheAttemptsMade)
 {
     struct Case {
@@ -204,23 +204,20 @@ TEST(SyncBlocTest, AGiveUpNamesWhatFailedAndTheAttemptsMade)
     };
     const Case cases[] {
         {"ru", SyncProjectsEvent {false}, QStringLiteral("syncProjects"), false,
-            QStringLiteral(
-                "Не удалось отправить данные на сервер (Проекты), попыток: 1. Данные на устройстве не потеряны.")},
+            QStringLiteral("Не удалось отправить данные на сервер (Проекты). Данные на устройстве не потеряны.")},
         {"ru", SyncSettingWorksDownloadEvent {}, QStringLiteral("syncSettingWorksDownload"), true,
             QStringLiteral(
                 "Не удалось получить данные с сервера (Работы), попыток: 4. Данные на устройстве не потеряны.")},
         {"ru", SyncGetSettingMaterialsEvent {}, QStringLiteral("syncGetSettingMaterials"), false,
-            QStringLiteral(
-                "Не удалось получить данные с сервера (Материалы), попыток: 1. Данные на устройстве не потеряны.")},
+            QStringLiteral("Не удалось получить данные с сервера (Материалы). Данные на устройстве не потеряны.")},
         {"ru", SyncProjectDeleteEvent {QStringLiteral("u")}, QStringLiteral("syncProjectDelete"), false,
-            QStringLiteral("Не удалось запомнить удаление для отправки на сервер (Проекты), попыток: 1. Данные на "
-                           "устройстве не потеряны.")},
+            QStringLiteral(
+                "Не удалось запомнить удаление для отправки на сервер (Проекты). Данные на устройстве не потеряны.")},
         {"en", SyncSettingMaterialEvent {QStringLiteral("m")}, QStringLiteral("syncSettingMaterial"), true,
             QStringLiteral(
                 "Could not send data to the server (Materials), attempts: 4. Nothing on this device was lost.")},
         {"en", SyncPushEvent {}, QStringLiteral("syncGetPush"), false,
-            QStringLiteral(
-                "Could not get data from the server (Notifications), attempts: 1. Nothing on this device was lost.")},
+            QStringLiteral("Could not get data from the server (Notifications). Nothing on this device was lost.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -279,30 +276,94 @@ TEST(SyncBlocTest, ProjectUploadWithoutAConfirmedSessionClearsTheManualFlag)
     EXPECT_TRUE(rig.operations->calls.isEmpty());
 }
 
-// A full sync does not start while a manual upload runs; the first manual upload to
-// end clears the one flag, even while another still runs.
-TEST(SyncBlocTest, ManualFlagIsOneBoolAcrossOverlappingUploads)
+// A full sync does not start while a manual upload runs; two manual uploads run one
+// after the other, and the first to end clears the one flag while the second runs: a
+// full sync asked for then waits for the second to end.
+TEST(SyncBlocTest, ManualFlagIsOneBoolAcrossUploadsThatRunOneAfterTheOther)
 {
     SyncRig rig;
     rig.signIn();
+    const QString run = QString::fromLatin1(SyncBloc::kRunKey);
     auto first = std::make_shared<Door>();
     auto second = std::make_shared<Door>();
     rig.operations->plans[QStringLiteral("syncProject")].door = first;
     rig.operations->plans[QStringLiteral("syncProjects")].door = second;
     rig.bloc->add(SyncProjectEvent {1});
     rig.bloc->add(SyncProjectsEvent {false});
-    ASSERT_TRUE(TestAwait::until([&] { return rig.operations->calls.size() == 2; }, 5000));
+    ASSERT_TRUE(TestAwait::until([&] { return rig.mutex.waiting(run) == 1; }, 5000));
+    EXPECT_EQ(rig.operations->calls.size(), 1);
     EXPECT_TRUE(rig.bloc->manualSyncInProgress());
     rig.bloc->add(SyncAllEvent {});
     ASSERT_TRUE(TestAwait::until([&] { return rig.bloc->runningHandlers() == 2; }, 5000));
     EXPECT_EQ(rig.operations->count(QStringLiteral("fullSync")), 0);
     first->open();
-    ASSERT_TRUE(TestAwait::until([&] { return rig.bloc->runningHandlers() == 1; }, 5000));
+    ASSERT_TRUE(TestAwait::until([&] { return rig.operations->calls.size() == 2; }, 5000));
     EXPECT_FALSE(rig.bloc->manualSyncInProgress()) << "one flag, not a count";
     rig.bloc->add(SyncAllEvent {});
-    ASSERT_TRUE(TestAwait::until([&] { return rig.operations->count(QStringLiteral("fullSync")) == 1; }, 5000));
+    ASSERT_TRUE(TestAwait::until([&] { return rig.mutex.waiting(run) == 1; }, 5000));
+    EXPECT_EQ(rig.operations->count(QStringLiteral("fullSync")), 0);
     second->open();
     ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.operations->count(QStringLiteral("fullSync")), 1);
+    EXPECT_EQ(rig.operations->calls.last().name, QStringLiteral("fullSync"));
+}
+
+// While a run that writes synced records holds the run lock (here a full sync), every
+// other such request waits for it, says so, and runs once it ended; queuing a delete
+// notice and the push download run beside it.
+TEST(SyncBlocTest, RunsThatWriteSyncedRecordsWaitForTheRunUnderWay)
+{
+    struct Case {
+        SyncEvent event;
+        QString operation;
+        bool waits;
+    };
+    const QString u = QStringLiteral("u-1");
+    const std::vector<Case> cases {
+        {SyncProjectsEvent {false}, QStringLiteral("syncProjects"), true},
+        {SyncProjectEvent {12}, QStringLiteral("syncProject"), true},
+        {SyncSettingWorksUploadEvent {true}, QStringLiteral("syncSettingWorksUpload"), true},
+        {SyncSettingWorksDownloadEvent {}, QStringLiteral("syncSettingWorksDownload"), true},
+        {SyncSettingWorkEvent {u}, QStringLiteral("syncSettingWork"), true},
+        {SyncSettingMaterialEvent {u}, QStringLiteral("syncSettingMaterial"), true},
+        {SyncSettingsEvent {}, QStringLiteral("syncSettings"), true},
+        {SyncGetSettingMaterialsEvent {}, QStringLiteral("syncGetSettingMaterials"), true},
+        {SyncProjectDeleteEvent {u}, QStringLiteral("syncProjectDelete"), false},
+        {SyncSettingWorkDeleteEvent {u}, QStringLiteral("syncSettingWorkDelete"), false},
+        {SyncSettingStepDeleteEvent {u}, QStringLiteral("syncSettingStepDelete"), false},
+        {SyncSettingMaterialDeleteEvent {u}, QStringLiteral("syncSettingMaterialDelete"), false},
+        {SyncSettingApplicabilityDeleteEvent {u}, QStringLiteral("syncSettingApplicabilityDelete"), false},
+        {SyncPushEvent {}, QStringLiteral("syncGetPush"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation.toStdString());
+        SyncRig rig;
+        rig.signIn();
+        QStringList waited;
+        QStringList started;
+        QObject::connect(rig.bloc.get(), &SyncBloc::handlerWaiting, [&waited](const QString& name) { waited << name; });
+        QObject::connect(
+            rig.bloc.get(), &SyncBloc::handlerStarted, [&started](const QString& name) { started << name; });
+        auto door = std::make_shared<Door>();
+        rig.operations->plans[QStringLiteral("fullSync")].door = door;
+        rig.bloc->add(SyncAllEvent {});
+        ASSERT_TRUE(TestAwait::until([&] { return rig.operations->count(QStringLiteral("fullSync")) == 1; }, 5000));
+        rig.bloc->add(c.event);
+        const QString name = syncEventName(c.event);
+        if (c.waits) {
+            ASSERT_TRUE(TestAwait::until([&] { return waited.contains(name); }, 5000));
+            EXPECT_EQ(rig.operations->count(c.operation), 0);
+            EXPECT_FALSE(started.contains(name));
+        } else {
+            ASSERT_TRUE(TestAwait::until([&] { return rig.operations->count(c.operation) == 1; }, 5000));
+            EXPECT_TRUE(waited.isEmpty());
+        }
+        door->open();
+        ASSERT_TRUE(rig.settle());
+        EXPECT_EQ(rig.operations->count(c.operation), 1);
+        EXPECT_EQ(rig.operations->calls.first().name, QStringLiteral("fullSync"));
+        EXPECT_EQ(started.contains(name), c.waits);
+    }
 }
 
 TEST(SyncBlocTest, FullSyncGatesAndSkips)
@@ -360,20 +421,29 @@ TEST(SyncBlocTest, FullSyncGatesAndSkips)
     }
 }
 
-TEST(SyncBlocTest, TwoFullSyncsInQuickSuccessionRunOneAfterTheOther)
+// A full sync asked for while one is under way (its state between two loading states)
+// joins it: it ends with it and runs nothing of its own; once it ended, the next one
+// runs.
+TEST(SyncBlocTest, ASecondFullSyncWhileOneIsUnderWayJoinsIt)
 {
     SyncRig rig;
     rig.signIn();
     auto door = std::make_shared<Door>();
     rig.operations->plans[QStringLiteral("fullSync")].door = door;
     rig.bloc->add(SyncAllEvent {});
+    ASSERT_TRUE(rig.bloc->fullSyncUnderWay());
     rig.bloc->add(SyncAllEvent {});
     ASSERT_TRUE(TestAwait::until([&] { return rig.mutex.waiting(QStringLiteral("SyncAllEvent")) == 1; }, 5000));
+    EXPECT_EQ(rig.bloc->runningHandlers(), 2);
     EXPECT_EQ(rig.operations->count(QStringLiteral("fullSync")), 1);
     door->open();
     ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.operations->count(QStringLiteral("fullSync")), 1);
+    EXPECT_EQ(rig.bloc->syncCounter(), 1);
+    EXPECT_FALSE(rig.bloc->fullSyncUnderWay());
+    rig.bloc->add(SyncAllEvent {});
+    ASSERT_TRUE(rig.settle());
     EXPECT_EQ(rig.operations->count(QStringLiteral("fullSync")), 2);
-    EXPECT_EQ(rig.bloc->syncCounter(), 2);
 }
 
 // The root engine and a push engine share the process's one lock: work under the same

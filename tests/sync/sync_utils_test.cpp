@@ -111,8 +111,12 @@ TEST(SyncRetryTest, RetrySchedule)
         if (c.succeeds) {
             EXPECT_EQ(result, 42) << c.name;
         } else {
-            // The attempts made, not the most the rule allows.
-            EXPECT_EQ(failure, QStringLiteral("Операция не удалась, попыток: %1").arg(c.calls)) << c.name;
+            // The attempts made, not the most the rule allows, and a count only when the
+            // operation was tried again.
+            EXPECT_EQ(failure,
+                c.calls > 1 ? QStringLiteral("Операция не удалась, попыток: %1").arg(c.calls)
+                            : QStringLiteral("Операция не удалась"))
+                << c.name;
             EXPECT_TRUE(details) << c.name;
         }
     }
@@ -132,7 +136,7 @@ TEST(SyncRetryTest, RetryableSyncExceptionGivesUpAtOnce)
         await(rig.utils.withRetry<void>(operation, {}));
         FAIL() << "no failure";
     } catch (const SyncException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Операция не удалась, попыток: 1"));
+        EXPECT_EQ(e.message(), QStringLiteral("Операция не удалась"));
         EXPECT_EQ(syncErrorText(e.details()), QStringLiteral("SyncException: later"));
     }
     EXPECT_EQ(calls, 1);

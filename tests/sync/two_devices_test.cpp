@@ -573,9 +573,7 @@ TEST(TwoDevices, Scenarios)
                 ASSERT_TRUE(device.fullSync());
                 const auto* error = std::get_if<SyncErrorState>(&device.states.last());
                 ASSERT_NE(error, nullptr);
-                EXPECT_EQ(error->message,
-                    QStringLiteral(
-                        "Восстановление будет продолжено: Сервер не подтвердил выгрузку (project, HTTP 500)"));
+                EXPECT_EQ(error->message, interfaceTexts()->sync_restore_paused());
                 EXPECT_EQ(error->syncType, SyncType::unknown);
                 EXPECT_TRUE(device.user.finishedRestores.isEmpty());
                 EXPECT_EQ(job.acceptedList(QStringLiteral("project")).size(), 1);

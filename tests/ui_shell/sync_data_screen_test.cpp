@@ -145,6 +145,35 @@ TEST(SyncDataScreen, AProjectsRequestEndsOnlyWithItsWholeRun)
     }
 }
 
+// While its request waits for another run to end, the states the engine announces are
+// that run's: neither its messages, its end nor its error touch the page; once its own
+// request starts, its states do.
+TEST(SyncDataScreen, WhileItsRequestWaitsTheStatesAreAnotherRuns)
+{
+    SyncDataWindow w;
+    ASSERT_NE(w.screen, nullptr);
+    // Another request's wait changes nothing.
+    Q_EMIT w.sync->requestWaiting(QStringLiteral("SyncSettingWorksUploadEvent"));
+    w.sync->setStatus(status("SyncLoadingState", QStringLiteral("Выгрузка работ..."), "unknown"));
+    EXPECT_EQ(w.screen->messageLabel()->text(), QStringLiteral("Выгрузка работ..."));
+
+    Q_EMIT w.sync->requestWaiting(kProjects.name);
+    w.sync->setStatus(status("SyncLoadingState", QStringLiteral("Синхронизируем проекты..."), "all"));
+    w.sync->setStatus(status("SyncCompleteState", {}, QStringLiteral("projects"), true));
+    w.sync->setStatus(status("SyncErrorState", QStringLiteral("Отсутствует подключение к интернету"), "all"));
+    QApplication::processEvents();
+    EXPECT_FALSE(w.closed());
+    EXPECT_TRUE(w.snack().isEmpty());
+    EXPECT_EQ(w.screen->messageLabel()->text(), QStringLiteral("Выгрузка работ..."));
+
+    Q_EMIT w.sync->requestStarted(kProjects.name);
+    w.sync->setStatus(status("SyncLoadingState", QStringLiteral("Выгрузка проектов на сервер..."), "unknown"));
+    EXPECT_EQ(w.screen->messageLabel()->text(), QStringLiteral("Выгрузка проектов на сервер..."));
+    w.sync->setStatus(status("SyncCompleteState", {}, QStringLiteral("projects"), true));
+    EXPECT_EQ(w.screen->messageLabel()->text(), QStringLiteral("Синхронизация завершена успешно"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.closed(); }, 5000));
+}
+
 // A new user's merging projects sync through the page, against the server: the
 // project goes up and the page closes on its own, with no error.
 TEST(SyncDataScreen, RunsAProjectsSyncAgainstTheServer)

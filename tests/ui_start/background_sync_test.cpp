@@ -1,9 +1,14 @@
+#include "interface_language_scope.h"
 #include "start_fakes.h"
+#include "test_shots.h"
 
+#include "core/services/interface_texts.h"
 #include "core/services/monotonic_clock.h"
+#include "l10n/app_localizations.h"
 #include "ui/background_sync.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -223,4 +228,72 @@ TEST_F(BackgroundSyncTest, AFullSyncStoppedByAFullDiskIsToldOnce)
     engine->setStatus(SyncStatus {QStringLiteral("SyncCompleteState"), {}, QStringLiteral("all"), true});
     engine->setStatus(stopped);
     EXPECT_EQ(snacks(), 2);
+}
+
+namespace {
+
+// The notices over the navigator that stay until closed, by their text.
+QStringList staying(QWidget& navigator)
+{
+    QStringList texts;
+    for (QLabel* label : navigator.findChildren<QLabel*>())
+        if (label->objectName() == QLatin1String("snackBarText"))
+            texts << label->text();
+    return texts;
+}
+
+SyncStatus refusedStatus(const QStringList& tooLarge, const QStringList& notAccepted)
+{
+    SyncStatus status {QStringLiteral("SyncProjectRefusedState"), {}, QStringLiteral("projects"), true};
+    status.refusedTooLarge = tooLarge;
+    status.refusedNotAccepted = notAccepted;
+    return status;
+}
+
+} // namespace
+
+// Projects an upload left out because the server refused them are told over whatever
+// page is open, in the interface language, in a notice that stays until the user
+// closes it; a refusal told while it is open joins it (each project named once); once
+// closed, the next refusal opens a notice of its own.
+TEST_F(BackgroundSyncTest, RefusedProjectsAreToldInANoticeThatStaysUntilClosed)
+{
+    const InterfaceLanguageScope russian(QStringLiteral("ru"));
+    const auto l = interfaceTexts();
+    const QString cottage = QStringLiteral("Коттедж");
+    const QString office = QStringLiteral("Офис");
+    engine->setStatus(refusedStatus({cottage}, {}));
+    EXPECT_EQ(staying(navigator), QStringList {l->sync_projects_too_large(cottage)});
+
+    engine->setStatus(SyncStatus {QStringLiteral("SyncLoadingState"), {}, QStringLiteral("all"), false});
+    engine->setStatus(refusedStatus({cottage}, {office}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(staying(navigator),
+        QStringList {l->sync_projects_too_large(cottage) + QLatin1Char(' ') + l->sync_projects_not_accepted(office)});
+
+    QPushButton* close = navigator.findChild<QPushButton*>(QStringLiteral("snackBarClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), l->close());
+    close->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(staying(navigator).isEmpty());
+
+    engine->setStatus(refusedStatus({}, {office}));
+    EXPECT_EQ(staying(navigator), QStringList {l->sync_projects_not_accepted(office)});
+}
+
+TEST_F(BackgroundSyncTest, RenderRefusedProjectsNotice)
+{
+    TARVIK_SHOTS_OR_SKIP();
+    navigator.resize(1100, 760);
+    navigator.show();
+    TestShots::forEachLook([&](const TestShots::Look& look) {
+        const InterfaceLanguageScope language(look.languageCode());
+        for (QWidget* bar : navigator.findChildren<QWidget*>(QStringLiteral("snackBar")))
+            delete bar;
+        engine->setStatus(SyncStatus {QStringLiteral("SyncLoadingState"), {}, QStringLiteral("all"), false});
+        engine->setStatus(refusedStatus({QStringLiteral("Коттедж на Лесной")}, {QStringLiteral("Офис")}));
+        QApplication::processEvents();
+        EXPECT_TRUE(TestShots::save(&navigator, QStringLiteral("sync_refused_notice") + look.suffix()));
+    });
 }

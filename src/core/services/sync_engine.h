@@ -72,6 +72,10 @@ struct SyncStatus {
     // Of an error state: false when trying again cannot succeed before the user acts
     // (the device's storage is full).
     bool retryable = true;
+    // Of an upload's refusal notice: the titles of the projects the server refused for
+    // good, too large for it and not taken by it.
+    QStringList refusedTooLarge = {};
+    QStringList refusedNotAccepted = {};
 };
 
 // The sync engine (SyncBloc) as the shell uses it: requests in, its state's name
@@ -96,4 +100,8 @@ Q_SIGNALS:
     void stateChanged();
     // The handler of a request has ended (successfully or not).
     void requestFinished(const QString& name);
+    // A request that writes synced records waits for another run to end: the states
+    // announced until requestStarted(name) are that run's.
+    void requestWaiting(const QString& name);
+    void requestStarted(const QString& name);
 };

@@ -1,12 +1,15 @@
 #include "data/internet_storage_impl/restore_upload.h"
 
+#include "data/internet_storage_impl/repositories_sync/sync_api_client.h"
 #include "data/internet_storage_impl/upload_batches.h"
 #include "data/stores/preference_store.h"
+#include "domain/internet_storage/tarvik_repository.h"
 #include "ground/outside_json.h"
 
 #include <QCryptographicHash>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -26,9 +29,14 @@ QString uuidOf(const RestoreUpload::Json& record)
     return QString::fromStdString(found->get<std::string>());
 }
 
+QString unconfirmedText(const QString& kind, int status)
+{
+    return QStringLiteral("Сервер не подтвердил выгрузку (%1, HTTP %2)").arg(kind).arg(status);
+}
+
 std::runtime_error unconfirmed(const QString& kind, int status)
 {
-    return restoreUploadFailure(QStringLiteral("Сервер не подтвердил выгрузку (%1, HTTP %2)").arg(kind).arg(status));
+    return restoreUploadFailure(unconfirmedText(kind, status));
 }
 } // namespace
 
@@ -117,7 +125,8 @@ QSet<QString> RestoreUpload::acceptedOf(const QString& kind) const
     return QSet<QString>(list.cbegin(), list.cend());
 }
 
-QCoro::Task<> RestoreUpload::sendPending(QString kind, QList<Builder> builders, std::function<bool()> active, int batch)
+QCoro::Task<> RestoreUpload::sendPending(
+    QString kind, QList<Builder> builders, std::function<bool()> active, int batch, LeaveOut leaveOut)
 {
     if (builders.isEmpty())
         co_return;
@@ -137,10 +146,23 @@ QCoro::Task<> RestoreUpload::sendPending(QString kind, QList<Builder> builders, 
     };
     std::function<qint64(const Json&)> size = [](const Json& record) { return qint64(record.dump().size()); };
     std::function<QCoro::Task<>(QList<Json>, bool)> send
-        = [this, kind, header, active, accepted](QList<Json> records, bool) -> QCoro::Task<> {
+        = [this, kind, header, active, accepted, leaveOut](QList<Json> records, bool) -> QCoro::Task<> {
         if (!active())
             throw restoreUploadFailure(QStringLiteral("Сессия изменилась"));
-        co_await sendBatch(kind, header, records);
+        std::optional<RequestRefused> refused;
+        try {
+            co_await sendBatch(kind, header, records);
+        } catch (const RequestRefused& error) {
+            if (!leaveOut || records.size() != 1)
+                throw;
+            refused = error;
+        }
+        if (refused) {
+            const Json record = records.first();
+            if (co_await leaveOut(record, refused->status()))
+                co_return;
+            throw RequestRefused(*refused);
+        }
         for (const Json& record : records)
             *accepted << uuidOf(record);
         Json list = Json::array();
@@ -163,7 +185,7 @@ QCoro::Task<> RestoreUpload::sendBatch(const QString& kind, const QString& heade
     const ServerExchange::Answer answer
         = co_await m_sender.post(m_token, header, QByteArray::fromStdString(body.dump()));
     if (answer.status != 200)
-        throw unconfirmed(kind, answer.status);
+        throw RequestRefused(unconfirmedText(kind, answer.status), answer.status, SyncApiClient::refusalText(answer));
     // A body that is no JSON fails with the decoder's own error.
     const OutsideJson::Json json = OutsideJson::parse(answer.body);
     if (!json.is_object() || !json.contains("accepted") || !json["accepted"].is_array()

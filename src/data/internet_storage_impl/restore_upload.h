@@ -49,20 +49,26 @@ public:
     // Removes the progress lists and the pending mark; throws when the store fails.
     QCoro::Task<> finish();
 
+    // Asked when the server refused a request of one record (RequestRefused, with its
+    // status): true leaves the record out (not accepted) and goes on with the next.
+    using LeaveOut = std::function<QCoro::Task<bool>(Json record, int status)>;
+
     // Sends the rows the server has not accepted yet, `batch` to a request, in row
-    // order; completes when all are accepted. Fails with "Сессия изменилась" as soon as
-    // `active` says the job is no longer this one's (a request on its way is completed
-    // first), and with the server's refusal or the store's failure.
+    // order; completes when all are accepted (or left out by `leaveOut`). Fails with
+    // "Сессия изменилась" as soon as `active` says the job is no longer this one's (a
+    // request on its way is completed first), and with the server's refusal
+    // (RequestRefused) or the store's failure.
     template <typename Row>
     QCoro::Task<> sendRows(QString kind, QList<Row> rows, std::function<QCoro::Task<Json>(Row)> record,
-        std::function<QString(const Row&)> uuid, std::function<bool()> active, int batch = kBatch)
+        std::function<QString(const Row&)> uuid, std::function<bool()> active, int batch = kBatch,
+        LeaveOut leaveOut = {})
     {
         const QSet<QString> accepted = acceptedOf(kind);
         QList<Builder> builders;
         for (const Row& row : rows)
             if (!accepted.contains(uuid(row)))
                 builders << [record, row] { return record(row); };
-        return sendPending(std::move(kind), std::move(builders), std::move(active), batch);
+        return sendPending(std::move(kind), std::move(builders), std::move(active), batch, std::move(leaveOut));
     }
 
     // The uuids the server has accepted for the kind, in the order accepted.
@@ -72,7 +78,8 @@ public:
 
 private:
     QSet<QString> acceptedOf(const QString& kind) const;
-    QCoro::Task<> sendPending(QString kind, QList<Builder> builders, std::function<bool()> active, int batch);
+    QCoro::Task<> sendPending(
+        QString kind, QList<Builder> builders, std::function<bool()> active, int batch, LeaveOut leaveOut);
     // Posts one batch and checks that the server accepted exactly its uuids, in order.
     QCoro::Task<> sendBatch(const QString& kind, const QString& header, const QList<Json>& records);
 

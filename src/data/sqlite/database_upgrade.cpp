@@ -603,6 +603,12 @@ void step74(Connection& c)
                           "COALESCE(version, 0) FROM `SettingApplicability` WHERE uuid IS NOT NULL AND uuid != ''"));
 }
 
+// The uploads the server refused for good, so that they are not sent again unchanged.
+void step75(Connection& c)
+{
+    c.exec(createStatementUpTo(QStringLiteral("ProjectUploadRefusal"), QString(), true));
+}
+
 using Step = std::function<void(Connection&)>;
 
 const std::vector<std::pair<int, Step>>& steps()
@@ -731,6 +737,7 @@ const std::vector<std::pair<int, Step>>& steps()
         {72, step72},
         {73, step73},
         {74, step74},
+        {75, step75},
     };
     return all;
 }

@@ -146,6 +146,21 @@ const std::vector<SchemaTable>& tables()
                 {"version", "INTEGER NOT NULL"},
             },
             {}},
+        // Per project, the upload the server refused for good (its status): the
+        // version and update time sent, the version of the program that sent it, and
+        // the bytes of the record. The uploads leave the project out while the first
+        // three stay as they are, and, refused as too large, while its record is not
+        // smaller.
+        {"ProjectUploadRefusal",
+            {
+                {"uuid", "TEXT PRIMARY KEY NOT NULL"},
+                {"version", "INTEGER NOT NULL"},
+                {"dateUpdate", "TEXT"},
+                {"status", "INTEGER NOT NULL"},
+                {"program", "TEXT NOT NULL"},
+                {"bytes", "INTEGER NOT NULL DEFAULT 0"},
+            },
+            {}},
     };
     return all;
 }

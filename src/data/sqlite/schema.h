@@ -43,7 +43,7 @@ struct SchemaIndex {
 
 namespace Schema {
 
-inline constexpr int kVersion = 74;
+inline constexpr int kVersion = 75;
 
 const std::vector<SchemaTable>& tables();
 const std::vector<SchemaIndex>& indexes();

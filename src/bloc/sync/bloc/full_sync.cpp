@@ -9,7 +9,9 @@
 #include "bloc/sync/bloc/sync_operations_impl.h"
 #include "bloc/sync/utils/sync_utils.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
 
 namespace {
 const QString kFullSyncTag = QStringLiteral("SyncBloc");
@@ -176,8 +178,9 @@ QCoro::Task<> SyncOperationsImpl::fullSync(SyncBloc& engine, SyncEmit announce)
     if (failure) {
         // What was received could not be stored: no later run succeeds before the user acts.
         const std::optional<QString> stop = syncStopMessage(failure);
-        announce(SyncErrorState {stop ? *stop : QStringLiteral("Ошибка полной синхронизации: ") + syncUserText(failure),
-            SyncType::all, !stop, 0});
+        logFull(QStringLiteral("ошибка: ") + syncErrorText(failure));
+        announce(SyncErrorState {
+            stop ? *stop : interfaceTexts()->sync_full_failed(syncUserText(failure)), SyncType::all, !stop, 0});
         co_return;
     }
     SyncCompleteState done;

@@ -1,6 +1,7 @@
 #include "bloc/sync/bloc/project_sync.h"
 
 #include "bloc/sync/bloc/sync_exception.h"
+#include "bloc/sync/bloc/sync_type.h"
 #include "core/services/interface_texts.h"
 #include "core/services/storage_space.h"
 #include "data/dao/project_sync_dao.h"
@@ -13,8 +14,6 @@
 #include "ground/dev_log.h"
 #include "ground/photo_file.h"
 #include "l10n/app_localizations.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QDate>
 #include <QDateTime>
@@ -180,14 +179,15 @@ SyncStopException ProjectSync::notStored(const PageNotStored& error) const
     return SyncStopException(full ? l->sync_disk_full() : l->sync_not_stored());
 }
 
-ProjectSync::ProjectSync(
-    DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api, const StorageSpace& space)
+ProjectSync::ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api,
+    const StorageSpace& space, QString program)
     : m_provider(provider)
     , m_preferences(preferences)
     , m_api(api)
     , m_space(space)
     , m_projects(provider)
     , m_wire(provider)
+    , m_refusals(provider, std::move(program))
 {
 }
 
@@ -281,23 +281,67 @@ QCoro::Task<> ProjectSync::syncProjects(SyncEmit announce, bool replace)
     upload.replace = replace;
     upload.leaveOutFailed = true;
     upload.sendEmpty = true;
+    upload.tellKnown = true;
     co_await sendProjects(*user, std::move(candidates), upload, announce);
 }
 
+// What the requests of one upload share.
+struct ProjectSync::Sending {
+    QString user;
+    Upload upload;
+    SyncEmit announce;
+    DateTimeValue start;
+    bool sending = false;
+    QString replaceFrom;
+    int requests = 0;
+    // Projects with a refusal on record that no longer holds (they changed since): once
+    // the server takes them, the refusal is forgotten.
+    QStringList refusedBefore;
+    // The parts of a replacing upload sent so far: marked sent once the last is
+    // stored. A later part that the server refuses (a newer replacing upload ended
+    // this one, and removes what it did not send) leaves the edits of every part
+    // marked, so that they are kept here as copies when the removals come.
+    QList<UploadPair> replaced;
+};
+
 QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> projects, Upload upload, SyncEmit announce)
 {
-    const DateTimeValue start = DateTimeValue::now();
+    auto sending = std::make_shared<Sending>();
+    sending->user = user;
+    sending->upload = upload;
+    sending->announce = announce;
+    sending->start = DateTimeValue::now();
+    // A project the server refused for good is not sent again while it is unchanged:
+    // the same request would get the same answer (and may be tens of megabytes).
+    co_await m_refusals.load();
+    QList<ProjectRefusals::Refused> known;
+    for (qsizetype i = 0; i < projects.size();) {
+        const ProjectEntity& project = projects[i];
+        if (const std::optional<int> status = m_refusals.refusedStatus(project)) {
+            if (upload.tellKnown || upload.replace || project.uuid == upload.requested)
+                known << ProjectRefusals::Refused {project, *status};
+            logProjectSync(QStringLiteral("syncProjects: проект %1 не отправляется: сервер отклонил его (HTTP %2), "
+                                          "он не изменился")
+                               .arg(project.uuid)
+                               .arg(*status));
+            projects.removeAt(i);
+            continue;
+        }
+        if (m_refusals.onRecord(project.uuid))
+            sending->refusedBefore << project.uuid;
+        ++i;
+    }
+    if (!known.isEmpty()) {
+        const SyncProjectRefusedState told = ProjectRefusals::told(known);
+        if (announce)
+            announce(told);
+        // A replacing upload without them would remove them from the server.
+        if (upload.replace)
+            throw replaceStopped(told);
+    }
     struct Progress {
         int built = 0;
         int walked = 0;
-        bool sending = false;
-        QString replaceFrom;
-        int requests = 0;
-        // The parts of a replacing upload sent so far: marked sent once the last is
-        // stored. A later part that the server refuses (a newer replacing upload ended
-        // this one, and removes what it did not send) leaves the edits of every part
-        // marked, so that they are kept here as copies when the removals come.
-        QList<UploadPair> replaced;
     };
     auto progress = std::make_shared<Progress>();
     const int total = int(projects.size());
@@ -317,6 +361,25 @@ QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> proje
         }
         if (failure && !upload.leaveOutFailed)
             std::rethrow_exception(failure);
+        // Changed since the server refused it as too large, but no smaller: it would be
+        // refused again, and is left out without sending it.
+        const std::optional<qint64> tooLargeFrom = m_refusals.tooLargeFrom(project.uuid);
+        const qint64 bytes = pair && tooLargeFrom ? uploadBytesOf(pair->second) : 0;
+        if (tooLargeFrom && bytes >= *tooLargeFrom) {
+            pair.reset();
+            co_await m_refusals.note(project, ProjectRefusals::kTooLargeStatus, bytes);
+            logProjectSync(QStringLiteral("syncProjects: проект %1 не отправляется: он не меньше отклонённого сервером "
+                                          "(%2 байт)")
+                               .arg(project.uuid)
+                               .arg(bytes));
+            QList<ProjectRefusals::Refused> refused;
+            refused << ProjectRefusals::Refused {project, ProjectRefusals::kTooLargeStatus};
+            const SyncProjectRefusedState told = ProjectRefusals::told(refused);
+            if (announce && (upload.tellKnown || upload.replace || project.uuid == upload.requested))
+                announce(told);
+            if (upload.replace)
+                throw replaceStopped(told);
+        }
         if (failure)
             logProjectSync(QStringLiteral("syncProjects: ошибка обработки проекта ") + project.uuid
                 + QStringLiteral(": ") + errorText(failure));
@@ -336,52 +399,115 @@ QCoro::Task<> ProjectSync::sendProjects(QString user, QList<ProjectEntity> proje
     };
     std::function<qint64(const UploadPair&)> size = [](const UploadPair& pair) { return uploadBytesOf(pair.second); };
     std::function<QCoro::Task<>(QList<UploadPair>, bool)> send
-        = [this, user, upload, announce, progress, start](QList<UploadPair> pairs, bool last) -> QCoro::Task<> {
-        if (announce && upload.leaveOutFailed && !progress->sending)
-            announce(projectLoading(QStringLiteral("Выгрузка проектов на сервер...")));
-        progress->sending = true;
-        ++progress->requests;
-        devLog(kProjectSyncTag,
-            QStringLiteral("syncProjects.length = %1 (запрос %2%3)")
-                .arg(pairs.size())
-                .arg(progress->requests)
-                .arg(last ? QStringLiteral(", последний") : QString()));
-        SyncProjectRequestEntity request;
-        for (const UploadPair& pair : pairs)
-            request.projects.push_back(pair.second);
-        std::optional<SyncReplacePart> part;
-        if (upload.replace)
-            part = SyncReplacePart {progress->replaceFrom, last};
-        const bool replace = upload.replace;
-        std::optional<ProjectsEntity> answer = co_await m_api.syncProject(user, std::move(request), replace, part);
-        QStringList refused;
-        if (upload.replace) {
-            // Every later part carries the first part's mark: without one, a later part
-            // would replace the set with itself alone.
-            if (progress->replaceFrom.isEmpty()) {
-                progress->replaceFrom = answer ? answer->replaceFrom : QString();
-                if (progress->replaceFrom.isEmpty() && !last)
-                    throw SyncException(QStringLiteral("Сервер не принимает выгрузку с заменой по частям"));
-            }
-            // What marking needs, without the records' pictures.
-            for (const UploadPair& pair : std::as_const(pairs)) {
-                SyncProjectEntity marks;
-                marks.incomes = pair.second.incomes;
-                marks.expenses = pair.second.expenses;
-                progress->replaced << UploadPair {pair.first, std::move(marks)};
-            }
-            if (!last)
-                co_return;
-            pairs = std::exchange(progress->replaced, {});
-        } else {
-            refused = co_await takeRefused(std::move(answer), announce);
-        }
-        co_await markSent(std::move(pairs), refused, start);
-    };
+        = [this, sending](QList<UploadPair> pairs, bool last) { return post(sending, std::move(pairs), last); };
     UploadBounds bounds;
     bounds.records = kUploadRecords;
     bounds.bytes = kUploadBytes;
     co_await UploadBatches::send<UploadPair>(projects.size(), build, size, send, bounds, upload.sendEmpty);
+}
+
+QCoro::Task<> ProjectSync::post(std::shared_ptr<Sending> sending, QList<UploadPair> pairs, bool last)
+{
+    const Upload upload = sending->upload;
+    if (sending->announce && upload.leaveOutFailed && !sending->sending)
+        sending->announce(projectLoading(QStringLiteral("Выгрузка проектов на сервер...")));
+    sending->sending = true;
+    ++sending->requests;
+    devLog(kProjectSyncTag,
+        QStringLiteral("syncProjects.length = %1 (запрос %2%3)")
+            .arg(pairs.size())
+            .arg(sending->requests)
+            .arg(last ? QStringLiteral(", последний") : QString()));
+    SyncProjectRequestEntity request;
+    for (const UploadPair& pair : pairs)
+        request.projects.push_back(pair.second);
+    std::optional<SyncReplacePart> part;
+    if (upload.replace)
+        part = SyncReplacePart {sending->replaceFrom, last};
+    std::optional<ProjectsEntity> answer;
+    std::optional<int> refusedWith;
+    try {
+        answer = co_await m_api.syncProject(sending->user, std::move(request), upload.replace, part);
+    } catch (const RequestRefused& error) {
+        // Any other refusal may go another time, and a request without projects was
+        // not refused for one: it fails the upload as before.
+        if (!ProjectRefusals::lasting(error.status(), upload.replace) || pairs.isEmpty())
+            throw;
+        logProjectSync(QStringLiteral("syncProjects: сервер отклонил запрос (HTTP %1): %2")
+                           .arg(error.status())
+                           .arg(error.reason()));
+        refusedWith = error.status();
+    }
+    if (refusedWith) {
+        co_await refused(sending, std::move(pairs), last, *refusedWith);
+        co_return;
+    }
+    QStringList kept;
+    if (upload.replace) {
+        // Every later part carries the first part's mark: without one, a later part
+        // would replace the set with itself alone.
+        if (sending->replaceFrom.isEmpty()) {
+            sending->replaceFrom = answer ? answer->replaceFrom : QString();
+            if (sending->replaceFrom.isEmpty() && !last)
+                throw SyncException(QStringLiteral("Сервер не принимает выгрузку с заменой по частям"));
+        }
+        // What marking needs, without the records' pictures.
+        for (const UploadPair& pair : std::as_const(pairs)) {
+            SyncProjectEntity marks;
+            marks.incomes = pair.second.incomes;
+            marks.expenses = pair.second.expenses;
+            sending->replaced << UploadPair {pair.first, std::move(marks)};
+        }
+        if (!last)
+            co_return;
+        pairs = std::exchange(sending->replaced, {});
+    } else {
+        kept = co_await takeRefused(std::move(answer), sending->announce);
+    }
+    QStringList taken;
+    for (const UploadPair& pair : pairs)
+        if (sending->refusedBefore.contains(pair.first.uuid) && !kept.contains(pair.first.uuid.toLower()))
+            taken << pair.first.uuid;
+    co_await markSent(std::move(pairs), kept, sending->start);
+    co_await m_refusals.forget(taken);
+}
+
+QCoro::Task<> ProjectSync::refused(std::shared_ptr<Sending> sending, QList<UploadPair> pairs, bool last, int status)
+{
+    if (pairs.size() > 1) {
+        // Which of them the server will not take is not known: each goes on its own,
+        // and only the one refused again is left out.
+        logProjectSync(
+            QStringLiteral("syncProjects: запрос из %1 проектов отклонён, отправляем по одному").arg(pairs.size()));
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            QList<UploadPair> one;
+            one << pairs[i];
+            co_await post(sending, std::move(one), last && i + 1 == pairs.size());
+        }
+        co_return;
+    }
+    const ProjectEntity project = pairs.first().first;
+    // Its edit mark stays: the project goes once it changes.
+    co_await m_refusals.note(project, status, uploadBytesOf(pairs.first().second));
+    logProjectSync(QStringLiteral("syncProjects: проект %1 отклонён сервером (HTTP %2) и не будет отправлен, пока "
+                                  "не изменится")
+                       .arg(project.uuid)
+                       .arg(status));
+    QList<ProjectRefusals::Refused> refused;
+    refused << ProjectRefusals::Refused {project, status};
+    const SyncProjectRefusedState told = ProjectRefusals::told(refused);
+    // Told each time it is refused: it was sent only because it changed.
+    if (sending->announce)
+        sending->announce(told);
+    if (sending->upload.replace)
+        throw replaceStopped(told);
+}
+
+SyncStopException ProjectSync::replaceStopped(const SyncProjectRefusedState& refused)
+{
+    const auto l = interfaceTexts();
+    return SyncStopException(
+        l->sync_replace_stopped(syncRefusedProjectsText(refused.tooLarge, refused.notAccepted, *l)));
 }
 
 QCoro::Task<> ProjectSync::syncProjectsNew(SyncEmit announce)
@@ -400,8 +526,11 @@ QCoro::Task<> ProjectSync::downloadThenUpload(SyncEmit announce, std::optional<q
     edited.removeIf([&received](const ProjectEntity& p) { return received.overwritten.contains(p.uuid); });
     // The project the user asked to send goes up even without an edit here, unless the
     // download just took the server's copy of it.
+    Upload merging {};
     if (requested) {
         const std::optional<ProjectEntity> project = co_await m_projects.getProject(*requested);
+        if (project)
+            merging.requested = project->uuid;
         if (project && !received.overwritten.contains(project->uuid)
             && std::none_of(
                 edited.cbegin(), edited.cend(), [&project](const ProjectEntity& p) { return p.uuid == project->uuid; }))
@@ -422,7 +551,6 @@ QCoro::Task<> ProjectSync::downloadThenUpload(SyncEmit announce, std::optional<q
         co_return;
     // In requests bounded by count and bytes, each merged and marked before the next:
     // a run cut short sends only what was not acknowledged.
-    Upload merging {};
     co_await sendProjects(*user, std::move(edited), merging, announce);
 }
 

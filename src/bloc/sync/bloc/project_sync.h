@@ -1,6 +1,8 @@
 #pragma once
 
+#include "bloc/sync/bloc/project_refusals.h"
 #include "bloc/sync/bloc/sync_operations.h"
+#include "core/services/app_config.h"
 #include "data/dao/project_wire_dao.h"
 #include "data/repository/project_repository.h"
 #include "domain/entities/http_entities/sync_page_entities.h"
@@ -16,6 +18,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -53,9 +56,10 @@ QString syncDeviceName();
 // the download of the server's project pages with their merge.
 class ProjectSync {
 public:
-    // `space` tells whether a write that failed found the device's storage full.
-    ProjectSync(
-        DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api, const StorageSpace& space);
+    // `space` tells whether a write that failed found the device's storage full;
+    // `program` is this program's version, which a refusal of the server is noted with.
+    ProjectSync(DatabaseProvider& provider, PreferenceStorage& preferences, SyncProjectsApi& api,
+        const StorageSpace& space, QString program = AppConfig::version());
 
     // The project's record with its whole tree; its pictures encoded for the upload.
     // A room picture that cannot be read fails the build; the project's own is then
@@ -109,6 +113,10 @@ public:
     // Marks the projects sent, all but the refused ones.
     QCoro::Task<> markSent(QList<UploadPair> pairs, QStringList refused, DateTimeValue uploadStart);
 
+    // The projects the server refused for good (every project upload leaves them out
+    // while they are unchanged).
+    ProjectRefusals& refusals() { return m_refusals; }
+
     static constexpr int kMaxPages = 100;
     static constexpr int kBatch = 5;
     // The bounds of one upload request: at most this many projects, and this many bytes
@@ -124,12 +132,25 @@ private:
         bool leaveOutFailed = false;
         // An upload of nothing still sends one (empty) request.
         bool sendEmpty = false;
+        // The user asked for this upload: a project left out for a refusal told before
+        // is told again (all of them, or the one project asked for).
+        bool tellKnown = false;
+        QString requested;
     };
+    struct Sending;
     // The projects in requests bounded by count and bytes, each acknowledged, merged
     // (a merging upload's answer) and marked sent before the next batch is built; a
     // replacing upload goes in parts that replace the server's set only with the last,
-    // and all of them are marked sent once the last is stored.
+    // and all of them are marked sent once the last is stored. A project the server
+    // refused for good, and has not changed since, is left out (a replacing upload
+    // stops instead: it would remove the project from the server).
     QCoro::Task<> sendProjects(QString user, QList<ProjectEntity> projects, Upload upload, SyncEmit announce);
+    // One request of the upload. Refused for good, a request of several projects goes
+    // again one project at a time, and a request of one notes its project refused.
+    QCoro::Task<> post(std::shared_ptr<Sending> sending, QList<UploadPair> pairs, bool last);
+    QCoro::Task<> refused(std::shared_ptr<Sending> sending, QList<UploadPair> pairs, bool last, int status);
+    // The replacing upload cannot complete without these projects.
+    static SyncStopException replaceStopped(const SyncProjectRefusedState& refused);
     // The download, then every project edited here that it did not overwrite (and
     // `requested`, edited or not).
     QCoro::Task<> downloadThenUpload(SyncEmit announce, std::optional<qint64> requested);
@@ -142,6 +163,7 @@ private:
     const StorageSpace& m_space;
     ProjectRepository m_projects;
     ProjectWireDao m_wire;
+    ProjectRefusals m_refusals;
     // The account's token and the last page of its previous download, stored here but
     // not yet acknowledged: nothing remained after it, so that download asked no more.
     // The next download's first request acknowledges it.

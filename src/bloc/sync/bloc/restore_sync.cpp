@@ -1,15 +1,20 @@
 // The re-upload of a whole account after the server restored it: every kind in its
 // order, resumable through the accepted uuids that RestoreUpload keeps per token.
+#include "bloc/sync/bloc/project_refusals.h"
 #include "bloc/sync/bloc/sync_bloc.h"
 #include "bloc/sync/bloc/sync_operations_impl.h"
 #include "core/services/clock.h"
+#include "core/services/interface_texts.h"
 #include "core/services/user_session.h"
 #include "data/dao/catalogue_wire_dao.h"
 #include "data/repository/project_repository.h"
 #include "data/repository/setting_material_repository.h"
 #include "data/repository/setting_work_repository.h"
 #include "ground/dev_log.h"
+#include "l10n/app_localizations.h"
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -23,7 +28,8 @@ QString recordUuid(const Record& record)
 }
 } // namespace
 
-QCoro::Task<int> SyncOperationsImpl::sendRestoreKinds(RestoreUpload& upload, std::function<bool()> active)
+QCoro::Task<int> SyncOperationsImpl::sendRestoreKinds(
+    RestoreUpload& upload, std::function<bool()> active, SyncEmit announce)
 {
     DatabaseProvider& provider = m_services.provider;
     auto wire = std::make_shared<CatalogueWireDao>(provider);
@@ -78,10 +84,45 @@ QCoro::Task<int> SyncOperationsImpl::sendRestoreKinds(RestoreUpload& upload, std
     co_await upload.sendRows<SettingWorkEntity>(
         QStringLiteral("work"), workRows, workRecord, recordUuid<SettingWorkEntity>, active);
 
-    // Projects with their whole tree, one to a request.
+    // Projects with their whole tree, one to a request. One the server refused for good
+    // is left out while unchanged, as every project upload leaves it out: the restore
+    // completes without it, and it goes once it changes.
     auto projects = std::make_shared<ProjectRepository>(provider);
-    const QList<ProjectEntity> projectRows = co_await projects->getAllForRestore();
+    QList<ProjectEntity> projectRows = co_await projects->getAllForRestore();
     total += int(projectRows.size());
+    ProjectRefusals& refusals = m_projectSync.refusals();
+    co_await refusals.load();
+    projectRows.removeIf([&refusals](const ProjectEntity& row) {
+        if (!refusals.refusedStatus(row))
+            return false;
+        devLog(kRestoreSyncTag,
+            QStringLiteral("restoreUpload: проект %1 не отправляется: сервер отклонил его, он не изменился")
+                .arg(row.uuid));
+        return true;
+    });
+    auto rows = std::make_shared<QList<ProjectEntity>>(projectRows);
+    RestoreUpload::LeaveOut leaveOut
+        = [&refusals, rows, announce](RestoreUpload::Json record, int status) -> QCoro::Task<bool> {
+        if (!ProjectRefusals::lasting(status, false))
+            co_return false;
+        const QString uuid = QString::fromStdString(record.value("uuid", std::string()));
+        const auto found = std::find_if(
+            rows->cbegin(), rows->cend(), [&uuid](const ProjectEntity& row) { return row.uuid == uuid; });
+        if (found == rows->cend())
+            co_return false;
+        const ProjectEntity project = *found;
+        devLog(kRestoreSyncTag,
+            QStringLiteral("restoreUpload: проект %1 отклонён сервером (HTTP %2), восстановление идёт без него")
+                .arg(uuid)
+                .arg(status));
+        co_await refusals.note(project, status, qint64(record.dump().size()));
+        if (announce) {
+            QList<ProjectRefusals::Refused> refused;
+            refused << ProjectRefusals::Refused {project, status};
+            announce(ProjectRefusals::told(refused));
+        }
+        co_return true;
+    };
     std::function<QCoro::Task<RestoreUpload::Json>(ProjectEntity)> projectRecord
         = [this, projects](ProjectEntity row) -> QCoro::Task<RestoreUpload::Json> {
         if (row.uuid.isEmpty()) {
@@ -93,7 +134,7 @@ QCoro::Task<int> SyncOperationsImpl::sendRestoreKinds(RestoreUpload& upload, std
     };
     std::function<QString(const ProjectEntity&)> projectUuid = [](const ProjectEntity& row) { return row.uuid; };
     co_await upload.sendRows<ProjectEntity>(
-        QStringLiteral("project"), projectRows, projectRecord, projectUuid, active, 1);
+        QStringLiteral("project"), projectRows, projectRecord, projectUuid, active, 1, leaveOut);
     co_return total;
 }
 
@@ -114,7 +155,7 @@ QCoro::Task<> SyncOperationsImpl::restoreUpload(SyncBloc& engine, SyncEmit annou
         if (!m_services.restoreStore)
             throw std::runtime_error("Выгрузка на сервер недоступна");
         RestoreUpload upload(*m_services.restoreStore, token, m_services.restoreSender);
-        const int total = co_await sendRestoreKinds(upload, active);
+        const int total = co_await sendRestoreKinds(upload, active, announce);
         // Found no longer active at the very end: the marks stay for the token's next
         // run and the account holder is not told; the run still ends in an error state,
         // so its loading state does not stay current.
@@ -131,8 +172,9 @@ QCoro::Task<> SyncOperationsImpl::restoreUpload(SyncBloc& engine, SyncEmit annou
         failure = std::current_exception();
     }
     if (failure) {
+        // The cause (the toolkit's or the server's words) goes to the log; the message
+        // is the interface language's alone.
         devLog(kRestoreSyncTag, QStringLiteral("restoreUpload: ") + syncErrorText(failure));
-        announce(SyncErrorState {
-            QStringLiteral("Восстановление будет продолжено: ") + syncErrorText(failure), SyncType::unknown, true, 0});
+        announce(SyncErrorState {interfaceTexts()->sync_restore_paused(), SyncType::unknown, true, 0});
     }
 }

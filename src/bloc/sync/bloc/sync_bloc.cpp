@@ -150,26 +150,53 @@ QCoro::Task<> SyncBloc::executeSyncWithRetry(Operation operation, SyncType type,
         std::rethrow_exception(failure);
     } catch (const SyncGaveUpException& e) {
         // A failure the user must act on shows its own message, and a request the server
-        // refused the server's own words; any other says what failed, in which direction
-        // (an upload that first downloads may fail in its download), and after how many
-        // attempts.
+        // refused its status; any other says what failed, in which direction (an upload
+        // that first downloads may fail in its download), and after how many attempts.
+        // Every part comes from the interface language's catalogue: the errors' own
+        // texts (the toolkit's, the server's) go to the log.
         const std::optional<QString> stop = syncStopMessage(failure);
         const std::optional<SyncRefusal> refused = syncRefusal(failure);
         const SyncDirection failed = ProjectSync::pageMissing(failure) ? SyncDirection::download : direction;
         const auto l = interfaceTexts();
         const QString message = stop ? *stop
-            : refused                ? syncRefusedMessage(type, refused->status, refused->reason, *l)
+            : refused                ? syncRefusedMessage(type, refused->status, *l)
                                      : syncFailedMessage(failed, type, e.attempts(), *l);
         emitState(SyncErrorState {message, type, e.isRetryable(), count});
     } catch (const SyncException& e) {
         emitState(SyncErrorState {syncStopMessage(failure).value_or(e.message()), type, e.isRetryable(), count});
     } catch (...) {
-        emitState(SyncErrorState {interfaceTexts()->sync_unexpected_error(syncErrorText(failure)), type, true, count});
+        logSyncBloc(QStringLiteral("Неожиданная ошибка: ") + syncErrorText(failure));
+        emitState(SyncErrorState {syncFailedMessage(direction, type, 1, *interfaceTexts()), type, true, count});
     }
 }
 
-QCoro::Task<> SyncBloc::runLocked(QString key, Operation operation, SyncType type, SyncDirection direction)
+SyncMutex::AcquireAwaiter SyncBloc::runLock(const QString& eventName)
 {
+    const QString key = QString::fromLatin1(kRunKey);
+    if (m_services.mutex.isHeld(key)) {
+        logSyncBloc(eventName + QStringLiteral(": ждём окончания идущей синхронизации"));
+        Q_EMIT handlerWaiting(eventName);
+    }
+    return m_services.mutex.acquire(key);
+}
+
+void SyncBloc::runStarted(const QString& eventName)
+{
+    Q_EMIT handlerStarted(eventName);
+}
+
+QCoro::Task<> SyncBloc::runLocked(
+    QString eventName, QString key, Operation operation, SyncType type, SyncDirection direction)
+{
+    // A queued delete notice and the push download write no synced record: they run
+    // beside a run, and a delete made meanwhile is noted at once.
+    const bool writes = direction != SyncDirection::queue && type != SyncType::push;
+    std::optional<SyncMutex::Guard> run;
+    if (writes) {
+        SyncMutex::Guard taken = co_await runLock(eventName);
+        run.emplace(std::move(taken));
+        runStarted(eventName);
+    }
     SyncMutex::Guard guard = co_await m_services.mutex.acquire(key);
     co_await executeSyncWithRetry(std::move(operation), type, direction);
 }
@@ -186,6 +213,8 @@ QCoro::Task<> SyncBloc::runManual(
         logSyncBloc(eventName + QStringLiteral(": Выгрузка недоступна (нет пользователя)"));
         co_return;
     }
+    SyncMutex::Guard run = co_await runLock(eventName);
+    runStarted(eventName);
     SyncMutex::Guard guard = co_await m_services.mutex.acquire(key);
     logSyncBloc(QStringLiteral("Захвачен мьютекс для ") + eventName + QStringLiteral(", начинаем синхронизацию"));
     co_await executeSyncWithRetry(std::move(operation), type, SyncDirection::upload);
@@ -223,7 +252,7 @@ QCoro::Task<> SyncBloc::on(SyncSettingWorkEvent e)
 QCoro::Task<> SyncBloc::on(SyncProjectDeleteEvent e)
 {
     Operation operation = [this, uuid = e.uuid] { return m_services.operations->syncProjectDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::projects, SyncDirection::queue);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::projects, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingWorksUploadEvent e)
@@ -232,7 +261,7 @@ QCoro::Task<> SyncBloc::on(SyncSettingWorksUploadEvent e)
         co_return;
     Operation operation
         = [this, replace = e.replace] { return m_services.operations->syncSettingWorksUpload(replace, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, SyncDirection::upload);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::works, SyncDirection::upload);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingWorksDownloadEvent e)
@@ -240,47 +269,48 @@ QCoro::Task<> SyncBloc::on(SyncSettingWorksDownloadEvent e)
     if (!signInGate())
         co_return;
     Operation operation = [this] { return m_services.operations->syncSettingWorksDownload(emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, SyncDirection::download);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::works, SyncDirection::download);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingWorkDeleteEvent e)
 {
     Operation operation
         = [this, uuid = e.uuid] { return m_services.operations->syncSettingWorkDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::works, SyncDirection::queue);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::works, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingStepDeleteEvent e)
 {
     Operation operation
         = [this, uuid = e.uuid] { return m_services.operations->syncSettingStepDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::steps, SyncDirection::queue);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::steps, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingMaterialEvent e)
 {
     Operation operation = [this, uuid = e.uuid] { return m_services.operations->syncSettingMaterial(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, SyncDirection::upload);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::materials, SyncDirection::upload);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingMaterialDeleteEvent e)
 {
     Operation operation
         = [this, uuid = e.uuid] { return m_services.operations->syncSettingMaterialDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, SyncDirection::queue);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::materials, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingApplicabilityDeleteEvent e)
 {
     Operation operation
         = [this, uuid = e.uuid] { return m_services.operations->syncSettingApplicabilityDelete(uuid, emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::applicabilities, SyncDirection::queue);
+    co_await runLocked(
+        syncEventName(e), lockKey(e), std::move(operation), SyncType::applicabilities, SyncDirection::queue);
 }
 
 QCoro::Task<> SyncBloc::on(SyncSettingsEvent e)
 {
     Operation operation = [this] { return syncSettingsAndNote(); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::settings, SyncDirection::upload);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::settings, SyncDirection::upload);
 }
 
 QCoro::Task<> SyncBloc::syncSettingsAndNote()
@@ -298,13 +328,14 @@ QCoro::Task<> SyncBloc::on(SyncGetSettingMaterialsEvent e)
     if (!signInGate())
         co_return;
     Operation operation = [this] { return m_services.operations->syncGetSettingMaterials(emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::materials, SyncDirection::download);
+    co_await runLocked(
+        syncEventName(e), lockKey(e), std::move(operation), SyncType::materials, SyncDirection::download);
 }
 
 QCoro::Task<> SyncBloc::on(SyncPushEvent e)
 {
     Operation operation = [this] { return m_services.operations->syncGetPush(emitter()); };
-    co_await runLocked(lockKey(e), std::move(operation), SyncType::push, SyncDirection::download);
+    co_await runLocked(syncEventName(e), lockKey(e), std::move(operation), SyncType::push, SyncDirection::download);
 }
 
 QCoro::Task<> SyncBloc::on(SyncAllEvent)
@@ -330,8 +361,23 @@ QCoro::Task<> SyncBloc::on(SyncAllEvent)
         devLog(kSyncBlocTag, QStringLiteral("SyncAllEvent: Пользователь не загружен, выход"));
         co_return;
     }
+    const QString key = QString::fromLatin1(SyncEvents::syncAll);
+    if (m_fullSyncUnderWay) {
+        // The full sync asked for before this one has not ended: this request joins it
+        // (ends with it) rather than running the same work again right after.
+        devLog(kSyncBlocTag, QStringLiteral("SyncAllEvent: Полная синхронизация уже идёт, присоединяемся к ней"));
+        SyncMutex::Guard joined = co_await m_services.mutex.acquire(key);
+        devLog(kSyncBlocTag, QStringLiteral("SyncAllEvent: Синхронизация завершена"));
+        co_return;
+    }
     {
-        SyncMutex::Guard guard = co_await m_services.mutex.acquire(QString::fromLatin1(SyncEvents::syncAll));
+        m_fullSyncUnderWay = true;
+        FlagReset underWay(m_fullSyncUnderWay);
+        // Its own key first, then the run lock: a request that joins waits on the key
+        // alone, so it ends when this run ends.
+        SyncMutex::Guard guard = co_await m_services.mutex.acquire(key);
+        SyncMutex::Guard run = co_await runLock(key);
+        runStarted(key);
         if (syncStateIsBusy(state())) {
             devLog(kSyncBlocTag,
                 QStringLiteral("SyncAllEvent: Синхронизация уже началась после захвата мьютекса, пропускаем"));
@@ -350,5 +396,8 @@ QCoro::Task<> SyncBloc::runRestoreUpload()
 {
     m_restoreUploadInProgress = true;
     FlagReset reset(m_restoreUploadInProgress);
+    const QString name = QString::fromLatin1(SyncEvents::syncAll);
+    SyncMutex::Guard run = co_await runLock(name);
+    runStarted(name);
     co_await m_services.operations->restoreUpload(*this, emitter());
 }

@@ -102,6 +102,8 @@ SyncBlocEngine::SyncBlocEngine(std::shared_ptr<SyncBloc> bloc, QObject* parent)
 {
     connect(m_bloc.get(), &StateHolder::changed, this, &SyncEngine::stateChanged);
     connect(m_bloc.get(), &SyncBloc::handlerEnded, this, &SyncEngine::requestFinished);
+    connect(m_bloc.get(), &SyncBloc::handlerWaiting, this, &SyncEngine::requestWaiting);
+    connect(m_bloc.get(), &SyncBloc::handlerStarted, this, &SyncEngine::requestStarted);
 }
 
 SyncBlocEngine::~SyncBlocEngine() = default;
@@ -173,6 +175,10 @@ SyncStatus SyncBlocEngine::status() const
                     status.keptSectionCopies = s.keptCopies;
                 if constexpr (std::is_same_v<S, SyncPushCompleteState>)
                     status.message = s.failure;
+                if constexpr (std::is_same_v<S, SyncProjectRefusedState>) {
+                    status.refusedTooLarge = s.tooLarge;
+                    status.refusedNotAccepted = s.notAccepted;
+                }
             } else if constexpr (
                 std::is_same_v<S,
                     SyncLoadingState> || std::is_same_v<S, SyncProgressState> || std::is_same_v<S, SyncErrorState>) {

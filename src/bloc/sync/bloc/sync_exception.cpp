@@ -1,6 +1,8 @@
 #include "bloc/sync/bloc/sync_exception.h"
 
+#include "core/services/interface_texts.h"
 #include "domain/internet_storage/tarvik_repository.h"
+#include "l10n/app_localizations.h"
 
 SyncException::SyncException(const QString& message, std::exception_ptr details, bool isRetryable)
     : std::runtime_error((QStringLiteral("SyncException: ") + message).toStdString())
@@ -68,21 +70,14 @@ QString syncUserText(const std::exception_ptr& error)
 {
     if (!error)
         return {};
+    const auto l = interfaceTexts();
     if (const std::optional<SyncRefusal> refused = syncRefusal(error))
-        return refused->reason.isEmpty() ? QStringLiteral("HTTP %1").arg(refused->status)
-                                         : QStringLiteral("%1 (HTTP %2)").arg(refused->reason).arg(refused->status);
+        return l->sync_request_refused(refused->status);
     try {
         std::rethrow_exception(error);
     } catch (const SyncGaveUpException& e) {
-        const QString cause = e.details() && e.details() != error ? syncUserText(e.details()) : QString();
-        return cause.isEmpty() || cause == e.message() ? e.message() : e.message() + QStringLiteral(": ") + cause;
-    } catch (const SyncException& e) {
         return e.message();
-    } catch (const ClientError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
     }
-    return {};
+    return l->sync_gave_up_once();
 }

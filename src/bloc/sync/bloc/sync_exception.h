@@ -40,7 +40,8 @@ private:
 };
 
 // A failure the user has to act on before the sync can succeed: what was received
-// could not be stored on the device (its storage is full, or refused the write). Its
+// could not be stored on the device (its storage is full, or refused the write), or a
+// project the server refuses for good keeps a replacing upload from completing. Its
 // message is what the error state shows, also after the retry rule gave up, and a
 // full sync ends at it instead of going on without the step.
 class SyncStopException : public SyncException {
@@ -55,9 +56,10 @@ std::optional<QString> syncStopMessage(const std::exception_ptr& error);
 // The text of any error, as the sync log lines show it.
 QString syncErrorText(const std::exception_ptr& error);
 
-// The text of an error as a user reads it: its own message without the names of
-// classes, the cause after the retry rule's give-up, the server's own text of a
-// refusal.
+// The cause of an error as a user reads it, from the interface language's catalogue
+// alone: the status of a refusal, else what the retry rule said when it gave up (the
+// attempts made), else that the operation failed. The error's own text (the toolkit's
+// English, the server's words) belongs in the log (syncErrorText).
 QString syncUserText(const std::exception_ptr& error);
 
 // The server's refusal (RequestRefused) the error is, or carries as the details of the

@@ -19,7 +19,8 @@ const QString kSyncOperationsTag = QStringLiteral("SyncBloc");
 SyncOperationsImpl::SyncOperationsImpl(Services services)
     : m_services(std::move(services))
     , m_deletes(m_services.provider)
-    , m_projectSync(m_services.provider, *m_services.preferences, *m_services.projects, *m_services.space)
+    , m_projectSync(
+          m_services.provider, *m_services.preferences, *m_services.projects, *m_services.space, m_services.program)
     , m_catalogueSync(CatalogueSync::Services {m_services.provider, m_services.preferences, m_services.works,
           m_services.steps, m_services.materials, m_services.applicabilities, m_services.settings})
 {

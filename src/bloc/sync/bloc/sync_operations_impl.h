@@ -3,6 +3,7 @@
 #include "bloc/sync/bloc/catalogue_sync.h"
 #include "bloc/sync/bloc/project_sync.h"
 #include "bloc/sync/bloc/sync_operations.h"
+#include "core/services/app_config.h"
 #include "core/services/storage_space.h"
 #include "data/internet_storage_impl/restore_upload.h"
 #include "data/repository/delete_repository.h"
@@ -44,6 +45,9 @@ public:
         RestoreUpload::Sender restoreSender = {};
         // Asked after a write of the downloads failed.
         std::shared_ptr<StorageSpace> space = std::make_shared<VolumeStorageSpace>();
+        // This program's version, noted with a refusal of the server (another version
+        // sends the project again).
+        QString program = AppConfig::version();
     };
     explicit SyncOperationsImpl(Services services);
 
@@ -87,7 +91,8 @@ private:
     // its error.
     QCoro::Task<bool> contained(SyncUtils& utils, std::function<QCoro::Task<>()> step, bool required = false);
     // Every kind of the restore upload in its order; gives the rows read over all kinds.
-    QCoro::Task<int> sendRestoreKinds(RestoreUpload& upload, std::function<bool()> active);
+    // A project the server refused for good is left out (and told once).
+    QCoro::Task<int> sendRestoreKinds(RestoreUpload& upload, std::function<bool()> active, SyncEmit announce);
     QCoro::Task<> queue(QString type, QString uuid);
     QCoro::Task<std::optional<QString>> token();
 

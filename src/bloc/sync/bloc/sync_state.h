@@ -118,10 +118,21 @@ struct SyncSettingMaterialState : SyncCompleteState {
     bool operator==(const SyncSettingMaterialState&) const = default;
 };
 
+// Projects an upload left out because the server refused them for good, by title:
+// those too large for any request, and those whose records it does not take. Told
+// once, when the refusal is new (again only when the user asked for the upload); the
+// projects stay marked here and go once they change.
+struct SyncProjectRefusedState : SyncCompleteState {
+    static constexpr char name[] = "SyncProjectRefusedState";
+    QStringList tooLarge = {};
+    QStringList notAccepted = {};
+    bool operator==(const SyncProjectRefusedState&) const = default;
+};
+
 using SyncState = std::variant<SyncInitialState, SyncLoadingState, SyncProgressState, SyncErrorState, SyncCompleteState,
     SyncProjectState, SyncPushState, SyncPushCompleteState, SyncSettingWorkState, SyncSettingWorkCompleteState,
     SyncSettingApplicabilityState, SyncSettingApplicabilityCompleteState, SyncSettingStepCompleteState,
-    SyncSettingMaterialState>;
+    SyncSettingMaterialState, SyncProjectRefusedState>;
 
 // Same class and equal fields.
 bool syncStatesEqual(const SyncState& a, const SyncState& b);

@@ -30,19 +30,31 @@ QString syncTypeDisplayName(SyncType type, const AppLocalizations& l)
 QString syncFailedMessage(SyncDirection direction, SyncType type, int attempts, const AppLocalizations& l)
 {
     const QString kind = syncTypeDisplayName(type, l);
+    // A count of attempts says something only when the work was tried again.
+    const bool once = attempts <= 1;
     switch (direction) {
     case SyncDirection::upload:
-        return l.sync_upload_failed(kind, attempts);
+        break;
     case SyncDirection::download:
-        return l.sync_download_failed(kind, attempts);
+        return once ? l.sync_download_failed_once(kind) : l.sync_download_failed(kind, attempts);
     case SyncDirection::queue:
-        return l.sync_delete_not_recorded(kind, attempts);
+        return once ? l.sync_delete_not_recorded_once(kind) : l.sync_delete_not_recorded(kind, attempts);
     }
-    return l.sync_upload_failed(kind, attempts);
+    return once ? l.sync_upload_failed_once(kind) : l.sync_upload_failed(kind, attempts);
 }
 
-QString syncRefusedMessage(SyncType type, int status, const QString& reason, const AppLocalizations& l)
+QString syncRefusedMessage(SyncType type, int status, const AppLocalizations& l)
 {
-    const QString kind = syncTypeDisplayName(type, l);
-    return reason.isEmpty() ? l.sync_server_refused_plain(kind, status) : l.sync_server_refused(kind, status, reason);
+    return l.sync_server_refused_plain(syncTypeDisplayName(type, l), status);
+}
+
+QString syncRefusedProjectsText(const QStringList& tooLarge, const QStringList& notAccepted, const AppLocalizations& l)
+{
+    const QString separator = QStringLiteral(", ");
+    QStringList parts;
+    if (!tooLarge.isEmpty())
+        parts << l.sync_projects_too_large(tooLarge.join(separator));
+    if (!notAccepted.isEmpty())
+        parts << l.sync_projects_not_accepted(notAccepted.join(separator));
+    return parts.join(QLatin1Char(' '));
 }

@@ -45,7 +45,9 @@ int SyncUtils::afterFailure(int attempt, const std::exception_ptr& error, const 
 SyncGaveUpException SyncUtils::giveUp(const std::exception_ptr& last, int attempts)
 {
     devLog(kRetryTag, QStringLiteral("Все попытки исчерпаны. Последняя ошибка: ") + syncErrorText(last));
-    return SyncGaveUpException(interfaceTexts()->sync_gave_up(attempts), last, attempts);
+    const auto l = interfaceTexts();
+    // The count only when the operation was tried again.
+    return SyncGaveUpException(attempts > 1 ? l->sync_gave_up(attempts) : l->sync_gave_up_once(), last, attempts);
 }
 
 QCoro::Task<> SyncUtils::sleep(int milliseconds)

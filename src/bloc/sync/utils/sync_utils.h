@@ -39,7 +39,8 @@ public:
 
     // Runs the operation up to 4 times, waiting 2^(n−1) × 2 s plus up to 999 ms after a
     // retryable failure of attempt n; an error that is not retryable ends at once.
-    // Fails with a SyncGaveUpException saying sync_gave_up ("Операция не удалась, попыток: 1")
+    // Fails with a SyncGaveUpException saying sync_gave_up ("Операция не удалась, попыток: 4"),
+    // or sync_gave_up_once ("Операция не удалась") when no attempt followed the first,
     // with the number of attempts made and the last error.
     template <typename T>
     QCoro::Task<T> withRetry(std::function<QCoro::Task<T>()> operation, RetryCallback onRetry)

@@ -100,12 +100,26 @@ void SyncDataScreen::send()
     showMessage();
     connect(m_engine, &SyncEngine::stateChanged, this, &SyncDataScreen::onState);
     connect(m_engine, &SyncEngine::requestFinished, this, &SyncDataScreen::onFinished);
+    connect(m_engine, &SyncEngine::requestWaiting, this, &SyncDataScreen::onWaiting);
+    connect(m_engine, &SyncEngine::requestStarted, this, &SyncDataScreen::onStarted);
     m_engine->add(m_request);
+}
+
+void SyncDataScreen::onWaiting(const QString& name)
+{
+    if (name == m_request.name && !m_closing)
+        m_waiting = true;
+}
+
+void SyncDataScreen::onStarted(const QString& name)
+{
+    if (name == m_request.name)
+        m_waiting = false;
 }
 
 void SyncDataScreen::onState()
 {
-    if (!m_engine || m_closing)
+    if (!m_engine || m_closing || m_waiting)
         return;
     const SyncStatus status = m_engine->status();
     if (status.name == QLatin1String(SyncErrorState::name)) {

@@ -18,7 +18,9 @@ class QProgressBar;
 // engine's loading messages over an endless bar, and closes itself: at once on an
 // error (its message in a red bar for 4 seconds), 500 ms after the works sync's end
 // or a projects sync's complete state, and, when the engine ended the request with
-// neither (a gate refused it), at once with "sync_not_available".
+// neither (a gate refused it), at once with "sync_not_available". While its request
+// waits for another run to end, that run's states are not its own: it reads none of
+// them. (Projects the server refused are told by the shell's notice, which stays.)
 class SyncDataScreen : public Page {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ private:
     void send();
     void onState();
     void onFinished(const QString& name);
+    void onWaiting(const QString& name);
+    void onStarted(const QString& name);
     void closeWithError(const QString& text);
     void showMessage();
     // The endless bar in the accent colour on a translucent light track.
@@ -55,6 +59,7 @@ private:
     std::optional<QString> m_shown;
     bool m_sent = false;
     bool m_closing = false;
+    bool m_waiting = false; // the request waits for another run: its states are that run's
     AppBar* m_bar = nullptr;
     DrawerWidget* m_drawer = nullptr;
     QLabel* m_message = nullptr;
