@@ -11,24 +11,15 @@
 // server ("title price vN", "(unsent)" for an edit not sent), and how every full sync
 // ended.
 #include "bench_fixtures.h"
+#include "program_device.h"
 #include "room_rectangle.h"
-#include "seam_fakes.h"
 #include "server_program.h"
 
 #include "bloc/estimate/estimate_bloc.h"
 #include "bloc/room_edit/room_edit_bloc.h"
 #include "bloc/setting_material/edit/setting_material_edit_bloc.h"
 #include "bloc/sync/bloc/sync_bloc.h"
-#include "bloc/sync/bloc/sync_operations_impl.h"
-#include "bloc/sync/utils/sync_mutex.h"
-#include "bloc/sync/utils/transaction_manager.h"
-#include "core/services/clock.h"
-#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_settings_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "data/repository/setting_material_repository.h"
 
 #include "ground/outside_json.h"
@@ -48,88 +39,19 @@ const QString kProject = QStringLiteral("writes-project");
 const QString kRefreshed = QStringLiteral("Шпаклёвка KB-1");
 const QString kNew = QStringLiteral("Герметик");
 
-// One device: its own database, preferences and engine, signed in to the account.
-struct WritesDevice {
-    QString folder;
-    std::unique_ptr<DatabaseProvider> provider;
-    PreferenceStore store;
-    InMemoryCredentialStore credentials;
-    std::shared_ptr<PreferenceStorageImpl> preferences;
-    TransactionManager transactions;
-    FakeUserSession user;
-    SyncMutex mutex;
-    FixedClock clock {QDateTime(QDate(2024, 3, 9), QTime(12, 0), Qt::UTC)};
-    RecordingSleeper sleeper;
-    FixedRandom random;
-    FakeProbe probe;
-    std::shared_ptr<SyncBloc> bloc;
+// One device of the account (bench/program_device.h).
+struct WritesDevice : ProgramDevice {
+    using ProgramDevice::ProgramDevice;
     QStringList runs; // how each full sync ended
-
-    WritesDevice(const QString& root, const QString& deviceId, const QString& url, const QString& token)
-        : folder(root + QLatin1Char('/') + deviceId)
-        , provider((QDir().mkpath(folder + QStringLiteral("/home/Documents")), makeProvider(folder)))
-        , store(folder + QStringLiteral("/preferences.ini"))
-        , preferences(std::make_shared<PreferenceStorageImpl>(store, credentials))
-    {
-        UserEntity signedIn;
-        signedIn.id = 7;
-        signedIn.api_token = token;
-        TestAwait::await(preferences->setUser(signedIn));
-        user.user = signedIn;
-        user.verified = true;
-        const auto facts = [deviceId] { return DeviceFacts {{QStringLiteral("deviceId"), DeviceFactValue(deviceId)}}; };
-        SyncOperationsImpl::Services services {*provider, preferences, transactions,
-            std::make_shared<SyncProjectsApiImpl>(url, facts), std::make_shared<SyncWorksApiImpl>(url, facts),
-            std::make_shared<SyncStepsApiImpl>(url, facts), std::make_shared<SyncMaterialsApiImpl>(url, facts),
-            std::make_shared<SyncApplicabilitiesImpl>(url, facts), nullptr,
-            std::make_shared<SyncSettingsApiImpl>(url, facts)};
-        bloc = makeStateHolder<SyncBloc>(
-            SyncBloc::Services {user, std::make_shared<SyncOperationsImpl>(std::move(services)), mutex, clock, sleeper,
-                random, probe, QStringLiteral("sync.example.org")});
-    }
-    ~WritesDevice()
-    {
-        bloc.reset();
-        QCoreApplication::processEvents();
-        TestAwait::await(provider->close());
-    }
-
-    static std::unique_ptr<DatabaseProvider> makeProvider(const QString& folder)
-    {
-        {
-            auto c = Connection::open(folder + QLatin1Char('/') + DatabaseProvider::kFileName);
-            Schema::create(*c);
-            c->setUserVersion(Schema::kVersion);
-        }
-        return std::make_unique<DatabaseProvider>(DatabasePaths {folder, QString(), QString()});
-    }
-
-    void enter() { qputenv("HOME", (folder + QStringLiteral("/home")).toUtf8()); }
 
     // A full sync whose catalogue steps run (every third run).
     void catalogueSync()
     {
-        enter();
         bloc->setSyncCounter((bloc->syncCounter() / 3 + 1) * 3 - 1);
-        bloc->add(SyncAllEvent {});
-        settle(*bloc);
-        const SyncState& state = bloc->state();
-        if (std::holds_alternative<SyncCompleteState>(state))
-            runs << QStringLiteral("complete");
-        else if (const auto* error = std::get_if<SyncErrorState>(&state))
-            runs << QStringLiteral("error (") + error->message + QLatin1Char(')');
-        else
-            runs << syncStateName(state);
+        send(SyncAllEvent {});
+        runs << ended();
     }
 
-    void exec(const QString& sql, const QVariantList& args = {})
-    {
-        TestAwait::await(provider->run([sql, args](Connection& c) { c.execute(sql, args); }));
-    }
-    SqlRows query(const QString& sql, const QVariantList& args = {})
-    {
-        return TestAwait::await(provider->run([sql, args](Connection& c) { return c.query(sql, args); }));
-    }
     qint64 project()
     {
         exec(QStringLiteral("INSERT OR IGNORE INTO Project(uuid, title, version, isEdited, workSum, materialSum, "

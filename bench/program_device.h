@@ -41,6 +41,7 @@ struct ProgramDevice {
     RecordingSleeper sleeper;
     FixedRandom random;
     FakeProbe probe;
+    std::shared_ptr<SyncProjectsApiImpl> projectsApi; // for a driver that sends projects itself
     std::shared_ptr<SyncBloc> bloc;
 
     ProgramDevice(const QString& root, const QString& deviceId, const QString& url, const QString& token)
@@ -57,11 +58,11 @@ struct ProgramDevice {
         user.user = signedIn;
         user.verified = true;
         const auto facts = [deviceId] { return DeviceFacts {{QStringLiteral("deviceId"), DeviceFactValue(deviceId)}}; };
-        SyncOperationsImpl::Services services {*provider, preferences, transactions,
-            std::make_shared<SyncProjectsApiImpl>(url, facts), std::make_shared<SyncWorksApiImpl>(url, facts),
-            std::make_shared<SyncStepsApiImpl>(url, facts), std::make_shared<SyncMaterialsApiImpl>(url, facts),
-            std::make_shared<SyncApplicabilitiesImpl>(url, facts), nullptr,
-            std::make_shared<SyncSettingsApiImpl>(url, facts)};
+        projectsApi = std::make_shared<SyncProjectsApiImpl>(url, facts);
+        SyncOperationsImpl::Services services {*provider, preferences, transactions, projectsApi,
+            std::make_shared<SyncWorksApiImpl>(url, facts), std::make_shared<SyncStepsApiImpl>(url, facts),
+            std::make_shared<SyncMaterialsApiImpl>(url, facts), std::make_shared<SyncApplicabilitiesImpl>(url, facts),
+            nullptr, std::make_shared<SyncSettingsApiImpl>(url, facts)};
         bloc = makeStateHolder<SyncBloc>(
             SyncBloc::Services {user, std::make_shared<SyncOperationsImpl>(std::move(services)), mutex, clock, sleeper,
                 random, probe, QStringLiteral("sync.example.org")});

@@ -27,20 +27,11 @@
 // company: a company record of 8 MB in 400,000 values; 10 downloads of it while
 // another account's probes are answered: prints their waits.
 #include "bench_fixtures.h"
-#include "seam_fakes.h"
+#include "program_device.h"
 #include "server_program.h"
 
 #include "bloc/sync/bloc/sync_bloc.h"
-#include "bloc/sync/bloc/sync_operations_impl.h"
-#include "bloc/sync/utils/sync_mutex.h"
-#include "bloc/sync/utils/transaction_manager.h"
-#include "core/services/clock.h"
-#include "data/internet_storage_impl/repositories_sync/sync_applicabilities_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_materials_api_impl.h"
 #include "data/internet_storage_impl/repositories_sync/sync_projects_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_settings_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_steps_api_impl.h"
-#include "data/internet_storage_impl/repositories_sync/sync_works_api_impl.h"
 #include "domain/internet_storage/tarvik_repository.h"
 
 #include "ground/outside_json.h"
@@ -69,81 +60,19 @@ QString g_program = QStringLiteral(TARVIK_SERVER_PROGRAM);
 
 // ---- Devices -------------------------------------------------------------------
 
-// One device: its own database, preferences and engine, signed in to the account.
-struct Device {
-    QString id;
-    QString folder;
-    std::unique_ptr<DatabaseProvider> provider;
-    PreferenceStore store;
-    InMemoryCredentialStore credentials;
-    std::shared_ptr<PreferenceStorageImpl> preferences;
-    TransactionManager transactions;
-    FakeUserSession user;
-    SyncMutex mutex;
-    FixedClock clock {QDateTime(QDate(2024, 3, 9), QTime(12, 0), Qt::UTC)};
-    RecordingSleeper sleeper;
-    FixedRandom random;
-    FakeProbe probe;
-    std::shared_ptr<SyncProjectsApiImpl> projectsApi;
-    std::shared_ptr<SyncBloc> bloc;
-
-    Device(const QString& root, const QString& deviceId, const QString& url, const QString& token)
-        : id(deviceId)
-        , folder(root + QLatin1Char('/') + deviceId)
-        , provider((QDir().mkpath(folder + QStringLiteral("/home/Documents")), makeProvider(folder)))
-        , store(folder + QStringLiteral("/preferences.ini"))
-        , preferences(std::make_shared<PreferenceStorageImpl>(store, credentials))
-    {
-        UserEntity signedIn;
-        signedIn.id = 7;
-        signedIn.api_token = token;
-        TestAwait::await(preferences->setUser(signedIn));
-        user.user = signedIn;
-        user.verified = true;
-        const auto facts = [deviceId] { return DeviceFacts {{QStringLiteral("deviceId"), DeviceFactValue(deviceId)}}; };
-        projectsApi = std::make_shared<SyncProjectsApiImpl>(url, facts);
-        SyncOperationsImpl::Services services {*provider, preferences, transactions, projectsApi,
-            std::make_shared<SyncWorksApiImpl>(url, facts), std::make_shared<SyncStepsApiImpl>(url, facts),
-            std::make_shared<SyncMaterialsApiImpl>(url, facts), std::make_shared<SyncApplicabilitiesImpl>(url, facts),
-            nullptr, std::make_shared<SyncSettingsApiImpl>(url, facts)};
-        bloc = makeStateHolder<SyncBloc>(
-            SyncBloc::Services {user, std::make_shared<SyncOperationsImpl>(std::move(services)), mutex, clock, sleeper,
-                random, probe, QStringLiteral("sync.example.org")});
-    }
-    ~Device()
-    {
-        bloc.reset();
-        QCoreApplication::processEvents();
-        TestAwait::await(provider->close());
-    }
-
-    static std::unique_ptr<DatabaseProvider> makeProvider(const QString& folder)
-    {
-        {
-            auto c = Connection::open(folder + QLatin1Char('/') + DatabaseProvider::kFileName);
-            Schema::create(*c);
-            c->setUserVersion(Schema::kVersion);
-        }
-        return std::make_unique<DatabaseProvider>(DatabasePaths {folder, QString(), QString()});
-    }
-
-    void enter() { qputenv("HOME", (folder + QStringLiteral("/home")).toUtf8()); }
+// One device of the account (bench/program_device.h).
+struct Device : ProgramDevice {
+    using ProgramDevice::ProgramDevice;
 
     // How the event ended: "complete" or the error's message.
     QString send(SyncEvent event)
     {
-        enter();
-        bloc->add(std::move(event));
-        settle(*bloc);
+        ProgramDevice::send(std::move(event));
         if (const auto* error = std::get_if<SyncErrorState>(&bloc->state()))
             return QStringLiteral("error: ") + error->message;
         return QStringLiteral("complete");
     }
 
-    void exec(const QString& sql, const QVariantList& args = {})
-    {
-        TestAwait::await(provider->run([sql, args](Connection& c) { c.execute(sql, args); }));
-    }
     QStringList projects()
     {
         QStringList uuids;
