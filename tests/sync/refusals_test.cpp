@@ -99,6 +99,17 @@ bool endedComplete(const SyncDevice& d)
     return TestAwait::idleWithin(kLongRunMs, d.bloc);
 }
 
+// As runLong, for the restore upload, which measures and writes each record's text on
+// the event loop's thread: a 70 MB record holds the loop for a second or so (many more
+// under the sanitizers), which idleWithin's watch would take for a blocked loop.
+[[nodiscard]] bool runRestore(SyncDevice& d)
+{
+    d.enter();
+    d.user.restore = true;
+    d.bloc->add(SyncAllEvent {});
+    return TestAwait::until([&d] { return TestAwait::runningHandlersOf(d.bloc) == 0; }, kLongRunMs);
+}
+
 // The requests named `request` that went through the proxy with a body above the cap.
 int oversized(const HoldingProxy& proxy, const QString& request)
 {
@@ -202,8 +213,7 @@ TEST(Refusals, TheRestoreUploadCompletesWithoutTheOversizedProject)
 
     for (int restore = 1; restore <= 2; ++restore) {
         SCOPED_TRACE(restore);
-        a.user.restore = true;
-        ASSERT_TRUE(runLong(a, SyncAllEvent {}));
+        ASSERT_TRUE(runRestore(a));
         EXPECT_TRUE(endedComplete(a));
         EXPECT_EQ(a.user.finishedRestores.size(), restore);
         EXPECT_EQ(oversized(proxy, kRestore), 1);
