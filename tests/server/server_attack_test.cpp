@@ -1400,18 +1400,29 @@ void anotherDeviceIsNotQueuedBehindOneDevicesDownloads()
 
 TEST(ServerAttackTest, PlacesKeptAndAnswersHeldStayWithTheirClients)
 {
+    // A body keeps its place by the pace at which the server reads it: under the address
+    // sanitizer the server reads a victim's upload slower than that pace, so the rows
+    // that time an upload would judge the sanitizer's speed, not the rule.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kServerReadsAtPace = false;
+#else
+    constexpr bool kServerReadsAtPace = true;
+#endif
     const struct {
         const char* name;
         void (*run)();
+        bool timesAnUpload;
     } attacks[] = {
-        {"128 signed-in paced bodies", &signedInPacedBodiesLeaveAPlaceForEveryNewcomer},
-        {"accounts holding a little less than an upload", &anUploadTakesTheRoomOfSlowBodies},
-        {"slower rivals of an upload at pace", &anUploadAtPaceOutlastsSlowerNewcomers},
-        {"one named device's unread downloads", [] { unreadAnswersHoldTheirClient(true); }},
-        {"one device's unread downloads under many names", [] { unreadAnswersHoldTheirClient(false); }},
-        {"one device's queue of whole sets", &anotherDeviceIsNotQueuedBehindOneDevicesDownloads},
+        {"128 signed-in paced bodies", &signedInPacedBodiesLeaveAPlaceForEveryNewcomer, false},
+        {"accounts holding a little less than an upload", &anUploadTakesTheRoomOfSlowBodies, true},
+        {"slower rivals of an upload at pace", &anUploadAtPaceOutlastsSlowerNewcomers, true},
+        {"one named device's unread downloads", [] { unreadAnswersHoldTheirClient(true); }, false},
+        {"one device's unread downloads under many names", [] { unreadAnswersHoldTheirClient(false); }, false},
+        {"one device's queue of whole sets", &anotherDeviceIsNotQueuedBehindOneDevicesDownloads, false},
     };
     for (const auto& attack : attacks) {
+        if (attack.timesAnUpload && !kServerReadsAtPace)
+            continue;
         SCOPED_TRACE(attack.name);
         QElapsedTimer clock;
         clock.start();
